@@ -1,0 +1,99 @@
+#include "utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVariant>
+#include <QWidget>
+
+#include "platform/compat/vb.h"
+#include "platform/shell/shell.h"
+
+namespace {
+std::function<QDateTime()> g_clock;
+constexpr double kLogLimitMb = 15.0;
+}  // namespace
+
+void setLogClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
+
+QString LogEntry(const QDateTime& when, const QString& action) {
+    return vb::DateText(when.date()) + QStringLiteral(" (") + vb::TimeText(when.time()) + QStringLiteral("): ") +
+           action + QStringLiteral("\n\r\n");
+}
+
+double LogSizeMb(qint64 bytes) { return vb::RoundHalfEven(static_cast<double>(bytes) / 1048576.0, 2); }
+
+void WriteLog(const QString& action) {
+    const QString logPath = shell::InAppPath(QStringLiteral("logger"));
+    {
+        QFile f(logPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        const QDateTime now = g_clock ? g_clock() : QDateTime::currentDateTime();
+        f.write(LogEntry(now, action).toUtf8());
+    }
+    const qint64 size = QFileInfo(logPath).size();
+    if (LogSizeMb(size) > kLogLimitMb) {
+        const QString backup = shell::InAppPath(QStringLiteral("logger_backup"));
+        // Copy first: a failed copy leaves the log in place, and a failed delete leaves
+        // both, so the next write simply tries the rotation again.
+        if (QFile::exists(backup) && !QFile::remove(backup)) return;
+        if (!QFile::copy(logPath, backup)) return;
+        QFile::remove(logPath);
+    }
+}
+
+QString Term(const QString& text, int, int) { return text; }
+
+QString TagToggled(const QString& tag, int button, int n) {
+    int v = static_cast<int>(vb::Val(tag));
+    v += button == 1 ? 1 : -1;
+    if (v > 2 - n) v = 0;
+    if (v < 0) v = 2 - n;
+    return QString::number(v);
+}
+
+void TagToggle(QWidget* label, int button, int n) {
+    label->setProperty("Tag", TagToggled(label->property("Tag").toString(), button, n));
+}
+
+QString VinPad(QString& text) {
+    if (text.endsWith(u'а')) {
+        text.chop(1);
+        text.append(u'у');
+    }
+    return text;
+}
+
+bool SetCurDir(const QString& path) {
+    if (path.isEmpty()) return true;
+    return QDir::setCurrent(path);
+}
+
+QString Left31(const QString& text) { return text.left(31); }
+
+QString CleanFileName(QString& name, const QString& suffix) {
+    QString cleaned;
+    for (QChar c : name)
+        if (c != u'/' && c != u'\\' && c != u'?' && c != u':' && c != u'*') cleaned.append(c);
+    const int room = 31 - static_cast<int>(suffix.size());
+    if (cleaned.size() > room) cleaned = cleaned.left(std::max(room, 0));
+    name = cleaned;
+    return cleaned + suffix;
+}
+
+QString ShiftChars(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        QStringEncoder enc("windows-1251");
+        const QByteArray b = enc.encode(QString(c));
+        if (enc.hasError() || b.size() != 1) continue;
+        int code = static_cast<unsigned char>(b[0]);
+        if (code > 33) ++code;
+        if (code > 255) continue;
+        QStringDecoder dec("windows-1251");
+        out += dec.decode(QByteArray(1, static_cast<char>(code)));
+    }
+    return out;
+}

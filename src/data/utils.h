@@ -1,0 +1,67 @@
+#pragma once
+// The usage log and the small text and file utilities shared by the program's windows.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Appends one entry to the usage log "logger" in the program folder and keeps the log
+// below 15 MB by rotating it into "logger_backup". A log that cannot be written never
+// stops the caller.
+void WriteLog(const QString& action);
+
+// The clock of the log entries; tests fix it.
+void setLogClock(std::function<QDateTime()> clock);
+
+// One log entry as written: date, " (", time, "): ", action, LF, CR LF.
+QString LogEntry(const QDateTime& when, const QString& action);
+
+// The log's size in megabytes, taken to the nearest hundredth (ties to even).
+double LogSizeMb(qint64 bytes);
+
+// The terminology hook: every caption that depends on the kind of institution passes
+// through it; the institution's kind never changes, so the text comes back unchanged.
+QString Term(const QString& text, int = 0, int = 0);
+
+// Cycles a mode number kept in the widget's "Tag" property through 0 .. 2 - n:
+// forwards on the left button (1), backwards on any other.
+void TagToggle(QWidget* label, int button, int n);
+// The same on a Tag text.
+QString TagToggled(const QString& tag, int button, int n);
+
+// The upper bound of an array, or -1 when nothing is allocated.
+template <typename Container>
+int SafeUBound(const Container& a) {
+    return static_cast<int>(a.size()) - 1;
+}
+
+// The accusative of a weekday name ("среда" -> "среду"); changes the caller's text too.
+QString VinPad(QString& text);
+
+// Changes the process's current directory; an empty path does nothing and succeeds.
+bool SetCurDir(const QString& path);
+
+// At most 31 characters: the spreadsheet's limit for sheet names.
+QString Left31(const QString& text);
+
+// Removes / \ ? : * from the name, cuts it to 31 minus the suffix's length, and returns
+// it followed by the suffix; the caller's name keeps the cleaned, cut name.
+QString CleanFileName(QString& name, const QString& suffix);
+
+// Shifts every character above code 33 (in the Windows-1251 code page) up by one;
+// a character that would pass 255 is dropped.
+QString ShiftChars(const QString& text);
+
+// Closes a record set when there is one and clears the reference; errors are ignored.
+template <typename Recordset>
+void CloseRs(std::unique_ptr<Recordset>& rs) {
+    if (rs) {
+        try {
+            rs->Close();
+        } catch (...) {
+        }
+    }
+    rs.reset();
+}

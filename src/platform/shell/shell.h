@@ -1,0 +1,24 @@
+#pragma once
+// The program folder and opening documents or pages with the desktop's programs.
+#include <QString>
+
+namespace shell {
+
+// The program folder: the folder of the executable, where the resources lie and where
+// the program keeps its log, archive, documents and web site. Tests redirect it.
+QString AppPath();
+void setAppPath(const QString& path);
+
+// A path inside the program folder.
+QString InAppPath(const QString& name);
+
+// Opens a file or a web address with the desktop's program for it; false when that fails.
+// In test mode nothing is opened; the request is recorded instead.
+bool OpenDocument(const QString& pathOrUrl);
+void setOpenRecorder(void (*recorder)(const QString&));
+
+// The first free file name: "name.ext", then "name (1).ext", "name (2).ext", ...
+// An output file is never overwritten.
+QString FirstFreeFileName(const QString& path);
+
+}  // namespace shell

@@ -1,0 +1,162 @@
+#include "ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <optional>
+
+namespace ui {
+
+namespace {
+QString g_title = QStringLiteral("Ливорта-расписание");
+Script* g_script = nullptr;
+bool g_testMode = false;
+std::function<Answer(const Question&)> g_unscripted;
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Kind::MsgBox: return "MsgBox";
+    case Kind::InputBox: return "InputBox";
+    case Kind::ShowModal: return "ShowModal";
+    case Kind::OpenFile: return "GetOpenFileName";
+    case Kind::OpenFiles: return "GetOpenFileNames";
+    case Kind::SaveFile: return "GetSaveFileName";
+    case Kind::Folder: return "GetFolder";
+    }
+    return "?";
+}
+}  // namespace
+
+struct ScriptAccess {
+    // Returns the scripted answer, or nothing when the real dialog is to be shown.
+    static std::optional<Answer> answer(const Question& q) {
+        if (g_script) {
+            g_script->asked_.push_back(q);
+            if (!g_script->answers_.empty()) {
+                Answer a = std::move(g_script->answers_.front());
+                g_script->answers_.pop_front();
+                return a;
+            }
+        }
+        if (g_testMode) {
+            if (g_unscripted) return g_unscripted(q);
+            return Answer{vbCancel, {}, {}, {}};
+        }
+        return std::nullopt;
+    }
+};
+
+QString appTitle() { return g_title; }
+void setAppTitle(const QString& title) { g_title = title; }
+
+Script::Script(std::initializer_list<Answer> answers) : answers_(answers), previous_(g_script) { g_script = this; }
+Script::~Script() { g_script = previous_; }
+
+QStringList Script::messages() const {
+    QStringList out;
+    for (const auto& q : asked_)
+        if (q.kind == Kind::MsgBox) out << q.text;
+    return out;
+}
+
+void setTestMode(std::function<Answer(const Question&)> unscriptedHandler) {
+    g_testMode = true;
+    g_unscripted = std::move(unscriptedHandler);
+}
+bool testMode() { return g_testMode; }
+
+QString describe(const Question& q) {
+    return QStringLiteral("%1(\"%2\", style %3, title \"%4\")")
+        .arg(QLatin1String(kindName(q.kind)), q.text)
+        .arg(q.style)
+        .arg(q.title);
+}
+
+int MsgBox(const QString& text, int style, const QString& title) {
+    const QString t = title.isEmpty() ? g_title : title;
+    if (auto a = ScriptAccess::answer(Question{Kind::MsgBox, text, style, t, {}})) return a->button;
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(t);
+    box.setText(text);
+    switch (iconOf(style)) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { const char* caption; int result; QMessageBox::ButtonRole role; };
+    std::vector<B> set;
+    switch (buttonsOf(style)) {
+    case vbOKCancel: set = {{"OK", vbOK, QMessageBox::AcceptRole}, {"Отмена", vbCancel, QMessageBox::RejectRole}}; break;
+    case vbAbortRetryIgnore:
+        set = {{"Прервать", vbAbort, QMessageBox::RejectRole}, {"Повторить", vbRetry, QMessageBox::AcceptRole},
+               {"Пропустить", vbIgnore, QMessageBox::AcceptRole}};
+        break;
+    case vbYesNoCancel:
+        set = {{"Да", vbYes, QMessageBox::YesRole}, {"Нет", vbNo, QMessageBox::NoRole},
+               {"Отмена", vbCancel, QMessageBox::RejectRole}};
+        break;
+    case vbYesNo: set = {{"Да", vbYes, QMessageBox::YesRole}, {"Нет", vbNo, QMessageBox::NoRole}}; break;
+    case vbRetryCancel:
+        set = {{"Повторить", vbRetry, QMessageBox::AcceptRole}, {"Отмена", vbCancel, QMessageBox::RejectRole}};
+        break;
+    default: set = {{"OK", vbOK, QMessageBox::AcceptRole}}; break;
+    }
+    std::vector<QPushButton*> buttons;
+    for (const auto& b : set) buttons.push_back(box.addButton(QString::fromUtf8(b.caption), b.role));
+    const int def = std::min<int>(defaultOf(style), static_cast<int>(buttons.size()) - 1);
+    box.setDefaultButton(buttons[def]);
+    int escape = -1;
+    for (size_t i = 0; i < set.size(); ++i)
+        if (set[i].result == vbCancel) escape = static_cast<int>(i);
+    if (escape < 0 && set.size() == 1) escape = 0;
+    if (escape >= 0) box.setEscapeButton(buttons[escape]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return set[i].result;
+    return escape >= 0 ? set[escape].result : set[def].result;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    const QString t = title.isEmpty() ? g_title : title;
+    if (auto a = ScriptAccess::answer(Question{Kind::InputBox, prompt, 0, t, defaultText}))
+        return a->button == vbCancel ? QString() : a->text;
+    bool ok = false;
+    const QString r = QInputDialog::getText(QApplication::activeWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? r : QString();
+}
+
+int ShowModal(QDialog* dialog) {
+    if (auto a = ScriptAccess::answer(Question{Kind::ShowModal, dialog->windowTitle(), 0, dialog->windowTitle(), {}})) {
+        if (a->onDialog) return a->onDialog(dialog);
+        return a->button == vbCancel ? QDialog::Rejected : QDialog::Accepted;
+    }
+    return dialog->exec();
+}
+
+QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter) {
+    if (auto a = ScriptAccess::answer(Question{Kind::OpenFile, title, 0, title, dir})) return a->text;
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
+}
+
+QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
+    if (auto a = ScriptAccess::answer(Question{Kind::OpenFiles, title, 0, title, dir})) return a->texts;
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, dir, filter);
+}
+
+QString GetSaveFileName(const QString& title, const QString& path, const QString& filter) {
+    if (auto a = ScriptAccess::answer(Question{Kind::SaveFile, title, 0, title, path})) return a->text;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, path, filter);
+}
+
+QString GetFolder(const QString& title, const QString& dir) {
+    if (auto a = ScriptAccess::answer(Question{Kind::Folder, title, 0, title, dir})) return a->text;
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, dir);
+}
+
+}  // namespace ui

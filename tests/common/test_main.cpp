@@ -1,0 +1,25 @@
+// The main of every test program: an offscreen application with the Russian locale, no
+// real dialog ever shown, and any question that a test did not script failing the test.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/compat/vb.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+
+namespace {
+void recordOpen(const QString&) {}
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    vb::SetRussianLocale();
+    shell::setOpenRecorder(&recordOpen);
+    ui::setTestMode([](const ui::Question& q) {
+        ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();
+        return ui::button(ui::vbCancel);
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

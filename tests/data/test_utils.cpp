@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "data/utils.h"
+#include "testutil.h"
+
+namespace {
+class UsageLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogClock([] { return QDateTime(QDate(2026, 12, 11), QTime(9, 5, 3)); });
+    }
+    void TearDown() override { setLogClock(nullptr); }
+    testutil::TempAppDir dir;
+};
+}  // namespace
+
+TEST_F(UsageLog, EntryFormat) {
+    WriteLog(QStringLiteral("Открытие руководства"));
+    WriteLog(QStringLiteral("Второе"));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
+              QStringLiteral("11.12.2026 (9:05:03): Открытие руководства\n\r\n11.12.2026 (9:05:03): Второе\n\r\n"));
+}
+
+TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {
+    const QByteArray entry = LogEntry(QDateTime(QDate(2026, 12, 11), QTime(9, 5, 3)), QStringLiteral("x")).toUtf8();
+    struct Case { double mbAfterWrite; bool rotated; };
+    // 15.004 MB reads 15.00 and stays; 15.006 MB reads 15.01 and rotates.
+    for (const Case c : {Case{15.004, false}, Case{15.006, true}}) {
+        QFile::remove(dir.file("logger"));
+        testutil::writeFile(dir.file("logger_backup"), "old backup");
+        const qint64 target = static_cast<qint64>(c.mbAfterWrite * 1048576.0);
+        testutil::writeFile(dir.file("logger"), QByteArray(target - entry.size(), 'a'));
+        WriteLog(QStringLiteral("x"));
+        EXPECT_EQ(QFile::exists(dir.file("logger")), !c.rotated) << c.mbAfterWrite;
+        const QByteArray backup = testutil::readFile(dir.file("logger_backup"));
+        if (c.rotated) {
+            EXPECT_EQ(backup.size(), target);  // the old backup was replaced
+            EXPECT_TRUE(backup.endsWith(entry));
+        } else {
+            EXPECT_EQ(backup, QByteArray("old backup"));
+        }
+    }
+    EXPECT_DOUBLE_EQ(LogSizeMb(static_cast<qint64>(15.005 * 1048576.0) + 1), 15.01);
+}
+
+TEST_F(UsageLog, UnwritableFolderIsIgnored) {
+    QDir(dir.path()).mkdir("logger");  // a folder where the file should be
+    WriteLog(QStringLiteral("ничего"));  // must not throw or crash
+    SUCCEED();
+}
+
+TEST(SmallUtilities, TextRoutines) {
+    QString s = QStringLiteral("среда");
+    EXPECT_EQ(VinPad(s), QStringLiteral("среду"));
+    EXPECT_EQ(s, QStringLiteral("среду"));
+    for (const char* unchanged : {"вторник", ""}) {
+        QString t = QString::fromUtf8(unchanged);
+        EXPECT_EQ(VinPad(t), QString::fromUtf8(unchanged));
+    }
+    QString p = QStringLiteral("пятница");
+    EXPECT_EQ(VinPad(p), QStringLiteral("пятницу"));
+
+    const QString s31(31, u'я');
+    EXPECT_EQ(Left31(s31 + u'ж'), s31);
+    EXPECT_EQ(Left31(s31), s31);
+
+    QString name = QStringLiteral("10/11:Б*");
+    EXPECT_EQ(CleanFileName(name, QString()), QStringLiteral("1011Б"));
+    EXPECT_EQ(name, QStringLiteral("1011Б"));
+    QString longName(40, u'ф');
+    EXPECT_EQ(CleanFileName(longName, QStringLiteral("(сем)")), QString(26, u'ф') + QStringLiteral("(сем)"));
+    EXPECT_EQ(longName.size(), 26);
+    QString slashes = QStringLiteral("a\\b?c");
+    EXPECT_EQ(CleanFileName(slashes, QString()), QStringLiteral("abc"));
+
+    EXPECT_EQ(Term(QStringLiteral("группа"), 1, 0), QStringLiteral("группа"));
+}
+
+TEST(SmallUtilities, ShiftChars) {
+    EXPECT_EQ(ShiftChars(QStringLiteral("! a")), QStringLiteral("! b"));  // codes up to 33 stay
+    EXPECT_EQ(ShiftChars(QStringLiteral("АБ")), QStringLiteral("БВ"));
+    EXPECT_EQ(ShiftChars(QStringLiteral("я")), QString());  // code 255 would pass the code page
+    EXPECT_EQ(ShiftChars(QString()), QString());
+}
+
+TEST(SmallUtilities, TagToggleCycles) {
+    struct Case { const char* tag; int button; int n; const char* expected; };
+    const Case cases[] = {
+        {"2", 1, 0, "0"}, {"0", 2, 0, "2"}, {"", 1, 0, "1"}, {"1", 1, 0, "2"},
+        {"1", 1, 1, "0"}, {"0", 2, 1, "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TagToggled(QString::fromUtf8(c.tag), c.button, c.n), QString::fromUtf8(c.expected)) << c.tag;
+    QLabel label;
+    label.setProperty("Tag", QStringLiteral("2"));
+    TagToggle(&label, 1, 0);
+    EXPECT_EQ(label.property("Tag").toString(), QStringLiteral("0"));
+}
+
+TEST(SmallUtilities, SafeUBoundAndCurDir) {
+    EXPECT_EQ(SafeUBound(std::vector<int>(5)), 4);
+    EXPECT_EQ(SafeUBound(std::vector<int>()), -1);
+    EXPECT_EQ(SafeUBound(QStringList{QStringLiteral("a")}), 0);
+
+    const QString before = QDir::currentPath();
+    EXPECT_TRUE(SetCurDir(QString()));
+    EXPECT_EQ(QDir::currentPath(), before);
+    testutil::TempAppDir dir;
+    EXPECT_TRUE(SetCurDir(dir.path()));
+    EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_FALSE(SetCurDir(dir.file("нет такой папки")));
+    QDir::setCurrent(before);
+}
+
+namespace {
+struct FakeRs {
+    static inline int closed = 0;
+    bool throws = false;
+    void Close() {
+        ++closed;
+        if (throws) throw std::runtime_error("already closed");
+    }
+};
+}  // namespace
+
+TEST(SmallUtilities, CloseRsClosesAndClears) {
+    auto rs = std::make_unique<FakeRs>();
+    CloseRs(rs);
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_EQ(FakeRs::closed, 1);
+    CloseRs(rs);  // nothing to close
+    EXPECT_EQ(FakeRs::closed, 1);
+    rs = std::make_unique<FakeRs>();
+    rs->throws = true;
+    CloseRs(rs);  // the error is ignored
+    EXPECT_EQ(rs, nullptr);
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+
+using namespace vb;
+
+TEST(DateSerial, BothWays) {
+    struct Case { double serial; QDate date; int weekdayMon; };
+    const Case cases[] = {
+        {36409, QDate(1999, 9, 6), 1},    // first day of the main-timetable cycle, a Monday
+        {36422, QDate(1999, 9, 19), 7},   // the Sunday of the second week
+        {1, QDate(1899, 12, 31), 7},
+        {0, QDate(1899, 12, 30), 6},
+        {46367, QDate(2026, 12, 11), 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateFromSerial(c.serial), c.date) << c.serial;
+        EXPECT_EQ(ToSerial(c.date), c.serial) << c.date.toString().toStdString();
+        EXPECT_EQ(WeekdayMon(c.date), c.weekdayMon);
+    }
+    EXPECT_EQ(Weekday(QDate(1999, 9, 19), vbSunday), 1);
+    EXPECT_EQ(Weekday(QDate(1999, 9, 6), vbSunday), 2);
+}
+
+TEST(DateSerial, TimeFraction) {
+    const QDateTime dt(QDate(2026, 12, 11), QTime(18, 0, 0));
+    EXPECT_DOUBLE_EQ(ToSerial(dt), 46367.75);
+    EXPECT_EQ(DateTimeFromSerial(46367.75), dt);
+    EXPECT_EQ(DateFromSerial(46367.75), QDate(2026, 12, 11));
+}
+
+TEST(Rounding, HalfToEven) {
+    struct Case { double x; qint32 expected; };
+    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    for (const auto& c : cases) EXPECT_EQ(CLng(c.x), c.expected) << c.x;
+    EXPECT_DOUBLE_EQ(RoundHalfEven(15.005, 2), 15.0);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(15.015, 2), 15.02);
+    EXPECT_THROW(CLng(3e9), RuntimeError);
+    EXPECT_THROW(CInt(40000.0), RuntimeError);
+    EXPECT_EQ(CLng(QVariant(QStringLiteral("2,5"))), 2);
+    EXPECT_EQ(CLng(QVariant(true)), -1);
+}
+
+TEST(NumberReading, ValAndZeroPrefix) {
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {{"12abc", 12}, {"", 0}, {"abc", 0}, {"  3.5 ", 3.5}, {"-7", -7}, {"1 2", 12},
+                          {"1e3", 1000}, {"4,5", 4}, {".5", 0.5}, {"12.3.4", 12.3}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
+    EXPECT_DOUBLE_EQ(Val0(QVariant()), 0);
+    EXPECT_DOUBLE_EQ(Val0(QVariant(QString())), 0);
+    EXPECT_DOUBLE_EQ(Val0(QVariant(QStringLiteral("17"))), 17);
+    EXPECT_DOUBLE_EQ(Val0(QVariant(42)), 42);
+}
+
+TEST(NumberReading, CBool) {
+    EXPECT_TRUE(CBool(QStringLiteral("True")));
+    EXPECT_TRUE(CBool(QStringLiteral("true")));
+    EXPECT_FALSE(CBool(QStringLiteral("False")));
+    EXPECT_TRUE(CBool(QStringLiteral("1")));
+    EXPECT_FALSE(CBool(QStringLiteral("0")));
+    EXPECT_TRUE(CBool(-1));
+    EXPECT_THROW(CBool(QStringLiteral("maybe")), RuntimeError);
+}
+
+TEST(LikeOperator, Patterns) {
+    struct Case { const char* s; const char* pattern; bool expected; };
+    const Case cases[] = {
+        // the e-mail checks of the support letter
+        {"user@mail.ru", "*@*.*", true},
+        {"user.mail.ru", "*@*.*", false},
+        {"a@b@c.ru", "*@*@*", true},
+        {"user@mail.ru", "*[!0-9a-z@._+-]*", false},
+        {"юзер@mail.ru", "*[!0-9a-z@._+-]*", true},
+        {"user@mail.", "*[@.]", true},
+        {".user@mail.ru", "[@.]*", true},
+        {"user@mail..ru", "*..*", true},
+        {"user@mail.ru", "?*@?*.*?", true},
+        {"@mail.ru", "?*@?*.*?", false},
+        {"a1b", "?#?", true},
+        {"ab", "?#?", false},
+        {"Б", "[А-Я]", true},
+        {"б", "[А-Я]", false},
+        {"x", "[!a-c]", true},
+        {"b", "[!a-c]", false},
+        {"", "*", true},
+        {"abc", "a*c", true},
+        {"abc", "a*b", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Like(QString::fromUtf8(c.s), QString::fromUtf8(c.pattern)), c.expected) << c.s << " " << c.pattern;
+    EXPECT_THROW(Like(QStringLiteral("a"), QStringLiteral("[a")), RuntimeError);
+}
+
+TEST(Formatting, Masks) {
+    const QDate d(1999, 9, 6);
+    struct Case { QVariant v; const char* mask; const char* expected; };
+    const Case cases[] = {
+        {d, "dd.mm.yyyy", "06.09.1999"},
+        {d, "mm/dd/yyyy", "09/06/1999"},
+        {d, "dd/mm/yyyy", "06/09/1999"},
+        {d, "dddd", "понедельник"},
+        {QDateTime(d, QTime(8, 5)), "hh:mm", "08:05"},
+        {36409.0, "dd.mm.yyyy", "06.09.1999"},
+        {2.25, "#0.0", "2,3"},
+        {2.25, "#0.00", "2,25"},
+        {0.5, "#0.0", "0,5"},
+        {7.0, "#0.00", "7,00"},
+        {-1.25, "0.0", "-1,3"},
+        {3.0, "00", "03"},
+        {1234.5, "0.##", "1234,5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.v, QString::fromUtf8(c.mask)).toStdString(), c.expected) << c.mask;
+    EXPECT_EQ(Format(QVariant(), QStringLiteral("#0.0")), QString());
+    EXPECT_EQ(NumText(2.5), QStringLiteral("2,5"));
+    EXPECT_EQ(NumText(12), QStringLiteral("12"));
+}
