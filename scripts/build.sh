@@ -2,7 +2,7 @@
 # Configures and builds into build/ (or $BUILD_DIR) with Ninja; the type is the first argument.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TYPE="${1:-RelWithDebInfo}"
+TYPE="${1:-Release}"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 # ccache keys on paths relative to the source root, so a fresh clone reuses earlier work.
 export CCACHE_BASEDIR="$ROOT"
