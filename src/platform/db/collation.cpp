@@ -1,0 +1,36 @@
+// The JETTEXT order: Russian alphabetical, letter case ignored, ё sorted with е.
+#include <QString>
+
+#include "platform/db/db.h"
+
+namespace dao {
+
+namespace {
+// Folds one UTF-16 unit to its sort key; ё and Ё become е and report the difference as a tie-break.
+inline char32_t foldUnit(char16_t c, bool& yo) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+    if (c >= 0x410 && c <= 0x42F) return char32_t(c + 0x20);
+    if (c == 0x401 || c == 0x451) {
+        yo = true;
+        return 0x435;
+    }
+    if (c >= 0x430 && c <= 0x44F) return c;
+    return QChar(c).toCaseFolded().unicode();
+}
+}  // namespace
+
+int compareText(const QString& a, const QString& b) {
+    const qsizetype n = qMin(a.size(), b.size());
+    int tie = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        bool ya = false, yb = false;
+        const char32_t ca = foldUnit(a.at(i).unicode(), ya);
+        const char32_t cb = foldUnit(b.at(i).unicode(), yb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (tie == 0 && ya != yb) tie = ya ? 1 : -1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return tie;
+}
+
+}  // namespace dao
