@@ -1,0 +1,45 @@
+#pragma once
+// Program-wide state: the open database with its long-lived record sets, the settings
+// mirror loaded from the settings row, the run state and the values that a caller hands
+// to a dialog and reads back from it. Every window reads and writes them directly.
+#include <QString>
+#include <memory>
+
+namespace dao {
+class Database;
+class Recordset;
+}  // namespace dao
+
+// The program's own version, stamped into every file it opens.
+constexpr int AppMajor = 7;
+constexpr int AppMinor = 0;
+constexpr int AppRevision = 12;
+
+// ---- Database handles ----
+extern std::unique_ptr<dao::Database> DB;       // the open file, exclusively held
+extern std::unique_ptr<dao::Recordset> rsRasp;  // the settings row
+extern std::unique_ptr<dao::Recordset> rsLast;  // the change journal
+extern std::unique_ptr<dao::Recordset> rsTmp;
+extern bool JurOne;  // the journal's group marker, alternating from one operation to the next
+
+// ---- The settings mirror ----
+extern int KolNed;    // weeks in the main-timetable cycle
+extern int KolDn;     // days per week
+extern int KolUr;     // lessons per day shown
+extern int AvtoUrS;   // first lesson number of automatic placement
+extern int AvtoUrPo;  // last lesson number of automatic placement
+extern int KolPgr;    // number of subgroups
+extern bool NulUr;    // lesson number 0 allowed
+extern int ChasUr;    // academic hours per lesson; 2 until the settings are loaded
+extern int OsnIDR;    // the main-timetable project in use
+
+// ---- Run state ----
+extern bool Monopol;    // "/m" was given on the command line
+extern bool NetVer;     // network mode; nothing sets it
+extern QString PathBD;  // full path of the open database file
+extern int SprVer;      // counts changes of the reference books
+
+// ---- Dialog hand-over ----
+extern int DialMode;
+extern bool DialOK;  // true only after a successful OK
+extern int DialID;

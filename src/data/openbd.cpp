@@ -1,0 +1,671 @@
+#include "openbd.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <cstdlib>
+
+#include "data/globals.h"
+#include "data/schema.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+std::function<void()> g_programEnd;
+
+// The error being handled, as "number description" reads it.
+struct ErrorInfo {
+    int number = 0;
+    QString description;
+    QString text() const { return QString::number(number) + u' ' + description; }
+};
+
+ErrorInfo currentError() {
+    try {
+        throw;
+    } catch (const vb::RuntimeError& e) {
+        return {e.number(), e.description()};
+    } catch (const std::exception& e) {
+        return {51, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {51, QStringLiteral("Internal error")};
+    }
+}
+
+QString L(const char* text) { return QString::fromUtf8(text); }
+
+// The messages of the opening, word for word.
+QString msgGeneral() {
+    return L(
+        "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
+        "Продолжение работы с этим файлом невозможно.");
+}
+QString msgMissingTable(const QString& table) {
+    return L("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ") + table +
+           L(". Продолжение работы с этим файлом невозможно.");
+}
+QString msgMissingColumn(const QString& table, const QString& column) {
+    return L("Обнаружены ошибки в структуре файла базы данных! В таблице: ") + table + L(" отсутствует поле: ") +
+           column + L(". Продолжение работы с этим файлом невозможно.");
+}
+QString msgMissingIndex(const QString& table, const QString& index) {
+    return L("Обнаружены ошибки в структуре файла базы данных! В таблице: ") + table + L(" отсутствует индекс: ") +
+           index + L(". Продолжение работы с этим файлом невозможно.");
+}
+QString msgCannotUpdate(const QString& table) {
+    return L("Не удалось обновить структуру таблицы ") + table + L(". Продолжение работы с базой данных невозможно!");
+}
+
+constexpr int kProgramVersion = AppMajor * 1000000 + AppMinor * 1000 + AppRevision;
+
+QString q(const char* latin) { return QString::fromLatin1(latin); }
+
+// A value of the schema lists, typed for its column. "@..." names a value read at the moment.
+QVariant listValue(const schema::Column& col, const QString& text) {
+    switch (col.type) {
+        case schema::dbText:
+        case schema::dbMemo: return text;
+        case schema::dbBoolean: return vb::Val(text) != 0;
+        case schema::dbSingle: return vb::Val(text);
+        default: return static_cast<int>(vb::Val(text));
+    }
+}
+
+class Opening {
+public:
+    explicit Opening(QString path) : path_(std::move(path)) {}
+    ~Opening() { closeAll(); }
+
+    bool create();
+    bool open();
+
+private:
+    void closeAll() {
+        CloseRs(rs_);
+        if (db_) {
+            try {
+                while (db_->transactionLevel() > 0) db_->Rollback();
+                db_->Close();
+            } catch (...) {
+            }
+            db_.reset();
+        }
+    }
+    bool hasTable(const QString& name, dao::TableDef* def = nullptr);
+    static bool hasIndex(const dao::TableDef& td, const QString& name, Qt::CaseSensitivity cs);
+    static const dao::Field* findField(const dao::TableDef& td, const QString& name);
+
+    void checkVersion();
+    bool verifyStageOne();
+    bool completeStageTwo();
+    void writeFirstRows(const schema::Table& t);
+    QVariant settingsValue(const QString& column);
+
+    bool addColumns();
+    bool sizeColumns();
+    bool rebuildColumn(const schema::SizedColumn& s, int oldSize);
+    bool fillMonths();
+    void makeKeys();
+    void fillShortNames();
+    bool convertGroupNames();
+    void stampVersion();
+
+    void execIgnoringErrors(const QString& sql) {
+        try {
+            db_->Execute(sql);
+        } catch (...) {
+        }
+    }
+
+    QString path_;
+    std::unique_ptr<dao::Database> db_;
+    std::unique_ptr<dao::Recordset> rs_;
+    bool newer_ = false;           // the file was written by a newer program: keep its stamp
+    bool hadStampColumn_ = false;  // the settings row carried a version when this opening began
+};
+
+// ---- Creating ----
+
+bool Opening::create() {
+    try {
+        db_ = std::make_unique<dao::Database>();
+        db_->Create(path_);
+        // A new file has no settings table yet, so there is no version to compare.
+        for (const QString& sql : schema::creationScript()) db_->Execute(sql);
+
+        rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
+        rs_->AddNew();
+        const QString year = QString::number(QDate::currentDate().year());
+        const QDate start = QDate::fromString(q("01.09.") + year, q("dd.MM.yyyy"));
+        const QDate end = QDate::fromString(q("31.12.") + year, q("dd.MM.yyyy"));
+        // Each value on its own: one that cannot be written leaves the others in the row.
+        const std::pair<const char*, QVariant> values[] = {
+            {"DATNT", start}, {"DATKT", end}, {"DATR", start}, {"VEROS", 1}};
+        for (const auto& [column, value] : values) {
+            try {
+                rs_->setValue(q(column), value);
+            } catch (...) {
+            }
+        }
+        rs_->Update();
+        CloseRs(rs_);
+        db_->Close();
+        db_.reset();
+        return true;
+    } catch (...) {
+        const ErrorInfo e = currentError();
+        closeAll();
+        ui::MsgBox(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
+        return false;
+    }
+}
+
+// ---- Opening ----
+
+bool Opening::hasTable(const QString& name, dao::TableDef* def) {
+    try {
+        for (const QString& n : db_->TableDefs.names()) {
+            if (n.toUpper() == name) {
+                if (def) *def = db_->TableDefs[n];
+                return true;
+            }
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool Opening::hasIndex(const dao::TableDef& td, const QString& name, Qt::CaseSensitivity cs) {
+    for (const dao::Index& i : td.Indexes)
+        if (i.Name.compare(name, cs) == 0) return true;
+    return false;
+}
+
+const dao::Field* Opening::findField(const dao::TableDef& td, const QString& name) {
+    for (const dao::Field& f : td.Fields)
+        if (f.Name.toUpper() == name.toUpper()) return &f;
+    return nullptr;
+}
+
+bool Opening::open() {
+    if (!QFileInfo::exists(path_)) {
+        ui::MsgBox(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
+        return false;
+    }
+    // Every opening is exclusive: nothing ever sets the network mode.
+    const bool exclusive = Monopol || !NetVer;
+    try {
+        db_ = std::make_unique<dao::Database>();
+        db_->Open(path_, exclusive ? dao::dbExclusive : dao::dbShared);
+    } catch (...) {
+        closeAll();
+        if (exclusive)
+            ui::MsgBox(L("Для открытия базы данных: ") + path_ +
+                           L(" требуется монопольный доступ. Закройте все программы, использующие эту базу данных, "
+                             "после чего запустите программу \"Ливорта-расписание\" заново."),
+                       ui::vbExclamation);
+        else
+            ui::MsgBox(L("База данных ") + path_ +
+                           L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту базу "
+                             "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                       ui::vbExclamation);
+        return false;
+    }
+    checkVersion();
+    if (!verifyStageOne()) return false;
+    if (!completeStageTwo()) return false;
+    if (!addColumns()) return false;
+    if (!sizeColumns()) return false;
+    if (!fillMonths()) return true;  // the month table is the user's to fix; the file is usable
+    makeKeys();
+    fillShortNames();
+    if (!convertGroupNames()) return false;
+    stampVersion();
+    return true;
+}
+
+void Opening::checkVersion() {
+    try {
+        dao::TableDef rasp;
+        hadStampColumn_ = hasTable(q("RASP"), &rasp) && findField(rasp, q("appMajor")) != nullptr;
+        rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
+        const double fileVersion = vb::Val0(rs_->value(q("appMajor"))) * 1000000 +
+                                   vb::Val0(rs_->value(q("appMinor"))) * 1000 + vb::Val0(rs_->value(q("appRevision")));
+        if (fileVersion > kProgramVersion) {
+            newer_ = true;
+            ui::MsgBox(L("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
+                         "обновить программу."),
+                       ui::vbInformation);
+        }
+    } catch (...) {
+        // An older file without a version, or a settings table without its row: nothing to compare.
+    }
+    CloseRs(rs_);
+}
+
+bool Opening::verifyStageOne() {
+    enum class Reaction { General, MissingColumn, MissingIndex } reaction = Reaction::General;
+    QString table, column, index;
+    auto refuse = [this](const QString& text) {
+        closeAll();
+        ui::MsgBox(text, ui::vbCritical);
+        return false;
+    };
+    try {
+        for (const schema::Table& t : schema::stageOne()) {
+            reaction = Reaction::General;
+            table = q(t.name);
+            dao::TableDef td;
+            if (!hasTable(table, &td)) return refuse(msgMissingTable(table));
+
+            for (const schema::Column* c : schema::createdColumns(t)) {
+                reaction = Reaction::MissingColumn;
+                column = q(c->name);
+                const dao::Field* f = findField(td, column);
+                if (!f) return refuse(msgMissingColumn(table, column));
+                if (f->Type != c->type)
+                    return refuse(L("Тип данных поля ") + column + L(" таблицы ") + table +
+                                  L(" не соответствует формату. Продолжение работы невозможно."));
+                if (f->Size != c->size)
+                    return refuse(L("Размер поля ") + column + L(" таблицы ") + table +
+                                  L(" не соответствует формату. Продолжение работы невозможно."));
+                if (f->Attributes != c->attr)
+                    return refuse(L("Параметры поля ") + column + L(" таблицы ") + table +
+                                  L(" не соответствуют формату. Продолжение работы невозможно."));
+            }
+            reaction = Reaction::General;
+            for (const schema::Index& i : t.indexes) {
+                reaction = Reaction::MissingIndex;
+                index = q(i.name);
+                const dao::Index* found = nullptr;
+                for (const dao::Index& x : td.Indexes)
+                    if (x.Name.compare(index, Qt::CaseInsensitive) == 0) found = &x;
+                if (!found) return refuse(msgMissingIndex(table, index));
+                if (found->Fields != q(i.fields))
+                    return refuse(L("Параметры индекса ") + index + L(" таблицы ") + table +
+                                  L(" не соответствует формату. Продолжение работы невозможно."));
+                reaction = Reaction::General;
+            }
+        }
+    } catch (...) {
+        switch (reaction) {
+            case Reaction::MissingColumn: return refuse(msgMissingColumn(table, column));
+            case Reaction::MissingIndex: return refuse(msgMissingIndex(table, index));
+            case Reaction::General: return refuse(msgGeneral());
+        }
+    }
+    return true;
+}
+
+// ---- Stage two: the tables later versions added ----
+
+bool Opening::completeStageTwo() {
+    for (const schema::Table& t : schema::stageTwo()) {
+        const QString table = q(t.name);
+        if (hasTable(table)) continue;  // an existing table is the user's: no check, no rows
+
+        dao::TableDef td;
+        try {
+            td = db_->CreateTableDef(table);
+        } catch (...) {
+            closeAll();
+            ui::MsgBox(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
+                       ui::vbCritical);
+            return false;
+        }
+        try {
+            for (const schema::Column* c : schema::createdColumns(t)) {
+                dao::Field f = td.CreateField(q(c->name), c->type, c->size);
+                if (f.Attributes != c->attr) f.Attributes = c->attr;
+                td.Fields.Append(f);
+            }
+        } catch (...) {
+            closeAll();
+            ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+            return false;
+        }
+        try {
+            db_->TableDefs.Append(td);
+        } catch (...) {
+            closeAll();
+            ui::MsgBox(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
+                       ui::vbCritical);
+            return false;
+        }
+        try {
+            writeFirstRows(t);
+        } catch (...) {
+            const ErrorInfo e = currentError();
+            CloseRs(rs_);
+            // The table stays with the rows written so far. The remaining tables and the upgrade
+            // steps do not depend on these rows, so the opening goes on: stopping here would hand
+            // the caller a file without its later tables and columns behind a success.
+            ui::MsgBox(L("Произошла непредвиденная ошибка при добавлении строк в таблицу ") + table + L(". Ошибка: ") +
+                           e.text() + L(" Продолжение работы возможно."),
+                       ui::vbExclamation);
+        }
+        CloseRs(rs_);
+    }
+    return true;
+}
+
+QVariant Opening::settingsValue(const QString& column) {
+    std::unique_ptr<dao::Recordset> rasp = db_->OpenRecordset(q("RASP"), dao::dbOpenSnapshot);
+    return rasp->value(column);
+}
+
+void Opening::writeFirstRows(const schema::Table& t) {
+    const QList<const schema::Column*> cols = schema::createdColumns(t);
+    if (t.firstRows.empty() || cols.isEmpty()) return;
+    rs_ = db_->OpenRecordset(q(t.name), dao::dbOpenDynaset);
+    const size_t rows = t.firstRows.size() / cols.size();
+    for (size_t r = 0; r < rows; ++r) {
+        rs_->AddNew();
+        for (qsizetype c = 0; c < cols.size(); ++c) {
+            const QString text = QString::fromUtf8(t.firstRows[r * cols.size() + c]);
+            if (text.isEmpty()) continue;
+            const schema::Column& col = *cols[c];
+            const QString name = q(col.name);
+            const QVariant value = text.startsWith(u'@') ? settingsValue(text.mid(1)) : listValue(col, text);
+            if (value.isNull()) continue;
+            // A new row already carries its counter value; a listed key equal to it needs no write.
+            if (col.attr == schema::dbCounterAttr && rs_->value(name).toInt() == value.toInt()) continue;
+            rs_->setValue(name, value);
+        }
+        rs_->Update();
+    }
+    CloseRs(rs_);
+}
+
+// ---- Upgrade step 1: added columns ----
+
+bool Opening::addColumns() {
+    for (const schema::AddedColumns& entry : schema::addedColumnList()) {
+        const QString table = q(entry.table);
+        dao::TableDef td;
+        if (!hasTable(table, &td)) {
+            closeAll();
+            ui::MsgBox(msgMissingTable(table), ui::vbCritical);
+            return false;
+        }
+        const bool settings = table == q("RASP");
+        for (const schema::Column* c : entry.columns) {
+            const QString column = q(c->name);
+            if (findField(td, column)) continue;  // present: its type and size are not looked at
+            try {
+                // The settings column and its value go in together, so that a failed write leaves
+                // the column missing and the next opening tries both again.
+                if (settings) db_->BeginTrans();
+                td.Fields.Append(td.CreateField(column, c->type, c->size));
+                if (settings && c->init && *c->init) {
+                    const QString init = q(c->init);
+                    const QVariant value = init == q("@ChasUr") ? QVariant(ChasUr) : listValue(*c, init);
+                    rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenTable);
+                    rs_->Edit();
+                    rs_->setValue(column, value);
+                    rs_->Update();
+                    CloseRs(rs_);
+                }
+                if (settings) db_->CommitTrans();
+            } catch (...) {
+                closeAll();
+                ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Upgrade step 2: text columns of an exact size ----
+
+bool Opening::sizeColumns() {
+    for (const schema::SizedColumn& s : schema::sizedColumnList()) {
+        const QString table = q(s.table);
+        const QString column = q(s.column);
+        dao::TableDef td;
+        if (!hasTable(table, &td)) {
+            closeAll();
+            ui::MsgBox(msgMissingTable(table), ui::vbCritical);
+            return false;
+        }
+        const dao::Field* f = findField(td, column);
+        if (!f) {
+            try {
+                db_->BeginTrans();
+                td.Fields.Append(td.CreateField(column, dao::dbText, s.size));
+                td = db_->TableDefs[table];
+                const dao::Field* added = findField(td, column);
+                if (added && added->Attributes != dao::dbVariableField)
+                    td.Fields.setAttributes(column, dao::dbVariableField);
+                if (s.indexed)
+                    db_->Execute(q("CREATE INDEX ") + column + q(" ON ") + table + q(" (") + column + q(");"));
+                // An older program that stopped in the middle of a resize left the values only in
+                // the column's spare copy: bring them back instead of starting empty.
+                const QString spare = column + u'2';
+                if (findField(db_->TableDefs[table], spare)) {
+                    db_->Execute(q("UPDATE ") + table + q(" SET  ") + table + u'.' + column + q(" = Left(Trim([") +
+                                 table + q("]![") + spare + q("]), ") + QString::number(s.size) + q(");"));
+                    db_->Execute(q("ALTER TABLE ") + table + q(" DROP COLUMN ") + spare + u';');
+                }
+                db_->CommitTrans();
+            } catch (...) {
+                closeAll();
+                ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+                return false;
+            }
+            continue;
+        }
+        if (f->Size == s.size) continue;
+        if (!rebuildColumn(s, f->Size)) return false;
+    }
+    return true;
+}
+
+bool Opening::rebuildColumn(const schema::SizedColumn& s, int oldSize) {
+    const QString table = q(s.table);
+    const QString column = q(s.column);
+    const QString spare = column + u'2';
+    const QString size = QString::number(s.size);
+    // One transaction: an interruption anywhere leaves the column as it was, values and index
+    // included, and the next opening simply tries again.
+    try {
+        db_->BeginTrans();
+        // The definition is read afresh after each change of the table.
+        auto def = [&] { return db_->TableDefs[table]; };
+        if (findField(def(), spare)) db_->Execute(q("ALTER TABLE ") + table + q(" DROP COLUMN ") + spare + u';');
+        {
+            dao::TableDef td = def();
+            td.Fields.Append(td.CreateField(spare, dao::dbText, s.size));
+        }
+        // A column that shrinks keeps the head of each longer value.
+        const QString copied = q("Trim([") + table + q("]![") + column + q("])");
+        db_->Execute(q("UPDATE ") + table + q(" SET  ") + table + u'.' + spare + q(" = ") +
+                     (s.size < oldSize ? q("Left(") + copied + q(", ") + size + u')' : copied) + u';');
+        bool remake = false;
+        QStringList ownIndexes;
+        for (const dao::Index& i : def().Indexes)
+            if (i.Name == column) ownIndexes << i.Name;
+        for (const QString& name : ownIndexes) {
+            db_->Execute(q("ALTER TABLE ") + table + q(" DROP CONSTRAINT   ") + name + u';');
+            remake = true;
+        }
+        if (s.indexed) remake = true;
+        db_->Execute(q("ALTER TABLE ") + table + q(" DROP COLUMN ") + column + u';');
+        {
+            dao::TableDef td = def();
+            td.Fields.Append(td.CreateField(column, dao::dbText, s.size));
+        }
+        db_->Execute(q("UPDATE ") + table + q(" SET  ") + table + u'.' + column + q(" = Trim([") + table + q("]![") +
+                     spare + q("]);"));
+        db_->Execute(q("ALTER TABLE ") + table + q(" DROP COLUMN ") + spare + u';');
+        if (remake) db_->Execute(q("CREATE INDEX ") + column + q(" ON ") + table + q(" (") + column + q(");"));
+        db_->CommitTrans();
+        return true;
+    } catch (...) {
+        const ErrorInfo e = currentError();
+        closeAll();  // rolls the rebuild back
+        ui::MsgBox(L("Не удалось изменить размер текстового поля в таблице ") + table + L(". Ошибка: ") + e.text() +
+                       L(" Закройте другие программы, использующие базу данных и отройте программу в монопольном "
+                         "режиме."),
+                   ui::vbOKOnly);
+        return false;
+    }
+}
+
+// ---- Upgrade step 3: month names ----
+
+bool Opening::fillMonths() {
+    const QStringList& names = schema::monthNames();
+    try {
+        for (int n = 1; n <= 12; ++n) {
+            const QString name = names[n - 1];
+            CloseRs(rs_);
+            rs_ = db_->OpenRecordset(q("SELECT * FROM MONTH WHERE ((MONTH.MN)=") + QString::number(n) + q(");"),
+                                     dao::dbOpenDynaset);
+            if (rs_->Eof()) {
+                rs_->AddNew();
+                rs_->setValue(q("NAIM"), name);
+                rs_->setValue(q("MN"), n);
+                rs_->Update();
+            } else if (rs_->value(q("NAIM")).toString() != name) {
+                rs_->Edit();
+                rs_->setValue(q("NAIM"), name);
+                rs_->Update();
+            }
+        }
+        CloseRs(rs_);
+        return true;
+    } catch (...) {
+        const ErrorInfo e = currentError();
+        closeAll();
+        ui::MsgBox(L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете заполнить таблицу "
+                     "MONTH вручную. ") +
+                       e.text(),
+                   ui::vbExclamation);
+        return false;
+    }
+}
+
+// ---- Upgrade steps 4 and 5: keys of the later tables, short names of lesson types ----
+
+void Opening::makeKeys() {
+    for (const schema::Key& k : schema::keyList()) {
+        try {
+            const QString table = q(k.table);
+            const QString column = q(k.column);
+            dao::TableDef td;
+            if (!hasTable(table, &td)) continue;
+            if (k.primary) {
+                if (!hasIndex(td, q("PrimaryKey"), Qt::CaseInsensitive))
+                    execIgnoringErrors(q("CREATE INDEX PrimaryKey ON ") + table + q(" (") + column +
+                                       q(") WITH PRIMARY;"));
+            } else if (!hasIndex(td, column, Qt::CaseSensitive)) {
+                execIgnoringErrors(q("CREATE INDEX ") + column + q(" ON ") + table + q(" (") + column + q(");"));
+            }
+        } catch (...) {
+        }
+    }
+    // Indexes that only speed up undo and the board; any file may have them or not.
+    for (const schema::SpeedIndex& x : schema::speedIndexes()) {
+        try {
+            dao::TableDef td;
+            if (!hasTable(q(x.table), &td) || hasIndex(td, q(x.name), Qt::CaseInsensitive)) continue;
+            execIgnoringErrors(q("CREATE INDEX ") + q(x.name) + q(" ON ") + q(x.table) + q(" (") + q(x.columns) +
+                               q(");"));
+        } catch (...) {
+        }
+    }
+}
+
+void Opening::fillShortNames() {
+    execIgnoringErrors(L("UPDATE SPTIPZ SET shname=\"Лек\" WHERE (NAIM=\"Лекция\" AND len(\"\" & shname)=0);"));
+    execIgnoringErrors(L("UPDATE SPTIPZ SET shname=\"Пр\" WHERE (NAIM=\"Практика\" AND len(\"\" & shname)=0);"));
+    execIgnoringErrors(L("UPDATE SPTIPZ SET shname=\"Сем\" WHERE (NAIM=\"Семинар\" AND len(\"\" & shname)=0);"));
+}
+
+// ---- Upgrade step 7: group names of files from versions before 5 ----
+
+bool Opening::convertGroupNames() {
+    int major = 0;
+    try {
+        rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenSnapshot);
+        major = static_cast<int>(vb::Val0(rs_->value(q("appMajor"))));
+    } catch (...) {
+    }
+    CloseRs(rs_);
+    if (major >= 5) return true;
+    // Only a file that really predates the version stamp, or carries a stamp below 5, had
+    // its group names joined with the specialty. A zero in a stamp column that this program
+    // made only means the stamp has not been written yet: such a file is converted never.
+    if (hadStampColumn_ && major <= 0) return true;
+
+    bool haveGroups = false;
+    try {
+        rs_ = db_->OpenRecordset(q("SPGRUP"), dao::dbOpenSnapshot);
+        haveGroups = !rs_->Eof() && vb::Val0(rs_->value(q("IDG"))) != 0;
+    } catch (...) {
+    }
+    CloseRs(rs_);
+    if (!haveGroups) return true;
+
+    int answer = ui::vbYes;
+    if (major > 0)
+        answer = ui::MsgBox(
+            L("Вы обновляете базу данных до версии 6. В предыдущей версии наименования групп состояли из сокращения "
+              "специальности (Б), указываемого в справочнике специальностей, и наименования группы (11), указываемого "
+              "в справочнике групп, например \"Б 11\". В версии 5 к наименованию группы не будет присоединяться "
+              "сокращение специальности, и Вы сможете указать любое наименование группы независимое ни от чего в "
+              "справочнике групп. Но если программа будет работать с теми же данными, то наименования групп у Вас "
+              "будут выглядеть по-другому: в нашем примере группа \"Б 11\" будет выглядеть как \"11\". Если Вы "
+              "хотите, чтобы было именно так, то нажмите \"Нет\". Есть возможность оставить наименования групп в том "
+              "же виде (т.е. автоматически присоединить сокращение специальности), для этого нажмите \"Да\". Если Вам "
+              "не понятно это сообщение, то нажмите \"Отмена\" (программа закроется) и проконсультируйтесь с "
+              "разработчиком, либо прочитайте информацию в руководстве пользователя."),
+            ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton1);
+    if (answer == ui::vbYes) {
+        // A specialty without a short name would turn the joined name into nothing, and a
+        // joined name longer than the column would not fit: such groups keep their names.
+        execIgnoringErrors(
+            L("UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = "
+              "[SPOTD]![SOKR]+\" \"+[SPGRUP]![NAIM] WHERE SPOTD.SOKR Is Not Null AND SPOTD.SOKR<>\"\" AND "
+              "Len([SPOTD]![SOKR]+\" \"+[SPGRUP]![NAIM])<=30;"));
+    } else if (answer == ui::vbCancel) {
+        closeAll();
+        if (g_programEnd)
+            g_programEnd();
+        else
+            std::exit(0);
+        return false;
+    }
+    return true;
+}
+
+// ---- Upgrade step 8: the version stamp ----
+
+void Opening::stampVersion() {
+    CloseRs(rs_);
+    if (!newer_) {
+        try {
+            rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
+            rs_->Edit();
+            rs_->setValue(q("appMajor"), AppMajor);
+            rs_->setValue(q("appMinor"), AppMinor);
+            rs_->setValue(q("appRevision"), AppRevision);
+            rs_->Update();
+        } catch (...) {
+        }
+    }
+    CloseRs(rs_);
+}
+
+}  // namespace
+
+void setOpenBDProgramEnd(std::function<void()> end) { g_programEnd = std::move(end); }
+
+bool OpenBD(const QString& path, bool create) {
+    Opening opening(path);
+    return create ? opening.create() : opening.open();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Creating, opening, verifying and upgrading the institution's database file.
+#include <QString>
+#include <functional>
+
+// create = true: makes a new file at `path` with the fifteen first tables and the settings
+// row. create = false: opens the file exclusively, verifies it, completes it with the later
+// tables and brings it up to this program's version. True when the file may be used; every
+// failure has been shown to the user when it returns. Works on a connection of its own,
+// closed on return: the caller opens the file again for its own use.
+bool OpenBD(const QString& path, bool create);
+
+// What happens when the user cancels the group-name question: the program ends at once,
+// without its normal shut-down. Tests put a function of their own here; when it returns,
+// OpenBD returns false and leaves the file unstamped.
+void setOpenBDProgramEnd(std::function<void()> end);
