@@ -31,6 +31,9 @@ struct Translation {
     StatementKind kind = StatementKind::Other;
     int parameterCount = 0; // the number of '?' placeholders, in order
     QStringList pivotColumns; // for a cross-tab: the pivot value columns, in order
+    // True when the text depends on the data as well (a cross-tab, directly or through a stored query,
+    // reads its pivot values when translated): such a translation must not be cached.
+    bool dataDependent = false;
 };
 
 // Translates one Jet-dialect DML/SELECT statement (no DDL: CREATE/ALTER/DROP are the core's).
