@@ -1,0 +1,47 @@
+#include "corpus.h"
+
+#include "testutil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace jettest {
+
+bool CorpusEntry::ddl() const
+{
+    // The creation and upgrade statements of a file (the core's own work), the two column-rebuild
+    // UPDATEs among them.
+    return id.startsWith(QLatin1String("P01-")) && id.mid(4).toInt() <= 53;
+}
+
+QList<CorpusEntry> corpus()
+{
+    QList<CorpusEntry> out;
+    QFile f(testutil::fixturesDir() + QStringLiteral("/jet-sql-corpus.md"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QString text = QString::fromUtf8(f.readAll());
+    static const QRegularExpression entry(
+        QStringLiteral("^#### (P\\d\\d-\\d\\d\\d) · ([^\\n]*)\\n\\n```sql\\n(.*?)\\n```\\n(.*?)(?=^####|^## |\\z)"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+):([^}]*)\\}"));
+    static const QRegularExpression stored(QStringLiteral("the SQL of the stored query (\\w+)"));
+    static const QRegularExpression recordSet(QStringLiteral("Record set: `(\\w+)`"));
+    auto it = entry.globalMatch(text);
+    while (it.hasNext()) {
+        auto m = it.next();
+        CorpusEntry e;
+        e.id = m.captured(1);
+        const QStringList head = m.captured(2).split(QStringLiteral(" · "));
+        e.kind = head.value(2);
+        e.outside = m.captured(2).contains(QLatin1String("outside database"));
+        e.sql = m.captured(3);
+        e.sql.replace(placeholder, QStringLiteral("\\2"));
+        e.notes = m.captured(4);
+        if (auto s = stored.match(e.notes); s.hasMatch()) e.storedQueryName = s.captured(1);
+        if (auto r = recordSet.match(e.notes); r.hasMatch()) e.recordSet = r.captured(1);
+        out << e;
+    }
+    return out;
+}
+
+}  // namespace jettest
