@@ -85,6 +85,16 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
                 if (o.translated) failures << e.id + QStringLiteral(": expected a syntax error, got ") + o.sql;
                 continue;
             }
+            if (qEnvironmentVariableIsSet("JETSQL_CORPUS_DUMP")) {
+                std::printf("== %s\n%s\n-> %s\n", qPrintable(e.id), qPrintable(sql), qPrintable(o.sql));
+                std::printf("   cols: %s\n   rows: %d changes: %d %s\n", qPrintable(o.names.join(u'|')),
+                            static_cast<int>(o.rows.size()), o.changes, qPrintable(o.error));
+                for (int i = 0; i < std::min<int>(3, o.rows.size()); ++i) {
+                    QStringList vals;
+                    for (const auto& v : o.rows[i]) vals << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+                    std::printf("   %s\n", qPrintable(vals.join(u'|')));
+                }
+            }
             if (o.ran) ++ran;
             else failures << e.id + QStringLiteral(": ") + o.error + QStringLiteral("\n    jet: ") + sql;
         }

@@ -12,8 +12,10 @@
 #include "platform/compat/vberror.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <functional>
+#include <sqlite3.h>
 
 namespace jetsql {
 namespace {
@@ -503,7 +505,9 @@ private:
                     return pr;
                 }
             }
-            r.sql = qid(c);
+            // An unknown name: Jet takes it for a parameter, SQLite must report "no such column" rather than
+            // read a double-quoted word as a text.
+            r.sql = bareName(c);
             r.column = c;
             return r;
         }
@@ -553,6 +557,15 @@ private:
         }
         r.sql = qid(q) + u'.' + qid(t + u'.' + c);
         return r;
+    }
+
+    static QString bareName(const QString& name)
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        const QByteArray utf8 = name.toUtf8();
+        if (plain.match(name).hasMatch() && !sqlite3_keyword_check(utf8.constData(), static_cast<int>(utf8.size())))
+            return name;
+        return qid(name);
     }
 
     static Resolved fromCol(const Source& s, const OutCol& c)

@@ -260,7 +260,8 @@ JET_FN(fnFormat)
         }
         if (isDate && v.typeId() != QMetaType::QString) {
             if (mask.isEmpty()) return resultText(ctx, dateText(v.toDouble()));
-            return resultText(ctx, vb::Format(vb::DateTimeFromSerial(v.toDouble()), mask));
+            // "/" in a date mask is the date separator of the locale: "." in the program's Russian one.
+            return resultText(ctx, vb::Format(vb::DateTimeFromSerial(v.toDouble()), QString(mask).replace(u'/', u'.')));
         }
         resultText(ctx, vb::Format(v, mask));
     });

@@ -808,8 +808,11 @@ private:
                 expectOp(")");
                 return e;
             }
-            if (reserved().contains(up)) fail();
-            if (peek(1).type == Tok::Op && peek(1).text == u'(') {
+            const bool call = peek(1).type == Tok::Op && peek(1).text == u'(';
+            // Left and Right are join words and functions alike.
+            if (reserved().contains(up) && !(call && (up == QLatin1String("LEFT") || up == QLatin1String("RIGHT"))))
+                fail();
+            if (call) {
                 p_ += 2;
                 ExprP f = make(Expr::Func, t.text);
                 if (!isOp(")")) {
