@@ -1,0 +1,32 @@
+#include "templates.h"
+
+#include <QFileInfo>
+
+#include "platform/shell/shell.h"
+
+namespace xl {
+
+QString TemplateFileName(const QString& printName) { return printName + QStringLiteral(" (шаблон).xlsx"); }
+
+QString TemplatePath(const QString& printName) {
+    return shell::InAppPath(QStringLiteral("Шаблоны/") + TemplateFileName(printName));
+}
+
+bool ConfirmTemplate(const QString& head, const QString& printName, int style) {
+    if (QFileInfo(TemplatePath(printName)).isFile()) return true;
+    const QString text = head + QStringLiteral(" не найден! Он должен находиться в файле \"") +
+                         TemplateFileName(printName) +
+                         QStringLiteral("\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
+    return ui::MsgBox(text, style) == ui::vbYes;
+}
+
+QString DocumentsFolder() {
+    const QString docs = shell::InAppPath(QStringLiteral("Документы"));
+    return QFileInfo(docs).isDir() ? docs : shell::AppPath();
+}
+
+QString OutputFileName(const QString& baseName) {
+    return shell::FirstFreeFileName(DocumentsFolder() + u'/' + baseName + QStringLiteral(".xlsx"));
+}
+
+}  // namespace xl
