@@ -293,7 +293,8 @@ private:
                 for (const auto& src : ctx.sources) {
                     if (!e.names.isEmpty() && !same(e.names[0], src.refName)) continue;
                     any = true;
-                    if (!src.known) unsupported(QStringLiteral("* over an unknown source ") + src.refName);
+                    if (!src.known)
+                        throw vb::RuntimeError(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  Make sure it exists and that its name is spelled correctly.").arg(src.table));
                     for (const auto& c : src.cols) {
                         Item item;
                         item.sql = qid(src.refName) + u'.' + qid(c.name);

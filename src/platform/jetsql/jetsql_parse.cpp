@@ -238,6 +238,7 @@ private:
     std::vector<Token> toks_;
     size_t p_ = 0;
     int params_ = 0;
+    bool noIn_ = false;
 
     const Token& cur() const { return toks_[p_]; }
     const Token& peek(size_t k) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
@@ -468,7 +469,9 @@ private:
         if (q->branches.size() != 1) fail();
         t->select = q->branches[0];
         expectWord("PIVOT");
+        noIn_ = true;  // "PIVOT x IN (...)" lists the pivot values; it is not a condition
         t->pivot = expr();
+        noIn_ = false;
         if (acceptWord("IN")) {
             t->hasIn = true;
             expectOp("(");
@@ -622,7 +625,7 @@ private:
             }
             bool neg = false;
             size_t save = p_;
-            if (isWord("NOT") && (peekWord(1, "LIKE") || peekWord(1, "BETWEEN") || peekWord(1, "IN"))) {
+            if (isWord("NOT") && (peekWord(1, "LIKE") || peekWord(1, "BETWEEN") || (!noIn_ && peekWord(1, "IN")))) {
                 neg = true;
                 ++p_;
             }
@@ -641,7 +644,7 @@ private:
                 l = e;
                 continue;
             }
-            if (acceptWord("IN")) {
+            if (!noIn_ && acceptWord("IN")) {
                 expectOp("(");
                 ExprP e;
                 if (isWord("SELECT")) {
