@@ -19,18 +19,26 @@ inline char32_t foldUnit(char16_t c, bool& yo) {
 }
 }  // namespace
 
-int compareText(const QString& a, const QString& b) {
-    const qsizetype n = qMin(a.size(), b.size());
+namespace detail {
+int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype nb) {
+    const qsizetype n = qMin(na, nb);
     int tie = 0;
     for (qsizetype i = 0; i < n; ++i) {
         bool ya = false, yb = false;
-        const char32_t ca = foldUnit(a.at(i).unicode(), ya);
-        const char32_t cb = foldUnit(b.at(i).unicode(), yb);
+        const char32_t ca = foldUnit(a[i], ya);
+        const char32_t cb = foldUnit(b[i], yb);
         if (ca != cb) return ca < cb ? -1 : 1;
+        // Words that differ only in ё/е stay distinct, the ё one after.
         if (tie == 0 && ya != yb) tie = ya ? 1 : -1;
     }
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (na != nb) return na < nb ? -1 : 1;
     return tie;
+}
+}  // namespace detail
+
+int compareText(const QString& a, const QString& b) {
+    return detail::compareUtf16(reinterpret_cast<const char16_t*>(a.utf16()), a.size(),
+                                reinterpret_cast<const char16_t*>(b.utf16()), b.size());
 }
 
 }  // namespace dao

@@ -144,6 +144,7 @@ public:
 private:
     friend class Database;
     friend class FieldDefs;
+    friend class TableDefCollection;
     friend struct detail::DatabaseImpl;
     explicit TableDef(std::shared_ptr<detail::TableDefData> d);
     std::shared_ptr<detail::TableDefData> d_;
@@ -266,8 +267,8 @@ public:
     double toDouble() const { return Value().toDouble(); }
     bool toBool() const;
     QString toString() const { return Value().toString(); }
-    QDateTime toDateTime() const { return Value().toDateTime(); }
-    QDate toDate() const { return Value().toDate(); }
+    QDateTime toDateTime() const;  // a number (a date computed by a query) read as a day serial
+    QDate toDate() const;
 
 private:
     friend class Recordset;

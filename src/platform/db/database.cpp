@@ -1,0 +1,744 @@
+// The database object: the connection, its catalog of Jet metadata, statements, transactions and files.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/db/db_internal.h"
+
+namespace dao {
+namespace detail {
+
+namespace {
+
+int jetTextCollation(void*, int na, const void* a, int nb, const void* b) {
+    return compareUtf16(static_cast<const char16_t*>(a), na / 2, static_cast<const char16_t*>(b), nb / 2);
+}
+
+QString keyOf(const QString& name) { return name.toUpper(); }
+
+// Counts the rows written per table, so that record sets know which of their rows to read again.
+void updateHook(void* p, int, const char*, const char* table, sqlite3_int64) {
+    auto* d = static_cast<DatabaseImpl*>(p);
+    if (!d->lastHookCount || d->lastHookTable != table) {
+        d->lastHookTable = QByteArray(table);
+        d->lastHookCount = &d->versions[QString::fromUtf8(table).toUpper()];
+    }
+    ++*d->lastHookCount;
+}
+
+// Jet type from an SQLite declaration, for tables the catalog does not describe.
+ColumnInfo guessColumn(const QString& name, const QString& decl, bool pk) {
+    ColumnInfo c;
+    c.name = name;
+    const QString d = decl.toUpper();
+    if (d.contains(QLatin1String("INT"))) {
+        c.type = dbLong;
+    } else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))) {
+        c.type = dbDouble;
+    } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB"))) {
+        c.type = dbText;
+    } else {
+        c.type = dbDouble;
+    }
+    c.size = c.type == dbText ? 255 : defaultSize(c.type);
+    c.attributes = defaultAttributes(c.type, pk && c.type == dbLong);
+    return c;
+}
+
+}  // namespace
+
+DatabaseImpl::~DatabaseImpl() {
+    for (auto* rs : recordsets) {
+        rs->db = nullptr;
+        rs->open = false;
+    }
+    recordsets.clear();
+    finalizeAll();
+    if (db) sqlite3_close_v2(db);
+}
+
+void DatabaseImpl::requireOpen() const {
+    if (!db) fail(3420, jetText(3420));
+}
+
+sqlite3_stmt* DatabaseImpl::prepare(const QString& sql) {
+    requireOpen();
+    if (auto* st = statements.value(sql, nullptr)) return st;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        failSqlite(db, rc);
+    }
+    if (!st) fail(3000, QStringLiteral("Empty statement."));
+    statements.insert(sql, st);
+    return st;
+}
+
+void DatabaseImpl::exec(const QString& sql) {
+    requireOpen();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) failSqlite(db, rc);
+}
+
+void DatabaseImpl::finalizeAll() {
+    for (auto* st : std::as_const(statements)) sqlite3_finalize(st);
+    statements.clear();
+}
+
+void DatabaseImpl::resetAll() {
+    for (auto* st : std::as_const(statements)) sqlite3_reset(st);
+}
+
+void DatabaseImpl::ensureCatalogTables() {
+    exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS _jet_columns (tkey TEXT NOT NULL, ckey TEXT NOT NULL, tbl TEXT, name TEXT, "
+        "type INTEGER, size INTEGER, attributes INTEGER, PRIMARY KEY (tkey, ckey));"
+        "CREATE TABLE IF NOT EXISTS _jet_indexes (id INTEGER PRIMARY KEY AUTOINCREMENT, tkey TEXT NOT NULL, "
+        "ikey TEXT NOT NULL, tbl TEXT, name TEXT, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
+        "required INTEGER, ignore_nulls INTEGER, sqlite_name TEXT);"
+        "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);"));
+}
+
+void DatabaseImpl::loadCatalog() {
+    lastHookCount = nullptr;  // the hash may grow: the cached place is not kept
+    Catalog c;
+    QHash<QString, ColumnInfo> described;
+    {
+        Stmt st(prepare(QStringLiteral("SELECT tkey, ckey, name, type, size, attributes FROM _jet_columns")));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ColumnInfo ci;
+            ci.name = columnValue(st, 2).toString();
+            ci.type = sqlite3_column_int(st, 3);
+            ci.size = sqlite3_column_int(st, 4);
+            ci.attributes = sqlite3_column_int(st, 5);
+            described.insert(columnValue(st, 0).toString() + u'\x1f' + columnValue(st, 1).toString(), ci);
+        }
+    }
+    QStringList names;
+    {
+        Stmt st(prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE '\\_jet\\_%' ESCAPE '\\' "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) names << columnValue(st, 0).toString();
+        if (rc != SQLITE_DONE) failSqlite(db, rc);
+    }
+    for (const QString& name : names) {
+        TableInfo t;
+        t.name = name;
+        // table_info tells the real column order; the catalog tells the Jet type of each column.
+        Stmt st(prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)")));
+        bindValue(st, 1, name);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString cname = columnValue(st, 0).toString();
+            auto it = described.constFind(keyOf(name) + u'\x1f' + keyOf(cname));
+            ColumnInfo ci = it != described.cend() ? *it
+                                                   : guessColumn(cname, columnValue(st, 1).toString(),
+                                                                 sqlite3_column_int(st, 2) == 1);
+            ci.name = cname;
+            if (ci.counter()) t.counterColumn = int(t.columns.size());
+            t.byName.insert(keyOf(cname), int(t.columns.size()));
+            t.columns << ci;
+        }
+        c.byName.insert(keyOf(name), int(c.tables.size()));
+        c.tables << t;
+    }
+    {
+        Stmt st(prepare(QStringLiteral("SELECT tkey, name, fields, is_primary, is_unique, required, ignore_nulls, "
+                                       "sqlite_name FROM _jet_indexes ORDER BY id")));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int ti = c.byName.value(columnValue(st, 0).toString(), -1);
+            if (ti < 0) continue;
+            IndexInfo ix;
+            ix.name = columnValue(st, 1).toString();
+            for (const QString& part : columnValue(st, 2).toString().split(u';', Qt::SkipEmptyParts)) {
+                ix.descending << part.startsWith(u'-');
+                ix.columns << ((part.startsWith(u'-') || part.startsWith(u'+')) ? part.mid(1) : part);
+            }
+            ix.primary = sqlite3_column_int(st, 3) != 0;
+            ix.unique = sqlite3_column_int(st, 4) != 0;
+            ix.required = sqlite3_column_int(st, 5) != 0;
+            ix.ignoreNulls = sqlite3_column_int(st, 6) != 0;
+            ix.sqliteName = columnValue(st, 7).toString();
+            c.tables[ti].indexes << ix;
+        }
+    }
+    {
+        Stmt st(prepare(QStringLiteral("SELECT name, sql FROM _jet_queries ORDER BY rowid")));
+        while (sqlite3_step(st) == SQLITE_ROW) c.queries << QueryDef{columnValue(st, 0).toString(), columnValue(st, 1).toString()};
+    }
+    catalog = std::move(c);
+}
+
+void DatabaseImpl::schemaChanged() {
+    translations.clear();
+    loadCatalog();
+    touch();
+}
+
+const TableInfo& DatabaseImpl::tableOrFail(const QString& name) const {
+    const TableInfo* t = catalog.table(name);
+    if (!t) fail(3078, jetText(3078, name));
+    return *t;
+}
+
+jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
+    auto it = translations.constFind(jetSql);
+    if (it != translations.cend()) return *it;
+    jetsql::Translation t = jetsql::translate(jetSql, schema);
+    if (t.kind == jetsql::StatementKind::Other) {
+        // Tell the kind from the statement's first word when the translation does not say.
+        static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));
+        const QString w = first.match(t.sql).captured(1).toUpper();
+        if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("VALUES"))
+            t.kind = jetsql::StatementKind::Select;
+        else if (w == QLatin1String("INSERT"))
+            t.kind = jetsql::StatementKind::Insert;
+        else if (w == QLatin1String("UPDATE"))
+            t.kind = jetsql::StatementKind::Update;
+        else if (w == QLatin1String("DELETE"))
+            t.kind = jetsql::StatementKind::Delete;
+    }
+    translations.insert(jetSql, t);
+    return t;
+}
+
+qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
+    qint64 seq = 0;
+    {
+        Stmt st(prepare(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?")));
+        bindValue(st, 1, t.name);
+        if (sqlite3_step(st) == SQLITE_ROW) seq = sqlite3_column_int64(st, 0);
+    }
+    {
+        // Keys written explicitly into an empty table may lie above the sequence.
+        Stmt st(prepare(QStringLiteral("SELECT max(rowid) FROM ") + qid(t.name)));
+        if (sqlite3_step(st) == SQLITE_ROW) seq = qMax(seq, qint64(sqlite3_column_int64(st, 0)));
+    }
+    const QString key = keyOf(t.name);
+    const qint64 next = qMax(seq, reservedCounters.value(key, 0)) + 1;
+    reservedCounters.insert(key, next);
+    return next;
+}
+
+void DatabaseImpl::writeChecks(const TableInfo& t) {
+    const QString ins = qid(QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_i"));
+    const QString upd = qid(QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_u"));
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(ins, upd));
+    QStringList whens, cols;
+    for (const auto& c : t.columns) {
+        const QString n = QStringLiteral("NEW.") + qid(c.name);
+        const QString tag = QString(c.name).replace(u'\'', QLatin1String("''"));
+        auto raise = [&](int num) { return QStringLiteral(" THEN RAISE(ABORT, 'JET%1 %2')").arg(num).arg(tag); };
+        bool checked = true;
+        switch (c.type) {
+            case dbText:
+                if (c.size > 0) whens << QStringLiteral("WHEN length(%1) > %2").arg(n).arg(c.size) + raise(3163);
+                else checked = false;
+                break;
+            case dbByte:
+            case dbInteger:
+            case dbLong: {
+                const QString range = c.type == dbByte ? QStringLiteral("0 AND 255")
+                                      : c.type == dbInteger ? QStringLiteral("-32768 AND 32767")
+                                                            : QStringLiteral("-2147483648 AND 2147483647");
+                whens << QStringLiteral("WHEN typeof(%1) IN ('text', 'blob')").arg(n) + raise(3421);
+                whens << QStringLiteral("WHEN %1 NOT BETWEEN %2").arg(n, range) + raise(3349);
+                break;
+            }
+            case dbBoolean:
+            case dbSingle:
+            case dbDouble:
+            case dbCurrency:
+            case dbDate: whens << QStringLiteral("WHEN typeof(%1) IN ('text', 'blob')").arg(n) + raise(3421); break;
+            default: checked = false;
+        }
+        if (checked) cols << qid(c.name);
+    }
+    if (whens.isEmpty()) return;
+    const QString body = QStringLiteral(" BEGIN SELECT CASE ") + whens.join(u' ') + QStringLiteral(" END; END;");
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(ins, qid(t.name)) + body);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3").arg(upd, cols.join(QLatin1String(", ")), qid(t.name)) + body);
+}
+
+void DatabaseImpl::inSavepoint(const std::function<void()>& work) {
+    exec(QStringLiteral("SAVEPOINT jet_ddl"));
+    try {
+        work();
+        exec(QStringLiteral("RELEASE jet_ddl"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK TO jet_ddl; RELEASE jet_ddl;", nullptr, nullptr, nullptr);
+        }
+        schemaChanged();
+        throw;
+    }
+    schemaChanged();
+}
+
+QStringList CatalogSchema::columns(const QString& table) const {
+    QStringList out;
+    if (const TableInfo* t = d_->catalog.table(table))
+        for (const auto& c : t->columns) out << c.name;
+    return out;
+}
+
+int CatalogSchema::columnType(const QString& table, const QString& column) const {
+    const TableInfo* t = d_->catalog.table(table);
+    if (!t) return 0;
+    const int i = t->column(column);
+    return i < 0 ? 0 : t->columns[i].type;
+}
+
+std::optional<QString> CatalogSchema::storedQuery(const QString& name) const {
+    if (const QueryDef* q = d_->catalog.query(name)) return q->SQL;
+    return std::nullopt;
+}
+
+QList<QVariant> CatalogSchema::firstColumn(const QString& sqliteSql, const QList<QVariant>& params) const {
+    QList<QVariant> out;
+    Stmt st(d_->prepare(sqliteSql));
+    for (int i = 0; i < params.size() && i < sqlite3_bind_parameter_count(st); ++i) bindValue(st, i + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out << fromStorage(columnValue(st, 0), 0);
+    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
+    return out;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() : TableDefs(this), QueryDefs(this) {}
+
+Database::~Database() { Close(); }
+
+namespace {
+
+sqlite3* openConnection(const QString& path, int flags) {
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(h);
+        if ((rc & 0xff) == SQLITE_NOTADB) fail(3343, jetText(3343, path));
+        fail(3049, jetText(3049, path) + QStringLiteral(" (") + msg + QStringLiteral(")"));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    // A double-quoted text is always a name: a value that happens to equal a column name never
+    // silently becomes that column.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_create_collation_v2(h, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
+    jetsql::registerFunctions(h);
+    return h;
+}
+
+}  // namespace
+
+void Database::Create(const QString& path) {
+    Close();
+    const QFileInfo fi(path);
+    if (fi.exists() || fi.isSymLink()) fail(3204, jetText(3204));
+    if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("'%1' is not a valid path.").arg(fi.absolutePath()));
+    auto d = std::make_unique<DatabaseImpl>();
+    d->owner = this;
+    d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    d->path = fi.absoluteFilePath();
+    d->mode = dbShared;
+    sqlite3_update_hook(d->db, updateHook, d.get());
+    sqlite3_busy_timeout(d->db, 2000);
+    d->ensureCatalogTables();
+    d->loadCatalog();
+    d_ = std::move(d);
+}
+
+void Database::Open(const QString& path, OpenMode mode) {
+    Close();
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir()) fail(3024, jetText(3024, path));
+    // SQLite takes an empty file for an empty database; here it is no database at all.
+    if (fi.size() == 0) fail(3343, jetText(3343, path));
+    auto d = std::make_unique<DatabaseImpl>();
+    d->owner = this;
+    d->db = openConnection(path, SQLITE_OPEN_READWRITE);
+    d->path = fi.absoluteFilePath();
+    d->mode = mode;
+    sqlite3_update_hook(d->db, updateHook, d.get());
+    try {
+        if (mode == dbExclusive) {
+            sqlite3_busy_timeout(d->db, 0);
+            d->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            // Take the lock now, not at the first write, so that a second opener is refused at once.
+            const int rc = sqlite3_exec(d->db, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) fail(3051, jetText(3051, path));
+            if (rc != SQLITE_OK) failSqlite(d->db, rc);
+        } else {
+            sqlite3_busy_timeout(d->db, 0);
+        }
+        {
+            Stmt st(d->prepare(QStringLiteral("PRAGMA quick_check(1)")));
+            const int rc = sqlite3_step(st);
+            if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+                fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
+            if (rc != SQLITE_ROW) failSqlite(d->db, rc);
+            if (columnValue(st, 0).toString() != QLatin1String("ok"))
+                fail(3049, jetText(3049, path) + QStringLiteral(" (") + columnValue(st, 0).toString() + u')');
+        }
+        d->finalizeAll();
+        if (mode != dbExclusive) sqlite3_busy_timeout(d->db, 2000);
+        Stmt st(d->prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_jet\\_%' ESCAPE '\\' AND type = 'table'")));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) failSqlite(d->db, rc);
+        const bool hasCatalog = sqlite3_column_int(st, 0) >= 3;
+        sqlite3_reset(st);
+        if (!hasCatalog) d->ensureCatalogTables();
+        d->loadCatalog();
+    } catch (const DbError& e) {
+        if (e.number() == 3051 || e.number() == 3045 || e.number() == 3343 || e.number() == 3049) throw;
+        if (e.number() == 3260) fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
+        fail(3049, jetText(3049, path) + QStringLiteral(" (") + e.description() + u')');
+    }
+    d_ = std::move(d);
+}
+
+void Database::Close() {
+    if (!d_) return;
+    if (d_->db && !sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d_.reset();
+}
+
+bool Database::isOpen() const { return d_ && d_->db; }
+QString Database::Name() const { return d_ ? d_->path : QString(); }
+OpenMode Database::mode() const { return d_ ? d_->mode : dbShared; }
+sqlite3* Database::handle() const { return d_ ? d_->db : nullptr; }
+int Database::RecordsAffected() const { return d_ ? d_->recordsAffected : 0; }
+
+void Database::Execute(const QString& sql, const QVariantList& params) {
+    if (!d_) fail(3420, jetText(3420));
+    d_->recordsAffected = 0;
+    if (d_->isDdl(sql)) {
+        d_->executeDdl(sql);
+        return;
+    }
+    const jetsql::Translation t = d_->translate(sql);
+    if (t.kind == jetsql::StatementKind::Select) fail(3065, jetText(3065));
+    Stmt st(d_->prepare(t.sql));
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
+    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
+    d_->recordsAffected = sqlite3_changes(d_->db);
+    // A DELETE without a condition empties the table without telling the row counts.
+    if (t.kind == jetsql::StatementKind::Delete || t.kind == jetsql::StatementKind::Other) d_->touch();
+}
+
+void Database::BeginTrans() {
+    if (!d_) fail(3420, jetText(3420));
+    d_->exec(d_->transLevel == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                 : QStringLiteral("SAVEPOINT jet_trans_%1").arg(d_->transLevel));
+    ++d_->transLevel;
+}
+
+void Database::CommitTrans() {
+    if (!d_) fail(3420, jetText(3420));
+    if (d_->transLevel == 0 || sqlite3_get_autocommit(d_->db)) {
+        d_->transLevel = 0;
+        fail(3034, jetText(3034));
+    }
+    d_->exec(d_->transLevel == 1 ? QStringLiteral("COMMIT")
+                                 : QStringLiteral("RELEASE jet_trans_%1").arg(d_->transLevel - 1));
+    --d_->transLevel;
+}
+
+void Database::Rollback() {
+    if (!d_) fail(3420, jetText(3420));
+    if (d_->transLevel == 0) fail(3034, jetText(3034));
+    if (sqlite3_get_autocommit(d_->db)) {
+        // The engine has already undone the transaction (after a failed write): nothing is left to undo.
+        d_->transLevel = 0;
+    } else if (d_->transLevel == 1) {
+        d_->resetAll();
+        d_->exec(QStringLiteral("ROLLBACK"));
+        d_->transLevel = 0;
+    } else {
+        const int lvl = d_->transLevel - 1;
+        d_->exec(QStringLiteral("ROLLBACK TO jet_trans_%1; RELEASE jet_trans_%1;").arg(lvl));
+        --d_->transLevel;
+    }
+    // Tables, columns and stored queries made inside the transaction are gone again.
+    d_->schemaChanged();
+}
+
+int Database::transactionLevel() const { return d_ ? d_->transLevel : 0; }
+
+TableDef Database::CreateTableDef(const QString& name) {
+    TableDef td;
+    td.d_->name = name;
+    return td;
+}
+
+void Database::CreateQueryDef(const QString& name, const QString& sql) {
+    if (!d_) fail(3420, jetText(3420));
+    if (d_->catalog.query(name) || d_->catalog.table(name)) fail(3012, jetText(3012, name));
+    Stmt st(d_->prepare(QStringLiteral("INSERT INTO _jet_queries (qkey, name, sql) VALUES (?, ?, ?)")));
+    bindValue(st, 1, name.toUpper());
+    bindValue(st, 2, name);
+    bindValue(st, 3, sql);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
+    d_->schemaChanged();
+}
+
+void Database::DeleteQueryDef(const QString& name) {
+    if (!d_) fail(3420, jetText(3420));
+    if (!d_->catalog.query(name)) return;
+    QueryDefs.Delete(name);
+}
+
+void Database::Compact() {
+    if (!d_) fail(3420, jetText(3420));
+    if (d_->transLevel > 0) fail(3219, jetText(3219));
+    d_->resetAll();
+    d_->exec(QStringLiteral("VACUUM"));
+}
+
+void Database::CopyTo(const QString& path) {
+    if (!d_) fail(3420, jetText(3420));
+    d_->resetAll();
+    const QString tmp = path + QStringLiteral(".part");
+    QFile::remove(tmp);
+    sqlite3* dst = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dst, "main", d_->db, "main");
+        if (!b) {
+            rc = sqlite3_errcode(dst);
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
+    sqlite3_close_v2(dst);
+    if (rc != SQLITE_OK) {
+        QFile::remove(tmp);
+        fail(3000, QStringLiteral("Cannot copy the database to '%1': %2").arg(path, msg));
+    }
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(tmp);
+        fail(3045, jetText(3045, path));
+    }
+    if (!QFile::rename(tmp, path)) {
+        QFile::remove(tmp);
+        fail(3000, QStringLiteral("Cannot copy the database to '%1'.").arg(path));
+    }
+}
+
+void Database::CompactDatabase(const QString& source, const QString& target) {
+    if (QFileInfo::exists(target)) fail(3204, jetText(3204));
+    Database src;
+    src.Open(source, dbExclusive);
+    Stmt st(src.d_->prepare(QStringLiteral("VACUUM INTO ?")));
+    bindValue(st, 1, target);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) failSqlite(src.d_->db, rc);
+}
+
+std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive) {
+    auto db = std::make_unique<Database>();
+    db->Open(path, exclusive ? dbExclusive : dbShared);
+    return db;
+}
+
+std::unique_ptr<Database> CreateDatabase(const QString& path) {
+    auto db = std::make_unique<Database>();
+    db->Create(path);
+    return db;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Table definitions
+
+namespace {
+
+std::shared_ptr<TableDefData> defOf(Database* db, const TableInfo& t) {
+    auto d = std::make_shared<TableDefData>();
+    d->name = t.name;
+    d->db = db;
+    for (const auto& c : t.columns) d->fields << Field{c.name, c.type, c.size, c.attributes};
+    for (const auto& i : t.indexes)
+        d->indexes << Index{i.name, i.fieldString(), i.primary, i.unique, i.required, i.ignoreNulls};
+    return d;
+}
+
+void refreshDef(TableDefData& d, DatabaseImpl& impl) {
+    const TableInfo* t = impl.catalog.table(d.name);
+    if (!t) return;
+    auto fresh = defOf(d.db, *t);
+    d.fields = fresh->fields;
+    d.indexes = fresh->indexes;
+}
+
+ColumnInfo columnOf(const Field& f) {
+    ColumnInfo c;
+    c.name = f.Name;
+    c.type = f.Type;
+    const bool counter = (f.Attributes & dbAutoIncrField) != 0;
+    c.size = f.Type == dbText ? (f.Size > 0 ? f.Size : 50) : defaultSize(f.Type);
+    c.attributes = f.Attributes != 0 ? f.Attributes : defaultAttributes(f.Type, counter);
+    if (counter) c.attributes |= dbFixedField;
+    return c;
+}
+
+}  // namespace
+
+TableDef::TableDef() : TableDef(std::make_shared<TableDefData>()) {}
+TableDef::TableDef(std::shared_ptr<TableDefData> d) : Fields(d), Indexes(d), d_(std::move(d)) {}
+QString TableDef::Name() const { return d_->name; }
+
+Field TableDef::CreateField(const QString& name, int type, int size) const {
+    Field f;
+    f.Name = name;
+    f.Type = type;
+    f.Size = type == dbText ? (size > 0 ? size : 50) : defaultSize(type);
+    f.Attributes = defaultAttributes(type, false);
+    return f;
+}
+
+int FieldDefs::Count() const { return int(d_->fields.size()); }
+const Field& FieldDefs::operator[](int index) const {
+    if (index < 0 || index >= d_->fields.size()) fail(3265, jetText(3265));
+    return d_->fields[index];
+}
+const Field& FieldDefs::operator[](const QString& name) const {
+    for (const auto& f : d_->fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return f;
+    fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+}
+bool FieldDefs::contains(const QString& name) const {
+    for (const auto& f : d_->fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+QList<Field>::const_iterator FieldDefs::begin() const { return d_->fields.cbegin(); }
+QList<Field>::const_iterator FieldDefs::end() const { return d_->fields.cend(); }
+
+void FieldDefs::Append(const Field& field) {
+    if (field.Name.trimmed().isEmpty() || field.Type == 0) fail(3292, jetText(3292));
+    if (contains(field.Name)) fail(3191, jetText(3191));
+    if (!d_->db) {
+        d_->fields << field;
+        return;
+    }
+    DatabaseImpl& impl = *d_->db->d_;
+    impl.addColumn(d_->name, columnOf(field));
+    refreshDef(*d_, impl);
+}
+
+void FieldDefs::setAttributes(const QString& name, int attributes) {
+    for (auto& f : d_->fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (d_->db) {
+                d_->db->d_->setAttributes(d_->name, f.Name, attributes);
+                refreshDef(*d_, *d_->db->d_);
+            } else {
+                f.Attributes = attributes;
+            }
+            return;
+        }
+    fail(3265, jetText(3265));
+}
+
+int IndexDefs::Count() const { return int(d_->indexes.size()); }
+const Index& IndexDefs::operator[](int index) const {
+    if (index < 0 || index >= d_->indexes.size()) fail(3265, jetText(3265));
+    return d_->indexes[index];
+}
+const Index& IndexDefs::operator[](const QString& name) const {
+    for (const auto& i : d_->indexes)
+        if (i.Name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+}
+bool IndexDefs::contains(const QString& name) const {
+    for (const auto& i : d_->indexes)
+        if (i.Name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+QList<Index>::const_iterator IndexDefs::begin() const { return d_->indexes.cbegin(); }
+QList<Index>::const_iterator IndexDefs::end() const { return d_->indexes.cend(); }
+
+int TableDefCollection::Count() const {
+    if (!db_->d_) return 0;
+    return int(db_->d_->catalog.tables.size());
+}
+TableDef TableDefCollection::operator[](int index) const {
+    if (!db_->d_ || index < 0 || index >= db_->d_->catalog.tables.size()) fail(3265, jetText(3265));
+    return TableDef(defOf(db_, db_->d_->catalog.tables[index]));
+}
+TableDef TableDefCollection::operator[](const QString& name) const {
+    const TableInfo* t = db_->d_ ? db_->d_->catalog.table(name) : nullptr;
+    if (!t) fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+    return TableDef(defOf(db_, *t));
+}
+bool TableDefCollection::contains(const QString& name) const {
+    return db_->d_ && db_->d_->catalog.table(name) != nullptr;
+}
+QStringList TableDefCollection::names() const {
+    QStringList out;
+    if (db_->d_)
+        for (const auto& t : db_->d_->catalog.tables) out << t.name;
+    return out;
+}
+
+void TableDefCollection::Append(TableDef& def) {
+    if (!db_->d_) fail(3420, jetText(3420));
+    if (def.d_->db) fail(3010, jetText(3010, def.d_->name));
+    if (def.d_->fields.isEmpty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    QList<ColumnInfo> cols;
+    for (const auto& f : def.d_->fields) cols << columnOf(f);
+    db_->d_->createTable(def.d_->name, cols, {});
+    def.d_->db = db_;
+    refreshDef(*def.d_, *db_->d_);
+}
+
+void TableDefCollection::Delete(const QString& name) {
+    if (!db_->d_) fail(3420, jetText(3420));
+    db_->d_->dropTable(name);
+}
+
+int QueryDefCollection::Count() const { return db_->d_ ? int(db_->d_->catalog.queries.size()) : 0; }
+QueryDef QueryDefCollection::operator[](int index) const {
+    if (!db_->d_ || index < 0 || index >= db_->d_->catalog.queries.size()) fail(3265, jetText(3265));
+    return db_->d_->catalog.queries[index];
+}
+QueryDef QueryDefCollection::operator[](const QString& name) const {
+    const QueryDef* q = db_->d_ ? db_->d_->catalog.query(name) : nullptr;
+    if (!q) fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+    return *q;
+}
+bool QueryDefCollection::contains(const QString& name) const {
+    return db_->d_ && db_->d_->catalog.query(name) != nullptr;
+}
+void QueryDefCollection::Delete(const QString& name) {
+    if (!db_->d_) fail(3420, jetText(3420));
+    if (!db_->d_->catalog.query(name)) fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+    Stmt st(db_->d_->prepare(QStringLiteral("DELETE FROM _jet_queries WHERE qkey = ?")));
+    bindValue(st, 1, name.toUpper());
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) failSqlite(db_->d_->db, rc);
+    db_->d_->schemaChanged();
+}
+
+}  // namespace dao

@@ -1,0 +1,262 @@
+#pragma once
+// Inner workings shared by the files of the database layer; nothing outside the layer includes this.
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "platform/jetsql/jetsql.h"
+
+namespace dao::detail {
+
+// Jet's texts for the errors the layer raises itself.
+[[noreturn]] void fail(int number, const QString& description);
+[[noreturn]] void failSqlite(sqlite3* db, int rc);
+QString jetText(int number, const QString& arg = {});
+
+int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype nb);
+
+// An SQLite identifier in double quotes.
+QString qid(const QString& name);
+
+struct ColumnInfo {
+    QString name;
+    int type = 0;
+    int size = 0;
+    int attributes = 0;
+    bool counter() const { return (attributes & dbAutoIncrField) != 0; }
+};
+
+struct IndexInfo {
+    QString name;
+    QStringList columns;
+    QList<bool> descending;
+    bool primary = false;
+    bool unique = false;
+    bool required = false;
+    bool ignoreNulls = false;
+    QString sqliteName;  // empty when the table's row key serves as the index
+    QString fieldString() const;
+};
+
+struct TableInfo {
+    QString name;
+    QList<ColumnInfo> columns;
+    QList<IndexInfo> indexes;
+    int counterColumn = -1;
+    QHash<QString, int> byName;  // upper-case name -> column
+    int column(const QString& name) const { return byName.value(name.toUpper(), -1); }
+    const IndexInfo* index(const QString& name) const;
+};
+
+struct Catalog {
+    QList<TableInfo> tables;
+    QHash<QString, int> byName;
+    QList<QueryDef> queries;
+    const TableInfo* table(const QString& name) const {
+        const int i = byName.value(name.toUpper(), -1);
+        return i < 0 ? nullptr : &tables[i];
+    }
+    const QueryDef* query(const QString& name) const;
+};
+
+// Sizes and attributes Jet gives a field of a type.
+int defaultSize(int type);
+int defaultAttributes(int type, bool counter);
+
+// Value conversions between the caller's QVariant and what is stored.
+QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange = true);
+QVariant fromStorage(const QVariant& v, int type);
+QVariant bindable(const QVariant& v);  // a parameter: dates to serials, booleans to -1/0
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+QVariant columnValue(sqlite3_stmt* st, int index);
+
+// A statement taken from the cache; reset when the use ends.
+class Stmt {
+public:
+    explicit Stmt(sqlite3_stmt* st) : st_(st) {}
+    ~Stmt() {
+        if (st_) {
+            sqlite3_reset(st_);
+            sqlite3_clear_bindings(st_);
+        }
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    operator sqlite3_stmt*() const { return st_; }
+
+private:
+    sqlite3_stmt* st_;
+};
+
+struct TableDefData {
+    QString name;
+    QList<Field> fields;
+    QList<Index> indexes;
+    Database* db = nullptr;  // set when the definition belongs to a stored table
+};
+
+class CatalogSchema : public jetsql::SchemaInfo {
+public:
+    explicit CatalogSchema(DatabaseImpl* d) : d_(d) {}
+    QStringList columns(const QString& table) const override;
+    int columnType(const QString& table, const QString& column) const override;
+    std::optional<QString> storedQuery(const QString& name) const override;
+    QList<QVariant> firstColumn(const QString& sqliteSql, const QList<QVariant>& params) const override;
+
+private:
+    DatabaseImpl* d_;
+};
+
+struct DatabaseImpl {
+    Database* owner = nullptr;
+    sqlite3* db = nullptr;
+    QString path;
+    OpenMode mode = dbShared;
+    int recordsAffected = 0;
+    int transLevel = 0;
+    // Change tracking: every row written bumps its table's count (through SQLite's update hook); the
+    // epoch moves when anything may have changed unseen (rollback, DDL, a bulk delete).
+    quint64 epoch = 1;
+    QHash<QString, quint64> versions;  // upper-case table -> rows written
+    QByteArray lastHookTable;
+    quint64* lastHookCount = nullptr;
+    Catalog catalog;
+    CatalogSchema schema{this};
+    QHash<QString, sqlite3_stmt*> statements;
+    QHash<QString, jetsql::Translation> translations;
+    QHash<QString, qint64> reservedCounters;  // upper-case table -> last key handed out by AddNew
+    std::set<RecordsetImpl*> recordsets;
+
+    ~DatabaseImpl();
+    void requireOpen() const;
+    sqlite3_stmt* prepare(const QString& sql);  // cached
+    void exec(const QString& sql);             // uncached, no parameters
+    void finalizeAll();
+    void resetAll();
+    void loadCatalog();
+    void ensureCatalogTables();
+    void schemaChanged();  // after DDL: reload the catalog, forget translations
+    void touch() { ++epoch; }
+    quint64 version(const QString& upperTable) const { return epoch + versions.value(upperTable); }
+    jetsql::Translation translate(const QString& jetSql);
+    const TableInfo& tableOrFail(const QString& name) const;
+    qint64 reserveCounter(const TableInfo& t);
+    void writeChecks(const TableInfo& t);  // the triggers that refuse Jet-invalid values from SQL
+
+    // DDL (ddl.cpp)
+    bool isDdl(const QString& sql) const;
+    void executeDdl(const QString& sql);
+    void createTable(const QString& name, const QList<ColumnInfo>& cols, const QList<IndexInfo>& constraints);
+    void addColumn(const QString& table, const ColumnInfo& col);
+    void dropColumn(const QString& table, const QString& column);
+    void createIndex(const QString& table, IndexInfo idx);
+    void dropIndex(const QString& table, const QString& name);
+    void dropTable(const QString& table);
+    void setAttributes(const QString& table, const QString& column, int attributes);
+    void inSavepoint(const std::function<void()>& work);
+};
+
+class Criterion;
+
+struct RsColumn {
+    QString name;
+    QString upper;
+    int type = 0;
+    int size = 0;
+    int attributes = 0;
+    int tableColumn = -1;  // the column of the base table it writes to, or -1 (read-only)
+};
+
+struct RsRow {
+    qint64 bookmark = 0;
+    qint64 rowid = 0;
+    QVariantList values;  // stored form
+    QVariantList keys;    // index keys in stored form (table-type sets with an index)
+    quint64 stamp = 0;    // the table's version when values were read; 0 = not read
+    bool gone = false;    // the row no longer exists
+};
+
+struct RecordsetImpl {
+    DatabaseImpl* db = nullptr;
+    int type = dbOpenDynaset;
+    QString source;
+    QString baseTable;   // the table edits go to; empty when not editable
+    QString baseKey;     // its upper-case name
+    quint64 syncedVersion = 0;  // the table's version when the row list was read (table-type sets)
+    bool tableMode = false;  // rows are a table's rows, values read on demand
+    bool updatable = false;
+    bool open = true;
+    QList<RsColumn> cols;
+    QHash<QString, int> byName;
+    std::vector<RsRow> rows;
+    int pos = -1;
+    bool currentDeleted = false;
+    qint64 nextBookmark = 1;
+    qint64 lastModified = 0;
+    bool noMatch = false;
+    // the query a dynaset or snapshot was read from
+    QString sqliteSql;
+    QVariantList params;
+    // table-type index
+    QString indexName;
+    QList<int> keyCols;
+    QList<bool> keyDesc;
+    // editing
+    int editMode = dbEditNone;
+    QVariantList buffer;
+    QList<bool> dirty;
+
+    ~RecordsetImpl();
+    void requireOpen() const;
+    void load();
+    void loadTableRows();
+    void loadQueryRows();
+    RsRow& current();
+    const QVariantList& rowValues(RsRow& r);
+    int column(const QString& name) const;
+    int columnOrFail(const QString& name) const;
+    QVariant get(int col);
+    void set(int col, const QVariant& v);
+    void cancelEdit() {
+        editMode = dbEditNone;
+        buffer.clear();
+        dirty.clear();
+    }
+    void placeRow(int index);  // keeps index order after a row's keys changed
+    QVariantList keysOf(const QVariantList& values) const;
+    int compareKeys(const QVariantList& a, const QVariantList& b, int count) const;
+    void find(const QString& criteria, int start, int step);
+    void sync();  // a table-type set takes in rows that others added or removed
+    int indexOfRowid(qint64 rowid) const;
+    void insertRow(RsRow r);
+    QString criteriaText;
+    std::shared_ptr<Criterion> criterion;
+};
+
+// Compares two stored values as SQLite orders them (Null, numbers, texts in the JETTEXT order).
+int compareStored(const QVariant& a, const QVariant& b);
+
+// Evaluates a Jet criterion on a row (criteria.cpp).
+class Criterion {
+public:
+    explicit Criterion(const QString& text);
+    ~Criterion();
+    bool matches(const std::function<QVariant(const QString&)>& field) const;
+    struct Node;
+
+private:
+    std::shared_ptr<Node> root_;
+};
+
+}  // namespace dao::detail

@@ -1,0 +1,840 @@
+// Record sets: table-type sets (a table's rows in the order of an index, values read on demand) and
+// dynasets/snapshots (the rows of a query, read at once; a dynaset over one table keeps each row's key
+// so that it can be edited).
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "platform/compat/vb.h"
+#include "platform/db/db_internal.h"
+
+namespace dao {
+namespace detail {
+
+namespace {
+
+const char* const kRowidAlias = "__jet_rowid__";
+
+struct SqlToken {
+    QString text;
+    qsizetype pos = 0;
+    bool word = false;
+    bool ident = false;  // a quoted or bare name
+};
+
+// The top-level tokens of an SQLite statement (text inside parentheses is skipped).
+QList<SqlToken> topLevelTokens(const QString& s) {
+    QList<SqlToken> out;
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            qsizetype j = i + 1;
+            while (j < s.size()) {
+                if (s[j] == close) {
+                    if (close != u']' && j + 1 < s.size() && s[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            if (depth == 0) {
+                SqlToken t{s.mid(i, j - i + 1), i, false, c != u'\''};
+                if (t.ident) t.text = s.mid(i + 1, j - i - 1).replace(QString(2, close), QString(close));
+                out << t;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+            ++i;
+            continue;
+        }
+        if (c == u')') {
+            --depth;
+            ++i;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype j = i;
+            while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'_' || s[j] == u'$')) ++j;
+            if (depth == 0) out << SqlToken{s.mid(i, j - i), i, true, true};
+            i = j;
+            continue;
+        }
+        if (depth == 0) out << SqlToken{QString(c), i, false, false};
+        ++i;
+    }
+    return out;
+}
+
+// For "SELECT ... FROM table [[AS] alias] [WHERE ...] [ORDER BY ...]": the table and the name that
+// qualifies its columns. Joins, groups, DISTINCT and unions give rows that cannot be edited.
+bool singleTableSource(const QString& sql, const Catalog& cat, QString& table, QString& qualifier, qsizetype& selectEnd) {
+    const QList<SqlToken> t = topLevelTokens(sql);
+    if (t.isEmpty() || t[0].text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0) return false;
+    selectEnd = t[0].pos + 6;
+    int from = -1;
+    for (int i = 1; i < t.size(); ++i) {
+        const QString u = t[i].word ? t[i].text.toUpper() : QString();
+        if (u == QLatin1String("DISTINCT") || u == QLatin1String("DISTINCTROW") || u == QLatin1String("UNION") ||
+            u == QLatin1String("GROUP") || u == QLatin1String("HAVING") || u == QLatin1String("JOIN") ||
+            u == QLatin1String("INTERSECT") || u == QLatin1String("EXCEPT") || u == QLatin1String("WINDOW"))
+            return false;
+        if (u == QLatin1String("FROM") && from < 0) from = i;
+    }
+    if (from < 0 || from + 1 >= t.size() || !t[from + 1].ident) return false;
+    const TableInfo* ti = cat.table(t[from + 1].text);
+    if (!ti) return false;
+    table = ti->name;
+    qualifier = t[from + 1].text;
+    int i = from + 2;
+    if (i < t.size() && t[i].text.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) ++i;
+    if (i < t.size() && t[i].ident) {
+        const QString u = t[i].text.toUpper();
+        if (u != QLatin1String("WHERE") && u != QLatin1String("ORDER") && u != QLatin1String("LIMIT")) {
+            qualifier = t[i].text;
+            ++i;
+        }
+    }
+    if (i >= t.size()) return true;
+    const QString u = t[i].text.toUpper();
+    return u == QLatin1String("WHERE") || u == QLatin1String("ORDER") || u == QLatin1String("LIMIT") || u == QLatin1String(";");
+}
+
+QString plainName(const QString& name) {
+    QString n = name.trimmed();
+    if (n.startsWith(u'[') && n.endsWith(u']')) n = n.mid(1, n.size() - 2);
+    n.replace(u'!', u'.');
+    return n;
+}
+
+}  // namespace
+
+RecordsetImpl::~RecordsetImpl() {
+    if (db) db->recordsets.erase(this);
+}
+
+void RecordsetImpl::requireOpen() const {
+    if (!open || !db || !db->db) fail(3420, jetText(3420));
+}
+
+int RecordsetImpl::column(const QString& name) const {
+    const QString n = plainName(name).toUpper();
+    int i = byName.value(n, -1);
+    if (i >= 0) return i;
+    // "Table.Column" for a column whose name is unique in the result.
+    const qsizetype dot = n.lastIndexOf(u'.');
+    if (dot > 0) i = byName.value(n.mid(dot + 1), -1);
+    return i;
+}
+
+int RecordsetImpl::columnOrFail(const QString& name) const {
+    const int i = column(name);
+    if (i < 0) fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+    return i;
+}
+
+void RecordsetImpl::load() {
+    rows.clear();
+    pos = -1;
+    currentDeleted = false;
+    cancelEdit();
+    if (tableMode) loadTableRows();
+    else loadQueryRows();
+    pos = 0;
+}
+
+void RecordsetImpl::loadTableRows() {
+    const TableInfo& t = db->tableOrFail(baseTable);
+    baseTable = t.name;
+    baseKey = t.name.toUpper();
+    if (cols.isEmpty()) {
+        for (int i = 0; i < t.columns.size(); ++i) {
+            const auto& c = t.columns[i];
+            cols << RsColumn{c.name, c.name.toUpper(), c.type, c.size, c.attributes, i};
+            byName.insert(c.name.toUpper(), i);
+        }
+    }
+    QString sql = QStringLiteral("SELECT rowid");
+    QStringList order;
+    for (int k = 0; k < keyCols.size(); ++k) {
+        sql += QStringLiteral(", ") + qid(cols[keyCols[k]].name);
+        order << qid(cols[keyCols[k]].name) + (keyDesc[k] ? QStringLiteral(" DESC") : QString());
+    }
+    order << QStringLiteral("rowid");
+    sql += QStringLiteral(" FROM ") + qid(baseTable) + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    syncedVersion = db->version(baseKey);
+    Stmt st(db->prepare(sql));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        RsRow r;
+        r.rowid = sqlite3_column_int64(st, 0);
+        r.bookmark = r.rowid;
+        for (int k = 0; k < keyCols.size(); ++k) r.keys << columnValue(st, k + 1);
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+}
+
+void RecordsetImpl::loadQueryRows() {
+    Stmt st(db->prepare(sqliteSql));
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
+    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
+    const bool keyed = !baseTable.isEmpty();
+    const int first = keyed ? 1 : 0;
+    const int count = sqlite3_column_count(st);
+    if (cols.isEmpty()) {
+        const TableInfo* base = keyed ? db->catalog.table(baseTable) : nullptr;
+        QStringList names;
+        for (int i = first; i < count; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+        for (int i = first; i < count; ++i) {
+            RsColumn c;
+            c.name = names[i - first];
+            const char* tbl = sqlite3_column_table_name(st, i);
+            const char* org = sqlite3_column_origin_name(st, i);
+            if (tbl && org) {
+                const QString tn = QString::fromUtf8(tbl), on = QString::fromUtf8(org);
+                // Two tables giving the same column name: Jet calls them "Table.Column".
+                if (names.count(c.name) > 1 && c.name.compare(on, Qt::CaseInsensitive) == 0) c.name = tn + u'.' + on;
+                if (const TableInfo* ti = db->catalog.table(tn)) {
+                    const int ci = ti->column(on);
+                    if (ci >= 0) {
+                        c.type = ti->columns[ci].type;
+                        c.size = ti->columns[ci].size;
+                        c.attributes = ti->columns[ci].attributes;
+                        if (base && ti == base) c.tableColumn = ci;
+                    }
+                }
+            }
+            c.upper = c.name.toUpper();
+            if (!byName.contains(c.upper)) byName.insert(c.upper, int(cols.size()));
+            cols << c;
+        }
+    }
+    const quint64 ver = keyed ? db->version(baseKey) : 0;
+    int rc;
+    qint64 seq = 1;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        RsRow r;
+        if (keyed) {
+            r.rowid = sqlite3_column_int64(st, 0);
+            r.bookmark = r.rowid;
+        } else {
+            r.bookmark = seq++;
+        }
+        r.values.reserve(count - first);
+        for (int i = first; i < count; ++i) r.values << columnValue(st, i);
+        r.stamp = ver;
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+    nextBookmark = seq;
+    // Columns the query computes take their type from the first value.
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i].type != 0) continue;
+        for (const auto& r : rows) {
+            const QVariant& v = r.values[i];
+            if (v.isNull()) continue;
+            cols[i].type = v.typeId() == QMetaType::QString ? dbText : v.typeId() == QMetaType::Double ? dbDouble : dbLong;
+            break;
+        }
+    }
+}
+
+const QVariantList& RecordsetImpl::rowValues(RsRow& r) {
+    if (r.gone) fail(3167, jetText(3167));
+    if (baseTable.isEmpty()) return r.values;
+    const quint64 ver = db->version(baseKey);
+    if (r.stamp == ver && r.values.size() == cols.size()) return r.values;
+    QStringList names;
+    QList<int> where;
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].tableColumn >= 0) {
+            names << qid(db->catalog.table(baseTable)->columns[cols[i].tableColumn].name);
+            where << i;
+        }
+    if (r.values.size() != cols.size()) {
+        r.values.clear();
+        for (int i = 0; i < cols.size(); ++i) r.values << QVariant();
+    }
+    if (!names.isEmpty()) {
+        Stmt st(db->prepare(QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM ") +
+                            qid(baseTable) + QStringLiteral(" WHERE rowid = ?")));
+        sqlite3_bind_int64(st, 1, r.rowid);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            r.gone = true;
+            fail(3167, jetText(3167));
+        }
+        if (rc != SQLITE_ROW) failSqlite(db->db, rc);
+        for (int k = 0; k < where.size(); ++k) r.values[where[k]] = columnValue(st, k);
+    }
+    r.stamp = ver;
+    return r.values;
+}
+
+RsRow& RecordsetImpl::current() {
+    requireOpen();
+    if (currentDeleted) fail(3167, jetText(3167));
+    if (pos < 0 || pos >= int(rows.size())) fail(3021, jetText(3021));
+    return rows[pos];
+}
+
+QVariant RecordsetImpl::get(int col) {
+    if (col < 0 || col >= cols.size()) fail(3265, jetText(3265));
+    requireOpen();
+    if (editMode != dbEditNone) return fromStorage(buffer[col], cols[col].type);
+    return fromStorage(rowValues(current())[col], cols[col].type);
+}
+
+void RecordsetImpl::set(int col, const QVariant& v) {
+    requireOpen();
+    if (col < 0 || col >= cols.size()) fail(3265, jetText(3265));
+    if (editMode == dbEditNone) fail(3020, jetText(3020));
+    const RsColumn& c = cols[col];
+    if (c.tableColumn < 0) fail(3164, jetText(3164) + QStringLiteral(" (") + c.name + u')');
+    if ((c.attributes & dbAutoIncrField) && editMode != dbEditAdd) fail(3164, jetText(3164) + QStringLiteral(" (") + c.name + u')');
+    ColumnInfo ci{c.name, c.type, c.size, c.attributes};
+    buffer[col] = toStorage(v, ci);
+    dirty[col] = true;
+}
+
+QVariantList RecordsetImpl::keysOf(const QVariantList& values) const {
+    QVariantList k;
+    for (int c : keyCols) k << values.value(c);
+    return k;
+}
+
+int RecordsetImpl::compareKeys(const QVariantList& a, const QVariantList& b, int count) const {
+    for (int i = 0; i < count; ++i) {
+        int c = compareStored(a.value(i), b.value(i));
+        if (keyDesc.value(i)) c = -c;
+        if (c) return c;
+    }
+    return 0;
+}
+
+int RecordsetImpl::indexOfRowid(qint64 rowid) const {
+    for (int i = 0; i < int(rows.size()); ++i)
+        if (rows[i].rowid == rowid) return i;
+    return -1;
+}
+
+void RecordsetImpl::insertRow(RsRow r) {
+    const bool atEnd = pos >= int(rows.size());
+    int at = int(rows.size());
+    if (tableMode && !keyCols.isEmpty()) {
+        auto it = std::upper_bound(rows.begin(), rows.end(), r, [&](const RsRow& x, const RsRow& y) {
+            return compareKeys(x.keys, y.keys, int(keyCols.size())) < 0;
+        });
+        at = int(it - rows.begin());
+    }
+    rows.insert(rows.begin() + at, std::move(r));
+    if (atEnd) pos = int(rows.size());
+    else if (at <= pos) ++pos;
+}
+
+void RecordsetImpl::placeRow(int index) {
+    if (!tableMode || keyCols.isEmpty()) return;
+    RsRow r = std::move(rows[index]);
+    const bool wasCurrent = index == pos;
+    rows.erase(rows.begin() + index);
+    if (pos > index) --pos;
+    insertRow(std::move(r));
+    if (wasCurrent) {
+        // The edited record stays current at its new place.
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[i].bookmark == lastModified) pos = i;
+    }
+}
+
+void RecordsetImpl::sync() {
+    if (!tableMode || db->version(baseKey) == syncedVersion) return;
+    const qint64 cur = (pos >= 0 && pos < int(rows.size())) ? rows[pos].rowid : -1;
+    const int oldPos = pos;
+    rows.clear();
+    loadTableRows();
+    pos = cur >= 0 ? indexOfRowid(cur) : -1;
+    if (pos < 0) pos = qBound(0, oldPos, int(rows.size()));
+}
+
+void RecordsetImpl::find(const QString& criteria, int start, int step) {
+    requireOpen();
+    cancelEdit();
+    if (!criterion || criteriaText != criteria) {
+        criterion = std::make_shared<Criterion>(criteria);
+        criteriaText = criteria;
+    }
+    noMatch = true;
+    int i = start;
+    const auto field = [&](const QVariantList* values) {
+        return [this, values](const QString& name) -> QVariant {
+            const int c = column(name);
+            if (c < 0)
+                fail(3070, QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field "
+                                          "name or expression.")
+                               .arg(name));
+            return values->value(c);
+        };
+    };
+    for (; i >= 0 && i < int(rows.size()); i += step) {
+        RsRow& r = rows[i];
+        if (r.gone) continue;
+        const QVariantList* values = nullptr;
+        try {
+            values = &rowValues(r);
+        } catch (const DbError& e) {
+            if (e.number() == 3167) continue;
+            throw;
+        }
+        if (criterion->matches(field(values))) {
+            pos = i;
+            currentDeleted = false;
+            noMatch = false;
+            return;
+        }
+    }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------------------------------
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, const QVariantList& params) {
+    if (!d_) fail(3420, jetText(3420));
+    auto impl = std::make_unique<RecordsetImpl>();
+    impl->db = d_.get();
+    impl->source = source;
+    impl->params = params;
+    const QString name = plainName(source);
+    static const QRegularExpression single(QStringLiteral("^[\\w$]+$"));
+    QString jetSql;
+    if (const TableInfo* t = d_->catalog.table(name)) {
+        impl->tableMode = true;
+        impl->baseTable = t->name;
+        impl->type = type == dbOpenDefault ? dbOpenTable : type;
+        impl->updatable = impl->type != dbOpenSnapshot;
+    } else {
+        if (type == dbOpenTable) {
+            if (d_->catalog.query(name) || !single.match(name).hasMatch()) fail(3219, jetText(3219));
+            fail(3078, jetText(3078, name));
+        }
+        impl->type = type == dbOpenDefault ? dbOpenDynaset : type;
+        if (const QueryDef* q = d_->catalog.query(name)) jetSql = q->SQL;
+        else if (single.match(name).hasMatch()) fail(3078, jetText(3078, name));
+        else jetSql = source;
+        const jetsql::Translation tr = d_->translate(jetSql);
+        if (tr.kind != jetsql::StatementKind::Select) fail(3219, jetText(3219));
+        impl->sqliteSql = tr.sql;
+        QString table, qualifier;
+        qsizetype selectEnd = 0;
+        if (impl->type == dbOpenDynaset && singleTableSource(tr.sql, d_->catalog, table, qualifier, selectEnd)) {
+            impl->baseTable = table;
+            impl->baseKey = table.toUpper();
+            impl->sqliteSql = tr.sql.left(selectEnd) + u' ' + qid(qualifier) + QStringLiteral(".rowid AS ") +
+                              qid(QString::fromLatin1(kRowidAlias)) + u',' + tr.sql.mid(selectEnd);
+            impl->updatable = true;
+        }
+    }
+    impl->load();
+    d_->recordsets.insert(impl.get());
+    return std::unique_ptr<Recordset>(new Recordset(std::move(impl)));
+}
+
+Recordset::Recordset(std::unique_ptr<RecordsetImpl> d) : d_(std::move(d)) {}
+Recordset::~Recordset() = default;
+
+void Recordset::Close() {
+    if (!d_->open) return;
+    d_->cancelEdit();
+    d_->open = false;
+    d_->rows.clear();
+    if (d_->db) d_->db->recordsets.erase(d_.get());
+    d_->db = nullptr;
+}
+
+bool Recordset::isOpen() const { return d_->open && d_->db; }
+int Recordset::Type() const { return d_->type; }
+bool Recordset::Updatable() const { return d_->updatable; }
+QString Recordset::Name() const { return d_->source; }
+
+bool Recordset::Bof() const {
+    d_->requireOpen();
+    return d_->rows.empty() || (!d_->currentDeleted && d_->pos < 0);
+}
+
+bool Recordset::Eof() const {
+    d_->requireOpen();
+    return d_->rows.empty() || (!d_->currentDeleted && d_->pos >= int(d_->rows.size()));
+}
+
+void Recordset::MoveFirst() {
+    d_->requireOpen();
+    d_->cancelEdit();
+    d_->sync();
+    if (d_->rows.empty()) fail(3021, jetText(3021));
+    d_->pos = 0;
+    d_->currentDeleted = false;
+}
+
+void Recordset::MoveLast() {
+    d_->requireOpen();
+    d_->cancelEdit();
+    d_->sync();
+    if (d_->rows.empty()) fail(3021, jetText(3021));
+    d_->pos = int(d_->rows.size()) - 1;
+    d_->currentDeleted = false;
+}
+
+void Recordset::MoveNext() {
+    d_->requireOpen();
+    d_->cancelEdit();
+    const int n = int(d_->rows.size());
+    if (d_->currentDeleted) {
+        // The deleted record's place is already taken by the one after it.
+        d_->currentDeleted = false;
+        d_->pos = qMin(d_->pos, n);
+        return;
+    }
+    if (d_->pos >= n || n == 0) fail(3021, jetText(3021));
+    ++d_->pos;
+}
+
+void Recordset::MovePrevious() {
+    d_->requireOpen();
+    d_->cancelEdit();
+    if (d_->currentDeleted) {
+        d_->currentDeleted = false;
+        d_->pos = qMax(d_->pos - 1, -1);
+        return;
+    }
+    if (d_->pos < 0 || d_->rows.empty()) fail(3021, jetText(3021));
+    --d_->pos;
+}
+
+void Recordset::Move(int rows) {
+    d_->requireOpen();
+    d_->cancelEdit();
+    if (d_->rows.empty()) fail(3021, jetText(3021));
+    int p = d_->pos;
+    if (d_->currentDeleted && rows > 0) --p;
+    d_->currentDeleted = false;
+    d_->pos = qBound(-1, p + rows, int(d_->rows.size()));
+}
+
+int Recordset::RecordCount() const {
+    d_->requireOpen();
+    d_->sync();
+    return int(d_->rows.size());
+}
+
+int Recordset::AbsolutePosition() const {
+    d_->requireOpen();
+    if (d_->currentDeleted || d_->pos < 0 || d_->pos >= int(d_->rows.size())) return -1;
+    return d_->pos;
+}
+
+void Recordset::setAbsolutePosition(int position) {
+    d_->requireOpen();
+    d_->cancelEdit();
+    if (position < 0 || position >= int(d_->rows.size())) fail(3001, QStringLiteral("Invalid argument."));
+    d_->pos = position;
+    d_->currentDeleted = false;
+}
+
+qint64 Recordset::Bookmark() const { return d_->current().bookmark; }
+
+void Recordset::setBookmark(qint64 bookmark) {
+    d_->requireOpen();
+    d_->cancelEdit();
+    for (int i = 0; i < int(d_->rows.size()); ++i)
+        if (d_->rows[i].bookmark == bookmark) {
+            d_->pos = i;
+            d_->currentDeleted = false;
+            return;
+        }
+    fail(3159, jetText(3159));
+}
+
+qint64 Recordset::LastModified() const {
+    d_->requireOpen();
+    if (d_->lastModified == 0) fail(3021, jetText(3021));
+    return d_->lastModified;
+}
+
+void Recordset::FindFirst(const QString& criteria) {
+    d_->requireOpen();
+    d_->sync();
+    d_->find(criteria, 0, 1);
+}
+
+void Recordset::FindLast(const QString& criteria) {
+    d_->requireOpen();
+    d_->sync();
+    d_->find(criteria, int(d_->rows.size()) - 1, -1);
+}
+
+void Recordset::FindNext(const QString& criteria) {
+    d_->requireOpen();
+    const int start = d_->currentDeleted ? d_->pos : qMax(d_->pos + 1, 0);
+    d_->find(criteria, start, 1);
+}
+
+void Recordset::FindPrevious(const QString& criteria) {
+    d_->requireOpen();
+    const int start = qMin(d_->pos - 1, int(d_->rows.size()) - 1);
+    d_->find(criteria, start, -1);
+}
+
+bool Recordset::NoMatch() const { return d_->noMatch; }
+
+QString Recordset::Index() const { return d_->indexName; }
+
+void Recordset::setIndex(const QString& name) {
+    d_->requireOpen();
+    if (d_->type != dbOpenTable) fail(3251, jetText(3251));
+    d_->cancelEdit();
+    const TableInfo& t = d_->db->tableOrFail(d_->baseTable);
+    QList<int> keys;
+    QList<bool> desc;
+    QString jetName;
+    if (!name.isEmpty()) {
+        const IndexInfo* ix = t.index(name);
+        if (!ix) fail(3800, QStringLiteral("'%1' is not an index in this table.").arg(name));
+        for (int i = 0; i < ix->columns.size(); ++i) {
+            const int c = d_->column(ix->columns[i]);
+            if (c < 0) fail(3265, jetText(3265));
+            keys << c;
+            desc << ix->descending.value(i);
+        }
+        jetName = ix->name;
+    }
+    d_->indexName = jetName;
+    d_->keyCols = keys;
+    d_->keyDesc = desc;
+    d_->rows.clear();
+    d_->loadTableRows();
+    d_->pos = 0;
+    d_->currentDeleted = false;
+}
+
+void Recordset::SeekKeys(const QString& comparison, const QVariantList& keys) {
+    d_->requireOpen();
+    if (d_->type != dbOpenTable) fail(3251, jetText(3251));
+    if (d_->keyCols.isEmpty()) fail(3019, jetText(3019));
+    if (keys.isEmpty() || keys.size() > d_->keyCols.size()) fail(3001, QStringLiteral("Invalid argument."));
+    d_->cancelEdit();
+    d_->sync();
+    QVariantList k;
+    for (int i = 0; i < keys.size(); ++i) {
+        const RsColumn& c = d_->cols[d_->keyCols[i]];
+        k << toStorage(keys[i], ColumnInfo{c.name, c.type, c.size, c.attributes}, false);
+    }
+    const int n = int(k.size());
+    const QString op = comparison.trimmed();
+    auto& rows = d_->rows;
+    const auto lower = std::lower_bound(rows.begin(), rows.end(), k, [&](const RsRow& r, const QVariantList& key) {
+        return d_->compareKeys(r.keys, key, n) < 0;
+    });
+    const auto upper = std::upper_bound(rows.begin(), rows.end(), k, [&](const QVariantList& key, const RsRow& r) {
+        return d_->compareKeys(key, r.keys, n) < 0;
+    });
+    int found = -1;
+    const int lo = int(lower - rows.begin()), hi = int(upper - rows.begin());
+    if (op == QLatin1String("=")) {
+        if (lo < hi) found = lo;
+    } else if (op == QLatin1String(">=")) {
+        if (lo < int(rows.size())) found = lo;
+    } else if (op == QLatin1String(">")) {
+        if (hi < int(rows.size())) found = hi;
+    } else if (op == QLatin1String("<=")) {
+        found = hi - 1;
+    } else if (op == QLatin1String("<")) {
+        found = lo - 1;
+    } else {
+        fail(3001, QStringLiteral("Invalid argument."));
+    }
+    d_->currentDeleted = false;
+    d_->noMatch = found < 0;
+    d_->pos = found < 0 ? int(rows.size()) : found;
+}
+
+void Recordset::AddNew() {
+    d_->requireOpen();
+    if (!d_->updatable) fail(3027, jetText(3027));
+    d_->cancelEdit();
+    const TableInfo& t = d_->db->tableOrFail(d_->baseTable);
+    for (const auto& c : d_->cols) {
+        // A Yes/No field of a new record reads as false until it is set.
+        d_->buffer << (c.type == dbBoolean && c.tableColumn >= 0 ? QVariant(qlonglong(0)) : QVariant());
+        d_->dirty << false;
+    }
+    for (int i = 0; i < d_->cols.size(); ++i)
+        if (d_->cols[i].tableColumn >= 0 && d_->cols[i].tableColumn == t.counterColumn) {
+            // The key is handed out now, so the caller can write it elsewhere before Update.
+            d_->buffer[i] = d_->db->reserveCounter(t);
+            d_->dirty[i] = true;
+        }
+    d_->editMode = dbEditAdd;
+}
+
+void Recordset::Edit() {
+    d_->requireOpen();
+    if (!d_->updatable) fail(3027, jetText(3027));
+    RsRow& r = d_->current();
+    const QVariantList values = d_->rowValues(r);
+    d_->cancelEdit();
+    d_->buffer = values;
+    for (int i = 0; i < values.size(); ++i) d_->dirty << false;
+    d_->editMode = dbEditInProgress;
+}
+
+void Recordset::CancelUpdate() {
+    d_->requireOpen();
+    d_->cancelEdit();
+}
+
+int Recordset::EditMode() const { return d_->editMode; }
+
+void Recordset::Update() {
+    d_->requireOpen();
+    if (d_->editMode == dbEditNone) fail(3020, jetText(3020));
+    DatabaseImpl* db = d_->db;
+    const TableInfo& t = db->tableOrFail(d_->baseTable);
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < d_->cols.size(); ++i)
+        if (d_->dirty[i] && d_->cols[i].tableColumn >= 0) {
+            names << qid(t.columns[d_->cols[i].tableColumn].name);
+            values << d_->buffer[i];
+        }
+    const bool wasSynced = db->version(d_->baseKey) == d_->syncedVersion;
+    if (d_->editMode == dbEditAdd) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qid(t.name));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(qid(t.name), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        }
+        {
+            Stmt st(db->prepare(sql));
+            for (int i = 0; i < values.size(); ++i) bindValue(st, i + 1, values[i]);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+        }
+        RsRow r;
+        r.rowid = sqlite3_last_insert_rowid(db->db);
+        r.bookmark = r.rowid;
+        r.values = d_->buffer;
+        r.stamp = 0;
+        d_->lastModified = r.bookmark;
+        if (!d_->keyCols.isEmpty()) r.keys = d_->keysOf(d_->rowValues(r));
+        d_->insertRow(std::move(r));
+    } else {
+        RsRow& r = d_->current();
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const auto& n : names) sets << n + QStringLiteral(" = ?");
+            Stmt st(db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")))));
+            for (int i = 0; i < values.size(); ++i) bindValue(st, i + 1, values[i]);
+            sqlite3_bind_int64(st, int(values.size()) + 1, r.rowid);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+            for (int i = 0; i < d_->cols.size(); ++i)
+                if (d_->dirty[i]) r.values[i] = d_->buffer[i];
+            r.stamp = 0;
+        }
+        d_->lastModified = r.bookmark;
+        if (!d_->keyCols.isEmpty()) {
+            const QVariantList k = d_->keysOf(d_->rowValues(r));
+            if (d_->compareKeys(k, r.keys, int(k.size())) != 0 || k != r.keys) {
+                r.keys = k;
+                d_->placeRow(d_->pos);
+            }
+        }
+    }
+    if (wasSynced && d_->tableMode) d_->syncedVersion = db->version(d_->baseKey);
+    d_->cancelEdit();
+}
+
+void Recordset::Delete() {
+    d_->requireOpen();
+    if (!d_->updatable) fail(3027, jetText(3027));
+    d_->cancelEdit();
+    RsRow& r = d_->current();
+    DatabaseImpl* db = d_->db;
+    const bool wasSynced = db->version(d_->baseKey) == d_->syncedVersion;
+    Stmt st(db->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(qid(d_->baseTable))));
+    sqlite3_bind_int64(st, 1, r.rowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+    d_->rows.erase(d_->rows.begin() + d_->pos);
+    d_->currentDeleted = true;
+    if (wasSynced && d_->tableMode) d_->syncedVersion = db->version(d_->baseKey);
+}
+
+FieldRef Recordset::operator[](const QString& name) { return FieldRef(this, d_->columnOrFail(name)); }
+FieldRef Recordset::operator[](int index) {
+    if (index < 0 || index >= d_->cols.size()) fail(3265, jetText(3265));
+    return FieldRef(this, index);
+}
+QVariant Recordset::value(const QString& name) const { return d_->get(d_->columnOrFail(name)); }
+QVariant Recordset::value(int index) const { return d_->get(index); }
+void Recordset::setValue(const QString& name, const QVariant& value) { d_->set(d_->columnOrFail(name), value); }
+void Recordset::setValue(int index, const QVariant& value) { d_->set(index, value); }
+int Recordset::FieldCount() const { return int(d_->cols.size()); }
+QStringList Recordset::fieldNames() const {
+    QStringList out;
+    for (const auto& c : d_->cols) out << c.name;
+    return out;
+}
+bool Recordset::hasField(const QString& name) const { return d_->column(name) >= 0; }
+int Recordset::fieldIndex(const QString& name) const { return d_->column(name); }
+Field Recordset::fieldInfo(int index) const {
+    if (index < 0 || index >= d_->cols.size()) fail(3265, jetText(3265));
+    const RsColumn& c = d_->cols[index];
+    return Field{c.name, c.type, c.size, c.attributes};
+}
+
+void Recordset::Requery() {
+    d_->requireOpen();
+    d_->load();
+}
+
+QVariant FieldRef::Value() const { return rs_->d_->get(index_); }
+FieldRef& FieldRef::operator=(const QVariant& value) {
+    rs_->d_->set(index_, value);
+    return *this;
+}
+QString FieldRef::Name() const { return rs_->d_->cols[index_].name; }
+int FieldRef::Type() const { return rs_->d_->cols[index_].type; }
+int FieldRef::Size() const { return rs_->d_->cols[index_].size; }
+QDateTime FieldRef::toDateTime() const {
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return vb::DateTimeFromSerial(v.toDouble());
+    return v.toDateTime();
+}
+QDate FieldRef::toDate() const { return toDateTime().date(); }
+bool FieldRef::toBool() const {
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QString) return vb::CBool(v);
+    return v.toDouble() != 0;
+}
+
+}  // namespace dao
