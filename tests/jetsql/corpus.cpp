@@ -9,9 +9,10 @@ namespace jettest {
 
 bool CorpusEntry::ddl() const
 {
-    // The creation and upgrade statements of a file (the core's own work), the two column-rebuild
-    // UPDATEs among them.
-    return id.startsWith(QLatin1String("P01-")) && id.mid(4).toInt() <= 53;
+    // The creation and upgrade statements of a file (the core's own work), with the two UPDATEs of the
+    // column rebuild, which need columns that the table-definition interface appends between them.
+    if (kind.startsWith(QLatin1String("CREATE")) || kind.startsWith(QLatin1String("ALTER"))) return true;
+    return id == QLatin1String("P01-045") || id == QLatin1String("P01-048");
 }
 
 QList<CorpusEntry> corpus()

@@ -145,9 +145,9 @@ TEST(JetConstructs, TranslateAndRun)
             continue;
         }
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(render(rows), expected);
+        EXPECT_EQ(render(rows).toStdString(), expected.toStdString());
         if (c.names) {
-            EXPECT_EQ(names.join(u'|'), QString::fromUtf8(c.names));
+            EXPECT_EQ(names.join(u'|').toStdString(), c.names);
         }
     }
 }

@@ -55,6 +55,86 @@ QStringList variants(const CorpusEntry& e)
     return {sql};
 }
 
+// What a statement gives on the fixture rows: the named result columns ("" for all) or the rows changed.
+struct Expect {
+    const char* id;
+    const char* columns;
+    const char* rows;
+    int changes = -1;
+};
+
+const Expect kExpected[] = {
+    {"P01-051", "NAIM", "Май"},
+    {"P01-072", "PRO", "1*. 06.09.1999-19.09.1999 Основное;2. 06.09.1999-19.09.1999 Второе"},
+    {"P01-075", "n", "06.09.1999 - 19.09.1999;06.09.1999 - 19.09.1999"},
+    {"P01-092", nullptr, nullptr, 7},
+    {"P02-001", "", "46266"},
+    {"P02-007", "g", "ИС-11"},
+    // Null + text is Null, and Null sorts first.
+    {"P02-013", "GR,SPEC,FIN", "ЭК-31|38.02.01 Экономика|Да;ИС-11|09.02.07 Информационные системы|Нет"},
+    {"P02-015", "KAUDI,KOL2,TIM11", "101|25|9:00:00;102| |NULL"},
+    {"P02-020", "ALLD,RABD", "Да|Нет;Да|Да;Нет|"},
+    {"P02-026", "DEY1,FW1", "Да|2;Нет|1"},
+    {"P02-034", "Count-ID", "7"},
+    {"P02-038", "ID,TRASP,TZAP,URT,GRUP,SPKAUD.MEMO",
+     "1001|Основное (вер.1)|Занятие|2|ИС-11|Компьютерный;1002|Основное (вер.1)|Занятие|3|ИС-11|Компьютерный;"
+     "1008|Текущее|Занятие|2|ИС-11|Компьютерный;1004|Текущее|Занятие|2|ИС-11|Компьютерный;"
+     "1005|Текущее|Занятие|3|ИС-11|Компьютерный;1007|Текущее|Занятие|1|ИС-11|Компьютерный"},
+    {"P02-044", "ID,spstud.idgg,SPGRUP.NAIM,SPPRED.NAIM,DAT", "1001|1|ИС-11|Математика|36410;1002|1|ИС-11|Физика|36410"},
+    {"P03-018", "s", "№1, 06.09.1999-19.09.1999, Основное"},
+    {"P04-024", "FAMIO,SPKAF.NAIM,SPPREP.IDA,KAUDI,SPKAUD.MEMO,SPAUD.NAIM,IDG", "Иванов И.И.|Информатики|5|101|Компьютерный|Компьютерный класс|5"},
+    {"P04-025", "", "12|Иванов И.И.|2|70|35"},
+    {"P04-031", "IDG,Count-IDN,Sum-CHSEM,Sum-CUR,OST,OTK,NAZNA2", "5|2|70|12|58|2|50"},
+    {"P05-022", "", "5|2;6|1;8|1"},
+    {"P05-025", "IDN,PREDMET,OTDELENIE,Count-ID", "5|Математика|ИС|2;6|Физика|ИС|1"},
+    {"P06-009", "SPPREP.IDP,SPNAGR.IDP", "12|12;14|14"},
+    {"P06-017", "", "5|2;7|1"},
+    {"P06-046", nullptr, nullptr, 1},
+    {"P06-049", "SPNAGR.IDN,Count-ID,Count-IDP", "5|1|1;6|NULL|NULL"},
+    {"P06-065", nullptr, nullptr, 3},
+    {"P07-012", "IDN,CH2,NAZNA2,POTOK,TIPZ,OST", "5|40|20|Нет|Лекция|20;8|30|10|Да|Практика|20"},
+    {"P07-022", "", "46309;46310"},
+    {"P09-009", "", "12|Иванов И.И.|70|12|58|10|2|2.5|50;14|петров П.П.|30|2|28|2|0|1|10"},
+    {"P09-011", "idd,AUD,OST", "5|101 Компьютерный|58;6|102|28"},
+    {"P09-013", "IDN,Count-ID", ""},
+    {"P10-001", "FAMIO,CNT,CNTI2,5,6", "Иванов И.И.|4|8|4|NULL;петров П.П.|1|2|NULL|1"},
+    {"P10-007", "", "12|4;14|1"},
+    {"P10-013", "", "12|Иванов И.И.|4|8|3|1;14|петров П.П.|1|2|NULL|1"},
+    {"P10-024", "SPPREP_1.FAMIO,UROKI.IDP", ""},
+    {"P10-029", "", "12|4|1|2|1"},
+    {"P10-030", "GRP,CNT,CNTI2,01_10_2026,14_10_2026,15_10_2026", "ИС-11|4|8|1|2|1"},
+    {"P10-039", "", "1|46296|12;2|46309|12;1|46310|12"},
+    {"P10-043", "", "1|Б|-1|0|1"},
+    {"P11-028", "COUNT", "1"},
+    {"P12-025", nullptr, nullptr, 2},
+};
+
+QString cell(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
+
+// The named columns of the rows, "a|b;c|d".
+QString pick(const Outcome& o, const QString& columns)
+{
+    QList<int> idx;
+    if (columns.isEmpty()) {
+        for (int i = 0; i < o.names.size(); ++i) idx << i;
+    } else {
+        for (const QString& c : columns.split(u',')) {
+            int k = -1;
+            for (int i = 0; i < o.names.size() && k < 0; ++i)
+                if (o.names[i].compare(c, Qt::CaseInsensitive) == 0) k = i;
+            if (k < 0) return QStringLiteral("no column ") + c + QStringLiteral(" in ") + o.names.join(u'|');
+            idx << k;
+        }
+    }
+    QStringList rows;
+    for (const Row& r : o.rows) {
+        QStringList vals;
+        for (int i : idx) vals << cell(r.value(i));
+        rows << vals.join(u'|');
+    }
+    return rows.join(u';');
+}
+
 }  // namespace
 
 TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
@@ -62,7 +142,7 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
     const QList<CorpusEntry> entries = corpus();
     ASSERT_EQ(entries.size(), 512);
     TestDb db;
-    int ddl = 0, outside = 0, ran = 0, storedDefs = 0, expectedFailures = 0;
+    int ddl = 0, outside = 0, ran = 0, storedDefs = 0, expectedFailures = 0, checked = 0;
     QStringList failures;
     for (const CorpusEntry& e : entries) {
         if (e.ddl()) {
@@ -95,17 +175,25 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
                     std::printf("   %s\n", qPrintable(vals.join(u'|')));
                 }
             }
+            for (const Expect& x : kExpected) {
+                if (e.id != QLatin1String(x.id)) continue;
+                ++checked;
+                if (x.changes >= 0) EXPECT_EQ(o.changes, x.changes) << x.id;
+                else EXPECT_EQ(pick(o, QString::fromUtf8(x.columns)).toStdString(), x.rows) << x.id;
+            }
             if (o.ran) ++ran;
             else failures << e.id + QStringLiteral(": ") + o.error + QStringLiteral("\n    jet: ") + sql;
         }
     }
-    EXPECT_EQ(ddl, 53);
+    EXPECT_EQ(ddl, 52);
     EXPECT_EQ(outside, 12);
     EXPECT_GE(storedDefs, 15);
     EXPECT_EQ(expectedFailures, 1);
+    EXPECT_EQ(checked, static_cast<int>(std::size(kExpected)));
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
-    std::printf("corpus: %d statements ran, %d DDL and %d outside-database entries skipped, %d stored-query texts\n",
-                ran, ddl, outside, storedDefs);
+    std::printf("corpus: %d statements ran (%d checked for their result), %d DDL and %d outside-database entries "
+                "skipped, %d stored-query texts\n",
+                ran, checked, ddl, outside, storedDefs);
 }
 
 // A score column chosen by class level: only TRUD exists, any other name is unknown to the engine.
