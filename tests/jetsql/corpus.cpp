@@ -7,16 +7,14 @@
 
 namespace jettest {
 
-bool CorpusEntry::ddl() const
-{
+bool CorpusEntry::ddl() const {
     // The creation and upgrade statements of a file (the core's own work), with the two UPDATEs of the
     // column rebuild, which need columns that the table-definition interface appends between them.
     if (kind.startsWith(QLatin1String("CREATE")) || kind.startsWith(QLatin1String("ALTER"))) return true;
     return id == QLatin1String("P01-045") || id == QLatin1String("P01-048");
 }
 
-QList<CorpusEntry> corpus()
-{
+QList<CorpusEntry> corpus() {
     QList<CorpusEntry> out;
     QFile f(testutil::fixturesDir() + QStringLiteral("/jet-sql-corpus.md"));
     if (!f.open(QIODevice::ReadOnly)) return out;

@@ -6,10 +6,10 @@
 namespace jettest {
 
 struct CorpusEntry {
-    QString id;        // "P06-059"
-    QString kind;      // SELECT, UPDATE, DELETE, INSERT, TRANSFORM, CRITERIA, CREATE TABLE, ...
-    QString sql;       // placeholders filled with their examples
-    QString notes;     // the lines after the block
+    QString id;               // "P06-059"
+    QString kind;             // SELECT, UPDATE, DELETE, INSERT, TRANSFORM, CRITERIA, CREATE TABLE, ...
+    QString sql;              // placeholders filled with their examples
+    QString notes;            // the lines after the block
     bool outside = false;     // runs on another program's database
     QString storedQueryName;  // the entry is the text of this stored query
     QString recordSet;        // CRITERIA: the table of the record set

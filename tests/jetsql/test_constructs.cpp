@@ -10,8 +10,7 @@ using namespace jettest;
 namespace {
 
 // Rows as "a|b;c|d" (Null as NULL) so that a case reads as one line.
-QString render(const QList<Row>& rows)
-{
+QString render(const QList<Row>& rows) {
     QStringList out;
     for (const Row& r : rows) {
         QStringList vals;
@@ -31,7 +30,9 @@ struct Case {
 const Case kCases[] = {
     {"date literal", "SELECT ID FROM UROKI WHERE DAT=#09/07/1999# ORDER BY ID", "1001;1002"},
     {"date literal with commas", "SELECT ID FROM UROKI WHERE DAT=#09,07,1999# ORDER BY ID", "1001;1002"},
-    {"date literal compared as a range", "SELECT ID FROM UROKI WHERE DAT BETWEEN #10/01/2026# AND #10/14/2026# AND ZP=False ORDER BY ID", "1004;1005;1006;1008"},
+    {"date literal compared as a range",
+     "SELECT ID FROM UROKI WHERE DAT BETWEEN #10/01/2026# AND #10/14/2026# AND ZP=False ORDER BY ID",
+     "1004;1005;1006;1008"},
     {"True is -1", "SELECT ID FROM UROKI WHERE ZP=True ORDER BY ID", "1003;1009"},
     {"False is 0, -1 compares with True", "SELECT Count(*) FROM UROKI WHERE ZP=False AND (ZP=-1)=False", "7"},
     {"True as a value", "SELECT True, False FROM RASP", "-1|0"},
@@ -49,90 +50,125 @@ const Case kCases[] = {
     {"[T]![C] and T!C", "SELECT [SPGRUP]![NAIM], SPGRUP!IDG FROM SPGRUP WHERE IDG=5", "ИС-11|5", "NAIM|IDG"},
     {"[T.C] in one pair of brackets", "SELECT [SPNAGR.CHSEM]-[CUR] AS OST FROM SPNAGR WHERE IDN=5", "32", "OST"},
     {"bracketed alias with special characters", "SELECT Count(UROKI.ID) AS [Count-ID] FROM UROKI", "9", "Count-ID"},
-    {"Jet's generated derived-table alias", "SELECT Count(*) AS N FROM (SELECT DISTINCT IDP FROM UROKI) AS [%$##@_Alias]", "2"},
+    {"Jet's generated derived-table alias",
+     "SELECT Count(*) AS N FROM (SELECT DISTINCT IDP FROM UROKI) AS [%$##@_Alias]", "2"},
     {"IIf over a Boolean column", "SELECT IIf([FINAL],\"Да\",\"Нет\") AS F FROM SPGRUP ORDER BY IDG", "Нет;Да"},
     {"IIf nested", "SELECT IIf([ALLDAY],IIf([RABDAY],\"Да\",\"Нет\"),\"\") AS R FROM SPPRIH ORDER BY IDI", "Нет;Да;"},
-    {"IsNull and Not IsNull", "SELECT IDO FROM SPOTD WHERE IsNull(SOKR) OR (IDO=3 AND NOT IsNull(SOKR)) ORDER BY IDO", "3;4"},
+    {"IsNull and Not IsNull", "SELECT IDO FROM SPOTD WHERE IsNull(SOKR) OR (IDO=3 AND NOT IsNull(SOKR)) ORDER BY IDO",
+     "3;4"},
     {"IsNull as a value is -1/0", "SELECT IsNull(SOKR) FROM SPOTD ORDER BY IDO", "0;-1"},
     {"Is Null / Is Not Null", "SELECT IDA FROM SPKAUD WHERE KOL Is Null", "6"},
     {"Nz", "SELECT Nz(SOKR,\"-\"), Nz(KOD) FROM SPOTD ORDER BY IDO", "ИС|09.02.07;-|38.02.01"},
     {"Val", "SELECT Val(\"12abc\"), Val(0 & KOL), Val(\" 1.5\") FROM SPKAUD ORDER BY IDA", "12|25|1.5;12|0|1.5"},
     {"Trim, LTrim, RTrim", "SELECT Trim(\"  a  \"), LTrim(\"  a \"), RTrim(\" a  \") FROM RASP", "a|a | a"},
     {"Len, Left, Right, Mid, InStr, UCase, LCase",
-     "SELECT Len(FAMIO), Left(FAMIO,3), Right(FAMIO,4), Mid(FAMIO,2,3), InStr(FAMIO,\"и.и\"), UCase(FAMIO), LCase(FAMIO) FROM SPPREP WHERE IDP=12",
+     "SELECT Len(FAMIO), Left(FAMIO,3), Right(FAMIO,4), Mid(FAMIO,2,3), InStr(FAMIO,\"и.и\"), UCase(FAMIO), "
+     "LCase(FAMIO) FROM SPPREP WHERE IDP=12",
      "11|Ива|И.И.|ван|8|ИВАНОВ И.И.|иванов и.и."},
     {"Len of Null", "SELECT Len(SOKR), Len(\"\" & SOKR) FROM SPOTD WHERE IDO=4", "NULL|0"},
-    {"Format of dates and numbers", "SELECT Format(DAT1,\"dd/mm/yyyy\"), Format(1.5,\"0.00\") FROM SPRASP WHERE IDR=1", "06.09.1999|1,50"},
-    {"Year, Month, Day, Weekday", "SELECT Year(DAT), Month(DAT), Day(DAT), Weekday(DAT), Weekday(DAT,2) FROM UROKI WHERE ID=1001", "1999|9|7|3|2"},
+    {"Format of dates and numbers", "SELECT Format(DAT1,\"dd/mm/yyyy\"), Format(1.5,\"0.00\") FROM SPRASP WHERE IDR=1",
+     "06.09.1999|1,50"},
+    {"Year, Month, Day, Weekday",
+     "SELECT Year(DAT), Month(DAT), Day(DAT), Weekday(DAT), Weekday(DAT,2) FROM UROKI WHERE ID=1001", "1999|9|7|3|2"},
     {"Hour, Minute, Second", "SELECT Hour(TIM1), Minute(TIM1), Second(TIM1) FROM SPKAUD WHERE IDA=5", "9|0|0"},
     {"DateSerial, DateDiff, DateAdd",
-     "SELECT DateSerial(2026,10,14), DateDiff(\"d\",#10/01/2026#,#10/14/2026#), DateAdd(\"m\",1,#01/31/2026#), DateDiff(\"m\",#09/01/2026#,#12/31/2026#) FROM RASP",
+     "SELECT DateSerial(2026,10,14), DateDiff(\"d\",#10/01/2026#,#10/14/2026#), DateAdd(\"m\",1,#01/31/2026#), "
+     "DateDiff(\"m\",#09/01/2026#,#12/31/2026#) FROM RASP",
      "46309|13|46081|3"},
     {"CStr, CLng, CInt, CByte, CDbl, Int, Abs",
-     "SELECT CStr(5) & \"x\", CLng(2.5), CLng(3.5), CInt(\"12\"), CByte(0 & FW), CDbl(\"1.5\"), Int(-1.5), Abs(-3) FROM RASP",
+     "SELECT CStr(5) & \"x\", CLng(2.5), CLng(3.5), CInt(\"12\"), CByte(0 & FW), CDbl(\"1.5\"), Int(-1.5), Abs(-3) "
+     "FROM RASP",
      "5x|2|4|12|1|1.5|-2|3"},
     {"CLng of the Null idiom", "SELECT CLng(0 & K_UR) FROM SPNAGR WHERE IDN=5", "0"},
     {"First and Last", "SELECT First(ID), Last(ID) FROM (SELECT ID FROM UROKI ORDER BY ID)", "1001|1009"},
-    {"aggregates with a blank before the parenthesis", "SELECT Count (*), Sum (CH), Max(CH), Min(CH), Avg(CH) FROM SPNAGR WHERE IDNN=7", "2|30|15|15|15"},
+    {"aggregates with a blank before the parenthesis",
+     "SELECT Count (*), Sum (CH), Max(CH), Min(CH), Avg(CH) FROM SPNAGR WHERE IDNN=7", "2|30|15|15|15"},
     {"DISTINCT", "SELECT DISTINCT IDP FROM UROKI ORDER BY IDP", "12;14"},
     {"DISTINCTROW", "SELECT DISTINCTROW IDG FROM SPGRUP ORDER BY IDG", "5;7"},
     {"TOP n", "SELECT TOP 2 ID FROM UROKI ORDER BY ID DESC", "1009;1008"},
     {"parenthesised joins, LEFT and INNER",
-     "SELECT UROKI.ID, SPGRUP.NAIM FROM (UROKI LEFT JOIN SPGRUP ON UROKI.IDG=SPGRUP.IDG) INNER JOIN SPPREP ON UROKI.IDP=SPPREP.IDP WHERE UROKI.DAT=#09/14/1999#",
+     "SELECT UROKI.ID, SPGRUP.NAIM FROM (UROKI LEFT JOIN SPGRUP ON UROKI.IDG=SPGRUP.IDG) INNER JOIN SPPREP ON "
+     "UROKI.IDP=SPPREP.IDP WHERE UROKI.DAT=#09/14/1999#",
      "1003|NULL"},
-    {"RIGHT JOIN", "SELECT SPOTD.SOKR, SPGRUP.NAIM FROM SPOTD RIGHT JOIN SPGRUP ON SPOTD.IDO=SPGRUP.IDO ORDER BY SPGRUP.IDG", "ИС|ИС-11;NULL|ЭК-31"},
+    {"RIGHT JOIN",
+     "SELECT SPOTD.SOKR, SPGRUP.NAIM FROM SPOTD RIGHT JOIN SPGRUP ON SPOTD.IDO=SPGRUP.IDO ORDER BY SPGRUP.IDG",
+     "ИС|ИС-11;NULL|ЭК-31"},
     {"RIGHT JOIN of a parenthesised join",
-     "SELECT SPKAUD.KAUDI, SPGRUP.NAIM FROM SPKAUD RIGHT JOIN (SPGRUP LEFT JOIN SPPREP ON SPGRUP.IDP = SPPREP.IDP) ON SPKAUD.IDA = SPGRUP.IDA ORDER BY SPGRUP.NAIM",
+     "SELECT SPKAUD.KAUDI, SPGRUP.NAIM FROM SPKAUD RIGHT JOIN (SPGRUP LEFT JOIN SPPREP ON SPGRUP.IDP = SPPREP.IDP) ON "
+     "SPKAUD.IDA = SPGRUP.IDA ORDER BY SPGRUP.NAIM",
      "101|ИС-11;NULL|ЭК-31"},
     {"comma join", "SELECT SPGRUP.NAIM as g FROM SPNAGR,SPGRUP WHERE IDN=8 and SPNAGR.IDG=SPGRUP.IDG", "ЭК-31", "g"},
     {"HAVING", "SELECT IDP, Count(ID) AS N FROM UROKI GROUP BY IDP HAVING Count(ID)>1", "12|8"},
-    {"GROUP BY with HAVING on a group column", "SELECT SPNAGR.IDG, Sum(SPNAGR.CH) AS [Sum-CH] From SPNAGR GROUP BY SPNAGR.IDG HAVING (((SPNAGR.IDG)=5))", "5|35"},
+    {"GROUP BY with HAVING on a group column",
+     "SELECT SPNAGR.IDG, Sum(SPNAGR.CH) AS [Sum-CH] From SPNAGR GROUP BY SPNAGR.IDG HAVING (((SPNAGR.IDG)=5))", "5|35"},
     {"derived table without an alias", "SELECT Count(*) AS N FROM (SELECT DISTINCT IDP FROM UROKI)", "2"},
     {"alias used again in the same list", "SELECT Count(ID) AS CNT, [CNT]*2 AS CNT2 FROM UROKI", "9|18", "CNT|CNT2"},
-    {"alias used again in a later alias", "SELECT [CH]*2 AS CH2, CLng(0 & CH2)+1 AS X FROM SPNAGR WHERE IDN=5", "40|41"},
-    {"derived column named by the inner table", "SELECT UROKI.IDP FROM (SELECT DISTINCT UROKI.IDP FROM UROKI) AS g ORDER BY UROKI.IDP", "12;14", "IDP"},
+    {"alias used again in a later alias", "SELECT [CH]*2 AS CH2, CLng(0 & CH2)+1 AS X FROM SPNAGR WHERE IDN=5",
+     "40|41"},
+    {"derived column named by the inner table",
+     "SELECT UROKI.IDP FROM (SELECT DISTINCT UROKI.IDP FROM UROKI) AS g ORDER BY UROKI.IDP", "12;14", "IDP"},
     {"derived column by the inner table through two levels",
-     "select sum(c) AS S, idp from (select count(c) as c, UROKI.dat, idp from (SELECT distinct UROKI.DAT, UROKI.IDP, (UROKI.IDnn) AS c From UROKI Where IDR=0 and IDNN>0) group by UROKI.dat, idp) group by idp",
+     "select sum(c) AS S, idp from (select count(c) as c, UROKI.dat, idp from (SELECT distinct UROKI.DAT, UROKI.IDP, "
+     "(UROKI.IDnn) AS c From UROKI Where IDR=0 and IDNN>0) group by UROKI.dat, idp) group by idp",
      "1|12;1|14"},
     {"ORDER BY inside a UNION ALL branch and after it",
-     "SELECT ID AS X FROM UROKI WHERE ID<1003 ORDER BY ID DESC UNION ALL SELECT IDP FROM SPPREP ORDER BY UROKI.ID", "12;14;1001;1002"},
+     "SELECT ID AS X FROM UROKI WHERE ID<1003 ORDER BY ID DESC UNION ALL SELECT IDP FROM SPPREP ORDER BY UROKI.ID",
+     "12;14;1001;1002"},
     {"UNION removes duplicates", "SELECT IDP FROM UROKI UNION SELECT IDP FROM SPPREP", "12;14"},
-    {"the same column twice", "SELECT SPNAGR.IDP, SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP WHERE SPNAGR.IDN=5", "12|12", "SPNAGR.IDP|SPPREP.IDP"},
-    {"the same column of one table twice keeps its name", "SELECT UROKI.DAT, UROKI.DAT FROM UROKI WHERE ID=1001", "36410|36410", "DAT|DAT"},
-    {"T.* lists with a shared column name", "SELECT SPKAUD.*, SPAUD.* FROM SPAUD INNER JOIN SPKAUD ON SPAUD.IDT = SPKAUD.IDT WHERE SPKAUD.IDA=5",
-     "5|2|Компьютерный|0|25|0.375|NULL|101|2|Компьютерный класс|К|0", "IDA|SPKAUD.IDT|MEMO|IA|KOL|TIM1|TIM2|KAUDI|SPAUD.IDT|NAIM|SOKR|IT"},
+    {"the same column twice",
+     "SELECT SPNAGR.IDP, SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP WHERE SPNAGR.IDN=5",
+     "12|12", "SPNAGR.IDP|SPPREP.IDP"},
+    {"the same column of one table twice keeps its name", "SELECT UROKI.DAT, UROKI.DAT FROM UROKI WHERE ID=1001",
+     "36410|36410", "DAT|DAT"},
+    {"T.* lists with a shared column name",
+     "SELECT SPKAUD.*, SPAUD.* FROM SPAUD INNER JOIN SPKAUD ON SPAUD.IDT = SPKAUD.IDT WHERE SPKAUD.IDA=5",
+     "5|2|Компьютерный|0|25|0.375|NULL|101|2|Компьютерный класс|К|0",
+     "IDA|SPKAUD.IDT|MEMO|IA|KOL|TIM1|TIM2|KAUDI|SPAUD.IDT|NAIM|SOKR|IT"},
     {"an unnamed expression", "SELECT IDG*2, IDG FROM SPGRUP WHERE IDG=5", "10|5", "Expr1000|IDG"},
     {"reserved words as names", "SELECT [LAST].REC, LAST.ONE, LAST.IDUR FROM [LAST]", "1|0|1001"},
-    {"MONTH, DAY and IN", "SELECT MONTH.NAIM, HOLI.DAY, SPNAGR.IN FROM MONTH, HOLI, SPNAGR WHERE MONTH.MN=HOLI.MN AND HOLI.DAY=4 AND SPNAGR.IDN=5", "Ноябрь|4|0"},
+    {"MONTH, DAY and IN",
+     "SELECT MONTH.NAIM, HOLI.DAY, SPNAGR.IN FROM MONTH, HOLI, SPNAGR WHERE MONTH.MN=HOLI.MN AND HOLI.DAY=4 AND "
+     "SPNAGR.IDN=5",
+     "Ноябрь|4|0"},
     {"names in another letter case", "select famio, Idp from spprep where IDP=12", "Иванов И.И.|12", "FAMIO|IDP"},
     {"a closing semicolon and blanks", "  SELECT IDG FROM SPGRUP WHERE IDG=5 ; ", "5"},
-    {"LIKE with * and ?, any case", "SELECT FAMIO FROM SPPREP WHERE FAMIO LIKE \"иван*\" OR FAMIO LIKE \"?ЕТРОВ*\" ORDER BY IDP", "Иванов И.И.;петров П.П."},
+    {"LIKE with * and ?, any case",
+     "SELECT FAMIO FROM SPPREP WHERE FAMIO LIKE \"иван*\" OR FAMIO LIKE \"?ЕТРОВ*\" ORDER BY IDP",
+     "Иванов И.И.;петров П.П."},
     {"NOT LIKE", "SELECT FAMIO FROM SPPREP WHERE FAMIO NOT LIKE \"*.И.\"", "петров П.П."},
     {"IN list", "SELECT IDG FROM SPGRUP WHERE IDG IN (5, 6) ", "5"},
     {"subquery", "SELECT FAMIO FROM SPPREP WHERE IDP IN (SELECT IDP FROM UROKI WHERE IDG=7)", "петров П.П."},
     {"an unknown function", "SELECT Foo(1) FROM RASP", "ERROR 3085"},
     {"one parenthesis too many",
-     "SELECT SPNAGR.* From SPNAGR Where (((SPNAGR.Po_Zam) = True) And ((SPNAGR.PRAKT) = True) AND ((SPNAGR.IDG)=5) ORDER BY SPNAGR.IDG;",
+     "SELECT SPNAGR.* From SPNAGR Where (((SPNAGR.Po_Zam) = True) And ((SPNAGR.PRAKT) = True) AND ((SPNAGR.IDG)=5) "
+     "ORDER BY SPNAGR.IDG;",
      "ERROR 3075"},
     {"an unknown name is a parameter to Jet", "SELECT tr5 FROM SPPRED", "ERROR no such column: tr5"},
     {"no such table", "SELECT * FROM NOSUCH", "ERROR 3078"},
-    {"no such table in a join", "SELECT SPGRUP.NAIM FROM SPGRUP INNER JOIN NOSUCH ON SPGRUP.IDG=NOSUCH.IDG", "ERROR no such table: NOSUCH"},
+    {"no such table in a join", "SELECT SPGRUP.NAIM FROM SPGRUP INNER JOIN NOSUCH ON SPGRUP.IDG=NOSUCH.IDG",
+     "ERROR no such table: NOSUCH"},
     {"cross-tab with a list of pivot values",
-     "TRANSFORM Count(ID) AS C SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA IN (5, 6, 99)", "12|4|NULL|NULL;14|NULL|1|NULL", "IDP|5|6|99"},
-    {"cross-tab over the months", "TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDP, Count(UROKI.ID) AS CNT FROM UROKI WHERE IDR=0 AND ZP=False GROUP BY UROKI.IDP PIVOT Month([uroki]![dat])",
+     "TRANSFORM Count(ID) AS C SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA IN (5, 6, 99)",
+     "12|4|NULL|NULL;14|NULL|1|NULL", "IDP|5|6|99"},
+    {"cross-tab over the months",
+     "TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDP, Count(UROKI.ID) AS CNT FROM UROKI WHERE IDR=0 AND ZP=False "
+     "GROUP BY UROKI.IDP PIVOT Month([uroki]![dat])",
      "12|4|4;14|1|1", "IDP|CNT|10"},
     {"cross-tab over dates names the columns dd_mm_yyyy",
-     "TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDG, Count(UROKI.ID) AS CNT From UROKI, spgrup Where spgrup.idg=uroki.idg and UROKI.IDR=0 GROUP BY UROKI.IDG PIVOT UROKI.DAT",
+     "TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDG, Count(UROKI.ID) AS CNT From UROKI, spgrup Where "
+     "spgrup.idg=uroki.idg and UROKI.IDR=0 GROUP BY UROKI.IDG PIVOT UROKI.DAT",
      "5|4|1|2|1;7|1|NULL|1|NULL", "IDG|CNT|01_10_2026|14_10_2026|15_10_2026"},
-    {"cross-tab over a text", "TRANSFORM Sum(CH) SELECT SPNAGR.IDP FROM SPNAGR INNER JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG GROUP BY SPNAGR.IDP PIVOT SPGRUP.NAIM",
+    {"cross-tab over a text",
+     "TRANSFORM Sum(CH) SELECT SPNAGR.IDP FROM SPNAGR INNER JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG GROUP BY SPNAGR.IDP "
+     "PIVOT SPGRUP.NAIM",
      "12|35|NULL;14|NULL|15", "IDP|ИС-11|ЭК-31"},
-    {"an ambiguous name fails as in Jet", "SELECT IDP FROM SPNAGR INNER JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG", "ERROR ambiguous column name: IDP"},
+    {"an ambiguous name fails as in Jet", "SELECT IDP FROM SPNAGR INNER JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG",
+     "ERROR ambiguous column name: IDP"},
 };
 
 }  // namespace
 
-TEST(JetConstructs, TranslateAndRun)
-{
+TEST(JetConstructs, TranslateAndRun) {
     TestDb db;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -152,8 +188,7 @@ TEST(JetConstructs, TranslateAndRun)
     }
 }
 
-TEST(JetConstructs, WritesChangeTheRightRows)
-{
+TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {
         const char* jet;
         int changes;
@@ -161,13 +196,17 @@ TEST(JetConstructs, WritesChangeTheRightRows)
         const char* rows;
     };
     const Write writes[] = {
-        {"UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = [SPOTD]![SOKR]+\" \"+[SPGRUP]![NAIM];", 2,
-         "SELECT NAIM FROM SPGRUP ORDER BY IDG", "ИС ИС-11;NULL"},
-        {"UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = iif(\"\" & [SPOTD].[SOKR]=\"\",\"\", [SPOTD].[SOKR]+\" \")+[SPGRUP].[NAIM];", 2,
-         "SELECT NAIM FROM SPGRUP ORDER BY IDG", "ИС ИС-11;ЭК-31"},
+        {"UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = [SPOTD]![SOKR]+\" "
+         "\"+[SPGRUP]![NAIM];",
+         2, "SELECT NAIM FROM SPGRUP ORDER BY IDG", "ИС ИС-11;NULL"},
+        {"UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = iif(\"\" & "
+         "[SPOTD].[SOKR]=\"\",\"\", [SPOTD].[SOKR]+\" \")+[SPGRUP].[NAIM];",
+         2, "SELECT NAIM FROM SPGRUP ORDER BY IDG", "ИС ИС-11;ЭК-31"},
         {"UPDATE [LAST] SET [LAST].IDUR = 1234 WHERE (((LAST.IDUR)=1001));", 1, "SELECT IDUR FROM LAST", "1234"},
-        {"UPDATE SPGRUP SET SPGRUP.KURS = Val(LEFT([SPGRUP]![NAIM],1));", 2, "SELECT KURS FROM SPGRUP ORDER BY IDG", "0;0"},
-        {"UPDATE SPNAGR SET SPNAGR.IN = 0, SPNAGR.CZP = CH+1 WHERE IDN=5", 1, "SELECT CZP FROM SPNAGR WHERE IDN=5", "21"},
+        {"UPDATE SPGRUP SET SPGRUP.KURS = Val(LEFT([SPGRUP]![NAIM],1));", 2, "SELECT KURS FROM SPGRUP ORDER BY IDG",
+         "0;0"},
+        {"UPDATE SPNAGR SET SPNAGR.IN = 0, SPNAGR.CZP = CH+1 WHERE IDN=5", 1, "SELECT CZP FROM SPNAGR WHERE IDN=5",
+         "21"},
         {"DELETE UROKI.* From UROKI, spnagr where UROKI.idn=spnagr.idn and spnagr.idnn=7;", 3,
          "SELECT ID FROM UROKI WHERE IDNN=7", ""},
         {"DELETE UROKI.* From UROKI where idr>0;", 3, "SELECT Count(*) FROM UROKI", "6"},
@@ -177,7 +216,8 @@ TEST(JetConstructs, WritesChangeTheRightRows)
          "SELECT Count(*) FROM UROKI WHERE IDG=7", "0"},
         {"INSERT INTO ZAPR SELECT UROKI.* FROM UROKI WHERE ZP=True", 2, "SELECT ID, DAT, UR, IDI FROM ZAPR ORDER BY ID",
          "1003|36417|255|2;1009|46309|255|1"},
-        {"INSERT INTO SPKAF (NAIM) VALUES (\"Математики\")", 1, "SELECT NAIM FROM SPKAF ORDER BY IDK", "Информатики;Математики"},
+        {"INSERT INTO SPKAF (NAIM) VALUES (\"Математики\")", 1, "SELECT NAIM FROM SPKAF ORDER BY IDK",
+         "Информатики;Математики"},
         {"INSERT INTO DAY_OFF (DAT) VALUES (#01/07/2027#)", 1, "SELECT DAT FROM DAY_OFF ORDER BY DAT", "46310;46394"},
     };
     for (const Write& w : writes) {
@@ -191,24 +231,24 @@ TEST(JetConstructs, WritesChangeTheRightRows)
     }
 }
 
-TEST(JetConstructs, StatementKindsAndParameters)
-{
+TEST(JetConstructs, StatementKindsAndParameters) {
     TestDb db;
     auto t = jetsql::translate(QStringLiteral("SELECT * FROM SPGRUP WHERE NAIM=? AND IDG>?"), db);
     EXPECT_EQ(t.kind, jetsql::StatementKind::Select);
     EXPECT_EQ(t.parameterCount, 2);
     EXPECT_FALSE(t.dataDependent);
-    EXPECT_EQ(render(db.query(t.sql, nullptr, nullptr, {QStringLiteral("ис-11"), 1})), QStringLiteral("5|3|NULL|5|12|0|1|1|1|0|NULL|NULL|25|ИС-11"));
+    EXPECT_EQ(render(db.query(t.sql, nullptr, nullptr, {QStringLiteral("ис-11"), 1})),
+              QStringLiteral("5|3|NULL|5|12|0|1|1|1|0|NULL|NULL|25|ИС-11"));
     EXPECT_EQ(jetsql::translate(QStringLiteral("UPDATE SPGRUP SET IG=0"), db).kind, jetsql::StatementKind::Update);
     EXPECT_EQ(jetsql::translate(QStringLiteral("DELETE * FROM SPGRUP"), db).kind, jetsql::StatementKind::Delete);
-    EXPECT_EQ(jetsql::translate(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('x')"), db).kind, jetsql::StatementKind::Insert);
+    EXPECT_EQ(jetsql::translate(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('x')"), db).kind,
+              jetsql::StatementKind::Insert);
     EXPECT_THROW(jetsql::translate(QStringLiteral("DROP TABLE SPGRUP"), db), vb::RuntimeError);
     EXPECT_THROW(jetsql::translate(QStringLiteral("SELECT \"unclosed FROM SPGRUP"), db), vb::RuntimeError);
     EXPECT_THROW(jetsql::translate(QStringLiteral("SELECT * FROM UROKI WHERE DAT=#13/45/2026#"), db), vb::RuntimeError);
 }
 
-TEST(JetConstructs, QuoteDoublesSingleQuotes)
-{
+TEST(JetConstructs, QuoteDoublesSingleQuotes) {
     EXPECT_EQ(jetsql::quote(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(jetsql::quote(QString()), QStringLiteral("''"));
     TestDb db;
@@ -218,23 +258,30 @@ TEST(JetConstructs, QuoteDoublesSingleQuotes)
 }
 
 // Stored queries named in FROM are expanded when the statement is translated, cross-tabs included.
-TEST(JetConstructs, StoredQueriesInFrom)
-{
+TEST(JetConstructs, StoredQueriesInFrom) {
     TestDb db;
-    db.setStoredQuery(QStringLiteral("Count_UrPr"),
-                      QStringLiteral("SELECT UROKI.IDN, UROKI.IDP, SPNAGR.IDP, Count(UROKI.ID) AS [Count-ID] FROM UROKI INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN WHERE UROKI.IDR = 0 GROUP BY UROKI.IDN, UROKI.IDP, SPNAGR.IDP"));
+    db.setStoredQuery(
+        QStringLiteral("Count_UrPr"),
+        QStringLiteral(
+            "SELECT UROKI.IDN, UROKI.IDP, SPNAGR.IDP, Count(UROKI.ID) AS [Count-ID] FROM UROKI INNER JOIN SPNAGR ON "
+            "UROKI.IDN = SPNAGR.IDN WHERE UROKI.IDR = 0 GROUP BY UROKI.IDN, UROKI.IDP, SPNAGR.IDP"));
     QStringList names;
     QString error;
-    auto rows = db.jet(QStringLiteral("SELECT Count_UrPr.* From Count_UrPr WHERE (((Count_UrPr.UROKI.IDP)=12) AND ((Count_UrPr.SPNAGR.IDP)=[UROKI].[IDP])) ORDER BY IDN"), &names, &error);
+    auto rows = db.jet(QStringLiteral("SELECT Count_UrPr.* From Count_UrPr WHERE (((Count_UrPr.UROKI.IDP)=12) AND "
+                                      "((Count_UrPr.SPNAGR.IDP)=[UROKI].[IDP])) ORDER BY IDN"),
+                       &names, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(names.join(u'|'), QStringLiteral("IDN|UROKI.IDP|SPNAGR.IDP|Count-ID"));
     EXPECT_EQ(render(rows), QStringLiteral("5|12|12|3;6|12|12|1"));
 
     // A cross-tab used as a table, through another stored query.
     db.setStoredQuery(QStringLiteral("Pivot1"),
-                      QStringLiteral("TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDP, Count(UROKI.ID) AS CNT FROM UROKI WHERE IDR=0 AND ZP=False GROUP BY UROKI.IDP PIVOT UROKI.IDA"));
+                      QStringLiteral("TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDP, Count(UROKI.ID) AS CNT FROM "
+                                     "UROKI WHERE IDR=0 AND ZP=False GROUP BY UROKI.IDP PIVOT UROKI.IDA"));
     db.setStoredQuery(QStringLiteral("Outer1"), QStringLiteral("SELECT * FROM Pivot1"));
-    auto t = jetsql::translate(QStringLiteral("SELECT SPPREP.FAMIO, Outer1.* FROM SPPREP LEFT JOIN Outer1 ON SPPREP.IDP = Outer1.IDP ORDER BY SPPREP.IDP"), db);
+    auto t = jetsql::translate(QStringLiteral("SELECT SPPREP.FAMIO, Outer1.* FROM SPPREP LEFT JOIN Outer1 ON "
+                                              "SPPREP.IDP = Outer1.IDP ORDER BY SPPREP.IDP"),
+                               db);
     EXPECT_TRUE(t.dataDependent);
     error.clear();
     rows = db.query(t.sql, &names, &error);
@@ -247,10 +294,10 @@ TEST(JetConstructs, StoredQueriesInFrom)
     EXPECT_THROW(jetsql::translate(QStringLiteral("SELECT * FROM Loop"), db), vb::RuntimeError);
 }
 
-TEST(JetConstructs, CrossTabReportsItsPivotColumns)
-{
+TEST(JetConstructs, CrossTabReportsItsPivotColumns) {
     TestDb db;
-    auto t = jetsql::translate(QStringLiteral("TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA"), db);
+    auto t = jetsql::translate(
+        QStringLiteral("TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA"), db);
     EXPECT_EQ(t.pivotColumns, (QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("6")}));
     EXPECT_TRUE(t.dataDependent);
     // No rows: no pivot columns, the row columns stay.

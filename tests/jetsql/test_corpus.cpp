@@ -21,8 +21,7 @@ struct Outcome {
 };
 
 // Translates and runs one statement, leaving the database as it was.
-Outcome run(TestDb& db, const QString& jetSql)
-{
+Outcome run(TestDb& db, const QString& jetSql) {
     Outcome o;
     try {
         o.sql = jetsql::translate(jetSql, db).sql;
@@ -43,8 +42,7 @@ Outcome run(TestDb& db, const QString& jetSql)
 }
 
 // The texts to run for an entry (most have one).
-QStringList variants(const CorpusEntry& e)
-{
+QStringList variants(const CorpusEntry& e) {
     QString sql = e.sql;
     if (e.kind == QLatin1String("CRITERIA")) sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(e.recordSet, sql);
     if (e.id == QLatin1String("P01-094")) {
@@ -80,9 +78,11 @@ const Expect kExpected[] = {
      "1001|Основное (вер.1)|Занятие|2|ИС-11|Компьютерный;1002|Основное (вер.1)|Занятие|3|ИС-11|Компьютерный;"
      "1008|Текущее|Занятие|2|ИС-11|Компьютерный;1004|Текущее|Занятие|2|ИС-11|Компьютерный;"
      "1005|Текущее|Занятие|3|ИС-11|Компьютерный;1007|Текущее|Занятие|1|ИС-11|Компьютерный"},
-    {"P02-044", "ID,spstud.idgg,SPGRUP.NAIM,SPPRED.NAIM,DAT", "1001|1|ИС-11|Математика|36410;1002|1|ИС-11|Физика|36410"},
+    {"P02-044", "ID,spstud.idgg,SPGRUP.NAIM,SPPRED.NAIM,DAT",
+     "1001|1|ИС-11|Математика|36410;1002|1|ИС-11|Физика|36410"},
     {"P03-018", "s", "№1, 06.09.1999-19.09.1999, Основное"},
-    {"P04-024", "FAMIO,SPKAF.NAIM,SPPREP.IDA,KAUDI,SPKAUD.MEMO,SPAUD.NAIM,IDG", "Иванов И.И.|Информатики|5|101|Компьютерный|Компьютерный класс|5"},
+    {"P04-024", "FAMIO,SPKAF.NAIM,SPPREP.IDA,KAUDI,SPKAUD.MEMO,SPAUD.NAIM,IDG",
+     "Иванов И.И.|Информатики|5|101|Компьютерный|Компьютерный класс|5"},
     {"P04-025", "", "12|Иванов И.И.|2|70|35"},
     {"P04-031", "IDG,Count-IDN,Sum-CHSEM,Sum-CUR,OST,OTK,NAZNA2", "5|2|70|12|58|2|50"},
     {"P05-022", "", "5|2;6|1;8|1"},
@@ -112,8 +112,7 @@ const Expect kExpected[] = {
 QString cell(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
 
 // The named columns of the rows, "a|b;c|d".
-QString pick(const Outcome& o, const QString& columns)
-{
+QString pick(const Outcome& o, const QString& columns) {
     QList<int> idx;
     if (columns.isEmpty()) {
         for (int i = 0; i < o.names.size(); ++i) idx << i;
@@ -137,8 +136,7 @@ QString pick(const Outcome& o, const QString& columns)
 
 }  // namespace
 
-TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
-{
+TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
     const QList<CorpusEntry> entries = corpus();
     ASSERT_EQ(entries.size(), 512);
     TestDb db;
@@ -178,11 +176,15 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
             for (const Expect& x : kExpected) {
                 if (e.id != QLatin1String(x.id)) continue;
                 ++checked;
-                if (x.changes >= 0) EXPECT_EQ(o.changes, x.changes) << x.id;
-                else EXPECT_EQ(pick(o, QString::fromUtf8(x.columns)).toStdString(), x.rows) << x.id;
+                if (x.changes >= 0)
+                    EXPECT_EQ(o.changes, x.changes) << x.id;
+                else
+                    EXPECT_EQ(pick(o, QString::fromUtf8(x.columns)).toStdString(), x.rows) << x.id;
             }
-            if (o.ran) ++ran;
-            else failures << e.id + QStringLiteral(": ") + o.error + QStringLiteral("\n    jet: ") + sql;
+            if (o.ran)
+                ++ran;
+            else
+                failures << e.id + QStringLiteral(": ") + o.error + QStringLiteral("\n    jet: ") + sql;
         }
     }
     EXPECT_EQ(ddl, 52);
@@ -191,14 +193,14 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns)
     EXPECT_EQ(expectedFailures, 1);
     EXPECT_EQ(checked, static_cast<int>(std::size(kExpected)));
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
-    std::printf("corpus: %d statements ran (%d checked for their result), %d DDL and %d outside-database entries "
-                "skipped, %d stored-query texts\n",
-                ran, checked, ddl, outside, storedDefs);
+    std::printf(
+        "corpus: %d statements ran (%d checked for their result), %d DDL and %d outside-database entries "
+        "skipped, %d stored-query texts\n",
+        ran, checked, ddl, outside, storedDefs);
 }
 
 // A score column chosen by class level: only TRUD exists, any other name is unknown to the engine.
-TEST(JetCorpus, UnknownScoreColumnFails)
-{
+TEST(JetCorpus, UnknownScoreColumnFails) {
     TestDb db;
     for (const CorpusEntry& e : corpus()) {
         if (e.id != QLatin1String("P07-021") && e.id != QLatin1String("P07-023")) continue;

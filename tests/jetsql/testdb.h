@@ -3,10 +3,10 @@
 // corpus fixture), a small set of rows, and a SchemaInfo over it for the translator.
 #include "platform/jetsql/jetsql.h"
 
+#include <sqlite3.h>
 #include <QHash>
 #include <QMap>
 #include <QVariant>
-#include <sqlite3.h>
 
 namespace jettest {
 

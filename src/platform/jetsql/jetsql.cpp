@@ -11,11 +11,11 @@
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 
+#include <sqlite3.h>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
-#include <sqlite3.h>
 
 namespace jetsql {
 namespace {
@@ -29,8 +29,7 @@ constexpr int kDate = 8;
 constexpr int kText = 10;
 constexpr int kMemo = 12;
 
-QString qid(const QString& name)
-{
+QString qid(const QString& name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
@@ -38,16 +37,15 @@ QString qid(const QString& name)
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString numberText(double v)
-{
+QString numberText(double v) {
     if (v == static_cast<double>(static_cast<long long>(v)) && std::abs(v) < 1e15)
         return QString::number(static_cast<long long>(v));
     return QString::number(v, 'g', 17);
 }
 
-[[noreturn]] void unsupported(const QString& what)
-{
-    throw vb::RuntimeError(3000, QStringLiteral("Reserved error (-3025); there is no message for this error: %1").arg(what));
+[[noreturn]] void unsupported(const QString& what) {
+    throw vb::RuntimeError(3000,
+                           QStringLiteral("Reserved error (-3025); there is no message for this error: %1").arg(what));
 }
 
 struct OutCol {
@@ -72,7 +70,7 @@ struct Ctx {
     const Ctx* parent = nullptr;
     int aliasDepth = 0;
     std::vector<std::pair<QString, const Expr*>> aliases;  // select-list aliases of this SELECT
-    QHash<const TableRef*, int> leafIndex;                  // FROM leaves -> sources
+    QHash<const TableRef*, int> leafIndex;                 // FROM leaves -> sources
 };
 
 struct Resolved {
@@ -85,8 +83,7 @@ struct Resolved {
 };
 
 // What a function of the dialect becomes: a registered helper or an SQLite built-in.
-const QHash<QString, QString>& simpleFunctions()
-{
+const QHash<QString, QString>& simpleFunctions() {
     static const QHash<QString, QString> map = {
         {QStringLiteral("val"), QStringLiteral("jet_val")},
         {QStringLiteral("len"), QStringLiteral("length")},
@@ -141,16 +138,14 @@ const QHash<QString, QString>& simpleFunctions()
     return map;
 }
 
-bool isAggregate(const QString& name)
-{
+bool isAggregate(const QString& name) {
     static const QSet<QString> aggs = {QStringLiteral("count"), QStringLiteral("sum"),   QStringLiteral("avg"),
                                        QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("first"),
                                        QStringLiteral("last"),  QStringLiteral("stdev"), QStringLiteral("var")};
     return aggs.contains(name.toLower());
 }
 
-bool containsAggregate(const Expr& e)
-{
+bool containsAggregate(const Expr& e) {
     if (e.kind == Expr::Func && isAggregate(e.text)) return true;
     for (const auto& a : e.args)
         if (a && containsAggregate(*a)) return true;
@@ -158,8 +153,7 @@ bool containsAggregate(const Expr& e)
 }
 
 // Functions whose result is a text.
-bool textFunction(const QString& lower)
-{
+bool textFunction(const QString& lower) {
     static const QSet<QString> f = {QStringLiteral("cstr"),   QStringLiteral("trim"),  QStringLiteral("ltrim"),
                                     QStringLiteral("rtrim"),  QStringLiteral("left"),  QStringLiteral("right"),
                                     QStringLiteral("mid"),    QStringLiteral("ucase"), QStringLiteral("lcase"),
@@ -168,15 +162,14 @@ bool textFunction(const QString& lower)
     return f.contains(lower);
 }
 
-bool numberFunction(const QString& lower)
-{
+bool numberFunction(const QString& lower) {
     static const QSet<QString> f = {
-        QStringLiteral("val"),   QStringLiteral("len"),     QStringLiteral("instr"),  QStringLiteral("year"),
-        QStringLiteral("month"), QStringLiteral("day"),     QStringLiteral("weekday"), QStringLiteral("hour"),
-        QStringLiteral("minute"), QStringLiteral("second"), QStringLiteral("clng"),   QStringLiteral("cint"),
-        QStringLiteral("cbyte"), QStringLiteral("cdbl"),    QStringLiteral("csng"),   QStringLiteral("int"),
-        QStringLiteral("fix"),   QStringLiteral("abs"),     QStringLiteral("sgn"),    QStringLiteral("count"),
-        QStringLiteral("round"), QStringLiteral("datediff"), QStringLiteral("asc"),   QStringLiteral("sum"),
+        QStringLiteral("val"),    QStringLiteral("len"),      QStringLiteral("instr"),   QStringLiteral("year"),
+        QStringLiteral("month"),  QStringLiteral("day"),      QStringLiteral("weekday"), QStringLiteral("hour"),
+        QStringLiteral("minute"), QStringLiteral("second"),   QStringLiteral("clng"),    QStringLiteral("cint"),
+        QStringLiteral("cbyte"),  QStringLiteral("cdbl"),     QStringLiteral("csng"),    QStringLiteral("int"),
+        QStringLiteral("fix"),    QStringLiteral("abs"),      QStringLiteral("sgn"),     QStringLiteral("count"),
+        QStringLiteral("round"),  QStringLiteral("datediff"), QStringLiteral("asc"),     QStringLiteral("sum"),
         QStringLiteral("avg")};
     return f.contains(lower);
 }
@@ -189,31 +182,30 @@ public:
     int params = 0;
     QStringList pivotColumns;
 
-    Translation statement(const Statement& st)
-    {
+    Translation statement(const Statement& st) {
         Translation t;
         std::vector<OutCol> outs;
         switch (st.kind) {
-        case Statement::Select:
-            t.sql = query(*st.query, outs, nullptr, true);
-            t.kind = StatementKind::Select;
-            break;
-        case Statement::Transform:
-            t.sql = transform(*st.transform, outs, nullptr, &t.pivotColumns);
-            t.kind = StatementKind::Select;
-            break;
-        case Statement::Update:
-            t.sql = update(*st.update);
-            t.kind = StatementKind::Update;
-            break;
-        case Statement::Delete:
-            t.sql = del(*st.del);
-            t.kind = StatementKind::Delete;
-            break;
-        case Statement::Insert:
-            t.sql = insert(*st.insert);
-            t.kind = StatementKind::Insert;
-            break;
+            case Statement::Select:
+                t.sql = query(*st.query, outs, nullptr, true);
+                t.kind = StatementKind::Select;
+                break;
+            case Statement::Transform:
+                t.sql = transform(*st.transform, outs, nullptr, &t.pivotColumns);
+                t.kind = StatementKind::Select;
+                break;
+            case Statement::Update:
+                t.sql = update(*st.update);
+                t.kind = StatementKind::Update;
+                break;
+            case Statement::Delete:
+                t.sql = del(*st.del);
+                t.kind = StatementKind::Delete;
+                break;
+            case Statement::Insert:
+                t.sql = insert(*st.insert);
+                t.kind = StatementKind::Insert;
+                break;
         }
         t.parameterCount = params;
         t.dataDependent = dataDependent;
@@ -229,8 +221,7 @@ private:
     // ---------------------------------------------------------------- queries
 
     // A SELECT or UNION. Every result column carries an explicit alias.
-    QString query(const Query& q, std::vector<OutCol>& outs, const Ctx* parent, bool top = false)
-    {
+    QString query(const Query& q, std::vector<OutCol>& outs, const Ctx* parent, bool top = false) {
         Q_UNUSED(top);
         if (q.branches.size() == 1) return select(*q.branches[0], outs, parent);
         QStringList parts;
@@ -256,7 +247,8 @@ private:
         s.cols = outs;
         ctx.sources.push_back(s);
         QStringList cols, order;
-        for (const auto& o : outs) cols << qid(QStringLiteral("_u")) + u'.' + qid(o.name) + QStringLiteral(" AS ") + qid(o.name);
+        for (const auto& o : outs)
+            cols << qid(QStringLiteral("_u")) + u'.' + qid(o.name) + QStringLiteral(" AS ") + qid(o.name);
         for (const auto& o : q.orderBy) order << expr(*o.expr, ctx) + (o.desc ? QStringLiteral(" DESC") : QString());
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + sql +
                QStringLiteral(") AS \"_u\" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -272,8 +264,7 @@ private:
 
     using Extra = std::function<void(Ctx&, std::vector<Item>&)>;
 
-    QString select(const Select& s, std::vector<OutCol>& outs, const Ctx* parent, const Extra& extra = {})
-    {
+    QString select(const Select& s, std::vector<OutCol>& outs, const Ctx* parent, const Extra& extra = {}) {
         if (s.topPercent) unsupported(QStringLiteral("TOP n PERCENT"));
         Ctx ctx;
         ctx.parent = parent;
@@ -294,7 +285,11 @@ private:
                     if (!e.names.isEmpty() && !same(e.names[0], src.refName)) continue;
                     any = true;
                     if (!src.known)
-                        throw vb::RuntimeError(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  Make sure it exists and that its name is spelled correctly.").arg(src.table));
+                        throw vb::RuntimeError(
+                            3078,
+                            QStringLiteral("The Microsoft Jet database engine cannot find the input table or query "
+                                           "'%1'.  Make sure it exists and that its name is spelled correctly.")
+                                .arg(src.table));
                     for (const auto& c : src.cols) {
                         Item item;
                         item.sql = qid(src.refName) + u'.' + qid(c.name);
@@ -329,9 +324,11 @@ private:
                     item.srcRef = r.srcRef;
                 }
             }
-            if (!it.alias.isEmpty()) item.out.name = it.alias;
-            else if (!item.isColumn) item.out.name = core->kind == Expr::Column ? core->names.last()
-                                                                                : QStringLiteral("Expr%1").arg(exprNo++);
+            if (!it.alias.isEmpty())
+                item.out.name = it.alias;
+            else if (!item.isColumn)
+                item.out.name =
+                    core->kind == Expr::Column ? core->names.last() : QStringLiteral("Expr%1").arg(exprNo++);
             items.push_back(item);
         }
         // Jet names a column "T.C" when the same column name comes from two tables.
@@ -347,8 +344,10 @@ private:
         QStringList list;
         outs.clear();
         for (const auto& i : items) {
-            if (i.out.name.isEmpty()) list << i.sql;
-            else list << i.sql + QStringLiteral(" AS ") + qid(i.out.name);
+            if (i.out.name.isEmpty())
+                list << i.sql;
+            else
+                list << i.sql + QStringLiteral(" AS ") + qid(i.out.name);
             outs.push_back(i.out);
         }
         QString sql = QStringLiteral("SELECT ");
@@ -377,65 +376,69 @@ private:
 
     // --- sources
 
-    void collectSources(const TableRef& t, Ctx& ctx)
-    {
+    void collectSources(const TableRef& t, Ctx& ctx) {
         switch (t.kind) {
-        case TableRef::Join:
-            collectSources(*t.left, ctx);
-            collectSources(*t.right, ctx);
-            return;
-        case TableRef::Derived: {
-            Source s;
-            s.refName = t.alias.isEmpty() ? QStringLiteral("_d%1").arg(++derivedCounter_) : t.alias;
-            QString inner = query(*t.derived, s.cols, nullptr);
-            s.fromSql = u'(' + inner + QStringLiteral(") AS ") + qid(s.refName);
-            ctx.leafIndex.insert(&t, static_cast<int>(ctx.sources.size()));
-            ctx.sources.push_back(s);
-            return;
-        }
-        case TableRef::Table: {
-            Source s;
-            s.refName = t.alias.isEmpty() ? t.name : t.alias;
-            const QStringList cols = schema_.columns(t.name);
-            if (!cols.isEmpty()) {
-                s.isTable = true;
-                s.table = t.name;
-                for (const auto& c : cols) {
-                    OutCol o;
-                    o.name = c;
-                    o.origTable = s.refName;
-                    o.column = c;
-                    o.type = schema_.columnType(t.name, c);
-                    s.cols.push_back(o);
-                }
-                s.fromSql = qid(t.name);
-                if (!t.alias.isEmpty()) s.fromSql += QStringLiteral(" AS ") + qid(t.alias);
-            } else if (auto text = schema_.storedQuery(t.name)) {
-                s.fromSql = u'(' + storedQuery(t.name, *text, s.cols) + QStringLiteral(") AS ") + qid(s.refName);
-            } else {
-                s.known = false;
-                s.isTable = true;
-                s.table = t.name;
-                s.fromSql = qid(t.name);
-                if (!t.alias.isEmpty()) s.fromSql += QStringLiteral(" AS ") + qid(t.alias);
+            case TableRef::Join:
+                collectSources(*t.left, ctx);
+                collectSources(*t.right, ctx);
+                return;
+            case TableRef::Derived: {
+                Source s;
+                s.refName = t.alias.isEmpty() ? QStringLiteral("_d%1").arg(++derivedCounter_) : t.alias;
+                QString inner = query(*t.derived, s.cols, nullptr);
+                s.fromSql = u'(' + inner + QStringLiteral(") AS ") + qid(s.refName);
+                ctx.leafIndex.insert(&t, static_cast<int>(ctx.sources.size()));
+                ctx.sources.push_back(s);
+                return;
             }
-            ctx.leafIndex.insert(&t, static_cast<int>(ctx.sources.size()));
-            ctx.sources.push_back(s);
-            return;
-        }
+            case TableRef::Table: {
+                Source s;
+                s.refName = t.alias.isEmpty() ? t.name : t.alias;
+                const QStringList cols = schema_.columns(t.name);
+                if (!cols.isEmpty()) {
+                    s.isTable = true;
+                    s.table = t.name;
+                    for (const auto& c : cols) {
+                        OutCol o;
+                        o.name = c;
+                        o.origTable = s.refName;
+                        o.column = c;
+                        o.type = schema_.columnType(t.name, c);
+                        s.cols.push_back(o);
+                    }
+                    s.fromSql = qid(t.name);
+                    if (!t.alias.isEmpty()) s.fromSql += QStringLiteral(" AS ") + qid(t.alias);
+                } else if (auto text = schema_.storedQuery(t.name)) {
+                    s.fromSql = u'(' + storedQuery(t.name, *text, s.cols) + QStringLiteral(") AS ") + qid(s.refName);
+                } else {
+                    s.known = false;
+                    s.isTable = true;
+                    s.table = t.name;
+                    s.fromSql = qid(t.name);
+                    if (!t.alias.isEmpty()) s.fromSql += QStringLiteral(" AS ") + qid(t.alias);
+                }
+                ctx.leafIndex.insert(&t, static_cast<int>(ctx.sources.size()));
+                ctx.sources.push_back(s);
+                return;
+            }
         }
     }
 
-    QString storedQuery(const QString& name, const QString& text, std::vector<OutCol>& outs)
-    {
+    QString storedQuery(const QString& name, const QString& text, std::vector<OutCol>& outs) {
         if (storedDepth_ > 16)
             throw vb::RuntimeError(3000, QStringLiteral("Circular reference caused by '%1'.").arg(name));
         ++storedDepth_;
         Statement st = parse(text);
         QString sql;
-        if (st.kind == Statement::Select) sql = query(*st.query, outs, nullptr);
-        else if (st.kind == Statement::Transform) sql = transform(*st.transform, outs, nullptr, nullptr);
-        else throw vb::RuntimeError(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  Make sure it exists and that its name is spelled correctly.").arg(name));
+        if (st.kind == Statement::Select)
+            sql = query(*st.query, outs, nullptr);
+        else if (st.kind == Statement::Transform)
+            sql = transform(*st.transform, outs, nullptr, nullptr);
+        else
+            throw vb::RuntimeError(
+                3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  "
+                                     "Make sure it exists and that its name is spelled correctly.")
+                          .arg(name));
         params += st.parameterCount;
         --storedDepth_;
         // Columns of a query are known to the outside by their result names.
@@ -445,28 +448,26 @@ private:
         return sql;
     }
 
-    QString fromSql(const TableRef& t, Ctx& ctx)
-    {
+    QString fromSql(const TableRef& t, Ctx& ctx) {
         if (t.kind == TableRef::Join) {
             QString l = fromSql(*t.left, ctx);
             QString r = fromSql(*t.right, ctx);
             if (t.right->kind == TableRef::Join) r = u'(' + r + u')';
-            return l + u' ' + t.joinType + QStringLiteral(" JOIN ") + r + QStringLiteral(" ON ") + expr(*t.on, ctx, true);
+            return l + u' ' + t.joinType + QStringLiteral(" JOIN ") + r + QStringLiteral(" ON ") +
+                   expr(*t.on, ctx, true);
         }
         return ctx.sources.at(ctx.leafIndex.value(&t)).fromSql;
     }
 
     // ---------------------------------------------------------------- names
 
-    const OutCol* findCol(const Source& s, const QString& name) const
-    {
+    const OutCol* findCol(const Source& s, const QString& name) const {
         for (const auto& c : s.cols)
             if (same(c.name, name)) return &c;
         return nullptr;
     }
 
-    Resolved resolve(const Expr& e, const Ctx& ctx) const
-    {
+    Resolved resolve(const Expr& e, const Ctx& ctx) const {
         QStringList parts = e.names;
         if (parts.size() == 1 && e.bracketed && parts[0].contains(u'.')) {
             // "[T.C]": a derived column literally named so, or T.C.
@@ -560,8 +561,7 @@ private:
         return r;
     }
 
-    static QString bareName(const QString& name)
-    {
+    static QString bareName(const QString& name) {
         static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         const QByteArray utf8 = name.toUtf8();
         if (plain.match(name).hasMatch() && !sqlite3_keyword_check(utf8.constData(), static_cast<int>(utf8.size())))
@@ -569,8 +569,7 @@ private:
         return qid(name);
     }
 
-    static Resolved fromCol(const Source& s, const OutCol& c)
-    {
+    static Resolved fromCol(const Source& s, const OutCol& c) {
         Resolved r;
         r.sql = qid(s.refName) + u'.' + qid(c.name);
         r.type = c.type;
@@ -584,22 +583,23 @@ private:
         return r;
     }
 
-    const Expr* aliasFor(const QString& name, const Ctx& ctx) const
-    {
+    const Expr* aliasFor(const QString& name, const Ctx& ctx) const {
         for (const auto& a : ctx.aliases)
             if (same(a.first, name)) return a.second;
         return nullptr;
     }
 
-    QString column(const Expr& e, Ctx& ctx)
-    {
+    QString column(const Expr& e, Ctx& ctx) {
         Resolved r = resolve(e, ctx);
         if (r.found) return r.sql;
         // An alias of this select list used again: Jet evaluates its expression.
         if (e.names.size() == 1) {
             if (const Expr* a = aliasFor(e.names[0], ctx)) {
                 if (ctx.aliasDepth > 16)
-                    throw vb::RuntimeError(3000, QStringLiteral("Circular reference caused by alias '%1' in query definition's SELECT list.").arg(e.names[0]));
+                    throw vb::RuntimeError(
+                        3000,
+                        QStringLiteral("Circular reference caused by alias '%1' in query definition's SELECT list.")
+                            .arg(e.names[0]));
                 ++ctx.aliasDepth;
                 QString s = u'(' + expr(*a, ctx) + u')';
                 --ctx.aliasDepth;
@@ -611,88 +611,81 @@ private:
 
     // ---------------------------------------------------------------- types
 
-    int typeOf(const Expr& e, const Ctx& ctx) const
-    {
+    int typeOf(const Expr& e, const Ctx& ctx) const {
         switch (e.kind) {
-        case Expr::Number:
-            return e.text.contains(u'.') || e.text.contains(u'e', Qt::CaseInsensitive) ? kDouble : kLong;
-        case Expr::String:
-            return kText;
-        case Expr::Date:
-            return kDate;
-        case Expr::Bool:
-            return kBoolean;
-        case Expr::Column: {
-            Resolved r = resolve(e, ctx);
-            if (r.found) return r.type;
-            if (e.names.size() == 1)
-                if (const Expr* a = aliasFor(e.names[0], ctx); a && a != &e && ctx.aliasDepth < 8) {
-                    Ctx& c = const_cast<Ctx&>(ctx);
-                    ++c.aliasDepth;
-                    int t = typeOf(*a, ctx);
-                    --c.aliasDepth;
-                    return t;
+            case Expr::Number:
+                return e.text.contains(u'.') || e.text.contains(u'e', Qt::CaseInsensitive) ? kDouble : kLong;
+            case Expr::String: return kText;
+            case Expr::Date: return kDate;
+            case Expr::Bool: return kBoolean;
+            case Expr::Column: {
+                Resolved r = resolve(e, ctx);
+                if (r.found) return r.type;
+                if (e.names.size() == 1)
+                    if (const Expr* a = aliasFor(e.names[0], ctx); a && a != &e && ctx.aliasDepth < 8) {
+                        Ctx& c = const_cast<Ctx&>(ctx);
+                        ++c.aliasDepth;
+                        int t = typeOf(*a, ctx);
+                        --c.aliasDepth;
+                        return t;
+                    }
+                return 0;
+            }
+            case Expr::Paren: return typeOf(*e.args[0], ctx);
+            case Expr::Binary:
+                if (e.text == u'&') return kText;
+                if (e.text == u'+') {
+                    int a = typeOf(*e.args[0], ctx), b = typeOf(*e.args[1], ctx);
+                    if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
+                    if (a && b && a != kText && a != kMemo && b != kText && b != kMemo)
+                        return a == kDate || b == kDate ? kDate : kDouble;
+                    return 0;
                 }
-            return 0;
-        }
-        case Expr::Paren:
-            return typeOf(*e.args[0], ctx);
-        case Expr::Binary:
-            if (e.text == u'&') return kText;
-            if (e.text == u'+') {
-                int a = typeOf(*e.args[0], ctx), b = typeOf(*e.args[1], ctx);
-                if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
-                if (a && b && a != kText && a != kMemo && b != kText && b != kMemo) return a == kDate || b == kDate ? kDate : kDouble;
+                if (e.text == u'-' || e.text == u'*' || e.text == u'/' || e.text == u'\\' ||
+                    e.text == QLatin1String("MOD") || e.text == u'^') {
+                    int a = typeOf(*e.args[0], ctx);
+                    if (e.text == u'-' && a == kDate && typeOf(*e.args[1], ctx) != kDate) return kDate;
+                    return kDouble;
+                }
+                return kBoolean;
+            case Expr::Unary: return e.text == QLatin1String("NOT") ? kBoolean : typeOf(*e.args[0], ctx);
+            case Expr::Func: {
+                const QString f = e.text.toLower();
+                if (f == QLatin1String("iif") && e.args.size() == 3) {
+                    int a = typeOf(*e.args[1], ctx), b = typeOf(*e.args[2], ctx);
+                    if (a == b) return a;
+                    if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
+                    return 0;
+                }
+                if (f == QLatin1String("nz") && !e.args.empty()) return typeOf(*e.args[0], ctx);
+                if ((f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("first") ||
+                     f == QLatin1String("last")) &&
+                    e.args.size() == 1)
+                    return typeOf(*e.args[0], ctx);
+                if (f == QLatin1String("dateserial") || f == QLatin1String("dateadd") || f == QLatin1String("cdate") ||
+                    f == QLatin1String("datevalue") || f == QLatin1String("date") || f == QLatin1String("now"))
+                    return kDate;
+                if (textFunction(f)) return kText;
+                if (f == QLatin1String("left")) return kText;
+                if (numberFunction(f)) return kDouble;
+                if (f == QLatin1String("isnull") || f == QLatin1String("cbool")) return kBoolean;
                 return 0;
             }
-            if (e.text == u'-' || e.text == u'*' || e.text == u'/' || e.text == u'\\' || e.text == QLatin1String("MOD") || e.text == u'^') {
-                int a = typeOf(*e.args[0], ctx);
-                if (e.text == u'-' && a == kDate && typeOf(*e.args[1], ctx) != kDate) return kDate;
-                return kDouble;
-            }
-            return kBoolean;
-        case Expr::Unary:
-            return e.text == QLatin1String("NOT") ? kBoolean : typeOf(*e.args[0], ctx);
-        case Expr::Func: {
-            const QString f = e.text.toLower();
-            if (f == QLatin1String("iif") && e.args.size() == 3) {
-                int a = typeOf(*e.args[1], ctx), b = typeOf(*e.args[2], ctx);
-                if (a == b) return a;
-                if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
-                return 0;
-            }
-            if (f == QLatin1String("nz") && !e.args.empty()) return typeOf(*e.args[0], ctx);
-            if ((f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("first") ||
-                 f == QLatin1String("last")) && e.args.size() == 1)
-                return typeOf(*e.args[0], ctx);
-            if (f == QLatin1String("dateserial") || f == QLatin1String("dateadd") || f == QLatin1String("cdate") ||
-                f == QLatin1String("datevalue") || f == QLatin1String("date") || f == QLatin1String("now"))
-                return kDate;
-            if (textFunction(f)) return kText;
-            if (f == QLatin1String("left")) return kText;
-            if (numberFunction(f)) return kDouble;
-            if (f == QLatin1String("isnull") || f == QLatin1String("cbool")) return kBoolean;
-            return 0;
-        }
-        case Expr::IsNull:
-        case Expr::Between:
-        case Expr::InList:
-        case Expr::InQuery:
-        case Expr::Exists:
-        case Expr::Like:
-            return kBoolean;
-        default:
-            return 0;
+            case Expr::IsNull:
+            case Expr::Between:
+            case Expr::InList:
+            case Expr::InQuery:
+            case Expr::Exists:
+            case Expr::Like: return kBoolean;
+            default: return 0;
         }
     }
 
-    bool isTextExpr(const Expr& e, const Ctx& ctx) const
-    {
+    bool isTextExpr(const Expr& e, const Ctx& ctx) const {
         int t = typeOf(e, ctx);
         return t == kText || t == kMemo;
     }
-    static bool isPlainColumn(const Expr& e)
-    {
+    static bool isPlainColumn(const Expr& e) {
         const Expr* p = &e;
         while (p->kind == Expr::Paren) p = p->args[0].get();
         return p->kind == Expr::Column;
@@ -702,8 +695,7 @@ private:
     // ---------------------------------------------------------------- expressions
 
     // A value as text for "&": Null reads as "", a date as its short text.
-    QString asText(const Expr& e, Ctx& ctx)
-    {
+    QString asText(const Expr& e, Ctx& ctx) {
         const Expr* p = &e;
         while (p->kind == Expr::Paren) p = p->args[0].get();
         if (p->kind == Expr::String) return quote(p->text);
@@ -717,89 +709,83 @@ private:
     }
 
     // A Jet truth value where SQLite needs a number: comparisons give -1/0 in Jet.
-    static QString boolValue(const QString& cond, bool boolCtx)
-    {
+    static QString boolValue(const QString& cond, bool boolCtx) {
         return boolCtx ? cond : QStringLiteral("(-") + cond + u')';
     }
 
-    QString expr(const Expr& e, Ctx& ctx, bool boolCtx = false)
-    {
+    QString expr(const Expr& e, Ctx& ctx, bool boolCtx = false) {
         switch (e.kind) {
-        case Expr::Null:
-            return QStringLiteral("NULL");
-        case Expr::Number:
-            return e.text;
-        case Expr::String:
-            return quote(e.text);
-        case Expr::Date:
-            return numberText(e.num);
-        case Expr::Bool:
-            return e.num != 0 ? QStringLiteral("-1") : QStringLiteral("0");
-        case Expr::Param:
-            ++params;
-            return QStringLiteral("?");
-        case Expr::Column:
-            return column(e, ctx);
-        case Expr::Star:
-            return QStringLiteral("*");
-        case Expr::Paren:
-            return u'(' + expr(*e.args[0], ctx, boolCtx) + u')';
-        case Expr::Unary:
-            if (e.text == QLatin1String("NOT")) {
-                if (boolCtx) return QStringLiteral("(NOT ") + expr(*e.args[0], ctx, true) + u')';
-                return QStringLiteral("(~") + expr(*e.args[0], ctx) + u')';
+            case Expr::Null: return QStringLiteral("NULL");
+            case Expr::Number: return e.text;
+            case Expr::String: return quote(e.text);
+            case Expr::Date: return numberText(e.num);
+            case Expr::Bool: return e.num != 0 ? QStringLiteral("-1") : QStringLiteral("0");
+            case Expr::Param: ++params; return QStringLiteral("?");
+            case Expr::Column: return column(e, ctx);
+            case Expr::Star: return QStringLiteral("*");
+            case Expr::Paren: return u'(' + expr(*e.args[0], ctx, boolCtx) + u')';
+            case Expr::Unary:
+                if (e.text == QLatin1String("NOT")) {
+                    if (boolCtx) return QStringLiteral("(NOT ") + expr(*e.args[0], ctx, true) + u')';
+                    return QStringLiteral("(~") + expr(*e.args[0], ctx) + u')';
+                }
+                if (e.text == u'-') return QStringLiteral("(-") + expr(*e.args[0], ctx) + u')';
+                return expr(*e.args[0], ctx);
+            case Expr::Binary: return binary(e, ctx, boolCtx);
+            case Expr::IsNull:
+                return boolValue(u'(' + expr(*e.args[0], ctx) +
+                                     (e.negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
+                                 boolCtx);
+            case Expr::Between:
+                return boolValue(u'(' + expr(*e.args[0], ctx) + (e.negate ? QStringLiteral(" NOT") : QString()) +
+                                     QStringLiteral(" BETWEEN ") + expr(*e.args[1], ctx) + QStringLiteral(" AND ") +
+                                     expr(*e.args[2], ctx) + u')',
+                                 boolCtx);
+            case Expr::InList: {
+                QStringList vals;
+                for (size_t i = 1; i < e.args.size(); ++i) vals << expr(*e.args[i], ctx);
+                return boolValue(u'(' + expr(*e.args[0], ctx) +
+                                     (e.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+                                     vals.join(QStringLiteral(", ")) + QStringLiteral("))"),
+                                 boolCtx);
             }
-            if (e.text == u'-') return QStringLiteral("(-") + expr(*e.args[0], ctx) + u')';
-            return expr(*e.args[0], ctx);
-        case Expr::Binary:
-            return binary(e, ctx, boolCtx);
-        case Expr::IsNull:
-            return boolValue(u'(' + expr(*e.args[0], ctx) + (e.negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")), boolCtx);
-        case Expr::Between:
-            return boolValue(u'(' + expr(*e.args[0], ctx) + (e.negate ? QStringLiteral(" NOT") : QString()) +
-                                 QStringLiteral(" BETWEEN ") + expr(*e.args[1], ctx) + QStringLiteral(" AND ") +
-                                 expr(*e.args[2], ctx) + u')',
-                             boolCtx);
-        case Expr::InList: {
-            QStringList vals;
-            for (size_t i = 1; i < e.args.size(); ++i) vals << expr(*e.args[i], ctx);
-            return boolValue(u'(' + expr(*e.args[0], ctx) + (e.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
-                                 vals.join(QStringLiteral(", ")) + QStringLiteral("))"),
-                             boolCtx);
-        }
-        case Expr::InQuery: {
-            std::vector<OutCol> outs;
-            QString sub = query(*e.sub, outs, &ctx);
-            return boolValue(u'(' + expr(*e.args[0], ctx) + (e.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub + QStringLiteral("))"), boolCtx);
-        }
-        case Expr::Exists: {
-            std::vector<OutCol> outs;
-            return boolValue(QStringLiteral("(EXISTS (") + query(*e.sub, outs, &ctx) + QStringLiteral("))"), boolCtx);
-        }
-        case Expr::Subquery: {
-            std::vector<OutCol> outs;
-            return u'(' + query(*e.sub, outs, &ctx) + u')';
-        }
-        case Expr::Like: {
-            QString s = QStringLiteral("jet_like(") + expr(*e.args[0], ctx) + QStringLiteral(", ") + expr(*e.args[1], ctx) + u')';
-            if (e.negate) return boolCtx ? QStringLiteral("(NOT ") + s + u')' : QStringLiteral("(~") + s + u')';
-            return s;
-        }
-        case Expr::Func:
-            return function(e, ctx, boolCtx);
+            case Expr::InQuery: {
+                std::vector<OutCol> outs;
+                QString sub = query(*e.sub, outs, &ctx);
+                return boolValue(u'(' + expr(*e.args[0], ctx) +
+                                     (e.negate ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + sub +
+                                     QStringLiteral("))"),
+                                 boolCtx);
+            }
+            case Expr::Exists: {
+                std::vector<OutCol> outs;
+                return boolValue(QStringLiteral("(EXISTS (") + query(*e.sub, outs, &ctx) + QStringLiteral("))"),
+                                 boolCtx);
+            }
+            case Expr::Subquery: {
+                std::vector<OutCol> outs;
+                return u'(' + query(*e.sub, outs, &ctx) + u')';
+            }
+            case Expr::Like: {
+                QString s = QStringLiteral("jet_like(") + expr(*e.args[0], ctx) + QStringLiteral(", ") +
+                            expr(*e.args[1], ctx) + u')';
+                if (e.negate) return boolCtx ? QStringLiteral("(NOT ") + s + u')' : QStringLiteral("(~") + s + u')';
+                return s;
+            }
+            case Expr::Func: return function(e, ctx, boolCtx);
         }
         return QString();
     }
 
-    QString binary(const Expr& e, Ctx& ctx, bool boolCtx)
-    {
+    QString binary(const Expr& e, Ctx& ctx, bool boolCtx) {
         const QString& op = e.text;
         const Expr& a = *e.args[0];
         const Expr& b = *e.args[1];
         if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
             if (boolCtx) return u'(' + expr(a, ctx, true) + u' ' + op + u' ' + expr(b, ctx, true) + u')';
             // Jet's And/Or on values are bitwise; on -1/0 truth values that is the logical result.
-            return u'(' + expr(a, ctx) + (op == QLatin1String("AND") ? QStringLiteral(" & ") : QStringLiteral(" | ")) + expr(b, ctx) + u')';
+            return u'(' + expr(a, ctx) + (op == QLatin1String("AND") ? QStringLiteral(" & ") : QStringLiteral(" | ")) +
+                   expr(b, ctx) + u')';
         }
         if (op == QLatin1String("XOR") || op == QLatin1String("EQV") || op == QLatin1String("IMP")) {
             QString x = QStringLiteral("((") + expr(a, ctx) + QStringLiteral(") <> 0)");
@@ -809,7 +795,8 @@ private:
                                                      : QStringLiteral("(NOT ") + x + QStringLiteral(" OR ") + y + u')';
             return boolValue(c, boolCtx);
         }
-        if (op == u'=' || op == u'<' || op == u'>' || op == QLatin1String("<>") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
+        if (op == u'=' || op == u'<' || op == u'>' || op == QLatin1String("<>") || op == QLatin1String("<=") ||
+            op == QLatin1String(">=")) {
             QString l = expr(a, ctx), r = expr(b, ctx);
             // Text computed by an expression compares in the text order of the columns, as Jet does.
             const bool ta = isTextExpr(a, ctx), tb = isTextExpr(b, ctx);
@@ -821,24 +808,26 @@ private:
             const int ta = typeOf(a, ctx), tb = typeOf(b, ctx);
             const bool texta = ta == kText || ta == kMemo, textb = tb == kText || tb == kMemo;
             if (texta && textb) return u'(' + expr(a, ctx) + QStringLiteral(" || ") + expr(b, ctx) + u')';
-            if (isNumberType(ta) && isNumberType(tb)) return u'(' + expr(a, ctx) + QStringLiteral(" + ") + expr(b, ctx) + u')';
+            if (isNumberType(ta) && isNumberType(tb))
+                return u'(' + expr(a, ctx) + QStringLiteral(" + ") + expr(b, ctx) + u')';
             return QStringLiteral("jet_plus(") + expr(a, ctx) + QStringLiteral(", ") + expr(b, ctx) + u')';
         }
         if (op == u'-' || op == u'*') return u'(' + expr(a, ctx) + u' ' + op + u' ' + expr(b, ctx) + u')';
-        if (op == u'/') return u'(' + expr(a, ctx) + QStringLiteral(" / CAST(") + expr(b, ctx) + QStringLiteral(" AS REAL))");
+        if (op == u'/')
+            return u'(' + expr(a, ctx) + QStringLiteral(" / CAST(") + expr(b, ctx) + QStringLiteral(" AS REAL))");
         if (op == u'\\') return QStringLiteral("jet_idiv(") + expr(a, ctx) + QStringLiteral(", ") + expr(b, ctx) + u')';
-        if (op == QLatin1String("MOD")) return QStringLiteral("jet_mod(") + expr(a, ctx) + QStringLiteral(", ") + expr(b, ctx) + u')';
+        if (op == QLatin1String("MOD"))
+            return QStringLiteral("jet_mod(") + expr(a, ctx) + QStringLiteral(", ") + expr(b, ctx) + u')';
         if (op == u'^') return QStringLiteral("jet_pow(") + expr(a, ctx) + QStringLiteral(", ") + expr(b, ctx) + u')';
         unsupported(QStringLiteral("operator ") + op);
     }
 
-    [[noreturn]] static void badArgs(const Expr& e)
-    {
-        throw vb::RuntimeError(3075, QStringLiteral("Wrong number of arguments used with function in query expression '%1'.").arg(e.text));
+    [[noreturn]] static void badArgs(const Expr& e) {
+        throw vb::RuntimeError(
+            3075, QStringLiteral("Wrong number of arguments used with function in query expression '%1'.").arg(e.text));
     }
 
-    QString function(const Expr& e, Ctx& ctx, bool boolCtx)
-    {
+    QString function(const Expr& e, Ctx& ctx, bool boolCtx) {
         const QString f = e.text.toLower();
         const size_t n = e.args.size();
         auto arg = [&](size_t i, bool b = false) { return expr(*e.args[i], ctx, b); };
@@ -849,7 +838,8 @@ private:
         };
         if (f == QLatin1String("iif")) {
             if (n != 3) badArgs(e);
-            return QStringLiteral("(CASE WHEN ") + arg(0, true) + QStringLiteral(" THEN ") + arg(1) + QStringLiteral(" ELSE ") + arg(2) + QStringLiteral(" END)");
+            return QStringLiteral("(CASE WHEN ") + arg(0, true) + QStringLiteral(" THEN ") + arg(1) +
+                   QStringLiteral(" ELSE ") + arg(2) + QStringLiteral(" END)");
         }
         if (f == QLatin1String("isnull")) {
             if (n != 1) badArgs(e);
@@ -858,7 +848,8 @@ private:
         if (f == QLatin1String("nz")) {
             if (n == 2) return QStringLiteral("ifnull(") + arg(0) + QStringLiteral(", ") + arg(1) + u')';
             if (n != 1) badArgs(e);
-            return QStringLiteral("ifnull(") + arg(0) + (isTextExpr(*e.args[0], ctx) ? QStringLiteral(", '')") : QStringLiteral(", 0)"));
+            return QStringLiteral("ifnull(") + arg(0) +
+                   (isTextExpr(*e.args[0], ctx) ? QStringLiteral(", '')") : QStringLiteral(", 0)"));
         }
         if (f == QLatin1String("left")) {
             if (n != 2) badArgs(e);
@@ -866,7 +857,8 @@ private:
         }
         if (f == QLatin1String("cstr")) {
             if (n != 1) badArgs(e);
-            return QStringLiteral("jet_cstr(") + arg(0) + (typeOf(*e.args[0], ctx) == kDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
+            return QStringLiteral("jet_cstr(") + arg(0) +
+                   (typeOf(*e.args[0], ctx) == kDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
         }
         if (f == QLatin1String("format")) {
             if (n < 1 || n > 4) badArgs(e);
@@ -884,7 +876,9 @@ private:
         }
         if (f == QLatin1String("instr")) {
             if (n == 2) return QStringLiteral("jet_instr(1, ") + list() + u')';
-            if (n == 3 || n == 4) return QStringLiteral("jet_instr(") + arg(0) + QStringLiteral(", ") + arg(1) + QStringLiteral(", ") + arg(2) + u')';
+            if (n == 3 || n == 4)
+                return QStringLiteral("jet_instr(") + arg(0) + QStringLiteral(", ") + arg(1) + QStringLiteral(", ") +
+                       arg(2) + u')';
             badArgs(e);
         }
         if (isAggregate(f)) {
@@ -900,9 +894,11 @@ private:
                 pivotCond_.clear();
                 QString x = star ? QStringLiteral("1") : arg(0);
                 pivotCond_ = cond;
-                QString cell = name + QStringLiteral("(CASE WHEN ") + cond + QStringLiteral(" THEN ") + x + QStringLiteral(" END)");
+                QString cell = name + QStringLiteral("(CASE WHEN ") + cond + QStringLiteral(" THEN ") + x +
+                               QStringLiteral(" END)");
                 if (name == QLatin1String("count"))
-                    cell = QStringLiteral("(CASE WHEN count(CASE WHEN ") + cond + QStringLiteral(" THEN 1 END) > 0 THEN ") + cell + QStringLiteral(" END)");
+                    cell = QStringLiteral("(CASE WHEN count(CASE WHEN ") + cond +
+                           QStringLiteral(" THEN 1 END) > 0 THEN ") + cell + QStringLiteral(" END)");
                 return cell;
             }
             return name + u'(' + (star ? QStringLiteral("*") : arg(0)) + u')';
@@ -915,8 +911,7 @@ private:
 
     // ---------------------------------------------------------------- cross-tab
 
-    QString pivotName(const QVariant& v, int type) const
-    {
+    QString pivotName(const QVariant& v, int type) const {
         if (v.isNull() || !v.isValid()) return QStringLiteral("<>");
         if (type == kDate) {
             bool ok = false;
@@ -924,39 +919,32 @@ private:
             if (ok) return vb::DateFromSerial(d).toString(QStringLiteral("dd_MM_yyyy"));
         }
         switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return vb::NumText(v.toDouble());
-        case QMetaType::QString:
-            return v.toString();
-        case QMetaType::QByteArray:
-            return QString::fromUtf8(v.toByteArray());
-        default:
-            return v.toString();
+            case QMetaType::Double:
+            case QMetaType::Float: return vb::NumText(v.toDouble());
+            case QMetaType::QString: return v.toString();
+            case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+            default: return v.toString();
         }
     }
 
-    static QString literal(const QVariant& v)
-    {
+    static QString literal(const QVariant& v) {
         switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            return QString::number(v.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return numberText(v.toDouble());
-        default:
-            return quote(v.toString());
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool: return QString::number(v.toLongLong());
+            case QMetaType::Double:
+            case QMetaType::Float: return numberText(v.toDouble());
+            default: return quote(v.toString());
         }
     }
 
-    QString transform(const Transform& t, std::vector<OutCol>& outs, const Ctx* parent, QStringList* pivotCols)
-    {
+    QString transform(const Transform& t, std::vector<OutCol>& outs, const Ctx* parent, QStringList* pivotCols) {
         const Select& s = *t.select;
-        if (!s.groupBy.size()) throw vb::RuntimeError(3122, QStringLiteral("You tried to execute a query that does not include the specified expression as part of an aggregate function."));
+        if (!s.groupBy.size())
+            throw vb::RuntimeError(3122, QStringLiteral("You tried to execute a query that does not include the "
+                                                        "specified expression as part of an aggregate function."));
         Extra extra = [&](Ctx& ctx, std::vector<Item>& items) {
             const QString pivotSql = expr(*t.pivot, ctx);
             const int pivotType = typeOf(*t.pivot, ctx);
@@ -966,12 +954,15 @@ private:
                     const Expr* p = v.get();
                     while (p->kind == Expr::Paren) p = p->args[0].get();
                     switch (p->kind) {
-                    case Expr::String: values << QVariant(p->text); break;
-                    case Expr::Number: values << (p->text.contains(u'.') ? QVariant(p->num) : QVariant(static_cast<qlonglong>(p->num))); break;
-                    case Expr::Date: values << QVariant(p->num); break;
-                    case Expr::Bool: values << QVariant(static_cast<qlonglong>(p->num)); break;
-                    case Expr::Null: values << QVariant(); break;
-                    default: unsupported(QStringLiteral("a computed value in PIVOT ... IN"));
+                        case Expr::String: values << QVariant(p->text); break;
+                        case Expr::Number:
+                            values << (p->text.contains(u'.') ? QVariant(p->num)
+                                                              : QVariant(static_cast<qlonglong>(p->num)));
+                            break;
+                        case Expr::Date: values << QVariant(p->num); break;
+                        case Expr::Bool: values << QVariant(static_cast<qlonglong>(p->num)); break;
+                        case Expr::Null: values << QVariant(); break;
+                        default: unsupported(QStringLiteral("a computed value in PIVOT ... IN"));
                     }
                 }
             } else {
@@ -1003,8 +994,7 @@ private:
 
     // ---------------------------------------------------------------- data statements
 
-    QString update(const Update& u)
-    {
+    QString update(const Update& u) {
         Ctx ctx;
         collectSources(*u.target, ctx);
         if (u.target->kind == TableRef::Table) {
@@ -1012,7 +1002,8 @@ private:
             QString sql = QStringLiteral("UPDATE ") + qid(t.name);
             if (!t.alias.isEmpty()) sql += QStringLiteral(" AS ") + qid(t.alias);
             QStringList sets;
-            for (const auto& [col, val] : u.sets) sets << qid(setColumn(*col, ctx)) + QStringLiteral(" = ") + expr(*val, ctx);
+            for (const auto& [col, val] : u.sets)
+                sets << qid(setColumn(*col, ctx)) + QStringLiteral(" = ") + expr(*val, ctx);
             sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
             if (u.where) sql += QStringLiteral(" WHERE ") + expr(*u.where, ctx, true);
             return sql;
@@ -1027,7 +1018,8 @@ private:
             if (target && target != s) unsupported(QStringLiteral("UPDATE of two tables at once"));
             target = s;
         }
-        if (!target || !target->isTable) throw vb::RuntimeError(3073, QStringLiteral("Operation must use an updatable query."));
+        if (!target || !target->isTable)
+            throw vb::RuntimeError(3073, QStringLiteral("Operation must use an updatable query."));
         QStringList values, sets;
         int i = 0;
         for (const auto& [col, val] : u.sets) {
@@ -1038,20 +1030,18 @@ private:
         QString inner = QStringLiteral("SELECT ") + qid(target->refName) + QStringLiteral(".rowid AS \"_rid\", ") +
                         values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromSql(*u.target, ctx);
         if (u.where) inner += QStringLiteral(" WHERE ") + expr(*u.where, ctx, true);
-        return QStringLiteral("UPDATE ") + qid(target->table) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM (") + inner + QStringLiteral(") AS \"_u\" WHERE ") + qid(target->table) +
-               QStringLiteral(".rowid = \"_u\".\"_rid\"");
+        return QStringLiteral("UPDATE ") + qid(target->table) + QStringLiteral(" SET ") +
+               sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner +
+               QStringLiteral(") AS \"_u\" WHERE ") + qid(target->table) + QStringLiteral(".rowid = \"_u\".\"_rid\"");
     }
 
-    QString setColumn(const Expr& col, const Ctx& ctx) const
-    {
+    QString setColumn(const Expr& col, const Ctx& ctx) const {
         Resolved r = resolve(col, ctx);
         if (r.found) return r.column;
         return col.names.last();
     }
 
-    const Source* setTarget(const Expr& col, const Ctx& ctx) const
-    {
+    const Source* setTarget(const Expr& col, const Ctx& ctx) const {
         if (col.names.size() >= 2) {
             for (const auto& s : ctx.sources)
                 if (same(s.refName, col.names[0])) return &s;
@@ -1062,8 +1052,7 @@ private:
         return nullptr;
     }
 
-    QString del(const Delete& d)
-    {
+    QString del(const Delete& d) {
         Ctx ctx;
         for (const auto& f : d.from) collectSources(*f, ctx);
         if (d.from.size() == 1 && d.from[0]->kind == TableRef::Table) {
@@ -1083,16 +1072,17 @@ private:
             target = &ctx.sources.front();
         }
         if (!target || !target->isTable)
-            throw vb::RuntimeError(3128, QStringLiteral("Specify the table containing the records you want to delete."));
+            throw vb::RuntimeError(3128,
+                                   QStringLiteral("Specify the table containing the records you want to delete."));
         QStringList fromParts;
         for (const auto& f : d.from) fromParts << fromSql(*f, ctx);
-        QString inner = QStringLiteral("SELECT ") + qid(target->refName) + QStringLiteral(".rowid FROM ") + fromParts.join(QStringLiteral(", "));
+        QString inner = QStringLiteral("SELECT ") + qid(target->refName) + QStringLiteral(".rowid FROM ") +
+                        fromParts.join(QStringLiteral(", "));
         if (d.where) inner += QStringLiteral(" WHERE ") + expr(*d.where, ctx, true);
         return QStringLiteral("DELETE FROM ") + qid(target->table) + QStringLiteral(" WHERE rowid IN (") + inner + u')';
     }
 
-    QString insert(const Insert& ins)
-    {
+    QString insert(const Insert& ins) {
         QString sql = QStringLiteral("INSERT INTO ") + qid(ins.table);
         const QStringList tableCols = schema_.columns(ins.table);
         auto stored = [&](const QString& c) {
@@ -1137,15 +1127,13 @@ private:
 
 }  // namespace
 
-Translation translate(const QString& jetSql, const SchemaInfo& schema)
-{
+Translation translate(const QString& jetSql, const SchemaInfo& schema) {
     ast::Statement st = ast::parse(jetSql);
     Writer w(schema);
     return w.statement(st);
 }
 
-QString quote(const QString& text)
-{
+QString quote(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');

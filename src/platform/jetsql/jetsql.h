@@ -27,10 +27,10 @@ public:
 enum class StatementKind { Select, Insert, Update, Delete, Other };
 
 struct Translation {
-    QString sql;            // the SQLite statement
+    QString sql;  // the SQLite statement
     StatementKind kind = StatementKind::Other;
-    int parameterCount = 0; // the number of '?' placeholders, in order
-    QStringList pivotColumns; // for a cross-tab: the pivot value columns, in order
+    int parameterCount = 0;    // the number of '?' placeholders, in order
+    QStringList pivotColumns;  // for a cross-tab: the pivot value columns, in order
     // True when the text depends on the data as well (a cross-tab, directly or through a stored query,
     // reads its pivot values when translated): such a translation must not be cached.
     bool dataDependent = false;

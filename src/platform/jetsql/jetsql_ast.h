@@ -84,7 +84,7 @@ using SelectP = std::shared_ptr<Select>;
 // A SELECT or a UNION of SELECTs; the ORDER BY of the last branch belongs to the whole union.
 struct Query {
     std::vector<SelectP> branches;
-    std::vector<bool> unionAll;  // between branch i and i+1
+    std::vector<bool> unionAll;      // between branch i and i+1
     std::vector<OrderItem> orderBy;  // of the whole union (branches.size() > 1)
 };
 
@@ -98,7 +98,7 @@ struct Transform {
 };
 
 struct Update {
-    TableRefP target;  // a table or a join
+    TableRefP target;                           // a table or a join
     std::vector<std::pair<ExprP, ExprP>> sets;  // column reference, value
     ExprP where;
 };
@@ -113,7 +113,7 @@ struct Delete {
 struct Insert {
     QString table;
     QStringList columns;
-    QueryP select;                      // INSERT ... SELECT
+    QueryP select;                           // INSERT ... SELECT
     std::vector<std::vector<ExprP>> values;  // INSERT ... VALUES
 };
 

@@ -4,67 +4,61 @@
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 
+#include <sqlite3.h>
 #include <QDateTime>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace jetsql {
 namespace {
 
 bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
-QString text(sqlite3_value* v)
-{
+QString text(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char16_t*>(sqlite3_value_text16(v));
     if (!p) return QString();
     return QString::fromUtf16(p, sqlite3_value_bytes16(v) / 2);
 }
 
-void resultText(sqlite3_context* ctx, const QString& s)
-{
+void resultText(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text16(ctx, s.utf16(), static_cast<int>(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-void resultNumber(sqlite3_context* ctx, double x)
-{
-    if (x == std::trunc(x) && std::fabs(x) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(x));
-    else sqlite3_result_double(ctx, x);
+void resultNumber(sqlite3_context* ctx, double x) {
+    if (x == std::trunc(x) && std::fabs(x) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(x));
+    else
+        sqlite3_result_double(ctx, x);
 }
 
 // A number out of a value the way Jet converts: numbers as they are, texts read with either decimal sign.
-double number(sqlite3_value* v)
-{
+double number(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT: {
-        QString s = text(v).trimmed();
-        bool ok = false;
-        double x = s.toDouble(&ok);
-        if (!ok) x = QString(s).replace(u',', u'.').toDouble(&ok);
-        if (!ok) {
-            // A date text in the program's short form.
-            QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-            if (d.isValid()) return vb::ToSerial(d);
-            throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Data type mismatch in criteria expression."));
+        case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return sqlite3_value_double(v);
+        case SQLITE_TEXT: {
+            QString s = text(v).trimmed();
+            bool ok = false;
+            double x = s.toDouble(&ok);
+            if (!ok) x = QString(s).replace(u',', u'.').toDouble(&ok);
+            if (!ok) {
+                // A date text in the program's short form.
+                QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+                if (d.isValid()) return vb::ToSerial(d);
+                throw vb::RuntimeError(vb::errTypeMismatch,
+                                       QStringLiteral("Data type mismatch in criteria expression."));
+            }
+            return x;
         }
-        return x;
-    }
-    default:
-        return 0;
+        default: return 0;
     }
 }
 
-QString numberText(sqlite3_value* v)
-{
+QString numberText(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
     return vb::NumText(sqlite3_value_double(v));
 }
 
-QString dateText(double serial)
-{
+QString dateText(double serial) {
     QDateTime dt = vb::DateTimeFromSerial(serial);
     const bool hasDate = std::trunc(serial) != 0;
     const bool hasTime = serial != std::trunc(serial);
@@ -75,8 +69,7 @@ QString dateText(double serial)
 
 // Wraps a function body: Jet's errors become SQLite errors with the number in the text.
 template <typename F>
-void guarded(sqlite3_context* ctx, F&& body)
-{
+void guarded(sqlite3_context* ctx, F&& body) {
     try {
         body();
     } catch (const vb::RuntimeError& e) {
@@ -90,43 +83,30 @@ void guarded(sqlite3_context* ctx, F&& body)
 #define JET_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 #define UNUSED_ARGC Q_UNUSED(argc)
 
-JET_FN(fnStr)
-{
+JET_FN(fnStr) {
     UNUSED_ARGC;
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-    case SQLITE_BLOB:
-        resultText(ctx, QString());
-        return;
-    case SQLITE_TEXT:
-        sqlite3_result_value(ctx, v);
-        return;
-    default:
-        resultText(ctx, numberText(v));
+        case SQLITE_NULL:
+        case SQLITE_BLOB: resultText(ctx, QString()); return;
+        case SQLITE_TEXT: sqlite3_result_value(ctx, v); return;
+        default: resultText(ctx, numberText(v));
     }
 }
 
-JET_FN(fnDateStr)
-{
+JET_FN(fnDateStr) {
     UNUSED_ARGC;
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-    case SQLITE_BLOB:
-        resultText(ctx, QString());
-        return;
-    case SQLITE_TEXT:
-        sqlite3_result_value(ctx, v);
-        return;
-    default:
-        resultText(ctx, dateText(sqlite3_value_double(v)));
+        case SQLITE_NULL:
+        case SQLITE_BLOB: resultText(ctx, QString()); return;
+        case SQLITE_TEXT: sqlite3_result_value(ctx, v); return;
+        default: resultText(ctx, dateText(sqlite3_value_double(v)));
     }
 }
 
 // Jet's "+": texts are joined, numbers added, Null on either side gives Null.
-JET_FN(fnPlus)
-{
+JET_FN(fnPlus) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -138,8 +118,7 @@ JET_FN(fnPlus)
     });
 }
 
-JET_FN(fnIDiv)
-{
+JET_FN(fnIDiv) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -150,8 +129,7 @@ JET_FN(fnIDiv)
     });
 }
 
-JET_FN(fnMod)
-{
+JET_FN(fnMod) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -162,8 +140,7 @@ JET_FN(fnMod)
     });
 }
 
-JET_FN(fnPow)
-{
+JET_FN(fnPow) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -172,8 +149,7 @@ JET_FN(fnPow)
 }
 
 // Jet's LIKE: * ? # [list] wildcards, letters of any case alike; -1/0 as Jet's truth values.
-JET_FN(fnLike)
-{
+JET_FN(fnLike) {
     UNUSED_ARGC;
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     QString s = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? text(argv[0]) : numberText(argv[0]);
@@ -181,23 +157,18 @@ JET_FN(fnLike)
     sqlite3_result_int(ctx, vb::Like(s.toLower(), p.toLower()) ? -1 : 0);
 }
 
-JET_FN(fnVal)
-{
+JET_FN(fnVal) {
     UNUSED_ARGC;
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_result_value(ctx, v);
-    default:
-        resultNumber(ctx, vb::Val(text(v)));
+        case SQLITE_NULL: return sqlite3_result_null(ctx);
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return sqlite3_result_value(ctx, v);
+        default: resultNumber(ctx, vb::Val(text(v)));
     }
 }
 
-JET_FN(fnRight)
-{
+JET_FN(fnRight) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -210,8 +181,7 @@ JET_FN(fnRight)
 }
 
 // InStr compares as Jet's text order does: letters of any case alike.
-JET_FN(fnInStr)
-{
+JET_FN(fnInStr) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[1]) || isNull(argv[2]) || isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -225,23 +195,20 @@ JET_FN(fnInStr)
     });
 }
 
-JET_FN(fnUCase)
-{
+JET_FN(fnUCase) {
     UNUSED_ARGC;
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     resultText(ctx, (sqlite3_value_type(argv[0]) == SQLITE_TEXT ? text(argv[0]) : numberText(argv[0])).toUpper());
 }
 
-JET_FN(fnLCase)
-{
+JET_FN(fnLCase) {
     UNUSED_ARGC;
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     resultText(ctx, (sqlite3_value_type(argv[0]) == SQLITE_TEXT ? text(argv[0]) : numberText(argv[0])).toLower());
 }
 
 // Format(value, mask, type): type 8 marks a date serial.
-JET_FN(fnFormat)
-{
+JET_FN(fnFormat) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -249,14 +216,9 @@ JET_FN(fnFormat)
         const bool isDate = sqlite3_value_int(argv[2]) == 8;
         QVariant v;
         switch (sqlite3_value_type(argv[0])) {
-        case SQLITE_INTEGER:
-            v = static_cast<qlonglong>(sqlite3_value_int64(argv[0]));
-            break;
-        case SQLITE_FLOAT:
-            v = sqlite3_value_double(argv[0]);
-            break;
-        default:
-            v = text(argv[0]);
+            case SQLITE_INTEGER: v = static_cast<qlonglong>(sqlite3_value_int64(argv[0])); break;
+            case SQLITE_FLOAT: v = sqlite3_value_double(argv[0]); break;
+            default: v = text(argv[0]);
         }
         if (isDate && v.typeId() != QMetaType::QString) {
             if (mask.isEmpty()) return resultText(ctx, dateText(v.toDouble()));
@@ -268,8 +230,7 @@ JET_FN(fnFormat)
 }
 
 template <int Part>
-JET_FN(fnDatePart)
-{
+JET_FN(fnDatePart) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -277,19 +238,18 @@ JET_FN(fnDatePart)
         const QDateTime dt = vb::DateTimeFromSerial(s);
         int r = 0;
         switch (Part) {
-        case 0: r = dt.date().year(); break;
-        case 1: r = dt.date().month(); break;
-        case 2: r = dt.date().day(); break;
-        case 3: r = dt.time().hour(); break;
-        case 4: r = dt.time().minute(); break;
-        case 5: r = dt.time().second(); break;
+            case 0: r = dt.date().year(); break;
+            case 1: r = dt.date().month(); break;
+            case 2: r = dt.date().day(); break;
+            case 3: r = dt.time().hour(); break;
+            case 4: r = dt.time().minute(); break;
+            case 5: r = dt.time().second(); break;
         }
         sqlite3_result_int(ctx, r);
     });
 }
 
-JET_FN(fnWeekday)
-{
+JET_FN(fnWeekday) {
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         int first = argc > 1 && !isNull(argv[1]) ? static_cast<int>(number(argv[1])) : 1;
@@ -302,14 +262,15 @@ JET_FN(fnWeekday)
     });
 }
 
-JET_FN(fnDateSerial)
-{
+JET_FN(fnDateSerial) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
         int y = static_cast<int>(number(argv[0]));
-        if (y >= 0 && y < 30) y += 2000;
-        else if (y >= 30 && y < 100) y += 1900;
+        if (y >= 0 && y < 30)
+            y += 2000;
+        else if (y >= 30 && y < 100)
+            y += 1900;
         const int m = static_cast<int>(number(argv[1]));
         const int d = static_cast<int>(number(argv[2]));
         // Months and days beyond their range roll over, as Jet's DateSerial does.
@@ -320,16 +281,17 @@ JET_FN(fnDateSerial)
 
 qint64 monthsOf(const QDate& d) { return static_cast<qint64>(d.year()) * 12 + d.month() - 1; }
 
-JET_FN(fnDateDiff)
-{
+JET_FN(fnDateDiff) {
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
         const QString iv = text(argv[0]).toLower();
         const double a = number(argv[1]), b = number(argv[2]);
         const QDateTime da = vb::DateTimeFromSerial(a), db = vb::DateTimeFromSerial(b);
         qint64 r = 0;
-        if (iv == QLatin1String("d") || iv == QLatin1String("y")) r = da.date().daysTo(db.date());
-        else if (iv == QLatin1String("w")) r = da.date().daysTo(db.date()) / 7;
+        if (iv == QLatin1String("d") || iv == QLatin1String("y"))
+            r = da.date().daysTo(db.date());
+        else if (iv == QLatin1String("w"))
+            r = da.date().daysTo(db.date()) / 7;
         else if (iv == QLatin1String("ww")) {
             int first = argc > 3 && !isNull(argv[3]) ? static_cast<int>(number(argv[3])) : 1;
             auto weekStart = [first](QDate d) {
@@ -337,19 +299,25 @@ JET_FN(fnDateDiff)
                 return d.addDays(-((sundayBased - first + 7) % 7));
             };
             r = weekStart(da.date()).daysTo(weekStart(db.date())) / 7;
-        } else if (iv == QLatin1String("m")) r = monthsOf(db.date()) - monthsOf(da.date());
-        else if (iv == QLatin1String("q")) r = (monthsOf(db.date()) / 3) - (monthsOf(da.date()) / 3);
-        else if (iv == QLatin1String("yyyy")) r = db.date().year() - da.date().year();
-        else if (iv == QLatin1String("h")) r = static_cast<qint64>(std::floor(b * 24 + 1e-9) - std::floor(a * 24 + 1e-9));
-        else if (iv == QLatin1String("n")) r = static_cast<qint64>(std::floor(b * 1440 + 1e-9) - std::floor(a * 1440 + 1e-9));
-        else if (iv == QLatin1String("s")) r = static_cast<qint64>(std::llround(b * 86400) - std::llround(a * 86400));
-        else throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        } else if (iv == QLatin1String("m"))
+            r = monthsOf(db.date()) - monthsOf(da.date());
+        else if (iv == QLatin1String("q"))
+            r = (monthsOf(db.date()) / 3) - (monthsOf(da.date()) / 3);
+        else if (iv == QLatin1String("yyyy"))
+            r = db.date().year() - da.date().year();
+        else if (iv == QLatin1String("h"))
+            r = static_cast<qint64>(std::floor(b * 24 + 1e-9) - std::floor(a * 24 + 1e-9));
+        else if (iv == QLatin1String("n"))
+            r = static_cast<qint64>(std::floor(b * 1440 + 1e-9) - std::floor(a * 1440 + 1e-9));
+        else if (iv == QLatin1String("s"))
+            r = static_cast<qint64>(std::llround(b * 86400) - std::llround(a * 86400));
+        else
+            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         sqlite3_result_int64(ctx, r);
     });
 }
 
-JET_FN(fnDateAdd)
-{
+JET_FN(fnDateAdd) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
@@ -360,72 +328,87 @@ JET_FN(fnDateAdd)
         const QDate d = vb::DateFromSerial(s);
         double r = s;
         const qint64 k = static_cast<qint64>(std::trunc(n));
-        if (iv == QLatin1String("d") || iv == QLatin1String("y") || iv == QLatin1String("w")) r = s + k;
-        else if (iv == QLatin1String("ww")) r = s + 7 * k;
-        else if (iv == QLatin1String("m")) r = vb::ToSerial(d.addMonths(static_cast<int>(k))) + frac;
-        else if (iv == QLatin1String("q")) r = vb::ToSerial(d.addMonths(static_cast<int>(3 * k))) + frac;
-        else if (iv == QLatin1String("yyyy")) r = vb::ToSerial(d.addYears(static_cast<int>(k))) + frac;
-        else if (iv == QLatin1String("h")) r = s + k / 24.0;
-        else if (iv == QLatin1String("n")) r = s + k / 1440.0;
-        else if (iv == QLatin1String("s")) r = s + k / 86400.0;
-        else throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (iv == QLatin1String("d") || iv == QLatin1String("y") || iv == QLatin1String("w"))
+            r = s + k;
+        else if (iv == QLatin1String("ww"))
+            r = s + 7 * k;
+        else if (iv == QLatin1String("m"))
+            r = vb::ToSerial(d.addMonths(static_cast<int>(k))) + frac;
+        else if (iv == QLatin1String("q"))
+            r = vb::ToSerial(d.addMonths(static_cast<int>(3 * k))) + frac;
+        else if (iv == QLatin1String("yyyy"))
+            r = vb::ToSerial(d.addYears(static_cast<int>(k))) + frac;
+        else if (iv == QLatin1String("h"))
+            r = s + k / 24.0;
+        else if (iv == QLatin1String("n"))
+            r = s + k / 1440.0;
+        else if (iv == QLatin1String("s"))
+            r = s + k / 86400.0;
+        else
+            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         resultNumber(ctx, r);
     });
 }
 
-JET_FN(fnDatePartFn)
-{
+JET_FN(fnDatePartFn) {
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
         const QString iv = text(argv[0]).toLower();
         const QDateTime dt = vb::DateTimeFromSerial(number(argv[1]));
         int r = 0;
-        if (iv == QLatin1String("yyyy")) r = dt.date().year();
-        else if (iv == QLatin1String("q")) r = (dt.date().month() - 1) / 3 + 1;
-        else if (iv == QLatin1String("m")) r = dt.date().month();
-        else if (iv == QLatin1String("y")) r = dt.date().dayOfYear();
-        else if (iv == QLatin1String("d")) r = dt.date().day();
+        if (iv == QLatin1String("yyyy"))
+            r = dt.date().year();
+        else if (iv == QLatin1String("q"))
+            r = (dt.date().month() - 1) / 3 + 1;
+        else if (iv == QLatin1String("m"))
+            r = dt.date().month();
+        else if (iv == QLatin1String("y"))
+            r = dt.date().dayOfYear();
+        else if (iv == QLatin1String("d"))
+            r = dt.date().day();
         else if (iv == QLatin1String("w")) {
             int first = argc > 2 && !isNull(argv[2]) ? static_cast<int>(number(argv[2])) : 1;
             r = (dt.date().dayOfWeek() % 7 + 1 - first + 7) % 7 + 1;
-        } else if (iv == QLatin1String("ww")) r = (dt.date().dayOfYear() + QDate(dt.date().year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1;
-        else if (iv == QLatin1String("h")) r = dt.time().hour();
-        else if (iv == QLatin1String("n")) r = dt.time().minute();
-        else if (iv == QLatin1String("s")) r = dt.time().second();
-        else throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        } else if (iv == QLatin1String("ww"))
+            r = (dt.date().dayOfYear() + QDate(dt.date().year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1;
+        else if (iv == QLatin1String("h"))
+            r = dt.time().hour();
+        else if (iv == QLatin1String("n"))
+            r = dt.time().minute();
+        else if (iv == QLatin1String("s"))
+            r = dt.time().second();
+        else
+            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         sqlite3_result_int(ctx, r);
     });
 }
 
-JET_FN(fnNow)
-{
+JET_FN(fnNow) {
     UNUSED_ARGC;
     const QString kind = text(argv[0]);
     const QDateTime now = QDateTime::currentDateTime();
     double s = vb::ToSerial(now);
-    if (kind == QLatin1String("date")) s = std::trunc(s);
-    else if (kind == QLatin1String("time")) s -= std::trunc(s);
+    if (kind == QLatin1String("date"))
+        s = std::trunc(s);
+    else if (kind == QLatin1String("time"))
+        s -= std::trunc(s);
     resultNumber(ctx, s);
 }
 
-JET_FN(fnCStr)
-{
+JET_FN(fnCStr) {
     UNUSED_ARGC;
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
-    case SQLITE_TEXT:
-        return sqlite3_result_value(ctx, v);
-    default:
-        if (sqlite3_value_int(argv[1]) == 8) return resultText(ctx, dateText(sqlite3_value_double(v)));
-        resultText(ctx, numberText(v));
+        case SQLITE_NULL: return sqlite3_result_null(ctx);
+        case SQLITE_TEXT: return sqlite3_result_value(ctx, v);
+        default:
+            if (sqlite3_value_int(argv[1]) == 8) return resultText(ctx, dateText(sqlite3_value_double(v)));
+            resultText(ctx, numberText(v));
     }
 }
 
 template <int Kind>  // 0 Long, 1 Integer, 2 Byte
-JET_FN(fnCInteger)
-{
+JET_FN(fnCInteger) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -437,8 +420,7 @@ JET_FN(fnCInteger)
     });
 }
 
-JET_FN(fnCDbl)
-{
+JET_FN(fnCDbl) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -446,8 +428,7 @@ JET_FN(fnCDbl)
     });
 }
 
-JET_FN(fnCDate)
-{
+JET_FN(fnCDate) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -455,8 +436,7 @@ JET_FN(fnCDate)
     });
 }
 
-JET_FN(fnCBool)
-{
+JET_FN(fnCBool) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -469,25 +449,23 @@ JET_FN(fnCBool)
 }
 
 template <int Kind>  // 0 Int, 1 Fix, 2 Sgn, 3 Sqr
-JET_FN(fnNumeric)
-{
+JET_FN(fnNumeric) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         const double x = number(argv[0]);
         switch (Kind) {
-        case 0: return resultNumber(ctx, std::floor(x));
-        case 1: return resultNumber(ctx, std::trunc(x));
-        case 2: return sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
-        default:
-            if (x < 0) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
-            return sqlite3_result_double(ctx, std::sqrt(x));
+            case 0: return resultNumber(ctx, std::floor(x));
+            case 1: return resultNumber(ctx, std::trunc(x));
+            case 2: return sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
+            default:
+                if (x < 0) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+                return sqlite3_result_double(ctx, std::sqrt(x));
         }
     });
 }
 
-JET_FN(fnRound)
-{
+JET_FN(fnRound) {
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         const int digits = argc > 1 && !isNull(argv[1]) ? static_cast<int>(number(argv[1])) : 0;
@@ -496,8 +474,7 @@ JET_FN(fnRound)
 }
 
 // Str: a number with a leading blank for the sign of a positive value.
-JET_FN(fnStrF)
-{
+JET_FN(fnStrF) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -508,8 +485,7 @@ JET_FN(fnStrF)
     });
 }
 
-JET_FN(fnSpace)
-{
+JET_FN(fnSpace) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
@@ -526,8 +502,7 @@ struct Pick {
 };
 
 template <bool Last>
-void pickStep(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void pickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
     if (!p) return;
     if (p->seen && !Last) return;
@@ -536,8 +511,7 @@ void pickStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     p->seen = true;
 }
 
-void pickFinal(sqlite3_context* ctx)
-{
+void pickFinal(sqlite3_context* ctx) {
     auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, 0));
     if (!p || !p->value) return sqlite3_result_null(ctx);
     sqlite3_result_value(ctx, p->value);
@@ -547,8 +521,7 @@ void pickFinal(sqlite3_context* ctx)
 
 }  // namespace
 
-void registerFunctions(sqlite3* db)
-{
+void registerFunctions(sqlite3* db) {
     struct Fn {
         const char* name;
         int args;

@@ -20,18 +20,17 @@ struct Token {
     int pos = 0;
 };
 
-[[noreturn]] void syntaxError(const QString& text, int pos, int number = 3075)
-{
+[[noreturn]] void syntaxError(const QString& text, int pos, int number = 3075) {
     QString near = text.mid(pos, 40).trimmed();
-    throw vb::RuntimeError(number, QStringLiteral("Syntax error (missing operator) in query expression '%1'.").arg(near));
+    throw vb::RuntimeError(number,
+                           QStringLiteral("Syntax error (missing operator) in query expression '%1'.").arg(near));
 }
 
 bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 // "mm/dd/yyyy", "mm,dd,yyyy", "mm-dd-yyyy" or "yyyy-mm-dd", optionally followed by a time.
-bool parseDateLiteral(const QString& body, double& serial)
-{
+bool parseDateLiteral(const QString& body, double& serial) {
     QString s = body.trimmed();
     QString timePart;
     int sp = s.indexOf(u' ');
@@ -62,8 +61,10 @@ bool parseDateLiteral(const QString& body, double& serial)
     if (!timePart.isEmpty()) {
         QString t = timePart;
         bool pm = false, am = false;
-        if (t.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) pm = true, t.chop(2);
-        else if (t.endsWith(QLatin1String("AM"), Qt::CaseInsensitive)) am = true, t.chop(2);
+        if (t.endsWith(QLatin1String("PM"), Qt::CaseInsensitive))
+            pm = true, t.chop(2);
+        else if (t.endsWith(QLatin1String("AM"), Qt::CaseInsensitive))
+            am = true, t.chop(2);
         QStringList tp = t.trimmed().split(u':');
         if (tp.size() < 2 || tp.size() > 3) return false;
         int h = tp[0].toInt(), mi = tp[1].toInt(), se = tp.size() == 3 ? tp[2].toInt() : 0;
@@ -76,8 +77,7 @@ bool parseDateLiteral(const QString& body, double& serial)
     return true;
 }
 
-std::vector<Token> tokenize(const QString& text)
-{
+std::vector<Token> tokenize(const QString& text) {
     std::vector<Token> out;
     const int n = text.size();
     int i = 0;
@@ -91,7 +91,9 @@ std::vector<Token> tokenize(const QString& text)
         t.pos = i;
         if (c == u'[') {
             int j = text.indexOf(u']', i + 1);
-            if (j < 0) throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.").arg(text.mid(i, 40)));
+            if (j < 0)
+                throw vb::RuntimeError(
+                    3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.").arg(text.mid(i, 40)));
             t.type = Tok::Bracket;
             t.text = text.mid(i + 1, j - i - 1);
             i = j + 1;
@@ -99,7 +101,9 @@ std::vector<Token> tokenize(const QString& text)
             QString v;
             int j = i + 1;
             for (;;) {
-                if (j >= n) throw vb::RuntimeError(3075, QStringLiteral("Syntax error in string in query expression '%1'.").arg(text.mid(i, 40)));
+                if (j >= n)
+                    throw vb::RuntimeError(
+                        3075, QStringLiteral("Syntax error in string in query expression '%1'.").arg(text.mid(i, 40)));
                 if (text[j] == c) {
                     if (j + 1 < n && text[j + 1] == c) {
                         v += c;
@@ -117,7 +121,8 @@ std::vector<Token> tokenize(const QString& text)
             int j = text.indexOf(u'#', i + 1);
             double serial = 0;
             if (j < 0 || !parseDateLiteral(text.mid(i + 1, j - i - 1), serial))
-                throw vb::RuntimeError(3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(text.mid(i, 40)));
+                throw vb::RuntimeError(
+                    3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(text.mid(i, 40)));
             t.type = Tok::Date;
             t.num = serial;
             t.text = text.mid(i, j - i + 1);
@@ -165,8 +170,10 @@ std::vector<Token> tokenize(const QString& text)
             if (op == QLatin1String("=>")) op = QStringLiteral(">=");
             if (op == QLatin1String("><")) op = QStringLiteral("<>");
             if (op.isEmpty()) {
-                if (QStringLiteral("()=<>,.!*/\\+-&^;").contains(c)) op = c;
-                else syntaxError(text, i);
+                if (QStringLiteral("()=<>,.!*/\\+-&^;").contains(c))
+                    op = c;
+                else
+                    syntaxError(text, i);
                 i += 1;
             } else {
                 i += 2;
@@ -184,18 +191,20 @@ std::vector<Token> tokenize(const QString& text)
 }
 
 // Words that end an expression or a table reference; never taken as an implicit alias.
-const QSet<QString>& reserved()
-{
+const QSet<QString>& reserved() {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
-        QStringLiteral("ORDER"),  QStringLiteral("HAVING"), QStringLiteral("UNION"),  QStringLiteral("ON"),
-        QStringLiteral("INNER"),  QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),  QStringLiteral("JOIN"),
-        QStringLiteral("OUTER"),  QStringLiteral("AS"),     QStringLiteral("AND"),    QStringLiteral("OR"),
-        QStringLiteral("NOT"),    QStringLiteral("PIVOT"),  QStringLiteral("SET"),    QStringLiteral("BY"),
-        QStringLiteral("IN"),     QStringLiteral("IS"),     QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),
-        QStringLiteral("INTO"),   QStringLiteral("VALUES"), QStringLiteral("XOR"),    QStringLiteral("MOD"),
-        QStringLiteral("DISTINCT"), QStringLiteral("DISTINCTROW"), QStringLiteral("TOP"), QStringLiteral("ALL"),
-        QStringLiteral("ASC"),    QStringLiteral("DESC"),   QStringLiteral("TRANSFORM"), QStringLiteral("EQV"),
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),      QStringLiteral("WHERE"),
+        QStringLiteral("GROUP"),  QStringLiteral("ORDER"),     QStringLiteral("HAVING"),
+        QStringLiteral("UNION"),  QStringLiteral("ON"),        QStringLiteral("INNER"),
+        QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),     QStringLiteral("JOIN"),
+        QStringLiteral("OUTER"),  QStringLiteral("AS"),        QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),       QStringLiteral("PIVOT"),
+        QStringLiteral("SET"),    QStringLiteral("BY"),        QStringLiteral("IN"),
+        QStringLiteral("IS"),     QStringLiteral("LIKE"),      QStringLiteral("BETWEEN"),
+        QStringLiteral("INTO"),   QStringLiteral("VALUES"),    QStringLiteral("XOR"),
+        QStringLiteral("MOD"),    QStringLiteral("DISTINCT"),  QStringLiteral("DISTINCTROW"),
+        QStringLiteral("TOP"),    QStringLiteral("ALL"),       QStringLiteral("ASC"),
+        QStringLiteral("DESC"),   QStringLiteral("TRANSFORM"), QStringLiteral("EQV"),
         QStringLiteral("IMP"),    QStringLiteral("FULL"),
     };
     return words;
@@ -205,8 +214,7 @@ class Parser {
 public:
     explicit Parser(const QString& text) : text_(text), toks_(tokenize(text)) {}
 
-    Statement statement()
-    {
+    Statement statement() {
         Statement st;
         if (isWord("SELECT") || (isOp("(") && peekWord(1, "SELECT"))) {
             st.kind = Statement::Select;
@@ -244,42 +252,33 @@ private:
     const Token& peek(size_t k) const { return toks_[std::min(p_ + k, toks_.size() - 1)]; }
     [[noreturn]] void fail(int number = 3075) const { syntaxError(text_, cur().pos, number); }
     bool isOp(const char* op) const { return cur().type == Tok::Op && cur().text == QLatin1String(op); }
-    bool isWord(const char* w) const
-    {
+    bool isWord(const char* w) const {
         return cur().type == Tok::Ident && cur().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
-    bool peekWord(size_t k, const char* w) const
-    {
+    bool peekWord(size_t k, const char* w) const {
         const Token& t = peek(k);
         return t.type == Tok::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
-    bool acceptOp(const char* op)
-    {
+    bool acceptOp(const char* op) {
         if (!isOp(op)) return false;
         ++p_;
         return true;
     }
-    bool acceptWord(const char* w)
-    {
+    bool acceptWord(const char* w) {
         if (!isWord(w)) return false;
         ++p_;
         return true;
     }
-    void expectOp(const char* op)
-    {
+    void expectOp(const char* op) {
         if (!acceptOp(op)) fail();
     }
-    void expectWord(const char* w, int number = 3075)
-    {
+    void expectWord(const char* w, int number = 3075) {
         if (!acceptWord(w)) fail(number);
     }
-    bool isName() const
-    {
-        return cur().type == Tok::Bracket ||
-               (cur().type == Tok::Ident && !reserved().contains(cur().text.toUpper()));
+    bool isName() const {
+        return cur().type == Tok::Bracket || (cur().type == Tok::Ident && !reserved().contains(cur().text.toUpper()));
     }
-    QString name()
-    {
+    QString name() {
         if (cur().type == Tok::Bracket || cur().type == Tok::Ident) {
             QString s = cur().text;
             ++p_;
@@ -289,8 +288,7 @@ private:
     }
 
     // --- queries
-    QueryP query()
-    {
+    QueryP query() {
         auto q = std::make_shared<Query>();
         q->branches.push_back(selectBranch());
         while (isWord("UNION")) {
@@ -306,8 +304,7 @@ private:
         return q;
     }
 
-    SelectP selectBranch()
-    {
+    SelectP selectBranch() {
         if (acceptOp("(")) {
             // A parenthesised branch: (SELECT ...)
             QueryP inner = query();
@@ -327,15 +324,18 @@ private:
         expectWord("SELECT");
         auto s = std::make_shared<Select>();
         for (;;) {
-            if (acceptWord("DISTINCT")) s->distinct = true;
-            else if (acceptWord("DISTINCTROW")) s->distinctRow = true;
+            if (acceptWord("DISTINCT"))
+                s->distinct = true;
+            else if (acceptWord("DISTINCTROW"))
+                s->distinctRow = true;
             else if (acceptWord("ALL")) {
             } else if (isWord("TOP") && peek(1).type == Tok::Number) {
                 ++p_;
                 s->top = static_cast<long long>(cur().num);
                 ++p_;
                 if (acceptWord("PERCENT")) s->topPercent = true;
-            } else break;
+            } else
+                break;
         }
         selectList(*s);
         if (acceptWord("FROM")) s->from = fromList();
@@ -355,21 +355,21 @@ private:
         return s;
     }
 
-    std::vector<OrderItem> orderList()
-    {
+    std::vector<OrderItem> orderList() {
         std::vector<OrderItem> out;
         do {
             OrderItem o;
             o.expr = expr();
-            if (acceptWord("DESC")) o.desc = true;
-            else acceptWord("ASC");
+            if (acceptWord("DESC"))
+                o.desc = true;
+            else
+                acceptWord("ASC");
             out.push_back(o);
         } while (acceptOp(","));
         return out;
     }
 
-    void selectList(Select& s)
-    {
+    void selectList(Select& s) {
         do {
             SelectItem item;
             if (acceptOp("*")) {
@@ -392,16 +392,14 @@ private:
         } while (acceptOp(","));
     }
 
-    std::vector<TableRefP> fromList()
-    {
+    std::vector<TableRefP> fromList() {
         std::vector<TableRefP> out;
         do out.push_back(joined());
         while (acceptOp(","));
         return out;
     }
 
-    TableRefP joined()
-    {
+    TableRefP joined() {
         TableRefP left = tablePrimary();
         for (;;) {
             QString type;
@@ -431,8 +429,7 @@ private:
         return left;
     }
 
-    TableRefP tablePrimary()
-    {
+    TableRefP tablePrimary() {
         auto t = std::make_shared<TableRef>();
         if (acceptOp("(")) {
             if (isWord("SELECT") || (isOp("(") && peekWord(1, "SELECT"))) {
@@ -453,14 +450,14 @@ private:
         return t;
     }
 
-    void alias(TableRef& t)
-    {
-        if (acceptWord("AS")) t.alias = name();
-        else if (isName()) t.alias = name();
+    void alias(TableRef& t) {
+        if (acceptWord("AS"))
+            t.alias = name();
+        else if (isName())
+            t.alias = name();
     }
 
-    std::shared_ptr<Transform> transform()
-    {
+    std::shared_ptr<Transform> transform() {
         expectWord("TRANSFORM");
         auto t = std::make_shared<Transform>();
         t->aggregate = expr();
@@ -482,8 +479,7 @@ private:
         return t;
     }
 
-    std::shared_ptr<Update> update()
-    {
+    std::shared_ptr<Update> update() {
         expectWord("UPDATE");
         auto u = std::make_shared<Update>();
         u->target = joined();
@@ -498,8 +494,7 @@ private:
         return u;
     }
 
-    std::shared_ptr<Delete> del()
-    {
+    std::shared_ptr<Delete> del() {
         expectWord("DELETE");
         auto d = std::make_shared<Delete>();
         if (acceptOp("*")) {
@@ -508,8 +503,10 @@ private:
             do {
                 QString q = name();
                 if (acceptOp(".") || acceptOp("!")) {
-                    if (acceptOp("*")) d->what << q + QStringLiteral(".*");
-                    else d->what << q + u'.' + name();
+                    if (acceptOp("*"))
+                        d->what << q + QStringLiteral(".*");
+                    else
+                        d->what << q + u'.' + name();
                 } else {
                     d->what << q;
                 }
@@ -521,8 +518,7 @@ private:
         return d;
     }
 
-    std::shared_ptr<Insert> insert()
-    {
+    std::shared_ptr<Insert> insert() {
         expectWord("INSERT");
         expectWord("INTO");
         auto ins = std::make_shared<Insert>();
@@ -551,8 +547,7 @@ private:
     }
 
     // --- expressions
-    static ExprP make(Expr::Kind k, QString text = {}, std::vector<ExprP> args = {})
-    {
+    static ExprP make(Expr::Kind k, QString text = {}, std::vector<ExprP> args = {}) {
         auto e = std::make_shared<Expr>();
         e->kind = k;
         e->text = std::move(text);
@@ -561,8 +556,7 @@ private:
     }
 
     ExprP expr() { return imp(); }
-    ExprP imp()
-    {
+    ExprP imp() {
         ExprP l = eqv();
         while (isWord("IMP")) {
             ++p_;
@@ -570,8 +564,7 @@ private:
         }
         return l;
     }
-    ExprP eqv()
-    {
+    ExprP eqv() {
         ExprP l = xorE();
         while (isWord("EQV")) {
             ++p_;
@@ -579,8 +572,7 @@ private:
         }
         return l;
     }
-    ExprP xorE()
-    {
+    ExprP xorE() {
         ExprP l = orE();
         while (isWord("XOR")) {
             ++p_;
@@ -588,8 +580,7 @@ private:
         }
         return l;
     }
-    ExprP orE()
-    {
+    ExprP orE() {
         ExprP l = andE();
         while (isWord("OR")) {
             ++p_;
@@ -597,8 +588,7 @@ private:
         }
         return l;
     }
-    ExprP andE()
-    {
+    ExprP andE() {
         ExprP l = notE();
         while (isWord("AND")) {
             ++p_;
@@ -606,13 +596,11 @@ private:
         }
         return l;
     }
-    ExprP notE()
-    {
+    ExprP notE() {
         if (acceptWord("NOT")) return make(Expr::Unary, QStringLiteral("NOT"), {notE()});
         return compare();
     }
-    ExprP compare()
-    {
+    ExprP compare() {
         ExprP l = concat();
         for (;;) {
             if (cur().type == Tok::Op &&
@@ -673,8 +661,7 @@ private:
         }
         return l;
     }
-    ExprP concat()
-    {
+    ExprP concat() {
         ExprP l = additive();
         while (isOp("&")) {
             ++p_;
@@ -682,8 +669,7 @@ private:
         }
         return l;
     }
-    ExprP additive()
-    {
+    ExprP additive() {
         ExprP l = modE();
         while (isOp("+") || isOp("-")) {
             QString op = cur().text;
@@ -692,8 +678,7 @@ private:
         }
         return l;
     }
-    ExprP modE()
-    {
+    ExprP modE() {
         ExprP l = intDiv();
         while (isWord("MOD")) {
             ++p_;
@@ -701,8 +686,7 @@ private:
         }
         return l;
     }
-    ExprP intDiv()
-    {
+    ExprP intDiv() {
         ExprP l = mul();
         while (isOp("\\")) {
             ++p_;
@@ -710,8 +694,7 @@ private:
         }
         return l;
     }
-    ExprP mul()
-    {
+    ExprP mul() {
         ExprP l = unary();
         while (isOp("*") || isOp("/")) {
             QString op = cur().text;
@@ -720,8 +703,7 @@ private:
         }
         return l;
     }
-    ExprP unary()
-    {
+    ExprP unary() {
         if (isOp("-") || isOp("+")) {
             QString op = cur().text;
             ++p_;
@@ -729,8 +711,7 @@ private:
         }
         return power();
     }
-    ExprP power()
-    {
+    ExprP power() {
         ExprP l = primary();
         while (isOp("^")) {
             ++p_;
@@ -747,104 +728,98 @@ private:
         return l;
     }
 
-    ExprP primary()
-    {
+    ExprP primary() {
         const Token t = cur();
         switch (t.type) {
-        case Tok::Number: {
-            ++p_;
-            ExprP e = make(Expr::Number, t.text);
-            e->num = t.num;
-            return e;
-        }
-        case Tok::String:
-            ++p_;
-            return make(Expr::String, t.text);
-        case Tok::Date: {
-            ++p_;
-            ExprP e = make(Expr::Date, t.text);
-            e->num = t.num;
-            return e;
-        }
-        case Tok::Param:
-            ++p_;
-            ++params_;
-            return make(Expr::Param);
-        case Tok::Op:
-            if (t.text == u'(') {
+            case Tok::Number: {
                 ++p_;
-                if (isWord("SELECT")) {
-                    ExprP e = make(Expr::Subquery);
+                ExprP e = make(Expr::Number, t.text);
+                e->num = t.num;
+                return e;
+            }
+            case Tok::String: ++p_; return make(Expr::String, t.text);
+            case Tok::Date: {
+                ++p_;
+                ExprP e = make(Expr::Date, t.text);
+                e->num = t.num;
+                return e;
+            }
+            case Tok::Param:
+                ++p_;
+                ++params_;
+                return make(Expr::Param);
+            case Tok::Op:
+                if (t.text == u'(') {
+                    ++p_;
+                    if (isWord("SELECT")) {
+                        ExprP e = make(Expr::Subquery);
+                        e->sub = query();
+                        expectOp(")");
+                        return e;
+                    }
+                    ExprP inner = expr();
+                    if (!acceptOp(")"))
+                        throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
+                                                         .arg(text_.mid(t.pos, 60).trimmed()));
+                    return make(Expr::Paren, {}, {inner});
+                }
+                fail();
+            case Tok::Ident: {
+                const QString up = t.text.toUpper();
+                if (up == QLatin1String("NULL")) {
+                    ++p_;
+                    return make(Expr::Null);
+                }
+                if (up == QLatin1String("TRUE")) {
+                    ++p_;
+                    ExprP e = make(Expr::Bool);
+                    e->num = -1;
+                    return e;
+                }
+                if (up == QLatin1String("FALSE")) {
+                    ++p_;
+                    ExprP e = make(Expr::Bool);
+                    e->num = 0;
+                    return e;
+                }
+                if (up == QLatin1String("EXISTS") && peek(1).type == Tok::Op && peek(1).text == u'(') {
+                    p_ += 2;
+                    ExprP e = make(Expr::Exists);
                     e->sub = query();
                     expectOp(")");
                     return e;
                 }
-                ExprP inner = expr();
-                if (!acceptOp(")"))
-                    throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
-                                                     .arg(text_.mid(t.pos, 60).trimmed()));
-                return make(Expr::Paren, {}, {inner});
-            }
-            fail();
-        case Tok::Ident: {
-            const QString up = t.text.toUpper();
-            if (up == QLatin1String("NULL")) {
-                ++p_;
-                return make(Expr::Null);
-            }
-            if (up == QLatin1String("TRUE")) {
-                ++p_;
-                ExprP e = make(Expr::Bool);
-                e->num = -1;
-                return e;
-            }
-            if (up == QLatin1String("FALSE")) {
-                ++p_;
-                ExprP e = make(Expr::Bool);
-                e->num = 0;
-                return e;
-            }
-            if (up == QLatin1String("EXISTS") && peek(1).type == Tok::Op && peek(1).text == u'(') {
-                p_ += 2;
-                ExprP e = make(Expr::Exists);
-                e->sub = query();
-                expectOp(")");
-                return e;
-            }
-            const bool call = peek(1).type == Tok::Op && peek(1).text == u'(';
-            // Left and Right are join words and functions alike.
-            if (reserved().contains(up) && !(call && (up == QLatin1String("LEFT") || up == QLatin1String("RIGHT"))))
-                fail();
-            if (call) {
-                p_ += 2;
-                ExprP f = make(Expr::Func, t.text);
-                if (!isOp(")")) {
-                    do {
-                        if (isOp("*") && (peek(1).text == u')')) {
-                            ++p_;
-                            f->args.push_back(make(Expr::Star));
-                        } else {
-                            f->args.push_back(expr());
-                        }
-                    } while (acceptOp(","));
+                const bool call = peek(1).type == Tok::Op && peek(1).text == u'(';
+                // Left and Right are join words and functions alike.
+                if (reserved().contains(up) && !(call && (up == QLatin1String("LEFT") || up == QLatin1String("RIGHT"))))
+                    fail();
+                if (call) {
+                    p_ += 2;
+                    ExprP f = make(Expr::Func, t.text);
+                    if (!isOp(")")) {
+                        do {
+                            if (isOp("*") && (peek(1).text == u')')) {
+                                ++p_;
+                                f->args.push_back(make(Expr::Star));
+                            } else {
+                                f->args.push_back(expr());
+                            }
+                        } while (acceptOp(","));
+                    }
+                    if (!acceptOp(")"))
+                        throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
+                                                         .arg(text_.mid(t.pos, 60).trimmed()));
+                    return f;
                 }
-                if (!acceptOp(")"))
-                    throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
-                                                     .arg(text_.mid(t.pos, 60).trimmed()));
-                return f;
+                return columnRef();
             }
-            return columnRef();
-        }
-        case Tok::Bracket:
-            return columnRef();
-        case Tok::End:
-            fail();
+            case Tok::Bracket: return columnRef();
+            case Tok::End: fail();
         }
         fail();
     }
 
-    ExprP columnRef()
-    {
+    ExprP columnRef() {
         ExprP e = make(Expr::Column);
         e->bracketed = cur().type == Tok::Bracket;
         e->names << cur().text;
@@ -861,8 +836,7 @@ private:
 
 }  // namespace
 
-Statement parse(const QString& text)
-{
+Statement parse(const QString& text) {
     Parser p(text);
     return p.statement();
 }
