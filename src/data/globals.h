@@ -2,6 +2,7 @@
 // Program-wide state: the open database with its long-lived record sets, the settings
 // mirror loaded from the settings row, the run state and the values that a caller hands
 // to a dialog and reads back from it. Every window reads and writes them directly.
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -43,3 +44,14 @@ extern int SprVer;      // counts changes of the reference books
 extern int DialMode;
 extern bool DialOK;  // true only after a successful OK
 extern int DialID;
+
+// ---- Shell windows' hand-over (defined here, inline, so no other file changes) ----
+inline bool SetPassw = false;  // true only while the password command has the password dialog open
+inline bool DocPos = false;    // false: a new board is not positioned on a lesson
+inline QString AssistPath;     // the assistant's start page; set at start-up
+inline QString EditText;       // the text that the text window shows when it loads
+inline QString SelDrive;       // the drive proposed to and chosen in the drive dialog
+inline QDate PeriodStart;      // the period dialog's first date
+inline QDate PeriodEnd;        // the period dialog's last date
+inline QString LoginName;      // the user name given in the login dialog
+inline QString LoginPassw;     // the password typed in the login dialog (kept in memory only)
