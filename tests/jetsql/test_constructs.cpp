@@ -239,6 +239,10 @@ TEST(JetConstructs, StatementKindsAndParameters) {
     EXPECT_FALSE(t.dataDependent);
     EXPECT_EQ(render(db.query(t.sql, nullptr, nullptr, {QStringLiteral("ис-11"), 1})),
               QStringLiteral("5|3|NULL|5|12|0|1|1|1|0|NULL|NULL|25|ИС-11"));
+    // A parameter inside an alias used again is still one parameter.
+    t = jetsql::translate(QStringLiteral("SELECT IDG+? AS X, X*2 AS Y FROM SPGRUP WHERE IDG=?"), db);
+    EXPECT_EQ(t.parameterCount, 2);
+    EXPECT_EQ(render(db.query(t.sql, nullptr, nullptr, {1, 5})), QStringLiteral("6|12"));
     EXPECT_EQ(jetsql::translate(QStringLiteral("UPDATE SPGRUP SET IG=0"), db).kind, jetsql::StatementKind::Update);
     EXPECT_EQ(jetsql::translate(QStringLiteral("DELETE * FROM SPGRUP"), db).kind, jetsql::StatementKind::Delete);
     EXPECT_EQ(jetsql::translate(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('x')"), db).kind,

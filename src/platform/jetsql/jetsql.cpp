@@ -179,7 +179,6 @@ public:
     explicit Writer(const SchemaInfo& schema) : schema_(schema) {}
 
     bool dataDependent = false;
-    int params = 0;
     QStringList pivotColumns;
 
     Translation statement(const Statement& st) {
@@ -207,7 +206,6 @@ public:
                 t.kind = StatementKind::Insert;
                 break;
         }
-        t.parameterCount = params;
         t.dataDependent = dataDependent;
         return t;
     }
@@ -439,7 +437,6 @@ private:
                 3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  "
                                      "Make sure it exists and that its name is spelled correctly.")
                           .arg(name));
-        params += st.parameterCount;
         --storedDepth_;
         // Columns of a query are known to the outside by their result names.
         for (auto& o : outs) {
@@ -720,7 +717,9 @@ private:
             case Expr::String: return quote(e.text);
             case Expr::Date: return numberText(e.num);
             case Expr::Bool: return e.num != 0 ? QStringLiteral("-1") : QStringLiteral("0");
-            case Expr::Param: ++params; return QStringLiteral("?");
+            case Expr::Param:
+                // Numbered, so that an expression written twice (an alias used again) reads the same value.
+                return QStringLiteral("?%1").arg(static_cast<int>(e.num));
             case Expr::Column: return column(e, ctx);
             case Expr::Star: return QStringLiteral("*");
             case Expr::Paren: return u'(' + expr(*e.args[0], ctx, boolCtx) + u')';
@@ -1130,7 +1129,9 @@ private:
 Translation translate(const QString& jetSql, const SchemaInfo& schema) {
     ast::Statement st = ast::parse(jetSql);
     Writer w(schema);
-    return w.statement(st);
+    Translation t = w.statement(st);
+    t.parameterCount = st.parameterCount;
+    return t;
 }
 
 QString quote(const QString& text) {

@@ -744,10 +744,12 @@ private:
                 e->num = t.num;
                 return e;
             }
-            case Tok::Param:
-                ++p_;
-                ++params_;
-                return make(Expr::Param);
+            case Tok::Param: {
+            ++p_;
+            ExprP e = make(Expr::Param);
+            e->num = ++params_;  // Jet's parameters in the order they stand
+            return e;
+        }
             case Tok::Op:
                 if (t.text == u'(') {
                     ++p_;
