@@ -156,6 +156,12 @@ const char* const kRows[] = {
 
 }  // namespace
 
+QStringList fixtureRows() {
+    QStringList out;
+    for (const char* sql : kRows) out << QString::fromUtf8(sql);
+    return out;
+}
+
 TestDb::TestDb(bool withRows) {
     sqlite3_open(":memory:", &db_);
     // A double-quoted name is a name: no fallback to a text literal.

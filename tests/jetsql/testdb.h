@@ -55,6 +55,9 @@ private:
     QHash<QString, QString> queries_;
 };
 
+// The fixture rows as plain SQLite INSERT statements.
+QStringList fixtureRows();
+
 // The serial of a date (days since 30.12.1899).
 double serial(int y, int m, int d);
 
