@@ -1,0 +1,125 @@
+// The database file: creating, opening shared and exclusive, damaged files, transactions, copies.
+#include <QFile>
+
+#include "dbfixture.h"
+#include "testutil.h"
+
+using namespace dbtest;
+
+TEST_F(DbTest, CreatingOverAnExistingFileFailsAndLeavesItUntouched) {
+    makeTypes();
+    db->Close();
+    const QByteArray before = testutil::readFile(path());
+    EXPECT_EQ(errorOf([&] { dao::CreateDatabase(path()); }), 3204);
+    EXPECT_EQ(testutil::readFile(path()), before);
+    testutil::writeFile(path(QStringLiteral("notes.txt")), "hello");
+    EXPECT_EQ(errorOf([&] { dao::CreateDatabase(path(QStringLiteral("notes.txt"))); }), 3204);
+    EXPECT_EQ(testutil::readFile(path(QStringLiteral("notes.txt"))), QByteArray("hello"));
+}
+
+TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('a')"));
+    db->Close();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    } cases[] = {
+        {"text.db", QByteArray("This is not a database at all, just some text.\n").repeated(200), 3343},
+        {"empty.db", QByteArray(), 3343},
+    };
+    for (const auto& c : cases) {
+        testutil::writeFile(path(QString::fromLatin1(c.name)), c.bytes);
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QString::fromLatin1(c.name)), true); }), c.error) << c.name;
+    }
+    EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QStringLiteral("missing.db"))); }), 3024);
+
+    // A real file damaged in the middle: an error, never a crash.
+    QByteArray bytes = testutil::readFile(path());
+    ASSERT_GT(bytes.size(), 8192);
+    for (int i = 4096; i < bytes.size(); ++i) bytes[i] = char(0xA5 ^ (i & 0xff));
+    testutil::writeFile(path(QStringLiteral("damaged.db")), bytes);
+    const int e = errorOf([&] {
+        auto d = dao::OpenDatabase(path(QStringLiteral("damaged.db")), true);
+        auto rs = d->OpenRecordset(QStringLiteral("SELECT * FROM T"));
+    });
+    EXPECT_TRUE(e == 3049 || e == 3343) << e;
+}
+
+TEST_F(DbTest, ASecondOpenOfAnExclusiveFileFails) {
+    makeTypes();
+    db->Close();
+    auto first = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), true); }), 3051);
+    EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), false); }), 3045);
+    first->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    first->Close();
+    auto second = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(second->OpenRecordset(QStringLiteral("T"))->RecordCount(), 1);
+    // Two shared connections live side by side.
+    second->Close();
+    auto s1 = dao::OpenDatabase(path());
+    auto s2 = dao::OpenDatabase(path());
+    s1->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+    EXPECT_EQ(s2->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}
+
+TEST_F(DbTest, TransactionsNestAndRollBackCompletely) {
+    makeTypes();
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    auto rs = db->OpenRecordset(QStringLiteral("T"));
+    rs->AddNew();
+    (*rs)[QStringLiteral("L")] = 2;
+    rs->Update();
+    db->Execute(QStringLiteral("CREATE TABLE Scratch ([A] INTEGER)"));
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (3)"));
+    db->Rollback();  // the inner level only
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 2);
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (4)"));
+    db->CommitTrans();
+    EXPECT_EQ(db->transactionLevel(), 1);
+    db->Rollback();
+    EXPECT_EQ(db->transactionLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 0);
+    EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("Scratch")));
+    EXPECT_EQ(errorOf([&] { db->Rollback(); }), 3034);
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
+
+    // A failed statement inside a transaction leaves the transaction usable and undoable.
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (B) VALUES (999)")); }), 3349);
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (6)"));
+    db->CommitTrans();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 2);
+    db->Execute(QStringLiteral("UPDATE T SET L = L + 1"));
+    EXPECT_EQ(db->RecordsAffected(), 2);
+}
+
+TEST_F(DbTest, CompactAndCopiesOfAnOpenFile) {
+    makeTypes();
+    for (int i = 0; i < 200; ++i) db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('abc')"));
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    db->Execute(QStringLiteral("DELETE FROM T WHERE ID > 10"));
+    db->CopyTo(path(QStringLiteral("copy.db")));
+    db->Compact();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 10);
+    auto copy = dao::OpenDatabase(path(QStringLiteral("copy.db")));
+    EXPECT_EQ(copy->OpenRecordset(QStringLiteral("T"))->RecordCount(), 10);
+    EXPECT_EQ(copy->TableDefs[QStringLiteral("T")].Fields[QStringLiteral("TX")].Size, 5);
+    copy->Close();
+    db->Close();
+    dao::Database::CompactDatabase(path(), path(QStringLiteral("small.db")));
+    EXPECT_EQ(errorOf([&] { dao::Database::CompactDatabase(path(), path(QStringLiteral("small.db"))); }), 3204);
+    auto small = dao::OpenDatabase(path(QStringLiteral("small.db")));
+    EXPECT_EQ(small->OpenRecordset(QStringLiteral("T"))->RecordCount(), 10);
+    // Record sets of a closed database report it instead of crashing.
+    auto rs = small->OpenRecordset(QStringLiteral("T"));
+    small->Close();
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3420);
+}

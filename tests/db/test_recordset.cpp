@@ -1,0 +1,231 @@
+// Record sets: moving, finding, seeking, editing, and the names of their fields.
+#include "dbfixture.h"
+
+using namespace dbtest;
+
+namespace {
+
+class RsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        makeStageOne();
+        // Holidays, out of key order.
+        const int rows[][2] = {{7, 1}, {1, 1}, {8, 3}, {1, 5}, {9, 5}, {4, 11}, {1, 5}};
+        auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+        for (const auto& r : rows) {
+            rs->AddNew();
+            (*rs)[QStringLiteral("DAY")] = r[0];
+            (*rs)[QStringLiteral("MN")] = r[1];
+            (*rs)[QStringLiteral("NAIM")] = QStringLiteral("%1.%2").arg(r[0]).arg(r[1]);
+            rs->Update();
+        }
+    }
+    QStringList walk(dao::Recordset& rs, const char* field = "NAIM") {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) out << rs.value(QString::fromLatin1(field)).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(RsTest, MovesBofEofPositionsAndBookmarks) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    EXPECT_EQ(rs->RecordCount(), 7);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_EQ(errorOf([&] { rs->value(0); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), 3021);
+    rs->MoveLast();
+    EXPECT_EQ(rs->value(QStringLiteral("naim")).toString(), QStringLiteral("1.5"));
+    const qint64 last = rs->Bookmark();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3021);
+    rs->setAbsolutePosition(2);
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    rs->setBookmark(last);
+    EXPECT_EQ(rs->AbsolutePosition(), 6);
+    rs->Move(-3);
+    EXPECT_EQ(rs->AbsolutePosition(), 3);
+
+    auto empty = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE MN = 12"), dao::dbOpenSnapshot);
+    EXPECT_TRUE(empty->Bof());
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_EQ(empty->RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { empty->MoveFirst(); }), 3021);
+}
+
+TEST_F(RsTest, SeekOnATwoFieldIndex) {
+    auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    EXPECT_EQ(errorOf([&] { rs->Seek(QStringLiteral("="), 5, 1); }), 3019);
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(walk(*rs).join(u' '), QStringLiteral("1.1 7.1 8.3 1.5 1.5 9.5 4.11"));
+    struct Case {
+        const char* op;
+        QVariantList keys;
+        const char* found;  // nullptr: no match
+    } cases[] = {
+        {"=", {5, 1}, "1.5"},  {"=", {5, 2}, nullptr}, {">=", {5, 2}, "9.5"}, {">", {5, 1}, "9.5"},
+        {"<", {5, 1}, "8.3"},  {"<=", {5, 1}, "1.5"},  {"=", {11}, "4.11"},   {">", {11, 4}, nullptr},
+        {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.keys[0].toInt()));
+        rs->SeekKeys(QString::fromLatin1(c.op), c.keys);
+        EXPECT_EQ(rs->NoMatch(), c.found == nullptr);
+        if (c.found) {
+            EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QString::fromLatin1(c.found));
+        }
+    }
+    // After a Seek the set walks on in index order.
+    rs->Seek(QStringLiteral("="), 3, 8);
+    rs->MoveNext();
+    EXPECT_EQ(rs->value(QStringLiteral("DAY")), QVariant(1));
+    // A record added through the set takes its place in the index.
+    rs->AddNew();
+    (*rs)[QStringLiteral("MN")] = 2;
+    (*rs)[QStringLiteral("DAY")] = 23;
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("23.2");
+    rs->Update();
+    rs->Seek(QStringLiteral(">"), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("23.2"));
+    // Rows written by SQL meanwhile are seen at the next Seek.
+    db->Execute(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (31, 12, '31.12')"));
+    rs->Seek(QStringLiteral("="), 12, 31);
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(errorOf([&] { rs->setIndex(QStringLiteral("Nope")); }), 3800);
+    auto dyn = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    EXPECT_EQ(errorOf([&] { dyn->Seek(QStringLiteral("="), 1); }), 3251);
+}
+
+TEST_F(RsTest, FindWithTheProgramsCriteria) {
+    db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK) VALUES (1)"));
+    db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK) VALUES (2)"));
+    db->Execute(QStringLiteral("INSERT INTO UROKI (IDG, UR, ZP) VALUES (5, 1, True)"));
+    db->Execute(QStringLiteral("INSERT INTO UROKI (IDG, UR, ZP) VALUES (5, 255, True)"));
+    db->Execute(QStringLiteral("INSERT INTO UROKI (IDG, UR, ZP) VALUES (5, 2, True)"));
+
+    auto prep = db->OpenRecordset(QStringLiteral("SPPREP"), dao::dbOpenTable);
+    prep->FindFirst(QStringLiteral("IDP=2"));
+    ASSERT_FALSE(prep->NoMatch());
+    EXPECT_EQ(prep->value(QStringLiteral("IDK")), QVariant(2));
+    prep->FindFirst(QStringLiteral("IDP=12"));
+    EXPECT_TRUE(prep->NoMatch());
+    EXPECT_EQ(prep->value(QStringLiteral("IDK")), QVariant(2));  // the position stays
+
+    auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    holi->FindFirst(QStringLiteral("DAY=1 AND MN=5"));
+    ASSERT_FALSE(holi->NoMatch());
+    const qint64 first = holi->Bookmark();
+    holi->FindNext(QStringLiteral("DAY=1 AND MN=5"));
+    ASSERT_FALSE(holi->NoMatch());
+    EXPECT_NE(holi->Bookmark(), first);
+    holi->FindNext(QStringLiteral("DAY=1 AND MN=5"));
+    EXPECT_TRUE(holi->NoMatch());
+    holi->FindLast(QStringLiteral("[NAIM] Like '1.*' AND Not MN = 5"));
+    EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("1.1"));
+
+    auto bans = db->OpenRecordset(QStringLiteral("SELECT * FROM UROKI WHERE ZP = True ORDER BY UR DESC"),
+                                  dao::dbOpenDynaset);
+    bans->FindFirst(QStringLiteral("(IDG=5 AND (UR=2 OR UR=255))"));
+    EXPECT_EQ(bans->value(QStringLiteral("UR")), QVariant(255));
+    bans->FindNext(QStringLiteral("(IDG=5 AND (UR=2 OR UR=255))"));
+    EXPECT_EQ(bans->value(QStringLiteral("UR")), QVariant(2));
+    bans->FindFirst(QStringLiteral("ZP = True AND DAT Is Null AND UR In (1, 3)"));
+    EXPECT_EQ(bans->value(QStringLiteral("UR")), QVariant(1));
+    EXPECT_NE(errorOf([&] { bans->FindFirst(QStringLiteral("NOPE = 1")); }), 0);
+}
+
+TEST_F(RsTest, DeleteWhileWalkingAndTwoSetsEditingAtOnce) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE MN < 11 ORDER BY IDH"), dao::dbOpenDynaset);
+    while (!rs->Eof()) {
+        if (rs->value(QStringLiteral("MN")).toInt() == 1) {
+            rs->Delete();
+            EXPECT_EQ(errorOf([&] { rs->value(0); }), 3167);
+        }
+        rs->MoveNext();
+    }
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI")), 5);
+
+    // Two sets over the same table: each edit is stored and each set reads the other's.
+    auto a = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    auto b = db->OpenRecordset(QStringLiteral("SELECT IDH, NAIM, DAY & '.' & MN AS Dat FROM HOLI ORDER BY IDH"),
+                               dao::dbOpenDynaset);
+    a->Edit();
+    b->Edit();
+    (*a)[QStringLiteral("NAIM")] = QStringLiteral("из a");
+    (*b)[QStringLiteral("NAIM")] = QStringLiteral("из b");
+    EXPECT_EQ(errorOf([&] { (*b)[QStringLiteral("Dat")] = QStringLiteral("x"); }), 3164);
+    a->Update();
+    EXPECT_EQ(b->value(QStringLiteral("NAIM")).toString(), QStringLiteral("из b"));  // its own pending edit
+    b->Update();
+    EXPECT_EQ(a->value(QStringLiteral("NAIM")).toString(), QStringLiteral("из b"));
+    b->MoveNext();
+    b->Edit();
+    (*b)[QStringLiteral("NAIM")] = QStringLiteral("второй");
+    b->Update();
+    a->MoveNext();
+    EXPECT_EQ(a->value(QStringLiteral("NAIM")).toString(), QStringLiteral("второй"));
+    // A row deleted through the other set reads as deleted.
+    b->Delete();
+    EXPECT_EQ(errorOf([&] { a->value(QStringLiteral("NAIM")); }), 3167);
+
+    auto snap = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenSnapshot);
+    EXPECT_EQ(errorOf([&] { snap->Edit(); }), 3027);
+    auto grouped = db->OpenRecordset(QStringLiteral("SELECT MN, Count(*) AS N FROM HOLI GROUP BY MN"));
+    EXPECT_FALSE(grouped->Updatable());
+    EXPECT_EQ(errorOf([&] { grouped->AddNew(); }), 3027);
+    EXPECT_EQ(errorOf([&] { a->Update(); }), 3020);
+}
+
+TEST_F(RsTest, FieldsByNameCaseAndQualifiedNames) {
+    db->Execute(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('Кафедра')"));
+    db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK, MEMO) VALUES (1, 'Преподаватель')"));
+    db->Execute(QStringLiteral("INSERT INTO SPAUD (NAIM) VALUES ('Тип')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT SPPREP.*, SPKAF.* FROM SPPREP INNER JOIN SPKAF ON SPPREP.IDK = "
+                                               "SPKAF.IDK"),
+                                dao::dbOpenSnapshot);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("SPPREP.IDK")), QVariant(1));
+    EXPECT_EQ(rs->value(QStringLiteral("spkaf.idk")), QVariant(1));
+    EXPECT_EQ(rs->value(QStringLiteral("[SPKAF.NAIM]")).toString(), QStringLiteral("Кафедра"));
+    EXPECT_EQ(rs->value(QStringLiteral("memo")).toString(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(rs->value(QStringLiteral("SPPREP.MEMO")).toString(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NOPE")); }), 3265);
+    const int i = rs->fieldIndex(QStringLiteral("SPKAF.NAIM"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ((*rs)[i].toString(), QStringLiteral("Кафедра"));
+    EXPECT_EQ(rs->fieldInfo(i).Type, dao::dbText);
+    EXPECT_EQ(rs->fieldInfo(i).Size, 50);
+
+    // Unknown names in SQL read as parameters; missing tables have their own number.
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT NOPE FROM SPKAF")); }), 3061);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM NOPE WHERE 1=1")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("NOPE")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("DELETE FROM NOPE")); }), 3078);
+}
+
+TEST_F(RsTest, DynasetOverATableEditsByRowEvenWithoutAKey) {
+    // UR_TIME-like: no key column; rows are found again by their row identity.
+    db->Execute(QStringLiteral("CREATE TABLE UR_TIME ([IDUR] INTEGER, [NAIM] STRING(50))"));
+    db->Execute(QStringLiteral("INSERT INTO UR_TIME (IDUR, NAIM) VALUES (1, '8:30')"));
+    db->Execute(QStringLiteral("INSERT INTO UR_TIME (IDUR, NAIM) VALUES (1, '8:30')"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM UR_TIME WHERE IDUR = 1"), dao::dbOpenDynaset);
+    ASSERT_TRUE(rs->Updatable());
+    rs->MoveLast();
+    rs->Edit();
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("9:00");
+    rs->Update();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM UR_TIME WHERE NAIM = '9:00'")), 1);
+    rs->AddNew();
+    (*rs)[QStringLiteral("IDUR")] = 2;
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 2);
+}

@@ -1,0 +1,200 @@
+// Tables, columns and indexes as the program's opening routine creates and verifies them.
+#include "dbfixture.h"
+
+using namespace dbtest;
+using dao::DbError;
+
+namespace {
+
+struct TypeCase {
+    const char* table;
+    const char* column;
+    int type, size, attributes;
+};
+
+}  // namespace
+
+TEST_F(DbTest, StageOneTablesReadBackJetTypesSizesAndAttributes) {
+    makeStageOne();
+    const TypeCase cases[] = {
+        {"RASP", "IDR", dao::dbLong, 4, 17},     {"UROKI", "IDP", dao::dbLong, 4, 1},
+        {"UROKI", "UR", dao::dbInteger, 2, 1},   {"UROKI", "IDGG", dao::dbByte, 1, 1},
+        {"UROKI", "ZP", dao::dbBoolean, 1, 1},   {"SPNAGR", "UR_DAY", dao::dbSingle, 4, 1},
+        {"UROKI", "DAT", dao::dbDate, 8, 1},     {"LAST", "KOM", dao::dbText, 50, 2},
+        {"SPKAUD", "MEMO", dao::dbText, 20, 2},  {"ZAPR", "ID", dao::dbLong, 4, 1},
+        {"SPNAGR", "IN", dao::dbLong, 4, 1},     {"HOLI", "DAY", dao::dbByte, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const dao::TableDef td = db->TableDefs[QString::fromLatin1(c.table).toLower()];
+        const dao::Field& f = td.Fields[QString::fromLatin1(c.column).toLower()];
+        EXPECT_EQ(f.Name, QString::fromLatin1(c.column));
+        EXPECT_EQ(f.Type, c.type);
+        EXPECT_EQ(f.Size, c.size);
+        EXPECT_EQ(f.Attributes, c.attributes);
+    }
+    EXPECT_EQ(db->TableDefs.Count(), 15);
+    EXPECT_EQ(db->TableDefs.names().first(), QStringLiteral("RASP"));
+    for (const QString& n : db->TableDefs.names()) EXPECT_FALSE(n.startsWith(QStringLiteral("_jet_"))) << n.toStdString();
+
+    // Column order as created.
+    const dao::TableDef uroki = db->TableDefs[QStringLiteral("UROKI")];
+    QStringList cols;
+    for (const auto& f : uroki.Fields) cols << f.Name;
+    EXPECT_EQ(cols.join(u','), QStringLiteral("ID,DAT,UR,IDP,IDG,IDGG,IDA,IDD,IDN,IDR,ZP,MORE"));
+
+    // Indexes keep their per-table names, field strings and options.
+    QStringList idx;
+    for (const auto& i : uroki.Indexes) idx << i.Name + u'=' + i.Fields + (i.Primary ? QStringLiteral("!") : QString());
+    EXPECT_EQ(idx.join(u' '), QStringLiteral("IDA=+IDA IDG=+IDG IDP=+IDP IDR=+IDR PrimaryKey=+ID! Zapret=-ZP;+DAT"));
+    const dao::Index& holi = db->TableDefs[QStringLiteral("HOLI")].Indexes[QStringLiteral("primarykey")];
+    EXPECT_EQ(holi.Fields, QStringLiteral("+MN;+DAY"));
+    EXPECT_FALSE(holi.Primary);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("LAST")].Indexes[QStringLiteral("DAT")].Fields, QStringLiteral("+DAT"));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("DAY_OFF")].Indexes[QStringLiteral("DAT")].Fields, QStringLiteral("+DAT"));
+}
+
+TEST_F(DbTest, MetadataSurvivesReopening) {
+    makeStageOne();
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    const dao::TableDef t = db->TableDefs[QStringLiteral("SPNAGR")];
+    EXPECT_EQ(t.Fields[QStringLiteral("MEMO")].Size, 50);
+    EXPECT_EQ(t.Fields[QStringLiteral("IDN")].Attributes, 17);
+    EXPECT_EQ(t.Indexes[0].Name, QStringLiteral("PrimaryKey"));
+}
+
+TEST_F(DbTest, PrimaryKeysAndUniqueIndexesRefuseDuplicates) {
+    makeStageOne();
+    db->Execute(QStringLiteral("INSERT INTO MONTH (MN, NAIM) VALUES (1, 'Январь')"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO MONTH (MN, NAIM) VALUES (1, 'Ещё')")); }), 3022);
+    // HOLI's PrimaryKey is an ordinary index: two holidays on one day are stored.
+    db->Execute(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (1, 5, 'a')"));
+    db->Execute(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (1, 5, 'b')"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI")), 2);
+    // ZAPR has no key: the same ID twice is fine.
+    db->Execute(QStringLiteral("INSERT INTO ZAPR (ID) VALUES (7)"));
+    EXPECT_NO_THROW(db->Execute(QStringLiteral("INSERT INTO ZAPR (ID) VALUES (7)")));
+    // A second primary index and a second index of the same name are refused.
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("CREATE INDEX PK2 ON SPKAF (NAIM) WITH PRIMARY")); }), 3283);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("CREATE INDEX IDA ON UROKI (IDP)")); }), 3375);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("CREATE UNIQUE INDEX U ON ZAPR (ID)")); }), 3022);
+    EXPECT_FALSE(db->TableDefs[QStringLiteral("ZAPR")].Indexes.contains(QStringLiteral("U")));
+}
+
+TEST_F(DbTest, TableDefinitionInterfaceCreatesAndExtendsTables) {
+    dao::TableDef td = db->CreateTableDef(QStringLiteral("SPTIPZ"));
+    dao::Field id = td.CreateField(QStringLiteral("IDZ"), dao::dbLong, 4);
+    id.Attributes = dao::dbAutoIncrField | dao::dbFixedField;
+    td.Fields.Append(id);
+    td.Fields.Append(td.CreateField(QStringLiteral("NAIM"), dao::dbText, 50));
+    td.Fields.Append(td.CreateField(QStringLiteral("ALLDAY"), dao::dbBoolean));
+    EXPECT_EQ(errorOf([&] { td.Fields.Append(td.CreateField(QStringLiteral("naim"), dao::dbText, 5)); }), 3191);
+    db->TableDefs.Append(td);
+    ASSERT_TRUE(db->TableDefs.contains(QStringLiteral("sptipz")));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("SPTIPZ")].Fields[QStringLiteral("IDZ")].Attributes, 17);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("SPTIPZ")].Fields[QStringLiteral("NAIM")].Attributes, dao::dbVariableField);
+
+    auto rs = db->OpenRecordset(QStringLiteral("SPTIPZ"), dao::dbOpenDynaset);
+    rs->AddNew();
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("Лекция");
+    rs->Update();
+
+    // Appending a field to a stored table adds the column; old rows read Null (a Boolean reads false).
+    dao::TableDef stored = db->TableDefs[QStringLiteral("SPTIPZ")];
+    stored.Fields.Append(stored.CreateField(QStringLiteral("shname"), dao::dbText, 255));
+    stored.Fields.Append(stored.CreateField(QStringLiteral("ADRESS"), dao::dbMemo));
+    stored.Fields.Append(stored.CreateField(QStringLiteral("RABDAY"), dao::dbBoolean));
+    EXPECT_EQ(stored.Fields.Count(), 6);
+    const dao::Field& memo = db->TableDefs[QStringLiteral("SPTIPZ")].Fields[QStringLiteral("ADRESS")];
+    EXPECT_EQ(memo.Type, dao::dbMemo);
+    EXPECT_EQ(memo.Size, 0);
+    auto again = db->OpenRecordset(QStringLiteral("SPTIPZ"));
+    EXPECT_TRUE(again->value(QStringLiteral("SHNAME")).isNull());
+    EXPECT_EQ(again->value(QStringLiteral("RABDAY")), QVariant(false));
+    // A stored Memo takes more than 255 characters.
+    again->Edit();
+    (*again)[QStringLiteral("ADRESS")] = QString(1000, u'д');
+    again->Update();
+    EXPECT_EQ(again->value(QStringLiteral("ADRESS")).toString().size(), 1000);
+}
+
+TEST_F(DbTest, ColumnRebuildOfTheUpgradeRuns) {
+    // The resize of a text column: add NAME2, copy, drop the index and the old column, add it again, copy back.
+    db->Execute(QStringLiteral("CREATE TABLE SPPREP ([IDP] COUNTER, [FAMIO] STRING(20))"));
+    db->Execute(QStringLiteral("CREATE INDEX FAMIO ON SPPREP (FAMIO);"));
+    db->Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO) VALUES ('  Иванов И.И. ')"));
+    EXPECT_NE(errorOf([&] { db->Execute(QStringLiteral("ALTER TABLE SPPREP DROP COLUMN FAMIO2;")); }), 0);
+    dao::TableDef td = db->TableDefs[QStringLiteral("SPPREP")];
+    td.Fields.Append(td.CreateField(QStringLiteral("FAMIO2"), dao::dbText, 255));
+    db->Execute(QStringLiteral("UPDATE SPPREP SET  SPPREP.FAMIO2 = Trim([SPPREP]![FAMIO]);"));
+    // An indexed column cannot be dropped before its index.
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("ALTER TABLE SPPREP DROP COLUMN FAMIO;")); }), 3280);
+    db->Execute(QStringLiteral("ALTER TABLE SPPREP DROP CONSTRAINT   FAMIO;"));
+    db->Execute(QStringLiteral("ALTER TABLE SPPREP DROP COLUMN FAMIO;"));
+    td = db->TableDefs[QStringLiteral("SPPREP")];
+    td.Fields.Append(td.CreateField(QStringLiteral("FAMIO"), dao::dbText, 255));
+    db->Execute(QStringLiteral("UPDATE SPPREP SET  SPPREP.FAMIO = Trim([SPPREP]![FAMIO2]);"));
+    db->Execute(QStringLiteral("ALTER TABLE SPPREP DROP COLUMN FAMIO2;"));
+    db->Execute(QStringLiteral("CREATE INDEX FAMIO ON SPPREP (FAMIO);"));
+    td = db->TableDefs[QStringLiteral("SPPREP")];
+    EXPECT_EQ(td.Fields.Count(), 2);
+    EXPECT_EQ(td.Fields[1].Name, QStringLiteral("FAMIO"));
+    EXPECT_EQ(td.Fields[1].Size, 255);
+    EXPECT_TRUE(td.Indexes.contains(QStringLiteral("FAMIO")));
+    auto rs = db->OpenRecordset(QStringLiteral("SPPREP"));
+    EXPECT_EQ(rs->value(QStringLiteral("FAMIO")).toString(), QStringLiteral("Иванов И.И."));
+    // The size check follows the new size.
+    db->Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO) VALUES (?)"), {QString(200, u'я')});
+}
+
+TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
+    makeTypes();
+    struct Case {
+        const char* sql;
+        int error;
+    } cases[] = {
+        {"CREATE TABLE T ([X] INTEGER)", 3010},
+        {"CREATE TABLE U ([X] WIDGET)", 3292},
+        {"CREATE TABLE U ([X] STRING(300))", 3292},
+        {"CREATE TABLE U ([X] INTEGER", 3290},
+        {"CREATE INDEX I ON NOPE (X)", 3078},
+        {"CREATE INDEX I ON T (NOPE)", 3265},
+        {"ALTER TABLE T DROP CONSTRAINT NOPE", 3371},
+        {"ALTER TABLE T ADD COLUMN L INTEGER", 3380},
+        {"ALTER TABLE T DROP COLUMN NOPE", 3265},
+        {"DROP TABLE NOPE", 3078},
+        {"DROP INDEX NOPE ON T", 3371},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
+    EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("T")].Fields.Count(), 9);
+
+    // A table-level constraint makes a named index; DROP TABLE removes the table and its metadata.
+    db->Execute(QStringLiteral("CREATE TABLE U ([A] INTEGER, [B] STRING(10), CONSTRAINT PrimaryKey PRIMARY KEY ([A], [B]))"));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("U")].Indexes[QStringLiteral("PrimaryKey")].Fields, QStringLiteral("+A;+B"));
+    EXPECT_TRUE(db->TableDefs[QStringLiteral("U")].Indexes[0].Primary);
+    db->Execute(QStringLiteral("DROP TABLE U"));
+    EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
+    db->Execute(QStringLiteral("CREATE TABLE U ([A] INTEGER)"));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("U")].Indexes.Count(), 0);
+}
+
+TEST_F(DbTest, StoredQueriesAreKeptByNameAndServeAsSources) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L, TX) VALUES (5, 'пять')"));
+    db->Execute(QStringLiteral("INSERT INTO T (L, TX) VALUES (7, 'семь')"));
+    db->CreateQueryDef(QStringLiteral("Big"), QStringLiteral("SELECT L, TX FROM T WHERE L > 6"));
+    EXPECT_EQ(errorOf([&] { db->CreateQueryDef(QStringLiteral("BIG"), QStringLiteral("SELECT 1")); }), 3012);
+    EXPECT_EQ(db->QueryDefs[QStringLiteral("big")].SQL, QStringLiteral("SELECT L, TX FROM T WHERE L > 6"));
+    auto rs = db->OpenRecordset(QStringLiteral("big"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("TX")).toString(), QStringLiteral("семь"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Big")), 1);
+    db->DeleteQueryDef(QStringLiteral("Big"));
+    EXPECT_NO_THROW(db->DeleteQueryDef(QStringLiteral("Big")));
+    EXPECT_EQ(db->QueryDefs.Count(), 0);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Big")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Big")); }), 3078);
+}

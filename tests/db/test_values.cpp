@@ -1,0 +1,142 @@
+// Values as Jet keeps them: sizes and ranges, booleans, dates, counters, text order and comparison.
+#include <QDate>
+
+#include "dbfixture.h"
+#include "platform/compat/vb.h"
+
+using namespace dbtest;
+
+TEST_F(DbTest, SizesAndRangesAreEnforcedThroughRecordSetsAndSql) {
+    makeTypes();
+    auto rs = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenTable);
+    rs->AddNew();
+    struct Case {
+        const char* field;
+        QVariant value;
+        int error;
+    } cases[] = {
+        {"TX", QStringLiteral("abcdef"), 3163}, {"TX", QStringLiteral("abcde"), 0}, {"B", 256, 3349},
+        {"B", -1, 3349},                        {"B", 255, 0},                      {"I", 40000, 3349},
+        {"I", -32768, 0},                       {"L", 3e9, 3349},                   {"L", QStringLiteral("abc"), 3421},
+        {"L", QStringLiteral(""), 3421},        {"L", QStringLiteral("12"), 0},     {"D", QStringLiteral("x"), 3421},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf([&] { (*rs)[QString::fromLatin1(c.field)] = c.value; }), c.error) << c.field;
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->value(QStringLiteral("L")), QVariant(12));
+    EXPECT_EQ(rs->value(QStringLiteral("B")), QVariant(255));
+
+    // The same limits hold for SQL, with the same numbers.
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('abcdef')")); }), 3163);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (B) VALUES (300)")); }), 3349);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE T SET I = 99999")); }), 3349);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (?)"), {QStringLiteral("x")}); }), 3421);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1);
+}
+
+TEST_F(DbTest, TextStaysTextBooleansAreMinusOneDatesAreSerials) {
+    makeTypes();
+    auto rs = db->OpenRecordset(QStringLiteral("T"));
+    rs->AddNew();
+    (*rs)[QStringLiteral("TX")] = QStringLiteral("0012");
+    (*rs)[QStringLiteral("F")] = true;
+    (*rs)[QStringLiteral("D")] = QDate(1999, 9, 6);
+    (*rs)[QStringLiteral("S")] = 1.5;
+    rs->Update();
+    rs->AddNew();
+    (*rs)[QStringLiteral("D")] = QDateTime(QDate(2026, 12, 11), QTime(9, 30));
+    rs->Update();
+
+    auto q = db->OpenRecordset(QStringLiteral("SELECT TX, F, D, S FROM T ORDER BY ID"), dao::dbOpenSnapshot);
+    EXPECT_EQ(q->value(QStringLiteral("TX")), QVariant(QStringLiteral("0012")));
+    EXPECT_EQ(q->value(QStringLiteral("F")), QVariant(true));
+    EXPECT_EQ(q->value(QStringLiteral("D")).toDateTime(), QDateTime(QDate(1999, 9, 6), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(q->value(QStringLiteral("S")).toDouble(), 1.5);
+    q->MoveNext();
+    EXPECT_EQ(q->value(QStringLiteral("F")), QVariant(false));  // not written: false
+    EXPECT_EQ(q->value(QStringLiteral("D")).toDateTime(), QDateTime(QDate(2026, 12, 11), QTime(9, 30)));
+
+    // What is stored: -1 and the day serial, so Jet SQL compares with True and date literals.
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE F = -1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE F = True")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE D = #09/06/1999#")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE D = 36409")), 1);
+    EXPECT_EQ(errorOf([&] { count(QStringLiteral("SELECT Count(*) FROM T WHERE D = ?")); }), 3061);
+    auto p = db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE D = ?"), dao::dbOpenSnapshot, {QDate(1999, 9, 6)});
+    EXPECT_EQ(p->RecordCount(), 1);
+    auto tx = db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE TX = '12'"), dao::dbOpenSnapshot);
+    EXPECT_EQ(tx->RecordCount(), 0);
+}
+
+TEST_F(DbTest, CounterIsKnownAfterAddNewAndNeverReused) {
+    makeTypes();
+    auto rs = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenDynaset);
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        EXPECT_EQ(rs->value(QStringLiteral("ID")), QVariant(i));
+        (*rs)[QStringLiteral("L")] = i * 10;
+        rs->Update();
+    }
+    rs->setBookmark(rs->LastModified());
+    EXPECT_EQ(rs->value(QStringLiteral("L")), QVariant(30));
+    db->Execute(QStringLiteral("DELETE FROM T WHERE ID = 3"));
+    rs->AddNew();
+    EXPECT_EQ(rs->value(QStringLiteral("ID")), QVariant(4));
+    rs->CancelUpdate();
+    rs->Close();
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Max(ID) FROM T")), 4);
+    auto again = db->OpenRecordset(QStringLiteral("T"));
+    again->AddNew();
+    EXPECT_EQ(again->value(QStringLiteral("ID")), QVariant(5));
+    // The opening routine writes first rows with their keys given.
+    again->CancelUpdate();
+    again->AddNew();
+    (*again)[QStringLiteral("ID")] = 10;
+    again->Update();
+    again->AddNew();
+    EXPECT_EQ(again->value(QStringLiteral("ID")), QVariant(11));
+    again->CancelUpdate();
+    // The key of a stored record cannot be changed.
+    again->MoveFirst();
+    again->Edit();
+    EXPECT_EQ(errorOf([&] { (*again)[QStringLiteral("ID")] = 99; }), 3164);
+}
+
+TEST_F(DbTest, TextSortsInRussianOrderIgnoringCase) {
+    EXPECT_LT(dao::compareText(QStringLiteral("арбуз"), QStringLiteral("Борис")), 0);
+    EXPECT_LT(dao::compareText(QStringLiteral("еда"), QStringLiteral("ёлка")), 0);
+    EXPECT_LT(dao::compareText(QStringLiteral("ёлка"), QStringLiteral("жук")), 0);
+    EXPECT_EQ(dao::compareText(QStringLiteral("ЛЕКЦИЯ"), QStringLiteral("лекция")), 0);
+    // ё files with е; a word written with ё stays a different word, next to its е twin.
+    EXPECT_GT(dao::compareText(QStringLiteral("всё"), QStringLiteral("все")), 0);
+    EXPECT_LT(dao::compareText(QStringLiteral("всё"), QStringLiteral("всех")), 0);
+    EXPECT_LT(dao::compareText(QStringLiteral("10"), QStringLiteral("A")), 0);
+    EXPECT_LT(dao::compareText(QStringLiteral("Zebra"), QStringLiteral("арбуз")), 0);
+
+    db->Execute(QStringLiteral("CREATE TABLE SPTIPZ ([IDZ] COUNTER, [NAIM] STRING(50))"));
+    for (const char* w : {"ёлка", "Яблоко", "арбуз", "Борис", "Елена", "лекция"})
+        db->Execute(QStringLiteral("INSERT INTO SPTIPZ (NAIM) VALUES (?)"), {QString::fromUtf8(w)});
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT NAIM FROM SPTIPZ ORDER BY NAIM"), dao::dbOpenSnapshot);
+    QStringList order;
+    for (; !rs->Eof(); rs->MoveNext()) order << rs->value(0).toString();
+    EXPECT_EQ(order.join(u' '), QStringLiteral("арбуз Борис Елена ёлка лекция Яблоко"));
+
+    // Comparison with a text column ignores case, through a literal or a parameter.
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM SPTIPZ WHERE NAIM = \"ЛЕКЦИЯ\"")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM SPTIPZ WHERE NAIM = 'Лекция'")), 1);
+    auto p = db->OpenRecordset(QStringLiteral("SELECT IDZ FROM SPTIPZ WHERE NAIM = ?"), dao::dbOpenSnapshot,
+                               {QStringLiteral("лекция")});
+    EXPECT_EQ(p->RecordCount(), 1);
+    // The table's index orders the same way.
+    db->Execute(QStringLiteral("CREATE INDEX NAIM ON SPTIPZ (NAIM)"));
+    auto t = db->OpenRecordset(QStringLiteral("SPTIPZ"), dao::dbOpenTable);
+    t->setIndex(QStringLiteral("NAIM"));
+    EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("арбуз"));
+    t->Seek(QStringLiteral("="), QStringLiteral("ЯБЛОКО"));
+    ASSERT_FALSE(t->NoMatch());
+    EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("Яблоко"));
+}
