@@ -37,7 +37,7 @@ QString Workbook::uniqueSheetName(const QString& base) const {
             if (s->Name().compare(n, Qt::CaseInsensitive) == 0) return true;
         return false;
     };
-    if (base == QLatin1String("Лист")) {
+    if (base == QStringLiteral("Лист")) {
         for (int i = int(sheets_.size()) + 1;; ++i)
             if (!taken(base + QString::number(i))) return base + QString::number(i);
     }

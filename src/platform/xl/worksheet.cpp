@@ -48,6 +48,8 @@ Rect ParseAddress(const QString& address) {
         for (QChar ch : m.captured(1)) col = col * 26 + (ch.toUpper().unicode() - u'A' + 1);
         cols[i] = col;
         rows[i] = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+        if (!m.captured(2).isEmpty() && rows[i] == 0)
+            refuse(QStringLiteral("Неверный адрес диапазона \"%1\"").arg(address));
     }
     if (halves.size() == 1) rows[1] = rows[0], cols[1] = cols[0];
     Rect r;

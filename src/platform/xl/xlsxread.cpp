@@ -157,6 +157,16 @@ QString builtinFormat(int id) {
     return f.value(id, QStringLiteral("General"));
 }
 
+// A width as the file keeps it (characters plus the cell padding, to 1/256) to the width
+// in characters a spreadsheet shows, for the usual 7-pixel digit.
+double shownWidth(double fileWidth) {
+    constexpr int digit = 7;
+    if (fileWidth <= 0) return 0;
+    const double pixels = std::trunc((256 * fileWidth + std::trunc(128.0 / digit)) / 256 * digit);
+    if (pixels <= 5) return std::trunc(pixels / (digit + 5) * 100 + 0.5) / 100;
+    return std::trunc((pixels - 5) / digit * 100 + 0.5) / 100;
+}
+
 // "B12" -> (12, 2).
 bool cellRef(const QString& ref, int& row, int& col) {
     int c = 0, i = 0;
@@ -389,7 +399,13 @@ private:
                     else if (k == QLatin1String("u")) f.u = underlineOf(val);
                     else if (k == QLatin1String("sz")) f.size = val.toDouble();
                     else if (k == QLatin1String("name") || k == QLatin1String("rFont")) f.name = val;
-                    else if (k == QLatin1String("color")) f.color = color(x);
+                    else if (k == QLatin1String("color")) {
+                        // The theme's text colour without a tint is the plain automatic colour,
+                        // which is how writers mark a font that has no colour of its own.
+                        const bool text = attr(x, QLatin1String("theme")) == QLatin1String("1") &&
+                                          attr(x, QLatin1String("tint")).toDouble() == 0;
+                        f.color = text ? kAutoColor : color(x);
+                    }
                     x.skipCurrentElement();
                 }
                 fonts.push_back(f);
@@ -538,14 +554,14 @@ private:
                 if (hasAttr(x, QLatin1String("defaultRowHeight")))
                     ws.defaultRowHeight = attr(x, QLatin1String("defaultRowHeight")).toDouble();
                 if (hasAttr(x, QLatin1String("defaultColWidth")))
-                    ws.defaultColWidth = attr(x, QLatin1String("defaultColWidth")).toDouble();
+                    ws.defaultColWidth = shownWidth(attr(x, QLatin1String("defaultColWidth")).toDouble());
                 ws.standardHeightSet = boolAttr(x, QLatin1String("customHeight"));
             } else if (n == QLatin1String("col")) {
                 const int a = std::clamp(attr(x, QLatin1String("min")).toInt(), 1, kMaxCols);
                 const int b = std::clamp(attr(x, QLatin1String("max")).toInt(), a, kMaxCols);
                 const bool hidden = boolAttr(x, QLatin1String("hidden"));
                 const bool hasWidth = hasAttr(x, QLatin1String("width"));
-                const double width = attr(x, QLatin1String("width")).toDouble();
+                const double width = shownWidth(attr(x, QLatin1String("width")).toDouble());
                 const uint32_t st = xf(attr(x, QLatin1String("style")).toInt());
                 for (int c = a; c <= b; ++c) {
                     ColInfo& ci = ws.colInfoRef(c);

@@ -42,9 +42,6 @@ uint8_t lxwVAlign(int a) {
     }
 }
 
-// The library's look of a cell without a format.
-bool isLibraryDefault(const Style& s) { return s == Style{}; }
-
 class Writer {
 public:
     Writer(const Workbook& wb, const QString& path) : wb_(wb), path_(path) {}
@@ -59,6 +56,8 @@ public:
         book_ = workbook_new_opt(file.constData(), &options);
         if (!book_) fail(QStringLiteral("не удалось создать файл"));
         formats_.assign(wb_.styles().size(), nullptr);
+        // A template's plain look (its font above all) becomes the file's plain look.
+        if (!(wb_.styles().at(0) == Style{})) apply(STAILQ_FIRST(book_->formats), wb_.styles().at(0));
         made_.assign(wb_.styles().size(), false);
         for (const auto& sheet : wb_.sheets()) writeSheet(*sheet);
         const lxw_error err = workbook_close(book_);
@@ -84,8 +83,17 @@ private:
         if (made_[id]) return formats_[id];
         made_[id] = true;
         const Style& s = wb_.styles().at(id);
-        if (isLibraryDefault(s)) return nullptr;
+        if (s == wb_.styles().at(0)) return nullptr;  // the workbook's plain look is the file's first format
         lxw_format* f = workbook_add_format(book_);
+        apply(f, s);
+        // The library would take a format that looks like its own plain one for the first
+        // format, which here carries the template's plain look; a charset keeps them apart.
+        if (s == Style{}) format_set_font_charset(f, 204);
+        formats_[id] = f;
+        return f;
+    }
+
+    static void apply(lxw_format* f, const Style& s) {
         const QByteArray font = s.fontName.toUtf8();
         format_set_font_name(f, font.constData());
         format_set_font_size(f, s.fontSize);
@@ -129,8 +137,6 @@ private:
         else if (s.rotation)
             format_set_rotation(f, s.rotation);
         if (s.indent) format_set_indent(f, s.indent);
-        formats_[id] = f;
-        return f;
     }
 
     void writeSheet(const Worksheet& ws) {

@@ -1,0 +1,543 @@
+// Saving and reading .xlsx: a workbook saved and read back equals the model; templates
+// written by a spreadsheet writer are read with their looks and merges; bad files fail
+// with the spreadsheet's error and leave the print an empty workbook.
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/compat/vberror.h"
+#include "platform/shell/shell.h"
+#include "platform/xl/templates.h"
+#include "platform/xl/workbook.h"
+#include "platform/ui/ui.h"
+#include "testutil.h"
+
+using namespace xl;
+
+namespace {
+
+int errorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const vb::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+std::string describe(const Style& s) {
+    return QStringLiteral("%1 %2 b%3 i%4 s%5 u%6 fc%7 p%8 fg%9 bg%10 L%11/%12 R%13/%14 T%15/%16 B%17/%18 D%19/%20 %21%22 nf[%23] h%24 v%25 w%26 rot%27 ind%28")
+        .arg(s.fontName).arg(s.fontSize).arg(s.bold).arg(s.italic).arg(s.strike).arg(s.underline).arg(s.fontColor)
+        .arg(s.pattern).arg(s.fgColor).arg(s.bgColor).arg(s.left.kind).arg(s.left.color).arg(s.right.kind)
+        .arg(s.right.color).arg(s.top.kind).arg(s.top.color).arg(s.bottom.kind).arg(s.bottom.color)
+        .arg(s.diagonal.kind).arg(s.diagonal.color).arg(s.diagonalUp).arg(s.diagonalDown).arg(s.numberFormat)
+        .arg(s.hAlign).arg(s.vAlign).arg(s.wrap).arg(s.rotation).arg(s.indent).toStdString();
+}
+
+// Everything a reader of the sheet can see: values, looks, merges, sizes, page settings.
+void expectSameSheet(const Worksheet& a, const Worksheet& b) {
+    SCOPED_TRACE(a.Name().toStdString());
+    EXPECT_EQ(a.Name(), b.Name());
+    const int rows = std::max(a.lastUsedRow(), b.lastUsedRow()) + 2;
+    const int cols = std::min(kMaxCols, std::max({a.lastUsedColumn(), b.lastUsedColumn(), a.columnInfoCount(),
+                                                  b.columnInfoCount()}) + 2);
+    for (int r = 1; r <= rows; ++r) {
+        EXPECT_DOUBLE_EQ(a.rowHeight(r), b.rowHeight(r)) << "row " << r;
+        for (int c = 1; c <= cols; ++c) {
+            EXPECT_TRUE(a.valueAt(r, c) == b.valueAt(r, c)) << "value at " << r << "," << c;
+            EXPECT_TRUE(a.styleOf(r, c) == b.styleOf(r, c))
+                << "style at " << r << "," << c << "\n " << describe(a.styleOf(r, c)) << "\n " << describe(b.styleOf(r, c));
+        }
+    }
+    for (int c = 1; c <= cols; ++c) {
+        // The file keeps widths to the pixel, a seventh of a character.
+        EXPECT_NEAR(a.columnWidth(c), b.columnWidth(c), 1.0 / 7) << "column " << c;
+        EXPECT_EQ(a.colInfo(c).hidden, b.colInfo(c).hidden) << "column " << c;
+    }
+    auto sorted = [](std::vector<Rect> m) {
+        std::sort(m.begin(), m.end(), [](const Rect& x, const Rect& y) {
+            return std::tie(x.r1, x.c1, x.r2, x.c2) < std::tie(y.r1, y.c1, y.r2, y.c2);
+        });
+        return m;
+    };
+    EXPECT_EQ(sorted(a.merges()), sorted(b.merges()));
+    const PageSetup &p = a.PageSetup(), &q = b.PageSetup();
+    EXPECT_EQ(p.Orientation, q.Orientation);
+    EXPECT_EQ(p.PaperSize, q.PaperSize);
+    for (auto m : {&PageSetup::LeftMargin, &PageSetup::RightMargin, &PageSetup::TopMargin, &PageSetup::BottomMargin,
+                   &PageSetup::HeaderMargin, &PageSetup::FooterMargin})
+        EXPECT_NEAR(p.*m, q.*m, 0.01);
+    EXPECT_EQ(p.Zoom, q.Zoom);
+    if (p.Zoom == 0) {
+        EXPECT_EQ(p.FitToPagesWide, q.FitToPagesWide);
+        EXPECT_EQ(p.FitToPagesTall, q.FitToPagesTall);
+    }
+    EXPECT_EQ(p.PrintTitleRows, q.PrintTitleRows);
+    EXPECT_EQ(p.PrintTitleColumns, q.PrintTitleColumns);
+    EXPECT_EQ(p.CenterHorizontally, q.CenterHorizontally);
+    EXPECT_EQ(p.CenterVertically, q.CenterVertically);
+    EXPECT_EQ(p.CenterHeader, q.CenterHeader);
+    EXPECT_EQ(p.RightFooter, q.RightFooter);
+}
+
+// A workbook with everything the prints set: two sheets, merges, every border index in
+// several line kinds and colours, widths, heights, a hidden column and row, fonts, fills,
+// wrapping, alignment, rotation, number formats, values of every kind, page settings.
+void buildSample(Workbook* wb) {
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    ws->Cells(1, 1).setValue(QStringLiteral("'Расписание занятий группы \"ИС-21\""));
+    ws->Range("A1:H1").Merge();
+    ws->Range("A1:H1").Font().setBold(true);
+    ws->Range("A1:H1").Font().setSize(14);
+    ws->Range("A1:H1").setHorizontalAlignment(xlCenter);
+    ws->Cells(2, 1).setValue(12);
+    ws->Cells(2, 2).setValue(-0.125);
+    ws->Cells(2, 3).setValue(QDate(2026, 9, 1));
+    ws->Cells(2, 4).setValue(true);
+    ws->Cells(2, 5).setValue(QStringLiteral("'007"));
+    ws->Cells(2, 6).setValue(QStringLiteral("Многострочный текст, который переносится по словам"));
+    ws->Cells(2, 6).setWrapText(true);
+    ws->Cells(2, 7).setValue(1234.5);
+    ws->Cells(2, 7).setNumberFormat(QStringLiteral("0.00"));
+    ws->Cells(2, 8).setValue(0.5);
+    ws->Cells(2, 8).setNumberFormat(QStringLiteral("#,##0.000\" ч\""));
+    const int styles[] = {xlContinuous, xlDash, xlDot, xlDouble, xlDashDot, xlDashDotDot, xlSlantDashDot};
+    const int weights[] = {xlHairline, xlThin, xlMedium, xlThick};
+    int k = 0;
+    for (int index = xlDiagonalDown; index <= xlInsideHorizontal; ++index) {
+        const int row = 4 + (index - xlDiagonalDown) * 4;
+        Range r = ws->Range(ws->Cells(row, 2), ws->Cells(row + 2, 4));
+        r.Borders(index).setLineStyle(styles[k % 7]);
+        r.Borders(index).setWeight(weights[k % 4]);
+        r.Borders(index).setColorIndex(k % 3 == 0 ? xlAutomatic : 3 + k);
+        ++k;
+    }
+    ws->Range("F4:H6").Select();
+    for (int i : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) ws->Range("F4:H6").Borders(i).setWeight(xlMedium);
+    ws->Range("F4:H6").Borders(xlInsideVertical).setLineStyle(xlContinuous);
+    ws->Range("F4:H6").Borders(xlInsideHorizontal).setLineStyle(xlContinuous);
+    ws->Range("F8").Borders(xlDiagonalDown).setLineStyle(xlContinuous);
+    ws->Range("F8").Borders(xlDiagonalUp).setLineStyle(xlContinuous);
+    ws->Range("F4:F6").Merge();
+    ws->Range("G10:H12").Merge();
+    ws->Cells(10, 7).setValue(QStringLiteral("'объединено"));
+    ws->Cells(10, 7).setVerticalAlignment(xlCenter);
+    ws->Cells(10, 7).setOrientation(xlUpward);
+    ws->Cells(11, 6).setOrientation(45);
+    ws->Cells(12, 6).setOrientation(xlVertical);
+    ws->Cells(13, 6).setOrientation(xlDownward);
+    ws->Cells(14, 6).Font().setItalic(true);
+    ws->Cells(14, 6).Font().setUnderline(xlUnderlineStyleSingle);
+    ws->Cells(14, 6).Font().setName(QStringLiteral("Times New Roman"));
+    ws->Cells(14, 6).Font().setColorIndex(5);
+    ws->Cells(14, 6).Font().setStrikethrough(true);
+    ws->Cells(15, 6).Font().setColor(0);  // black given, not automatic
+    ws->Cells(15, 6).Interior().setColorIndex(48);
+    ws->Cells(16, 6).Interior().setColor(0x00FFFF);
+    ws->Cells(16, 6).setHorizontalAlignment(xlRight);
+    ws->Cells(16, 6).setIndentLevel(2);
+    ws->Cells(17, 6).setHorizontalAlignment(xlCenterAcrossSelection);
+    ws->Cells(40, 10).setValue(QStringLiteral("'далеко"));
+    ws->Columns(1).setColumnWidth(4.5);
+    ws->Columns("B:D").setColumnWidth(12);
+    ws->Columns(5).setColumnWidth(0);  // hidden
+    ws->Columns(9).setColumnWidth(30);
+    ws->Rows(1).setRowHeight(33.75);
+    ws->Rows(3).setRowHeight(6);
+    ws->Rows(20).setHidden(true);
+    PageSetup& p = ws->PageSetup();
+    p.Orientation = xlLandscape;
+    p.LeftMargin = CentimetersToPoints(1);
+    p.RightMargin = CentimetersToPoints(1.5);
+    p.TopMargin = InchesToPoints(0.5);
+    p.BottomMargin = InchesToPoints(0.6);
+    p.Zoom = 0;
+    p.FitToPagesWide = 1;
+    p.FitToPagesTall = 0;
+    p.PrintTitleRows = QStringLiteral("$1:$2");
+    p.CenterHorizontally = true;
+    p.CenterHeader = QStringLiteral("Колледж");
+    p.RightFooter = QStringLiteral("Стр. &P");
+
+    Worksheet* second = wb->AddSheet(ws);
+    second->setName(QStringLiteral("Итоги"));
+    second->Cells(1, 1).setValue(QStringLiteral("'Итого:"));
+    second->Cells(1, 1).Font().setBold(true);
+    second->Range("A1:B1").Merge();
+    second->Cells(1, 3).setValue(72);
+    second->Range("A1:C1").Borders(xlEdgeBottom).setWeight(xlThick);
+    second->PageSetup().Zoom = 85;
+    ws->Activate();
+}
+
+class TempDir {
+public:
+    QString file(const QString& name) const { return dir_.path() + u'/' + name; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A zip package made of the given parts.
+void writeZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& parts) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    std::vector<QByteArray> keep;
+    for (const auto& [name, data] : parts) {
+        keep.push_back(data);
+        zip_source_t* src = zip_source_buffer(z, keep.back().constData(), keep.back().size(), 0);
+        ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+std::vector<QString> g_opened;
+void recordOpen(const QString& path) { g_opened.push_back(path); }
+
+}  // namespace
+
+TEST(XlXlsx, RoundTripEqualsTheModel) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    buildSample(wb);
+    wb->SaveAs(dir.file("Проба.xlsx"));
+    EXPECT_EQ(wb->FullName(), QFileInfo(dir.file("Проба.xlsx")).absoluteFilePath());
+    EXPECT_EQ(wb->Name(), QStringLiteral("Проба.xlsx"));
+
+    Application reader;
+    Workbook* back = reader.Workbooks().Open(dir.file("Проба.xlsx"));
+    ASSERT_EQ(back->SheetCount(), 2);
+    EXPECT_EQ(back->ActiveSheet()->Name(), QStringLiteral("Расписание"));
+    for (int i = 1; i <= 2; ++i) expectSameSheet(*wb->Worksheets(i), *back->Worksheets(i));
+
+    // Spot checks through the automation names.
+    Worksheet* ws = back->Worksheets(1);
+    EXPECT_EQ(ws->Cells(1, 1).Value().toString(), QStringLiteral("Расписание занятий группы \"ИС-21\""));
+    EXPECT_TRUE(ws->Cells(1, 1).Font().Bold());
+    EXPECT_EQ(ws->Cells(2, 3).Value().toDateTime().date(), QDate(2026, 9, 1));
+    EXPECT_EQ(ws->Cells(2, 5).Value(), QVariant(QStringLiteral("007")));
+    EXPECT_EQ(ws->Columns(5).ColumnWidth(), 0);
+    EXPECT_TRUE(ws->Columns(5).Hidden());
+    EXPECT_EQ(ws->Cells(15, 6).Interior().ColorIndex(), 48);
+    EXPECT_EQ(ws->Cells(15, 6).Font().Color(), 0);
+    EXPECT_EQ(ws->Cells(16, 6).Font().Color(), kAutoColor);
+    EXPECT_TRUE(ws->Range("G10:H12").MergeCells());
+    EXPECT_EQ(ws->Range("F8").Borders(xlDiagonalUp).LineStyle(), xlContinuous);
+    EXPECT_EQ(ws->Range("F8").Borders(xlDiagonalDown).LineStyle(), xlContinuous);
+
+    // Saved again after reading, the file reads the same once more.
+    back->SaveAs(dir.file("Проба2.xlsx"));
+    Workbook* again = reader.Workbooks().Open(dir.file("Проба2.xlsx"));
+    for (int i = 1; i <= 2; ++i) expectSameSheet(*back->Worksheets(i), *again->Worksheets(i));
+}
+
+TEST(XlXlsx, LargeSheetRoundTrip) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    for (int r = 1; r <= 2000; ++r)
+        for (int c = 1; c <= 12; ++c)
+            ws->Cells(r, c).setValue(c % 2 ? QVariant(r * 100 + c) : QVariant(QStringLiteral("'т%1/%2").arg(r).arg(c)));
+    ws->Range("A1:L2000").Borders().setLineStyle(xlContinuous);
+    wb->SaveAs(dir.file("big.xlsx"));
+    Application reader;
+    expectSameSheet(*ws, *reader.Workbooks().Open(dir.file("big.xlsx"))->ActiveSheet());
+}
+
+// A template as a spreadsheet writer makes it (written here with libxlsxwriter itself):
+// the reader sees its values, looks, merges, sizes and page settings.
+TEST(XlXlsx, ReadsATemplateWithStylesAndMerges) {
+    testutil::TempAppDir appDir;
+    QDir(appDir.path()).mkpath(QStringLiteral("Шаблоны"));
+    const QString path = TemplatePath(QStringLiteral("Лист нагрузки"));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/Шаблоны/Лист нагрузки (шаблон).xlsx")));
+    {
+        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+        lxw_worksheet* sh = workbook_add_worksheet(book, "Лист1");
+        lxw_format* title = workbook_add_format(book);
+        format_set_bold(title);
+        format_set_font_size(title, 16);
+        format_set_font_name(title, "Arial");
+        format_set_align(title, LXW_ALIGN_CENTER);
+        format_set_align(title, LXW_ALIGN_VERTICAL_CENTER);
+        lxw_format* head = workbook_add_format(book);
+        format_set_border(head, LXW_BORDER_THIN);
+        format_set_bottom(head, LXW_BORDER_MEDIUM);
+        format_set_bg_color(head, 0xC0C0C0);
+        format_set_text_wrap(head);
+        format_set_rotation(head, 90);
+        lxw_format* num = workbook_add_format(book);
+        format_set_num_format(num, "0.0");
+        format_set_font_color(num, LXW_COLOR_RED);
+        worksheet_merge_range(sh, 0, 0, 0, 16, "Лист нагрузки", title);
+        worksheet_merge_range(sh, 2, 9, 2, 12, "Занятия", head);
+        for (int c = 9; c <= 12; ++c) worksheet_write_number(sh, 3, lxw_col_t(c), c - 8, head);
+        worksheet_write_number(sh, 4, 0, 2.5, num);
+        worksheet_write_string(sh, 4, 1, "Преподаватель", nullptr);
+        worksheet_write_boolean(sh, 4, 2, 1, nullptr);
+        worksheet_set_column(sh, 0, 0, 5, nullptr);
+        worksheet_set_column(sh, 1, 3, 20, nullptr);
+        lxw_row_col_options hidden{};
+        hidden.hidden = 1;
+        worksheet_set_column_opt(sh, 4, 4, 10, nullptr, &hidden);
+        worksheet_set_row(sh, 0, 30, nullptr);
+        worksheet_set_row_opt(sh, 5, 15, nullptr, &hidden);
+        worksheet_set_landscape(sh);
+        worksheet_set_margins(sh, 0.5, 0.5, 1, 1);
+        worksheet_repeat_rows(sh, 2, 3);
+        worksheet_fit_to_pages(sh, 1, 0);
+        lxw_worksheet* sh2 = workbook_add_worksheet(book, "Второй");
+        worksheet_write_string(sh2, 0, 0, "второй лист", nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    ASSERT_TRUE(ConfirmTemplate(QStringLiteral("Шаблон листа нагрузки"), QStringLiteral("Лист нагрузки")));
+
+    Application app;
+    Workbook* wb = app.AddWorkbook(path);
+    EXPECT_TRUE(wb->FullName().isEmpty());  // made from the template, not the template itself
+    ASSERT_EQ(wb->SheetCount(), 2);
+    Worksheet* ws = app.ActiveSheet();
+    EXPECT_EQ(ws->Name(), QStringLiteral("Лист1"));
+    EXPECT_EQ(ws->Cells(1, 1).Value().toString(), QStringLiteral("Лист нагрузки"));
+    EXPECT_TRUE(ws->Range(ws->Cells(1, 1), ws->Cells(1, 17)).MergeCells());
+    EXPECT_TRUE(ws->Range("J3:M3").MergeCells());
+    EXPECT_EQ(ws->merges().size(), 2u);
+    Range t = ws->Cells(1, 1);
+    EXPECT_TRUE(t.Font().Bold());
+    EXPECT_EQ(t.Font().Size(), 16);
+    EXPECT_EQ(t.Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(t.HorizontalAlignment(), xlCenter);
+    EXPECT_EQ(t.VerticalAlignment(), xlCenter);
+    Range h = ws->Cells(4, 11);
+    EXPECT_EQ(h.Value(), QVariant(2.0));
+    EXPECT_EQ(h.Borders(xlEdgeLeft).Weight(), xlThin);
+    EXPECT_EQ(h.Borders(xlEdgeBottom).Weight(), xlMedium);
+    EXPECT_EQ(h.Interior().ColorIndex(), 15);
+    EXPECT_TRUE(h.WrapText());
+    EXPECT_EQ(h.Orientation(), xlUpward);
+    EXPECT_EQ(ws->Cells(5, 1).NumberFormat(), QStringLiteral("0.0"));
+    EXPECT_EQ(ws->Cells(5, 1).Font().ColorIndex(), 3);
+    EXPECT_EQ(ws->Cells(5, 2).Value().toString(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(ws->Cells(5, 3).Value(), QVariant(true));
+    EXPECT_DOUBLE_EQ(ws->Columns(1).ColumnWidth(), 5);
+    EXPECT_DOUBLE_EQ(ws->Columns(3).ColumnWidth(), 20);
+    EXPECT_EQ(ws->Columns(5).ColumnWidth(), 0);
+    EXPECT_DOUBLE_EQ(ws->Rows(1).RowHeight(), 30);
+    EXPECT_TRUE(ws->Rows(6).Hidden());
+    const PageSetup& p = ws->PageSetup();
+    EXPECT_EQ(p.Orientation, xlLandscape);
+    EXPECT_NEAR(p.LeftMargin, 36, 0.01);
+    EXPECT_NEAR(p.TopMargin, 72, 0.01);
+    EXPECT_EQ(p.PrintTitleRows, QStringLiteral("$3:$4"));
+    EXPECT_EQ(p.Zoom, 0);
+    EXPECT_EQ(p.FitToPagesWide, 1);
+    EXPECT_EQ(p.FitToPagesTall, 0);
+    EXPECT_EQ(wb->Worksheets(2)->Cells(1, 1).Value().toString(), QStringLiteral("второй лист"));
+}
+
+// What other spreadsheet programs write and libxlsxwriter does not: inline and rich
+// strings, theme and indexed colours, rows and cells without addresses, a default width.
+TEST(XlXlsx, ReadsOtherWritersDialect) {
+    TempDir dir;
+    const QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<bookViews><workbookView activeTab="0"/></bookViews>
+<sheets><sheet name="Журнал" sheetId="1" r:id="rId1"/></sheets>
+<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">'Журнал'!$A:$B,'Журнал'!$5:$5</definedName></definedNames>
+</workbook>)";
+    const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="/xl/sharedStrings.xml"/>
+</Relationships>)";
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="dd.mm.yyyy"/></numFmts>
+<fonts count="2"><font><sz val="10"/><name val="Arial Cyr"/></font><font><b/><i val="0"/><u/><sz val="12"/><color theme="1"/><name val="Times New Roman"/></font></fonts>
+<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="solid"><fgColor indexed="22"/><bgColor indexed="64"/></patternFill></fill></fills>
+<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border>
+<border diagonalDown="1"><start style="medium"><color indexed="10"/></start><end style="thin"><color auto="1"/></end><top style="dashed"/><bottom style="double"/><diagonal style="hair"/></border></borders>
+<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
+<xf numFmtId="164" fontId="1" fillId="2" borderId="1" xfId="0" applyFont="1"><alignment horizontal="centerContinuous" vertical="top" wrapText="1" textRotation="135"/></xf>
+<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>
+</styleSheet>)";
+    const QByteArray shared = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><t>Дата</t></si><si><r><rPr><b/></rPr><t>Пре</t></r><r><t xml:space="preserve">подаватель </t></r><rPh><t>x</t></rPh></si>
+</sst>)";
+    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetPr><pageSetUpPr fitToPage="0"/></sheetPr>
+<sheetFormatPr defaultRowHeight="12.75" defaultColWidth="9.140625"/>
+<cols><col min="2" max="3" width="25.5" customWidth="1"/><col min="4" max="4" width="0" hidden="1"/><col min="6" max="16384" width="3" style="2"/></cols>
+<sheetData>
+<row r="2" ht="20" customHeight="1"><c r="A2" t="s"><v>0</v></c><c t="s" s="1"><v>1</v></c><c t="inlineStr"><is><t>встроенная</t></is></c></row>
+<row><c r="A3" s="1"><v>45536</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="str"><f>A1</f><v>формула</v></c><c r="D3" t="e"><v>#N/A</v></c><c r="E3"/></row>
+<row r="7" hidden="1" customFormat="1" s="1"/>
+</sheetData>
+<mergeCells count="1"><mergeCell ref="B5:D6"/></mergeCells>
+<printOptions horizontalCentered="1"/>
+<pageMargins left="0.25" right="0.25" top="0.5" bottom="0.5" header="0.2" footer="0.2"/>
+<pageSetup paperSize="8" scale="75" orientation="portrait"/>
+<headerFooter><oddHeader>&amp;LСлева&amp;CВ центре</oddHeader><oddFooter>&amp;RСтраница &amp;P</oddFooter></headerFooter>
+</worksheet>)";
+    writeZip(dir.file("other.xlsx"), {{"xl/workbook.xml", workbook},
+                                      {"xl/_rels/workbook.xml.rels", rels},
+                                      {"xl/styles.xml", styles},
+                                      {"xl/sharedStrings.xml", shared},
+                                      {"xl/worksheets/sheet1.xml", sheet}});
+    Application app;
+    Workbook* wb = app.Workbooks().Open(dir.file("other.xlsx"));
+    Worksheet* ws = wb->ActiveSheet();
+    EXPECT_EQ(ws->Name(), QStringLiteral("Журнал"));
+    EXPECT_EQ(ws->Cells(2, 1).Value().toString(), QStringLiteral("Дата"));
+    EXPECT_EQ(ws->Cells(2, 2).Value().toString(), QStringLiteral("Преподаватель "));
+    EXPECT_EQ(ws->Cells(2, 3).Value().toString(), QStringLiteral("встроенная"));
+    EXPECT_EQ(ws->Cells(3, 1).Value().toDateTime().date(), QDate(2024, 9, 1));
+    EXPECT_EQ(ws->Cells(3, 2).Value(), QVariant(false));
+    EXPECT_EQ(ws->Cells(3, 3).Value().toString(), QStringLiteral("формула"));
+    EXPECT_EQ(ws->Cells(3, 4).Value().toString(), QStringLiteral("#N/A"));
+    // The workbook's plain look is the template's own.
+    EXPECT_EQ(ws->Cells(3, 5).Font().Name(), QStringLiteral("Arial Cyr"));
+    EXPECT_EQ(ws->Cells(9, 1).Font().Size(), 10);
+    Range s = ws->Cells(2, 2);
+    EXPECT_TRUE(s.Font().Bold());
+    EXPECT_FALSE(s.Font().Italic());
+    EXPECT_EQ(s.Font().Underline(), xlUnderlineStyleSingle);
+    EXPECT_EQ(s.Font().Color(), kAutoColor);  // the theme's text colour
+    EXPECT_EQ(s.Interior().ColorIndex(), 15);
+    EXPECT_EQ(s.Borders(xlEdgeLeft).Weight(), xlMedium);
+    EXPECT_EQ(s.Borders(xlEdgeLeft).ColorIndex(), 3);
+    EXPECT_EQ(s.Borders(xlEdgeRight).Weight(), xlThin);
+    EXPECT_EQ(s.Borders(xlEdgeTop).LineStyle(), xlDash);
+    EXPECT_EQ(s.Borders(xlEdgeBottom).LineStyle(), xlDouble);
+    EXPECT_EQ(s.Borders(xlDiagonalDown).Weight(), xlHairline);
+    EXPECT_EQ(s.Borders(xlDiagonalUp).LineStyle(), xlNone);
+    EXPECT_EQ(s.HorizontalAlignment(), xlCenterAcrossSelection);
+    EXPECT_EQ(s.VerticalAlignment(), xlTop);
+    EXPECT_EQ(s.Orientation(), -45);
+    EXPECT_EQ(s.NumberFormat(), QStringLiteral("dd.mm.yyyy"));
+    EXPECT_DOUBLE_EQ(ws->Columns(1).ColumnWidth(), 8.43);
+    EXPECT_DOUBLE_EQ(ws->Columns(3).ColumnWidth(), 24.71);
+    EXPECT_TRUE(ws->Columns(4).Hidden());
+    EXPECT_DOUBLE_EQ(ws->Columns(300).ColumnWidth(), 2.29);
+    EXPECT_EQ(ws->Cells(1, 300).NumberFormat(), QStringLiteral("m/d/yy"));  // the column's look
+    EXPECT_TRUE(ws->Cells(7, 1).Font().Bold());  // the row's look
+    EXPECT_TRUE(ws->Rows(7).Hidden());
+    EXPECT_DOUBLE_EQ(ws->Rows(2).RowHeight(), 20);
+    EXPECT_DOUBLE_EQ(ws->Rows(3).RowHeight(), 12.75);
+    EXPECT_TRUE(ws->Range("B5:D6").MergeCells());
+    const PageSetup& p = ws->PageSetup();
+    EXPECT_EQ(p.PaperSize, 8);
+    EXPECT_EQ(p.Zoom, 75);
+    EXPECT_TRUE(p.CenterHorizontally);
+    EXPECT_NEAR(p.HeaderMargin, 14.4, 1e-9);
+    EXPECT_EQ(p.PrintTitleRows, QStringLiteral("$5:$5"));
+    EXPECT_EQ(p.PrintTitleColumns, QStringLiteral("$A:$B"));
+    EXPECT_EQ(p.LeftHeader, QStringLiteral("Слева"));
+    EXPECT_EQ(p.CenterHeader, QStringLiteral("В центре"));
+    EXPECT_EQ(p.RightFooter, QStringLiteral("Страница &P"));
+
+    // Written back out, the same file reads the same.
+    wb->SaveAs(dir.file("other-again.xlsx"));
+    Application reader;
+    expectSameSheet(*ws, *reader.Workbooks().Open(dir.file("other-again.xlsx"))->ActiveSheet());
+}
+
+TEST(XlXlsx, BadFilesFailWithTheSpreadsheetError) {
+    TempDir dir;
+    testutil::writeFile(dir.file("text.xlsx"), "это не книга");
+    writeZip(dir.file("noworkbook.xlsx"), {{"hello.txt", "x"}});
+    writeZip(dir.file("broken.xlsx"),
+             {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets"},
+              {"xl/_rels/workbook.xml.rels", "<Relationships/>"}});
+    writeZip(dir.file("badref.xlsx"),
+             {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+              {"xl/_rels/workbook.xml.rels",
+               R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)"},
+              {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData></worksheet>)"}});
+    Application app;
+    for (const char* name : {"missing.xlsx", "text.xlsx", "noworkbook.xlsx", "broken.xlsx", "badref.xlsx"}) {
+        EXPECT_EQ(errorNumber([&] { app.Workbooks().Add(dir.file(name)); }), 1004) << name;
+        EXPECT_EQ(errorNumber([&] { app.Workbooks().Open(dir.file(name)); }), 1004) << name;
+    }
+    EXPECT_EQ(app.Workbooks().Count(), 0);
+    // A print goes on in an empty workbook.
+    Workbook* wb = app.AddWorkbook(dir.file("broken.xlsx"));
+    EXPECT_EQ(wb->SheetCount(), 1);
+    EXPECT_EQ(app.ActiveSheet()->Name(), QStringLiteral("Лист1"));
+    EXPECT_EQ(app.ActiveSheet()->lastUsedRow(), 0);
+}
+
+TEST(XlXlsx, SaveAsAndShow) {
+    testutil::TempAppDir appDir;
+    // Without "Документы" the prints save into the program folder.
+    EXPECT_EQ(OutputFileName(QStringLiteral("Лист нагрузки")),
+              QDir::cleanPath(appDir.path()) + QStringLiteral("/Лист нагрузки.xlsx"));
+    QDir(appDir.path()).mkpath(QStringLiteral("Документы"));
+    const QString first = OutputFileName(QStringLiteral("Лист нагрузки"));
+    EXPECT_EQ(first, QDir::cleanPath(appDir.path()) + QStringLiteral("/Документы/Лист нагрузки.xlsx"));
+
+    g_opened.clear();
+    shell::setOpenRecorder(&recordOpen);
+    Application app;
+    Workbook* wb = app.AddWorkbook(QString());
+    app.ActiveSheet()->setName(QStringLiteral("Нагрузка"));
+    app.Cells(1, 1).setValue(QStringLiteral("'первый"));
+    wb->SaveAs(first);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(OutputFileName(QStringLiteral("Лист нагрузки")),
+              QDir::cleanPath(appDir.path()) + QStringLiteral("/Документы/Лист нагрузки (1).xlsx"));
+    // A name with the old extension is saved as .xlsx under the first free such name.
+    Workbook* wb2 = app.Workbooks().Add();
+    wb2->SaveAs(QDir::cleanPath(appDir.path()) + QStringLiteral("/Документы/Лист нагрузки.xls"));
+    EXPECT_EQ(wb2->Name(), QStringLiteral("Лист нагрузки (1).xlsx"));
+    // A folder that does not exist: error 1004, nothing half-written.
+    Workbook* wb3 = app.Workbooks().Add();
+    EXPECT_EQ(errorNumber([&] { wb3->SaveAs(appDir.file("нет/такой/папки.xlsx")); }), 1004);
+    EXPECT_TRUE(wb3->FullName().isEmpty());
+
+    EXPECT_TRUE(g_opened.empty());
+    app.setVisible(true);
+    ASSERT_EQ(g_opened.size(), 3u);
+    EXPECT_EQ(g_opened[0], QFileInfo(first).absoluteFilePath());
+    EXPECT_TRUE(g_opened[2].endsWith(QStringLiteral(".xlsx")));  // the unsaved one, from a copy
+    EXPECT_TRUE(QFileInfo::exists(g_opened[2]));
+    QFile::remove(g_opened[2]);
+    app.setVisible(true);
+    EXPECT_EQ(g_opened.size(), 3u);  // each workbook is handed over once
+    shell::setOpenRecorder([](const QString&) {});
+}
+
+TEST(XlXlsx, MissingTemplateQuestion) {
+    testutil::TempAppDir appDir;
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        EXPECT_FALSE(ConfirmTemplate(QStringLiteral("Шаблон листа нагрузки"), QStringLiteral("Лист нагрузки")));
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text,
+                  QStringLiteral("Шаблон листа нагрузки не найден! Он должен находиться в файле \"Лист нагрузки "
+                                 "(шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"));
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    EXPECT_TRUE(ConfirmTemplate(QStringLiteral("Шаблон справочника"), QStringLiteral("Справочник групп"),
+                                ui::vbYesNo + ui::vbExclamation));
+    // Yes: the print adds its workbook from the missing template and gets an empty one.
+    Application app;
+    Workbook* wb = app.AddWorkbook(TemplatePath(QStringLiteral("Справочник групп")));
+    EXPECT_EQ(wb->SheetCount(), 1);
+}
