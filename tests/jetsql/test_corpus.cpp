@@ -211,3 +211,25 @@ TEST(JetCorpus, UnknownScoreColumnFails) {
         EXPECT_TRUE(bad.error.contains(QLatin1String("no such column"))) << bad.error.toStdString();
     }
 }
+
+// Cut short anywhere, a statement gives a Jet error, never a crash or another kind of failure.
+TEST(JetCorpus, TruncatedTextsFailCleanly) {
+    TestDb db;
+    for (const CorpusEntry& e : corpus()) {
+        if (!e.storedQueryName.isEmpty()) db.setStoredQuery(e.storedQueryName, e.sql);
+    }
+    int tried = 0;
+    for (const CorpusEntry& e : corpus()) {
+        if (e.ddl() || e.outside || e.sql.size() > 700) continue;
+        for (int n = 0; n < e.sql.size(); n += 3) {
+            ++tried;
+            try {
+                jetsql::translate(e.sql.left(n), db);
+            } catch (const vb::RuntimeError&) {
+            } catch (...) {
+                ADD_FAILURE() << e.id.toStdString() << " cut at " << n << ": not a Jet error";
+            }
+        }
+    }
+    EXPECT_GT(tried, 10000);
+}
