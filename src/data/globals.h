@@ -3,6 +3,7 @@
 // mirror loaded from the settings row, the run state and the values that a caller hands
 // to a dialog and reads back from it. Every window reads and writes them directly.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -55,3 +56,11 @@ inline QDate PeriodStart;      // the period dialog's first date
 inline QDate PeriodEnd;        // the period dialog's last date
 inline QString LoginName;      // the user name given in the login dialog
 inline QString LoginPassw;     // the password typed in the login dialog (kept in memory only)
+
+// ---- Type-ahead switch and the multi-level chooser's hand-over (inline, like the block above) ----
+inline bool QuickFind = true;  // combo boxes complete typed text; the per-user setting ShC, on by default
+inline int VibTip = 0;         // the chooser's level (list kind), 0..255
+inline qint32 VibKol = 0;      // number of chosen ids; 0 means all
+inline QList<qint32> VibIDs;   // the chosen ids in elements 1..VibKol; element 0 holds no id
+inline bool VibSvyaz = false;  // the option "Связать нагрузки"
+inline QString VibText;        // the choice summarised for display

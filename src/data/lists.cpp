@@ -1,0 +1,351 @@
+#include "lists.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+
+namespace {
+
+struct ListDef {
+    int kind;
+    const char* sql;
+    const char* key;
+    const char* shown;
+};
+
+// Kinds 10..16 and 19 have no query.
+const ListDef kListDefs[] = {
+    {0, R"sql(SELECT SPPREP.* From SPPREP ORDER BY SPPREP.FAMIO;)sql", "IDP", "FAMIO"},
+    {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP ORDER BY SPGRUP.NAIM;)sql", "IDG", "GRP"},
+    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD ORDER BY trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo);)sql", "IDA", "AUD"},
+    {3, R"sql(SELECT SPAUD.* From SPAUD ORDER BY SPAUD.NAIM;)sql", "IDT", "NAIM"},
+    {4, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.Sokr;)sql", "IDO", "Sokr"},
+    {5, R"sql(SELECT SPKAF.* From SPKAF ORDER BY SPKAF.NAIM;)sql", "IDK", "NAIM"},
+    {6, R"sql(SELECT MONTH.* From MONTH ORDER BY MONTH.MN;)sql", "mn", "NAIM"},
+    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD ORDER BY SPOTD.NAIM;)sql", "IDO", "OTD"},
+    {8, R"sql(SELECT SPPRED.* From SPPRED ORDER BY SPPRED.NAIM;)sql", "idd", "NAIM"},
+    {9, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.KOD;)sql", "IDO", "NAIM"},
+    {17, R"sql(SELECT SPTIPZ.* From SPTIPZ ORDER BY SPTIPZ.NAIM;)sql", "IDZ", "NAIM"},
+    {18, R"sql(SELECT SPTIPG.* From SPTIPG ORDER BY SPTIPG.NAIM;)sql", "IDF", "NAIM"},
+    {20, R"sql(SELECT SPRASP.*, "" & CStr([SPRASP]![IDR]) & IIF([SPRASP]![DEY],"*","") & ". " & Format([SPRASP]![DAT1],"dd/mm/yyyy") & "-" & Format([SPRASP]![DAT2],"dd/mm/yyyy") & " " & [SPRASP]![MEMO] AS PRO FROM SPRASP ORDER BY SPRASP.IDR;)sql", "IDR", "PRO"},
+    {21, R"sql(SELECT SPVID.* From SPVID ORDER BY SPVID.NAIM;)sql", "IDV", "NAIM"},
+    {22, R"sql(SELECT naim,idg from spgrup order by naim;)sql", "idg", "naim"},
+    {23, R"sql(SELECT *,dat1 & " - " & dat2 as n from sprasp;)sql", "idr", "n"},
+};
+
+struct NaimDef {
+    int kind;
+    const char* sqlBeforeKey;
+    const char* column;
+};
+
+const NaimDef kNaimDefs[] = {
+    {0, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "FAMIO"},
+    {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "GRP"},
+    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD WHERE ((SPKAUD.IDA)=)sql", "AUD"},
+    {3, R"sql(SELECT SPAUD.* From SPAUD WHERE ((SPAUD.IDT)=)sql", "NAIM"},
+    {4, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "Sokr"},
+    {5, R"sql(SELECT SPKAF.* From SPKAF WHERE ((SPKAF.IDK)=)sql", "NAIM"},
+    {6, R"sql(SELECT MONTH.* From MONTH WHERE ((MONTH.MN)=)sql", "NAIM"},
+    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD WHERE ((SPOTD.IDO)=)sql", "OTD"},
+    {8, R"sql(SELECT SPPRED.* From SPPRED WHERE ((SPPRED.IDD)=)sql", "NAIM"},
+    {9, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "NAIM"},
+    {10, "", ""},
+    {11, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDK"},
+    {12, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDO"},
+    {13, R"sql(SELECT SPKAUD.* From SPKAUD WHERE (((SPKAUD.IDA)=)sql", "IDT"},
+    {14, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDA"},
+    {15, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDA"},
+    {16, R"sql(SELECT USERS.* From USERS WHERE ((USERS.IDU)=)sql", "IDU"},
+    {17, R"sql(SELECT SPTIPZ.* From SPTIPZ WHERE ((SPTIPZ.IDZ)=)sql", "IDZ"},
+    {18, R"sql(SELECT SPTIPG.* From SPTIPG WHERE ((SPTIPG.IDF)=)sql", "IDF"},
+};
+
+static_assert(std::size(kNaimDefs) == 19, "one name lookup per kind 0..18, in kind order");
+
+const ListDef* listDef(int kind) {
+    for (const ListDef& d : kListDefs)
+        if (d.kind == kind) return &d;
+    return nullptr;
+}
+
+// A key read as a number: empty, non-numeric or out-of-range keys read as 0.
+qint32 keyOf(const QVariant& v) {
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const double x = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return 0;
+    try {
+        return vb::CLng(x);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QString subgroupText(int i) {
+    return i == 0 ? QStringLiteral("0 (") + Term(QStringLiteral("группа")) + QStringLiteral(" полностью)")
+                  : QString::number(i);
+}
+
+struct FixedItem {
+    QString text;
+    std::optional<qint32> datum;
+};
+
+// The fixed lists; nullopt for a kind that is filled from its query.
+std::optional<QList<FixedItem>> fixedList(int kind) {
+    QList<FixedItem> items;
+    switch (kind) {
+        case 10:
+            for (int i = 0; i <= KolPgr; ++i) items << FixedItem{subgroupText(i), i};
+            return items;
+        case 16:
+            return QList<FixedItem>{{QStringLiteral("Администратор"), 0},
+                                    {QStringLiteral("Диспетчер"), 1},
+                                    {QStringLiteral("Пользователь"), 2}};
+        case 19: return QList<FixedItem>{{QStringLiteral("Мужской"), std::nullopt}, {QStringLiteral("Женский"), std::nullopt}};
+        case 122: return QList<FixedItem>{{QStringLiteral("Форма Т-13"), 0}, {QStringLiteral("Форма ОКУД 0504421"), 1}};
+        default: return std::nullopt;
+    }
+}
+
+// Walks the rows of a kind's query, giving each row's shown value and key; false when the kind has no query
+// or the query fails (then nothing, or only the rows read before the failure, were given).
+template <typename Row>
+bool forEachRow(int kind, Row row) {
+    const ListDef* d = listDef(kind);
+    if (!d || !DB) return false;
+    try {
+        auto rs = DB->OpenRecordset(QString::fromUtf8(d->sql), dao::dbOpenSnapshot);
+        const QString key = QString::fromLatin1(d->key);
+        const QString shown = QString::fromLatin1(d->shown);
+        for (; !rs->Eof(); rs->MoveNext()) row(rs->value(shown), keyOf(rs->value(key)));
+        CloseRs(rs);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What the fillers need of a combo box or a list box.
+template <typename Control>
+void fillItems(Control* control, int kind, bool keep) {
+    if (!control) return;
+    if (!keep) control->clear();
+    auto add = [control](const QString& text, std::optional<qint32> datum) {
+        control->addItem(text);
+        // The datum goes on the item just added, so a list added to kept items keeps every item's key right.
+        if (datum) control->setItemData(control->count() - 1, *datum, Qt::UserRole);
+    };
+    if (const auto fixed = fixedList(kind)) {
+        for (const FixedItem& item : *fixed) add(item.text, item.datum);
+        return;
+    }
+    forEachRow(kind, [&](const QVariant& shown, qint32 key) { add(shown.toString(), key); });
+}
+
+// QListWidget speaks of rows where a combo box speaks of items.
+struct ListBox {
+    QListWidget* w;
+    void clear() { w->clear(); }
+    void addItem(const QString& text) { w->addItem(text); }
+    int count() const { return w->count(); }
+    void setItemData(int row, const QVariant& v, int role) { w->item(row)->setData(role, v); }
+};
+
+}  // namespace
+
+QVariant SprListDef(int kind, int part) {
+    if (kind < 0 || kind > 23) return QVariant();
+    const ListDef* d = listDef(kind);
+    if (!d) return QStringLiteral("");
+    switch (part) {
+        case 0: return QString::fromUtf8(d->sql);
+        case 1: return QString::fromLatin1(d->key);
+        case 2: return QString::fromLatin1(d->shown);
+        default: return QStringLiteral("");
+    }
+}
+
+void FillList(QComboBox* control, int kind, bool keep) {
+    if (!control) return;
+    // A freshly filled combo box has nothing chosen until the user or the caller chooses.
+    const int before = keep ? control->currentIndex() : -1;
+    fillItems(control, kind, keep);
+    control->setCurrentIndex(before);
+}
+
+void FillList(QListWidget* control, int kind, bool keep) {
+    if (!control) return;
+    ListBox box{control};
+    fillItems(&box, kind, keep);
+}
+
+void FillLVGroups(QTreeWidget* view, int kind) {
+    if (!view) return;
+    auto add = [view](const QString& text, qint32 key) {
+        auto* item = new QTreeWidgetItem(view);
+        item->setText(0, text);
+        item->setText(1, QString::number(key));
+    };
+    if (kind == 10) {
+        for (int i = 0; i <= KolPgr; ++i)
+            add(i == 0 ? QStringLiteral("0 (группа полностью)") : QString::number(i), i);
+        return;
+    }
+    forEachRow(kind, [&](const QVariant& shown, qint32 key) { add(shown.toString(), key); });
+}
+
+QString FillChoice(int kind, QList<qint32>& ids) {
+    QString s;
+    if (kind == 10) {
+        for (int i = 0; i <= KolPgr; ++i) {
+            s += QString::number(i);
+            if (i == 0) s += QStringLiteral(" (группа полностью)");
+            s += QStringLiteral("/*/");
+            ids.resize(i + 2);
+            ids[i] = i;
+            ids[i + 1] = 0;
+        }
+    } else {
+        int i = 0;
+        forEachRow(kind, [&](const QVariant& shown, qint32 key) {
+            // An empty name still makes an item, so that item k and key k stay together.
+            s += shown.toString() + QStringLiteral("/*/");
+            ids.resize(i + 2);
+            ids[i] = key;
+            ids[i + 1] = key;
+            ++i;
+        });
+    }
+    s.chop(3);
+    return s;
+}
+
+QVariant GetNaim(int kind, qint32 key, const QString& column) {
+    if (kind < 0 || kind > 18 || key == 0) return QVariant();
+    const NaimDef& d = kNaimDefs[kind];
+    QVariant result;
+    if (d.sqlBeforeKey[0] != '\0') {
+        const QString sql = QString::fromUtf8(d.sqlBeforeKey) + QString::number(key) +
+                            (kind == 13 ? QStringLiteral("));") : QStringLiteral(");"));
+        result = GetFieldValue(sql, column.isEmpty() ? QString::fromLatin1(d.column) : column);
+    } else {
+        result = QStringLiteral("");
+    }
+    if (kind > 10) return keyOf(result);
+    return result;
+}
+
+// ---- Type-ahead ----
+
+namespace {
+// Choosing an item changes the text again; the inner call would find the same item, so it is left out and the
+// outer call's selection is the one that stays.
+bool g_completing = false;
+}  // namespace
+
+void ComboAutoComplete(QComboBox* combo) {
+    if (!QuickFind || !combo || g_completing) return;
+    QLineEdit* edit = combo->lineEdit();
+    if (!edit) return;
+    const QString text = edit->text();
+    if (text.isEmpty()) return;
+    const int n = static_cast<int>(text.size());
+    const QString typed = text.toUpper();
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (item.left(n).toUpper() != typed) continue;
+        g_completing = true;
+        combo->setCurrentIndex(i);
+        if (edit->text() != item) combo->setEditText(item);
+        edit->setSelection(n, static_cast<int>(item.size()) - n);
+        g_completing = false;
+        return;
+    }
+}
+
+void ComboAutoFind(QComboBox* combo) {
+    if (!QuickFind || !combo || !combo->lineEdit()) return;
+    const QString text = combo->currentText();
+    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) {
+        combo->setCurrentIndex(i);
+        if (combo->currentText() != text) combo->setEditText(text);
+        return;
+    }
+    // A combo box never keeps a text that is not one of its items.
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+}
+
+void ComboSelTail(QComboBox* combo) {
+    if (!QuickFind || !combo) return;
+    QLineEdit* edit = combo->lineEdit();
+    if (!edit) return;
+    const QString selected = edit->selectedText();
+    if (selected == edit->text()) return;
+    const int a = static_cast<int>(selected.size());
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    // At the very start there is nothing to the left: only the length grows.
+    edit->setSelection(start > 0 ? start - 1 : 0, a + 1);
+}
+
+int ComboIndex(QComboBox* combo) {
+    if (!combo || combo->count() == 0) return -1;
+    const int current = combo->currentIndex();
+    // An editable combo keeps its index while the user types something else; then nothing is selected.
+    if (current >= 0 && (!combo->isEditable() || combo->itemText(current) == combo->currentText())) return current;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == combo->currentText()) return i;
+    return -1;
+}
+
+namespace {
+
+class TypeAheadFilter : public QObject {
+public:
+    TypeAheadFilter(QComboBox* combo) : QObject(combo), combo_(combo) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Backspace && !(k->modifiers() & Qt::ShiftModifier)) ComboSelTail(combo_);
+        } else if (e->type() == QEvent::FocusOut) {
+            // Opening the drop-down list takes the focus too, but that is not leaving the combo.
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) ComboAutoFind(combo_);
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+};
+
+}  // namespace
+
+void InstallTypeAhead(QComboBox* combo) {
+    if (!combo) return;
+    combo->setEditable(true);
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* filter = new TypeAheadFilter(combo);
+    combo->lineEdit()->installEventFilter(filter);
+    // Only the user's typing completes: text set by the program is left as it is set.
+    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { ComboAutoComplete(combo); });
+}

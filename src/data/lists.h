@@ -1,0 +1,51 @@
+#pragma once
+// Reference lists: one table of list definitions by list kind (which query fills a list, which column is a
+// row's key and which is shown), the fillers that put such a list into a combo box, list box, list view or
+// the multi-level chooser's text, the name lookup of one row by its key, and the type-ahead of the drop-down
+// combo boxes.
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QListWidget;
+class QTreeWidget;
+
+// The definition of a list kind 0..23: part 0 the SQL text, 1 the key column, 2 the shown column. The empty
+// text for a kind or part without one; the null value for a kind outside 0..23.
+QVariant SprListDef(int kind, int part);
+
+// Fills a combo box or list box with the list of a kind; each item's datum (Qt::UserRole) is the row's key.
+// Kinds 10 (subgroups), 16 (user roles), 19 (sexes) and 122 (timesheet forms) are fixed lists. Without `keep`
+// the control is cleared first. A combo box is left with nothing selected, as it was before.
+void FillList(QComboBox* control, int kind, bool keep = false);
+void FillList(QListWidget* control, int kind, bool keep = false);
+
+// Adds one item per row of a kind to a list view: the shown text in the first column, the key in the second.
+void FillLVGroups(QTreeWidget* view, int kind);
+
+// The shown texts of a kind joined by "/*/" (empty for an empty list); `ids` receives the keys, element k - 1
+// for item k, with one element more at the end (0 for kind 10, the last key again otherwise).
+QString FillChoice(int kind, QList<qint32>& ids);
+
+// The shown text (kinds 0..9) or number (kinds 11..18) of the row with the given key; `column` names another
+// column to read. Kinds above 18 and key 0 give an empty value without a query; a missing row gives the empty
+// text (kinds 0..9) or 0 (kinds 11..18).
+QVariant GetNaim(int kind, qint32 key, const QString& column = QString());
+
+// ---- Type-ahead of editable combo boxes (all but ComboIndex do nothing while QuickFind is off) ----
+
+// On a change of the text: completes it with the first item that begins with it (letter case ignored),
+// keeping the typed prefix and selecting the completed tail.
+void ComboAutoComplete(QComboBox* combo);
+// On leaving the combo: selects the item that equals the text exactly, or clears the text.
+void ComboAutoFind(QComboBox* combo);
+// Before Backspace takes effect: widens the selection one character to the left, so that Backspace removes
+// the last typed character together with the proposed tail.
+void ComboSelTail(QComboBox* combo);
+// The selected item's index, or else the index of the item equal to the text, or -1.
+int ComboIndex(QComboBox* combo);
+
+// Connects the three type-ahead routines to an editable combo box's text changes, loss of focus and
+// Backspace, and switches off Qt's own completer, which would compete with them.
+void InstallTypeAhead(QComboBox* combo);

@@ -1,0 +1,367 @@
+#include "lookups.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QPalette>
+#include <cmath>
+
+#include "data/globals.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "data/utils.h"
+
+// ---- Single-value lookups ----
+
+int RecCount(const QString& sql) { return RecCount(sql, {}); }
+
+int RecCount(const QString& sql, const QVariantList& params) {
+    try {
+        if (!DB) return 0;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+        int n = 0;
+        if (!rs->Eof()) {
+            rs->MoveLast();
+            n = rs->RecordCount();
+        }
+        rs->Close();
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
+QVariant GetFieldValue(const QString& sql, const QString& field) { return GetFieldValue(sql, field, {}); }
+
+QVariant GetFieldValue(const QString& sql, const QString& field, const QVariantList& params) {
+    const QVariant none = QStringLiteral("");
+    try {
+        if (!DB) return none;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+        QVariant result = none;
+        if (!rs->Eof() && rs->hasField(field)) result = rs->value(field);
+        rs->Close();
+        return result;
+    } catch (...) {
+        return none;
+    }
+}
+
+// ---- Week arithmetic ----
+
+namespace {
+
+// Monday 1 .. Sunday 7 of a day serial; day 0 (30 December 1899) was a Saturday.
+int weekdayOf(double d) {
+    const qint64 day = static_cast<qint64>(std::floor(d));
+    return static_cast<int>(((day + 5) % 7 + 7) % 7) + 1;
+}
+
+// A stored value read as a day serial: empty reads as day 0; anything that is not a date is an error.
+double serialOf(const QVariant& v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+        case QMetaType::QDateTime: return vb::ToSerial(v.toDateTime());
+        case QMetaType::QDate: return vb::ToSerial(v.toDate());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: return v.toDouble();
+        default: break;
+    }
+    throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+}
+
+// A stored value read as a number: empty reads as 0.
+int numberOf(const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double x = v.toString().trimmed().toDouble(&ok);
+        if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+        return vb::CLng(x);
+    }
+    return vb::CLng(v.toDouble());
+}
+
+}  // namespace
+
+namespace {
+// The first of the projects (in IDR order) that covers day d. Projects run whole days: a time of day on the
+// date plays no part.
+const ProjectSpan* covering(const QList<ProjectSpan>& active, double d) {
+    const double day = std::floor(d);
+    for (const ProjectSpan& p : active)
+        if (p.DAT1 <= day && p.DAT2 >= day) return &p;
+    return nullptr;
+}
+}  // namespace
+
+ProjectSpan PickProject(const QList<ProjectSpan>& active, double d, double fallbackStart, double fallbackEnd) {
+    if (const ProjectSpan* p = covering(active, d)) return *p;
+    return ProjectSpan{0, 0, fallbackStart, fallbackEnd};
+}
+
+int NomNed(double d, bool reference, const ProjectSpan& project, int kolNed) {
+    if (kolNed == 1) return 1;
+    if (!std::isfinite(d) || kolNed < 1) return 1;
+    if (reference) return static_cast<int>(vb::RoundHalfEven(d - vb::kMainCycleStart)) / 7 + 1;
+    const double anchor = project.DAT1 - (weekdayOf(project.DAT1) - 1);
+    const double b = d - anchor;
+    const double cycle = 7.0 * kolNed;
+    const double r = b - std::floor(b / cycle) * cycle;  // never negative: dates before the anchor wrap back
+    int week = static_cast<int>(vb::RoundHalfEven(r)) / 7 + 1 + project.FW;
+    if (week > kolNed) week -= kolNed;
+    return week;
+}
+
+double OsnDate(double d, const ProjectSpan& project, int kolNed) {
+    if (!std::isfinite(d)) return 0;
+    return vb::kMainCycleStart + (weekdayOf(d) - 1) + 7.0 * (NomNed(d, false, project, kolNed) - 1);
+}
+
+// ---- The active projects of DB, kept until SPRASP changes ----
+//
+// NomNed and OsnDate run once per lesson while a timetable is built or printed, so the active projects are
+// read once. The cache hangs on the connection: a function registered on it is called by temporary triggers
+// on SPRASP (so any write there drops the cache, whoever makes it), and is destroyed when the connection
+// closes (which drops the cache too). A cache filled inside a transaction is dropped when that transaction
+// ends, since a rollback would undo what it was filled from.
+
+namespace {
+
+struct ProjectCache {
+    void* token = nullptr;  // the registered function's data, alive while registered on `conn`
+    sqlite3* conn = nullptr;
+    bool valid = false;
+    int transactionLevel = 0;
+    QList<ProjectSpan> active;
+};
+
+ProjectCache& cache() {
+    static ProjectCache c;
+    return c;
+}
+
+struct HookToken {};
+
+void hookDestroyed(void* p) {
+    ProjectCache& c = cache();
+    if (c.token == p) {
+        c.token = nullptr;
+        c.conn = nullptr;
+        c.valid = false;
+    }
+    delete static_cast<HookToken*>(p);
+}
+
+void spraspTouched(sqlite3_context* ctx, int, sqlite3_value**) {
+    if (sqlite3_user_data(ctx) == cache().token) cache().valid = false;
+    sqlite3_result_null(ctx);
+}
+
+// Registers the change hook on the connection once; false when that is not possible (then nothing is cached).
+bool ensureHook(sqlite3* h) {
+    ProjectCache& c = cache();
+    if (c.token && c.conn == h) return true;
+    auto* token = new HookToken;
+    c.token = token;
+    c.conn = h;
+    // On failure SQLite calls hookDestroyed itself, which clears the token again.
+    if (sqlite3_create_function_v2(h, "rasp_sprasp_touched", 0, SQLITE_UTF8, token, &spraspTouched, nullptr, nullptr,
+                                   &hookDestroyed) != SQLITE_OK)
+        return false;
+    static const char* kTriggers =
+        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_ins AFTER INSERT ON \"SPRASP\" BEGIN SELECT "
+        "rasp_sprasp_touched(); END;"
+        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_upd AFTER UPDATE ON \"SPRASP\" BEGIN SELECT "
+        "rasp_sprasp_touched(); END;"
+        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_del AFTER DELETE ON \"SPRASP\" BEGIN SELECT "
+        "rasp_sprasp_touched(); END;";
+    if (sqlite3_exec(h, kTriggers, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    return c.token == token;
+}
+
+QList<ProjectSpan> readActiveProjects() {
+    QList<ProjectSpan> out;
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT SPRASP.* From SPRASP Where ((SPRASP.DEY) = True) ORDER BY SPRASP.IDR;"),
+        dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ProjectSpan p;
+        p.IDR = numberOf(rs->value(QStringLiteral("IDR")));
+        p.FW = static_cast<quint8>(numberOf(rs->value(QStringLiteral("FW"))));
+        p.DAT1 = serialOf(rs->value(QStringLiteral("DAT1")));
+        p.DAT2 = serialOf(rs->value(QStringLiteral("DAT2")));
+        out << p;
+    }
+    rs->Close();
+    return out;
+}
+
+QList<ProjectSpan> activeProjects() {
+    if (!DB || !DB->isOpen()) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    ProjectCache& c = cache();
+    sqlite3* h = DB->handle();
+    if (c.valid && c.conn == h && DB->transactionLevel() < c.transactionLevel) c.valid = false;
+    if (c.valid && c.conn == h) return c.active;
+    const bool hooked = h && ensureHook(h);
+    QList<ProjectSpan> active = readActiveProjects();
+    if (hooked) {
+        c.active = active;
+        c.transactionLevel = DB->transactionLevel();
+        c.valid = true;
+    }
+    return active;
+}
+
+// The current timetable's period from the settings row, standing in when no project covers a date.
+std::pair<double, double> currentPeriod() {
+    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    return {serialOf(rsRasp->value(QStringLiteral("DATNT"))), serialOf(rsRasp->value(QStringLiteral("DATKT")))};
+}
+
+ProjectSpan projectOn(double d) {
+    const QList<ProjectSpan> active = activeProjects();
+    if (const ProjectSpan* p = covering(active, d)) return *p;
+    const auto [start, end] = currentPeriod();
+    return ProjectSpan{0, 0, start, end};
+}
+
+}  // namespace
+
+void InvalidateProjectCache() { cache().valid = false; }
+
+int GetProject(double d, int& fw, double& dat1, double& dat2) {
+    const ProjectSpan p = projectOn(d);
+    fw = p.FW;
+    dat1 = p.DAT1;
+    dat2 = p.DAT2;
+    return p.IDR;
+}
+
+int GetProject(const QDate& d, int& fw, QDate& dat1, QDate& dat2) {
+    double s1 = 0, s2 = 0;
+    const int idr = GetProject(vb::ToSerial(d), fw, s1, s2);
+    dat1 = vb::DateFromSerial(s1);
+    dat2 = vb::DateFromSerial(s2);
+    return idr;
+}
+
+int NomNed(double d, bool reference) {
+    try {
+        if (KolNed == 1) return 1;
+        if (reference) return NomNed(d, true, ProjectSpan{}, KolNed);
+        return NomNed(d, false, projectOn(d), KolNed);
+    } catch (...) {
+        return 1;
+    }
+}
+
+int NomNed(const QDate& d, bool reference) {
+    if (!d.isValid()) return 1;
+    return NomNed(vb::ToSerial(d), reference);
+}
+
+double OsnDate(double d) {
+    try {
+        if (!std::isfinite(d)) return 0;
+        return vb::kMainCycleStart + (weekdayOf(d) - 1) + 7.0 * (NomNed(d, false) - 1);
+    } catch (...) {
+        return 0;
+    }
+}
+
+QDate OsnDate(const QDate& d) { return vb::DateFromSerial(d.isValid() ? OsnDate(vb::ToSerial(d)) : 0); }
+
+// ---- Dates and names ----
+
+QString SqlDate(const QDate& d) {
+    if (!d.isValid() || d.year() < 100 || d.year() > 9999) return QString();
+    // Built from the numbers, not through the locale: the engine reads month/day/year with "/" only.
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString SqlDate(double d) {
+    if (!std::isfinite(d) || std::fabs(d) > 3e6) return QString();
+    return SqlDate(vb::DateFromSerial(d));
+}
+
+QString SqlDate(const QVariant& d) {
+    if (d.isNull()) return QString();
+    switch (d.typeId()) {
+        case QMetaType::QDate: return SqlDate(d.toDate());
+        case QMetaType::QDateTime: return SqlDate(d.toDateTime().date());
+        case QMetaType::QString: {
+            const QString s = d.toString().trimmed();
+            for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
+                const QDate q = QDate::fromString(s, QString::fromLatin1(f));
+                if (q.isValid()) return SqlDate(q);
+            }
+            return QString();
+        }
+        default: break;
+    }
+    bool ok = false;
+    const double x = d.toDouble(&ok);
+    return ok ? SqlDate(x) : QString();
+}
+
+QString DayNameByNum(int n) {
+    static const char* const kNames[] = {"понедельник", "вторник", "среда",      "четверг",
+                                         "пятница",     "суббота", "воскресенье"};
+    if (n < 0 || n > 6) return QString();
+    return QString::fromUtf8(kNames[n]);
+}
+
+QString DayName(const QDate& d) { return d.isValid() ? DayNameByNum(d.dayOfWeek() - 1) : QString(); }
+
+QString DayName(double d) { return std::isfinite(d) ? DayNameByNum(weekdayOf(d) - 1) : QString(); }
+
+// ---- Date captions ----
+
+HoliLook HoliDecide(const QDate& date, int kolDn, const std::optional<QString>& holiday) {
+    HoliLook look;
+    if (date.isValid() && date.dayOfWeek() > kolDn) look.red = true;
+    if (holiday) {
+        look.red = true;
+        look.toolTip = *holiday;
+    }
+    return look;
+}
+
+std::optional<QString> HolidayName(int day, int month) {
+    try {
+        if (!DB) return std::nullopt;
+        // Holidays repeat every year: only the day and the month are compared.
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT HOLI.* From HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?));"),
+            dao::dbOpenSnapshot, {day, month});
+        std::optional<QString> name;
+        if (!rs->Eof()) name = rs->value(QStringLiteral("NAIM")).toString();
+        CloseRs(rs);
+        return name;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void HoliLabel(QLabel* label, QDateTimeEdit* picker, bool noHoliday) {
+    if (!label || !picker) return;
+    const QDate date = picker->date();
+    std::optional<QString> holiday;
+    if (!noHoliday && date.isValid()) holiday = HolidayName(date.day(), date.month());
+    const HoliLook look = HoliDecide(date, KolDn, holiday);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, look.red ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+    label->setPalette(pal);
+    picker->setToolTip(look.toolTip);
+}

@@ -1,0 +1,53 @@
+// Stored-password encryption: round trips, the empty text, and values that were tampered with.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "platform/crypt/crypt.h"
+#include "platform/settings/settings.h"
+#include "testutil.h"
+
+TEST(Crypt, RoundTripsTextsAndKeepsTheEmptyText) {
+    testutil::TempAppDir dir;
+    for (const QString& clear : {QStringLiteral("пароль Ёжик 123"), QStringLiteral("x"),
+                                 QString(500, QChar(u'ж')) + QStringLiteral("\n\t=;\"")}) {
+        const QString stored = EncryptStr(clear);
+        ASSERT_FALSE(stored.isEmpty()) << clear.toStdString();
+        EXPECT_NE(stored, clear);
+        // Plain base64: safe in the settings file whatever the text.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9+/=]+$")).match(stored).hasMatch());
+        EXPECT_EQ(DecryptStr(stored), clear);
+        // A random salt and nonce: the same password is never stored the same way twice.
+        EXPECT_NE(EncryptStr(clear), stored);
+    }
+    EXPECT_EQ(EncryptStr(QString()), QString());
+    EXPECT_EQ(DecryptStr(QString()), QString());
+
+    // Stored through the settings file and read back.
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("МППароль"), EncryptStr(QStringLiteral("секрет")));
+    EXPECT_EQ(DecryptStr(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("МППароль"))),
+              QStringLiteral("секрет"));
+}
+
+TEST(Crypt, TamperedOrForeignValuesDecryptToTheEmptyText) {
+    testutil::TempAppDir dir;
+    const QString stored = EncryptStr(QStringLiteral("пароль"));
+    const QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
+    // Flip one bit in every position in turn: format byte, salt, nonce, cipher text and tag.
+    for (int i = 0; i < raw.size(); ++i) {
+        QByteArray bad = raw;
+        bad[i] = static_cast<char>(bad[i] ^ 0x01);
+        EXPECT_EQ(DecryptStr(QString::fromLatin1(bad.toBase64())), QString()) << "byte " << i;
+    }
+    for (const QString& junk : {QStringLiteral("не base64 !!!"), QStringLiteral("AAAA"), stored.left(stored.size() / 2),
+                                QString::fromLatin1(raw.left(raw.size() - 1).toBase64())})
+        EXPECT_EQ(DecryptStr(junk), QString()) << junk.toStdString();
+
+    // The pass phrase is a setting: a value made under another phrase does not decrypt.
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("CryptPassPhrase"), QStringLiteral("другая фраза"));
+    EXPECT_EQ(DecryptStr(stored), QString());
+    const QString other = EncryptStr(QStringLiteral("пароль"));
+    EXPECT_EQ(DecryptStr(other), QStringLiteral("пароль"));
+    settings::DeleteSetting(QStringLiteral("Settings"), QStringLiteral("CryptPassPhrase"));
+    EXPECT_EQ(DecryptStr(stored), QStringLiteral("пароль"));
+}
