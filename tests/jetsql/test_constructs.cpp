@@ -79,6 +79,18 @@ const Case kCases[] = {
      "SELECT CStr(5) & \"x\", CLng(2.5), CLng(3.5), CInt(\"12\"), CByte(0 & FW), CDbl(\"1.5\"), Int(-1.5), Abs(-3) "
      "FROM RASP",
      "5x|2|4|12|1|1.5|-2|3"},
+    {"more date functions",
+     "SELECT DatePart(\"q\",#10/14/2026#), DatePart(\"w\",#10/14/2026#,2), DateAdd(\"d\",-1,#03/01/2026#), "
+     "DateAdd(\"yyyy\",1,#02/29/2028#), DateDiff(\"ww\",#10/10/2026#,#10/12/2026#), DateSerial(2026,13,1) FROM RASP",
+     "4|3|46081|47177|1|46388"},
+    {"text functions",
+     "SELECT InStr(3,\"abcabc\",\"B\"), Str(5), Str(-5), Space(2) & \"x\", Chr(65), Mid(\"abcdef\",3) FROM RASP",
+     "5| 5|-5|  x|A|cdef"},
+    {"number functions",
+     "SELECT Round(2.5), Round(3.5), Round(1.25,1), Fix(-1.5), Sgn(-3), Sgn(0), CBool(5), CDate(\"14.10.2026\") FROM "
+     "RASP",
+     "2|4|1.2|-1|-1|0|-1|46309"},
+    {"CLng out of range fails", "SELECT CByte(300) FROM RASP", "ERROR Overflow"},
     {"CLng of the Null idiom", "SELECT CLng(0 & K_UR) FROM SPNAGR WHERE IDN=5", "0"},
     {"First and Last", "SELECT First(ID), Last(ID) FROM (SELECT ID FROM UROKI ORDER BY ID)", "1001|1009"},
     {"aggregates with a blank before the parenthesis",

@@ -186,7 +186,7 @@ public:
         std::vector<OutCol> outs;
         switch (st.kind) {
             case Statement::Select:
-                t.sql = query(*st.query, outs, nullptr, true);
+                t.sql = query(*st.query, outs, nullptr);
                 t.kind = StatementKind::Select;
                 break;
             case Statement::Transform:
@@ -219,8 +219,7 @@ private:
     // ---------------------------------------------------------------- queries
 
     // A SELECT or UNION. Every result column carries an explicit alias.
-    QString query(const Query& q, std::vector<OutCol>& outs, const Ctx* parent, bool top = false) {
-        Q_UNUSED(top);
+    QString query(const Query& q, std::vector<OutCol>& outs, const Ctx* parent) {
         if (q.branches.size() == 1) return select(*q.branches[0], outs, parent);
         QStringList parts;
         for (size_t i = 0; i < q.branches.size(); ++i) {

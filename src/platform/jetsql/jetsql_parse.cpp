@@ -745,11 +745,11 @@ private:
                 return e;
             }
             case Tok::Param: {
-            ++p_;
-            ExprP e = make(Expr::Param);
-            e->num = ++params_;  // Jet's parameters in the order they stand
-            return e;
-        }
+                ++p_;
+                ExprP e = make(Expr::Param);
+                e->num = ++params_;  // Jet's parameters in the order they stand
+                return e;
+            }
             case Tok::Op:
                 if (t.text == u'(') {
                     ++p_;
