@@ -1,0 +1,67 @@
+// Opening, verifying and upgrading a database file of a sample-sized institution.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "data/openbd.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// A complete file with a term's worth of rows: teachers, groups, workload, lessons, journal.
+QString makeFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("bench.db"));
+    if (!OpenBD(path, true) || !OpenBD(path, false)) return QString();
+    dao::Database db;
+    db.Open(path, dao::dbExclusive);
+    db.BeginTrans();
+    for (int i = 1; i <= 60; ++i)
+        db.Execute("INSERT INTO SPPREP (FAMIO) VALUES (?)", {QStringLiteral("Преподаватель %1").arg(i)});
+    for (int i = 1; i <= 40; ++i)
+        db.Execute("INSERT INTO SPGRUP (NAIM) VALUES (?)", {QStringLiteral("Группа %1").arg(i)});
+    for (int i = 1; i <= 400; ++i)
+        db.Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CH) VALUES (?, ?, ?, 2)", {i % 60 + 1, i % 40 + 1, i % 30 + 1});
+    for (int i = 0; i < 6000; ++i)
+        db.Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDN, IDR) VALUES (?, ?, ?, ?, ?, ?)",
+                   {vb::kMainCycleStart + i % 12, i % 4 + 1, i % 60 + 1, i % 40 + 1, i % 400 + 1, i % 2});
+    for (int i = 1; i <= 3000; ++i)
+        db.Execute("INSERT INTO [LAST] (IDUR, UR, KOM, REC) VALUES (?, 1, 'Назначение', 1)", {i});
+    db.CommitTrans();
+    db.Close();
+    return path;
+}
+
+void BM_OpenBD(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = makeFile(dir);
+    if (path.isEmpty()) {
+        state.SkipWithError("the sample file could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const bool ok = OpenBD(path, false);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("OpenBD failed");
+    }
+}
+BENCHMARK(BM_OpenBD)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    vb::SetRussianLocale();
+    // A clean file asks nothing; any question would mean the measurement is wrong.
+    ui::setTestMode([](const ui::Question& q) {
+        std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
+        return ui::button(ui::vbOK);
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

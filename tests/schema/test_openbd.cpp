@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+
+#include "data/globals.h"
+#include "data/openbd.h"
+#include "data/schema.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "testutil.h"
+
+namespace {
+
+using DbPtr = std::unique_ptr<dao::Database>;
+
+DbPtr openDb(const QString& path) {
+    auto db = std::make_unique<dao::Database>();
+    db->Open(path, dao::dbExclusive);
+    return db;
+}
+
+// The values of one column of a query, in row order, as texts ("" for Null).
+QStringList column(dao::Database& db, const QString& sql, const QString& name) {
+    QStringList out;
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) out << rs->value(name).toString();
+    return out;
+}
+
+QVariant first(dao::Database& db, const QString& table, const QString& name) {
+    auto rs = db.OpenRecordset(table, dao::dbOpenSnapshot);
+    return rs->Eof() ? QVariant() : rs->value(name);
+}
+
+int rows(dao::Database& db, const QString& table) {
+    return column(db, "SELECT * FROM " + table, db.TableDefs[table].Fields[0].Name).size();
+}
+
+const dao::Field* field(const dao::TableDef& td, const QString& name) {
+    for (const dao::Field& f : td.Fields)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+bool hasIndex(dao::Database& db, const QString& table, const QString& name, const QString& fields) {
+    for (const dao::Index& i : db.TableDefs[table].Indexes)
+        if (i.Name == name && i.Fields == fields) return true;
+    return false;
+}
+
+// Structure and contents of a whole file, one line per column, index and row.
+QStringList dump(const QString& path) {
+    DbPtr db = openDb(path);
+    QStringList out;
+    QStringList names = db->TableDefs.names();
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& t : names) {
+        const dao::TableDef td = db->TableDefs[t];
+        for (const dao::Field& f : td.Fields)
+            out << QStringLiteral("%1.%2 %3/%4/%5").arg(t, f.Name).arg(f.Type).arg(f.Size).arg(f.Attributes);
+        for (const dao::Index& i : td.Indexes)
+            out << QStringLiteral("%1 index %2 %3 %4").arg(t, i.Name, i.Fields).arg(i.Primary);
+        auto rs = db->OpenRecordset(t, dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList values;
+            for (int c = 0; c < rs->FieldCount(); ++c) values << rs->value(c).toString();
+            out << t + QStringLiteral(" row ") + values.join(u'|');
+        }
+    }
+    return out;
+}
+
+class OpenBDTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file(QStringLiteral("Тест.db"));
+        setOpenBDProgramEnd([this] { ++programEnds; });
+        ChasUr = 2;
+    }
+    void TearDown() override { setOpenBDProgramEnd(nullptr); }
+
+    // A new file as the create call leaves it: the fifteen first tables and the settings row.
+    void createFile() {
+        ui::Script s;
+        ASSERT_TRUE(OpenBD(path, true));
+        ASSERT_TRUE(s.asked().empty());
+    }
+    // A new file after its first opening: complete and stamped.
+    void createAndOpen() {
+        createFile();
+        ui::Script s;
+        ASSERT_TRUE(OpenBD(path, false));
+        ASSERT_TRUE(s.asked().empty()) << s.messages().join(u'\n').toStdString();
+    }
+    // Opens expecting exactly the given messages; returns the result.
+    bool openExpecting(const QStringList& messages, const QList<int>& styles = {}) {
+        ui::Script s;
+        for (qsizetype i = 0; i < messages.size(); ++i) s.add(ui::button(ui::vbOK));
+        const bool result = OpenBD(path, false);
+        EXPECT_EQ(s.messages(), messages);
+        for (qsizetype i = 0; i < styles.size() && i < qsizetype(s.asked().size()); ++i)
+            EXPECT_EQ(s.asked()[i].style, styles[i]) << i;
+        return result;
+    }
+
+    testutil::TempAppDir dir;
+    QString path;
+    int programEnds = 0;
+};
+
+const QString kExclusive = QStringLiteral(
+    " требуется монопольный доступ. Закройте все программы, использующие эту базу данных, после чего запустите "
+    "программу \"Ливорта-расписание\" заново.");
+
+}  // namespace
+
+TEST_F(OpenBDTest, CreateMakesTheFirstFifteenTablesAndTheSettingsRow) {
+    createFile();
+    DbPtr db = openDb(path);
+    EXPECT_EQ(db->TableDefs.Count(), 15);
+    EXPECT_FALSE(db->TableDefs.contains("SPVID"));
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(rows(*db, "RASP"), 1);
+    EXPECT_EQ(first(*db, "RASP", "IDR").toInt(), 1);
+    EXPECT_EQ(first(*db, "RASP", "DATNT").toDate(), QDate(year, 9, 1));
+    EXPECT_EQ(first(*db, "RASP", "DATR").toDate(), QDate(year, 9, 1));
+    EXPECT_EQ(first(*db, "RASP", "DATKT").toDate(), QDate(year, 12, 31));
+    EXPECT_EQ(first(*db, "RASP", "VEROS").toInt(), 1);
+    EXPECT_FALSE(field(db->TableDefs["RASP"], "KN"));
+    // Every listed index came through with its field string, HOLI's without the primary option.
+    EXPECT_TRUE(hasIndex(*db, "UROKI", "Zapret", "-ZP;+DAT"));
+    EXPECT_FALSE(db->TableDefs["HOLI"].Indexes["PrimaryKey"].Primary);
+    EXPECT_TRUE(db->TableDefs["MONTH"].Indexes["PrimaryKey"].Primary);
+}
+
+TEST_F(OpenBDTest, CreateOverAnExistingFileFailsAndLeavesItAlone) {
+    testutil::writeFile(path, "keep me");
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(OpenBD(path, true));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Произошла непредвиденная ошибка при создании файла базы данных: 3204 "))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    EXPECT_EQ(testutil::readFile(path), "keep me");
+}
+
+TEST_F(OpenBDTest, FirstOpeningCompletesANewFile) {
+    createAndOpen();
+    DbPtr db = openDb(path);
+    EXPECT_EQ(db->TableDefs.Count(), 24);
+    for (const QString& t : schema::allTableNames()) EXPECT_TRUE(db->TableDefs.contains(t)) << t.toStdString();
+
+    // Every column of the lists, with its type, size and attribute value, in list order.
+    for (std::span<const schema::Table> stage : {schema::stageOne(), schema::stageTwo()})
+        for (const schema::Table& t : stage) {
+            const dao::TableDef td = db->TableDefs[t.name];
+            ASSERT_EQ(td.Fields.Count(), qsizetype(t.columns.size())) << t.name;
+            for (qsizetype i = 0; i < td.Fields.Count(); ++i) {
+                const schema::Column& c = t.columns[i];
+                const dao::Field& f = td.Fields[int(i)];
+                EXPECT_EQ(f.Name, QLatin1String(c.name)) << t.name;
+                EXPECT_EQ(f.Type, c.type) << t.name << "." << c.name;
+                if (c.type != schema::dbMemo) {
+                    EXPECT_EQ(f.Size, c.size) << t.name << "." << c.name;
+                    EXPECT_EQ(f.Attributes, c.attr) << t.name << "." << c.name;
+                }
+            }
+        }
+
+    // The settings row: creation values, the defaults of the added columns, the stamp.
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(rows(*db, "RASP"), 1);
+    EXPECT_EQ(first(*db, "RASP", "DATNT").toDate(), QDate(year, 9, 1));
+    const struct {
+        const char* column;
+        QVariant value;
+    } settings[] = {
+        {"KN", 2},        {"DN", 6},       {"URMAX", 4},        {"MAXAV", 4}, {"MINAV", 1},    {"MAXPGG", 2},
+        {"URNUL", false}, {"PrZap", true}, {"DEL_STR", true},   {"RD_SC", 4}, {"URPR_DAY", 0}, {"REF", 0},
+        {"AREF", true},   {"ASEC", 10},    {"ULAST", true},     {"UDAY", 14}, {"MNJ", 2},      {"NewRaspMetod", false},
+        {"appMajor", 7},  {"appMinor", 0}, {"appRevision", 12}, {"VEROS", 1},
+    };
+    for (const auto& s : settings) EXPECT_EQ(first(*db, "RASP", s.column).toString(), s.value.toString()) << s.column;
+    for (const char* empty : {"NAIM", "DIR_D", "DIR_FIO", "OTV_D", "OTV_FIO", "ADR"})
+        EXPECT_TRUE(first(*db, "RASP", empty).isNull()) << empty;
+
+    // First rows of the later tables.
+    EXPECT_EQ(column(*db, "SELECT * FROM SPPRIH ORDER BY IDI", "IDI").join(u','), "1,2,3,4,5,6,7,8,9,10");
+    {
+        auto rs = db->OpenRecordset("SELECT * FROM SPPRIH WHERE IDI=6", dao::dbOpenSnapshot);
+        EXPECT_EQ(rs->value("NAIM").toString(), "Учебный отпуск");
+        EXPECT_EQ(rs->value("TABEL").toString(), "ОУ");
+        EXPECT_TRUE(rs->value("ALLDAY").toBool());
+        EXPECT_FALSE(rs->value("RABDAY").toBool());
+    }
+    EXPECT_TRUE(column(*db, "SELECT * FROM SPPRIH WHERE IDI=1", "TABEL").value(0).isEmpty());
+    EXPECT_EQ(column(*db, "SELECT * FROM SPTIPZ ORDER BY IDZ", "shname"), (QStringList{"Лек", "Пр", "Сем"}));
+    EXPECT_EQ(column(*db, "SELECT * FROM SPTIPG ORDER BY IDF", "NAIM"), (QStringList{"Бюджет", "Внебюджет"}));
+    EXPECT_EQ(column(*db, "SELECT * FROM USERS ORDER BY IDU", "ROLE"), (QStringList{"0", "1", "2"}));
+    EXPECT_EQ(column(*db, "SELECT * FROM USERS WHERE PSSW Is Null", "IDU").size(), 3);
+    EXPECT_EQ(column(*db, "SELECT * FROM SPVID ORDER BY IDV", "NAIM").value(1), "Очно-заочное (вечернее) обучение");
+    EXPECT_EQ(rows(*db, "SPVID"), 4);
+    for (const char* empty : {"DAY_PR", "UR_TIME", "SPSTUD"}) EXPECT_EQ(rows(*db, empty), 0) << empty;
+    {
+        auto rs = db->OpenRecordset("SPRASP", dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->value("IDR").toInt(), 1);
+        EXPECT_EQ(rs->value("MEMO").toString(), "(по умолчанию)");
+        EXPECT_EQ(rs->value("DAT1").toDate(), QDate(year, 9, 1));
+        EXPECT_EQ(rs->value("DAT2").toDate(), QDate(year, 12, 31));
+        EXPECT_FALSE(rs->value("DEY").toBool());
+        EXPECT_EQ(rs->value("FW").toInt(), 0);
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof());
+    }
+    EXPECT_EQ(column(*db, "SELECT * FROM MONTH ORDER BY MN", "NAIM"), schema::monthNames());
+
+    // Keys of the later tables, the teachers' name index and the indexes for speed.
+    for (const auto& [t, c] : {std::pair{"SPPRIH", "+IDI"},
+                               {"SPTIPZ", "+IDZ"},
+                               {"USERS", "+IDU"},
+                               {"SPTIPG", "+IDF"},
+                               {"SPVID", "+IDV"},
+                               {"SPSTUD", "+IDS"},
+                               {"SPRASP", "+IDR"}})
+        EXPECT_TRUE(hasIndex(*db, t, "PrimaryKey", c)) << t;
+    EXPECT_TRUE(hasIndex(*db, "DAY_PR", "DAT", "+DAT"));
+    EXPECT_TRUE(hasIndex(*db, "DAY_PR", "IDG", "+IDG"));
+    EXPECT_TRUE(hasIndex(*db, "SPPREP", "FAMIO", "+FAMIO"));
+    EXPECT_TRUE(hasIndex(*db, "LAST", "IDUR", "+IDUR"));
+    EXPECT_TRUE(hasIndex(*db, "UROKI", "IDR_DAT", "+IDR;+DAT"));
+}
+
+TEST_F(OpenBDTest, ZaprTakesRepeatedKeysWhileUrokiAndLastRefuseThem) {
+    createAndOpen();
+    DbPtr db = openDb(path);
+    db->Execute("INSERT INTO ZAPR (ID, IDP) VALUES (5, 1)");
+    EXPECT_NO_THROW(db->Execute("INSERT INTO ZAPR (ID, IDP) VALUES (5, 2)"));
+    db->Execute("INSERT INTO UROKI (ID, IDP) VALUES (5, 1)");
+    db->Execute("INSERT INTO [LAST] (ID, IDP) VALUES (5, 1)");
+    EXPECT_THROW(db->Execute("INSERT INTO UROKI (ID, IDP) VALUES (5, 2)"), dao::DbError);
+    EXPECT_THROW(db->Execute("INSERT INTO [LAST] (ID, IDP) VALUES (5, 2)"), dao::DbError);
+}
+
+// Each fixture spoils a complete file in one way; the opening refuses it with one message.
+TEST_F(OpenBDTest, StrictVerificationRefusesWithTheExactMessage) {
+    const struct {
+        const char* name;
+        std::function<void(dao::Database&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"UROKI.UR as Long",
+         [](dao::Database& db) {
+             db.Execute("ALTER TABLE UROKI DROP COLUMN UR;");
+             dao::TableDef td = db.TableDefs["UROKI"];
+             td.Fields.Append(td.CreateField("UR", dao::dbLong));
+         },
+         "Тип данных поля UR таблицы UROKI не соответствует формату. Продолжение работы невозможно."},
+        {"SPNAGR.UR_DAY as Long",
+         [](dao::Database& db) {
+             db.Execute("ALTER TABLE SPNAGR DROP COLUMN UR_DAY;");
+             dao::TableDef td = db.TableDefs["SPNAGR"];
+             td.Fields.Append(td.CreateField("UR_DAY", dao::dbLong));
+         },
+         "Тип данных поля UR_DAY таблицы SPNAGR не соответствует формату. Продолжение работы невозможно."},
+        {"LAST.KOM as Text(40)",
+         [](dao::Database& db) {
+             db.Execute("ALTER TABLE [LAST] DROP COLUMN KOM;");
+             dao::TableDef td = db.TableDefs["LAST"];
+             td.Fields.Append(td.CreateField("KOM", dao::dbText, 40));
+         },
+         "Размер поля KOM таблицы LAST не соответствует формату. Продолжение работы невозможно."},
+        {"Zapret ascending",
+         [](dao::Database& db) {
+             db.Execute("DROP INDEX Zapret ON UROKI;");
+             db.Execute("CREATE INDEX Zapret ON UROKI (ZP, DAT);");
+         },
+         "Параметры индекса Zapret таблицы UROKI не соответствует формату. Продолжение работы невозможно."},
+        {"no MONTH", [](dao::Database& db) { db.Execute("DROP TABLE [MONTH];"); },
+         "Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: MONTH. Продолжение работы с этим "
+         "файлом невозможно."},
+        {"UROKI without MORE", [](dao::Database& db) { db.Execute("ALTER TABLE UROKI DROP COLUMN MORE;"); },
+         "Обнаружены ошибки в структуре файла базы данных! В таблице: UROKI отсутствует поле: MORE. Продолжение "
+         "работы с этим файлом невозможно."},
+        {"LAST without its index IDP", [](dao::Database& db) { db.Execute("DROP INDEX IDP ON [LAST];"); },
+         "Обнаружены ошибки в структуре файла базы данных! В таблице: LAST отсутствует индекс: IDP. Продолжение "
+         "работы с этим файлом невозможно."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        createAndOpen();
+        {
+            DbPtr db = openDb(path);
+            c.spoil(*db);
+        }
+        EXPECT_FALSE(openExpecting({QString::fromUtf8(c.message)}, {ui::vbCritical}));
+    }
+}
+
+TEST_F(OpenBDTest, FilesThatCannotBeOpened) {
+    {
+        SCOPED_TRACE("missing");
+        EXPECT_FALSE(openExpecting({"Файл базы данных " + path + " не найден!"}, {ui::vbCritical}));
+    }
+    {
+        SCOPED_TRACE("not a database");
+        testutil::writeFile(path, QByteArray("This is a letter, not a database.\n").repeated(200));
+        EXPECT_FALSE(openExpecting({"Для открытия базы данных: " + path + kExclusive}, {ui::vbExclamation}));
+    }
+    {
+        SCOPED_TRACE("held by another connection");
+        QFile::remove(path);
+        createAndOpen();
+        DbPtr other = openDb(path);
+        EXPECT_FALSE(openExpecting({"Для открытия базы данных: " + path + kExclusive}, {ui::vbExclamation}));
+    }
+}
+
+TEST_F(OpenBDTest, ExtraColumnsAndIndexesAreAllowed) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        dao::TableDef td = db->TableDefs["UROKI"];
+        td.Fields.Append(td.CreateField("EXTRA", dao::dbText, 20));
+        db->Execute("CREATE INDEX Mine ON UROKI (IDD, IDN);");
+        db->Execute("CREATE INDEX Mine ON SPOTD (NAIM);");
+    }
+    EXPECT_TRUE(openExpecting({}));
+}
+
+// A file from before the later tables and the version stamp: the fifteen first tables, an
+// older width of the group names, a misspelt month and settings of its own.
+TEST_F(OpenBDTest, OldFileIsUpgradedInPlaceAndThenStays) {
+    createFile();
+    {
+        DbPtr db = openDb(path);
+        for (const auto& [t, c, n] :
+             {std::tuple{"SPOTD", "KOD", 10}, {"SPOTD", "SOKR", 30}, {"SPOTD", "NAIM", 100}, {"SPGRUP", "NAIM", 20}}) {
+            dao::TableDef td = db->TableDefs[t];
+            td.Fields.Append(td.CreateField(c, dao::dbText, n));
+        }
+        dao::TableDef rasp = db->TableDefs["RASP"];
+        rasp.Fields.Append(rasp.CreateField("KN", dao::dbByte));
+        db->Execute("UPDATE RASP SET KN=3");
+        db->Execute("INSERT INTO SPOTD (SOKR, NAIM) VALUES ('Б', 'Бухгалтерия')");
+        db->Execute("INSERT INTO SPOTD (NAIM) VALUES ('Без сокращения')");
+        db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (1, '  11 ')");
+        db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (2, '22')");
+        db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (9, '33')");
+        db->Execute("INSERT INTO [MONTH] (MN, NAIM) VALUES (5, 'май')");
+        db->Execute("INSERT INTO [MONTH] (MN, NAIM) VALUES (13, 'Тринадцатый')");
+        db->Execute("INSERT INTO HOLI ([DAY], MN, NAIM) VALUES (1, 5, 'Первое')");
+        db->Execute("INSERT INTO HOLI ([DAY], MN, NAIM) VALUES (1, 5, 'Второе')");
+    }
+    // No stamp column: the group names are joined with the specialty without a question.
+    EXPECT_TRUE(openExpecting({}));
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(db->TableDefs.Count(), 24);
+        EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM"), (QStringList{"Б 11", "22", "33"}));
+        const dao::TableDef grup = db->TableDefs["SPGRUP"];
+        EXPECT_EQ(field(grup, "NAIM")->Size, 30);
+        EXPECT_EQ(grup.Fields[grup.Fields.Count() - 1].Name, "NAIM");
+        EXPECT_FALSE(field(grup, "NAIM2"));
+        EXPECT_EQ(first(*db, "RASP", "KN").toInt(), 3);
+        EXPECT_EQ(first(*db, "RASP", "DN").toInt(), 6);
+        EXPECT_EQ(
+            column(*db, "SELECT * FROM [MONTH] ORDER BY MN", "NAIM").mid(4),
+            (QStringList{"Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь", "Тринадцатый"}));
+        EXPECT_EQ(rows(*db, "HOLI"), 2);
+        EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 7);
+        // An older stamp, to see that a second opening writes nothing else.
+        db->Execute("UPDATE RASP SET appMajor=6, appMinor=5, appRevision=1");
+    }
+    const QStringList before = dump(path);
+    EXPECT_TRUE(openExpecting({}));
+    const QStringList after = dump(path);
+    QStringList changed;
+    for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (before.value(i) != after.value(i)) changed << before.value(i) + " -> " + after.value(i);
+    ASSERT_EQ(changed.size(), 1) << changed.join(u'\n').toStdString();
+    EXPECT_TRUE(changed[0].startsWith("RASP row ")) << changed[0].toStdString();
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(first(*db, "RASP", "appMajor").toInt() * 1000000 + first(*db, "RASP", "appMinor").toInt() * 1000 +
+                      first(*db, "RASP", "appRevision").toInt(),
+                  7000012);
+    }
+}
+
+// Group names of files stamped before version 5 are joined once, after asking; a file whose
+// stamp this program has not written yet is left alone.
+TEST_F(OpenBDTest, GroupNamesOfOlderStampedFiles) {
+    const struct {
+        int major;
+        int answer;  // 0: no question expected
+        const char* names;
+        int stampAfter;
+        int ends;
+    } cases[] = {
+        {3, ui::vbYes, "Б 11,22", 7, 0}, {3, ui::vbNo, "11,22", 7, 0}, {3, ui::vbCancel, "11,22", 3, 1},
+        {4, ui::vbYes, "Б 11,22", 7, 0}, {0, 0, "11,22", 7, 0},  // the stamp column is there, the stamp was not written
+                                                                 // yet
+        {5, 0, "11,22", 7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("major %1 answer %2").arg(c.major).arg(c.answer).toStdString());
+        QFile::remove(path);
+        programEnds = 0;
+        createAndOpen();
+        {
+            DbPtr db = openDb(path);
+            db->Execute("INSERT INTO SPOTD (SOKR) VALUES ('Б')");
+            db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (1, '11')");
+            db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (2, '22')");
+            db->Execute("UPDATE RASP SET appMajor=" + QString::number(c.major));
+        }
+        ui::Script s;
+        if (c.answer) s.add(ui::button(c.answer));
+        const bool result = OpenBD(path, false);
+        EXPECT_EQ(result, c.answer != ui::vbCancel);
+        ASSERT_EQ(s.asked().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_TRUE(s.messages()[0].startsWith("Вы обновляете базу данных до версии 6. В предыдущей версии"));
+            EXPECT_TRUE(s.messages()[0].endsWith("либо прочитайте информацию в руководстве пользователя."));
+            EXPECT_EQ(s.asked()[0].style, ui::vbYesNoCancel + ui::vbQuestion);
+        }
+        EXPECT_EQ(programEnds, c.ends);
+        DbPtr db = openDb(path);
+        EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM").join(u','), c.names);
+        EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), c.stampAfter);
+    }
+}
+
+TEST_F(OpenBDTest, NewerFileIsUsedAndKeepsItsStamp) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("UPDATE RASP SET appMajor=8, appMinor=1, appRevision=0");
+    }
+    EXPECT_TRUE(openExpecting({"Версия базы данных новее, чем версия программы. Для работы с этой базой "
+                               "рекомендуется обновить программу."},
+                              {ui::vbInformation}));
+    DbPtr db = openDb(path);
+    EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 8);
+    EXPECT_EQ(first(*db, "RASP", "appMinor").toInt(), 1);
+}
+
+// Without a settings row the project row cannot be dated: that one table is reported and the
+// opening goes on with the others, until the settings defaults cannot be written.
+TEST_F(OpenBDTest, FailedFirstRowsDoNotStopTheOtherTables) {
+    createFile();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("DELETE FROM RASP");
+    }
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    EXPECT_FALSE(OpenBD(path, false));
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(
+        s.messages()[0].startsWith("Произошла непредвиденная ошибка при добавлении строк в таблицу SPRASP. "
+                                   "Ошибка: 3021 "))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(" Продолжение работы возможно."));
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(s.messages()[1],
+              "Не удалось обновить структуру таблицы RASP. Продолжение работы с базой данных невозможно!");
+    EXPECT_EQ(s.asked()[1].style, ui::vbCritical);
+
+    DbPtr db = openDb(path);
+    EXPECT_EQ(rows(*db, "SPRASP"), 0);
+    EXPECT_EQ(rows(*db, "USERS"), 3);
+    EXPECT_EQ(rows(*db, "SPVID"), 4);
+    EXPECT_TRUE(field(db->TableDefs["SPNAGR"], "NO_CALC"));
+    // The settings column whose default could not be written is not left behind without it.
+    EXPECT_FALSE(field(db->TableDefs["RASP"], "KN"));
+}
+
+TEST_F(OpenBDTest, SizedColumnsAreRebuiltKeepingValuesAndIndexes) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        // Group names 20 wide with an index of their own; teachers' names 50 wide without one;
+        // a leftover spare copy beside a column of the right size.
+        db->Execute("ALTER TABLE SPGRUP DROP COLUMN NAIM;");
+        dao::TableDef grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM", dao::dbText, 20));
+        db->Execute("CREATE INDEX NAIM ON SPGRUP (NAIM);");
+        db->Execute("INSERT INTO SPGRUP (NAIM) VALUES (' 11 ')");
+        db->Execute("DROP INDEX FAMIO ON SPPREP;");
+        db->Execute("ALTER TABLE SPPREP DROP COLUMN FAMIO;");
+        dao::TableDef prep = db->TableDefs["SPPREP"];
+        prep.Fields.Append(prep.CreateField("FAMIO", dao::dbText, 50));
+        db->Execute("INSERT INTO SPPREP (FAMIO) VALUES ('Иванов И.И.  ')");
+        dao::TableDef kaud = db->TableDefs["SPKAUD"];
+        kaud.Fields.Append(kaud.CreateField("KAUDI2", dao::dbText, 10));
+    }
+    EXPECT_TRUE(openExpecting({}));
+    DbPtr db = openDb(path);
+    EXPECT_EQ(field(db->TableDefs["SPGRUP"], "NAIM")->Size, 30);
+    EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP", "NAIM"), QStringList{"11"});
+    EXPECT_TRUE(hasIndex(*db, "SPGRUP", "NAIM", "+NAIM"));
+    EXPECT_EQ(field(db->TableDefs["SPPREP"], "FAMIO")->Size, 255);
+    EXPECT_EQ(column(*db, "SELECT * FROM SPPREP", "FAMIO"), QStringList{"Иванов И.И."});
+    EXPECT_TRUE(hasIndex(*db, "SPPREP", "FAMIO", "+FAMIO"));
+    EXPECT_FALSE(field(db->TableDefs["SPPREP"], "FAMIO2"));
+    EXPECT_TRUE(field(db->TableDefs["SPKAUD"], "KAUDI2"));
+}
+
+// An index of another name on a sized column stops its rebuild (the column cannot be dropped):
+// the message comes, and the column is exactly as it was.
+TEST_F(OpenBDTest, FailedRebuildLeavesTheColumnAsItWas) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("ALTER TABLE SPGRUP DROP COLUMN NAIM;");
+        dao::TableDef grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM", dao::dbText, 20));
+        db->Execute("CREATE INDEX Other ON SPGRUP (NAIM);");
+        db->Execute("INSERT INTO SPGRUP (NAIM) VALUES (' 11 ')");
+    }
+    const QStringList before = dump(path);
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(OpenBD(path, false));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Не удалось изменить размер текстового поля в таблице SPGRUP. Ошибка: "));
+    EXPECT_TRUE(
+        s.messages()[0].endsWith(" Закройте другие программы, использующие базу данных и отройте программу "
+                                 "в монопольном режиме."));
+    EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly);
+    EXPECT_EQ(dump(path), before);
+}
+
+// An older program that stopped a resize after dropping the column left the values only in
+// the spare copy; the opening brings them back into the new column.
+TEST_F(OpenBDTest, ValuesLeftInTheSpareCopyAreRecovered) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("ALTER TABLE SPKAUD DROP COLUMN KAUDI;");
+        dao::TableDef kaud = db->TableDefs["SPKAUD"];
+        kaud.Fields.Append(kaud.CreateField("KAUDI2", dao::dbText, 10));
+        db->Execute("INSERT INTO SPKAUD (KAUDI2) VALUES ('101')");
+    }
+    EXPECT_TRUE(openExpecting({}));
+    DbPtr db = openDb(path);
+    EXPECT_EQ(column(*db, "SELECT * FROM SPKAUD", "KAUDI"), QStringList{"101"});
+    EXPECT_FALSE(field(db->TableDefs["SPKAUD"], "KAUDI2"));
+}
