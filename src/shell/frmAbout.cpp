@@ -1,0 +1,87 @@
+#include "frmAbout.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QSysInfo>
+#include <QVBoxLayout>
+#include <QtGlobal>
+
+#include "data/globals.h"
+#include "platform/ui/ui.h"
+#include "shellhooks.h"
+
+QString AboutVersionText() {
+    return QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision);
+}
+
+QString SystemInfoText() {
+    const char* sqlite = sqlite3_libversion();
+    if (!sqlite) return {};
+    return ui::appTitle() + u' ' + QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) +
+           QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()) + QStringLiteral("\nSQLite ") +
+           QString::fromLatin1(sqlite) + u'\n' + QSysInfo::prettyProductName() + QStringLiteral(" (") +
+           QSysInfo::currentCpuArchitecture() + u')';
+}
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("О программе \"") + ui::appTitle() + u'"');
+    picIcon = new QLabel(this);
+    picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    lblTitle = new QLabel(ui::appTitle(), this);
+    QFont f = lblTitle->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lblTitle->setFont(f);
+    lblVersion = new QLabel(AboutVersionText(), this);
+    lblDescription =
+        new QLabel(QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ВУЗах."), this);
+    lblDescription->setWordWrap(true);
+    Label2 = new QLabel(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(", SQLite ") +
+                            QString::fromLatin1(sqlite3_libversion()),
+                        this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdOK->setDefault(true);
+    cmdSysInfo->setAutoDefault(false);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(lblTitle);
+    text->addWidget(lblVersion);
+    text->addWidget(lblDescription);
+    text->addStretch(1);
+    text->addWidget(Label2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(picIcon, 0, Qt::AlignTop);
+    top->addLayout(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdSysInfo);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    resize(480, 220);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+}
+
+void frmAbout::StartSysInfo() {
+    const QString info = SystemInfoText();
+    if (info.isEmpty()) {
+        ui::MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), ui::vbOKOnly);
+        return;
+    }
+    ui::MsgBox(info, ui::vbOKOnly);
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    if (shellhooks::HandleHelpKey(event)) return;
+    QDialog::keyPressEvent(event);
+}

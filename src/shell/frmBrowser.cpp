@@ -1,0 +1,273 @@
+#include "frmBrowser.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTextBrowser>
+
+#include "data/globals.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shellhooks.h"
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;
+QPointer<frmBrowser> g_instance;
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kUser = QStringLiteral("User");
+
+// A stored number: its text as written on any locale, decimal comma or point.
+double storedNumber(const QString& text, double defaultValue) {
+    if (text.isEmpty()) return defaultValue;
+    return vb::Val(QString(text).replace(u',', u'.'));
+}
+
+QString startPage() {
+    return AssistPath.isEmpty() ? shell::InAppPath(QStringLiteral("Помощник/index.htm")) : AssistPath;
+}
+}  // namespace
+
+const std::vector<AssistantLink>& AssistantLinks() {
+    static const std::vector<AssistantLink> links = {
+        {QStringLiteral("СоздатьБазуДанных"), QStringLiteral("mnuFileCr_Click")},
+        {QStringLiteral("СправочникПараметры"), QStringLiteral("mnuToolsOptions_Click")},
+        {QStringLiteral("ПланшетУроков"), QStringLiteral("LoadNewDoc")},
+        {QStringLiteral("СправочникНагрузки"), QStringLiteral("mnuSpravohnikNagr_Click")},
+        {QStringLiteral("СправочникПричиныЗапретов"), QStringLiteral("mnuSpravohnikZapr_Click")},
+        {QStringLiteral("ТекущееРасписание"), QStringLiteral("mnuOperAkt_Click")},
+        {QStringLiteral("СправочникМетодическиеОбъединения"), QStringLiteral("mnuSpravohnicKaf_Click")},
+        {QStringLiteral("СправочникПараллели"), QStringLiteral("mnuSpravohnikOtdel_Click")},
+        {QStringLiteral("СправочникТипыАудиторий"), QStringLiteral("mnuSpravohnikTipAud_Click")},
+        {QStringLiteral("СправочникАудитории"), QStringLiteral("mnuSpravohnikAud_Click")},
+        {QStringLiteral("СправочникУчителя"), QStringLiteral("mnuSpravohnicPrepod_Click")},
+        {QStringLiteral("СправочникТипыКлассов"), QStringLiteral("mnuSpravohnikTipG_Click")},
+        {QStringLiteral("СправочникВидыОбучения"), QStringLiteral("mnuSpravohnikVidOb_Click")},
+        {QStringLiteral("СправочникУчебныеКлассы"), QStringLiteral("mnuSpravohnikGrup_Click")},
+        {QStringLiteral("СправочникУчащиеся"), QStringLiteral("mnuSpravohnikStud_Click")},
+        {QStringLiteral("СправочникПредметы"), QStringLiteral("mnuSpravohnicPredmet_Click")},
+        {QStringLiteral("СправочникПраздничныеДни"), QStringLiteral("mnuSpravohnikDay_Click")},
+        {QStringLiteral("СправочникВремяУроков"), QStringLiteral("mnuSpravohnikTime_Click")},
+        {QStringLiteral("СправочникТипыУроков"), QStringLiteral("mnuSpravohnikTipZ_Click")},
+        {QStringLiteral("АнализНагрузкиУ"), QStringLiteral("mnuReportAP_Click")},
+        {QStringLiteral("АнализНагрузкиК"), QStringLiteral("mnuReportAG_Click")},
+        {QStringLiteral("АнализНагрузкиА"), QStringLiteral("mnuReportAA_Click")},
+        {QStringLiteral("СправочникПроектыРасписания"), QStringLiteral("mnuSpravohnicRASP_Click")},
+        {QStringLiteral("ЖурналЗамен"), QStringLiteral("mnuReportZam_Click")},
+        {QStringLiteral("ЛистПроблем"), QStringLiteral("mnuReportProb_Click")},
+        {QStringLiteral("ВыполнениеНагрузки"), QStringLiteral("mnuReportPF_Click")},
+        {QStringLiteral("ТабельПоУчителям"), QStringLiteral("mnuReportTabel_Click")},
+        {QStringLiteral("АнализНагрузкиТА"), QStringLiteral("mnuReportAT_Click")},
+        {QStringLiteral("ВыполнениеЗаМесяц"), QStringLiteral("mnuReportPFM_Click")},
+        {QStringLiteral("УчетЧасовЗаМесяц"), QStringLiteral("mnuReportFG_Click")},
+        {QStringLiteral("УчетПоТипамУроков"), QStringLiteral("mnuReportPFT_Click")},
+        {QStringLiteral("УчетПоТипамКлассов"), QStringLiteral("mnuReportPFTG_Click")},
+        {QStringLiteral("ПередачаНагрузки"), QStringLiteral("mnuReportPFY_Click")},
+        {QStringLiteral("ВыборкаУроков"), QStringLiteral("mnuOperSel_Click")},
+        {QStringLiteral("ЖурналИзменений"), QStringLiteral("mnuEditIzm_Click")},
+    };
+    return links;
+}
+
+QString LinkComponent(const QString& address) {
+    const qsizetype cut = std::max(address.lastIndexOf(u'/'), address.lastIndexOf(u'\\'));
+    return address.mid(cut + 1);
+}
+
+LinkDecision DecideLink(const QString& address) {
+    const QString word = LinkComponent(address);
+    for (const auto& link : AssistantLinks())
+        if (word == link.word) return {LinkAction::Command, link.command};
+    if (word == QLatin1String("Ссылка") || word == QLatin1String("ссылка")) return {LinkAction::Message, {}};
+    return {LinkAction::Navigate, {}};
+}
+
+BrowserPlacement ComputeBrowserPlacement(double clientWidth, double clientHeight, const QString& state,
+                                         const QString& left, const QString& top, const QString& width,
+                                         const QString& height) {
+    BrowserPlacement p;
+    p.state = static_cast<int>(storedNumber(state, 0));
+    if (p.state == 1) p.state = 0;  // a window is never brought back minimized
+    if (p.state != 2) p.state = 0;
+    p.left = storedNumber(left, 0);
+    if (p.left < 0 || p.left > clientWidth - 400) p.left = 0;
+    p.top = storedNumber(top, 0);
+    if (p.top < 0 || p.top > clientHeight - 400) p.top = 0;
+    p.width = storedNumber(width, 11000);
+    if (p.width > clientWidth || p.width < 400) p.width = clientWidth - 400;
+    p.height = storedNumber(height, 6500);
+    if (p.height > clientHeight || p.height < 400) p.height = clientHeight - 400;
+    return p;
+}
+
+frmBrowser* frmBrowser::openInstance() { return g_instance.data(); }
+
+frmBrowser* frmBrowser::Open(QMdiArea* area) {
+    if (g_instance) {
+        QWidget* f = g_instance->frame();
+        f->show();
+        f->raise();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        else
+            f->activateWindow();
+        return g_instance;
+    }
+    auto* w = new frmBrowser;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!w->Form_Load()) {
+        w->frame()->deleteLater();
+        return nullptr;
+    }
+    g_instance = w;
+    if (w->frame()->windowState() & Qt::WindowMaximized)
+        w->frame()->showMaximized();
+    else
+        w->frame()->show();
+    w->show();
+    return w;
+}
+
+frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Ваш Помощник"));
+    WebBrowser1 = new QTextBrowser(this);
+    // Every link comes to us first: it may be a command word rather than a page.
+    WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setOpenExternalLinks(false);
+    Check1 = new QCheckBox(QStringLiteral("Открывать Помощник при запуске программы"), this);
+    Check1->setChecked(false);
+    connect(Check1, &QCheckBox::toggled, this, [this](bool) { Check1_Click(); });
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { Navigate(WebBrowser1->source().resolved(url)); });
+    resize(733, 433);
+}
+
+QWidget* frmBrowser::frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+// The main window's client area in twips; a window of its own measures against the screen.
+QSize frmBrowser::clientArea() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        return sub->mdiArea()->viewport()->size() * kTwipsPerPixel;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        return s->availableGeometry().size() * kTwipsPerPixel;
+    return QSize(1024, 768) * kTwipsPerPixel;
+}
+
+bool frmBrowser::Form_Load() {
+    const QSize client = clientArea();
+    const BrowserPlacement p = ComputeBrowserPlacement(
+        client.width(), client.height(), settings::GetSetting(kSettings, QStringLiteral("BrowserState"), "0"),
+        settings::GetSetting(kSettings, QStringLiteral("BrowserLeft"), "0"),
+        settings::GetSetting(kSettings, QStringLiteral("BrowserTop"), "0"),
+        settings::GetSetting(kSettings, QStringLiteral("BrowserWidth"), "11000"),
+        settings::GetSetting(kSettings, QStringLiteral("BrowserHeight"), "6500"));
+    QWidget* f = frame();
+    f->setGeometry(qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel),
+                   qRound(p.width / kTwipsPerPixel), qRound(p.height / kTwipsPerPixel));
+    f->setWindowState(p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+
+    const QString page = startPage();
+    if (!QFileInfo(page).isFile()) {
+        close();
+        return false;
+    }
+    Navigate(QUrl::fromLocalFile(page));
+
+    QString wanted = settings::GetSetting(kUser, QStringLiteral("IsOurHelp"));
+    if (wanted.isEmpty()) {
+        wanted = QStringLiteral("1");
+        settings::SaveSetting(kUser, QStringLiteral("IsOurHelp"), wanted);
+    }
+    Check1->setChecked(vb::Val(wanted) == 1);
+    layoutControls();
+    return true;
+}
+
+void frmBrowser::Check1_Click() {
+    if (!Check1->isChecked())
+        ui::MsgBox(QStringLiteral("При снятой галочке окно \"Ваш Помощник\" не будет отображаться при запуске "
+                                  "программы. В случае необходимости Вы всегда сможете его открыть с помощью "
+                                  "кнопки на панели инструментов \"Ваш Помощник\", либо через меню Справка - Ваш "
+                                  "Помощник."),
+                   ui::vbInformation);
+    settings::SaveSetting(kUser, QStringLiteral("IsOurHelp"), Check1->isChecked() ? "1" : "0");
+}
+
+void frmBrowser::BeforeNavigate2(const QUrl& url, bool& cancel) {
+    cancel = true;
+    const QString address = url.path(QUrl::FullyDecoded).isEmpty() ? url.toString() : url.path(QUrl::FullyDecoded);
+    const LinkDecision d = DecideLink(address);
+    switch (d.action) {
+    case LinkAction::Command:
+        // The board opened from the assistant is not positioned on any lesson.
+        if (d.command == QLatin1String("LoadNewDoc")) DocPos = false;
+        shellhooks::RunCommand(d.command);
+        return;
+    case LinkAction::Message:
+        ui::MsgBox(QStringLiteral("Вы нажали на ссылку. С помощью других ссылок можно открывать справочники "
+                                  "программы и другие возможности. Спасибо за работу в программе "
+                                  "\"Ливорта-расписание\"."),
+                   ui::vbInformation);
+        return;
+    case LinkAction::Navigate: cancel = false; return;
+    }
+}
+
+void frmBrowser::Navigate(const QUrl& url) {
+    bool cancel = false;
+    BeforeNavigate2(url, cancel);
+    if (cancel) return;
+    if (url.isLocalFile() || url.scheme().isEmpty())
+        WebBrowser1->setSource(url);
+    else
+        shell::OpenDocument(url.toString());  // pages on the web open in the desktop's browser
+}
+
+void frmBrowser::layoutControls() {
+    const int h = height();
+    const int bottom = qRound(300 / kTwipsPerPixel);
+    if (h < bottom) return;
+    WebBrowser1->setGeometry(0, 0, width(), h - bottom);
+    Check1->adjustSize();
+    Check1->move(qRound(120 / kTwipsPerPixel), h - bottom);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void frmBrowser::closeEvent(QCloseEvent* event) {
+    QWidget* f = frame();
+    const Qt::WindowStates st = f->windowState();
+    if (!(st & Qt::WindowMinimized)) {
+        const QRect g = f->geometry();
+        settings::SaveSetting(kSettings, QStringLiteral("BrowserLeft"), vb::NumText(g.x() * kTwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("BrowserTop"), vb::NumText(g.y() * kTwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("BrowserWidth"), vb::NumText(g.width() * kTwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("BrowserHeight"),
+                              vb::NumText(g.height() * kTwipsPerPixel));
+    }
+    const int state = (st & Qt::WindowMinimized) ? 1 : (st & Qt::WindowMaximized) ? 2 : 0;
+    settings::SaveSetting(kSettings, QStringLiteral("BrowserState"), QString::number(state));
+    event->accept();
+}
+
+void frmBrowser::keyPressEvent(QKeyEvent* event) {
+    if (shellhooks::HandleHelpKey(event)) return;
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The assistant ("Ваш Помощник"): local pages from the folder "Помощник" beside the program, whose links
+// either lead to other pages or name a command word that runs a command of the main window.
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+class QMdiArea;
+class QTextBrowser;
+
+// One link word and the main-window command it runs (the handler's name, handed to the command hook).
+struct AssistantLink {
+    QString word;
+    QString command;
+};
+// The 35 words in the order they are compared.
+const std::vector<AssistantLink>& AssistantLinks();
+
+// The part of an address after its last path separator, extension included.
+QString LinkComponent(const QString& address);
+
+enum class LinkAction { Command, Message, Navigate };
+struct LinkDecision {
+    LinkAction action;
+    QString command;  // for Command
+};
+// What a link does: a command word runs its command, "Ссылка"/"ссылка" shows a message, anything else
+// navigates. Words compare exactly, case included.
+LinkDecision DecideLink(const QString& address);
+
+// Where the window opens, in twips inside the main window's client area.
+struct BrowserPlacement {
+    int state = 0;  // 0 normal, 2 maximized
+    double left = 0, top = 0, width = 0, height = 0;
+};
+// From the stored texts (empty texts take the defaults) and the client area's size in twips.
+BrowserPlacement ComputeBrowserPlacement(double clientWidth, double clientHeight, const QString& state,
+                                         const QString& left, const QString& top, const QString& width,
+                                         const QString& height);
+
+class frmBrowser : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the one window on first use (inside `area` when given) or brings the open one forward.
+    // Returns nothing when the window closed itself during loading (no start page).
+    static frmBrowser* Open(QMdiArea* area = nullptr);
+    static frmBrowser* openInstance();
+
+    explicit frmBrowser(QWidget* parent = nullptr);
+
+    QTextBrowser* WebBrowser1;
+    QCheckBox* Check1;
+
+    // Placement, the start page and the check box; false when the window had to close itself.
+    bool Form_Load();
+    void Check1_Click();
+    // Decides a navigation about to be made; `cancel` is set when it must not go ahead.
+    void BeforeNavigate2(const QUrl& url, bool& cancel);
+    // Follows a link or an address as a click on it would.
+    void Navigate(const QUrl& url);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* frame();
+    QSize clientArea();
+    void layoutControls();
+};

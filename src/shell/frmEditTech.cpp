@@ -1,0 +1,111 @@
+#include "frmEditTech.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "platform/ui/ui.h"
+#include "shellhooks.h"
+
+namespace {
+QPointer<frmEditTech> g_instance;
+constexpr int kViewerMode = 100;
+}  // namespace
+
+frmEditTech* frmEditTech::openInstance() { return g_instance.data(); }
+
+frmEditTech* frmEditTech::Open(QWidget* parent) {
+    if (!g_instance) {
+        g_instance = new frmEditTech(parent);
+        g_instance->setAttribute(Qt::WA_DeleteOnClose);
+        g_instance->Form_Load();
+    }
+    g_instance->show();
+    g_instance->raise();
+    g_instance->activateWindow();
+    return g_instance;
+}
+
+frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QString());
+    Text2 = new QPlainTextEdit(this);
+    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Ok = new QPushButton(QStringLiteral("OK"), this);
+    Cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Ok);
+    buttons->addWidget(Cancel);
+    buttons->addWidget(Комманда2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text2, 1);
+    layout->addLayout(buttons);
+    resize(640, 480);
+
+    connect(Ok, &QPushButton::clicked, this, &frmEditTech::Ok_Click);
+    connect(Cancel, &QPushButton::clicked, this, &frmEditTech::Cancel_Click);
+    connect(Комманда2, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
+}
+
+void frmEditTech::Form_Load() {
+    mode = DialMode;
+    if (mode == kViewerMode) {
+        Ok->hide();
+        Cancel->hide();
+    }
+    Text2->setPlainText(EditText);
+    changed = false;
+}
+
+void frmEditTech::Ok_Click() { close(); }
+
+// "Отмена" is no acceptance: the window's caller must not read it as one.
+void frmEditTech::Cancel_Click() {
+    DialOK = false;
+    close();
+}
+
+void frmEditTech::closeEvent(QCloseEvent* event) {
+    if (changed) {
+        // The window keeps nothing either way: Yes and No both just close it.
+        const int answer = ui::MsgBox(QStringLiteral("Сохранить изменения?"), ui::vbYesNoCancel + ui::vbExclamation);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+void frmEditTech::keyPressEvent(QKeyEvent* event) {
+    // Only keys meant for the window itself; what the text box leaves over is not one of them.
+    if (QWidget* fw = focusWidget(); fw && fw != this) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (mode == kViewerMode) {
+        changed = false;
+        close();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        Ok_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

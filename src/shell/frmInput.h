@@ -1,0 +1,35 @@
+#pragma once
+// A dialog that asks either for a class (`DialMode` 1; the chosen entry's item data goes to `DialID`) or for
+// a period of dates (`PeriodStart`, `PeriodEnd`). "ОК" sets `DialOK`; "Отмена" leaves it as it was.
+#include <QDate>
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QPushButton;
+
+class frmInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInput(QWidget* parent = nullptr);
+
+    QGroupBox* FrameClass;   // "Выберите класс:"
+    QComboBox* Cm1;          // filled by the caller: text and item data
+    QGroupBox* FramePeriod;  // "Выберите период:"
+    QDateEdit* DT1;
+    QDateEdit* DT2;
+    QPushButton* Cmd1;
+    QPushButton* Cmd2;
+
+    void Form_Load();
+    void DT1_Change();
+    void DT2_Change();
+    void Cmd1_Click();
+    void Cmd2_Click();
+};
+
+// The proposed last date of a period that starts on `first`: the day after the seventh study day counted
+// from `first`, moved on past days off. A study day is a weekday (Monday 1) not above `studyDays`; a count
+// below 1 counts every day.
+QDate PeriodLastDate(const QDate& first, int studyDays);

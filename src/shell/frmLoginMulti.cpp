@@ -1,0 +1,69 @@
+#include "frmLoginMulti.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "shellhooks.h"
+
+frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(ui::appTitle());
+    Frame1 = new QGroupBox(QStringLiteral("Введите данные для входа"), this);
+    txtLogin = new QLineEdit(Frame1);
+    txtPassword = new QLineEdit(Frame1);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    auto* form = new QFormLayout(Frame1);
+    form->addRow(QStringLiteral("Пользователь:"), txtLogin);
+    form->addRow(QStringLiteral("Пароль:"), txtPassword);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cmdApply = new QPushButton(QStringLiteral("Помощь"), this);
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(false);
+    cmdApply->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLoginMulti::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoginMulti::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
+
+    txtLogin->setText(
+        settings::GetSetting(QStringLiteral("User"), QStringLiteral("Login"), QStringLiteral("Администратор")));
+}
+
+void frmLoginMulti::cmdOK_Click() {
+    DialOK = true;
+    LoginName = txtLogin->text();
+    LoginPassw = txtPassword->text();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Login"), LoginName);
+    accept();
+}
+
+void frmLoginMulti::cmdCancel_Click() { reject(); }
+
+// Esc and the window frame count as "Отмена".
+void frmLoginMulti::reject() {
+    DialOK = false;
+    QDialog::reject();
+}
+
+void frmLoginMulti::keyPressEvent(QKeyEvent* event) {
+    if (shellhooks::HandleHelpKey(event)) return;
+    QDialog::keyPressEvent(event);
+}
