@@ -133,6 +133,11 @@ TEST(XlModel, MergeUnmergeAndMergeArea) {
     EXPECT_EQ(ws->merges(), (std::vector<Rect>{{5, 1, 5, 3}, {6, 1, 6, 3}}));
     ws->Range("A5:A5").Merge();  // one cell: nothing to merge
     EXPECT_EQ(ws->merges().size(), 2u);
+    // A value written over merged areas lands in their upper-left cells only.
+    ws->Range("A5:C6").setValue(QStringLiteral("'x"));
+    EXPECT_EQ(text(ws, 5, 1), QStringLiteral("x"));
+    EXPECT_EQ(text(ws, 6, 1), QStringLiteral("x"));
+    EXPECT_FALSE(ws->Cells(5, 2).Value().isValid());
 }
 
 TEST(XlModel, BordersByIndex) {
@@ -147,12 +152,12 @@ TEST(XlModel, BordersByIndex) {
         int weight;
     };
     const Case cases[] = {
-        {"B2", xlEdgeLeft, xlContinuous, xlMedium},   {"B2", xlEdgeTop, xlContinuous, xlMedium},
-        {"D4", xlEdgeRight, xlContinuous, xlMedium},  {"D4", xlEdgeBottom, xlContinuous, xlMedium},
-        {"C3", xlEdgeLeft, xlContinuous, xlThin},     {"C3", xlEdgeRight, xlContinuous, xlThin},
-        {"C3", xlEdgeTop, xlContinuous, xlThin},      {"C3", xlEdgeBottom, xlContinuous, xlThin},
-        {"B2", xlEdgeRight, xlContinuous, xlThin},    {"C2", xlDiagonalDown, xlNone, xlThin},
-        {"A1", xlEdgeBottom, xlNone, xlThin},         {"E3", xlEdgeLeft, xlNone, xlThin},
+        {"B2", xlEdgeLeft, xlContinuous, xlMedium},  {"B2", xlEdgeTop, xlContinuous, xlMedium},
+        {"D4", xlEdgeRight, xlContinuous, xlMedium}, {"D4", xlEdgeBottom, xlContinuous, xlMedium},
+        {"C3", xlEdgeLeft, xlContinuous, xlThin},    {"C3", xlEdgeRight, xlContinuous, xlThin},
+        {"C3", xlEdgeTop, xlContinuous, xlThin},     {"C3", xlEdgeBottom, xlContinuous, xlThin},
+        {"B2", xlEdgeRight, xlContinuous, xlThin},   {"C2", xlDiagonalDown, xlNone, xlThin},
+        {"A1", xlEdgeBottom, xlNone, xlThin},        {"E3", xlEdgeLeft, xlNone, xlThin},
     };
     for (const Case& c : cases) {
         Range r = ws->Range(c.cell);
@@ -260,7 +265,7 @@ TEST(XlModel, InsertCopiedCellsShiftRight) {
     EXPECT_TRUE(ws->Range("F5:G5").MergeCells());  // moved with its cells
     EXPECT_TRUE(ws->Range("A1:H1").MergeCells());  // a row outside the block is not touched
     EXPECT_EQ(ws->merges().size(), 4u);
-    EXPECT_EQ(ws->Columns(4).ColumnWidth(), 3);    // cells move, columns do not
+    EXPECT_EQ(ws->Columns(4).ColumnWidth(), 3);  // cells move, columns do not
     EXPECT_EQ(app.Selection().Address(), QStringLiteral("B4:C5"));
 }
 
@@ -423,5 +428,9 @@ TEST(XlModel, UsedRangeAndLastCell) {
     ws->Cells(7, 5).Font().setBold(true);
     EXPECT_EQ(ws->UsedRange().Address(), QStringLiteral("A1:E7"));
     EXPECT_EQ(ws->LastCell().Row(), 7);
+    EXPECT_EQ(ws->Cells().SpecialCells(xlCellTypeLastCell).Address(), QStringLiteral("E7"));
+    ws->Range("A1").Select();
+    app.ActiveCell().setFormulaR1C1(QStringLiteral("=A2"));  // a value, never computed
+    EXPECT_EQ(ws->Cells(1, 1).Value(), QVariant(QStringLiteral("=A2")));
     EXPECT_EQ(ws->LastCell().Column(), 5);
 }

@@ -12,9 +12,9 @@
 
 #include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "platform/xl/templates.h"
 #include "platform/xl/workbook.h"
-#include "platform/ui/ui.h"
 #include "testutil.h"
 
 using namespace xl;
@@ -31,12 +31,38 @@ int errorNumber(const std::function<void()>& f) {
 }
 
 std::string describe(const Style& s) {
-    return QStringLiteral("%1 %2 b%3 i%4 s%5 u%6 fc%7 p%8 fg%9 bg%10 L%11/%12 R%13/%14 T%15/%16 B%17/%18 D%19/%20 %21%22 nf[%23] h%24 v%25 w%26 rot%27 ind%28")
-        .arg(s.fontName).arg(s.fontSize).arg(s.bold).arg(s.italic).arg(s.strike).arg(s.underline).arg(s.fontColor)
-        .arg(s.pattern).arg(s.fgColor).arg(s.bgColor).arg(s.left.kind).arg(s.left.color).arg(s.right.kind)
-        .arg(s.right.color).arg(s.top.kind).arg(s.top.color).arg(s.bottom.kind).arg(s.bottom.color)
-        .arg(s.diagonal.kind).arg(s.diagonal.color).arg(s.diagonalUp).arg(s.diagonalDown).arg(s.numberFormat)
-        .arg(s.hAlign).arg(s.vAlign).arg(s.wrap).arg(s.rotation).arg(s.indent).toStdString();
+    return QStringLiteral(
+               "%1 %2 b%3 i%4 s%5 u%6 fc%7 p%8 fg%9 bg%10 L%11/%12 R%13/%14 T%15/%16 B%17/%18 D%19/%20 %21%22 nf[%23] "
+               "h%24 v%25 w%26 rot%27 ind%28")
+        .arg(s.fontName)
+        .arg(s.fontSize)
+        .arg(s.bold)
+        .arg(s.italic)
+        .arg(s.strike)
+        .arg(s.underline)
+        .arg(s.fontColor)
+        .arg(s.pattern)
+        .arg(s.fgColor)
+        .arg(s.bgColor)
+        .arg(s.left.kind)
+        .arg(s.left.color)
+        .arg(s.right.kind)
+        .arg(s.right.color)
+        .arg(s.top.kind)
+        .arg(s.top.color)
+        .arg(s.bottom.kind)
+        .arg(s.bottom.color)
+        .arg(s.diagonal.kind)
+        .arg(s.diagonal.color)
+        .arg(s.diagonalUp)
+        .arg(s.diagonalDown)
+        .arg(s.numberFormat)
+        .arg(s.hAlign)
+        .arg(s.vAlign)
+        .arg(s.wrap)
+        .arg(s.rotation)
+        .arg(s.indent)
+        .toStdString();
 }
 
 // Everything a reader of the sheet can see: values, looks, merges, sizes, page settings.
@@ -44,14 +70,15 @@ void expectSameSheet(const Worksheet& a, const Worksheet& b) {
     SCOPED_TRACE(a.Name().toStdString());
     EXPECT_EQ(a.Name(), b.Name());
     const int rows = std::max(a.lastUsedRow(), b.lastUsedRow()) + 2;
-    const int cols = std::min(kMaxCols, std::max({a.lastUsedColumn(), b.lastUsedColumn(), a.columnInfoCount(),
-                                                  b.columnInfoCount()}) + 2);
+    const int cols = std::min(
+        kMaxCols, std::max({a.lastUsedColumn(), b.lastUsedColumn(), a.columnInfoCount(), b.columnInfoCount()}) + 2);
     for (int r = 1; r <= rows; ++r) {
         EXPECT_DOUBLE_EQ(a.rowHeight(r), b.rowHeight(r)) << "row " << r;
         for (int c = 1; c <= cols; ++c) {
             EXPECT_TRUE(a.valueAt(r, c) == b.valueAt(r, c)) << "value at " << r << "," << c;
             EXPECT_TRUE(a.styleOf(r, c) == b.styleOf(r, c))
-                << "style at " << r << "," << c << "\n " << describe(a.styleOf(r, c)) << "\n " << describe(b.styleOf(r, c));
+                << "style at " << r << "," << c << "\n " << describe(a.styleOf(r, c)) << "\n "
+                << describe(b.styleOf(r, c));
         }
     }
     for (int c = 1; c <= cols; ++c) {
@@ -197,6 +224,23 @@ void writeZip(const QString& path, const std::vector<std::pair<const char*, QByt
         ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// One part of a zip package.
+QByteArray zipPart(const QString& path, const char* name) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, name, 0);
+        zip_fread(f, out.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
 }
 
 std::vector<QString> g_opened;
@@ -435,7 +479,7 @@ TEST(XlXlsx, ReadsOtherWritersDialect) {
     EXPECT_TRUE(ws->Columns(4).Hidden());
     EXPECT_DOUBLE_EQ(ws->Columns(300).ColumnWidth(), 2.29);
     EXPECT_EQ(ws->Cells(1, 300).NumberFormat(), QStringLiteral("m/d/yy"));  // the column's look
-    EXPECT_TRUE(ws->Cells(7, 1).Font().Bold());  // the row's look
+    EXPECT_TRUE(ws->Cells(7, 1).Font().Bold());                             // the row's look
     EXPECT_TRUE(ws->Rows(7).Hidden());
     EXPECT_DOUBLE_EQ(ws->Rows(2).RowHeight(), 20);
     EXPECT_DOUBLE_EQ(ws->Rows(3).RowHeight(), 12.75);
@@ -451,8 +495,14 @@ TEST(XlXlsx, ReadsOtherWritersDialect) {
     EXPECT_EQ(p.CenterHeader, QStringLiteral("В центре"));
     EXPECT_EQ(p.RightFooter, QStringLiteral("Страница &P"));
 
-    // Written back out, the same file reads the same.
+    // Written back out, the same file reads the same, and the plain look stays the template's
+    // font (not the theme's, which a scheme mark would make spreadsheet programs show).
     wb->SaveAs(dir.file("other-again.xlsx"));
+    const QByteArray stylesOut = zipPart(dir.file("other-again.xlsx"), "xl/styles.xml");
+    const QByteArray firstFont =
+        stylesOut.mid(stylesOut.indexOf("<font>"), stylesOut.indexOf("</font>") - stylesOut.indexOf("<font>"));
+    EXPECT_TRUE(firstFont.contains("Arial Cyr")) << firstFont.constData();
+    EXPECT_FALSE(firstFont.contains("scheme")) << firstFont.constData();
     Application reader;
     expectSameSheet(*ws, *reader.Workbooks().Open(dir.file("other-again.xlsx"))->ActiveSheet());
 }
@@ -464,11 +514,13 @@ TEST(XlXlsx, BadFilesFailWithTheSpreadsheetError) {
     writeZip(dir.file("broken.xlsx"),
              {{"xl/workbook.xml", "<workbook><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets"},
               {"xl/_rels/workbook.xml.rels", "<Relationships/>"}});
-    writeZip(dir.file("badref.xlsx"),
-             {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
-              {"xl/_rels/workbook.xml.rels",
-               R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)"},
-              {"xl/worksheets/sheet1.xml", R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData></worksheet>)"}});
+    writeZip(
+        dir.file("badref.xlsx"),
+        {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)"},
+         {"xl/worksheets/sheet1.xml",
+          R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>5</v></c></row></sheetData></worksheet>)"}});
     Application app;
     for (const char* name : {"missing.xlsx", "text.xlsx", "noworkbook.xlsx", "broken.xlsx", "badref.xlsx"}) {
         EXPECT_EQ(errorNumber([&] { app.Workbooks().Add(dir.file(name)); }), 1004) << name;

@@ -102,7 +102,9 @@ Range Range::Resize(int rows, int columns) const {
 
 Range Range::EntireRow() const { return Range(ws_, {rect_.r1, 1, rect_.r2, kMaxCols}); }
 Range Range::EntireColumn() const { return Range(ws_, {1, rect_.c1, kMaxRows, rect_.c2}); }
-Range Range::Rows(int index) const { return Range(ws_, {rect_.r1 + index - 1, rect_.c1, rect_.r1 + index - 1, rect_.c2}); }
+Range Range::Rows(int index) const {
+    return Range(ws_, {rect_.r1 + index - 1, rect_.c1, rect_.r1 + index - 1, rect_.c2});
+}
 Range Range::Columns(int index) const {
     return Range(ws_, {rect_.r1, rect_.c1 + index - 1, rect_.r2, rect_.c1 + index - 1});
 }
@@ -185,8 +187,14 @@ void Range::setValue(const QVariant& v) {
         return;
     }
     if (r.entireRows() || r.entireColumns()) refuse(QStringLiteral("Слишком большой диапазон для записи значения"));
+    const bool several = r.r1 != r.r2 || r.c1 != r.c2;
     for (int row = r.r1; row <= r.r2; ++row)
         for (int col = r.c1; col <= r.c2; ++col) {
+            // A merged area shows and keeps the value of its upper-left cell only.
+            if (several && !ws_->merges_.empty()) {
+                const int m = ws_->mergeIndexAt(row, col);
+                if (m >= 0 && (ws_->merges_[m].r1 != row || ws_->merges_[m].c1 != col)) continue;
+            }
             if (empty) {
                 ws_->clearBlock({row, col, row, col}, true, false);
                 continue;
@@ -206,6 +214,13 @@ void Range::setValue(const QVariant& v) {
 
 // ---- merges ----
 
+void Range::setFormulaR1C1(const QVariant& v) { setValue(v); }
+
+Range Range::SpecialCells(int type) const {
+    if (type != xlCellTypeLastCell) refuse(QStringLiteral("Такой выбор ячеек не поддерживается"));
+    return ws_->LastCell();
+}
+
 void Range::Merge(bool across) {
     auto mergeOne = [this](Rect r) {
         if (r.r1 == r.r2 && r.c1 == r.c2) return;
@@ -223,8 +238,7 @@ void Range::Merge(bool across) {
         const int last = std::min(r.r2, int(ws_->rows_.size()));
         for (int row = r.r1; row <= last; ++row)
             for (auto& e : ws_->rows_[row - 1].cells)
-                if (e.col >= r.c1 && e.col <= r.c2 && !(row == r.r1 && e.col == r.c1))
-                    e.cell.value = std::monostate{};
+                if (e.col >= r.c1 && e.col <= r.c2 && !(row == r.r1 && e.col == r.c1)) e.cell.value = std::monostate{};
         ws_->merges_.push_back(r);
     };
     if (across) {

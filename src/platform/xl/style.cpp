@@ -7,17 +7,15 @@ namespace xl {
 
 namespace {
 // The palette as 0xRRGGBB, index 1..56.
-constexpr uint32_t kPaletteRgb[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
-    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
-    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
-    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
-    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+constexpr uint32_t kPaletteRgb[56] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+                                      0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+                                      0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+                                      0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+                                      0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+                                      0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+                                      0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
-int32_t rgbToBgr(uint32_t rgb) {
-    return int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
+int32_t rgbToBgr(uint32_t rgb) { return int32_t(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)); }
 
 struct KindInfo {
     const char* name;
@@ -97,8 +95,8 @@ size_t StyleHash::operator()(const Style& s) const noexcept {
     auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     mix(uint64_t(std::llround(s.fontSize * 100)));
     mix(uint64_t(s.bold) | uint64_t(s.italic) << 1 | uint64_t(s.strike) << 2 | uint64_t(s.underline) << 3 |
-        uint64_t(s.wrap) << 6 | uint64_t(s.shrink) << 7 | uint64_t(s.diagonalUp) << 8 |
-        uint64_t(s.diagonalDown) << 9 | uint64_t(s.pattern) << 10 | uint64_t(s.indent) << 16);
+        uint64_t(s.wrap) << 6 | uint64_t(s.shrink) << 7 | uint64_t(s.diagonalUp) << 8 | uint64_t(s.diagonalDown) << 9 |
+        uint64_t(s.pattern) << 10 | uint64_t(s.indent) << 16);
     mix(uint32_t(s.fontColor) | uint64_t(uint32_t(s.fgColor)) << 32);
     mix(uint32_t(s.bgColor) | uint64_t(uint16_t(s.hAlign)) << 32 | uint64_t(uint16_t(s.vAlign)) << 48);
     mix(uint16_t(s.rotation));

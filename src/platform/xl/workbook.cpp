@@ -203,9 +203,7 @@ std::unique_ptr<Application::Clip> Application::takeCopy(const Worksheet& ws, co
     auto clip = std::make_unique<Clip>();
     clip->sheet = const_cast<Worksheet*>(&ws);
     clip->rect = r;
-    ws.forEachCell(r, [&](int row, int col, const Cell& c) {
-        clip->cells.push_back({{row - r.r1, col - r.c1}, c});
-    });
+    ws.forEachCell(r, [&](int row, int col, const Cell& c) { clip->cells.push_back({{row - r.r1, col - r.c1}, c}); });
     for (const Rect& m : ws.merges())
         if (r.contains(m)) clip->merges.push_back({m.r1 - r.r1, m.c1 - r.c1, m.r2 - r.r1, m.c2 - r.c1});
     if (r.entireRows() && !r.entireColumns())
@@ -237,7 +235,8 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
     if (values && formats) {
         dest.clearBlock(t, true, true);
         std::erase_if(dest.merges_, [&](const Rect& m) { return t.contains(m); });
-        for (const auto& [off, c] : clip.cells) dest.setCell(t.r1 + off.first, t.c1 + off.second, c.value, styleId(c.style));
+        for (const auto& [off, c] : clip.cells)
+            dest.setCell(t.r1 + off.first, t.c1 + off.second, c.value, styleId(c.style));
     } else if (values) {
         dest.clearBlock(t, true, false);
         for (const auto& [off, c] : clip.cells) {
@@ -247,7 +246,8 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
     } else {
         dest.clearBlock(t, false, true);
         std::erase_if(dest.merges_, [&](const Rect& m) { return t.contains(m); });
-        for (const auto& [off, c] : clip.cells) dest.touchCell(t.r1 + off.first, t.c1 + off.second).style = styleId(c.style);
+        for (const auto& [off, c] : clip.cells)
+            dest.touchCell(t.r1 + off.first, t.c1 + off.second).style = styleId(c.style);
     }
     if (formats) {
         for (const Rect& m : clip.merges) dest.addMerge({t.r1 + m.r1, t.c1 + m.c1, t.r1 + m.r2, t.c1 + m.c2});

@@ -54,10 +54,10 @@ struct PageSetup {
     int PaperSize = xlPaperA4;
     double LeftMargin = 50.4, RightMargin = 50.4, TopMargin = 54, BottomMargin = 54;
     double HeaderMargin = 21.6, FooterMargin = 21.6;
-    int Zoom = 100;  // 0 (False): fit to FitToPagesWide x FitToPagesTall pages
+    int Zoom = 100;                              // 0 (False): fit to FitToPagesWide x FitToPagesTall pages
     int FitToPagesWide = 1, FitToPagesTall = 1;  // 0 (False): as many as needed
-    QString PrintTitleRows;     // "$1:$3" or empty
-    QString PrintTitleColumns;  // "$A:$B" or empty
+    QString PrintTitleRows;                      // "$1:$3" or empty
+    QString PrintTitleColumns;                   // "$A:$B" or empty
     bool CenterHorizontally = false, CenterVertically = false;
     bool PrintGridlines = false;
     QString LeftHeader, CenterHeader, RightHeader, LeftFooter, CenterFooter, RightFooter;
@@ -104,6 +104,11 @@ public:
     // after it; other texts that read as numbers or dates (dd.mm.yyyy) become numbers or
     // dates, as a spreadsheet does with typed input; an empty text empties the cell.
     void setValue(const QVariant& v);
+    // Writing a formula property with a value writes the value; formulas are not computed,
+    // so a text beginning with "=" stays a text.
+    void setFormulaR1C1(const QVariant& v);
+    // The last cell in use of the sheet (xlCellTypeLastCell); other kinds raise 1004.
+    Range SpecialCells(int type) const;
     // The shown text of the top-left cell (numbers with a decimal comma, dates dd.mm.yyyy).
     QString Text() const;
 
@@ -318,7 +323,7 @@ public:
     double defaultRowHeight = 15;
     double defaultColWidth = 8.43;
     bool standardHeightSet = false;
-    double rowHeight(int row) const;   // shown height, 0 when hidden
+    double rowHeight(int row) const;       // shown height, 0 when hidden
     double columnWidth(int column) const;  // shown width, 0 when hidden
 
 private:
@@ -414,7 +419,10 @@ public:
     int activeIndex() const { return active_; }
     void setActiveIndex(int i) { active_ = i; }
     Worksheet* appendSheet(const QString& name);
-    void removeAllSheets() { sheets_.clear(); active_ = 0; }
+    void removeAllSheets() {
+        sheets_.clear();
+        active_ = 0;
+    }
     QString uniqueSheetName(const QString& base) const;
 
 private:

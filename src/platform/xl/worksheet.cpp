@@ -103,8 +103,8 @@ xl::Range Worksheet::Range(const QString& address) const {
 
 xl::Range Worksheet::Range(const xl::Range& from, const xl::Range& to) const {
     const Rect a = from.rect(), b = to.rect();
-    return xl::Range(const_cast<Worksheet*>(this), {std::min(a.r1, b.r1), std::min(a.c1, b.c1),
-                                                    std::max(a.r2, b.r2), std::max(a.c2, b.c2)});
+    return xl::Range(const_cast<Worksheet*>(this),
+                     {std::min(a.r1, b.r1), std::min(a.c1, b.c1), std::max(a.r2, b.r2), std::max(a.c2, b.c2)});
 }
 
 xl::Range Worksheet::Rows(int row) const { return Rows(row, row); }
@@ -118,8 +118,7 @@ xl::Range Worksheet::Rows(const QString& address) const {
 }
 xl::Range Worksheet::Columns(int column) const { return Columns(column, column); }
 xl::Range Worksheet::Columns(int first, int last) const {
-    if (first < 1 || last > kMaxCols || first > last)
-        refuse(QStringLiteral("Нет столбцов %1:%2").arg(first).arg(last));
+    if (first < 1 || last > kMaxCols || first > last) refuse(QStringLiteral("Нет столбцов %1:%2").arg(first).arg(last));
     return xl::Range(const_cast<Worksheet*>(this), {1, first, kMaxRows, last});
 }
 xl::Range Worksheet::Columns(const QString& address) const {
@@ -141,8 +140,7 @@ int Worksheet::lastUsedColumn() const {
 }
 
 xl::Range Worksheet::UsedRange() const {
-    return xl::Range(const_cast<Worksheet*>(this),
-                     {1, 1, std::max(1, lastUsedRow()), std::max(1, lastUsedColumn())});
+    return xl::Range(const_cast<Worksheet*>(this), {1, 1, std::max(1, lastUsedRow()), std::max(1, lastUsedColumn())});
 }
 
 xl::Range Worksheet::LastCell() const {
@@ -313,7 +311,8 @@ void Worksheet::clearBlock(const Rect& r, bool values, bool formats) {
     }
     if (formats) {
         if (r.entireRows())
-            for (int row = r.r1; row <= last; ++row) rows_[row - 1].info.hasStyle = false, rows_[row - 1].info.style = 0;
+            for (int row = r.r1; row <= last; ++row)
+                rows_[row - 1].info.hasStyle = false, rows_[row - 1].info.style = 0;
         if (r.entireColumns())
             for (int c = r.c1; c <= std::min(r.c2, int(cols_.size())); ++c) cols_[c - 1].style = 0;
     }
@@ -329,6 +328,9 @@ int Worksheet::mergeIndexAt(int r, int c) const {
 
 void Worksheet::addMerge(const Rect& r) {
     if (r.r1 == r.r2 && r.c1 == r.c2) return;
+    // Merged areas never overlap; a damaged file's second claim on the same cells is dropped.
+    for (const Rect& m : merges_)
+        if (m.intersects(r)) return;
     merges_.push_back(r);
 }
 
@@ -412,9 +414,9 @@ void Worksheet::removeRight(const Rect& r) {
     const int last = std::min(r.r2, int(rows_.size()));
     for (int row = r.r1; row <= last; ++row) {
         auto& cells = rows_[row - 1].cells;
-        cells.erase(std::remove_if(cells.begin(), cells.end(),
-                                   [&](const Entry& e) { return e.col >= r.c1 && e.col <= r.c2; }),
-                    cells.end());
+        cells.erase(
+            std::remove_if(cells.begin(), cells.end(), [&](const Entry& e) { return e.col >= r.c1 && e.col <= r.c2; }),
+            cells.end());
         for (Entry& e : cells)
             if (e.col > r.c2) e.col -= n;
     }

@@ -97,10 +97,10 @@ int vAlignOf(const QString& v) {
 }
 
 uint8_t patternOf(const QString& v) {
-    static const char* names[] = {"none",         "solid",        "mediumGray",     "darkGray",      "lightGray",
-                                  "darkHorizontal", "darkVertical", "darkDown",       "darkUp",        "darkGrid",
-                                  "darkTrellis",  "lightHorizontal", "lightVertical", "lightDown",   "lightUp",
-                                  "lightGrid",    "lightTrellis", "gray125",        "gray0625"};
+    static const char* names[] = {"none",           "solid",           "mediumGray",    "darkGray",  "lightGray",
+                                  "darkHorizontal", "darkVertical",    "darkDown",      "darkUp",    "darkGrid",
+                                  "darkTrellis",    "lightHorizontal", "lightVertical", "lightDown", "lightUp",
+                                  "lightGrid",      "lightTrellis",    "gray125",       "gray0625"};
     for (uint8_t i = 0; i < 19; ++i)
         if (v == QLatin1String(names[i])) return i;
     return 0;
@@ -262,8 +262,8 @@ private:
         const QByteArray data = part(name, false);
         if (data.isEmpty()) return;
         Xml x(data);
-        static const char* order[] = {"lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3",
-                                      "accent4", "accent5", "accent6", "hlink", "folHlink"};
+        static const char* order[] = {"lt1",     "dk1",     "lt2",     "dk2",     "accent1", "accent2",
+                                      "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
         int current = -1;
         bool inScheme = false;
         while (!x.atEnd()) {
@@ -393,12 +393,18 @@ private:
                 while (x.readNextStartElement()) {
                     const auto k = x.name();
                     const QString val = attr(x, QLatin1String("val"));
-                    if (k == QLatin1String("b")) f.b = boolAttr(x, QLatin1String("val"), true);
-                    else if (k == QLatin1String("i")) f.i = boolAttr(x, QLatin1String("val"), true);
-                    else if (k == QLatin1String("strike")) f.strike = boolAttr(x, QLatin1String("val"), true);
-                    else if (k == QLatin1String("u")) f.u = underlineOf(val);
-                    else if (k == QLatin1String("sz")) f.size = val.toDouble();
-                    else if (k == QLatin1String("name") || k == QLatin1String("rFont")) f.name = val;
+                    if (k == QLatin1String("b"))
+                        f.b = boolAttr(x, QLatin1String("val"), true);
+                    else if (k == QLatin1String("i"))
+                        f.i = boolAttr(x, QLatin1String("val"), true);
+                    else if (k == QLatin1String("strike"))
+                        f.strike = boolAttr(x, QLatin1String("val"), true);
+                    else if (k == QLatin1String("u"))
+                        f.u = underlineOf(val);
+                    else if (k == QLatin1String("sz"))
+                        f.size = val.toDouble();
+                    else if (k == QLatin1String("name") || k == QLatin1String("rFont"))
+                        f.name = val;
                     else if (k == QLatin1String("color")) {
                         // The theme's text colour without a tint is the plain automatic colour,
                         // which is how writers mark a font that has no colour of its own.
@@ -430,12 +436,18 @@ private:
                 b.down = boolAttr(x, QLatin1String("diagonalDown"));
                 while (x.readNextStartElement()) {
                     const auto k = x.name();
-                    if (k == QLatin1String("left") || k == QLatin1String("start")) readBorderLine(x, b.left);
-                    else if (k == QLatin1String("right") || k == QLatin1String("end")) readBorderLine(x, b.right);
-                    else if (k == QLatin1String("top")) readBorderLine(x, b.top);
-                    else if (k == QLatin1String("bottom")) readBorderLine(x, b.bottom);
-                    else if (k == QLatin1String("diagonal")) readBorderLine(x, b.diagonal);
-                    else x.skipCurrentElement();
+                    if (k == QLatin1String("left") || k == QLatin1String("start"))
+                        readBorderLine(x, b.left);
+                    else if (k == QLatin1String("right") || k == QLatin1String("end"))
+                        readBorderLine(x, b.right);
+                    else if (k == QLatin1String("top"))
+                        readBorderLine(x, b.top);
+                    else if (k == QLatin1String("bottom"))
+                        readBorderLine(x, b.bottom);
+                    else if (k == QLatin1String("diagonal"))
+                        readBorderLine(x, b.diagonal);
+                    else
+                        x.skipCurrentElement();
                 }
                 borders.push_back(b);
             } else if (section == QLatin1String("cellXfs") && n == QLatin1String("xf")) {
@@ -528,7 +540,8 @@ private:
                 piece = piece.section(u'!', -1).remove(u'$');
                 if (piece.isEmpty()) continue;
                 if (piece[0].isDigit())
-                    p.PrintTitleRows = QStringLiteral("$%1:$%2").arg(piece.section(u':', 0, 0), piece.section(u':', 1, 1));
+                    p.PrintTitleRows =
+                        QStringLiteral("$%1:$%2").arg(piece.section(u':', 0, 0), piece.section(u':', 1, 1));
                 else
                     p.PrintTitleColumns =
                         QStringLiteral("$%1:$%2").arg(piece.section(u':', 0, 0), piece.section(u':', 1, 1));
@@ -608,8 +621,8 @@ private:
                 p.HeaderMargin = attr(x, QLatin1String("header")).toDouble() * 72;
                 p.FooterMargin = attr(x, QLatin1String("footer")).toDouble() * 72;
             } else if (n == QLatin1String("pageSetup")) {
-                p.Orientation = attr(x, QLatin1String("orientation")) == QLatin1String("landscape") ? xlLandscape
-                                                                                                   : xlPortrait;
+                p.Orientation =
+                    attr(x, QLatin1String("orientation")) == QLatin1String("landscape") ? xlLandscape : xlPortrait;
                 if (hasAttr(x, QLatin1String("paperSize"))) p.PaperSize = attr(x, QLatin1String("paperSize")).toInt();
                 if (hasAttr(x, QLatin1String("scale"))) p.Zoom = attr(x, QLatin1String("scale")).toInt();
                 p.FitToPagesWide =

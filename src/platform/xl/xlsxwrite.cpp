@@ -145,7 +145,8 @@ private:
         if (!sh) fail(QStringLiteral("недопустимое имя листа \"%1\"").arg(ws.Name()));
         if (ws.Index() - 1 == wb_.activeIndex()) worksheet_activate(sh);
 
-        if (ws.standardHeightSet || ws.defaultRowHeight != 15) worksheet_set_default_row(sh, ws.defaultRowHeight, LXW_FALSE);
+        if (ws.standardHeightSet || ws.defaultRowHeight != 15)
+            worksheet_set_default_row(sh, ws.defaultRowHeight, LXW_FALSE);
 
         // Columns: runs of equal settings become one entry.
         const int nCols = ws.columnInfoCount();
@@ -160,8 +161,7 @@ private:
                 lxw_row_col_options o{};
                 o.hidden = ci.hidden;
                 const double w = ci.width >= 0 ? ci.width : ws.defaultColWidth;
-                worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(e - 1), w, format(ci.style),
-                                         &o);
+                worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(e - 1), w, format(ci.style), &o);
             }
             c = e + 1;
         }
@@ -232,8 +232,7 @@ private:
         const PageSetup& p = ws.PageSetup();
         if (p.Orientation == xlLandscape) worksheet_set_landscape(sh);
         if (p.PaperSize > 0 && p.PaperSize < 256) worksheet_set_paper(sh, uint8_t(p.PaperSize));
-        worksheet_set_margins(sh, p.LeftMargin / 72.0, p.RightMargin / 72.0, p.TopMargin / 72.0,
-                              p.BottomMargin / 72.0);
+        worksheet_set_margins(sh, p.LeftMargin / 72.0, p.RightMargin / 72.0, p.TopMargin / 72.0, p.BottomMargin / 72.0);
         if (p.Zoom == 0)
             worksheet_fit_to_pages(sh, uint16_t(p.FitToPagesWide), uint16_t(p.FitToPagesTall));
         else if (p.Zoom != 100)
