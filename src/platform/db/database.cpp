@@ -209,15 +209,19 @@ jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
 
 qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
     qint64 seq = 0;
+    bool known = false;
     {
-        Stmt st(prepare(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?")));
+        Stmt st(prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?")));
         bindValue(st, 1, t.name);
-        if (sqlite3_step(st) == SQLITE_ROW) seq = sqlite3_column_int64(st, 0);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            seq = sqlite3_column_int64(st, 0);
+            known = true;
+        }
     }
-    {
-        // Keys written explicitly into an empty table may lie above the sequence.
+    if (!known) {
+        // A table that has never had a row, or a key column made outside the layer.
         Stmt st(prepare(QStringLiteral("SELECT max(rowid) FROM ") + qid(t.name)));
-        if (sqlite3_step(st) == SQLITE_ROW) seq = qMax(seq, qint64(sqlite3_column_int64(st, 0)));
+        if (sqlite3_step(st) == SQLITE_ROW) seq = sqlite3_column_int64(st, 0);
     }
     const QString key = keyOf(t.name);
     const qint64 next = qMax(seq, reservedCounters.value(key, 0)) + 1;
@@ -336,6 +340,8 @@ sqlite3* openConnection(const QString& path, int flags) {
     // silently becomes that column.
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Bulk writes inside one transaction stay in memory instead of spilling to the file.
+    sqlite3_exec(h, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
     jetsql::registerFunctions(h);
     return h;

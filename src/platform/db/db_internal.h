@@ -151,6 +151,10 @@ struct DatabaseImpl {
     quint64 version(const QString& upperTable) const { return epoch + versions.value(upperTable); }
     jetsql::Translation translate(const QString& jetSql);
     const TableInfo& tableOrFail(const QString& name) const;
+    const TableInfo& tableByKey(const QString& upperName) const {
+        const int i = catalog.byName.value(upperName, -1);
+        return i < 0 ? tableOrFail(upperName) : catalog.tables[i];
+    }
     qint64 reserveCounter(const TableInfo& t);
     void writeChecks(const TableInfo& t);  // the triggers that refuse Jet-invalid values from SQL
 
@@ -225,6 +229,9 @@ struct RecordsetImpl {
     RsRow& current();
     const QVariantList& rowValues(RsRow& r);
     int column(const QString& name) const;
+    int lookup(const QString& name) const;
+    mutable QHash<QString, int> spellings;
+    QHash<QByteArray, QString> insertSql;  // by the set of columns written
     int columnOrFail(const QString& name) const;
     QVariant get(int col);
     void set(int col, const QVariant& v);

@@ -128,6 +128,15 @@ void RecordsetImpl::requireOpen() const {
 }
 
 int RecordsetImpl::column(const QString& name) const {
+    // Callers name the same fields over and over: remember each spelling once looked up.
+    auto hit = spellings.constFind(name);
+    if (hit != spellings.cend()) return *hit;
+    const int i = lookup(name);
+    if (i >= 0) spellings.insert(name, i);
+    return i;
+}
+
+int RecordsetImpl::lookup(const QString& name) const {
     const QString n = plainName(name).toUpper();
     int i = byName.value(n, -1);
     if (i >= 0) return i;
@@ -675,7 +684,7 @@ void Recordset::AddNew() {
     d_->requireOpen();
     if (!d_->updatable) fail(3027, jetText(3027));
     d_->cancelEdit();
-    const TableInfo& t = d_->db->tableOrFail(d_->baseTable);
+    const TableInfo& t = d_->db->tableByKey(d_->baseKey);
     for (const auto& c : d_->cols) {
         // A Yes/No field of a new record reads as false until it is set.
         d_->buffer << (c.type == dbBoolean && c.tableColumn >= 0 ? QVariant(qlonglong(0)) : QVariant());
@@ -712,18 +721,24 @@ void Recordset::Update() {
     d_->requireOpen();
     if (d_->editMode == dbEditNone) fail(3020, jetText(3020));
     DatabaseImpl* db = d_->db;
-    const TableInfo& t = db->tableOrFail(d_->baseTable);
-    QStringList names;
+    const TableInfo& t = db->tableByKey(d_->baseKey);
     QVariantList values;
+    QByteArray mask(d_->cols.size(), '0');
     for (int i = 0; i < d_->cols.size(); ++i)
         if (d_->dirty[i] && d_->cols[i].tableColumn >= 0) {
-            names << qid(t.columns[d_->cols[i].tableColumn].name);
             values << d_->buffer[i];
+            mask[i] = '1';
         }
+    QStringList names;
+    const bool known = d_->editMode == dbEditAdd && d_->insertSql.contains(mask);
+    if (!known)
+        for (int i = 0; i < d_->cols.size(); ++i)
+            if (mask[i] == '1') names << qid(t.columns[d_->cols[i].tableColumn].name);
     const bool wasSynced = db->version(d_->baseKey) == d_->syncedVersion;
     if (d_->editMode == dbEditAdd) {
-        QString sql;
-        if (names.isEmpty()) {
+        QString& sql = d_->insertSql[mask];
+        if (!sql.isEmpty()) {
+        } else if (values.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qid(t.name));
         } else {
             QStringList marks;
@@ -747,7 +762,7 @@ void Recordset::Update() {
         d_->insertRow(std::move(r));
     } else {
         RsRow& r = d_->current();
-        if (!names.isEmpty()) {
+        if (!values.isEmpty()) {
             QStringList sets;
             for (const auto& n : names) sets << n + QStringLiteral(" = ?");
             Stmt st(db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")))));

@@ -197,6 +197,14 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
         case dbInteger:
         case dbLong: {
             double d = 0;
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                const qlonglong n = v.toLongLong();
+                qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+                if (col.type == dbByte) lo = 0, hi = 255;
+                if (col.type == dbInteger) lo = -32768, hi = 32767;
+                if (checkRange && (n < lo || n > hi)) fail(3349, jetText(3349) + where);
+                return n;
+            }
             if (!readNumber(v, d)) fail(3421, jetText(3421) + where);
             d = vb::RoundHalfEven(d);
             double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
