@@ -302,6 +302,23 @@ TEST(XlModel, InsertCopiedRowsShiftDown) {
     EXPECT_FALSE(ws->Cells(21, 6).Value().isValid());
 }
 
+TEST(XlModel, PrintTitlesFollowTheirRows) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->PageSetup().PrintTitleRows = QStringLiteral("$5:$6");
+    ws->PageSetup().PrintTitleColumns = QStringLiteral("$B:$C");
+    for (int i = 0; i < 4; ++i) ws->Rows(1).Insert(xlShiftDown);  // the approval block above a table
+    EXPECT_EQ(ws->PageSetup().PrintTitleRows, QStringLiteral("$9:$10"));
+    ws->Rows(20).Insert();
+    EXPECT_EQ(ws->PageSetup().PrintTitleRows, QStringLiteral("$9:$10"));
+    ws->Rows("10:12").Delete();
+    EXPECT_EQ(ws->PageSetup().PrintTitleRows, QStringLiteral("$9:$9"));
+    ws->Columns(1).Delete();
+    EXPECT_EQ(ws->PageSetup().PrintTitleColumns, QStringLiteral("$A:$B"));
+    ws->Columns("A:B").Delete();
+    EXPECT_TRUE(ws->PageSetup().PrintTitleColumns.isEmpty());
+}
+
 TEST(XlModel, ShiftThatWouldTearAMergeIsRefused) {
     Application app;
     Worksheet* ws = app.Workbooks().Add()->ActiveSheet();

@@ -561,6 +561,19 @@ TEST(XlXlsx, SaveAsAndShow) {
     Workbook* wb3 = app.Workbooks().Add();
     EXPECT_EQ(errorNumber([&] { wb3->SaveAs(appDir.file("нет/такой/папки.xlsx")); }), 1004);
     EXPECT_TRUE(wb3->FullName().isEmpty());
+    // Saving over a file that cannot be replaced keeps that file as it was.
+    const QString docs = QDir::cleanPath(appDir.path()) + QStringLiteral("/Документы");
+    QFile(docs).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool locked = !QFileInfo(docs).isWritable();
+    if (locked) {
+        EXPECT_EQ(errorNumber([&] { wb3->SaveAs(first); }), 1004);
+        QFile(docs).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Application check;
+        EXPECT_EQ(check.Workbooks().Open(first)->ActiveSheet()->Cells(1, 1).Value().toString(),
+                  QStringLiteral("первый"));
+    }
+    QFile(docs).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QDir(docs).entryList(QDir::Files).size(), 2);  // no temporary file left behind
 
     EXPECT_TRUE(g_opened.empty());
     app.setVisible(true);

@@ -360,6 +360,9 @@ private:
     void removeDown(const Rect& r);
     void removeRight(const Rect& r);
     void insertCells(const Rect& r, bool down);
+    void insertBlock(const Rect& r, bool down);
+    void deleteBlock(const Rect& r, bool up);
+    void moveTitles(const Rect& r, bool rows, int n);
     void deleteCells(const Rect& r, bool up);
     void clearBlock(const Rect& r, bool values, bool formats);
     void select(const Rect& r);

@@ -424,7 +424,42 @@ void Worksheet::removeRight(const Rect& r) {
         cols_.erase(cols_.begin() + (r.c1 - 1), cols_.begin() + std::min(r.c2, int(cols_.size())));
 }
 
+// Print titles follow their rows and columns when whole rows or columns come or go, as
+// any reference on the sheet would.
+void Worksheet::moveTitles(const Rect& r, bool rows, int n) {
+    QString& ref = rows ? pageSetup_.PrintTitleRows : pageSetup_.PrintTitleColumns;
+    if (ref.isEmpty()) return;
+    Rect t;
+    try {
+        t = ParseAddress(ref);
+    } catch (const vb::RuntimeError&) {
+        return;
+    }
+    int a = rows ? t.r1 : t.c1, b = rows ? t.r2 : t.c2;
+    const int at = rows ? r.r1 : r.c1;
+    if (n > 0) {
+        if (a >= at) a += n;
+        if (b >= at) b += n;
+    } else {
+        const int last = at - n - 1;  // the last one removed
+        if (a >= at && b <= last) {
+            ref.clear();
+            return;
+        }
+        a = a < at ? a : (a > last ? a + n : at);
+        b = b > last ? b + n : std::min(b, at - 1);
+    }
+    ref = rows ? QStringLiteral("$%1:$%2").arg(a).arg(b)
+               : QStringLiteral("$%1:$%2").arg(ColumnLetters(a), ColumnLetters(b));
+}
+
 void Worksheet::insertCells(const Rect& r, bool down) {
+    insertBlock(r, down);
+    if (r.entireRows() && down) moveTitles(r, true, r.rows());
+    if (r.entireColumns() && !down) moveTitles(r, false, r.cols());
+}
+
+void Worksheet::insertBlock(const Rect& r, bool down) {
     if (down) {
         checkMergesForShift({r.r1, r.c1, kMaxRows, r.c2}, true);
         const int n = r.rows();
@@ -475,6 +510,12 @@ void Worksheet::insertCells(const Rect& r, bool down) {
 }
 
 void Worksheet::deleteCells(const Rect& r, bool up) {
+    deleteBlock(r, up);
+    if (r.entireRows() && up) moveTitles(r, true, -r.rows());
+    if (r.entireColumns() && !up) moveTitles(r, false, -r.cols());
+}
+
+void Worksheet::deleteBlock(const Rect& r, bool up) {
     if (up) {
         checkMergesForShift({r.r1, r.c1, kMaxRows, r.c2}, true);
         const int n = r.rows();

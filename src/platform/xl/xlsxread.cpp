@@ -674,8 +674,9 @@ private:
             if (!inl.isEmpty()) value = inl;
         } else if (hasV) {
             if (t == QLatin1String("s")) {
-                const int i = v.toInt();
-                if (i < 0 || i >= int(strings_.size())) fail(QStringLiteral("неверная ссылка на строку"));
+                bool ok = false;
+                const int i = v.trimmed().toInt(&ok);
+                if (!ok || i < 0 || i >= int(strings_.size())) fail(QStringLiteral("неверная ссылка на строку"));
                 if (!strings_[i].isEmpty()) value = strings_[i];
             } else if (t == QLatin1String("str") || t == QLatin1String("e")) {
                 if (!v.isEmpty()) value = v;

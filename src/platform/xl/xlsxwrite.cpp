@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <filesystem>
+
+#include "platform/shell/shell.h"
 
 #include "platform/compat/vberror.h"
 #include "workbook.h"
@@ -190,7 +193,7 @@ private:
             if (ri.height >= 0 || ri.hidden || ri.hasStyle) {
                 lxw_row_col_options o{};
                 o.hidden = ri.hidden;
-                worksheet_set_row_opt(sh, lxw_row_t(r - 1), ri.height >= 0 ? ri.height : LXW_DEF_ROW_HEIGHT,
+                worksheet_set_row_opt(sh, lxw_row_t(r - 1), ri.height >= 0 ? ri.height : ws.defaultRowHeight,
                                       ri.hasStyle ? format(ri.style) : nullptr, &o);
             }
             ws.forEachCell({r, 1, r, kMaxCols}, [&](int row, int col, const Cell& cell) {
@@ -279,7 +282,19 @@ void WriteXlsx(const Workbook& wb, const QString& path) {
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         throw vb::RuntimeError(1004, QStringLiteral("Нет папки \"%1\" для сохранения книги").arg(fi.path()));
-    Writer(wb, path).run();
+    if (fi.isDir()) throw vb::RuntimeError(1004, QStringLiteral("\"%1\" - это папка").arg(path));
+    // The book is written beside the target and put in its place only when complete, so a
+    // failed save never leaves a half-written file nor spoils the file that was there.
+    const QString temp =
+        shell::FirstFreeFileName(fi.absolutePath() + QStringLiteral("/~") + fi.fileName() + QStringLiteral(".tmp"));
+    Writer(wb, temp).run();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);
+    if (ec) {
+        QFile::remove(temp);
+        throw vb::RuntimeError(1004, QStringLiteral("Не удалось сохранить книгу в файле \"%1\": %2")
+                                         .arg(path, QString::fromLocal8Bit(ec.message().c_str())));
+    }
 }
 
 }  // namespace xl
