@@ -181,7 +181,7 @@ std::vector<Token> tokenize(const QString& text) {
             t.type = Tok::Op;
             t.text = op;
         }
-        out.push_back(t);
+        out.push_back(std::move(t));
     }
     Token end;
     end.type = Tok::End;
@@ -729,7 +729,7 @@ private:
     }
 
     ExprP primary() {
-        const Token t = cur();
+        const Token& t = cur();
         switch (t.type) {
             case Tok::Number: {
                 ++p_;
