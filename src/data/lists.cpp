@@ -128,7 +128,7 @@ std::optional<QList<FixedItem>> fixedList(int kind) {
 template <typename Row>
 bool forEachRow(int kind, Row row) {
     const ListDef* d = listDef(kind);
-    if (!d || !DB) return false;
+    if (!d || !DB || !DB->isOpen()) return false;
     try {
         auto rs = DB->OpenRecordset(QString::fromUtf8(d->sql), dao::dbOpenSnapshot);
         const QString key = QString::fromLatin1(d->key);

@@ -20,7 +20,7 @@ int RecCount(const QString& sql) { return RecCount(sql, {}); }
 
 int RecCount(const QString& sql, const QVariantList& params) {
     try {
-        if (!DB) return 0;
+        if (!DB || !DB->isOpen()) return 0;
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
         int n = 0;
         if (!rs->Eof()) {
@@ -39,7 +39,7 @@ QVariant GetFieldValue(const QString& sql, const QString& field) { return GetFie
 QVariant GetFieldValue(const QString& sql, const QString& field, const QVariantList& params) {
     const QVariant none = QStringLiteral("");
     try {
-        if (!DB) return none;
+        if (!DB || !DB->isOpen()) return none;
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
         QVariant result = none;
         if (!rs->Eof() && rs->hasField(field)) result = rs->value(field);
@@ -340,7 +340,7 @@ HoliLook HoliDecide(const QDate& date, int kolDn, const std::optional<QString>& 
 
 std::optional<QString> HolidayName(int day, int month) {
     try {
-        if (!DB) return std::nullopt;
+        if (!DB || !DB->isOpen()) return std::nullopt;
         // Holidays repeat every year: only the day and the month are compared.
         auto rs = DB->OpenRecordset(
             QStringLiteral("SELECT HOLI.* From HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?));"),

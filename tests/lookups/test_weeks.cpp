@@ -1,0 +1,176 @@
+// The week of the cycle, the reference calendar, the active project and the SQL date text.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "schemadb.h"
+
+namespace {
+
+double serial(int y, int m, int d) { return vb::ToSerial(QDate(y, m, d)); }
+
+// A project starting on Wednesday 2 September 2026; its anchor week begins on Monday 31 August.
+ProjectSpan project(int fw) { return ProjectSpan{1, fw, serial(2026, 9, 2), serial(2027, 6, 30)}; }
+
+class KolNedGuard {
+public:
+    explicit KolNedGuard(int kolNed) : saved_(KolNed) { KolNed = kolNed; }
+    ~KolNedGuard() { KolNed = saved_; }
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+TEST(WeekCycle, WeekOfARealOrReferenceDate) {
+    const struct {
+        const char* what;
+        double d;
+        bool reference;
+        int fw;
+        int kolNed;
+        int week;
+    } cases[] = {
+        {"Thursday 10 Sep", serial(2026, 9, 10), false, 0, 2, 2},
+        {"Monday 14 Sep", serial(2026, 9, 14), false, 0, 2, 1},
+        {"Thursday 10 Sep, FW 1", serial(2026, 9, 10), false, 1, 2, 1},
+        {"Monday 14 Sep, FW 1", serial(2026, 9, 14), false, 1, 2, 2},
+        {"the first day itself", serial(2026, 9, 2), false, 0, 2, 1},
+        {"anchor week with FW = KolNed - 1", serial(2026, 9, 1), false, 2, 3, 3},
+        {"Sunday before the anchor counts back", serial(2026, 8, 30), false, 0, 2, 2},
+        {"a week before the anchor", serial(2026, 8, 24), false, 0, 2, 2},
+        {"two weeks before the anchor", serial(2026, 8, 17), false, 0, 2, 1},
+        {"four-week cycle, week 4", serial(2026, 9, 21) + 0.75, false, 0, 4, 4},
+        {"FW beyond the cycle is taken off once only", serial(2026, 9, 10), false, 3, 2, 3},
+        {"one-week cycle", serial(2026, 9, 10), false, 0, 1, 1},
+        {"one-week cycle, reference date", 36430, true, 0, 1, 1},
+        {"reference 36409", 36409, true, 0, 2, 1},
+        {"reference 36416", 36416, true, 0, 2, 2},
+        {"reference 36422 (Sunday of week 2)", 36422, true, 0, 2, 2},
+        {"reference 36430: no reduction to the cycle", 36430, true, 0, 2, 4},
+        {"no cycle length at all", serial(2026, 9, 10), false, 0, 0, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NomNed(c.d, c.reference, project(c.fw), c.kolNed), c.week) << c.what;
+}
+
+TEST(WeekCycle, ReferenceDateKeepsWeekdayAndWeek) {
+    const struct {
+        const char* what;
+        double d;
+        int kolNed;
+        double reference;
+    } cases[] = {
+        {"Monday of week 1 (anchor)", serial(2026, 8, 31), 2, 36409},
+        {"Monday of week 1 (next cycle)", serial(2026, 9, 14), 2, 36409},
+        {"Sunday of week 2", serial(2026, 9, 13), 2, 36422},
+        {"Thursday of week 2", serial(2026, 9, 10), 2, 36419},
+        {"a time of day is dropped", serial(2026, 9, 10) + 0.4, 2, 36419},
+        {"one-week cycle maps into 6..12 Sep 1999", serial(2026, 9, 13), 1, 36415},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OsnDate(c.d, project(0), c.kolNed), c.reference) << c.what;
+    for (double d = serial(2026, 8, 1); d < serial(2026, 10, 1); ++d) {
+        const double r = OsnDate(d, project(0), 2);
+        EXPECT_EQ(vb::DateFromSerial(r).dayOfWeek(), vb::DateFromSerial(d).dayOfWeek());
+        EXPECT_EQ(NomNed(r, true, project(0), 2), NomNed(d, false, project(0), 2));
+    }
+}
+
+TEST(WeekCycle, ProjectsOnTheDatabase) {
+    SchemaDb db;
+    KolNedGuard k(2);
+    db.exec(QStringLiteral("DELETE FROM SPRASP;"));
+    const QDate start(2026, 9, 2), end(2027, 6, 30);
+    // The first project counts from week 1, the second (same dates) from week 2, the third is not active.
+    const QString insert = QStringLiteral("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW, MEMO) VALUES (?, ?, ?, ?, ?);");
+    db.exec(insert, {start, end, true, 0, QStringLiteral("первый")});
+    db.exec(insert, {start, end, true, 1, QStringLiteral("второй")});
+    db.exec(insert, {QDate(2026, 1, 1), QDate(2028, 1, 1), false, 1, QStringLiteral("не действует")});
+    auto idrOf = [](const char* memo) {
+        return GetFieldValue(QStringLiteral("SELECT IDR FROM SPRASP WHERE MEMO = ?;"), QStringLiteral("IDR"),
+                             {QString::fromUtf8(memo)})
+            .toInt();
+    };
+    const int first = idrOf("первый"), second = idrOf("второй");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("DATNT"), QDate(2027, 8, 4));  // a Wednesday: anchor Monday 2 Aug 2027
+    rsRasp->setValue(QStringLiteral("DATKT"), QDate(2027, 12, 31));
+    rsRasp->Update();
+
+    int fw = -1;
+    QDate d1, d2;
+    EXPECT_EQ(GetProject(QDate(2026, 9, 10), fw, d1, d2), first);  // two active projects: the lower IDR decides
+    EXPECT_EQ(fw, 0);
+    EXPECT_EQ(d1, start);
+    EXPECT_EQ(d2, end);
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 2);
+    EXPECT_EQ(NomNed(QDate(2026, 9, 14)), 1);
+    EXPECT_EQ(OsnDate(QDate(2026, 9, 13)), QDate(1999, 9, 19));
+    EXPECT_EQ(OsnDate(vb::ToSerial(QDate(2026, 9, 14))), 36409);
+    EXPECT_EQ(NomNed(36416.0, true), 2);
+
+    // No active project covers the date: the current timetable's period stands in, FW taken as 0.
+    EXPECT_EQ(GetProject(QDate(2027, 8, 20), fw, d1, d2), 0);
+    EXPECT_EQ(fw, 0);
+    EXPECT_EQ(d1, QDate(2027, 8, 4));
+    EXPECT_EQ(d2, QDate(2027, 12, 31));
+    EXPECT_EQ(NomNed(QDate(2027, 8, 9)), 2);
+    EXPECT_EQ(NomNed(QDate(2027, 7, 26)), 2);  // backwards through the cycle
+
+    // Any write to SPRASP through DB is seen at once, also inside a transaction and after its rollback.
+    db.exec(QStringLiteral("UPDATE SPRASP SET DEY = False WHERE IDR = ?;"), {first});
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);  // project 2 with FW 1 now decides
+    DB->BeginTrans();
+    db.exec(QStringLiteral("UPDATE SPRASP SET FW = 0 WHERE IDR = ?;"), {second});
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 2);
+    DB->Rollback();
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
+    InvalidateProjectCache();
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
+
+    // A closed database: the neutral values.
+    DB->Close();
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
+    EXPECT_EQ(OsnDate(vb::ToSerial(QDate(2026, 9, 10))), 36412);  // week 1 as the neutral week
+    EXPECT_THROW(GetProject(QDate(2026, 9, 10), fw, d1, d2), std::exception);
+}
+
+TEST(Dates, SqlDateIsMonthDayYearWithSlashesWhateverTheLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // dd.MM.yyyy
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QDate(2026, 3, 5), "03/05/2026"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59)), "12/31/2026"},
+        {vb::ToSerial(QDate(2026, 3, 5)) + 0.75, "03/05/2026"},
+        {36409, "09/06/1999"},
+        {QStringLiteral("05.03.2026"), "03/05/2026"},
+        {QVariant(), ""},
+        {QStringLiteral("не дата"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SqlDate(c.value), QString::fromUtf8(c.text)) << c.text;
+    EXPECT_EQ(SqlDate(QDate(2026, 3, 5)), QStringLiteral("03/05/2026"));
+    EXPECT_EQ(SqlDate(46086.0), QStringLiteral("03/05/2026"));
+    QLocale::setDefault(saved);
+}
+
+TEST(Dates, WeekdayNames) {
+    const char* names[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(DayNameByNum(i), QString::fromUtf8(names[i]));
+        // 7 Sep 2026 is a Monday.
+        EXPECT_EQ(DayName(QDate(2026, 9, 7 + i)), QString::fromUtf8(names[i]));
+        EXPECT_EQ(DayName(36409.0 + i + 0.5), QString::fromUtf8(names[i]));
+    }
+    EXPECT_EQ(DayNameByNum(-1), QString());
+    EXPECT_EQ(DayNameByNum(7), QString());
+    EXPECT_EQ(DayName(QDate()), QString());
+}
