@@ -123,3 +123,14 @@ TEST_F(DbTest, CompactAndCopiesOfAnOpenFile) {
     small->Close();
     EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3420);
 }
+
+TEST_F(DbTest, ManyDistinctStatementTextsKeepWorking) {
+    makeTypes();
+    auto rs = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenTable);
+    db->BeginTrans();
+    for (int i = 0; i < 1200; ++i) db->Execute(QStringLiteral("INSERT INTO T (L, TX) VALUES (%1, 'x')").arg(i));
+    db->CommitTrans();
+    rs->MoveLast();
+    EXPECT_EQ(rs->value(QStringLiteral("L")), QVariant(1199));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L >= 600")), 600);
+}

@@ -65,6 +65,17 @@ void DatabaseImpl::requireOpen() const {
 sqlite3_stmt* DatabaseImpl::prepare(const QString& sql) {
     requireOpen();
     if (auto* st = statements.value(sql, nullptr)) return st;
+    if (statements.size() >= 400 && Stmt::live == 0) {
+        // Texts built with values inside them would otherwise pile up without end.
+        for (auto it = statements.begin(); it != statements.end();) {
+            if (sqlite3_stmt_busy(*it)) {
+                ++it;
+            } else {
+                sqlite3_finalize(*it);
+                it = statements.erase(it);
+            }
+        }
+    }
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -190,6 +201,7 @@ jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
     auto it = translations.constFind(jetSql);
     if (it != translations.cend()) return *it;
     jetsql::Translation t = jetsql::translate(jetSql, schema);
+    if (translations.size() >= 2000) translations.clear();
     if (t.kind == jetsql::StatementKind::Other) {
         // Tell the kind from the statement's first word when the translation does not say.
         static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));

@@ -83,8 +83,11 @@ QVariant columnValue(sqlite3_stmt* st, int index);
 // A statement taken from the cache; reset when the use ends.
 class Stmt {
 public:
-    explicit Stmt(sqlite3_stmt* st) : st_(st) {}
+    // How many statements are in use right now: the cache is trimmed only when none is.
+    static inline int live = 0;
+    explicit Stmt(sqlite3_stmt* st) : st_(st) { ++live; }
     ~Stmt() {
+        --live;
         if (st_) {
             sqlite3_reset(st_);
             sqlite3_clear_bindings(st_);
