@@ -271,6 +271,9 @@ TEST_F(OpenBDTest, StrictVerificationRefusesWithTheExactMessage) {
              td.Fields.Append(td.CreateField("KOM", dao::dbText, 40));
          },
          "Размер поля KOM таблицы LAST не соответствует формату. Продолжение работы невозможно."},
+        {"LAST.KOM of fixed length",
+         [](dao::Database& db) { db.TableDefs["LAST"].Fields.setAttributes("KOM", dao::dbFixedField); },
+         "Параметры поля KOM таблицы LAST не соответствуют формату. Продолжение работы невозможно."},
         {"Zapret ascending",
          [](dao::Database& db) {
              db.Execute("DROP INDEX Zapret ON UROKI;");
@@ -353,13 +356,22 @@ TEST_F(OpenBDTest, OldFileIsUpgradedInPlaceAndThenStays) {
         db->Execute("INSERT INTO [MONTH] (MN, NAIM) VALUES (13, 'Тринадцатый')");
         db->Execute("INSERT INTO HOLI ([DAY], MN, NAIM) VALUES (1, 5, 'Первое')");
         db->Execute("INSERT INTO HOLI ([DAY], MN, NAIM) VALUES (1, 5, 'Второе')");
+        // A joined name that would not fit the column stays as it is.
+        db->Execute("INSERT INTO SPOTD (SOKR) VALUES ('Экономика и бухучёт (заоч.)')");
+        db->Execute("INSERT INTO SPGRUP (IDO, NAIM) VALUES (3, 'ЭБ-11-з')");
+        // One of the later tables made by a version between: it keeps its only row.
+        db->Execute("CREATE TABLE USERS ([IDU] COUNTER, [NAIM] STRING(50), [ROLE] BYTE, [PSSW] STRING(15));");
+        db->Execute("INSERT INTO USERS (NAIM, ROLE) VALUES ('Методист', 0)");
     }
     // No stamp column: the group names are joined with the specialty without a question.
     EXPECT_TRUE(openExpecting({}));
     {
         DbPtr db = openDb(path);
         EXPECT_EQ(db->TableDefs.Count(), 24);
-        EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM"), (QStringList{"Б 11", "22", "33"}));
+        EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM"),
+                  (QStringList{"Б 11", "22", "33", "ЭБ-11-з"}));
+        EXPECT_EQ(column(*db, "SELECT * FROM USERS", "NAIM"), QStringList{"Методист"});
+        EXPECT_EQ(rows(*db, "SPVID"), 4);
         const dao::TableDef grup = db->TableDefs["SPGRUP"];
         EXPECT_EQ(field(grup, "NAIM")->Size, 30);
         EXPECT_EQ(grup.Fields[grup.Fields.Count() - 1].Name, "NAIM");
@@ -400,9 +412,12 @@ TEST_F(OpenBDTest, GroupNamesOfOlderStampedFiles) {
         int stampAfter;
         int ends;
     } cases[] = {
-        {3, ui::vbYes, "Б 11,22", 7, 0}, {3, ui::vbNo, "11,22", 7, 0}, {3, ui::vbCancel, "11,22", 3, 1},
-        {4, ui::vbYes, "Б 11,22", 7, 0}, {0, 0, "11,22", 7, 0},  // the stamp column is there, the stamp was not written
-                                                                 // yet
+        {3, ui::vbYes, "Б 11,22", 7, 0},
+        {3, ui::vbNo, "11,22", 7, 0},
+        {3, ui::vbCancel, "11,22", 3, 1},
+        {4, ui::vbYes, "Б 11,22", 7, 0},
+        {0, 0, "11,22", 7, 0},  // the stamp column is there, the stamp was not written
+                                // yet
         {5, 0, "11,22", 7, 0},
     };
     for (const auto& c : cases) {
@@ -548,4 +563,27 @@ TEST_F(OpenBDTest, ValuesLeftInTheSpareCopyAreRecovered) {
     DbPtr db = openDb(path);
     EXPECT_EQ(column(*db, "SELECT * FROM SPKAUD", "KAUDI"), QStringList{"101"});
     EXPECT_FALSE(field(db->TableDefs["SPKAUD"], "KAUDI2"));
+}
+
+// A month table that refuses a name (here through an index of the user's) is reported; the file
+// is usable, and the keys, short names and stamp wait for an opening that gets past the months.
+TEST_F(OpenBDTest, MonthFailureEndsTheOpeningWithSuccess) {
+    createFile();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("CREATE UNIQUE INDEX OneName ON [MONTH] (NAIM);");
+        db->Execute("INSERT INTO [MONTH] (MN, NAIM) VALUES (13, 'Январь')");
+    }
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_TRUE(OpenBD(path, false));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(
+        s.messages()[0].startsWith("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы "
+                                   "можете заполнить таблицу MONTH вручную. 3022 "))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    DbPtr db = openDb(path);
+    EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 0);
+    EXPECT_FALSE(db->TableDefs["SPTIPZ"].Indexes.contains("PrimaryKey"));
+    EXPECT_EQ(column(*db, "SELECT * FROM SPTIPZ WHERE shname Is Null", "IDZ").size(), 3);
 }
