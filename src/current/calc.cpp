@@ -1,0 +1,549 @@
+#include "calc.h"
+
+#include <QSet>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// A stored value read as a day serial: Null, empty or unreadable reads as day 0.
+double serialOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return vb::ToSerial(v.toDateTime());
+    case QMetaType::QDate: return vb::ToSerial(v.toDate());
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty()) return 0;
+        const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+        if (d.isValid()) return vb::ToSerial(d);
+        bool ok = false;
+        const double x = s.toDouble(&ok);
+        return ok ? x : 0;
+    }
+    default: {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        return ok ? x : 0;
+    }
+    }
+}
+
+double num(const QVariant& v) { return vb::Val0(v); }
+
+QVariant dateValue(double serial) { return vb::DateTimeFromSerial(serial); }
+
+QString sqlDate(double serial) { return SqlDate(serial); }
+
+// The rows a multi-row recount stores are written in one transaction: fast, and a failure half way
+// keeps the rows already stored, as the recount always has.
+class BulkWrite {
+public:
+    BulkWrite() { DB->BeginTrans(); }
+    ~BulkWrite() {
+        try {
+            DB->CommitTrans();
+        } catch (...) {
+        }
+    }
+    BulkWrite(const BulkWrite&) = delete;
+    BulkWrite& operator=(const BulkWrite&) = delete;
+};
+
+QVariant raspValue(const char* field) { return rsRasp->value(QString::fromLatin1(field)); }
+
+// The first and last day of one cycle of the reference calendar.
+double cycleFirst() { return vb::kMainCycleStart; }
+double cycleLast() { return vb::kMainCycleStart + 7.0 * KolNed - 1; }
+
+int countPlacedInCycle(int idn, int idr) {
+    const QVariant v = GetFieldValue(
+        QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.DAT)>=? And "
+                       "(UROKI.DAT)<=?) AND ((UROKI.IDN)=?) AND((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),
+        QStringLiteral("Count-ID"), {cycleFirst(), cycleLast(), idn, idr});
+    return static_cast<int>(num(v));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Days off, practice days, planned hours
+
+int DayOffCount(double a, double b) {
+    return static_cast<int>(num(GetFieldValue(
+        QStringLiteral("SELECT Count(DAY_OFF.DAT) AS [CD] From DAY_OFF WHERE (((DAY_OFF.DAT)>=? And "
+                       "(DAY_OFF.DAT)<=?));"),
+        QStringLiteral("CD"), {a, b})));
+}
+
+int PracticeDayCount(int g, double a, double b) {
+    return static_cast<int>(num(GetFieldValue(
+        QStringLiteral("SELECT Count(DAY_PR.DAT) AS [CD] From DAY_PR WHERE (((DAY_PR.IDG)=?) AND "
+                       "((DAY_PR.DAT)>=? And (DAY_PR.DAT)<=?));"),
+        QStringLiteral("CD"), {g, a, b})));
+}
+
+void FillDayOff() {
+    try {
+        CloseRs(rsRasp);
+        rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+        const double datnt = serialOf(raspValue("DATNT"));
+        const double datkt = serialOf(raspValue("DATKT"));
+        const double minNN = serialOf(GetFieldValue(
+            QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
+        const double maxKK = serialOf(GetFieldValue(
+            QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
+        QDate start = vb::DateFromSerial(std::min(datnt, minNN));
+        QDate end = vb::DateFromSerial(std::max(datkt, maxKK));
+        if (start.year() < 2000) start = QDate(2000, 1, 1);
+        if (end.year() > 2100) end = QDate(2100, 1, 1);
+
+        QSet<int> holidays;
+        {
+            auto holi = DB->OpenRecordset(QStringLiteral("SELECT HOLI.MN, HOLI.DAY FROM HOLI;"), dao::dbOpenSnapshot);
+            for (; !holi->Eof(); holi->MoveNext())
+                holidays.insert(static_cast<int>(num(holi->value(0))) * 100 + static_cast<int>(num(holi->value(1))));
+        }
+
+        BulkWrite tx;
+        DB->Execute(QStringLiteral("Delete DAY_OFF.DAT From DAY_OFF;"));
+        auto out = DB->OpenRecordset(QStringLiteral("DAY_OFF"), dao::dbOpenTable);
+        for (QDate d = start; d <= end; d = d.addDays(1)) {
+            if (d.dayOfWeek() > KolDn || holidays.contains(d.month() * 100 + d.day())) {
+                out->AddNew();
+                out->setValue(QStringLiteral("DAT"), QDateTime(d, QTime(0, 0)));
+                out->Update();
+            }
+        }
+    } catch (...) {
+        // The rebuild ends where it failed; the rows added so far stay.
+    }
+}
+
+void FillDayPr(int idg) {
+    try {
+        QSet<qint64> daysOff;
+        {
+            auto off = DB->OpenRecordset(QStringLiteral("SELECT DAY_OFF.DAT FROM DAY_OFF;"), dao::dbOpenSnapshot);
+            for (; !off->Eof(); off->MoveNext()) daysOff.insert(static_cast<qint64>(serialOf(off->value(0))));
+        }
+        BulkWrite tx;
+        QString del = QStringLiteral("Delete * From DAY_PR ");
+        QVariantList delParams;
+        if (idg > 0) {
+            del += QStringLiteral("WHERE ((DAY_PR.IDG)=?)");
+            delParams << idg;
+        }
+        DB->Execute(del + u';', delParams);
+
+        QString sql = QStringLiteral(
+            "SELECT SPNAGR.* From SPNAGR Where (((SPNAGR.Po_Zam) = True) And ((SPNAGR.PRAKT) = True) ");
+        QVariantList params;
+        if (idg > 0) {
+            sql += QStringLiteral("AND ((SPNAGR.IDG)=?)");
+            params << idg;
+        }
+        sql += QStringLiteral(") ORDER BY SPNAGR.IDG, SPNAGR.DATNN;");
+        auto rows = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+        auto out = DB->OpenRecordset(QStringLiteral("DAY_PR"), dao::dbOpenTable);
+
+        double d = 0;
+        bool first = true;
+        int prevGroup = 0;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const int group = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
+            const double nn = serialOf(rows->value(QStringLiteral("DATNN")));
+            const double kk = serialOf(rows->value(QStringLiteral("DATKK")));
+            if (nn == 0 || kk == 0) continue;  // a practice row without its dates marks no day
+            if (first || group != prevGroup || nn > d) d = nn;
+            first = false;
+            if (d <= kk) {
+                for (double day = d; day <= kk; day += 1) {
+                    if (daysOff.contains(static_cast<qint64>(day))) continue;
+                    out->AddNew();
+                    out->setValue(QStringLiteral("DAT"), dateValue(day));
+                    out->setValue(QStringLiteral("IDG"), group);
+                    out->Update();
+                }
+                d = kk + 1;
+            }
+            prevGroup = group;
+        }
+    } catch (...) {
+    }
+}
+
+void CalcHours(int idg) {
+    try {
+        QString sql = QStringLiteral("SELECT * FROM SPNAGR ");
+        QVariantList params;
+        if (idg > 0) {
+            sql += QStringLiteral(" WHERE ((SPNAGR.IDG)=?)");
+            params << idg;
+        }
+        sql += u';';
+        BulkWrite tx;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, params);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            rs->Edit();
+            const QVariant nnV = rs->value(QStringLiteral("DATNN"));
+            const QVariant kkV = rs->value(QStringLiteral("DATKK"));
+            const bool noCalc = num(rs->value(QStringLiteral("NO_CALC"))) != 0;
+            // A row without its period keeps the CH it has.
+            if (!noCalc && !nnV.isNull() && !kkV.isNull()) {
+                const double nn = serialOf(nnV), kk = serialOf(kkV);
+                double days = kk - nn + 1 - DayOffCount(nn, kk);
+                const bool practiceRow = num(rs->value(QStringLiteral("Po_Zam"))) != 0 &&
+                                         num(rs->value(QStringLiteral("PRAKT"))) != 0;
+                if (!practiceRow)
+                    days -= PracticeDayCount(static_cast<int>(num(rs->value(QStringLiteral("IDG")))), nn, kk);
+                if (days < 1) days = 1;
+                const double chsem = num(rs->value(QStringLiteral("CHSEM")));
+                int ch = vb::CInt(chsem * (static_cast<double>(KolDn) * KolNed / ChasUr) / days);
+                if (chsem < ch) ch = static_cast<int>(chsem);
+                rs->setValue(QStringLiteral("CH"), ch);
+            }
+            rs->Update();
+        }
+    } catch (...) {
+        // The pass ends here: rows already saved keep their new CH; the row being edited is not saved.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workload totals
+
+void CalcItogi(int idn, int id, int kind) {
+    std::unique_ptr<dao::Recordset> rows, joined;
+    try {
+        const double datr = serialOf(raspValue("DATR"));
+        const double datnt = serialOf(raspValue("DATNT"));
+        const double datkt = serialOf(raspValue("DATKT"));
+        KolUr = std::clamp(KolUr, 4, 20);
+        if (datr == 0 || datnt == 0 || datkt == 0) {
+            ui::MsgBox(QStringLiteral("Не заполнены даты начала, окончания текущего расписания или текущая дата."),
+                       ui::vbCritical);
+            return;
+        }
+        const QString r = sqlDate(datr);
+        DB->DeleteQueryDef(QStringLiteral("Count_Ur"));
+        DB->CreateQueryDef(QStringLiteral("Count_Ur"),
+                           QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
+                                          "(((UROKI.DAT) < #") +
+                               r +
+                               QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                              "UROKI.IDN;"));
+        DB->DeleteQueryDef(QStringLiteral("Count_UrP"));
+        DB->CreateQueryDef(QStringLiteral("Count_UrP"),
+                           QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-IDP] FROM UROKI INNER JOIN "
+                                          "SPNAGR ON (UROKI.IDP = SPNAGR.IDP) AND (UROKI.IDN = SPNAGR.IDN) WHERE "
+                                          "(((UROKI.DAT) < #") +
+                               r +
+                               QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                              "UROKI.IDN;"));
+
+        BulkWrite tx;
+        DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
+        DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
+                                   "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "
+                                   "DAY_PR.DAT) WHERE (((UROKI.DAT)>=#") +
+                    r +
+                    QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) AND "
+                                   "((DAY_PR.DAT) Is Null));"));
+
+        QString selection;
+        if (idn > 0) {
+            selection = QStringLiteral("WHERE ((SPNAGR.IDN)=%1) ").arg(idn);
+        } else if (id > 0) {
+            static const char* const kColumn[] = {"IDP", "IDG", "IDA"};
+            if (kind < 0 || kind > 2) return;
+            selection = QStringLiteral("WHERE ((SPNAGR.%1)=%2) ").arg(QLatin1String(kColumn[kind])).arg(id);
+        }
+        rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + selection +
+                                     QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG , SPNAGR.idn;"),
+                                 dao::dbOpenDynaset);
+        joined = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.*, Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur RIGHT JOIN SPNAGR ON "
+                           "Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON SPNAGR.IDN = Count_UrP.IDN ") +
+                selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
+            dao::dbOpenSnapshot);
+
+        const int dn = static_cast<int>(num(raspValue("DN")));
+        // The ban queries run once per row: their texts stay fixed and the values are bound, so each
+        // is translated and prepared once per call.
+        const QString banWhere = QStringLiteral(
+            "((ZAPR.DAT)>=?) AND ((ZAPR.DAT)<=?) And (((ZAPR.IDP) = ?) Or ((ZAPR.IDG) = ?) ");
+        const QString slotsSql[2] = {
+            QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + banWhere +
+                QStringLiteral(")) GROUP BY ZAPR.DAT, ZAPR.UR;"),
+            QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + banWhere +
+                QStringLiteral("Or ((ZAPR.IDA) = ?))) GROUP BY ZAPR.DAT, ZAPR.UR;")};
+        const QString daysSql[2] = {
+            QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + banWhere +
+                QStringLiteral(")) GROUP BY ZAPR.DAT;"),
+            QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + banWhere +
+                QStringLiteral("Or ((ZAPR.IDA) = ?))) GROUP BY ZAPR.DAT;")};
+
+        bool cached = false;
+        double cx = 0, ck = 0, cn = 0;
+        int d1 = 0, d2 = 0, d3 = 0;
+        for (; !rows->Eof() && !joined->Eof(); rows->MoveNext(), joined->MoveNext()) {
+            if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("SPNAGR.IDN")))) {
+                ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. Итоги не рассчитаны."), ui::vbCritical);
+                return;
+            }
+            rows->Edit();
+            if (rows->value(QStringLiteral("DATNN")).isNull()) rows->setValue(QStringLiteral("DATNN"), dateValue(datnt));
+            if (rows->value(QStringLiteral("DATKK")).isNull()) rows->setValue(QStringLiteral("DATKK"), dateValue(datkt));
+            const double n = serialOf(rows->value(QStringLiteral("DATNN")));
+            const double k = serialOf(rows->value(QStringLiteral("DATKK")));
+            const double x = datr < n ? n : (datr > k ? k : datr);
+            const double cur = num(joined->value(QStringLiteral("Count-ID"))) * ChasUr;
+            rows->setValue(QStringLiteral("CUR"), cur);
+            if (k >= x) {
+                const int t = static_cast<int>(num(rows->value(QStringLiteral("IDP"))));
+                const int g = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
+                const int a = static_cast<int>(num(rows->value(QStringLiteral("IDA"))));
+                // ZAPR holds bans from the working date on, so the lower bound only matters past it.
+                QVariantList p{std::max(x, datr), k, t, g};
+                if (a > 0) p << a;
+                const int variant = a > 0 ? 1 : 0;
+                int banSlots = RecCount(slotsSql[variant], p);
+                int wholeDays = 0;
+                if (banSlots > 0) {
+                    wholeDays = RecCount(daysSql[variant], p);
+                    banSlots -= wholeDays;
+                }
+                rows->setValue(QStringLiteral("CZP"), banSlots);
+                rows->setValue(QStringLiteral("CZPD"), wholeDays);
+
+                int p1 = 0, p2 = 0, p3 = 0;
+                const bool practiceRow = num(rows->value(QStringLiteral("Po_Zam"))) != 0 &&
+                                         num(rows->value(QStringLiteral("PRAKT"))) != 0;
+                if (!practiceRow) {
+                    p1 = PracticeDayCount(g, n, k);
+                    if (p1 > 0) {
+                        p2 = PracticeDayCount(g, x, k);
+                        p3 = PracticeDayCount(g, n, x);
+                    }
+                }
+                rows->setValue(QStringLiteral("PRAKD"), p2);
+
+                if (!cached || x != cx || k != ck || n != cn) {
+                    d1 = DayOffCount(n, k);
+                    d2 = DayOffCount(x, k);
+                    d3 = DayOffCount(n, x);
+                }
+                rows->setValue(QStringLiteral("CDO"), d2);
+
+                rows->setValue(QStringLiteral("CURP"), num(joined->value(QStringLiteral("Count-IDP"))) * ChasUr);
+
+                const float remaining = static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr -
+                                                           wholeDays - p2);
+                int toGive = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))) - cur);
+                if (toGive <= 0) toGive = 0;
+                rows->setValue(QStringLiteral("UR_DAY"), remaining > 0 ? toGive / remaining : float(toGive));
+
+                const float workDays = static_cast<float>((k - n + 1) - d1 - p1);
+                int total = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))));
+                if (total <= 0) total = 0;
+                const float urDayP = workDays > 0 ? total / workDays : float(total);
+                rows->setValue(QStringLiteral("UR_DAYP"), urDayP);
+
+                const double elapsed = (x - n) + (dn == 5 ? 1 : 2) - d3 - p3;
+                int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
+                if (cpl < 1) cpl = 0;
+                rows->setValue(QStringLiteral("CPL"), cpl);
+
+                cached = true;
+                cx = x;
+                ck = k;
+                cn = n;
+            } else {
+                for (const char* f : {"CZP", "CZPD", "PRAKD", "CDO", "UR_DAY", "CPL"})
+                    rows->setValue(QString::fromLatin1(f), 0);
+            }
+            rows->Update();
+        }
+    } catch (...) {
+        // Ends without a message; the row being edited is not saved.
+        try {
+            if (rows && rows->EditMode() != dao::dbEditNone) rows->CancelUpdate();
+        } catch (...) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lessons beyond the norm, placed counts
+
+void SetMore(int idn, int idr) {
+    try {
+        if (idr <= 0) {
+            auto rs = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.DAT, UROKI.UR From UROKI Where (((UROKI.IDR) = 0) And ((UROKI.ZP) = "
+                               "False) And((UROKI.IDN) = ?)) ORDER BY UROKI.DAT, UROKI.UR;"),
+                dao::dbOpenSnapshot, {idn});
+            std::vector<std::pair<double, int>> lessons;
+            for (; !rs->Eof(); rs->MoveNext())
+                lessons.emplace_back(serialOf(rs->value(0)), static_cast<int>(num(rs->value(1))));
+            rs->Close();
+            const int n = static_cast<int>(lessons.size());
+            if (n > 0) {
+                const double chsem = num(GetFieldValue(
+                    QStringLiteral("SELECT SPNAGR.* From SPNAGR WHERE (((SPNAGR.IDN)=?));"), QStringLiteral("CHSEM"),
+                    {idn}));
+                if (static_cast<double>(ChasUr) * n > chsem + 1) {
+                    const double r = vb::RoundHalfEven(chsem + ChasUr);
+                    int j = 0;  // the last lesson within the norm
+                    while (j < n && static_cast<double>(ChasUr) * (j + 1) < r) ++j;
+                    if (j == 0) {
+                        DB->Execute(QStringLiteral("UPDATE UROKI SET UROKI.More = True Where (((UROKI.ZP) = False) "
+                                                   "And ((UROKI.IDN) = ?) And ((UROKI.IDR)=0));"),
+                                    {idn});
+                    } else {
+                        const double d = lessons[j - 1].first;
+                        const int u = lessons[j - 1].second;
+                        DB->Execute(QStringLiteral("UPDATE UROKI SET UROKI.More = False Where ((((UROKI.DAT) < ?) Or "
+                                                   "(((UROKI.DAT) = ?) And ((UROKI.UR) <= ?))) And ((UROKI.ZP) = "
+                                                   "False) And ((UROKI.IDN) = ?) And ((UROKI.IDR)=0));"),
+                                    {d, d, u, idn});
+                        DB->Execute(QStringLiteral("UPDATE UROKI SET UROKI.More = True Where ((((UROKI.DAT) > ?) Or "
+                                                   "(((UROKI.DAT) = ?) And ((UROKI.UR) > ?))) And ((UROKI.ZP) = "
+                                                   "False) And ((UROKI.IDN) = ?) And ((UROKI.IDR)=0));"),
+                                    {d, d, u, idn});
+                    }
+                    return;
+                }
+            }
+            DB->Execute(QStringLiteral("UPDATE UROKI SET UROKI.More = False Where (((UROKI.ZP) = False) And "
+                                       "((UROKI.IDN) = ?) And ((UROKI.IDR)=0));"),
+                        {idn});
+            return;
+        }
+
+        const int count = vb::CInt(countPlacedInCycle(idn, idr));
+        double ch = 0;
+        auto row = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR WHERE (((SPNAGR.IDN)=?));"),
+                                     dao::dbOpenDynaset, {idn});
+        if (!row->Eof()) {
+            row->Edit();
+            row->setValue(QStringLiteral("NAZNA"), count);
+            row->Update();
+            ch = num(row->value(QStringLiteral("CH")));
+        }
+        row->Close();
+        DB->Execute(QStringLiteral("UPDATE UROKI SET UROKI.MORE = ") +
+                        (ch < count ? QStringLiteral("True ") : QStringLiteral("False ")) +
+                        QStringLiteral("WHERE (((UROKI.DAT)>=? And (UROKI.DAT)<=?) AND ((UROKI.IDN)=?) "
+                                       "AND((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),
+                    {cycleFirst(), cycleLast(), idn, idr});
+    } catch (...) {
+        // Ends without a message; updates already run stay.
+    }
+}
+
+void SetMoreAll() {
+    const int n = static_cast<int>(num(GetFieldValue(QStringLiteral("SELECT COUNT(*) as g FROM SPNAGR"),
+                                                     QStringLiteral("g"))));
+    try {
+        BulkWrite tx;
+        for (int k = 1; k <= n; ++k) SetMore(k, 1);
+    } catch (...) {
+    }
+}
+
+void CalcNazna(int idr, int idg) {
+    try {
+        QString sql = QStringLiteral("SELECT * FROM SPNAGR ");
+        QVariantList params;
+        if (idg > 0) {
+            sql += QStringLiteral(" WHERE ((SPNAGR.IDG)=?)");
+            params << idg;
+        }
+        sql += u';';
+        BulkWrite tx;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, params);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int key = static_cast<int>(num(rs->value(QStringLiteral("IDN"))));
+            rs->Edit();
+            rs->setValue(QStringLiteral("NAZNA"), countPlacedInCycle(key, idr));
+            rs->Update();
+        }
+    } catch (...) {
+        SetStatusText(QStringLiteral("Произошла ошибка при подсчете назначенных занятий в основном расписании."));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timetable lookups
+
+int MaxUr() {
+    try {
+        const int v = rsRasp ? static_cast<int>(num(raspValue("VEROS"))) : 0;
+        const double m = num(GetFieldValue(
+            QStringLiteral("SELECT Max(UROKI.UR) AS [MaxUR] From UROKI WHERE (((UROKI.UR)<>255) AND "
+                           "(((UROKI.IDR)=0) OR ((UROKI.IDR)=%1)));")
+                .arg(v),
+            QStringLiteral("MaxUR")));
+        if (m < 4) return 4;
+        if (m > 20) return 20;
+        return static_cast<int>(m);
+    } catch (...) {
+        return 4;
+    }
+}
+
+bool CountUr0() {
+    const double n = num(GetFieldValue(
+        QStringLiteral("SELECT Count(UROKI.ID) AS [CountID] From UROKI WHERE ((((UROKI.IDR)=0) OR ((UROKI.IDR)=1)) "
+                       "AND ((UROKI.UR)=0));"),
+        QStringLiteral("CountID")));
+    return n > 0;
+}
+
+namespace {
+QChar objectLetter(int kind) { return kind == 0 ? u'P' : kind == 1 ? u'G' : u'A'; }
+}  // namespace
+
+bool FindUrok(int kind, int id, const QDate& date, int ur, int idr, int idgg) {
+    QString sql = QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.DAT)=#") + SqlDate(date) +
+                  QStringLiteral("#) AND ((UROKI.UR)=%1) AND ((UROKI.ID").arg(ur) + objectLetter(kind) +
+                  QStringLiteral(")=%1").arg(id);
+    if (kind == 0) sql += QStringLiteral(") AND ((UROKI.IDGG)=%1").arg(idgg);
+    sql += QStringLiteral(") AND ((UROKI.IDR)=%1) AND ((UROKI.ZP)=False));").arg(idr);
+    return num(GetFieldValue(sql, QStringLiteral("ID"))) == 0;
+}
+
+bool FindZapr(int kind, int id, const QDate& date, int ur, int idrKind) {
+    const QString test = idrKind > 0 ? QStringLiteral(">0") : QStringLiteral("=0");
+    const QString sql = QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.DAT)=#") + SqlDate(date) +
+                        QStringLiteral("#) AND ((UROKI.UR)=%1) AND ((UROKI.IDR)").arg(ur) + test +
+                        QStringLiteral(") AND ((UROKI.ZP)=True) AND ((UROKI.ID") + objectLetter(kind) +
+                        QStringLiteral(")=%1));").arg(id);
+    return num(GetFieldValue(sql, QStringLiteral("ID"))) == 0;
+}
+
+double GetRef() { return num(GetFieldValue(QStringLiteral("SELECT * FROM RASP;"), QStringLiteral("REF"))); }
+
+int GetVeros() {
+    int result = 1;
+    try {
+        if (rsRasp && rsRasp->isOpen() && !rsRasp->Eof() && !rsRasp->Bof()) {
+            result = static_cast<int>(num(raspValue("VEROS")));
+            if (result == 0) result = 1;
+        }
+    } catch (...) {
+        result = 1;
+    }
+    return result;
+}

@@ -1,0 +1,101 @@
+// Days off, practice days and planned lessons per cycle.
+#include "calc_fixture.h"
+#include "current/calc.h"
+
+using CalendarTest = CalcDb;
+
+TEST_F(CalendarTest, DaysOffAreWeekendsBeyondTheStudyWeekAndHolidaysOnce) {
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 9, 30));
+    addHoliday(9, 13);  // a Sunday
+    addHoliday(9, 15);  // a Tuesday
+    const QString septemberDaysOff = "SELECT DAT FROM DAY_OFF WHERE DAT >= #09/01/2026# ORDER BY DAT";
+    struct Case { int kolDn; int expected; };
+    // September 2026: 4 Sundays, 4 Saturdays; the Sunday holiday counts once.
+    for (const Case c : {Case{7, 2}, Case{6, 5}, Case{5, 9}}) {
+        KolDn = c.kolDn;
+        FillDayOff();
+        // No workload: the span starts on 1 January 2000, so look at September only.
+        const QList<QDate> off = dates(septemberDaysOff);
+        EXPECT_EQ(off.size(), c.expected) << c.kolDn;
+        EXPECT_TRUE(off.contains(QDate(2026, 9, 15)));
+        EXPECT_EQ(off.count(QDate(2026, 9, 13)), 1);
+    }
+    KolDn = 7;
+    FillDayOff();
+    EXPECT_EQ(dates(septemberDaysOff), (QList<QDate>{QDate(2026, 9, 13), QDate(2026, 9, 15)}));
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT").first(), QDate(2000, 9, 13));
+}
+
+TEST_F(CalendarTest, DayOffSpanFollowsTheWorkloadAndStartsIn2000AtTheEarliest) {
+    setRasp("DATNT", QVariant());
+    setRasp("DATKT", QDate(2000, 1, 9));
+    KolDn = 6;
+    FillDayOff();  // an empty start reads as day 0 and is raised to 1 January 2000
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"), (QList<QDate>{QDate(2000, 1, 2), QDate(2000, 1, 9)}));
+
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 9, 7));
+    addWorkload(1, 1, 10, QDate(2026, 8, 30), QDate(2026, 9, 14));
+    FillDayOff();  // the workload widens the span on both sides
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"),
+              (QList<QDate>{QDate(2026, 8, 30), QDate(2026, 9, 6), QDate(2026, 9, 13)}));
+}
+
+TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
+    KolDn = 6;
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 9, 30));
+    addHoliday(9, 8);
+    addWorkload(1, 5, 0, QDate(2026, 9, 1), QDate(2026, 9, 10), 0, true);
+    addWorkload(1, 5, 0, QDate(2026, 9, 5), QDate(2026, 9, 15), 0, true);
+    addWorkload(1, 6, 0, QDate(2026, 9, 21), QDate(2026, 9, 22), 0, true);
+    addWorkload(1, 5, 40, QDate(2026, 9, 1), QDate(2026, 9, 30));  // not a practice row
+    FillDayOff();
+    FillDayPr(0);
+    QList<QDate> expected;
+    for (int d = 1; d <= 15; ++d)
+        if (d != 6 && d != 13 && d != 8) expected << QDate(2026, 9, d);  // Sundays and the holiday are days off
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=5 ORDER BY DAT"), expected);
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT").size(), 2);
+
+    // Rebuilding one group leaves the others alone.
+    DB->Execute("DELETE FROM SPNAGR WHERE IDG=5");
+    FillDayPr(5);
+    EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=5").isEmpty());
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6").size(), 2);
+}
+
+TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
+    KolDn = 6;
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 10, 31));
+    addHoliday(10, 5);  // a Monday: 8 Sundays + 1 holiday in 1.9..31.10
+    const int worked = addWorkload(1, 1, 72, QDate(2026, 9, 1), QDate(2026, 10, 31));
+    const int fixed = addWorkload(1, 1, 72, QDate(2026, 9, 1), QDate(2026, 10, 31), 0, false, true, 3);
+    const int capped = addWorkload(1, 1, 3, QDate(2026, 9, 1), QDate(2026, 9, 2));  // 3*6/2 = 9 lessons > 3 hours
+    const int onlyPractice = addWorkload(1, 2, 10, QDate(2026, 9, 7), QDate(2026, 9, 8));
+    addWorkload(1, 2, 0, QDate(2026, 9, 7), QDate(2026, 9, 12), 0, true);  // group 2 on practice
+    const int practiceRow = addWorkload(1, 2, 12, QDate(2026, 9, 7), QDate(2026, 9, 12), 0, true);
+    FillDayOff();
+    FillDayPr(0);
+    CalcHours(0);
+    EXPECT_EQ(workload(worked, "CH").toInt(), 8);  // 72 * 6 / 52 = 8.31
+    EXPECT_EQ(workload(fixed, "CH").toInt(), 3);   // NO_CALC keeps what the user entered
+    EXPECT_EQ(workload(capped, "CH").toInt(), 3);
+    EXPECT_EQ(workload(onlyPractice, "CH").toInt(), 10);  // days become 1: 10*6 = 60, capped at 10 hours
+    EXPECT_EQ(workload(practiceRow, "CH").toInt(), 12);   // its own practice days are not subtracted: 12*6/6
+
+    // Halves go to the even number: 17*6/12 = 8.5 -> 8, 19*6/12 = 9.5 -> 10.
+    KolNed = 1;
+    ChasUr = 1;
+    const int half1 = addWorkload(1, 3, 17, QDate(2026, 11, 2), QDate(2026, 11, 15));
+    const int half2 = addWorkload(1, 3, 19, QDate(2026, 11, 2), QDate(2026, 11, 15));
+    DB->Execute("DELETE FROM DAY_OFF");
+    addDayOff(QDate(2026, 11, 3));
+    addDayOff(QDate(2026, 11, 4));  // 14 days less 2 = 12
+    CalcHours(3);
+    EXPECT_EQ(workload(half1, "CH").toInt(), 8);
+    EXPECT_EQ(workload(half2, "CH").toInt(), 10);
+    EXPECT_EQ(workload(worked, "CH").toInt(), 8);  // another group's rows are left alone
+}

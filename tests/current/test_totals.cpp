@@ -1,0 +1,132 @@
+// Workload totals as of the working date.
+#include <cmath>
+
+#include "calc_fixture.h"
+#include "current/calc.h"
+#include "platform/ui/ui.h"
+
+namespace {
+class TotalsTest : public CalcDb {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        setRasp("DATNT", QDate(2026, 9, 1));
+        setRasp("DATKT", QDate(2026, 12, 31));
+        setRasp("DATR", QDate(2026, 10, 15));
+        setRasp("DN", 6);
+    }
+
+    // The worked example: 1.9..31.12 (122 days), 20 days off of which 7 fall before and 13 after 15.10.
+    int workedExample() {
+        const int idn = addWorkload(3, 4, 120, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        for (int d = 1; d <= 7; ++d) addDayOff(QDate(2026, 9, d * 4));
+        for (int d = 0; d < 13; ++d) addDayOff(QDate(2026, 10, 16).addDays(d * 5));
+        for (int j = 0; j < 20; ++j) addLesson(idn, QDate(2026, 9, 1).addDays(j), 1, 0, false, 3, 4);
+        return idn;
+    }
+};
+}  // namespace
+
+TEST_F(TotalsTest, WorkedExample) {
+    const int idn = workedExample();
+    addLesson(idn, QDate(2026, 10, 20), 1, 0, false, 3, 4);  // on or after the working date: not counted
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(idn, "CURP").toDouble(), 40);
+    EXPECT_NEAR(workload(idn, "UR_DAY").toDouble(), 80.0 / 65, 1e-4);
+    EXPECT_NEAR(workload(idn, "UR_DAYP").toDouble(), 120.0 / 102, 1e-4);
+    EXPECT_EQ(workload(idn, "CPL").toInt(), 46);  // 1.176 * 39 = 45.9
+    EXPECT_EQ(workload(idn, "CDO").toInt(), 13);
+    EXPECT_EQ(workload(idn, "CZP").toInt(), 0);
+    EXPECT_EQ(workload(idn, "PRAKD").toInt(), 0);
+
+    // A five-day week counts one elapsed day less: 1.176 * 38 = 44.7.
+    setRasp("DN", 5);
+    CalcItogi(idn, 0, 0);
+    EXPECT_EQ(workload(idn, "CPL").toInt(), 45);
+}
+
+TEST_F(TotalsTest, SubstitutedLessonCountsForTheRowButNotForItsTeacher) {
+    const int idn = workedExample();
+    DB->Execute("UPDATE UROKI SET IDP=9 WHERE ID IN (SELECT TOP 2 ID FROM UROKI ORDER BY ID)");
+    CalcItogi(0, 3, 0);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(idn, "CURP").toDouble(), 36);
+}
+
+TEST_F(TotalsTest, BansOfTheRowsObjectsFromTheWorkingDate) {
+    const int idn = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31), 12);
+    const int noRoom = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    addLesson(0, QDate(2026, 10, 20), 1, 0, true, 3);         // the teacher, two lessons
+    addLesson(0, QDate(2026, 10, 20), 2, 0, true, 0, 4);       // the group
+    addLesson(0, QDate(2026, 10, 21), 255, 0, true, 3);        // a whole day
+    addLesson(0, QDate(2026, 10, 21), 3, 0, true, 0, 4);       // and a lesson ban on that day
+    addLesson(0, QDate(2026, 10, 22), 4, 0, true, 0, 0, 12);   // the mandatory classroom
+    addLesson(0, QDate(2026, 10, 14), 1, 0, true, 3);          // before the working date
+    addLesson(0, QDate(2026, 10, 23), 1, 0, true, 8);          // another teacher
+    addLesson(0, QDate(2026, 10, 23), 1, 1, true, 3);          // a main-timetable ban
+    addLesson(0, QDate(2026, 10, 25), 1, 0, true, 3);          // on a day off
+    addDayOff(QDate(2026, 10, 25));
+    addLesson(0, QDate(2026, 10, 26), 1, 0, true, 0, 4);       // on the group's practice day
+    DB->Execute("INSERT INTO DAY_PR (DAT, IDG) VALUES (?, 4)", {QDate(2026, 10, 26)});
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(workload(idn, "CZP").toInt(), 4);
+    EXPECT_EQ(workload(idn, "CZPD").toInt(), 1);
+    EXPECT_EQ(workload(noRoom, "CZP").toInt(), 3);  // classroom bans count only with a mandatory classroom
+    EXPECT_EQ(workload(idn, "PRAKD").toInt(), 1);
+    EXPECT_EQ(workload(idn, "CDO").toInt(), 1);
+
+    // ZAPR and both stored queries are rebuilt by every call, whatever rows it selects.
+    auto zapr = DB->OpenRecordset("SELECT COUNT(*) AS n FROM ZAPR", dao::dbOpenSnapshot);
+    EXPECT_EQ(zapr->value(0).toInt(), 6);
+    EXPECT_TRUE(DB->QueryDefs.contains("Count_Ur"));
+    EXPECT_TRUE(DB->QueryDefs.contains("Count_UrP"));
+    EXPECT_TRUE(DB->QueryDefs["Count_Ur"].SQL.contains("10/15/2026"));
+    setRasp("DATR", QDate(2026, 10, 22));
+    CalcItogi(0, 99, 1);
+    zapr = DB->OpenRecordset("SELECT COUNT(*) AS n FROM ZAPR", dao::dbOpenSnapshot);
+    EXPECT_EQ(zapr->value(0).toInt(), 2);  // from 22.10: the classroom's and the other teacher's
+    EXPECT_TRUE(DB->QueryDefs["Count_UrP"].SQL.contains("10/22/2026"));
+}
+
+TEST_F(TotalsTest, WorkingDateOutsideTheRowsPeriod) {
+    const int before = addWorkload(1, 1, 30, QDate(2026, 11, 1), QDate(2026, 11, 30));
+    const int after = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    const int reversed = addWorkload(1, 1, 30, QDate(2026, 11, 10), QDate(2026, 11, 1));
+    const int empty = addWorkload(1, 1, 30, QDate(), QDate());
+    addDayOff(QDate(2026, 9, 30));
+    addLesson(0, QDate(2026, 11, 5), 1, 0, true, 1);  // a ban inside the later row's period
+    addLesson(after, QDate(2026, 9, 2), 1);
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(workload(before, "CZP").toInt(), 1);  // the ban window starts at DATNN
+    EXPECT_EQ(workload(after, "CZP").toInt(), 0);   // no ban after the period
+    EXPECT_EQ(workload(after, "CDO").toInt(), 1);   // only DATKK itself
+    EXPECT_EQ(workload(after, "CUR").toDouble(), 2);
+    EXPECT_EQ(workload(reversed, "CPL").toInt(), 0);
+    EXPECT_EQ(workload(reversed, "UR_DAY").toDouble(), 0);
+    // Empty dates take the study period and are stored.
+    EXPECT_EQ(workload(empty, "DATNN").toDateTime().date(), QDate(2026, 9, 1));
+    EXPECT_EQ(workload(empty, "DATKK").toDateTime().date(), QDate(2026, 12, 31));
+}
+
+TEST_F(TotalsTest, MoreHoursGivenThanPlannedLeavesNothingPerDay) {
+    const int idn = addWorkload(1, 1, 4, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    for (int j = 0; j < 3; ++j) addLesson(idn, QDate(2026, 9, 2 + j), 1);
+    CalcItogi(idn, 0, 0);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 6);
+    EXPECT_EQ(workload(idn, "UR_DAY").toDouble(), 0);
+}
+
+TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
+    const int idn = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    setRasp("DATR", QVariant());
+    KolUr = 30;
+    ui::Script script{ui::button(ui::vbOK)};
+    CalcItogi(0, 0, 0);
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, "Не заполнены даты начала, окончания текущего расписания или текущая дата.");
+    EXPECT_EQ(ui::iconOf(script.asked()[0].style), ui::vbCritical);
+    EXPECT_FALSE(DB->QueryDefs.contains("Count_Ur"));
+    EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
+    EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
+}
