@@ -1,0 +1,3 @@
+#include "tekrasp.h"
+
+void CreateTekRasp() {}
