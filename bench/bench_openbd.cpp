@@ -50,6 +50,19 @@ void BM_OpenBD(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBD)->Unit(benchmark::kMillisecond);
 
+// What the first start of the program pays once: a new file and the opening that completes it.
+void BM_CreateAndFirstOpen(benchmark::State& state) {
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("new%1.db").arg(++n));
+        const bool ok = OpenBD(path, true) && OpenBD(path, false);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("OpenBD failed");
+    }
+}
+BENCHMARK(BM_CreateAndFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
