@@ -31,17 +31,22 @@ struct ListDef {
 const ListDef kListDefs[] = {
     {0, R"sql(SELECT SPPREP.* From SPPREP ORDER BY SPPREP.FAMIO;)sql", "IDP", "FAMIO"},
     {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP ORDER BY SPGRUP.NAIM;)sql", "IDG", "GRP"},
-    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD ORDER BY trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo);)sql", "IDA", "AUD"},
+    {2,
+     R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD ORDER BY trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo);)sql",
+     "IDA", "AUD"},
     {3, R"sql(SELECT SPAUD.* From SPAUD ORDER BY SPAUD.NAIM;)sql", "IDT", "NAIM"},
     {4, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.Sokr;)sql", "IDO", "Sokr"},
     {5, R"sql(SELECT SPKAF.* From SPKAF ORDER BY SPKAF.NAIM;)sql", "IDK", "NAIM"},
     {6, R"sql(SELECT MONTH.* From MONTH ORDER BY MONTH.MN;)sql", "mn", "NAIM"},
-    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD ORDER BY SPOTD.NAIM;)sql", "IDO", "OTD"},
+    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD ORDER BY SPOTD.NAIM;)sql",
+     "IDO", "OTD"},
     {8, R"sql(SELECT SPPRED.* From SPPRED ORDER BY SPPRED.NAIM;)sql", "idd", "NAIM"},
     {9, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.KOD;)sql", "IDO", "NAIM"},
     {17, R"sql(SELECT SPTIPZ.* From SPTIPZ ORDER BY SPTIPZ.NAIM;)sql", "IDZ", "NAIM"},
     {18, R"sql(SELECT SPTIPG.* From SPTIPG ORDER BY SPTIPG.NAIM;)sql", "IDF", "NAIM"},
-    {20, R"sql(SELECT SPRASP.*, "" & CStr([SPRASP]![IDR]) & IIF([SPRASP]![DEY],"*","") & ". " & Format([SPRASP]![DAT1],"dd/mm/yyyy") & "-" & Format([SPRASP]![DAT2],"dd/mm/yyyy") & " " & [SPRASP]![MEMO] AS PRO FROM SPRASP ORDER BY SPRASP.IDR;)sql", "IDR", "PRO"},
+    {20,
+     R"sql(SELECT SPRASP.*, "" & CStr([SPRASP]![IDR]) & IIF([SPRASP]![DEY],"*","") & ". " & Format([SPRASP]![DAT1],"dd/mm/yyyy") & "-" & Format([SPRASP]![DAT2],"dd/mm/yyyy") & " " & [SPRASP]![MEMO] AS PRO FROM SPRASP ORDER BY SPRASP.IDR;)sql",
+     "IDR", "PRO"},
     {21, R"sql(SELECT SPVID.* From SPVID ORDER BY SPVID.NAIM;)sql", "IDV", "NAIM"},
     {22, R"sql(SELECT naim,idg from spgrup order by naim;)sql", "idg", "naim"},
     {23, R"sql(SELECT *,dat1 & " - " & dat2 as n from sprasp;)sql", "idr", "n"},
@@ -56,12 +61,14 @@ struct NaimDef {
 const NaimDef kNaimDefs[] = {
     {0, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "FAMIO"},
     {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "GRP"},
-    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD WHERE ((SPKAUD.IDA)=)sql", "AUD"},
+    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD WHERE ((SPKAUD.IDA)=)sql",
+     "AUD"},
     {3, R"sql(SELECT SPAUD.* From SPAUD WHERE ((SPAUD.IDT)=)sql", "NAIM"},
     {4, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "Sokr"},
     {5, R"sql(SELECT SPKAF.* From SPKAF WHERE ((SPKAF.IDK)=)sql", "NAIM"},
     {6, R"sql(SELECT MONTH.* From MONTH WHERE ((MONTH.MN)=)sql", "NAIM"},
-    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD WHERE ((SPOTD.IDO)=)sql", "OTD"},
+    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD WHERE ((SPOTD.IDO)=)sql",
+     "OTD"},
     {8, R"sql(SELECT SPPRED.* From SPPRED WHERE ((SPPRED.IDD)=)sql", "NAIM"},
     {9, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "NAIM"},
     {10, "", ""},
@@ -117,7 +124,9 @@ std::optional<QList<FixedItem>> fixedList(int kind) {
             return QList<FixedItem>{{QStringLiteral("Администратор"), 0},
                                     {QStringLiteral("Диспетчер"), 1},
                                     {QStringLiteral("Пользователь"), 2}};
-        case 19: return QList<FixedItem>{{QStringLiteral("Мужской"), std::nullopt}, {QStringLiteral("Женский"), std::nullopt}};
+        case 19:
+            return QList<FixedItem>{{QStringLiteral("Мужской"), std::nullopt},
+                                    {QStringLiteral("Женский"), std::nullopt}};
         case 122: return QList<FixedItem>{{QStringLiteral("Форма Т-13"), 0}, {QStringLiteral("Форма ОКУД 0504421"), 1}};
         default: return std::nullopt;
     }
@@ -203,8 +212,7 @@ void FillLVGroups(QTreeWidget* view, int kind) {
         item->setText(1, QString::number(key));
     };
     if (kind == 10) {
-        for (int i = 0; i <= KolPgr; ++i)
-            add(i == 0 ? QStringLiteral("0 (группа полностью)") : QString::number(i), i);
+        for (int i = 0; i <= KolPgr; ++i) add(i == 0 ? QStringLiteral("0 (группа полностью)") : QString::number(i), i);
         return;
     }
     forEachRow(kind, [&](const QVariant& shown, qint32 key) { add(shown.toString(), key); });

@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
-#include "data/utils.h"
 
 // ---- Single-value lookups ----
 
@@ -205,7 +205,8 @@ QList<ProjectSpan> readActiveProjects() {
 }
 
 QList<ProjectSpan> activeProjects() {
-    if (!DB || !DB->isOpen()) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!DB || !DB->isOpen())
+        throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     ProjectCache& c = cache();
     sqlite3* h = DB->handle();
     if (c.valid && c.conn == h && DB->transactionLevel() < c.transactionLevel) c.valid = false;
@@ -342,9 +343,8 @@ std::optional<QString> HolidayName(int day, int month) {
     try {
         if (!DB || !DB->isOpen()) return std::nullopt;
         // Holidays repeat every year: only the day and the month are compared.
-        auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT HOLI.* From HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?));"),
-            dao::dbOpenSnapshot, {day, month});
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT HOLI.* From HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?));"),
+                                    dao::dbOpenSnapshot, {day, month});
         std::optional<QString> name;
         if (!rs->Eof()) name = rs->value(QStringLiteral("NAIM")).toString();
         CloseRs(rs);
@@ -361,7 +361,8 @@ void HoliLabel(QLabel* label, QDateTimeEdit* picker, bool noHoliday) {
     if (!noHoliday && date.isValid()) holiday = HolidayName(date.day(), date.month());
     const HoliLook look = HoliDecide(date, KolDn, holiday);
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, look.red ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+    pal.setColor(QPalette::WindowText,
+                 look.red ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
     label->setPalette(pal);
     picker->setToolTip(look.toolTip);
 }

@@ -19,14 +19,18 @@ VibNomHook g_vibNom = nullptr;
 const QString kManualFile = QStringLiteral("Руководство пользователя.pdf");
 
 QString manualCannotOpen() {
-    return QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства пользователя "
-                          "выполните: Пуск - Программы - ") +
+    return QStringLiteral(
+               "Не удается открыть Руководство пользователя. Для открытия Руководства пользователя "
+               "выполните: Пуск - Программы - ") +
            ui::appTitle() +
-           QStringLiteral(" - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью "
-                          "Проводника.");
+           QStringLiteral(
+               " - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью "
+               "Проводника.");
 }
 
-QString assistPath() { return AssistPath.isEmpty() ? shell::InAppPath(QStringLiteral("Помощник/index.htm")) : AssistPath; }
+QString assistPath() {
+    return AssistPath.isEmpty() ? shell::InAppPath(QStringLiteral("Помощник/index.htm")) : AssistPath;
+}
 }  // namespace
 
 void setAssistantWindowHook(AssistantWindowHook hook) { g_assistant = hook; }
@@ -65,11 +69,12 @@ void ShowAssistant(bool force) {
         return;
     }
     if (force)
-        ui::MsgBox(QStringLiteral("Файл страницы Помощника не найден. Он должен находится в папке программы в файле: ") +
-                       page +
-                       QStringLiteral(" Вы можете воспользоваться руководством пользователя (Справка - Руководство "
-                                      "пользователя)."),
-                   ui::vbExclamation);
+        ui::MsgBox(
+            QStringLiteral("Файл страницы Помощника не найден. Он должен находится в папке программы в файле: ") +
+                page +
+                QStringLiteral(" Вы можете воспользоваться руководством пользователя (Справка - Руководство "
+                               "пользователя)."),
+            ui::vbExclamation);
 }
 
 namespace {
@@ -84,8 +89,8 @@ QList<qint32> copyIds(const QList<qint32>& source, qint32 count) {
 }
 }  // namespace
 
-void SetVibNom(int& kind, qint32& count, QList<qint32>& ids, QWidget* textControl, int mode, bool subgroups,
-               bool& link, qint32 extra) {
+void SetVibNom(int& kind, qint32& count, QList<qint32>& ids, QWidget* textControl, int mode, bool subgroups, bool& link,
+               qint32 extra) {
     VibTip = static_cast<quint8>(kind);
     VibKol = count;
     VibSvyaz = link;

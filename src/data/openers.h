@@ -34,5 +34,5 @@ void setVibNomHook(VibNomHook hook);
 // Runs the multi-level chooser for a caller: hands over the caller's choice, shows the chooser and, after its
 // OK, hands the new choice back (kind, count, ids, link flag, and VibText into textControl's text). After
 // Cancel every argument stays as it was.
-void SetVibNom(int& kind, qint32& count, QList<qint32>& ids, QWidget* textControl, int mode, bool subgroups,
-               bool& link, qint32 extra);
+void SetVibNom(int& kind, qint32& count, QList<qint32>& ids, QWidget* textControl, int mode, bool subgroups, bool& link,
+               qint32 extra);

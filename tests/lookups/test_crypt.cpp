@@ -44,7 +44,8 @@ TEST(Crypt, TamperedOrForeignValuesDecryptToTheEmptyText) {
         EXPECT_EQ(DecryptStr(junk), QString()) << junk.toStdString();
 
     // The pass phrase is a setting: a value made under another phrase does not decrypt.
-    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("CryptPassPhrase"), QStringLiteral("другая фраза"));
+    settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("CryptPassPhrase"),
+                          QStringLiteral("другая фраза"));
     EXPECT_EQ(DecryptStr(stored), QString());
     const QString other = EncryptStr(QStringLiteral("пароль"));
     EXPECT_EQ(DecryptStr(other), QStringLiteral("пароль"));

@@ -35,7 +35,8 @@ protected:
         exec("INSERT INTO SPAUD (NAIM) VALUES ('Лекционная');");
         exec("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('09.02.07', 'ИС', 'Информационные системы');");
         exec("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('', 'Б', 'Бухучёт');");
-        exec("INSERT INTO SPKAUD (KAUDI, MEMO, IDT) VALUES ('101', 'большая', ?);", {one("SELECT IDT FROM SPAUD", "IDT")});
+        exec("INSERT INTO SPKAUD (KAUDI, MEMO, IDT) VALUES ('101', 'большая', ?);",
+             {one("SELECT IDT FROM SPAUD", "IDT")});
         exec("INSERT INTO SPKAUD (KAUDI, MEMO, IDT) VALUES ('205', NULL, 0);");
         exec("INSERT INTO SPPREP (FAMIO, IDK, IDA) VALUES ('Петров П.П.', ?, ?);",
              {one("SELECT IDK FROM SPKAF", "IDK"), one("SELECT Max(IDA) AS m FROM SPKAUD", "m")});

@@ -36,8 +36,8 @@ using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 QByteArray deriveKey(const QString& phrase, const unsigned char* salt) {
     const QByteArray p = phrase.toUtf8();
     QByteArray key(kKeyLen, '\0');
-    if (PKCS5_PBKDF2_HMAC(p.constData(), static_cast<int>(p.size()), salt, kSaltLen, kIterations, EVP_sha256(),
-                          kKeyLen, reinterpret_cast<unsigned char*>(key.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(p.constData(), static_cast<int>(p.size()), salt, kSaltLen, kIterations, EVP_sha256(), kKeyLen,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
@@ -80,7 +80,8 @@ QString EncryptStr(const QString& text) {
 
 QString DecryptStr(const QString& text) {
     if (text.isEmpty()) return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return QString();
     const QByteArray data = *decoded;
     if (data.size() < kHeaderLen + kTagLen || static_cast<unsigned char>(data[0]) != kFormat) return QString();
