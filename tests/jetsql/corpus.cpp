@@ -38,6 +38,17 @@ QList<CorpusEntry> corpus() {
         e.notes = m.captured(4);
         if (auto s = stored.match(e.notes); s.hasMatch()) e.storedQueryName = s.captured(1);
         if (auto r = recordSet.match(e.notes); r.hasMatch()) e.recordSet = r.captured(1);
+        static const QRegularExpression readsLine(QStringLiteral("^- Reads: (.*)$"),
+                                                  QRegularExpression::MultilineOption);
+        if (auto r = readsLine.match(e.notes); r.hasMatch()) {
+            for (QString name : r.captured(1).split(QStringLiteral(", "))) {
+                name = name.trimmed();
+                // Descriptions ("as above", "the date columns (dd_mm_yyyy)", "IDN (UROKI.IDN)") are not names.
+                if (name.contains(u' ') || name.contains(u'(') || name.contains(u')') || name.contains(u'"')) continue;
+                if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+                if (!name.isEmpty()) e.reads << name;
+            }
+        }
         out << e;
     }
     return out;

@@ -13,6 +13,7 @@ struct CorpusEntry {
     bool outside = false;     // runs on another program's database
     QString storedQueryName;  // the entry is the text of this stored query
     QString recordSet;        // CRITERIA: the table of the record set
+    QStringList reads;        // the result columns the code reads by name (plain names only)
     bool ddl() const;
 };
 

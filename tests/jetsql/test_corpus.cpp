@@ -140,7 +140,8 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
     const QList<CorpusEntry> entries = corpus();
     ASSERT_EQ(entries.size(), 512);
     TestDb db;
-    int ddl = 0, outside = 0, ran = 0, storedDefs = 0, expectedFailures = 0, checked = 0;
+    int ddl = 0, outside = 0, ran = 0, storedDefs = 0, expectedFailures = 0, checked = 0, duplicateReads = 0,
+        readsChecked = 0;
     QStringList failures;
     for (const CorpusEntry& e : entries) {
         if (e.ddl()) {
@@ -181,6 +182,26 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
                 else
                     EXPECT_EQ(pick(o, QString::fromUtf8(x.columns)).toStdString(), x.rows) << x.id;
             }
+            // Every name the code reads is a result column ("T.C" may also read a unique column C).
+            if (o.ran && !o.names.isEmpty()) {
+                for (const QString& r : e.reads) {
+                    auto has = [&](const QString& n) {
+                        for (const QString& c : o.names)
+                            if (c.compare(n, Qt::CaseInsensitive) == 0) return true;
+                        return false;
+                    };
+                    ++readsChecked;
+                    const QString plain = r.section(u'.', -1);
+                    if (has(r) || (r.contains(u'.') && has(plain))) continue;
+                    // Read by the plain name although two tables give that column: Jet names both "T.C"
+                    // and the record set's lookup decides.
+                    if (has(QStringLiteral("UROKI.") + r)) {
+                        ++duplicateReads;
+                        continue;
+                    }
+                    failures << QStringLiteral("%1: reads %2, the result has %3").arg(e.id, r, o.names.join(u'|'));
+                }
+            }
             if (o.ran)
                 ++ran;
             else
@@ -192,11 +213,13 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
     EXPECT_GE(storedDefs, 15);
     EXPECT_EQ(expectedFailures, 1);
     EXPECT_EQ(checked, static_cast<int>(std::size(kExpected)));
+    EXPECT_EQ(duplicateReads, 2);  // P04-022 IDG, P07-002 IDGG
+    EXPECT_GT(readsChecked, 800);
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
     std::printf(
-        "corpus: %d statements ran (%d checked for their result), %d DDL and %d outside-database entries "
-        "skipped, %d stored-query texts\n",
-        ran, checked, ddl, outside, storedDefs);
+        "corpus: %d statements ran (%d checked for their result, %d names read checked), %d DDL and %d "
+        "outside-database entries skipped, %d stored-query texts\n",
+        ran, checked, readsChecked, ddl, outside, storedDefs);
 }
 
 // A score column chosen by class level: only TRUD exists, any other name is unknown to the engine.
