@@ -62,7 +62,7 @@ constexpr int kProgramVersion = AppMajor * 1000000 + AppMinor * 1000 + AppRevisi
 
 QString q(const char* latin) { return QString::fromLatin1(latin); }
 
-// A value of the schema lists, typed for its column. "@..." names a value read at the moment.
+// A value of the schema lists (a text) as its column stores it.
 QVariant listValue(const schema::Column& col, const QString& text) {
     switch (col.type) {
         case schema::dbText:
