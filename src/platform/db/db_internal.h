@@ -183,6 +183,7 @@ struct RsColumn {
     int size = 0;
     int attributes = 0;
     int tableColumn = -1;  // the column of the base table it writes to, or -1 (read-only)
+    QString origin;        // that column's name
 };
 
 struct RsRow {
@@ -235,6 +236,8 @@ struct RecordsetImpl {
     int lookup(const QString& name) const;
     mutable QHash<QString, int> spellings;
     QHash<QByteArray, QString> insertSql;  // by the set of columns written
+    QString rowSql;                        // reads one row's stored columns by rowid
+    QList<int> rowCols;
     int columnOrFail(const QString& name) const;
     QVariant get(int col);
     void set(int col, const QVariant& v);

@@ -169,7 +169,7 @@ void RecordsetImpl::loadTableRows() {
     if (cols.isEmpty()) {
         for (int i = 0; i < t.columns.size(); ++i) {
             const auto& c = t.columns[i];
-            cols << RsColumn{c.name, c.name.toUpper(), c.type, c.size, c.attributes, i};
+            cols << RsColumn{c.name, c.name.toUpper(), c.type, c.size, c.attributes, i, c.name};
             byName.insert(c.name.toUpper(), i);
         }
     }
@@ -221,7 +221,10 @@ void RecordsetImpl::loadQueryRows() {
                         c.type = ti->columns[ci].type;
                         c.size = ti->columns[ci].size;
                         c.attributes = ti->columns[ci].attributes;
-                        if (base && ti == base) c.tableColumn = ci;
+                        if (base && ti == base) {
+                            c.tableColumn = ci;
+                            c.origin = ti->columns[ci].name;
+                        }
                     }
                 }
             }
@@ -265,20 +268,26 @@ const QVariantList& RecordsetImpl::rowValues(RsRow& r) {
     if (baseTable.isEmpty()) return r.values;
     const quint64 ver = db->version(baseKey);
     if (r.stamp == ver && r.values.size() == cols.size()) return r.values;
-    QStringList names;
-    QList<int> where;
-    for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].tableColumn >= 0) {
-            names << qid(db->catalog.table(baseTable)->columns[cols[i].tableColumn].name);
-            where << i;
-        }
+    if (rowSql.isEmpty()) {
+        // The statement that reads one row again, made once per set.
+        const TableInfo& t = db->tableByKey(baseKey);
+        QStringList names;
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].tableColumn >= 0) {
+                names << qid(cols[i].origin);
+                rowCols << i;
+            }
+        if (!names.isEmpty())
+            rowSql = QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM ") +
+                     qid(t.name) + QStringLiteral(" WHERE rowid = ?");
+    }
+    const QList<int>& where = rowCols;
     if (r.values.size() != cols.size()) {
         r.values.clear();
         for (int i = 0; i < cols.size(); ++i) r.values << QVariant();
     }
-    if (!names.isEmpty()) {
-        Stmt st(db->prepare(QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + QStringLiteral(" FROM ") +
-                            qid(baseTable) + QStringLiteral(" WHERE rowid = ?")));
+    if (!rowSql.isEmpty()) {
+        Stmt st(db->prepare(rowSql));
         sqlite3_bind_int64(st, 1, r.rowid);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
@@ -568,7 +577,8 @@ qint64 Recordset::Bookmark() const { return d_->current().bookmark; }
 void Recordset::setBookmark(qint64 bookmark) {
     d_->requireOpen();
     d_->cancelEdit();
-    for (int i = 0; i < int(d_->rows.size()); ++i)
+    // Newest rows are the likeliest target (the set's LastModified): look from the end.
+    for (int i = int(d_->rows.size()) - 1; i >= 0; --i)
         if (d_->rows[i].bookmark == bookmark) {
             d_->pos = i;
             d_->currentDeleted = false;
@@ -691,7 +701,8 @@ void Recordset::AddNew() {
         d_->dirty << false;
     }
     for (int i = 0; i < d_->cols.size(); ++i)
-        if (d_->cols[i].tableColumn >= 0 && d_->cols[i].tableColumn == t.counterColumn) {
+        if (d_->cols[i].tableColumn >= 0 && t.counterColumn >= 0 &&
+            d_->cols[i].origin.compare(t.columns[t.counterColumn].name, Qt::CaseInsensitive) == 0) {
             // The key is handed out now, so the caller can write it elsewhere before Update.
             d_->buffer[i] = d_->db->reserveCounter(t);
             d_->dirty[i] = true;
@@ -733,7 +744,7 @@ void Recordset::Update() {
     const bool known = d_->editMode == dbEditAdd && d_->insertSql.contains(mask);
     if (!known)
         for (int i = 0; i < d_->cols.size(); ++i)
-            if (mask[i] == '1') names << qid(t.columns[d_->cols[i].tableColumn].name);
+            if (mask[i] == '1') names << qid(d_->cols[i].origin);
     const bool wasSynced = db->version(d_->baseKey) == d_->syncedVersion;
     if (d_->editMode == dbEditAdd) {
         QString& sql = d_->insertSql[mask];
