@@ -102,14 +102,9 @@ const ProjectSpan* covering(const QList<ProjectSpan>& active, double d) {
 }
 }  // namespace
 
-ProjectSpan PickProject(const QList<ProjectSpan>& active, double d, double fallbackStart, double fallbackEnd) {
-    if (const ProjectSpan* p = covering(active, d)) return *p;
-    return ProjectSpan{0, 0, fallbackStart, fallbackEnd};
-}
-
 int NomNed(double d, bool reference, const ProjectSpan& project, int kolNed) {
     if (kolNed == 1) return 1;
-    if (!std::isfinite(d) || kolNed < 1) return 1;
+    if (!std::isfinite(d) || std::fabs(d) > 1e7 || kolNed < 1) return 1;
     if (reference) return static_cast<int>(vb::RoundHalfEven(d - vb::kMainCycleStart)) / 7 + 1;
     const double anchor = project.DAT1 - (weekdayOf(project.DAT1) - 1);
     const double b = d - anchor;
@@ -195,7 +190,8 @@ QList<ProjectSpan> readActiveProjects() {
     for (; !rs->Eof(); rs->MoveNext()) {
         ProjectSpan p;
         p.IDR = numberOf(rs->value(QStringLiteral("IDR")));
-        p.FW = static_cast<quint8>(numberOf(rs->value(QStringLiteral("FW"))));
+        p.FW = numberOf(rs->value(QStringLiteral("FW")));
+        if (p.FW < 0 || p.FW > 255) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
         p.DAT1 = serialOf(rs->value(QStringLiteral("DAT1")));
         p.DAT2 = serialOf(rs->value(QStringLiteral("DAT2")));
         out << p;

@@ -36,10 +36,6 @@ struct ProjectSpan {
     double DAT2 = 0;  // last day
 };
 
-// The first active project (lowest IDR) covering day d among `active`, which must be in IDR order; when none
-// covers it, IDR 0, FW 0 and the fallback period (the current timetable's DATNT..DATKT).
-ProjectSpan PickProject(const QList<ProjectSpan>& active, double d, double fallbackStart, double fallbackEnd);
-
 // The week of the cycle of day d for a known project and cycle length. With `reference` set, d is a date of
 // the reference calendar that starts on 36409 (Monday 6 September 1999) and is not reduced to the cycle.
 int NomNed(double d, bool reference, const ProjectSpan& project, int kolNed);
