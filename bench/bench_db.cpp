@@ -35,7 +35,8 @@ void makeSchema(dao::Database& db) {
         db.Execute(QString::fromLatin1(sql));
     db.BeginTrans();
     for (int i = 1; i <= 60; ++i)
-        db.Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO) VALUES (?)"), {QStringLiteral("Преподаватель %1").arg(i)});
+        db.Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO) VALUES (?)"),
+                   {QStringLiteral("Преподаватель %1").arg(i)});
     for (int i = 1; i <= 40; ++i)
         db.Execute(QStringLiteral("INSERT INTO SPGRUP (NAIM) VALUES (?)"), {QStringLiteral("Группа %1").arg(i)});
     for (int i = 1; i <= 80; ++i)

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh database file in a temporary folder, and the schema statements of the program's first file.
+#include <gtest/gtest.h>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/db/db.h"

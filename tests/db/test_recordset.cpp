@@ -69,8 +69,8 @@ TEST_F(RsTest, SeekOnATwoFieldIndex) {
         QVariantList keys;
         const char* found;  // nullptr: no match
     } cases[] = {
-        {"=", {5, 1}, "1.5"},  {"=", {5, 2}, nullptr}, {">=", {5, 2}, "9.5"}, {">", {5, 1}, "9.5"},
-        {"<", {5, 1}, "8.3"},  {"<=", {5, 1}, "1.5"},  {"=", {11}, "4.11"},   {">", {11, 4}, nullptr},
+        {"=", {5, 1}, "1.5"},   {"=", {5, 2}, nullptr}, {">=", {5, 2}, "9.5"}, {">", {5, 1}, "9.5"},
+        {"<", {5, 1}, "8.3"},   {"<=", {5, 1}, "1.5"},  {"=", {11}, "4.11"},   {">", {11, 4}, nullptr},
         {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},
     };
     for (const auto& c : cases) {
@@ -129,8 +129,8 @@ TEST_F(RsTest, FindWithTheProgramsCriteria) {
     holi->FindLast(QStringLiteral("[NAIM] Like '1.*' AND Not MN = 5"));
     EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("1.1"));
 
-    auto bans = db->OpenRecordset(QStringLiteral("SELECT * FROM UROKI WHERE ZP = True ORDER BY UR DESC"),
-                                  dao::dbOpenDynaset);
+    auto bans =
+        db->OpenRecordset(QStringLiteral("SELECT * FROM UROKI WHERE ZP = True ORDER BY UR DESC"), dao::dbOpenDynaset);
     bans->FindFirst(QStringLiteral("(IDG=5 AND (UR=2 OR UR=255))"));
     EXPECT_EQ(bans->value(QStringLiteral("UR")), QVariant(255));
     bans->FindNext(QStringLiteral("(IDG=5 AND (UR=2 OR UR=255))"));

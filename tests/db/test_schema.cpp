@@ -17,12 +17,12 @@ struct TypeCase {
 TEST_F(DbTest, StageOneTablesReadBackJetTypesSizesAndAttributes) {
     makeStageOne();
     const TypeCase cases[] = {
-        {"RASP", "IDR", dao::dbLong, 4, 17},     {"UROKI", "IDP", dao::dbLong, 4, 1},
-        {"UROKI", "UR", dao::dbInteger, 2, 1},   {"UROKI", "IDGG", dao::dbByte, 1, 1},
-        {"UROKI", "ZP", dao::dbBoolean, 1, 1},   {"SPNAGR", "UR_DAY", dao::dbSingle, 4, 1},
-        {"UROKI", "DAT", dao::dbDate, 8, 1},     {"LAST", "KOM", dao::dbText, 50, 2},
-        {"SPKAUD", "MEMO", dao::dbText, 20, 2},  {"ZAPR", "ID", dao::dbLong, 4, 1},
-        {"SPNAGR", "IN", dao::dbLong, 4, 1},     {"HOLI", "DAY", dao::dbByte, 1, 1},
+        {"RASP", "IDR", dao::dbLong, 4, 17},    {"UROKI", "IDP", dao::dbLong, 4, 1},
+        {"UROKI", "UR", dao::dbInteger, 2, 1},  {"UROKI", "IDGG", dao::dbByte, 1, 1},
+        {"UROKI", "ZP", dao::dbBoolean, 1, 1},  {"SPNAGR", "UR_DAY", dao::dbSingle, 4, 1},
+        {"UROKI", "DAT", dao::dbDate, 8, 1},    {"LAST", "KOM", dao::dbText, 50, 2},
+        {"SPKAUD", "MEMO", dao::dbText, 20, 2}, {"ZAPR", "ID", dao::dbLong, 4, 1},
+        {"SPNAGR", "IN", dao::dbLong, 4, 1},    {"HOLI", "DAY", dao::dbByte, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
@@ -35,7 +35,8 @@ TEST_F(DbTest, StageOneTablesReadBackJetTypesSizesAndAttributes) {
     }
     EXPECT_EQ(db->TableDefs.Count(), 15);
     EXPECT_EQ(db->TableDefs.names().first(), QStringLiteral("RASP"));
-    for (const QString& n : db->TableDefs.names()) EXPECT_FALSE(n.startsWith(QStringLiteral("_jet_"))) << n.toStdString();
+    for (const QString& n : db->TableDefs.names())
+        EXPECT_FALSE(n.startsWith(QStringLiteral("_jet_"))) << n.toStdString();
 
     // Column order as created.
     const dao::TableDef uroki = db->TableDefs[QStringLiteral("UROKI")];
@@ -166,13 +167,13 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"DROP TABLE NOPE", 3078},
         {"DROP INDEX NOPE ON T", 3371},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
+    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
     EXPECT_EQ(db->TableDefs[QStringLiteral("T")].Fields.Count(), 9);
 
     // A table-level constraint makes a named index; DROP TABLE removes the table and its metadata.
-    db->Execute(QStringLiteral("CREATE TABLE U ([A] INTEGER, [B] STRING(10), CONSTRAINT PrimaryKey PRIMARY KEY ([A], [B]))"));
+    db->Execute(
+        QStringLiteral("CREATE TABLE U ([A] INTEGER, [B] STRING(10), CONSTRAINT PrimaryKey PRIMARY KEY ([A], [B]))"));
     EXPECT_EQ(db->TableDefs[QStringLiteral("U")].Indexes[QStringLiteral("PrimaryKey")].Fields, QStringLiteral("+A;+B"));
     EXPECT_TRUE(db->TableDefs[QStringLiteral("U")].Indexes[0].Primary);
     db->Execute(QStringLiteral("DROP TABLE U"));

@@ -15,10 +15,18 @@ TEST_F(DbTest, SizesAndRangesAreEnforcedThroughRecordSetsAndSql) {
         QVariant value;
         int error;
     } cases[] = {
-        {"TX", QStringLiteral("abcdef"), 3163}, {"TX", QStringLiteral("abcde"), 0}, {"B", 256, 3349},
-        {"B", -1, 3349},                        {"B", 255, 0},                      {"I", 40000, 3349},
-        {"I", -32768, 0},                       {"L", 3e9, 3349},                   {"L", QStringLiteral("abc"), 3421},
-        {"L", QStringLiteral(""), 3421},        {"L", QStringLiteral("12"), 0},     {"D", QStringLiteral("x"), 3421},
+        {"TX", QStringLiteral("abcdef"), 3163},
+        {"TX", QStringLiteral("abcde"), 0},
+        {"B", 256, 3349},
+        {"B", -1, 3349},
+        {"B", 255, 0},
+        {"I", 40000, 3349},
+        {"I", -32768, 0},
+        {"L", 3e9, 3349},
+        {"L", QStringLiteral("abc"), 3421},
+        {"L", QStringLiteral(""), 3421},
+        {"L", QStringLiteral("12"), 0},
+        {"D", QStringLiteral("x"), 3421},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf([&] { (*rs)[QString::fromLatin1(c.field)] = c.value; }), c.error) << c.field;
@@ -31,7 +39,8 @@ TEST_F(DbTest, SizesAndRangesAreEnforcedThroughRecordSetsAndSql) {
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('abcdef')")); }), 3163);
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (B) VALUES (300)")); }), 3349);
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE T SET I = 99999")); }), 3349);
-    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (?)"), {QStringLiteral("x")}); }), 3421);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (?)"), {QStringLiteral("x")}); }),
+              3421);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1);
 }
 
@@ -51,6 +60,8 @@ TEST_F(DbTest, TextStaysTextBooleansAreMinusOneDatesAreSerials) {
     auto q = db->OpenRecordset(QStringLiteral("SELECT TX, F, D, S FROM T ORDER BY ID"), dao::dbOpenSnapshot);
     EXPECT_EQ(q->value(QStringLiteral("TX")), QVariant(QStringLiteral("0012")));
     EXPECT_EQ(q->value(QStringLiteral("F")), QVariant(true));
+    EXPECT_EQ((*q)[QStringLiteral("F")].toInt(), -1);
+    EXPECT_TRUE((*q)[QStringLiteral("f")].toBool());
     EXPECT_EQ(q->value(QStringLiteral("D")).toDateTime(), QDateTime(QDate(1999, 9, 6), QTime(0, 0)));
     EXPECT_DOUBLE_EQ(q->value(QStringLiteral("S")).toDouble(), 1.5);
     q->MoveNext();
@@ -63,7 +74,8 @@ TEST_F(DbTest, TextStaysTextBooleansAreMinusOneDatesAreSerials) {
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE D = #09/06/1999#")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE D = 36409")), 1);
     EXPECT_EQ(errorOf([&] { count(QStringLiteral("SELECT Count(*) FROM T WHERE D = ?")); }), 3061);
-    auto p = db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE D = ?"), dao::dbOpenSnapshot, {QDate(1999, 9, 6)});
+    auto p =
+        db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE D = ?"), dao::dbOpenSnapshot, {QDate(1999, 9, 6)});
     EXPECT_EQ(p->RecordCount(), 1);
     auto tx = db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE TX = '12'"), dao::dbOpenSnapshot);
     EXPECT_EQ(tx->RecordCount(), 0);

@@ -128,19 +128,27 @@ private:
     NodeP additive() {
         NodeP n = multiplicative();
         for (;;) {
-            if (sym("+")) n = binary(QStringLiteral("+"), n, multiplicative());
-            else if (sym("-")) n = binary(QStringLiteral("-"), n, multiplicative());
-            else if (sym("&")) n = binary(QStringLiteral("&"), n, multiplicative());
-            else return n;
+            if (sym("+"))
+                n = binary(QStringLiteral("+"), n, multiplicative());
+            else if (sym("-"))
+                n = binary(QStringLiteral("-"), n, multiplicative());
+            else if (sym("&"))
+                n = binary(QStringLiteral("&"), n, multiplicative());
+            else
+                return n;
         }
     }
     NodeP multiplicative() {
         NodeP n = unary();
         for (;;) {
-            if (sym("*")) n = binary(QStringLiteral("*"), n, unary());
-            else if (sym("/")) n = binary(QStringLiteral("/"), n, unary());
-            else if (word("MOD")) n = binary(QStringLiteral("MOD"), n, unary());
-            else return n;
+            if (sym("*"))
+                n = binary(QStringLiteral("*"), n, unary());
+            else if (sym("/"))
+                n = binary(QStringLiteral("/"), n, unary());
+            else if (word("MOD"))
+                n = binary(QStringLiteral("MOD"), n, unary());
+            else
+                return n;
         }
     }
     NodeP unary() {
@@ -321,7 +329,8 @@ QVariant eval(const Criterion::Node& n, const std::function<QVariant(const QStri
             double x = 0, y = 0;
             if (n.op == QLatin1String("+") && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
                 return a.toString() + b.toString();
-            if (!asNumber(a, x) || !asNumber(b, y)) fail(3464, QStringLiteral("Data type mismatch in criteria expression."));
+            if (!asNumber(a, x) || !asNumber(b, y))
+                fail(3464, QStringLiteral("Data type mismatch in criteria expression."));
             if (n.op == QLatin1String("+")) return x + y;
             if (n.op == QLatin1String("-")) return x - y;
             if (n.op == QLatin1String("*")) return x * y;

@@ -34,9 +34,11 @@ ColumnInfo guessColumn(const QString& name, const QString& decl, bool pk) {
     const QString d = decl.toUpper();
     if (d.contains(QLatin1String("INT"))) {
         c.type = dbLong;
-    } else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))) {
+    } else if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) ||
+               d.contains(QLatin1String("DOUB"))) {
         c.type = dbDouble;
-    } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB"))) {
+    } else if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) ||
+               d.contains(QLatin1String("CLOB"))) {
         c.type = dbText;
     } else {
         c.type = dbDouble;
@@ -147,9 +149,9 @@ void DatabaseImpl::loadCatalog() {
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString cname = columnValue(st, 0).toString();
             auto it = described.constFind(keyOf(name) + u'\x1f' + keyOf(cname));
-            ColumnInfo ci = it != described.cend() ? *it
-                                                   : guessColumn(cname, columnValue(st, 1).toString(),
-                                                                 sqlite3_column_int(st, 2) == 1);
+            ColumnInfo ci = it != described.cend()
+                                ? *it
+                                : guessColumn(cname, columnValue(st, 1).toString(), sqlite3_column_int(st, 2) == 1);
             ci.name = cname;
             if (ci.counter()) t.counterColumn = int(t.columns.size());
             t.byName.insert(keyOf(cname), int(t.columns.size()));
@@ -159,8 +161,9 @@ void DatabaseImpl::loadCatalog() {
         c.tables << t;
     }
     {
-        Stmt st(prepare(QStringLiteral("SELECT tkey, name, fields, is_primary, is_unique, required, ignore_nulls, "
-                                       "sqlite_name FROM _jet_indexes ORDER BY id")));
+        Stmt st(
+            prepare(QStringLiteral("SELECT tkey, name, fields, is_primary, is_unique, required, ignore_nulls, "
+                                   "sqlite_name FROM _jet_indexes ORDER BY id")));
         while (sqlite3_step(st) == SQLITE_ROW) {
             const int ti = c.byName.value(columnValue(st, 0).toString(), -1);
             if (ti < 0) continue;
@@ -180,7 +183,8 @@ void DatabaseImpl::loadCatalog() {
     }
     {
         Stmt st(prepare(QStringLiteral("SELECT name, sql FROM _jet_queries ORDER BY rowid")));
-        while (sqlite3_step(st) == SQLITE_ROW) c.queries << QueryDef{columnValue(st, 0).toString(), columnValue(st, 1).toString()};
+        while (sqlite3_step(st) == SQLITE_ROW)
+            c.queries << QueryDef{columnValue(st, 0).toString(), columnValue(st, 1).toString()};
     }
     catalog = std::move(c);
 }
@@ -253,13 +257,15 @@ void DatabaseImpl::writeChecks(const TableInfo& t) {
         bool checked = true;
         switch (c.type) {
             case dbText:
-                if (c.size > 0) whens << QStringLiteral("WHEN length(%1) > %2").arg(n).arg(c.size) + raise(3163);
-                else checked = false;
+                if (c.size > 0)
+                    whens << QStringLiteral("WHEN length(%1) > %2").arg(n).arg(c.size) + raise(3163);
+                else
+                    checked = false;
                 break;
             case dbByte:
             case dbInteger:
             case dbLong: {
-                const QString range = c.type == dbByte ? QStringLiteral("0 AND 255")
+                const QString range = c.type == dbByte      ? QStringLiteral("0 AND 255")
                                       : c.type == dbInteger ? QStringLiteral("-32768 AND 32767")
                                                             : QStringLiteral("-2147483648 AND 2147483647");
                 whens << QStringLiteral("WHEN typeof(%1) IN ('text', 'blob')").arg(n) + raise(3421);
@@ -278,7 +284,9 @@ void DatabaseImpl::writeChecks(const TableInfo& t) {
     if (whens.isEmpty()) return;
     const QString body = QStringLiteral(" BEGIN SELECT CASE ") + whens.join(u' ') + QStringLiteral(" END; END;");
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2").arg(ins, qid(t.name)) + body);
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3").arg(upd, cols.join(QLatin1String(", ")), qid(t.name)) + body);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3")
+             .arg(upd, cols.join(QLatin1String(", ")), qid(t.name)) +
+         body);
 }
 
 void DatabaseImpl::inSavepoint(const std::function<void()>& work) {
@@ -412,7 +420,8 @@ void Database::Open(const QString& path, OpenMode mode) {
         }
         d->finalizeAll();
         if (mode != dbExclusive) sqlite3_busy_timeout(d->db, 2000);
-        Stmt st(d->prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_jet\\_%' ESCAPE '\\' AND type = 'table'")));
+        Stmt st(d->prepare(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_jet\\_%' ESCAPE '\\' AND type = 'table'")));
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) failSqlite(d->db, rc);
         const bool hasCatalog = sqlite3_column_int(st, 0) >= 3;
@@ -421,7 +430,8 @@ void Database::Open(const QString& path, OpenMode mode) {
         d->loadCatalog();
     } catch (const DbError& e) {
         if (e.number() == 3051 || e.number() == 3045 || e.number() == 3343 || e.number() == 3049) throw;
-        if (e.number() == 3260) fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
+        if (e.number() == 3260)
+            fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
         fail(3049, jetText(3049, path) + QStringLiteral(" (") + e.description() + u')');
     }
     d_ = std::move(d);
@@ -537,7 +547,8 @@ void Database::CopyTo(const QString& path) {
     const QString tmp = path + QStringLiteral(".part");
     QFile::remove(tmp);
     sqlite3* dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", d_->db, "main");
         if (!b) {

@@ -158,7 +158,7 @@ public:
     TableDef operator[](const QString& name) const;  // case-insensitive; throws 3265 when missing
     bool contains(const QString& name) const;
     QStringList names() const;
-    void Append(TableDef& def);      // creates the table from a detached definition
+    void Append(TableDef& def);        // creates the table from a detached definition
     void Delete(const QString& name);  // drops the table
     void Refresh() {}
 
@@ -262,9 +262,10 @@ public:
     int Type() const;
     int Size() const;
     bool isNull() const { return Value().isNull(); }
-    int toInt() const { return Value().toInt(); }
-    qlonglong toLongLong() const { return Value().toLongLong(); }
-    double toDouble() const { return Value().toDouble(); }
+    // Numbers as the original engine gives them: a true Boolean is -1.
+    int toInt() const { return int(toLongLong()); }
+    qlonglong toLongLong() const;
+    double toDouble() const;
     bool toBool() const;
     QString toString() const { return Value().toString(); }
     QDateTime toDateTime() const;  // a number (a date computed by a query) read as a day serial

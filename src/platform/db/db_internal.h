@@ -7,9 +7,9 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -144,7 +144,7 @@ struct DatabaseImpl {
     ~DatabaseImpl();
     void requireOpen() const;
     sqlite3_stmt* prepare(const QString& sql);  // cached
-    void exec(const QString& sql);             // uncached, no parameters
+    void exec(const QString& sql);              // uncached, no parameters
     void finalizeAll();
     void resetAll();
     void loadCatalog();
@@ -199,10 +199,10 @@ struct RecordsetImpl {
     DatabaseImpl* db = nullptr;
     int type = dbOpenDynaset;
     QString source;
-    QString baseTable;   // the table edits go to; empty when not editable
-    QString baseKey;     // its upper-case name
+    QString baseTable;          // the table edits go to; empty when not editable
+    QString baseKey;            // its upper-case name
     quint64 syncedVersion = 0;  // the table's version when the row list was read (table-type sets)
-    bool tableMode = false;  // rows are a table's rows, values read on demand
+    bool tableMode = false;     // rows are a table's rows, values read on demand
     bool updatable = false;
     bool open = true;
     QList<RsColumn> cols;

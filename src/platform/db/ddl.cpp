@@ -11,7 +11,9 @@ namespace {
 struct Token {
     enum Kind { End, Word, Name, Number, Punct, String } kind = End;
     QString text;
-    bool is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool is(const char* word) const {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     bool punct(char c) const { return kind == Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
 };
 
@@ -156,8 +158,10 @@ QStringList nameList(Lexer& lx, QList<bool>* desc = nullptr) {
     do {
         out << lx.name();
         bool d = false;
-        if (lx.accept("DESC")) d = true;
-        else lx.accept("ASC");
+        if (lx.accept("DESC"))
+            d = true;
+        else
+            lx.accept("ASC");
         if (desc) *desc << d;
     } while (lx.acceptPunct(','));
     lx.expectPunct(')');
@@ -366,7 +370,8 @@ void DatabaseImpl::executeDdl(const QString& sql) {
     lx.error();
 }
 
-void DatabaseImpl::createTable(const QString& name, const QList<ColumnInfo>& colsIn, const QList<IndexInfo>& constraints) {
+void DatabaseImpl::createTable(const QString& name, const QList<ColumnInfo>& colsIn,
+                               const QList<IndexInfo>& constraints) {
     requireOpen();
     if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("_jet_"), Qt::CaseInsensitive))
         fail(3290, jetText(3290));
@@ -387,8 +392,9 @@ void DatabaseImpl::createTable(const QString& name, const QList<ColumnInfo>& col
     if (cols.isEmpty()) fail(3290, jetText(3290));
     inSavepoint([&] {
         exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(qid(name), decls.join(QLatin1String(", "))));
-        Stmt st(prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
-                                       "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+        Stmt st(
+            prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
+                                   "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
         for (const auto& c : cols) {
             bindValue(st, 1, name.toUpper());
             bindValue(st, 2, c.name.toUpper());
@@ -421,8 +427,9 @@ void DatabaseImpl::addColumn(const QString& table, const ColumnInfo& col) {
         if (col.type == dbText && (col.size < 1 || col.size > 255)) fail(3292, jetText(3292));
         const QString tname = t.name;
         exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qid(tname), sqliteDecl(col, false)));
-        Stmt st(prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
-                                       "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+        Stmt st(
+            prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
+                                   "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
         bindValue(st, 1, tname.toUpper());
         bindValue(st, 2, col.name.toUpper());
         bindValue(st, 3, tname);
@@ -487,8 +494,9 @@ void DatabaseImpl::createIndex(const QString& table, IndexInfo ix) {
                  .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), qid(ix.sqliteName), qid(t.name),
                       parts.join(QLatin1String(", "))));
     }
-    Stmt st(prepare(QStringLiteral("INSERT INTO _jet_indexes (tkey, ikey, tbl, name, fields, is_primary, is_unique, "
-                                   "required, ignore_nulls, sqlite_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+    Stmt st(
+        prepare(QStringLiteral("INSERT INTO _jet_indexes (tkey, ikey, tbl, name, fields, is_primary, is_unique, "
+                               "required, ignore_nulls, sqlite_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
     bindValue(st, 1, t.name.toUpper());
     bindValue(st, 2, ix.name.toUpper());
     bindValue(st, 3, t.name);
@@ -542,8 +550,7 @@ void DatabaseImpl::setAttributes(const QString& table, const QString& column, in
     // Only the fixed/variable bits can change once the column exists.
     const int keep = c.attributes & ~(dbFixedField | dbVariableField);
     const int next = keep | (attributes & (dbFixedField | dbVariableField));
-    if ((attributes & dbAutoIncrField) != (c.attributes & dbAutoIncrField))
-        fail(3219, jetText(3219));
+    if ((attributes & dbAutoIncrField) != (c.attributes & dbAutoIncrField)) fail(3219, jetText(3219));
     Stmt st(prepare(QStringLiteral("UPDATE _jet_columns SET attributes = ? WHERE tkey = ? AND ckey = ?")));
     bindValue(st, 1, next);
     bindValue(st, 2, t.name.toUpper());
@@ -552,8 +559,9 @@ void DatabaseImpl::setAttributes(const QString& table, const QString& column, in
     if (rc != SQLITE_DONE) failSqlite(db, rc);
     // A column the catalog did not know (made outside the layer) gets its row now.
     if (sqlite3_changes(db) == 0) {
-        Stmt ins(prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
-                                        "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+        Stmt ins(
+            prepare(QStringLiteral("INSERT OR REPLACE INTO _jet_columns (tkey, ckey, tbl, name, type, size, "
+                                   "attributes) VALUES (?, ?, ?, ?, ?, ?, ?)")));
         bindValue(ins, 1, t.name.toUpper());
         bindValue(ins, 2, c.name.toUpper());
         bindValue(ins, 3, t.name);

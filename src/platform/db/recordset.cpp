@@ -78,7 +78,8 @@ QList<SqlToken> topLevelTokens(const QString& s) {
 
 // For "SELECT ... FROM table [[AS] alias] [WHERE ...] [ORDER BY ...]": the table and the name that
 // qualifies its columns. Joins, groups, DISTINCT and unions give rows that cannot be edited.
-bool singleTableSource(const QString& sql, const Catalog& cat, QString& table, QString& qualifier, qsizetype& selectEnd) {
+bool singleTableSource(const QString& sql, const Catalog& cat, QString& table, QString& qualifier,
+                       qsizetype& selectEnd) {
     const QList<SqlToken> t = topLevelTokens(sql);
     if (t.isEmpty() || t[0].text.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0) return false;
     selectEnd = t[0].pos + 6;
@@ -107,7 +108,8 @@ bool singleTableSource(const QString& sql, const Catalog& cat, QString& table, Q
     }
     if (i >= t.size()) return true;
     const QString u = t[i].text.toUpper();
-    return u == QLatin1String("WHERE") || u == QLatin1String("ORDER") || u == QLatin1String("LIMIT") || u == QLatin1String(";");
+    return u == QLatin1String("WHERE") || u == QLatin1String("ORDER") || u == QLatin1String("LIMIT") ||
+           u == QLatin1String(";");
 }
 
 QString plainName(const QString& name) {
@@ -157,8 +159,10 @@ void RecordsetImpl::load() {
     pos = -1;
     currentDeleted = false;
     cancelEdit();
-    if (tableMode) loadTableRows();
-    else loadQueryRows();
+    if (tableMode)
+        loadTableRows();
+    else
+        loadQueryRows();
     pos = 0;
 }
 
@@ -257,7 +261,9 @@ void RecordsetImpl::loadQueryRows() {
         for (const auto& r : rows) {
             const QVariant& v = r.values[i];
             if (v.isNull()) continue;
-            cols[i].type = v.typeId() == QMetaType::QString ? dbText : v.typeId() == QMetaType::Double ? dbDouble : dbLong;
+            cols[i].type = v.typeId() == QMetaType::QString  ? dbText
+                           : v.typeId() == QMetaType::Double ? dbDouble
+                                                             : dbLong;
             break;
         }
     }
@@ -321,7 +327,8 @@ void RecordsetImpl::set(int col, const QVariant& v) {
     if (editMode == dbEditNone) fail(3020, jetText(3020));
     const RsColumn& c = cols[col];
     if (c.tableColumn < 0) fail(3164, jetText(3164) + QStringLiteral(" (") + c.name + u')');
-    if ((c.attributes & dbAutoIncrField) && editMode != dbEditAdd) fail(3164, jetText(3164) + QStringLiteral(" (") + c.name + u')');
+    if ((c.attributes & dbAutoIncrField) && editMode != dbEditAdd)
+        fail(3164, jetText(3164) + QStringLiteral(" (") + c.name + u')');
     ColumnInfo ci{c.name, c.type, c.size, c.attributes};
     buffer[col] = toStorage(v, ci);
     dirty[col] = true;
@@ -358,8 +365,10 @@ void RecordsetImpl::insertRow(RsRow r) {
         at = int(it - rows.begin());
     }
     rows.insert(rows.begin() + at, std::move(r));
-    if (atEnd) pos = int(rows.size());
-    else if (at <= pos) ++pos;
+    if (atEnd)
+        pos = int(rows.size());
+    else if (at <= pos)
+        ++pos;
 }
 
 void RecordsetImpl::placeRow(int index) {
@@ -450,9 +459,12 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, int ty
             fail(3078, jetText(3078, name));
         }
         impl->type = type == dbOpenDefault ? dbOpenDynaset : type;
-        if (const QueryDef* q = d_->catalog.query(name)) jetSql = q->SQL;
-        else if (single.match(name).hasMatch()) fail(3078, jetText(3078, name));
-        else jetSql = source;
+        if (const QueryDef* q = d_->catalog.query(name))
+            jetSql = q->SQL;
+        else if (single.match(name).hasMatch())
+            fail(3078, jetText(3078, name));
+        else
+            jetSql = source;
         const jetsql::Translation tr = d_->translate(jetSql);
         if (tr.kind != jetsql::StatementKind::Select) fail(3219, jetText(3219));
         impl->sqliteSql = tr.sql;
@@ -776,7 +788,8 @@ void Recordset::Update() {
         if (!values.isEmpty()) {
             QStringList sets;
             for (const auto& n : names) sets << n + QStringLiteral(" = ?");
-            Stmt st(db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")))));
+            Stmt st(db->prepare(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")))));
             for (int i = 0; i < values.size(); ++i) bindValue(st, i + 1, values[i]);
             sqlite3_bind_int64(st, int(values.size()) + 1, r.rowid);
             const int rc = sqlite3_step(st);
@@ -855,6 +868,18 @@ QDateTime FieldRef::toDateTime() const {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         return vb::DateTimeFromSerial(v.toDouble());
     return v.toDateTime();
+}
+qlonglong FieldRef::toLongLong() const {
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
+    if (v.typeId() == QMetaType::Double) return qlonglong(vb::RoundHalfEven(v.toDouble()));
+    return v.toLongLong();
+}
+double FieldRef::toDouble() const {
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
+    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
+    return v.toDouble();
 }
 QDate FieldRef::toDate() const { return toDateTime().date(); }
 bool FieldRef::toBool() const {

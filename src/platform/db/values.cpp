@@ -25,7 +25,9 @@ QString jetText(int number, const QString& arg) {
                 "try again.");
         case 3024: return QStringLiteral("Could not find file '%1'.").arg(arg);
         case 3027: return QStringLiteral("Cannot update. Database or object is read-only.");
-        case 3034: return QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction.");
+        case 3034:
+            return QStringLiteral(
+                "You tried to commit or rollback a transaction without first beginning a transaction.");
         case 3045: return QStringLiteral("Could not use '%1'; file already in use.").arg(arg);
         case 3049:
             return QStringLiteral(
@@ -66,7 +68,9 @@ QString jetText(int number, const QString& arg) {
         case 3343: return QStringLiteral("Unrecognized database format '%1'.").arg(arg);
         case 3349: return QStringLiteral("Numeric field overflow.");
         case 3371: return QStringLiteral("Cannot find table or constraint.");
-        case 3375: return QStringLiteral("Table '%1' already has an index named '%2'.").arg(arg.section('|', 0, 0), arg.section('|', 1));
+        case 3375:
+            return QStringLiteral("Table '%1' already has an index named '%2'.")
+                .arg(arg.section('|', 0, 0), arg.section('|', 1));
         case 3420: return QStringLiteral("Object invalid or no longer set.");
         case 3421: return QStringLiteral("Data type conversion error.");
         default: return arg;
@@ -250,7 +254,8 @@ QVariant fromStorage(const QVariant& v, int type) {
         case dbInteger:
         case dbLong: {
             if (v.typeId() == QMetaType::QString) return v;
-            const qlonglong n = v.typeId() == QMetaType::Double ? qlonglong(vb::RoundHalfEven(v.toDouble())) : v.toLongLong();
+            const qlonglong n =
+                v.typeId() == QMetaType::Double ? qlonglong(vb::RoundHalfEven(v.toDouble())) : v.toLongLong();
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);
             return n;
         }
