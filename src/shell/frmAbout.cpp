@@ -16,9 +16,7 @@
 #include "platform/ui/ui.h"
 #include "shellhooks.h"
 
-QString AboutVersionText() {
-    return QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision);
-}
+QString AboutVersionText() { return QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision); }
 
 QString SystemInfoText() {
     const char* sqlite = sqlite3_libversion();

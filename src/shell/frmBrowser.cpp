@@ -85,7 +85,7 @@ LinkDecision DecideLink(const QString& address) {
     const QString word = LinkComponent(address);
     for (const auto& link : AssistantLinks())
         if (word == link.word) return {LinkAction::Command, link.command};
-    if (word == QLatin1String("Ссылка") || word == QLatin1String("ссылка")) return {LinkAction::Message, {}};
+    if (word == QStringLiteral("Ссылка") || word == QStringLiteral("ссылка")) return {LinkAction::Message, {}};
     return {LinkAction::Navigate, {}};
 }
 
@@ -176,8 +176,8 @@ bool frmBrowser::Form_Load() {
         settings::GetSetting(kSettings, QStringLiteral("BrowserWidth"), "11000"),
         settings::GetSetting(kSettings, QStringLiteral("BrowserHeight"), "6500"));
     QWidget* f = frame();
-    f->setGeometry(qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel),
-                   qRound(p.width / kTwipsPerPixel), qRound(p.height / kTwipsPerPixel));
+    f->setGeometry(qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel), qRound(p.width / kTwipsPerPixel),
+                   qRound(p.height / kTwipsPerPixel));
     f->setWindowState(p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 
     const QString page = startPage();
@@ -212,18 +212,18 @@ void frmBrowser::BeforeNavigate2(const QUrl& url, bool& cancel) {
     const QString address = url.path(QUrl::FullyDecoded).isEmpty() ? url.toString() : url.path(QUrl::FullyDecoded);
     const LinkDecision d = DecideLink(address);
     switch (d.action) {
-    case LinkAction::Command:
-        // The board opened from the assistant is not positioned on any lesson.
-        if (d.command == QLatin1String("LoadNewDoc")) DocPos = false;
-        shellhooks::RunCommand(d.command);
-        return;
-    case LinkAction::Message:
-        ui::MsgBox(QStringLiteral("Вы нажали на ссылку. С помощью других ссылок можно открывать справочники "
-                                  "программы и другие возможности. Спасибо за работу в программе "
-                                  "\"Ливорта-расписание\"."),
-                   ui::vbInformation);
-        return;
-    case LinkAction::Navigate: cancel = false; return;
+        case LinkAction::Command:
+            // The board opened from the assistant is not positioned on any lesson.
+            if (d.command == QLatin1String("LoadNewDoc")) DocPos = false;
+            shellhooks::RunCommand(d.command);
+            return;
+        case LinkAction::Message:
+            ui::MsgBox(QStringLiteral("Вы нажали на ссылку. С помощью других ссылок можно открывать справочники "
+                                      "программы и другие возможности. Спасибо за работу в программе "
+                                      "\"Ливорта-расписание\"."),
+                       ui::vbInformation);
+            return;
+        case LinkAction::Navigate: cancel = false; return;
     }
 }
 
@@ -259,8 +259,7 @@ void frmBrowser::closeEvent(QCloseEvent* event) {
         settings::SaveSetting(kSettings, QStringLiteral("BrowserLeft"), vb::NumText(g.x() * kTwipsPerPixel));
         settings::SaveSetting(kSettings, QStringLiteral("BrowserTop"), vb::NumText(g.y() * kTwipsPerPixel));
         settings::SaveSetting(kSettings, QStringLiteral("BrowserWidth"), vb::NumText(g.width() * kTwipsPerPixel));
-        settings::SaveSetting(kSettings, QStringLiteral("BrowserHeight"),
-                              vb::NumText(g.height() * kTwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("BrowserHeight"), vb::NumText(g.height() * kTwipsPerPixel));
     }
     const int state = (st & Qt::WindowMinimized) ? 1 : (st & Qt::WindowMaximized) ? 2 : 0;
     settings::SaveSetting(kSettings, QStringLiteral("BrowserState"), QString::number(state));

@@ -22,7 +22,6 @@ bool frmCalend::ClosesFor(const QWidget* self, const QWidget* nowActive) {
 
 void frmCalend::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() &&
-        ClosesFor(this, QApplication::activeWindow()))
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && ClosesFor(this, QApplication::activeWindow()))
         close();
 }

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "data/globals.h"
+#include "platform/ui/ui.h"
+#include "shell/frmAbout.h"
+#include "shell/frmCalend.h"
+#include "shell/frmDrive.h"
+#include "shell/frmEditTech.h"
+#include "shell/frmInput.h"
+#include "shell/shellhooks.h"
+#include "testutil.h"
+
+TEST(About, ShowsTitleVersionAndWhatTheProgramRunsOn) {
+    frmAbout f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("О программе \"Ливорта-расписание\""));
+    EXPECT_EQ(f.lblVersion->text(), QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision));
+    EXPECT_EQ(f.lblTitle->text(), QStringLiteral("Ливорта-расписание"));
+    EXPECT_EQ(f.lblDescription->text(),
+              QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ВУЗах."));
+
+    ui::Script s{ui::button(ui::vbOK)};
+    f.cmdSysInfo->click();
+    ASSERT_EQ(s.asked().size(), 1u);
+    const QString info = s.asked()[0].text;
+    EXPECT_TRUE(info.contains(QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion())));
+    EXPECT_TRUE(info.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
+    EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly);
+}
+
+TEST(HelpKey, F1OpensTheManualFromTheWindowItself) {
+    int opened = 0;
+    shellhooks::setManualOpener([&] { ++opened; });
+    frmAbout f;
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&f, &f1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&f, &other);
+    EXPECT_EQ(opened, 1);
+    shellhooks::setManualOpener(nullptr);
+}
+
+TEST(Calendar, ClosesWhenAnotherWindowOfTheProgramBecomesActive) {
+    QPointer<frmCalend> c = new frmCalend;
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Календарь"));
+    EXPECT_EQ(c->MonthView1->selectedDate(), QDate::currentDate());
+    EXPECT_FALSE(frmCalend::ClosesFor(c, nullptr)) << "another application";
+    EXPECT_FALSE(frmCalend::ClosesFor(c, c));
+
+    QWidget main;
+    main.show();
+    c->show();
+    QApplication::setActiveWindow(c);
+    ASSERT_TRUE(c->isActiveWindow());
+    QApplication::setActiveWindow(&main);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(c.isNull());
+    delete c.data();
+}
+
+TEST(Period, LastDateIsTheDayAfterTheSeventhStudyDayPastDaysOff) {
+    struct Case {
+        QDate first;
+        int studyDays;
+        QDate last;
+    };
+    const Case cases[] = {
+        // Six-day week from Monday 7.9.2026: seven study days end on Monday 14.9; the next day is Tuesday.
+        {QDate(2026, 9, 7), 6, QDate(2026, 9, 15)},
+        // Five-day week: the seventh study day is Tuesday 15.9, so Wednesday 16.9.
+        {QDate(2026, 9, 7), 5, QDate(2026, 9, 16)},
+        // From Thursday, five days: Thu Fri Mon Tue Wed Thu Fri → Saturday, moved to Monday 21.9.
+        {QDate(2026, 9, 10), 5, QDate(2026, 9, 21)},
+        // Starting on a day off: it is not counted.
+        {QDate(2026, 9, 13), 6, QDate(2026, 9, 22)},
+        // Every day a study day.
+        {QDate(2026, 9, 7), 7, QDate(2026, 9, 14)},
+        // Days per week not loaded yet: counted as seven, no endless walk.
+        {QDate(2026, 9, 7), 0, QDate(2026, 9, 14)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PeriodLastDate(c.first, c.studyDays), c.last)
+            << c.first.toString().toStdString() << " " << c.studyDays;
+}
+
+TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
+    const int savedKolDn = KolDn, savedMode = DialMode;
+    KolDn = 6;
+    DialMode = 0;
+    DialOK = false;
+    frmInput f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_FALSE(f.FramePeriod->isHidden());
+    EXPECT_TRUE(f.FrameClass->isHidden());
+    f.DT1->setDate(QDate(2026, 9, 7));
+    EXPECT_EQ(PeriodStart, QDate(2026, 9, 7));
+    EXPECT_EQ(PeriodEnd, QDate(2026, 9, 15));
+    EXPECT_EQ(f.DT2->date(), QDate(2026, 9, 15));
+    f.DT2->setDate(QDate(2026, 9, 30));
+    EXPECT_EQ(PeriodEnd, QDate(2026, 9, 30));
+    f.Cmd2->click();
+    EXPECT_FALSE(DialOK) << "Отмена leaves it";
+    f.Cmd1->click();
+    EXPECT_TRUE(DialOK);
+    KolDn = savedKolDn;
+    DialMode = savedMode;
+}
+
+TEST(Period, ClassModeHandsBackTheChosenEntry) {
+    const int savedMode = DialMode;
+    DialMode = 1;
+    DialID = 0;
+    frmInput f;
+    EXPECT_FALSE(f.FrameClass->isHidden());
+    EXPECT_TRUE(f.FramePeriod->isHidden());
+    f.Cm1->addItem("ИС-21", 17);
+    f.Cm1->addItem("ИС-22", 18);
+    f.Cm1->setCurrentIndex(1);
+    f.Cmd1->click();
+    EXPECT_EQ(DialID, 18);
+    EXPECT_TRUE(DialOK);
+    DialMode = savedMode;
+}
+
+namespace {
+class TextWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EditText = QStringLiteral("Протокол: 120 занятий поставлено");
+        DialMode = 100;
+    }
+    void TearDown() override {
+        if (frmEditTech* w = frmEditTech::openInstance()) {
+            w->changed = false;
+            delete w;
+        }
+        EditText.clear();
+        DialMode = 0;
+    }
+};
+}  // namespace
+
+TEST_F(TextWindow, ViewerModeHidesOkAndCancelAndAnyKeyCloses) {
+    frmEditTech* w = frmEditTech::Open();
+    EXPECT_TRUE(w->Ok->isHidden());
+    EXPECT_TRUE(w->Cancel->isHidden());
+    EXPECT_FALSE(w->Комманда2->isHidden());
+    EXPECT_EQ(w->Text2->toPlainText(), EditText);
+    EXPECT_FALSE(w->changed);
+
+    w->Text2->appendPlainText("правка");
+    EXPECT_TRUE(w->changed);
+    w->setFocus();
+    w->Text2->clearFocus();
+    ui::Script none;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(w, &key);
+    EXPECT_TRUE(none.asked().empty()) << "a key on the viewer closes it without asking";
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(TextWindow, ClosingAnEditedTextAsksAndCancelKeepsItOpen) {
+    frmEditTech* w = frmEditTech::Open();
+    w->Text2->setPlainText("другой текст");
+    ui::Script s{ui::button(ui::vbCancel), ui::button(ui::vbNo)};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(s.messages(), (QStringList{"Сохранить изменения?", "Сохранить изменения?"}));
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNoCancel + ui::vbExclamation);
+    EXPECT_EQ(EditText, QStringLiteral("Протокол: 120 занятий поставлено")) << "the window hands nothing back";
+}
+
+TEST_F(TextWindow, IsOneWindowThatKeepsItsText) {
+    frmEditTech* w = frmEditTech::Open();
+    w->Text2->setPlainText("уже правлено");
+    EditText = "новый протокол";
+    EXPECT_EQ(frmEditTech::Open(), w);
+    EXPECT_EQ(w->Text2->toPlainText(), QStringLiteral("уже правлено"));
+}
+
+namespace {
+class DriveChooser : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SelDrive.clear();
+        DialOK = false;
+    }
+};
+}  // namespace
+
+TEST_F(DriveChooser, ProposedMissingDriveLeavesTheDefault) {
+    EXPECT_TRUE(MachineDrives().contains(QStringLiteral("/")));
+    SelDrive = QStringLiteral("/нет/такого/диска");
+    DialOK = true;
+    frmDrive f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Выбор диска"));
+    EXPECT_FALSE(DialOK);
+    EXPECT_GE(f.Drive1->currentIndex(), 0);
+}
+
+TEST_F(DriveChooser, MissingDriveIsRefusedAndCancelClearsTheChoice) {
+    SelDrive = QStringLiteral("/");
+    frmDrive f;
+    f.Drive1->addItem("/media/нет-носителя", "/media/нет-носителя");
+    f.Drive1->setCurrentIndex(f.Drive1->count() - 1);
+    ui::Script s{ui::button(ui::vbOK)};
+    f.OKButton->click();
+    EXPECT_EQ(s.messages(), QStringList{"Выбранный диск не существует, либо не готов носитель. Выберите другой диск "
+                                        "или нажмите Отмена."});
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(SelDrive, QStringLiteral("/"));
+
+    f.CancelButton->click();
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(SelDrive, QString());
+}
+
+TEST_F(DriveChooser, ExistingDriveIsHandedBack) {
+    SelDrive = QStringLiteral("/");
+    frmDrive f;
+    ASSERT_EQ(f.Drive1->currentData().toString(), QStringLiteral("/"));
+    f.OKButton->click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(SelDrive, QStringLiteral("/"));
+}
+
+TEST_F(DriveChooser, ClosingByTheFrameKeepsTheProposal) {
+    SelDrive = QStringLiteral("/");
+    frmDrive f;
+    f.reject();
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(SelDrive, QStringLiteral("/"));
+}

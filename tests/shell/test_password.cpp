@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "data/globals.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLogin2.h"
+#include "shell/frmLoginMulti.h"
+#include "shell/password.h"
+#include "testutil.h"
+
+namespace {
+
+// Each test is a fresh run: a new program folder, a new settings file and a new password dialog.
+class ProgramPassword : public ::testing::Test {
+protected:
+    void SetUp() override { frmLogin::resetInstance(); }
+    void TearDown() override { frmLogin::resetInstance(); }
+
+    // The password dialog's answer: type `text` and press OK, as often as `tries` lists texts.
+    static ui::Answer typeAndOk(QStringList tries) {
+        return ui::dialog([tries](QDialog* d) {
+            auto* f = qobject_cast<frmLogin*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return 0;
+            f->setResult(QDialog::Rejected);
+            for (const QString& t : tries) {
+                f->txtPassword->setText(t);
+                f->cmdOK->click();
+                if (f->result() == QDialog::Accepted) break;
+            }
+            return f->result();
+        });
+    }
+    // The confirmation dialog's answer: type `text` and press ОК, or press Отмена.
+    static ui::Answer confirm(const QString& text) {
+        return ui::dialog([text](QDialog* d) {
+            auto* f = qobject_cast<frmLogin2*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f) return 0;
+            EXPECT_EQ(f->windowTitle(), QStringLiteral("Подтверждение пароля"));
+            f->txtPassword->setText(text);
+            f->cmdOK->click();
+            return f->result();
+        });
+    }
+    static ui::Answer cancelConfirmation() {
+        return ui::dialog([](QDialog* d) {
+            auto* f = qobject_cast<frmLogin2*>(d);
+            if (f) f->cmdCancel->click();
+            return QDialog::Rejected;
+        });
+    }
+    QString settingsFileText() { return QString::fromUtf8(testutil::readFile(dir.file("settings.ini"))); }
+
+    testutil::TempAppDir dir;
+};
+
+}  // namespace
+
+TEST_F(ProgramPassword, SetPasswordIsRefusedWhenWrongAndAcceptedWhenRightAtStartUp) {
+    {
+        ui::Script s{typeAndOk({"Секрет 42"}), confirm("Секрет 42"), ui::button(ui::vbOK)};
+        ShowPasswordDialog();
+        EXPECT_EQ(s.messages(), QStringList{"Пароль установлен."});
+        EXPECT_EQ(s.asked().back().style, ui::vbInformation);
+        EXPECT_EQ(s.unanswered(), 0u);
+    }
+    EXPECT_FALSE(SetPassw);
+    EXPECT_TRUE(password::PasswordIsSet());
+
+    frmLogin::resetInstance();  // the next start of the program
+    {
+        ui::Script s{typeAndOk({"секрет 42", "Секрет 42"}), ui::button(ui::vbOK)};
+        EXPECT_TRUE(CheckProgramPassword());
+        EXPECT_EQ(s.messages(), QStringList{"Неверный пароль, введите заново!"});
+        EXPECT_EQ(s.asked()[1].style, ui::vbCritical);
+    }
+    {
+        ui::Script s{typeAndOk({"не тот"}), ui::button(ui::vbOK)};
+        EXPECT_FALSE(CheckProgramPassword()) << "a wrong password never opens the program";
+    }
+    {
+        // Spaces around the typed password are ignored.
+        ui::Script s{typeAndOk({"  Секрет 42 "})};
+        EXPECT_TRUE(CheckProgramPassword());
+        EXPECT_TRUE(frmLogin::instance()->Ok);
+    }
+    {
+        ui::Script s{ui::dialog([](QDialog* d) {
+            static_cast<frmLogin*>(d)->cmdCancel->click();
+            return d->result();
+        })};
+        EXPECT_FALSE(CheckProgramPassword()) << "cancelled at start-up";
+        EXPECT_FALSE(frmLogin::instance()->Ok);
+    }
+}
+
+TEST_F(ProgramPassword, SettingsFileNeverHoldsThePasswordText) {
+    const QString secret = QStringLiteral("Пароль-s3cret");
+    ui::Script s{typeAndOk({secret}), confirm(secret), ui::button(ui::vbOK)};
+    ShowPasswordDialog();
+    ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
+
+    const QString stored = settings::GetSetting("User", "Passw");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(secret));
+    const QByteArray file = testutil::readFile(dir.file("settings.ini"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains("s3cret"));
+    EXPECT_FALSE(file.contains(secret.toUtf8()));
+    EXPECT_FALSE(QString::fromUtf8(file).contains(secret));
+    EXPECT_TRUE(password::VerifyPassword(secret, stored));
+}
+
+TEST_F(ProgramPassword, TwoEqualEmptyEntriesRemoveThePassword) {
+    password::StorePassword("старый");
+    ASSERT_TRUE(password::PasswordIsSet());
+    ui::Script s{typeAndOk({""}), confirm(""), ui::button(ui::vbOK)};
+    ShowPasswordDialog();
+    EXPECT_EQ(s.messages(), QStringList{"Пароль снят."});
+    EXPECT_EQ(s.asked().back().style, ui::vbInformation);
+    EXPECT_FALSE(password::PasswordIsSet());
+    EXPECT_EQ(settings::GetSetting("User", "Passw", "missing"), QString());
+
+    ui::Script none;  // with no password, start-up asks nothing
+    EXPECT_TRUE(CheckProgramPassword());
+    EXPECT_TRUE(none.asked().empty());
+}
+
+TEST_F(ProgramPassword, FirstUseWithEmptyBoxAndCancelledConfirmationRemovesThePassword) {
+    password::StorePassword("старый");
+    ui::Script s{typeAndOk({""}), cancelConfirmation(), ui::button(ui::vbOK)};
+    ShowPasswordDialog();
+    EXPECT_EQ(s.messages(), QStringList{"Пароль снят."});
+    EXPECT_FALSE(password::PasswordIsSet());
+}
+
+TEST_F(ProgramPassword, MismatchedConfirmationStoresNothingAndSelectsTheText) {
+    password::StorePassword("старый");
+    const QString before = settings::GetSetting("User", "Passw");
+    frmLogin* f = frmLogin::instance();
+    ui::Script s{ui::dialog([](QDialog* d) {
+                     auto* f = static_cast<frmLogin*>(d);
+                     f->setResult(QDialog::Rejected);
+                     f->txtPassword->setText("новый");
+                     f->cmdOK->click();
+                     return f->result();
+                 }),
+                 confirm("новый!"), ui::button(ui::vbOK)};
+    ShowPasswordDialog();
+    EXPECT_EQ(s.messages(), QStringList{"Повторный ввод неверен."});
+    EXPECT_EQ(s.asked()[2].style, ui::vbCritical);
+    EXPECT_NE(f->result(), QDialog::Accepted) << "the dialog stays open";
+    EXPECT_EQ(f->txtPassword->selectedText(), QStringLiteral("новый"));
+    EXPECT_EQ(settings::GetSetting("User", "Passw"), before);
+    EXPECT_TRUE(PasswordMatches("старый", before));
+}
+
+TEST_F(ProgramPassword, CancelKeepsTheTypedTextForTheNextOpening) {
+    ui::Script s{ui::dialog([](QDialog* d) {
+                     auto* f = static_cast<frmLogin*>(d);
+                     f->txtPassword->setText("набрано");
+                     f->cmdCancel->click();
+                     return f->result();
+                 }),
+                 ui::dialog([](QDialog* d) {
+                     EXPECT_EQ(static_cast<frmLogin*>(d)->txtPassword->text(), QStringLiteral("набрано"));
+                     return QDialog::Rejected;
+                 })};
+    ShowPasswordDialog();
+    ShowPasswordDialog();
+    EXPECT_FALSE(frmLogin::instance()->Ok);
+    EXPECT_FALSE(password::PasswordIsSet());
+}
+
+TEST_F(ProgramPassword, PasswordWithSpacesAtItsEndsCanStillBeTyped) {
+    ui::Script s{typeAndOk({"пароль "}), confirm("пароль "), ui::button(ui::vbOK)};
+    ShowPasswordDialog();
+    ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
+    const QString stored = password::StoredPassword();
+    EXPECT_TRUE(PasswordMatches("пароль ", stored));
+    EXPECT_FALSE(PasswordMatches("пароль", stored));
+}
+
+TEST(PasswordHash, SaltedAndTamperEvident) {
+    const QString a = password::HashPassword("Секрет");
+    const QString b = password::HashPassword("Секрет");
+    EXPECT_NE(a, b) << "a random salt each time";
+    EXPECT_TRUE(password::VerifyPassword("Секрет", a));
+    EXPECT_TRUE(password::VerifyPassword("Секрет", b));
+    EXPECT_FALSE(password::VerifyPassword("секрет", a));
+    EXPECT_EQ(password::HashPassword(""), QString());
+
+    QString tampered = a;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+    EXPECT_FALSE(password::VerifyPassword("Секрет", tampered));
+    for (const QString& bad : {QStringLiteral("Секрет"), QStringLiteral("pbkdf2-sha256$x$y$z"),
+                               QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA"), QString()})
+        EXPECT_FALSE(password::VerifyPassword("Секрет", bad)) << bad.toStdString();
+}
+
+TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
+    testutil::TempAppDir dir;
+    {
+        frmLoginMulti f;
+        EXPECT_EQ(f.windowTitle(), ui::appTitle());
+        EXPECT_EQ(f.txtLogin->text(), QStringLiteral("Администратор"));
+        f.txtLogin->setText("Иванова");
+        f.txtPassword->setText("123");
+        DialOK = false;
+        f.cmdOK->click();
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(LoginName, QStringLiteral("Иванова"));
+        EXPECT_EQ(LoginPassw, QStringLiteral("123"));
+        EXPECT_FALSE(testutil::readFile(dir.file("settings.ini")).contains("123"));
+    }
+    frmLoginMulti g;
+    EXPECT_EQ(g.txtLogin->text(), QStringLiteral("Иванова"));
+    g.cmdCancel->click();
+    EXPECT_FALSE(DialOK);
+    LoginName.clear();
+    LoginPassw.clear();
+}
