@@ -138,6 +138,10 @@ TEST_F(RsTest, FindWithTheProgramsCriteria) {
     bans->FindFirst(QStringLiteral("ZP = True AND DAT Is Null AND UR In (1, 3)"));
     EXPECT_EQ(bans->value(QStringLiteral("UR")), QVariant(1));
     EXPECT_NE(errorOf([&] { bans->FindFirst(QStringLiteral("NOPE = 1")); }), 0);
+    // A criterion with functions runs as SQL on the set's table.
+    holi->FindFirst(QStringLiteral("Len(NAIM) = 4 AND Left(NAIM, 1) = \"4\""));
+    ASSERT_FALSE(holi->NoMatch());
+    EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("4.11"));
 }
 
 TEST_F(RsTest, DeleteWhileWalkingAndTwoSetsEditingAtOnce) {

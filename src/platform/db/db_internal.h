@@ -250,6 +250,7 @@ struct RecordsetImpl {
     QVariantList keysOf(const QVariantList& values) const;
     int compareKeys(const QVariantList& a, const QVariantList& b, int count) const;
     void find(const QString& criteria, int start, int step);
+    QSet<qint64> matchingRowids(const QString& criteria);
     void sync();  // a table-type set takes in rows that others added or removed
     int indexOfRowid(qint64 rowid) const;
     void insertRow(RsRow r);

@@ -395,12 +395,37 @@ void RecordsetImpl::sync() {
     if (pos < 0) pos = qBound(0, oldPos, int(rows.size()));
 }
 
+QSet<qint64> RecordsetImpl::matchingRowids(const QString& criteria) {
+    // Criteria beyond the record set's own evaluator (functions, sub-queries) run as SQL on the table.
+    const jetsql::Translation tr =
+        db->translate(QStringLiteral("SELECT * FROM [") + baseTable + QStringLiteral("] WHERE ") + criteria);
+    QString table, qualifier;
+    qsizetype selectEnd = 0;
+    if (!singleTableSource(tr.sql, db->catalog, table, qualifier, selectEnd)) fail(3219, jetText(3219));
+    const QString sql = tr.sql.left(selectEnd) + u' ' + qid(qualifier) + QStringLiteral(".rowid AS ") +
+                        qid(QString::fromLatin1(kRowidAlias)) + u',' + tr.sql.mid(selectEnd);
+    QSet<qint64> out;
+    Stmt st(db->prepare(sql));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.insert(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+    return out;
+}
+
 void RecordsetImpl::find(const QString& criteria, int start, int step) {
     requireOpen();
     cancelEdit();
+    std::optional<QSet<qint64>> bySql;
     if (!criterion || criteriaText != criteria) {
-        criterion = std::make_shared<Criterion>(criteria);
-        criteriaText = criteria;
+        criterion.reset();
+        criteriaText.clear();
+        try {
+            criterion = std::make_shared<Criterion>(criteria);
+            criteriaText = criteria;
+        } catch (const DbError& e) {
+            if (e.number() != 3077 || baseTable.isEmpty()) throw;
+            bySql = matchingRowids(criteria);
+        }
     }
     noMatch = true;
     int i = start;
@@ -417,14 +442,20 @@ void RecordsetImpl::find(const QString& criteria, int start, int step) {
     for (; i >= 0 && i < int(rows.size()); i += step) {
         RsRow& r = rows[i];
         if (r.gone) continue;
-        const QVariantList* values = nullptr;
-        try {
-            values = &rowValues(r);
-        } catch (const DbError& e) {
-            if (e.number() == 3167) continue;
-            throw;
+        bool match = false;
+        if (bySql) {
+            match = bySql->contains(r.rowid);
+        } else {
+            const QVariantList* values = nullptr;
+            try {
+                values = &rowValues(r);
+            } catch (const DbError& e) {
+                if (e.number() == 3167) continue;
+                throw;
+            }
+            match = criterion->matches(field(values));
         }
-        if (criterion->matches(field(values))) {
+        if (match) {
             pos = i;
             currentDeleted = false;
             noMatch = false;

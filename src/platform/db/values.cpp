@@ -189,7 +189,8 @@ double readDate(const QVariant& v) {
 }  // namespace
 
 QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
-    if (v.isNull() || !v.isValid()) return QVariant();
+    // A Yes/No field has no empty state: Null stores as false.
+    if (v.isNull() || !v.isValid()) return col.type == dbBoolean ? QVariant(qlonglong(0)) : QVariant();
     const QString where = QStringLiteral(" (") + col.name + QStringLiteral(")");
     switch (col.type) {
         case dbBoolean: {
