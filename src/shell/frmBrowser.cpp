@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 
 #include "data/globals.h"
+#include "data/openers.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -20,6 +21,8 @@
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
 QPointer<frmBrowser> g_instance;
+QPointer<QMdiArea> g_hostArea;
+bool g_hostIsSet = false;
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kUser = QStringLiteral("User");
@@ -105,6 +108,16 @@ BrowserPlacement ComputeBrowserPlacement(double clientWidth, double clientHeight
     p.height = storedNumber(height, 6500);
     if (p.height > clientHeight || p.height < 400) p.height = clientHeight - 400;
     return p;
+}
+
+void InstallAssistant(QMdiArea* area) {
+    g_hostArea = area;
+    g_hostIsSet = area != nullptr;
+    setAssistantWindowHook([] {
+        // A main window that is gone leaves no place to open in.
+        if (g_hostIsSet && !g_hostArea) return;
+        frmBrowser::Open(g_hostArea);
+    });
 }
 
 frmBrowser* frmBrowser::openInstance() { return g_instance.data(); }
@@ -264,6 +277,8 @@ void frmBrowser::closeEvent(QCloseEvent* event) {
     const int state = (st & Qt::WindowMinimized) ? 1 : (st & Qt::WindowMaximized) ? 2 : 0;
     settings::SaveSetting(kSettings, QStringLiteral("BrowserState"), QString::number(state));
     event->accept();
+    // The next opening makes a new window, even before this one is gone.
+    if (g_instance == this) g_instance = nullptr;
 }
 
 void frmBrowser::keyPressEvent(QKeyEvent* event) {

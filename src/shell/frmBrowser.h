@@ -40,6 +40,10 @@ BrowserPlacement ComputeBrowserPlacement(double clientWidth, double clientHeight
                                          const QString& left, const QString& top, const QString& width,
                                          const QString& height);
 
+// Connects the assistant opener (ShowAssistant) to this window, opening inside `area` (the main window's
+// client area; none: a window of its own). The main window calls it once at start-up.
+void InstallAssistant(QMdiArea* area);
+
 class frmBrowser : public QWidget {
     Q_OBJECT
 public:

@@ -2,19 +2,17 @@
 
 #include <QKeyEvent>
 
+#include "data/openers.h"
+
 namespace shellhooks {
 
 namespace {
-std::function<void()> g_manual;
 CommandHook g_command;
 }  // namespace
 
-void setManualOpener(std::function<void()> opener) { g_manual = std::move(opener); }
-
 void OpenManual() {
-    if (!g_manual) return;
     try {
-        g_manual();
+        ShowManual();
     } catch (...) {
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Calls from the shell's small windows into parts of the program that are set up at start-up: the user
-// manual opener (F1 and the "Помощь" buttons) and the main window's commands that the assistant's links
-// run. The main window fills them; until then a call does nothing.
+// Calls from the shell's small windows into the rest of the program: the user manual (F1 and the "Помощь"
+// buttons) and the main window's commands that the assistant's links run. The main window installs the
+// command hook at start-up; until then a command does nothing.
 #include <QString>
 #include <functional>
 
@@ -9,8 +9,7 @@ class QKeyEvent;
 
 namespace shellhooks {
 
-// The user manual opener.
-void setManualOpener(std::function<void()> opener);
+// Opens the user manual; a failure never reaches the window that asked.
 void OpenManual();
 
 // F1 (key code 112) opens the manual; true when the key was F1 and is consumed.

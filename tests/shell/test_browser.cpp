@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTextBrowser>
 
 #include "data/globals.h"
+#include "data/openers.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -306,4 +309,39 @@ TEST(AssistantPages, ShippedStartPageLinksOnlyToCommandWords) {
     }
     EXPECT_GT(links, 20);
     EXPECT_EQ(commands.size(), static_cast<qsizetype>(AssistantLinks().size())) << "every command word is used";
+}
+
+TEST_F(Assistant, InsideTheMainWindowItIsPlacedInTheClientArea) {
+    settings::SaveSetting("Settings", "BrowserLeft", "-50");
+    settings::SaveSetting("Settings", "BrowserTop", "300");
+    settings::SaveSetting("Settings", "BrowserWidth", "300");
+    QMdiArea area;
+    area.resize(900, 600);
+    area.show();
+    frmBrowser* w = frmBrowser::Open(&area);
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QSize client = area.viewport()->size();
+    EXPECT_EQ(sub->geometry().x(), 0);
+    EXPECT_EQ(sub->geometry().y(), 20);
+    EXPECT_EQ(sub->geometry().width(), qRound((client.width() * 15 - 400) / 15.0));
+    EXPECT_EQ(sub->geometry().height(), qRound(6500 / 15.0));
+
+    sub->close();
+    EXPECT_EQ(frmBrowser::openInstance(), nullptr);
+    EXPECT_EQ(settings::GetSetting("Settings", "BrowserTop"), QStringLiteral("300"));
+}
+
+TEST_F(Assistant, OpenerShowsTheWindowInTheMainWindow) {
+    QMdiArea area;
+    area.resize(900, 600);
+    InstallAssistant(&area);
+    ShowAssistant(true);
+    ASSERT_NE(frmBrowser::openInstance(), nullptr);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    ShowAssistant(true);  // a second call brings the same window forward
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    InstallAssistant(nullptr);
+    setAssistantWindowHook(nullptr);
 }

@@ -40,15 +40,15 @@ TEST(About, ShowsTitleVersionAndWhatTheProgramRunsOn) {
 }
 
 TEST(HelpKey, F1OpensTheManualFromTheWindowItself) {
-    int opened = 0;
-    shellhooks::setManualOpener([&] { ++opened; });
+    testutil::TempAppDir dir;  // no manual there: the opener says where it should be
     frmAbout f;
+    ui::Script s{ui::button(ui::vbOK)};
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&f, &f1);
     QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(&f, &other);
-    EXPECT_EQ(opened, 1);
-    shellhooks::setManualOpener(nullptr);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
 }
 
 TEST(Calendar, ClosesWhenAnotherWindowOfTheProgramBecomesActive) {
