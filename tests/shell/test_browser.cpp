@@ -309,6 +309,10 @@ TEST(AssistantPages, ShippedStartPageLinksOnlyToCommandWords) {
     }
     EXPECT_GT(links, 20);
     EXPECT_EQ(commands.size(), static_cast<qsizetype>(AssistantLinks().size())) << "every command word is used";
+
+    QTextBrowser view;
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(RASP_SOURCE_DIR "/resources/Помощник/index.htm")));
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Преподаватели"))) << "read as UTF-8";
 }
 
 TEST_F(Assistant, InsideTheMainWindowItIsPlacedInTheClientArea) {
