@@ -25,6 +25,7 @@ void updateHook(void* p, int, const char*, const char* table, sqlite3_int64) {
         d->lastHookCount = &d->versions[QString::fromUtf8(table).toUpper()];
     }
     ++*d->lastHookCount;
+    ++d->hookCalls;
 }
 
 // Jet type from an SQLite declaration, for tables the catalog does not describe.
@@ -462,13 +463,17 @@ void Database::Execute(const QString& sql, const QVariantList& params) {
     const int n = sqlite3_bind_parameter_count(st);
     if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
     for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
+    const quint64 hooked = d_->hookCalls;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
     d_->recordsAffected = sqlite3_changes(d_->db);
-    // A DELETE without a condition empties the table without telling the row counts.
-    if (t.kind == jetsql::StatementKind::Delete || t.kind == jetsql::StatementKind::Other) d_->touch();
+    // A DELETE without a condition empties the table without telling the row counts: only then must
+    // every record set look again. A DELETE that went row by row was counted per table, so record sets
+    // on other tables (the journal, walked while lessons are deleted one at a time) keep their rows.
+    const bool unseen = d_->hookCalls - hooked < quint64(d_->recordsAffected);
+    if ((t.kind == jetsql::StatementKind::Delete && unseen) || t.kind == jetsql::StatementKind::Other) d_->touch();
 }
 
 void Database::BeginTrans() {

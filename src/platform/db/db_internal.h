@@ -134,6 +134,7 @@ struct DatabaseImpl {
     QHash<QString, quint64> versions;  // upper-case table -> rows written
     QByteArray lastHookTable;
     quint64* lastHookCount = nullptr;
+    quint64 hookCalls = 0;  // rows reported by the update hook, all tables
     Catalog catalog;
     CatalogSchema schema{this};
     QHash<QString, sqlite3_stmt*> statements;

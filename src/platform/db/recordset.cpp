@@ -392,7 +392,9 @@ void RecordsetImpl::sync() {
     rows.clear();
     loadTableRows();
     pos = cur >= 0 ? indexOfRowid(cur) : -1;
-    if (pos < 0) pos = qBound(0, oldPos, int(rows.size()));
+    // Before the first row stays before the first row; a vanished current row leaves the position
+    // where it was, as near as the rows now allow.
+    if (pos < 0 && oldPos >= 0) pos = qBound(0, oldPos, int(rows.size()));
 }
 
 QSet<qint64> RecordsetImpl::matchingRowids(const QString& criteria) {
