@@ -64,3 +64,9 @@ inline qint32 VibKol = 0;      // number of chosen ids; 0 means all
 inline QList<qint32> VibIDs;   // the chosen ids in elements 1..VibKol; element 0 holds no id
 inline bool VibSvyaz = false;  // the option "Связать нагрузки"
 inline QString VibText;        // the choice summarised for display
+
+// ---- Change journal (inline, like the blocks above) ----
+inline int DocIDR = 0;  // the timetable version the difficulty chart uses when opened from a board
+
+// ---- Report lists (inline, like the blocks above) ----
+inline qint16 TipSpr = 0;  // the kind handed to a child window; -100 only during the stream-once report fill

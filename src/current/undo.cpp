@@ -1,0 +1,256 @@
+#include "undo.h"
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/status.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+
+namespace {
+
+const QString kCreateText = QStringLiteral("создание текущего расписания");
+const QString kDeleteText = QStringLiteral("удаление текущего расписания");
+
+int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
+
+double serialOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
+    return vb::Val0(v);
+}
+
+QVariant journalValue(const char* field) { return rsLast->value(QString::fromLatin1(field)); }
+
+// The state one walk carries from row to row.
+struct Walk {
+    double datr = 0;
+    QString lastText;
+    int objectId = 0;  // the ban's object, carried over from the rows before
+    int objectKind = 0;
+    std::unique_ptr<dao::Recordset> lessons;  // UROKI, opened for adding rows back
+
+    // A ban of the current timetable from the working date on recounts its teacher, group or
+    // classroom; the bulk texts of creating and deleting the current timetable are recounted once
+    // at the end instead.
+    void recountBan(const QString& excluded) {
+        if (!journalValue("ZP").toBool() || intOf(journalValue("IDR")) != 0) return;
+        if (serialOf(journalValue("DAT")) < datr) return;
+        if (journalValue("KOM").toString() == excluded) return;
+        if (intOf(journalValue("IDP")) > 0) objectId = intOf(journalValue("IDP")), objectKind = 0;
+        if (intOf(journalValue("IDG")) > 0) objectId = intOf(journalValue("IDG")), objectKind = 1;
+        if (intOf(journalValue("IDA")) > 0) objectId = intOf(journalValue("IDA")), objectKind = 2;
+        if (objectId >= 1) CalcItogi(0, objectId, objectKind);
+    }
+
+    // The workload of the state the journal row now describes.
+    void recountWorkload() {
+        if (!journalValue("CALC").toBool()) return;
+        const int idn = intOf(journalValue("IDN"));
+        const int idr = intOf(journalValue("IDR"));
+        SetMore(idn, idr);
+        if (idr == 0 && serialOf(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
+    }
+
+    // Puts the lesson the journal row describes back under a new ID, and points every journal row
+    // about the old lesson at the new one.
+    void addLessonBack() {
+        if (!lessons) lessons = DB->OpenRecordset(QStringLiteral("UROKI"), dao::dbOpenTable);
+        lessons->AddNew();
+        for (const QString& c : LessonColumns()) lessons->setValue(c, rsLast->value(c));
+        const QVariant newId = lessons->value(QStringLiteral("ID"));
+        const QVariant oldId = journalValue("IDUR");
+        // Usually only the current row is about that lesson: then it is changed through rsLast,
+        // which keeps its place; otherwise one statement repoints them all.
+        const int others = intOf(DB->OpenRecordset(QStringLiteral("SELECT Count(*) AS n FROM [LAST] WHERE "
+                                                                  "[LAST].IDUR = ? AND [LAST].ID <> ?;"),
+                                                   dao::dbOpenSnapshot, {oldId, rsLast->Bookmark()})
+                                     ->value(0));
+        if (others == 0) {
+            rsLast->Edit();
+            rsLast->setValue(QStringLiteral("IDUR"), newId);
+            rsLast->Update();
+        } else {
+            const qint64 here = rsLast->Bookmark();
+            DB->Execute(QStringLiteral("UPDATE [LAST] SET [LAST].IDUR = ? WHERE ((([LAST].IDUR)=?));"),
+                        {newId, oldId});
+            rsLast->setBookmark(here);
+        }
+        lessons->Update();
+    }
+
+    void deleteLesson() {
+        DB->Execute(QStringLiteral("DELETE UROKI.ID From UROKI WHERE (((UROKI.ID)=?));"), {journalValue("IDUR")});
+    }
+
+    // Exchanges the sixteen columns between the lesson and the journal row. Returns false when the
+    // lesson no longer exists.
+    void exchange() {
+        auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.ID)=?));"),
+                                        dao::dbOpenDynaset, {journalValue("IDUR")});
+        if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+        lesson->Edit();
+        rsLast->Edit();
+        for (const QString& c : LessonColumns()) {
+            const QVariant l = lesson->value(c);
+            lesson->setValue(c, rsLast->value(c));
+            rsLast->setValue(c, l);
+        }
+        rsLast->Update();
+        lesson->Update();
+    }
+};
+
+double workingDate() { return rsRasp ? serialOf(rsRasp->value(QStringLiteral("DATR"))) : 0; }
+
+// Undo and Redo each run in one transaction: a failure half way leaves the lessons and the
+// journal exactly as they were, and the journal position where it stood.
+template <typename Body>
+bool runWalk(Body body) {
+    const qint64 position = JournalPosition();
+    DB->BeginTrans();
+    try {
+        body();
+        DB->CommitTrans();
+        return true;
+    } catch (...) {
+        try {
+            DB->Rollback();
+            RestoreJournalPosition(position);
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+}  // namespace
+
+void UndoLast() {
+    SetStatusText(QStringLiteral("Выполняется отмена последнего действия..."));
+    if (!DB || !rsLast) {
+        SetStatusText(QStringLiteral("Последнее действие не было отменено."));
+        return;
+    }
+    bool done = false;
+    Walk walk;
+    QString undoCaption;
+    const bool ok = runWalk([&] {
+        walk.datr = workingDate();
+        if (rsLast->Eof() && rsLast->RecordCount() > 0) throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (!rsLast->Bof() && !rsLast->Eof()) {
+            JurOne = journalValue("ONE").toBool();
+            done = true;
+            while (true) {
+                if (journalValue("ONE").toBool() != JurOne) break;
+                switch (intOf(journalValue("REC"))) {
+                case 0:
+                    walk.addLessonBack();
+                    walk.recountBan(kDeleteText);
+                    break;
+                case 1:
+                    walk.deleteLesson();
+                    walk.recountBan(kCreateText);
+                    break;
+                case 2: {
+                    const int idn = intOf(journalValue("IDN"));
+                    const int idr = intOf(journalValue("IDR"));
+                    walk.exchange();
+                    if (journalValue("CALC").toBool()) {
+                        SetMore(idn, idr);
+                        if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < walk.datr)
+                            CalcItogi(idn, 0, 0);
+                    }
+                    break;
+                }
+                default: break;
+                }
+                walk.recountWorkload();
+                walk.lastText = journalValue("KOM").toString();
+                rsLast->MovePrevious();
+                if (rsLast->Bof()) break;
+            }
+        }
+        if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
+        if (!rsLast->Bof() && rsLast->RecordCount() > 0) undoCaption = journalValue("KOM").toString();
+    });
+    if (!ok) {
+        SetStatusText(QStringLiteral("Последнее действие не было отменено."));
+        return;
+    }
+    if (rsLast->Bof() || rsLast->RecordCount() == 0)
+        SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
+    else
+        SetUndoCommand(true, QStringLiteral("Отменить ") + undoCaption);
+    if (done) SetRedoCommand(true, QStringLiteral("Вернуть ") + walk.lastText);
+    ref_forms();
+    SetStatusText(done ? QStringLiteral("Последнее действие отменено.")
+                       : QStringLiteral("Последнее действие не было отменено."));
+}
+
+void RedoLast() {
+    SetStatusText(QStringLiteral("Выполняется возврат действия..."));
+    if (!DB || !rsLast) {
+        SetStatusText(QStringLiteral("Действие не было возвращено."));
+        return;
+    }
+    bool done = false;
+    Walk walk;
+    QString redoCaption;
+    bool redoLeft = false;
+    const int docIdr = DocIDR;
+    const bool ok = runWalk([&] {
+        walk.datr = workingDate();
+        if (rsLast->RecordCount() == 0 || rsLast->Eof())
+            throw dao::DbError(3021, QStringLiteral("No current record."));
+        rsLast->MoveNext();
+        if (!rsLast->Eof()) {
+            JurOne = journalValue("ONE").toBool();
+            done = true;
+            while (!rsLast->Eof() && journalValue("ONE").toBool() == JurOne) {
+                switch (intOf(journalValue("REC"))) {
+                case 0:
+                    walk.deleteLesson();
+                    walk.recountBan(kDeleteText);
+                    break;
+                case 1:
+                    walk.addLessonBack();
+                    walk.recountBan(kCreateText);
+                    break;
+                case 2: {
+                    const int idn = intOf(journalValue("IDN"));
+                    const int idr = intOf(journalValue("IDR"));
+                    DocIDR = idr;
+                    walk.exchange();
+                    if (journalValue("CALC").toBool()) {
+                        SetMore(idn, idr);
+                        if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < walk.datr)
+                            CalcItogi(idn, 0, 0);
+                    }
+                    break;
+                }
+                default: break;
+                }
+                walk.lastText = journalValue("KOM").toString();
+                walk.recountWorkload();
+                rsLast->MoveNext();
+            }
+        }
+        if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
+        redoLeft = !rsLast->Eof();
+        if (redoLeft) redoCaption = journalValue("KOM").toString();
+        rsLast->MovePrevious();
+    });
+    if (!ok) {
+        DocIDR = docIdr;
+        SetStatusText(QStringLiteral("Действие не было возвращено."));
+        return;
+    }
+    if (redoLeft)
+        SetRedoCommand(true, QStringLiteral("Вернуть ") + redoCaption);
+    else
+        SetRedoCommand(false, QStringLiteral("Нельзя вернуть"));
+    if (done) SetUndoCommand(true, QStringLiteral("Отменить ") + walk.lastText);
+    ref_forms();
+    SetStatusText(done ? QStringLiteral("Действие возвращено.") : QStringLiteral("Действие не было возвращено."));
+}

@@ -1,0 +1,128 @@
+#include "journal.h"
+
+#include "data/globals.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+UndoRedoState g_state;
+std::function<void(const UndoRedoState&)> g_sink;
+std::function<void()> g_refForms;
+
+void publish() {
+    if (g_sink) g_sink(g_state);
+}
+
+bool onRow() { return rsLast && !rsLast->Bof() && !rsLast->Eof(); }
+}  // namespace
+
+const QStringList& LessonColumns() {
+    static const QStringList cols{"DAT", "IDN", "IDP", "IDG", "IDA", "IDD", "UR",  "IDGG",
+                                  "IDR", "ZP",  "IDI", "MORE", "IDNN", "IDU", "DT", "HAND"};
+    return cols;
+}
+
+const UndoRedoState& UndoRedo() { return g_state; }
+
+void SetUndoCommand(bool enabled, const QString& caption) {
+    g_state.undoEnabled = enabled;
+    g_state.undoCaption = caption;
+    publish();
+}
+
+void SetRedoCommand(bool enabled, const QString& caption) {
+    g_state.redoEnabled = enabled;
+    g_state.redoCaption = caption;
+    publish();
+}
+
+void ResetUndoRedo() {
+    g_state = UndoRedoState{};
+    publish();
+}
+
+void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink) { g_sink = std::move(sink); }
+
+void OpenJournal() {
+    rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
+    if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+}
+
+qint64 JournalPosition() {
+    if (!rsLast || !rsLast->isOpen()) return -1;
+    if (rsLast->RecordCount() == 0) return -1;
+    if (rsLast->Bof()) return 0;
+    if (rsLast->Eof()) return -1;
+    return rsLast->Bookmark();
+}
+
+void RestoreJournalPosition(qint64 position) {
+    if (!rsLast || !rsLast->isOpen()) return;
+    rsLast->Requery();
+    if (rsLast->RecordCount() == 0) return;
+    if (position == 0) {
+        rsLast->MoveFirst();
+        rsLast->MovePrevious();
+    } else if (position < 0) {
+        rsLast->MoveLast();
+        rsLast->MoveNext();
+    } else {
+        rsLast->setBookmark(position);
+    }
+}
+
+void Удалить_LAST() {
+    try {
+        if (!rsLast) return;
+        if (!rsLast->Eof()) {
+            // One statement instead of a delete per row: a cut tail may hold a whole term's timetable.
+            const qint64 pos = rsLast->Bof() ? 0 : rsLast->Bookmark();
+            DB->Execute(QStringLiteral("DELETE FROM [LAST] WHERE [LAST].ID > ?;"), {pos});
+            rsLast->Requery();
+        }
+        if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+    } catch (...) {
+        // The command that called goes on with the journal as far as the deletion got.
+    }
+}
+
+void После_действия() {
+    try {
+        if (!rsLast) return;
+        if (!rsLast->Eof()) SetRedoCommand(false, QStringLiteral("Нельзя вернуть"));
+        if (rsLast->Bof() || rsLast->RecordCount() == 0)
+            SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
+        else
+            SetUndoCommand(true, QStringLiteral("Отменить ") + rsLast->value(QStringLiteral("KOM")).toString());
+    } catch (const std::exception& e) {
+        // A caption that cannot be refreshed is no reason to throw the history away: say so, keep
+        // the journal, and leave Undo unavailable until the next command.
+        SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
+        ui::MsgBox(QStringLiteral("Не удалось обновить команды отмены и возврата: ") + QString::fromUtf8(e.what()),
+                   ui::vbExclamation);
+    }
+}
+
+void BeginJournalGroup() {
+    Удалить_LAST();
+    JurOne = true;
+    if (onRow()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
+}
+
+void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc) {
+    rsLast->AddNew();
+    rsLast->setValue(QStringLiteral("IDUR"), lesson.value(QStringLiteral("ID")));
+    for (const QString& c : LessonColumns()) rsLast->setValue(c, lesson.value(c));
+    rsLast->setValue(QStringLiteral("REC"), rec);
+    rsLast->setValue(QStringLiteral("KOM"), kom);
+    rsLast->setValue(QStringLiteral("ONE"), JurOne);
+    rsLast->setValue(QStringLiteral("CALC"), calc);
+    rsLast->Update();
+    rsLast->MoveLast();
+}
+
+void ref_forms() {
+    if (g_refForms) g_refForms();
+}
+
+void setRefFormsHook(std::function<void()> hook) { g_refForms = std::move(hook); }

@@ -1,0 +1,58 @@
+#pragma once
+// The change journal: every change a command makes to the lessons table is recorded in LAST, one
+// row per lesson row added (REC 1), removed (REC 0) or changed in place (REC 2), all rows of one
+// command carrying the same group marker ONE, opposite to the marker of the command before. The
+// journal's current position (the current row of rsLast) is the last row of the newest group still
+// in effect; the rows after it are the redo tail.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace dao {
+class Recordset;
+}
+
+// The sixteen lesson columns a journal row copies (all of UROKI but ID), in the order Undo and
+// Redo exchange them.
+const QStringList& LessonColumns();
+
+// The captions and states of the Undo and Redo commands, kept in one place; the main window shows
+// them in its menu and tool bar.
+struct UndoRedoState {
+    QString undoCaption = QStringLiteral("Нельзя отменить");
+    bool undoEnabled = false;
+    QString redoCaption = QStringLiteral("Нельзя вернуть");
+    bool redoEnabled = false;
+};
+const UndoRedoState& UndoRedo();
+void SetUndoCommand(bool enabled, const QString& caption);
+void SetRedoCommand(bool enabled, const QString& caption);
+void ResetUndoRedo();  // both unavailable, as at start-up
+void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink);
+
+// Opens rsLast on the table LAST, positioned on its last row, so the history of earlier runs can
+// still be undone and is not cut by the next command.
+void OpenJournal();
+
+// Cuts off the redo tail: every row after the current position.
+void Удалить_LAST();
+// Refreshes the Undo and Redo commands from the journal position.
+void После_действия();
+
+// Starts a journalled command: cuts the redo tail and chooses the group marker JurOne (true on an
+// empty journal, otherwise the opposite of the last row's ONE).
+void BeginJournalGroup();
+
+// Appends one journal row through rsLast and moves to it. `lesson` stands on the UROKI row (for an
+// added row, on the row as written; for a removed or changed row, before the change); its ID and
+// the sixteen lesson columns are copied.
+void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc);
+
+// The journal position as a row ID: 0 before the first row, -1 past the last row or without a journal.
+qint64 JournalPosition();
+// Puts rsLast back on a position JournalPosition returned, reading the table afresh.
+void RestoreJournalPosition(qint64 position);
+
+// The main window's refresh of the active child window, set by the main window.
+void ref_forms();
+void setRefFormsHook(std::function<void()> hook);

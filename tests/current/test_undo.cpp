@@ -1,0 +1,236 @@
+// The change journal: groups, Undo and Redo.
+#include "calc_fixture.h"
+#include "current/calc.h"
+#include "current/undo.h"
+#include "data/journal.h"
+#include "data/status.h"
+
+namespace {
+
+class JournalTest : public CalcDb {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        setRasp("DATNT", QDate(2026, 9, 1));
+        setRasp("DATKT", QDate(2026, 12, 31));
+        setRasp("DATR", QDate(2026, 10, 1));
+        OpenJournal();
+        ResetUndoRedo();
+        idn_ = addWorkload(3, 4, 40, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    }
+    void TearDown() override {
+        CloseRs(rsLast);
+        CalcDb::TearDown();
+    }
+
+    // What the board's assign command does: one lesson, one journal row.
+    int assign(QDate d, int ur, const QString& kom = "назначение занятия") {
+        BeginJournalGroup();
+        auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+        rs->AddNew();
+        rs->setValue("DAT", d);
+        rs->setValue("UR", ur);
+        rs->setValue("IDN", idn_);
+        rs->setValue("IDP", 3);
+        rs->setValue("IDG", 4);
+        rs->setValue("IDR", 0);
+        rs->setValue("ZP", false);
+        rs->setValue("MORE", false);
+        const int id = rs->value("ID").toInt();
+        JournalAppend(*rs, 1, kom, true);
+        rs->Update();
+        После_действия();
+        return id;
+    }
+
+    void cancel(const QList<int>& ids) {
+        BeginJournalGroup();
+        for (int id : ids) {
+            auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenDynaset, {id});
+            JournalAppend(*rs, 0, "отмену занятия", true);
+            rs->Delete();
+        }
+        После_действия();
+    }
+
+    void replaceClassroom(int id, int ida) {
+        BeginJournalGroup();
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenDynaset, {id});
+        JournalAppend(*rs, 2, "замену аудитории", false);
+        rs->Edit();
+        rs->setValue("IDA", ida);
+        rs->Update();
+        После_действия();
+    }
+
+    QList<int> lessonIds() {
+        QList<int> out;
+        auto rs = DB->OpenRecordset("SELECT ID FROM UROKI ORDER BY ID", dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) out << rs->value(0).toInt();
+        return out;
+    }
+
+    QList<bool> markers() {
+        QList<bool> out;
+        auto rs = DB->OpenRecordset("SELECT [ONE] FROM [LAST] ORDER BY ID", dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) out << rs->value(0).toBool();
+        return out;
+    }
+
+    QVariantList lessonRow(int id) {
+        QVariantList out;
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenSnapshot, {id});
+        for (const QString& c : LessonColumns()) out << rs->value(c);
+        return out;
+    }
+
+    int idn_ = 0;
+};
+
+}  // namespace
+
+TEST_F(JournalTest, AssignUndoRedo) {
+    const int first = assign(QDate(2026, 9, 7), 1);
+    const int second = assign(QDate(2026, 9, 7), 2);
+    EXPECT_EQ(markers(), (QList<bool>{true, false}));  // neighbouring commands carry opposite markers
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить назначение занятия");
+    EXPECT_TRUE(UndoRedo().undoEnabled);
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+
+    UndoLast();  // takes back only the second
+    EXPECT_EQ(lessonIds(), QList<int>{first});
+    EXPECT_EQ(StatusText(), "Последнее действие отменено.");
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить назначение занятия");
+    EXPECT_EQ(UndoRedo().redoCaption, "Вернуть назначение занятия");
+    EXPECT_TRUE(UndoRedo().redoEnabled);
+
+    UndoLast();
+    EXPECT_TRUE(lessonIds().isEmpty());
+    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+    EXPECT_FALSE(UndoRedo().undoEnabled);
+
+    UndoLast();  // nothing left: no change, Redo keeps its state
+    EXPECT_EQ(StatusText(), "Последнее действие не было отменено.");
+    EXPECT_TRUE(UndoRedo().redoEnabled);
+
+    RedoLast();  // the older group comes first, under a new ID the journal now points at
+    const QList<int> ids = lessonIds();
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_GT(ids[0], second);
+    auto last = DB->OpenRecordset("SELECT IDUR FROM [LAST] ORDER BY ID", dao::dbOpenSnapshot);
+    EXPECT_EQ(last->value(0).toInt(), ids[0]);
+    EXPECT_EQ(StatusText(), "Действие возвращено.");
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить назначение занятия");
+    EXPECT_EQ(UndoRedo().redoCaption, "Вернуть назначение занятия");
+    RedoLast();
+    EXPECT_EQ(lessonIds().size(), 2);
+    EXPECT_EQ(UndoRedo().redoCaption, "Нельзя вернуть");
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие не было возвращено.");
+    EXPECT_EQ(lessonIds().size(), 2);
+}
+
+TEST_F(JournalTest, ReplacementRoundTripsAllSixteenColumns) {
+    const int id = assign(QDate(2026, 9, 7), 1);
+    DB->Execute("UPDATE UROKI SET IDA=5, IDD=6, IDGG=1, IDI=2, IDNN=7, IDU=8, DT=?, HAND=True WHERE ID=?",
+                {QDateTime(QDate(2026, 9, 1), QTime(10, 30)), id});
+    const QVariantList before = lessonRow(id);
+    replaceClassroom(id, 9);
+    const QVariantList changed = lessonRow(id);
+    EXPECT_NE(before, changed);
+    UndoLast();
+    EXPECT_EQ(lessonRow(id), before);
+    EXPECT_EQ(UndoRedo().redoCaption, "Вернуть замену аудитории");
+    RedoLast();
+    EXPECT_EQ(lessonRow(id), changed);
+    UndoLast();
+    EXPECT_EQ(lessonRow(id), before);
+}
+
+TEST_F(JournalTest, CancellationOfThreeIsUndoneInReverseOrderUnderNewIds) {
+    const int a = assign(QDate(2026, 9, 7), 1), b = assign(QDate(2026, 9, 7), 2), c = assign(QDate(2026, 9, 7), 3);
+    cancel({a, b, c});
+    EXPECT_TRUE(lessonIds().isEmpty());
+    UndoLast();
+    const QList<int> ids = lessonIds();
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_GT(ids[0], c);
+    // The third lesson came back first.
+    auto rs = DB->OpenRecordset("SELECT UR FROM UROKI ORDER BY ID", dao::dbOpenSnapshot);
+    QList<int> urs;
+    for (; !rs->Eof(); rs->MoveNext()) urs << rs->value(0).toInt();
+    EXPECT_EQ(urs, (QList<int>{3, 2, 1}));
+    // Every journal row about a lesson follows it to its new ID, in the earlier groups too.
+    auto orphan = DB->OpenRecordset("SELECT Count(*) FROM [LAST] WHERE IDUR NOT IN (SELECT ID FROM UROKI)",
+                                    dao::dbOpenSnapshot);
+    EXPECT_EQ(orphan->value(0).toInt(), 0);
+    EXPECT_EQ(UndoRedo().redoCaption, "Вернуть отмену занятия");
+    RedoLast();
+    EXPECT_TRUE(lessonIds().isEmpty());
+}
+
+TEST_F(JournalTest, CommandAfterUndoCutsTheRedoTail) {
+    assign(QDate(2026, 9, 7), 1);
+    assign(QDate(2026, 9, 7), 2);
+    UndoLast();
+    assign(QDate(2026, 9, 8), 4);
+    EXPECT_EQ(markers(), (QList<bool>{true, false}));  // opposite to the last remaining row
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+    UndoLast();
+    UndoLast();
+    assign(QDate(2026, 9, 9), 5);  // from before the first row everything goes
+    EXPECT_EQ(markers(), QList<bool>{true});
+}
+
+TEST_F(JournalTest, HistoryOfAnEarlierRunStaysUndoable) {
+    const int kept = assign(QDate(2026, 9, 7), 1);
+    assign(QDate(2026, 9, 7), 2);
+    CloseRs(rsLast);
+    CloseRs(rsRasp);
+    DB->Close();
+    DB = dao::OpenDatabase(path_, true);
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    OpenJournal();
+    ResetUndoRedo();
+    UndoLast();
+    EXPECT_EQ(lessonIds(), QList<int>{kept});
+    assign(QDate(2026, 9, 8), 3);  // a new command keeps the first run's group
+    EXPECT_EQ(markers().size(), 2);
+    UndoLast();
+    UndoLast();
+    EXPECT_TRUE(lessonIds().isEmpty());
+}
+
+TEST_F(JournalTest, FailedUndoLeavesLessonsAndJournalAsTheyWere) {
+    const int a = assign(QDate(2026, 9, 7), 1);
+    const int b = assign(QDate(2026, 9, 7), 2);
+    replaceClassroom(b, 9);
+    cancel({a});
+    // The replaced lesson vanished behind the journal's back: its row cannot be reversed.
+    DB->Execute("DELETE FROM UROKI WHERE ID=?", {b});
+    DB->Execute("UPDATE [LAST] SET [ONE]=[ONE] WHERE ID=0");
+    UndoLast();  // the cancellation comes back
+    EXPECT_EQ(lessonIds().size(), 1);
+    const auto journalBefore = markers();
+    const auto lessonsBefore = lessonIds();
+    UndoLast();  // the replacement fails: nothing of it stays
+    EXPECT_EQ(StatusText(), "Последнее действие не было отменено.");
+    EXPECT_EQ(lessonIds(), lessonsBefore);
+    EXPECT_EQ(markers(), journalBefore);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить замену аудитории");
+    RedoLast();  // the position did not move: Redo applies the cancellation again
+    EXPECT_EQ(StatusText(), "Действие возвращено.");
+    EXPECT_TRUE(lessonIds().isEmpty());
+}
+
+TEST_F(JournalTest, UndoRecountsTheWorkload) {
+    // A lesson before the working date counts in CUR; its undo recounts it away.
+    assign(QDate(2026, 9, 7), 1);
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(workload(idn_, "CUR").toInt(), 2);
+    UndoLast();
+    EXPECT_EQ(workload(idn_, "CUR").toInt(), 0);
+    RedoLast();
+    EXPECT_EQ(workload(idn_, "CUR").toInt(), 2);
+}
