@@ -29,7 +29,9 @@ struct Walk {
     QString lastText;
     int objectId = 0;  // the ban's object, carried over from the rows before
     int objectKind = 0;
-    std::unique_ptr<dao::Recordset> lessons;  // UROKI, opened for adding rows back
+    // UROKI, opened for adding rows back. An empty dynaset rather than the table: it has no rows to
+    // read again each time the recounts write to the lessons.
+    std::unique_ptr<dao::Recordset> lessons;
 
     // A ban of the current timetable from the working date on recounts its teacher, group or
     // classroom; the bulk texts of creating and deleting the current timetable are recounted once
@@ -56,7 +58,9 @@ struct Walk {
     // Puts the lesson the journal row describes back under a new ID, and points every journal row
     // about the old lesson at the new one.
     void addLessonBack() {
-        if (!lessons) lessons = DB->OpenRecordset(QStringLiteral("UROKI"), dao::dbOpenTable);
+        if (!lessons)
+            lessons = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"),
+                                        dao::dbOpenDynaset);
         lessons->AddNew();
         for (const QString& c : LessonColumns()) lessons->setValue(c, rsLast->value(c));
         const QVariant newId = lessons->value(QStringLiteral("ID"));

@@ -1,0 +1,77 @@
+// Undo and Redo of one journal group of 20,000 rows: a term's current timetable.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "current/undo.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/openbd.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+void build(const QString& path) {
+    OpenBD(path, true);
+    OpenBD(path, false);
+    DB = dao::OpenDatabase(path, true);
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    rsRasp->Edit();
+    rsRasp->setValue("DATNT", QDate(2026, 9, 1));
+    rsRasp->setValue("DATKT", QDate(2026, 12, 31));
+    rsRasp->setValue("DATR", QDate(2026, 9, 1));
+    rsRasp->Update();
+    OpenJournal();
+    DB->BeginTrans();
+    BeginJournalGroup();
+    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
+    for (int i = 0; i < 20000; ++i) {
+        uroki->AddNew();
+        uroki->setValue("DAT", QDate(2026, 9, 1).addDays(i / 160));
+        uroki->setValue("UR", 1 + i % 6);
+        uroki->setValue("IDN", 1 + i % 3000);
+        uroki->setValue("IDP", 1 + i % 150);
+        uroki->setValue("IDG", 1 + i % 80);
+        uroki->setValue("IDR", 0);
+        uroki->setValue("ZP", i % 50 == 0);
+        uroki->setValue("MORE", false);
+        JournalAppend(*uroki, 1, "создание текущего расписания", false);
+        uroki->Update();
+    }
+    DB->CommitTrans();
+}
+
+void BM_UndoRedoGroupOf20000(benchmark::State& state) {
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        UndoLast();
+        state.counters["undo_ms"] = double(t.restart());
+        RedoLast();
+        state.counters["redo_ms"] = double(t.elapsed());
+    }
+}
+BENCHMARK(BM_UndoRedoGroupOf20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vb::SetRussianLocale();
+    ui::setTestMode({});
+    QTemporaryDir dir;
+    build(dir.path() + "/undo.db");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    CloseRs(rsLast);
+    CloseRs(rsRasp);
+    DB.reset();
+    return 0;
+}
