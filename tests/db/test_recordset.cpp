@@ -233,3 +233,40 @@ TEST_F(RsTest, DynasetOverATableEditsByRowEvenWithoutAKey) {
     rs->Requery();
     EXPECT_EQ(rs->RecordCount(), 2);
 }
+
+TEST_F(RsTest, SeekOnADescendingIndexWithDates) {
+    // Zapret "-ZP;+DAT": true is -1, so lessons (0) come before bans, then by date.
+    const struct {
+        bool zp;
+        QDate dat;
+    } rows[] = {
+        {false, QDate(2026, 9, 2)}, {true, QDate(2026, 9, 3)}, {true, QDate(2026, 9, 1)}, {false, QDate(2026, 9, 1)}};
+    auto rs = db->OpenRecordset(QStringLiteral("UROKI"), dao::dbOpenTable);
+    for (const auto& r : rows) {
+        rs->AddNew();
+        (*rs)[QStringLiteral("ZP")] = r.zp;
+        (*rs)[QStringLiteral("DAT")] = r.dat;
+        rs->Update();
+    }
+    rs->setIndex(QStringLiteral("Zapret"));
+    QStringList order;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        order << QStringLiteral("%1:%2")
+                     .arg(rs->value(QStringLiteral("ZP")).toBool())
+                     .arg(rs->value(QStringLiteral("DAT")).toDate().day());
+    EXPECT_EQ(order.join(u' '), QStringLiteral("0:1 0:2 1:1 1:3"));
+    rs->Seek(QStringLiteral(">="), true, QDate(2026, 9, 2));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("DAT")).toDate(), QDate(2026, 9, 3));
+    rs->Seek(QStringLiteral("="), false);
+    EXPECT_EQ(rs->value(QStringLiteral("DAT")).toDate(), QDate(2026, 9, 1));
+    // Changing a key moves the record to its new place; it stays the current one.
+    rs->Edit();
+    (*rs)[QStringLiteral("ZP")] = true;
+    rs->Update();
+    EXPECT_EQ(rs->value(QStringLiteral("DAT")).toDate(), QDate(2026, 9, 1));
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->value(QStringLiteral("ZP")), QVariant(true));
+    EXPECT_EQ(rs->value(QStringLiteral("DAT")).toDate(), QDate(2026, 9, 1));
+}
