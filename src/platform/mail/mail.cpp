@@ -1,0 +1,286 @@
+#include "mail.h"
+
+#include <curl/curl.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
+namespace mail {
+
+namespace {
+
+const QByteArray kCrLf = "\r\n";
+
+// Base64 in lines of 76 characters, each ended by CR LF.
+QByteArray base64Lines(const QByteArray& data) {
+    const QByteArray b = data.toBase64();
+    QByteArray out;
+    out.reserve(b.size() + b.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < b.size(); i += 76) {
+        out += b.mid(i, 76);
+        out += kCrLf;
+    }
+    return out;
+}
+
+bool plainAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    return true;
+}
+
+QByteArray randomBoundary() {
+    QByteArray b = "----=_Part_";
+    for (int i = 0; i < 4; ++i) b += QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    return b;
+}
+
+QByteArray dateHeader(const QDateTime& when) {
+    const QDateTime d = when.isValid() ? when : QDateTime::currentDateTime();
+    return d.toString(Qt::RFC2822Date).toLatin1();
+}
+
+QByteArray angle(const QString& address) { return '<' + address.trimmed().toUtf8() + '>'; }
+
+}  // namespace
+
+QByteArray EncodeHeaderWord(const QString& text) {
+    if (plainAscii(text)) return text.toLatin1();
+    // Encoded words stay under 76 characters: a dozen characters of text at most each, never
+    // splitting a surrogate pair.
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype n = std::min<qsizetype>(12, text.size() - i);
+        if (i + n < text.size() && text.at(i + n - 1).isHighSurrogate()) --n;
+        if (!out.isEmpty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + text.mid(i, n).toUtf8().toBase64() + "?=";
+        i += n;
+    }
+    return out;
+}
+
+Composed ComposeMessage(const Message& m, const QByteArray& boundaryIn) {
+    Composed c;
+    QStringEncoder enc(m.charset.constData());
+    const QByteArray bodyBytes = enc.isValid() ? QByteArray(enc.encode(m.textBody)) : m.textBody.toUtf8();
+    const QByteArray charset = enc.isValid() ? m.charset : QByteArray("utf-8");
+
+    struct Part {
+        QString name;
+        QByteArray data;
+    };
+    QList<Part> parts;
+    for (const QString& path : m.attachments) {
+        if (path.isEmpty()) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            c.unreadable << path + QStringLiteral(": ") + f.errorString();
+            continue;
+        }
+        QByteArray data = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            c.unreadable << path + QStringLiteral(": ") + f.errorString();
+            continue;
+        }
+        parts.append({QFileInfo(path).fileName(), std::move(data)});
+        c.attached << path;
+    }
+
+    QByteArray h;
+    h += "From: " + angle(m.from) + kCrLf;
+    h += "To: " + angle(m.to) + kCrLf;
+    h += "Subject: " + EncodeHeaderWord(m.subject) + kCrLf;
+    h += "Date: " + dateHeader(m.date) + kCrLf;
+    h += "MIME-Version: 1.0" + kCrLf;
+
+    const QByteArray textHeaders = "Content-Type: text/plain; charset=\"" + charset + "\"" + kCrLf +
+                                   "Content-Transfer-Encoding: base64" + kCrLf;
+    if (parts.isEmpty()) {
+        c.mime = h + textHeaders + kCrLf + base64Lines(bodyBytes);
+        return c;
+    }
+    const QByteArray boundary = boundaryIn.isEmpty() ? randomBoundary() : boundaryIn;
+    QByteArray b = h + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrLf + kCrLf;
+    b += "This is a multi-part message in MIME format." + kCrLf;
+    b += "--" + boundary + kCrLf + textHeaders + kCrLf + base64Lines(bodyBytes);
+    for (const Part& p : parts) {
+        const QByteArray name = EncodeHeaderWord(p.name);
+        b += "--" + boundary + kCrLf;
+        b += "Content-Type: application/octet-stream; name=\"" + name + "\"" + kCrLf;
+        b += "Content-Transfer-Encoding: base64" + kCrLf;
+        b += "Content-Disposition: attachment; filename=\"" + name + "\"" + kCrLf + kCrLf;
+        b += base64Lines(p.data);
+    }
+    b += "--" + boundary + "--" + kCrLf;
+    c.mime = std::move(b);
+    return c;
+}
+
+SmtpOptions MakeSmtpOptions(const SmtpConfig& config, const QString& from, const QString& to) {
+    SmtpOptions o;
+    const QByteArray host = config.server.trimmed().toUtf8();
+    const int port = config.port > 0 ? config.port : 465;
+    o.url = (port == 465 ? QByteArray("smtps://") : QByteArray("smtp://")) + host + ':' + QByteArray::number(port);
+    o.user = config.user.trimmed().toUtf8();
+    o.password = config.password.toUtf8();
+    o.mailFrom = angle(from);
+    o.recipients << angle(to);
+    return o;
+}
+
+namespace {
+
+struct Upload {
+    const QByteArray* data;
+    qsizetype pos = 0;
+};
+
+size_t readChunk(char* buffer, size_t size, size_t nitems, void* userdata) {
+    auto* u = static_cast<Upload*>(userdata);
+    const size_t room = size * nitems;
+    const size_t left = static_cast<size_t>(u->data->size() - u->pos);
+    const size_t n = std::min(room, left);
+    memcpy(buffer, u->data->constData() + u->pos, n);
+    u->pos += static_cast<qsizetype>(n);
+    return n;
+}
+
+// Remembers the server's last answer line (SMTP answers arrive as incoming header data).
+int watchReplies(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    QByteArray line(data, static_cast<qsizetype>(size));
+    line = line.trimmed();
+    if (!line.isEmpty()) *static_cast<QByteArray*>(userdata) = line;
+    return 0;
+}
+
+size_t collect(char* ptr, size_t size, size_t nmemb, void* userdata) {
+    static_cast<QByteArray*>(userdata)->append(ptr, static_cast<qsizetype>(size * nmemb));
+    return size * nmemb;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+void ensureCurl() { static CurlGlobal g; }
+
+bool isConnectionFault(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
+    ensureCurl();
+    SendResult r;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.reason = QStringLiteral("не удалось подготовить отправку");
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    QByteArray lastReply;
+    Upload upload{&mime, 0};
+    curl_slist* rcpt = nullptr;
+    for (const QByteArray& to : o.recipients) rcpt = curl_slist_append(rcpt, to.constData());
+
+    curl_easy_setopt(curl, CURLOPT_URL, o.url.constData());
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(o.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
+    if (!o.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, o.user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, o.password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, o.mailFrom.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readChunk);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.stallTime);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &watchReplies);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+
+    r.serverReply = QString::fromUtf8(lastReply);
+    if (rc == CURLE_OK) {
+        r.status = SendResult::Sent;
+        return r;
+    }
+    QString reason = QString::fromUtf8(errbuf).trimmed();
+    if (reason.isEmpty()) reason = QString::fromUtf8(curl_easy_strerror(rc));
+    const bool serverSaidNo = !lastReply.isEmpty() && (lastReply.at(0) == '4' || lastReply.at(0) == '5');
+    if (serverSaidNo) {
+        r.status = SendResult::Refused;
+        reason += QStringLiteral("; ответ сервера: ") + r.serverReply;
+    } else if (isConnectionFault(rc)) {
+        r.status = SendResult::Connection;
+    } else {
+        r.status = SendResult::Failed;
+    }
+    r.reason = reason;
+    return r;
+}
+
+SendResult CurlSender::send(const SmtpConfig& config, const QString& from, const QString& to, const QByteArray& mime) {
+    return perform(MakeSmtpOptions(config, from, to), mime);
+}
+
+HttpResult HttpGet(const QString& url, long timeoutSeconds) {
+    ensureCurl();
+    HttpResult r;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = QStringLiteral("не удалось подготовить запрос");
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    const QByteArray u = url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK) {
+        r.error = QString::fromUtf8(errbuf).trimmed();
+        if (r.error.isEmpty()) r.error = QString::fromUtf8(curl_easy_strerror(rc));
+        r.body.clear();
+        return r;
+    }
+    r.ok = r.status == 200;
+    if (!r.ok) r.error = QStringLiteral("ответ сервера %1").arg(r.status);
+    return r;
+}
+
+}  // namespace mail
