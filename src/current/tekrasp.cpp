@@ -1,3 +1,512 @@
 #include "tekrasp.h"
 
-void CreateTekRasp() {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+const QString kCreated = QStringLiteral("создание текущего расписания");
+const QString kDeleted = QStringLiteral("удаление текущего расписания");
+
+double serialOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
+    return vb::Val0(v);
+}
+
+int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
+
+QString errorText(const std::exception& e) {
+    if (const auto* rt = dynamic_cast<const vb::RuntimeError*>(&e))
+        return QString::number(rt->number()) + u' ' + rt->description();
+    return QStringLiteral("0 ") + QString::fromUtf8(e.what());
+}
+
+// Journals the removal of every current row of the period, then removes them with one statement.
+int deletePeriod(double a, double b, const std::function<bool(dao::Recordset&)>& chosen,
+                 const std::function<void(int, int)>& progress, const QString& zpFilter) {
+    auto rows = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.IDR)=0)  AND "
+                                                 "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?)") +
+                                      zpFilter,
+                                  dao::dbOpenSnapshot, {a, b});
+    const int total = rows->RecordCount();
+    if (progress) progress(0, std::max(total, 1));
+    QList<qint64> gone;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        if (chosen && !chosen(*rows)) continue;
+        // The journal keeps the row as it was, HAND included, so Undo brings a lesson placed by hand
+        // back as placed by hand.
+        JournalAppend(*rows, 0, kDeleted, false);
+        gone << rows->value(QStringLiteral("ID")).toLongLong();
+        if (progress) progress(int(gone.size()), std::max(total, 1));
+    }
+    for (qint64 id : gone) DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE UROKI.ID = ?;"), {id});
+    return int(gone.size());
+}
+
+struct Workload {
+    double nn = 0, kk = 0, chsem = 0;
+    int kur = 0;
+    bool touched = false;
+};
+
+// The copy itself: every study date of a..b takes the project's rows of its reference date.
+int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::function<void(int, int)>& progress) {
+    // Running counts: the workload's current lessons before the period.
+    QHash<int, Workload> work;
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN, SPNAGR.DATNN, SPNAGR.DATKK, SPNAGR.CHSEM FROM "
+                                                   "SPNAGR;"),
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            Workload w;
+            w.nn = rs->value(1).isNull() ? -1 : serialOf(rs->value(1));
+            w.kk = rs->value(2).isNull() ? -1 : serialOf(rs->value(2));
+            w.chsem = vb::Val0(rs->value(3));
+            work.insert(intOf(rs->value(0)), w);
+        }
+        auto counts = DB->OpenRecordset(
+            QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] From UROKI Where (((UROKI.IDR) = 0) And "
+                           "((UROKI.ZP) = False) AND ((UROKI.DAT) < ?)) GROUP BY UROKI.IDN;"),
+            dao::dbOpenSnapshot, {a});
+        for (; !counts->Eof(); counts->MoveNext()) {
+            auto it = work.find(intOf(counts->value(0)));
+            if (it != work.end()) it->kur = intOf(counts->value(1));
+        }
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.K_UR = 0;"));
+    }
+
+    QSet<int> holidays;
+    {
+        auto holi = DB->OpenRecordset(QStringLiteral("SELECT HOLI.MN, HOLI.DAY FROM HOLI;"), dao::dbOpenSnapshot);
+        for (; !holi->Eof(); holi->MoveNext()) holidays.insert(intOf(holi->value(0)) * 100 + intOf(holi->value(1)));
+    }
+
+    const QString projectSql =
+        copyBans ? QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((UROKI.IDR) = ?));")
+                 : QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((((UROKI.IDR) = ?) And "
+                                  "((UROKI.ZP) = False))));");
+    auto out = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
+    const QVariant now = QDateTime::currentDateTime();
+    const int days = static_cast<int>(b - a);
+    if (progress) progress(0, std::max(days, 1));
+    int added = 0;
+    for (double d = a; d <= b; d += 1) {
+        if (progress) {
+            progress(static_cast<int>(d - a), std::max(days, 1));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        const QDate date = vb::DateFromSerial(d);
+        if (date.dayOfWeek() > KolDn) continue;
+        if (holidays.contains(date.month() * 100 + date.day())) continue;
+        const double r = OsnDate(d);
+
+        // Groups on practice that day lose their lessons (bans stay).
+        QSet<int> practice;
+        {
+            auto pr = DB->OpenRecordset(QStringLiteral("SELECT DISTINCT SPNAGR.IDG From SPNAGR WHERE "
+                                                       "(((SPNAGR.DATNN)<=?) AND ((SPNAGR.DATKK)>=?) AND "
+                                                       "((SPNAGR.Prakt)=True));"),
+                                        dao::dbOpenSnapshot, {d, d});
+            for (; !pr->Eof(); pr->MoveNext()) practice.insert(intOf(pr->value(0)));
+        }
+
+        auto rows = DB->OpenRecordset(projectSql, dao::dbOpenSnapshot, {r, p});
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const bool ban = rows->value(QStringLiteral("ZP")).toBool();
+            const int idn = intOf(rows->value(QStringLiteral("IDN")));
+            Workload* w = nullptr;
+            if (!ban) {
+                auto it = work.find(idn);
+                if (it == work.end() || it->nn < 0 || it->kk < 0) continue;
+                if (!(it->nn <= d && d <= it->kk)) continue;
+                if (practice.contains(intOf(rows->value(QStringLiteral("IDG"))))) continue;
+                w = &*it;
+            }
+            out->AddNew();
+            out->setValue(QStringLiteral("DAT"), vb::DateTimeFromSerial(d));
+            for (const char* c : {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"})
+                out->setValue(QString::fromLatin1(c), rows->value(QString::fromLatin1(c)));
+            out->setValue(QStringLiteral("IDR"), 0);
+            bool more = false;
+            if (w) {
+                more = w->kur >= LessonNorm(w->chsem, mnj);
+                ++w->kur;
+                w->touched = true;
+            }
+            out->setValue(QStringLiteral("MORE"), more);
+            out->setValue(QStringLiteral("DT"), now);
+            out->setValue(QStringLiteral("HAND"), false);
+            JournalAppend(*out, 1, kCreated, false);
+            out->Update();
+            ++added;
+        }
+    }
+    // Every workload row's running count, as the copy left it.
+    for (auto it = work.cbegin(); it != work.cend(); ++it)
+        if (it->kur != 0)
+            DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.K_UR = ? WHERE SPNAGR.IDN = ?;"), {it->kur, it.key()});
+    if (progress) progress(std::max(days, 1), std::max(days, 1));
+    return added;
+}
+
+int readMnj() { return intOf(GetFieldValue(QStringLiteral("SELECT MNJ FROM RASP;"), QStringLiteral("MNJ"))); }
+
+// Locks the main timetable and makes the project active from its start week.
+void activateProject(int p, int s) {
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), true);
+    rsRasp->Update();
+    DB->Execute(QStringLiteral("UPDATE SPRASP SET SPRASP.FW = ?, SPRASP.DEY = True WHERE SPRASP.IDR = ?;"), {s - 1, p});
+}
+
+void emptyJournal() {
+    DB->Execute(QStringLiteral("DELETE LAST.* FROM [LAST];"));
+    if (rsLast) rsLast->Requery();
+}
+
+// Brings rsRasp and rsLast back in step with the file after a rolled-back command.
+void afterRollback() {
+    try {
+        if (rsRasp) {
+            rsRasp->Requery();
+        }
+        if (rsLast) {
+            rsLast->Requery();
+            if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+        }
+        InvalidateProjectCache();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+bool FindActiveProject(int project, int& other) {
+    try {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"), dao::dbOpenSnapshot,
+                                    {project});
+        if (rs->Eof()) {
+            ui::MsgBox(QStringLiteral("Проект основного расписания ") + QString::number(project) +
+                           QStringLiteral(" не найден."),
+                       ui::vbOKOnly);
+            SetStatusText(QStringLiteral("Проект не найден."));
+            return false;
+        }
+        const double s = serialOf(rs->value(QStringLiteral("DAT1")));
+        const double e = serialOf(rs->value(QStringLiteral("DAT2")));
+        rs->Close();
+        int fw = 0;
+        double d1 = 0, d2 = 0;
+        other = GetProject(s, fw, d1, d2);
+        if (other >= 1) return false;
+        other = GetProject(e, fw, d1, d2);
+        if (other >= 1) return false;
+        other = 0;
+        auto act = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.DEY)=TRUE) AND "
+                                                    "((SPRASP.IDR)<>?);"),
+                                     dao::dbOpenSnapshot, {project});
+        for (; !act->Eof(); act->MoveNext()) {
+            const double a1 = serialOf(act->value(QStringLiteral("DAT1")));
+            const double a2 = serialOf(act->value(QStringLiteral("DAT2")));
+            if ((s <= a1 && a1 <= e) || (s <= a2 && a2 <= e)) {
+                other = intOf(act->value(QStringLiteral("IDR")));
+                return false;
+            }
+        }
+    } catch (...) {
+    }
+    return true;
+}
+
+void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
+    try {
+        CloseRs(rsRasp);
+        rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+        const double a = serialOf(rsRasp->value(QStringLiteral("DATNT")));
+        const double b = serialOf(rsRasp->value(QStringLiteral("DATKT")));
+        const double e = serialOf(GetFieldValue(QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"),
+                                                QStringLiteral("Min-DATNN")));
+        const double l = serialOf(GetFieldValue(QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"),
+                                                QStringLiteral("Max-DATKK")));
+        const double f = vb::ToSerial(first), t = vb::ToSerial(last);
+        const bool rebuild = std::min(e, a) != std::min(e, f) || std::max(l, b) != std::max(l, t);
+        const double monday = f - first.dayOfWeek() + 1;
+        const int cycle = 7 * std::max(KolNed, 1);
+        int r = static_cast<int>(std::fmod(a - monday, cycle));
+        if (r < 0) r += cycle;
+        int fw = static_cast<int>(startWeek) - 1 + r / 7;
+        if (fw + 1 > KolNed) fw -= KolNed;
+        rsRasp->Edit();
+        rsRasp->setValue(QStringLiteral("FW"), fw);
+        rsRasp->Update();
+        if (rebuild) FillDayOff();
+    } catch (...) {
+    }
+}
+
+int LessonNorm(double chsem, int mnj) {
+    if (mnj == 0) throw vb::RuntimeError(11, QStringLiteral("Division by zero"));
+    const qint64 h = static_cast<qint64>(vb::RoundHalfEven(chsem));
+    return static_cast<int>(h / mnj + (h % mnj != 0 ? 1 : 0));
+}
+
+void CreateTekRasp() {
+    const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"),
+                                               QStringLiteral("111111111111111"));
+    if (flags.size() < 14 || flags.at(13) != u'1') return;
+    bool inTrans = false;
+    try {
+        const int mnj = readMnj();
+        JurOne = true;
+        if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
+        OsnIDR = 1;
+        auto project = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=1);"),
+                                         dao::dbOpenSnapshot);
+        if (project->Eof()) {
+            ui::MsgBox(QStringLiteral("В справочнике проектов не найден текущий проект. Откройте справочник проектов и "
+                                      "добавьте строку. Открыть справочник проектов?"),
+                       ui::vbOKOnly);
+            return;
+        }
+        const double a = serialOf(project->value(QStringLiteral("DAT1")));
+        const double b = serialOf(project->value(QStringLiteral("DAT2")));
+        project->Close();
+        // The boards first show the project's first day, or today when today lies in the project.
+        const double today = vb::ToSerial(QDate::currentDate());
+        const double shown = (today >= a && today <= b) ? today : a;
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Cur_data"), vb::DateText(vb::DateFromSerial(shown)));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("RD_Tip"), QStringLiteral("2"));
+
+        DB->BeginTrans();
+        inTrans = true;
+        activateProject(1, 1);
+        emptyJournal();
+        deletePeriod(a, b, {}, {}, QStringLiteral(");"));
+        copyProject(1, a, b, true, mnj, {});
+        CalcItogi(0, 0, 0);
+        DB->CommitTrans();
+        inTrans = false;
+    } catch (const std::exception& e) {
+        if (inTrans) {
+            try {
+                DB->Rollback();
+            } catch (...) {
+            }
+            afterRollback();
+        }
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e) +
+                       QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
+                   ui::vbCritical);
+    }
+}
+
+bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
+    bool inTrans = false;
+    try {
+        const int mnj = readMnj();
+        if (req.progress) req.progress(0, 1);
+        const int p = std::max(req.project, 1);
+        const double sRounded = vb::RoundHalfEven(req.startWeek);
+        if (sRounded > 255 || sRounded < 0) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+        const int s = static_cast<int>(sRounded);
+        if (s > KolNed) {
+            ui::MsgBox(QStringLiteral("Номер начальной недели превышает максимальное количество недель основного "
+                                      "расписания. Установите параметр \"Начать с недели\" в значение не "
+                                      "превышающее ") +
+                           QString::number(KolNed) + u'.',
+                       ui::vbExclamation);
+            return false;
+        }
+        OpenJournal();
+        JurOne = true;
+        if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
+
+        auto project = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"),
+                                         dao::dbOpenSnapshot, {p});
+        if (project->Eof()) {
+            const int answer = ui::MsgBox(QStringLiteral("В справочнике проектов не найден текущий проект. Откройте "
+                                                         "справочник проектов и добавьте строку. Открыть справочник "
+                                                         "проектов?"),
+                                          ui::vbYesNo);
+            if (answer == ui::vbYes && req.openProjects) req.openProjects();
+            return false;
+        }
+        const double dat1 = serialOf(project->value(QStringLiteral("DAT1")));
+        const double dat2 = serialOf(project->value(QStringLiteral("DAT2")));
+        const bool active = project->value(QStringLiteral("DEY")).toBool();
+        project->Close();
+        const double a = vb::ToSerial(req.from), b = vb::ToSerial(req.to);
+        if (a > b) {
+            ui::MsgBox(QStringLiteral("Дата начала периода позднее даты его окончания."), ui::vbExclamation);
+            return false;
+        }
+        if (a < dat1) {
+            ui::MsgBox(QStringLiteral("Дата начала периода раньше даты начала действия проекта. Она должна быть ") +
+                           vb::DateText(vb::DateFromSerial(dat1)) + QStringLiteral(" г. или позже."),
+                       ui::vbExclamation);
+            return false;
+        }
+        if (b > dat2) {
+            ui::MsgBox(QStringLiteral("Дата окончания периода позже даты окончания действия проекта. Она должна быть ") +
+                           vb::DateText(vb::DateFromSerial(dat2)) + QStringLiteral(" г. или раньше."),
+                       ui::vbExclamation);
+            return false;
+        }
+        if (!active) {
+            int other = 0;
+            if (!FindActiveProject(p, other)) {
+                ui::MsgBox(QStringLiteral("Данный проект основного расписания нельзя сделать действующим, т.к. он "
+                                          "совпадает по периоду с проектом ") +
+                               QString::number(other) +
+                               QStringLiteral(". Измените период этого проекта, либо отмените действие другого "
+                                              "проекта. Текущее расписание не было создано."),
+                           ui::vbExclamation);
+                return false;
+            }
+        }
+        if (ui::MsgBox(QStringLiteral("Создать текущее расписание на период с ") + vb::DateText(req.from) +
+                           QStringLiteral(" по ") + vb::DateText(req.to) + QStringLiteral(", используя проект ") +
+                           QString::number(p) + QStringLiteral(" основного расписания?"),
+                       ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes) {
+            if (req.progress) req.progress(0, 1);
+            return false;
+        }
+        if (ui::MsgBox(QStringLiteral("Необходимо удалить все текущие уроки и запреты из данного периода."),
+                       ui::vbOKCancel + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbOK) {
+            if (req.progress) req.progress(0, 1);
+            return false;
+        }
+        const bool copyBans =
+            ui::MsgBox(QStringLiteral("Копировать запреты из основного расписания в текущее?"), ui::vbYesNo + ui::vbQuestion) ==
+            ui::vbYes;
+
+        DB->BeginTrans();
+        inTrans = true;
+        if (req.weekOffset) req.weekOffset();
+        activateProject(p, s);
+        if (req.tickActive) req.tickActive();
+        emptyJournal();
+        После_действия();
+        const int deleted = deletePeriod(a, b, {}, req.progress, QStringLiteral(");"));
+        if (deleted > 0) {
+            После_действия();
+            JurOne = !JurOne;  // the deletion and the copy are undone as two steps
+        }
+        const int added = copyProject(p, a, b, copyBans, mnj, req.progress);
+        if (added > 0) После_действия();
+        SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
+        CalcItogi(0, 0, 0);
+        DB->CommitTrans();
+        inTrans = false;
+        SetStatusText(QStringLiteral("Текущее расписание создано."));
+        const bool onlyCurrent = vb::Val0(GetFieldValue(QStringLiteral("select count(idn) as kol from spnagr where "
+                                                                       "Po_Zam=true"),
+                                                        QStringLiteral("kol"))) > 0;
+        ui::MsgBox(onlyCurrent ? QStringLiteral("Текущее расписание создано.\r\nУ вас есть нагрузки, которые только для "
+                                                "текущего расписания. Вам неоходимо установить данные занятия "
+                                                "вручную.")
+                               : QStringLiteral("Текущее расписание создано."),
+                   ui::vbInformation);
+        if (req.progress) req.progress(0, 1);
+        return true;
+    } catch (const std::exception& e) {
+        if (inTrans) {
+            try {
+                DB->Rollback();
+            } catch (...) {
+            }
+            afterRollback();
+            ResetUndoRedo();
+            После_действия();
+        }
+        SetStatusText(QStringLiteral("Текущее расписание не было создано."));
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e) +
+                       QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
+                   ui::vbCritical);
+        return false;
+    }
+}
+
+bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress) {
+    bool inTrans = false;
+    try {
+        if (ui::MsgBox(QStringLiteral("Текущее расписание в периоде c ") + vb::DateText(from) + QStringLiteral(" по ") +
+                           vb::DateText(to) + QStringLiteral(" будет удалено! Продолжить?"),
+                       ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
+            return false;
+        const double a = vb::ToSerial(from), b = vb::ToSerial(to);
+        const double lessons = vb::Val0(GetFieldValue(
+            QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
+                           "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
+            QStringLiteral("Count-ID"), {a, b}));
+        if (lessons > 0 &&
+            ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить?"),
+                       ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
+            return false;
+        const int ask = ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2;
+        const bool automatic = ui::MsgBox(QStringLiteral("Удалять занятия, назначенные автоматически (ранее "
+                                                         "скопированные из проекта основного расписания)?"),
+                                          ask) == ui::vbYes;
+        const bool byHand =
+            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) == ui::vbYes;
+        const bool bans = ui::MsgBox(QStringLiteral("Удалять запреты?"), ask) == ui::vbYes;
+        if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
+                       ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
+            return false;
+        SetStatusText(QStringLiteral("Удаляется текущее расписание..."));
+
+        const QString zp = bans ? QStringLiteral(");") : QStringLiteral(" AND ((UROKI.ZP)=False));");
+        const double found = vb::Val0(GetFieldValue(
+            QStringLiteral("SELECT Count(*) AS n From UROKI WHERE (((UROKI.IDR)=0)  AND ((UROKI.DAT)>=?) AND "
+                           "((UROKI.DAT)<=?)") +
+                zp,
+            QStringLiteral("n"), {a, b}));
+        DB->BeginTrans();
+        inTrans = true;
+        if (found > 0) BeginJournalGroup();
+        const int deleted = deletePeriod(
+            a, b,
+            [&](dao::Recordset& row) {
+                const bool hand = row.value(QStringLiteral("HAND")).toBool();
+                return (!hand && automatic) || (hand && byHand);
+            },
+            progress, zp);
+        if (deleted > 0) После_действия();
+        SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
+        CalcItogi(0, 0, 0);
+        DB->CommitTrans();
+        inTrans = false;
+        SetStatusText(QStringLiteral("Текущее расписание удалено."));
+        ui::MsgBox(QStringLiteral("Текущее расписание удалено."), ui::vbInformation);
+        if (progress) progress(0, 1);
+        return true;
+    } catch (const std::exception& e) {
+        if (inTrans) {
+            try {
+                DB->Rollback();
+            } catch (...) {
+            }
+            afterRollback();
+            После_действия();
+        }
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e), ui::vbCritical);
+        return false;
+    }
+}

@@ -155,7 +155,7 @@ TEST(DbCorpus, ResultNamesAndErrorsAsTheProgramReadsThem) {
 // A cross-tab's columns follow the data: the same text read again after a new pivot value appears.
 // Disabled until the layer keeps translations marked dataDependent out of its cache of translations
 // (it reuses the first translation, with the pivot columns of that moment).
-TEST(DbCorpus, DISABLED_CrossTabColumnsFollowTheData) {
+TEST(DbCorpus, CrossTabColumnsFollowTheData) {
     testutil::TempAppDir dir;
     auto db = makeDatabase(dir.file(QStringLiteral("corpus.db")));
     const QString sql = QStringLiteral("TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA");

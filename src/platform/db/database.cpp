@@ -220,7 +220,8 @@ jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
         else if (w == QLatin1String("DELETE"))
             t.kind = jetsql::StatementKind::Delete;
     }
-    translations.insert(jetSql, t);
+    // A cross-tab's columns come from the data: its text is made afresh every time.
+    if (!t.dataDependent) translations.insert(jetSql, t);
     return t;
 }
 

@@ -1,0 +1,208 @@
+// Creating and deleting the current timetable.
+#include "calc_fixture.h"
+#include "current/tekrasp.h"
+#include "current/undo.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+class TekRaspTest : public CalcDb {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        setRasp("DATNT", QDate(2010, 9, 1));
+        setRasp("DATKT", QDate(2010, 12, 31));
+        setRasp("DATR", QDate(2010, 9, 1));
+        setRasp("MNJ", 2);
+        DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {QDate(2010, 9, 1), QDate(2010, 12, 31)});
+        project_ = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
+        InvalidateProjectCache();
+        OpenJournal();
+        ResetUndoRedo();
+        idn_ = addWorkload(3, 4, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+    }
+    void TearDown() override {
+        CloseRs(rsLast);
+        CalcDb::TearDown();
+    }
+
+    TekRaspRequest request(QDate from, QDate to, int week = 2) {
+        TekRaspRequest r;
+        r.project = project_;
+        r.startWeek = week;
+        r.from = from;
+        r.to = to;
+        return r;
+    }
+
+    // Answers: create? Yes; delete the period's rows? OK; copy bans? as given; final message.
+    bool create(QDate from, QDate to, bool bans = true, int week = 2) {
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(bans ? ui::vbYes : ui::vbNo),
+                     ui::button(ui::vbOK)};
+        const bool ok = CreateTekRaspForPeriod(request(from, to, week));
+        messages_ = s.messages();
+        return ok;
+    }
+
+    QList<QDate> currentDates(const QString& where = "ZP=False") {
+        return dates("SELECT DAT FROM UROKI WHERE IDR=0 AND " + where + " ORDER BY DAT, UR");
+    }
+
+    int project_ = 0;
+    int idn_ = 0;
+    QStringList messages_;
+};
+
+}  // namespace
+
+TEST_F(TekRaspTest, RealDatesTakeTheLessonsOfTheirWeekOfTheCycle) {
+    addLesson(idn_, QDate(1999, 9, 15), 1, project_);  // reference day 36418: Wednesday of week 2
+    addLesson(idn_, QDate(1999, 9, 6), 2, project_);   // reference day 36409: Monday of week 1
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_EQ(messages_.last(), "Текущее расписание создано.");
+    // 1 September 2010 is a Wednesday in cycle week 2; the week after starts cycle week 1.
+    EXPECT_EQ(currentDates(), (QList<QDate>{QDate(2010, 9, 1), QDate(2010, 9, 6), QDate(2010, 9, 15),
+                                            QDate(2010, 9, 20), QDate(2010, 9, 29)}));
+    // The project is now active from week 2 and the main timetable is locked.
+    EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+    EXPECT_EQ(GetFieldValue("SELECT FW FROM SPRASP WHERE IDR=?", "FW", {project_}).toInt(), 1);
+    EXPECT_TRUE(GetFieldValue("SELECT LockOR FROM RASP", "LockOR").toBool());
+    EXPECT_EQ(NomNed(QDate(2010, 9, 6)), 1);
+}
+
+TEST_F(TekRaspTest, HolidaysWeekendsPracticeAndWorkloadPeriodsFilterTheCopy) {
+    addHoliday(9, 1);
+    const int late = addWorkload(3, 5, 10, QDate(2010, 9, 14), QDate(2010, 12, 31));
+    addWorkload(0, 4, 0, QDate(2010, 9, 7), QDate(2010, 9, 7), 0, true);  // group 4 on practice on 7.9
+    for (int day = 0; day < 7; ++day) {
+        addLesson(idn_, QDate(1999, 9, 6 + day), 1, project_);
+        addLesson(idn_, QDate(1999, 9, 13 + day), 1, project_);
+        addLesson(late, QDate(1999, 9, 6 + day), 2, project_);
+    }
+    addLesson(0, QDate(1999, 9, 7), 3, project_, true, 0, 4);  // a ban of group 4 on Tuesday of week 1
+    DB->Execute("UPDATE UROKI SET IDG=4 WHERE IDN=?", {idn_});
+    KolDn = 5;
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 14)));
+    QList<QDate> expected;
+    for (QDate d : {QDate(2010, 9, 2), QDate(2010, 9, 3), QDate(2010, 9, 6), QDate(2010, 9, 8), QDate(2010, 9, 9),
+                    QDate(2010, 9, 10), QDate(2010, 9, 13), QDate(2010, 9, 14)})
+        expected << d;
+    // Week 1 (6..10 September) lies before the later workload's first day: none of its lessons is copied.
+    EXPECT_TRUE(dates("SELECT DAT FROM UROKI WHERE IDR=0 AND IDN=?", {late}).isEmpty());
+    EXPECT_EQ(currentDates(), expected);  // no holiday, no weekend, no practice day of group 4
+    EXPECT_EQ(currentDates("ZP=True"), QList<QDate>{QDate(2010, 9, 7)});  // its ban stays
+
+    // Without copying bans, the ban is gone and the lessons come again.
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 14), false));
+    EXPECT_TRUE(currentDates("ZP=True").isEmpty());
+    EXPECT_EQ(currentDates().size(), expected.size());
+}
+
+TEST_F(TekRaspTest, LessonsBeyondTheNormAndTheRunningCount) {
+    struct Case { double chsem; int mnj; int norm; };
+    for (const Case c : {Case{72, 2, 36}, Case{7, 2, 4}, Case{6.5, 2, 3}, Case{7.5, 2, 4}, Case{0, 2, 0}, Case{5, 1, 5}})
+        EXPECT_EQ(LessonNorm(c.chsem, c.mnj), c.norm) << c.chsem;
+    EXPECT_THROW(LessonNorm(5, 0), vb::RuntimeError);
+
+    DB->Execute("UPDATE SPNAGR SET CHSEM=8 WHERE IDN=?", {idn_});  // norm 4 lessons
+    addLesson(idn_, QDate(2010, 8, 30), 1);                         // one current lesson before the period
+    for (int week = 0; week < 2; ++week)
+        for (int day = 0; day < 2; ++day) addLesson(idn_, QDate(1999, 9, 6 + 7 * week + day), 1, project_);
+    ASSERT_TRUE(create(QDate(2010, 9, 6), QDate(2010, 9, 17), true, 1));
+    EXPECT_EQ(moreFlags(idn_), (QList<bool>{false, false, false, false, true}));
+    EXPECT_EQ(workload(idn_, "K_UR").toInt(), 5);
+}
+
+TEST_F(TekRaspTest, RefusalsChangeNothing) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    struct Case { QDate from, to; int week; const char* message; };
+    const Case cases[] = {
+        {QDate(2010, 9, 1), QDate(2010, 9, 30), 3,
+         "Номер начальной недели превышает максимальное количество недель основного расписания. Установите "
+         "параметр \"Начать с недели\" в значение не превышающее 2."},
+        {QDate(2010, 9, 30), QDate(2010, 9, 1), 1, "Дата начала периода позднее даты его окончания."},
+        {QDate(2010, 8, 31), QDate(2010, 9, 30), 1,
+         "Дата начала периода раньше даты начала действия проекта. Она должна быть 01.09.2010 г. или позже."},
+        {QDate(2010, 9, 1), QDate(2011, 1, 1), 1,
+         "Дата окончания периода позже даты окончания действия проекта. Она должна быть 31.12.2010 г. или раньше."},
+    };
+    for (const auto& c : cases) {
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_FALSE(CreateTekRaspForPeriod(request(c.from, c.to, c.week)));
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(s.messages()[0], QString::fromUtf8(c.message));
+        EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbExclamation);
+    }
+    // Saying No to the first question ends it too.
+    ui::Script no{ui::button(ui::vbNo)};
+    EXPECT_FALSE(CreateTekRaspForPeriod(request(QDate(2010, 9, 1), QDate(2010, 9, 30), 1)));
+    EXPECT_EQ(no.messages()[0], "Создать текущее расписание на период с 01.09.2010 по 30.09.2010, используя проект " +
+                                    QString::number(project_) + " основного расписания?");
+    EXPECT_EQ(ui::defaultOf(no.asked()[0].style), 1);
+    EXPECT_TRUE(currentDates().isEmpty());
+    EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+}
+
+TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    const int byHand = addLesson(idn_, QDate(2010, 9, 7), 4);
+    DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {byHand});
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_EQ(currentDates().size(), 2);  // the hand-placed lesson was replaced by the copy
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+    UndoLast();
+    EXPECT_TRUE(currentDates().isEmpty());
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить удаление текущего расписания");
+    UndoLast();
+    EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+    // It comes back as placed by hand.
+    EXPECT_TRUE(GetFieldValue("SELECT HAND FROM UROKI WHERE IDR=0", "HAND").toBool());
+    EXPECT_FALSE(UndoRedo().undoEnabled);
+}
+
+TEST_F(TekRaspTest, StartUpEntryCopiesTheWholeProjectAsOneGroup) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    addLesson(0, QDate(1999, 9, 7), 1, project_, true, 3);
+    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=? WHERE IDR=?", {QDate(2010, 9, 6), QDate(2010, 9, 19), project_});
+    InvalidateProjectCache();
+    if (project_ != 1) GTEST_SKIP() << "the fresh file's project is not number 1";
+    settings::SaveSetting("User", "CreateBD", "1111111111111");  // too short: nothing happens
+    CreateTekRasp();
+    EXPECT_TRUE(currentDates().isEmpty());
+    settings::SaveSetting("User", "CreateBD", "111111111111111");
+    CreateTekRasp();
+    EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 6)});
+    EXPECT_EQ(currentDates("ZP=True"), QList<QDate>{QDate(2010, 9, 7)});
+    EXPECT_EQ(settings::GetSetting("User", "RD_Tip"), "2");
+    EXPECT_EQ(OsnIDR, 1);
+    // Deletions and additions share one marker.
+    auto groups = DB->OpenRecordset("SELECT Count(*) FROM (SELECT DISTINCT [ONE] FROM [LAST])", dao::dbOpenSnapshot);
+    EXPECT_EQ(groups->value(0).toInt(), 1);
+}
+
+TEST_F(TekRaspTest, DeletingAutomaticLessonsOnlyKeepsThoseByHandAndTheBans) {
+    const int automatic = addLesson(idn_, QDate(2010, 9, 6), 1);
+    const int byHand = addLesson(idn_, QDate(2010, 9, 6), 2);
+    DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {byHand});
+    addLesson(0, QDate(2010, 9, 6), 3, 0, true, 3);
+    addLesson(idn_, QDate(2010, 10, 6), 1);       // outside the period
+    addLesson(idn_, QDate(2010, 9, 6), 1, project_);  // a project's row is never touched
+    // Delete? Yes; lessons exist, delete anyway? Yes; automatic Yes, by hand No, bans Yes; confirm Yes; done.
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbNo),
+                 ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_TRUE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_EQ(s.messages()[0], "Текущее расписание в периоде c 01.09.2010 по 30.09.2010 будет удалено! Продолжить?");
+    EXPECT_EQ(s.messages().last(), "Текущее расписание удалено.");
+    auto left = DB->OpenRecordset("SELECT ID FROM UROKI WHERE IDR=0 ORDER BY ID", dao::dbOpenSnapshot);
+    QList<int> ids;
+    for (; !left->Eof(); left->MoveNext()) ids << left->value(0).toInt();
+    EXPECT_FALSE(ids.contains(automatic));
+    EXPECT_TRUE(ids.contains(byHand));
+    EXPECT_EQ(ids.size(), 2);  // the lesson by hand and the one outside the period; the automatic ban went
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить удаление текущего расписания");
+    UndoLast();
+    EXPECT_EQ(currentDates("1=1").size(), 4);
+}
