@@ -1,20 +1,34 @@
-// The program's entry point.
+// The program's entry point: the application object, the Russian conventions, the connections from the
+// frame to the subsystems above it, then start-up and the message loop.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QWidget>
 
+#include "current/undo.h"
 #include "platform/compat/vb.h"
-#include "platform/ui/ui.h"
+#include "shell/frmMain.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The subsystems above the shell hand it what it calls.
+void installHooks() {
+    frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("raspisanie"));
     vb::SetRussianLocale();
 
-    QMainWindow w;
-    w.setWindowTitle(ui::appTitle());
-    w.setCentralWidget(new QMdiArea(&w));
-    w.resize(1024, 700);
-    w.show();
+    installHooks();
+
+    if (!Main(QApplication::arguments().mid(1))) {
+        // Start-up ended before the main window: the program ends once the splash has gone.
+        bool anyVisible = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) anyVisible = anyVisible || w->isVisible();
+        if (!anyVisible) return 0;
+    }
     return QApplication::exec();
 }

@@ -70,3 +70,22 @@ inline int DocIDR = 0;  // the timetable version the difficulty chart uses when 
 
 // ---- Report lists (inline, like the blocks above) ----
 inline qint16 TipSpr = 0;  // the kind handed to a child window; -100 only during the stream-once report fill
+
+// ---- Start-up and the main window (inline, like the blocks above) ----
+inline bool PrintBig = false;    // enlarge the cells of printed timetables (setting Uvelpech)
+inline int BadExit = 0;          // 1: the previous run did not end normally
+inline bool AppStarted = false;  // true once start-up has opened the database and is showing the main window
+inline int TipUch = 0;           // institution type; also the word set of the terminology tables
+inline QString TipUchName[3];    // "Колледж", "Школа", "ВУЗ"
+inline QString TermLetter[2][3];  // [word set][0 teacher, 1 group, 2 classroom]
+inline QString TermName[2][3];
+inline QString TermDative[2][3];
+inline qint32 Colors[8] = {};  // highlight palette, 0xBBGGRR
+inline int KolDoc = 0;         // timetable boards open, at most 3
+inline int TipLV = 0;          // list window kind 1..4 handed to LoadNewLV
+inline int TipAnl = 0;         // workload analysis kind 0..3 handed to LoadNewAnl
+inline bool Podtv[7] = {};     // confirm: 0 assign, 1 replace, 2 move, 3 copy, 4 restore, 5 cancel, 6 ban
+inline bool DefDa = false;     // propose "Да" as the default answer of confirmations
+inline int MsgDefBtn = 256;    // 0 when DefDa, else the flag that makes the second button the default
+inline bool ShowZan = true;
+inline bool ShowPodch = true;

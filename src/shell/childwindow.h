@@ -1,0 +1,61 @@
+#pragma once
+// The child windows inside the main window. The main window calls its commands on whichever child window is
+// in front through this interface; a window overrides the operations that suit it, and every other one does
+// nothing, so a command aimed at a window that does not have it is a silent no-op.
+//
+// A window's name (`objectName()`: "frmDocument" for a board, "frmSPRAV" for a reference book …) and caption
+// (`windowTitle()`) are how the main window finds and tells windows apart; its "Tag" property is the tag.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(const QString& name, QWidget* parent = nullptr);
+
+    QString name() const { return objectName(); }
+    QString tag() const;
+    void setTag(const QString& tag);
+
+    // Refill from the database.
+    virtual void Ref() {}
+    // Print the content.
+    virtual void bPrint_click() {}
+    // Lesson journal of the selected row.
+    virtual void Jurnal() {}
+    // Act as if the button of the window's own tool bar with this key were pressed.
+    virtual void Toolbar1_ButtonClick(const QString& key) { (void)key; }
+    // Reference books: the change count the window was last filled at.
+    virtual double Ref_cur() const { return 0; }
+
+    // Timetable boards.
+    virtual void Nazn() {}
+    virtual void ChPr() {}
+    virtual void ChAu() {}
+    virtual void Otmn() {}
+    virtual void voss() {}
+    virtual void zapr() {}
+    virtual void prop() {}
+    virtual void NagrView(int n) { (void)n; }
+    virtual void NagrView2() {}
+    virtual void Pic_MouseDown(int button, int shift, double x, double y) {
+        (void)button, (void)shift, (void)x, (void)y;
+    }
+    virtual void All_Ref() {}
+    virtual void УстановитьПГА(int tip) { (void)tip; }
+    // The board's number 1..3 (0 for any other window).
+    virtual int ldocc() const { return 0; }
+    // Index of the board's current cell label.
+    virtual int nv() const { return 0; }
+};
+
+// The windows of the later subsystems register here under their names ("frmDocument", "frmSPRAV", "LView",
+// "frmListZam", "frmProb", "frmOsnNagr", "frmAnl", "frmPFT", …); the factories of the main window create them
+// by name. A window reads its hand-over values (TipSpr, TipLV, …) and sets its caption when it is created.
+using ChildWindowFactory = std::function<ChildWindow*()>;
+void RegisterChildWindow(const QString& name, ChildWindowFactory factory);
+void UnregisterChildWindow(const QString& name);
+bool ChildWindowRegistered(const QString& name);
+// A new window of that name, or none while no such window is registered.
+ChildWindow* CreateChildWindow(const QString& name);

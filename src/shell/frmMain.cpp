@@ -1,0 +1,658 @@
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+
+#include "childwindow.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/openers.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "frmBrowser.h"
+#include "frmTip.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shellhooks.h"
+
+namespace {
+
+QPointer<frmMain> g_main;
+std::function<void()> g_undo;
+std::function<void()> g_redo;
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kUser = QStringLiteral("User");
+
+// One step of a sequence whose failing steps are skipped.
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+bool settingBool(const QString& section, const QString& key, const QString& def) {
+    return vb::CBool(QVariant(settings::GetSetting(section, key, def)));
+}
+
+// A stored placement number: decimal text in the user's locale (or plain digits); anything else is an error.
+double settingNumber(const QString& key, double def) {
+    const QString text = settings::GetSetting(kSettings, key, QString::number(def, 'f', 2));
+    bool ok = false;
+    double v = QLocale(QLocale::Russian, QLocale::Russia).toDouble(text.trimmed(), &ok);
+    if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Type mismatch"));
+    return static_cast<float>(v);
+}
+
+MainPlacement defaultsOf(const WinRect& a) {
+    MainPlacement p;
+    p.left = a.left + 0.1 * (a.right - a.left);
+    p.top = a.top + 0.1 * (a.bottom - a.top);
+    p.width = 0.8 * std::abs(a.right - a.left);
+    p.height = 0.8 * std::abs(a.bottom - a.top);
+    return p;
+}
+
+qint32 roundTwips(double v) { return static_cast<qint32>(vb::CLng(v)); }
+
+WinRect rectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+QDate dateOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || v.isNull()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Type mismatch"));
+    return vb::DateFromSerial(d);
+}
+
+// Captions of the windows the factories find again.
+QString sprCaption(int kind) {
+    static const char* const captions[] = {"Нагрузка",        "Специальности",    "Учебные группы", "Преподаватели",
+                                           "Аудитории",       "Типы аудиторий",   "Дисциплины",     "Кафедры",
+                                           "Праздничные дни", "Причины запретов", "Время занятий",  "Пользователи",
+                                           "Типы занятий",    "",                 "Типы групп",     "Студенты",
+                                           "Проекты расписаний", "Виды обучения"};
+    if (kind < 0 || kind > 17) return {};
+    return Term(QString::fromUtf8(captions[kind]));
+}
+
+QString anlCaption(int kind) {
+    static const char* const captions[] = {"Анализ нагрузки преподавателей", "Анализ нагрузки групп",
+                                           "Анализ нагрузки аудиторий", "Анализ нагрузки типов аудиторий"};
+    if (kind < 0 || kind > 3) return {};
+    return Term(QString::fromUtf8(captions[kind]));
+}
+
+struct LvKind {
+    const char* caption;
+    const char* window;
+};
+const LvKind kLvKinds[] = {{"Динамика трудности расписания", "LView"},
+                           {"Журнал замен занятий", "frmListZam"},
+                           {"Лист проблем", "frmProb"},
+                           {"Журнал неназначенных занятий", "frmOsnNagr"}};
+
+}  // namespace
+
+// ---- Placement arithmetic ----
+
+WinRect PixelsToTwips(const WinRect& r) {
+    return {r.left * TwipsPerPixel, r.top * TwipsPerPixel, r.right * TwipsPerPixel, r.bottom * TwipsPerPixel};
+}
+
+bool RectInside(const WinRect& inner, const WinRect& outer) {
+    const auto inH = [&](qint32 x) { return x >= outer.left - 120 && x <= outer.right + 120; };
+    const auto inV = [&](qint32 y) { return y >= outer.top - 120 && y <= outer.bottom + 120; };
+    return inH(inner.left) && inH(inner.right) && inV(inner.top) && inV(inner.bottom);
+}
+
+MainPlacement ComputeMainPlacement(const WinRect& primary,
+                                   const std::function<WinRect(const MainPlacement&)>& nearest) {
+    try {
+        const MainPlacement d = defaultsOf(primary);
+        MainPlacement p;
+        p.left = settingNumber(QStringLiteral("MainLeft"), d.left);
+        p.top = settingNumber(QStringLiteral("MainTop"), d.top);
+        p.width = settingNumber(QStringLiteral("MainWidth"), d.width);
+        p.height = settingNumber(QStringLiteral("MainHeight"), d.height);
+        p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), 0)));
+        // A window is never restored minimized; any other unknown state counts as normal.
+        if (p.state != 2) p.state = 0;
+        const WinRect b = nearest(p);
+        // A maximized window fills the work area of its monitor, which is inside by definition.
+        const WinRect r = p.state == 2 ? b
+                                       : WinRect{roundTwips(p.left), roundTwips(p.top), roundTwips(p.left + p.width),
+                                                 roundTwips(p.top + p.height)};
+        if (!RectInside(r, b)) {
+            p = defaultsOf(b);
+            p.state = 0;
+        }
+        return p;
+    } catch (...) {
+        MainPlacement f;
+        f.left = 1000;
+        f.top = 1000;
+        f.width = 10000;
+        f.height = 7000;
+        return f;
+    }
+}
+
+// ---- The window ----
+
+frmMain* frmMain::instance() { return g_main.data(); }
+
+void frmMain::setUndoRedoCommands(std::function<void()> undo, std::function<void()> redo) {
+    g_undo = std::move(undo);
+    g_redo = std::move(redo);
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    g_main = this;
+
+    MDIArea = new QMdiArea(this);
+    MDIArea->setObjectName(QStringLiteral("MDIArea"));
+    MDIArea->setBackground(QColor(0x80, 0x80, 0x80));
+    setCentralWidget(MDIArea);
+
+    createBars();
+
+    sbStatusBar = new QStatusBar(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    panelStatus = new QLabel(QStringLiteral("Готово"), sbStatusBar);
+    panelDate = new QLabel(sbStatusBar);
+    panelWeek = new QLabel(sbStatusBar);
+    panelDate->setMinimumWidth(90);
+    panelWeek->setMinimumWidth(90);
+    sbStatusBar->addWidget(panelStatus, 1);
+    sbStatusBar->addPermanentWidget(panelDate);
+    sbStatusBar->addPermanentWidget(panelWeek);
+    setStatusBar(sbStatusBar);
+
+    Timer1 = new QTimer(this);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(0);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(60000);
+    TimerAvtoObn = new QTimer(this);
+    TimerAvtoObn->setInterval(6000);
+
+    // The rest of the program reaches the frame through these.
+    QPointer<QLabel> status = panelStatus;
+    setStatusSink([status](const QString& text) {
+        if (status) status->setText(text);
+    });
+    setUndoRedoSink([this](const UndoRedoState& s) { applyUndoRedo(s); });
+    setRefFormsHook([this] { ref_forms(); });
+    shellhooks::setCommandHook([this](const QString& command) { RunCommand(command); });
+    InstallAssistant(MDIArea);
+}
+
+frmMain::~frmMain() {
+    if (g_main == this) {
+        setStatusSink(nullptr);
+        setUndoRedoSink(nullptr);
+        setRefFormsHook(nullptr);
+        shellhooks::setCommandHook(nullptr);
+    }
+}
+
+QString frmMain::AppTitleText() const {
+    return QStringLiteral("Ливорта-расписание ВУЗ") + QStringLiteral(" - ") +
+           QStringLiteral("редактор учебного расписания");
+}
+
+WinRect frmMain::GetWorkArea(bool primaryOnly) const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!primaryOnly && QGuiApplication::screens().size() > 1) {
+        const QPoint centre = geometry().center();
+        QScreen* best = QGuiApplication::screenAt(centre);
+        if (!best) {
+            // Nearest monitor: the one whose work area is closest to the window's centre.
+            qint64 bestDistance = -1;
+            for (QScreen* s : QGuiApplication::screens()) {
+                const QRect a = s->availableGeometry();
+                const int dx = std::max({a.left() - centre.x(), 0, centre.x() - a.right()});
+                const int dy = std::max({a.top() - centre.y(), 0, centre.y() - a.bottom()});
+                const qint64 dist = qint64(dx) * dx + qint64(dy) * dy;
+                if (bestDistance < 0 || dist < bestDistance) {
+                    bestDistance = dist;
+                    best = s;
+                }
+            }
+        }
+        if (best) screen = best;
+    }
+    if (!screen) return {0, 0, 800, 600};
+    return rectOf(screen->availableGeometry());
+}
+
+void frmMain::applyPlacement(const MainPlacement& p) {
+    move(qRound(p.left / TwipsPerPixel), qRound(p.top / TwipsPerPixel));
+    resize(std::max(1, qRound(p.width / TwipsPerPixel)), std::max(1, qRound(p.height / TwipsPerPixel)));
+    setWindowState(p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void frmMain::RestoreMainPos() {
+    const MainPlacement p = ComputeMainPlacement(PixelsToTwips(GetWorkArea(true)), [this](const MainPlacement& q) {
+        applyPlacement(q);
+        return PixelsToTwips(GetWorkArea(false));
+    });
+    applyPlacement(p);
+}
+
+void frmMain::Form_Load() {
+    // The menus' own changes at load (items hidden and shown) join the steps below where their items live.
+    step([&] { RestoreMainPos(); });
+    step([&] {
+        mnuViewToolbar->setChecked(settingBool(kSettings, QStringLiteral("Tool0"), QStringLiteral("1")));
+    });
+    step([&] {
+        mnuViewToolbar1->setChecked(settingBool(kSettings, QStringLiteral("Tool1"), QStringLiteral("0")));
+    });
+    step([&] {
+        mnuViewStatusBar->setChecked(settingBool(kSettings, QStringLiteral("StBar"), QStringLiteral("1")));
+    });
+    step([&] {
+        tbToolBar->setVisible(mnuViewToolbar->isChecked());
+        tbSpr->setVisible(mnuViewToolbar1->isChecked());
+        if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
+        sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
+    });
+    if (AppStarted) {
+        step([&] {
+            if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));
+            const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
+            panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));
+            panelDate->setToolTip(QStringLiteral("Рабочая дата"));
+            panelWeek->setText(QStringLiteral("Неделя: ") + QString::number(NomNed(datr, false)));
+            panelWeek->setToolTip(QStringLiteral("Неделя рабочей даты"));
+        });
+        step([&] {
+            if (!ActiveChild()) LoadNewDoc();
+        });
+    } else {
+        step([&] { ShowWorkCommands(false); });
+    }
+    step([&] {
+        QString req = settings::GetSetting(kUser, QStringLiteral("ReQ"), QStringLiteral("0000000"));
+        if (req.size() < 7) req = QStringLiteral("0000000");
+        for (int i = 0; i < 7; ++i) {
+            try {
+                Podtv[i] = vb::CBool(QVariant(req.mid(i, 1)));
+            } catch (...) {
+            }
+        }
+    });
+    step([&] {
+        DefDa = settingBool(kUser, QStringLiteral("RDf"), QStringLiteral("0"));
+        MsgDefBtn = DefDa ? 0 : 256;
+    });
+    step([&] { ShowZan = settingBool(kUser, QStringLiteral("ShZ"), QStringLiteral("1")); });
+    step([&] { ShowPodch = settingBool(kUser, QStringLiteral("ShU"), QStringLiteral("1")); });
+    step([&] { QuickFind = settingBool(kUser, QStringLiteral("ShC"), QStringLiteral("1")); });
+    step([&] { ResetUndoRedo(); });
+    step([&] {
+        const bool manual = QFileInfo(shell::InAppPath(QStringLiteral("Руководство пользователя.pdf"))).isFile();
+        if (QAction* b = toolButton(QStringLiteral("keyHelp"))) b->setEnabled(manual);
+    });
+    step([&] {
+        if (QAction* b = toolButton(QStringLiteral("keyRef"))) b->setVisible(false);
+    });
+    step([&] {
+        if (TipsWantedAtStartup()) {
+            frmTip tip(this);
+            ui::ShowModal(&tip);
+        }
+    });
+    for (const char* folder : {"Архив", "Документы", "www"}) {
+        step([&] {
+            const QString path = shell::InAppPath(QString::fromUtf8(folder));
+            if (!QFileInfo::exists(path)) QDir().mkpath(path);
+        });
+    }
+    step([&] { Timer2->setInterval(0); });
+    step([&] {
+        if (QFileInfo(AssistPath).isFile()) {
+            ShowAssistant(false);
+        } else if (QAction* b = toolButton(QStringLiteral("keyStart"))) {
+            b->setVisible(false);
+        }
+    });
+    step([&] { SetStatusText(QStringLiteral("Готово")); });
+    step([&] {
+        if (vb::Val(settings::GetSetting(kUser, QStringLiteral("IsOurHelp"), QString())) == 1)
+            mnuWindowTileVertical_Click();
+    });
+    step([&] {
+        // Only when the first board is alone with the main window: the assistant or a splash still on screen
+        // keeps the board's default state.
+        int count = 1 + static_cast<int>(MDIArea->subWindowList().size());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && !w->inherits("QMenu")) ++count;
+        if (count != 2) return;
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            auto* c = qobject_cast<ChildWindow*>(sub->widget());
+            if (!c || c->tag() != QStringLiteral("frmDocument")) continue;
+            const int state = vb::CInt(vb::Val(QStringLiteral("0") + settings::GetSetting(
+                                                                            kUser, QStringLiteral("DocSverRazv"),
+                                                                            QStringLiteral("0"))));
+            if (state == 1)
+                sub->showMinimized();
+            else if (state == 2)
+                sub->showMaximized();
+            else
+                sub->showNormal();
+            break;
+        }
+    });
+    step([&] {
+        QString title = AppTitleText();
+        if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
+        setWindowTitle(title);
+    });
+    Timer3->start();
+    TimerAvtoObn->start();
+    WriteLog(QStringLiteral("Открыто главное окно"));
+}
+
+// ---- Bars ----
+
+void frmMain::mnuViewToolbar_Click() {
+    step([&] {
+        mnuViewToolbar->setChecked(!mnuViewToolbar->isChecked());
+        tbToolBar->setVisible(mnuViewToolbar->isChecked());
+    });
+}
+
+void frmMain::mnuViewToolbar1_Click() {
+    step([&] {
+        mnuViewToolbar1->setChecked(!mnuViewToolbar1->isChecked());
+        tbSpr->setVisible(mnuViewToolbar1->isChecked());
+        if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
+    });
+}
+
+void frmMain::mnuViewStatusBar_Click() {
+    step([&] {
+        mnuViewStatusBar->setChecked(!mnuViewStatusBar->isChecked());
+        sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
+    });
+}
+
+void frmMain::ShowWorkCommands(bool flag) {
+    // The menus join this switch where their items live.
+    step([&] { panelDate->setVisible(flag); });
+    step([&] {
+        for (QAction* a : tbSpr->actions()) a->setEnabled(flag);
+        for (QAction* a : tbToolBar->actions()) a->setEnabled(flag);
+    });
+    step([&] {
+        for (const char* key : {"keyNew", "Open"})
+            if (QAction* b = toolButton(QString::fromLatin1(key))) b->setEnabled(true);
+    });
+}
+
+void frmMain::mnuBrowser_Click() {
+    step([] { ShowAssistant(true); });
+}
+
+void frmMain::mnuWindowTileVertical_Click() {
+    step([&] {
+        QList<QMdiSubWindow*> subs;
+        for (QMdiSubWindow* s : MDIArea->subWindowList(QMdiArea::StackingOrder))
+            if (s->isVisible() && !s->isMinimized()) subs << s;
+        if (subs.isEmpty()) return;
+        const QRect area = MDIArea->viewport()->rect();
+        const int n = static_cast<int>(subs.size());
+        const int w = area.width() / n;
+        for (int i = 0; i < n; ++i) {
+            subs[i]->showNormal();
+            subs[i]->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+        }
+    });
+}
+
+// ---- Factories ----
+
+QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindowList(QMdiArea::CreationOrder); }
+
+QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
+    QMdiSubWindow* sub = MDIArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(window->windowTitle());
+    window->show();
+    sub->show();
+    MDIArea->setActiveSubWindow(sub);
+    return sub;
+}
+
+void frmMain::bringForward(QMdiSubWindow* sub, bool repaint) {
+    sub->show();
+    if (sub->isMinimized()) sub->showNormal();
+    MDIArea->setActiveSubWindow(sub);
+    if (repaint && sub->widget()) sub->widget()->update();
+}
+
+void frmMain::LoadNewDoc() {
+    WriteLog(QStringLiteral("Открытие планшета"));
+    step([&] {
+        if (KolDoc < 3) {
+            // A board counts only once it is there; the board gives its number back when it unloads.
+            if (ChildWindow* board = CreateChildWindow(QStringLiteral("frmDocument"))) {
+                showChild(board);
+                ++KolDoc;
+            }
+            return;
+        }
+        if (ChildWindow* active = ActiveChild(); active && active->windowTitle().left(7) == QStringLiteral("Планшет"))
+            return;
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            auto* c = qobject_cast<ChildWindow*>(sub->widget());
+            if (c && c->windowTitle().startsWith(QStringLiteral("Планшет")) && c->ldocc() == 1) {
+                bringForward(sub, false);
+                return;
+            }
+        }
+    });
+}
+
+void frmMain::LoadNewSpr() {
+    const QString caption = sprCaption(TipSpr);
+    WriteLog(QStringLiteral("Открытие окна ") + caption + QStringLiteral(" (") + QString::number(TipSpr) +
+             QStringLiteral(")"));
+    if (TipSpr < 0 || TipSpr > 17) return;
+    step([&] {
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            if (sub->widget() && sub->widget()->windowTitle() == caption) {
+                bringForward(sub, true);
+                return;
+            }
+        }
+        if (ChildWindow* w = CreateChildWindow(QStringLiteral("frmSPRAV"))) showChild(w);
+    });
+}
+
+void frmMain::LoadNewAnl() {
+    if (TipAnl < 0 || TipAnl > 3) return;
+    const QString caption = anlCaption(TipAnl);
+    WriteLog(caption);
+    step([&] {
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            if (sub->widget() && sub->widget()->windowTitle() == caption) {
+                bringForward(sub, true);
+                return;
+            }
+        }
+        if (ChildWindow* w = CreateChildWindow(QStringLiteral("frmAnl"))) showChild(w);
+    });
+}
+
+void frmMain::LoadNewLV() {
+    // Only the four list kinds exist; any other value opens nothing.
+    if (TipLV < 1 || TipLV > 4) return;
+    const LvKind& kind = kLvKinds[TipLV - 1];
+    const QString caption = Term(QString::fromUtf8(kind.caption));
+    WriteLog(caption);
+    step([&] {
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            if (!sub->widget()) continue;
+            const QString title = sub->widget()->windowTitle();
+            // The substitution journal adds its period to its caption.
+            if (title == caption || title.toLower().contains(caption.toLower())) {
+                bringForward(sub, false);
+                return;
+            }
+        }
+        if (ChildWindow* w = CreateChildWindow(QString::fromLatin1(kind.window))) showChild(w);
+    });
+}
+
+void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
+    WriteLog(caption);
+    step([&] {
+        bool found = false;
+        const QString wanted = caption.toUpper();
+        for (QMdiSubWindow* sub : LoadedWindows()) {
+            if (!sub->widget()) continue;
+            const QString title = sub->widget()->windowTitle().trimmed();
+            if (title.size() >= caption.size() && title.toUpper().startsWith(wanted)) {
+                sub->show();
+                found = true;
+            }
+        }
+        if (!found && windowName == QStringLiteral("frmPFT")) {
+            if (ChildWindow* w = CreateChildWindow(QStringLiteral("frmPFT"))) showChild(w);
+        }
+    });
+}
+
+// ---- The child window in front ----
+
+ChildWindow* frmMain::ActiveChild() const {
+    QMdiSubWindow* sub = MDIArea->currentSubWindow();
+    return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
+}
+
+void frmMain::CallActive(const std::function<void(ChildWindow&)>& operation) {
+    step([&] {
+        if (ChildWindow* c = ActiveChild()) operation(*c);
+    });
+}
+
+void frmMain::ref_forms() {
+    step([&] {
+        ChildWindow* c = ActiveChild();
+        if (c && c->name() == QStringLiteral("frmDocument")) c->All_Ref();
+    });
+}
+
+void frmMain::mnuFileClose_Click() {
+    step([&] {
+        if (QMdiSubWindow* sub = MDIArea->currentSubWindow()) sub->close();
+    });
+}
+
+// ---- Undo and Redo ----
+
+void frmMain::applyUndoRedo(const UndoRedoState& state) {
+    undoRedo_ = state;
+    if (QAction* b = toolButton(QStringLiteral("Undo"))) {
+        b->setEnabled(state.undoEnabled);
+        b->setToolTip(state.undoCaption);
+    }
+    if (QAction* b = toolButton(QStringLiteral("Redo"))) {
+        b->setEnabled(state.redoEnabled);
+        b->setToolTip(state.redoCaption);
+    }
+    emit undoRedoChanged();
+}
+
+void frmMain::Undo() {
+    step([] {
+        if (g_undo) g_undo();
+    });
+}
+
+void frmMain::Redo() {
+    step([] {
+        if (g_redo) g_redo();
+    });
+}
+
+void frmMain::RunCommand(const QString& command) {
+    static const QHash<QString, void (frmMain::*)()> commands = {
+        {QStringLiteral("LoadNewDoc"), &frmMain::LoadNewDoc},
+        {QStringLiteral("mnuFileClose_Click"), &frmMain::mnuFileClose_Click},
+        {QStringLiteral("mnuBrowser_Click"), &frmMain::mnuBrowser_Click},
+        {QStringLiteral("mnuWindowTileVertical_Click"), &frmMain::mnuWindowTileVertical_Click},
+        {QStringLiteral("ref_forms"), &frmMain::ref_forms},
+    };
+    const auto it = commands.constFind(command);
+    if (it != commands.constEnd()) step([&] { (this->*(*it))(); });
+}
+
+// ---- Shut-down ----
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // The child windows close first; one that refuses keeps the program running.
+    MDIArea->closeAllSubWindows();
+    if (!MDIArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmMain::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    step([&] {
+        if (isMinimized()) return;
+        const QPoint p = pos();
+        const QSize s = size();
+        settings::SaveSetting(kSettings, QStringLiteral("MainLeft"), QString::number(p.x() * TwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("MainTop"), QString::number(p.y() * TwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("MainWidth"), QString::number(s.width() * TwipsPerPixel));
+        settings::SaveSetting(kSettings, QStringLiteral("MainHeight"), QString::number(s.height() * TwipsPerPixel));
+    });
+    step([&] {
+        const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+        settings::SaveSetting(kSettings, QStringLiteral("MainState"), QString::number(state));
+    });
+    step([&] {
+        const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+        settings::SaveSetting(kSettings, QStringLiteral("Tool0"), text(mnuViewToolbar->isChecked()));
+        settings::SaveSetting(kSettings, QStringLiteral("Tool1"), text(mnuViewToolbar1->isChecked()));
+        settings::SaveSetting(kSettings, QStringLiteral("StBar"), text(mnuViewStatusBar->isChecked()));
+    });
+    step([] { settings::SaveSetting(kUser, QStringLiteral("AppClose"), QStringLiteral("0")); });
+    step([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isWindow() && !w->inherits("QMenu")) w->close();
+    });
+}

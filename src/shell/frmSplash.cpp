@@ -1,0 +1,80 @@
+#include "frmSplash.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+
+namespace {
+int g_delay = 1000;
+}
+
+int frmSplash::delay() { return g_delay; }
+void frmSplash::setDelay(int ms) { g_delay = ms; }
+
+frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Редактор учебного расписания"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->installEventFilter(this);
+
+    lblLogo = new QLabel(QStringLiteral("Ливорта-расписание"), Frame1);
+    QFont big = lblLogo->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    lblLogo->setFont(big);
+    lblLogo->setAlignment(Qt::AlignCenter);
+
+    lblProductName = new QLabel(QStringLiteral("Редактор учебного расписания"), Frame1);
+    lblProductName->setAlignment(Qt::AlignCenter);
+    lblLoading = new QLabel(QStringLiteral("   Идет загрузка..."), Frame1);
+    lblVersion = new QLabel(QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision), Frame1);
+    lblVersion->setAlignment(Qt::AlignRight);
+    lblCopyright = new QLabel(QStringLiteral("Все права защищены."), Frame1);
+    lblCopyright->setAlignment(Qt::AlignCenter);
+
+    auto* inner = new QVBoxLayout(Frame1);
+    inner->addWidget(lblLogo);
+    inner->addWidget(lblProductName);
+    inner->addSpacing(12);
+    inner->addWidget(lblLoading);
+    inner->addWidget(lblVersion);
+    inner->addWidget(lblCopyright);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Frame1);
+    resize(460, 240);
+
+    // The timer runs from load, so the second showing closes as soon as messages flow again.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(g_delay);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
+    Timer1->start();
+}
+
+void frmSplash::unload() {
+    try {
+        Timer1->stop();
+        if (isModal() && result() == 0) done(QDialog::Accepted);
+        close();
+    } catch (...) {
+    }
+}
+
+void frmSplash::keyPressEvent(QKeyEvent*) { unload(); }
+void frmSplash::mousePressEvent(QMouseEvent*) { unload(); }
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Frame1 && event->type() == QEvent::MouseButtonPress) {
+        unload();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The splash window of start-up: the product's name, "Идет загрузка..." and the version. It closes itself a
+// second after it is loaded, or earlier on a click or a key.
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QTimer;
+
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget* parent = nullptr);
+
+    QFrame* Frame1;
+    QLabel* lblLogo;
+    QLabel* lblProductName;  // "Редактор учебного расписания"
+    QLabel* lblLoading;      // "   Идет загрузка..."
+    QLabel* lblVersion;      // "Версия " + major.minor.revision
+    QLabel* lblCopyright;
+    QTimer* Timer1;
+
+    // How long the window stays; 1000 ms. Tests shorten it so that nothing waits for real time.
+    static int delay();
+    static void setDelay(int ms);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void unload();
+};

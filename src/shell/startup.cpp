@@ -1,0 +1,117 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+
+#include "data/globals.h"
+#include "data/utils.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+DatabaseStep g_databaseStep;
+
+void fillTerminology() {
+    TipUchName[0] = QStringLiteral("Колледж");
+    TipUchName[1] = QStringLiteral("Школа");
+    TipUchName[2] = QStringLiteral("ВУЗ");
+    const char* const letters[2][3] = {{"П", "Г", "А"}, {"У", "К", "А"}};
+    const char* const names[2][3] = {{"Преподаватель", "Группа", "Аудитория"}, {"Учитель", "Класс", "Аудитория"}};
+    const char* const datives[2][3] = {{"преподавателям", "группам", "аудиториям"},
+                                       {"учителям", "классам", "аудиториям"}};
+    for (int set = 0; set < 2; ++set) {
+        for (int kind = 0; kind < 3; ++kind) {
+            TermLetter[set][kind] = QString::fromUtf8(letters[set][kind]);
+            TermName[set][kind] = QString::fromUtf8(names[set][kind]);
+            TermDative[set][kind] = QString::fromUtf8(datives[set][kind]);
+        }
+    }
+    const qint32 palette[8] = {0xFF0000, 0x008200, 0xCE009C, 0x000084, 0x31CF00, 0x0065FF, 0x9C00CE, 0xAACC00};
+    for (int i = 0; i < 8; ++i) Colors[i] = palette[i];
+}
+
+// From the splash on, an unexpected error is shown and start-up goes on with its next step.
+template <typename F>
+void guarded(F&& f) {
+    try {
+        f();
+    } catch (const vb::RuntimeError& e) {
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::number(e.number()) +
+                       QStringLiteral(" ") + e.description(),
+                   ui::vbOKOnly);
+    } catch (const std::exception& e) {
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. 0 ") + QString::fromUtf8(e.what()), ui::vbOKOnly);
+    }
+}
+
+}  // namespace
+
+void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
+
+bool CommandLineMonopol(const QStringList& arguments) {
+    return arguments.join(QLatin1Char(' ')).contains(QStringLiteral("/m"), Qt::CaseSensitive);
+}
+
+bool Main(const QStringList& arguments) {
+    const QDateTime now = QDateTime::currentDateTime();
+    WriteLog(QStringLiteral("Открыта программа ") + now.date().toString(QStringLiteral("dd.MM.yyyy")) +
+             QStringLiteral(" ") + now.time().toString(QStringLiteral("HH:mm:ss")));
+
+    try {
+        PrintBig = vb::CBool(QVariant(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"),
+                                                           QStringLiteral("0"))));
+    } catch (const vb::RuntimeError& e) {
+        // A damaged preference is reported and start-up goes on without it.
+        PrintBig = false;
+        ui::MsgBox(QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbCritical);
+    }
+    ChasUr = 2;
+    BadExit = vb::CLng(vb::Val(QStringLiteral("0") + settings::GetSetting(QStringLiteral("User"),
+                                                                           QStringLiteral("AppClose"),
+                                                                           QStringLiteral("0"))));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QStringLiteral("1"));
+    AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
+    Monopol = CommandLineMonopol(arguments);
+    NetVer = false;
+    fillTerminology();
+
+    {
+        auto* splash = new frmSplash;
+        splash->exec();
+    }
+
+    // The program password, when one is set, is asked before anything of the database is touched; a user
+    // who cannot give it gets no further.
+    bool allowed = true;
+    guarded([&] { allowed = CheckProgramPassword(); });
+    if (!allowed) return false;
+
+    guarded([&] {
+        auto* splash = new frmSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+
+    bool opened = false;
+    guarded([&] { opened = g_databaseStep && g_databaseStep(QString()); });
+    if (!opened) return false;
+
+    AppStarted = true;
+    bool shown = false;
+    guarded([&] {
+        auto* main = new frmMain;
+        main->Form_Load();
+        main->show();
+        shown = true;
+    });
+    return shown;
+}

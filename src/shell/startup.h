@@ -1,0 +1,20 @@
+#pragma once
+// Start-up and the program-wide values it prepares. The database step (open the file used last or create
+// the sample, load the working state) lives above this library; the entry point installs it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The database step: takes the database file's path (start-up passes the empty text) and returns true once
+// the database is open and the working state loaded; false when it failed and has told the user why.
+using DatabaseStep = std::function<bool(const QString& path)>;
+void setDatabaseStep(DatabaseStep step);
+
+// Whether the command line (without the program's name) asks for exclusive opening: "/m" anywhere, case
+// included.
+bool CommandLineMonopol(const QStringList& arguments);
+
+// Start-up: the log line, the program-wide values, the splash, the program password, the database step and
+// the main window. `arguments` are the command-line words after the program's name. True when the main
+// window is shown; false when start-up ended before it (the program then ends once the splash has closed).
+bool Main(const QStringList& arguments);
