@@ -1,0 +1,166 @@
+// The column chooser: which items a caller's column list offers, how the stored choice ticks them, the
+// clearing dialog's coupling and what OK and Cancel leave in the per-user store.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+
+#include "data/globals.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "settings/frmUrDial.h"
+#include "testutil.h"
+
+namespace {
+QVariantList five(const QVariant& second = QStringLiteral("b")) {
+    return {QStringLiteral("key"), QStringLiteral("a"), second, QStringLiteral("c"), QStringLiteral("id")};
+}
+const QStringList kSub{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+
+QString user(const QString& key) { return settings::GetSetting(QStringLiteral("User"), key, QStringLiteral("<none>")); }
+}  // namespace
+
+TEST(UrDialItems, OffersTheElementsBetweenTheFirstAndTheLastLessMinus) {
+    struct Case {
+        const char* name;
+        QVariantList sc;
+        int nper;
+        QString naim;
+        int minus;
+        bool rper;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"minus 0", five(), 0, {}, 0, false, {"a", "b", "c"}},
+        {"minus 1", five(), 0, {}, 1, false, {"a", "b"}},
+        {"expanded", five(kSub), 2, {}, 0, true, {"a", "x", "y", "z", "c"}},
+        {"replaced", five(kSub), 2, QStringLiteral("N"), 0, false, {"a", "N", "c"}},
+        {"nper beyond the offered ones", five(), 4, QStringLiteral("N"), 0, false, {"a", "b", "c"}},
+        {"nper cut off by minus", five(), 3, QStringLiteral("N"), 1, false, {"a", "b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UrDialItems(c.sc, c.nper, c.naim, c.minus, c.rper), c.expected) << c.name;
+}
+
+TEST(UrDialFlags, ShortStringsTickEverythingOtherwiseByPosition) {
+    EXPECT_EQ(UrDialFlags("10", 5), QList<bool>({true, true, true, true, true}));
+    EXPECT_EQ(UrDialFlags("01011", 5), QList<bool>({false, true, false, true, true}));
+    // Anything but "1" reads as clear; characters beyond the list are ignored.
+    EXPECT_EQ(UrDialFlags("1x2?1111", 5), QList<bool>({true, false, false, false, true}));
+}
+
+class UrDialTest : public ::testing::Test {
+protected:
+    testutil::TempAppDir dir_;
+};
+
+TEST_F(UrDialTest, PrintModeOpensWithTheStoredTicksAndOkStoresTheFlagString) {
+    settings::SaveSetting("User", "PFY", "01011");
+    frmUrDial dlg;
+    DialMode = 3;
+    dlg.univers(five(kSub), "PFY", 2, {}, 0, true);
+    QList<bool> opened;
+    ui::Script s{ui::dialog([&](QDialog*) {
+        EXPECT_EQ(dlg.windowTitle(), "Печатная форма");
+        EXPECT_EQ(dlg.frame()->title(), "Выберите графы для печати");
+        EXPECT_FALSE(DialOK);
+        for (auto* b : dlg.boxes()) opened << b->isChecked();
+        dlg.boxes().at(0)->setChecked(true);
+        dlg.OKButton_Click();
+        return dlg.result();
+    })};
+    dlg.Show();
+    EXPECT_EQ(opened, QList<bool>({false, true, false, true, true}));
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(user("PFY"), "11011");
+    EXPECT_EQ(user("UrDial1"), "0");
+}
+
+TEST_F(UrDialTest, SignatureItemDecidesUrDial1) {
+    for (bool ticked : {true, false}) {
+        frmUrDial dlg;
+        DialMode = 3;
+        dlg.univers({"k", "Группа", "Подпись", "id"}, "Opt6", 0, {}, 0, false);
+        ui::Script s{ui::dialog([&](QDialog*) {
+            dlg.boxes().last()->setChecked(ticked);
+            dlg.OKButton_Click();
+            return dlg.result();
+        })};
+        dlg.Show();
+        EXPECT_EQ(user("UrDial1"), ticked ? "1" : "0");
+    }
+}
+
+TEST_F(UrDialTest, SixteenItemsPutTheSixteenthAtTheTopOfTheSecondColumn) {
+    QVariantList sc{"k"};
+    for (int i = 0; i < 16; ++i) sc << QString::number(i);
+    sc << "id";
+    frmUrDial dlg;
+    DialMode = 3;
+    dlg.univers(sc, "Spr3", 0, {}, 0, false);
+    ui::Script s{ui::dialog([&](QDialog*) {
+        EXPECT_EQ(dlg.boxes().size(), 16);
+        EXPECT_EQ(dlg.boxes().at(0)->geometry().topLeft(), QPoint(16, 16));
+        EXPECT_EQ(dlg.boxes().at(14)->geometry().topLeft(), QPoint(16, (240 + 360 * 14) / 15));
+        EXPECT_EQ(dlg.boxes().at(15)->geometry().topLeft(), QPoint(2880 / 15, 16));
+        return int(QDialog::Rejected);
+    })};
+    dlg.Show();
+}
+
+TEST_F(UrDialTest, CancelAndCloseBoxLeaveTheStoreAlone) {
+    settings::SaveSetting("User", "Opt5", "101");
+    for (int way = 0; way < 2; ++way) {
+        frmUrDial dlg;
+        DialMode = 3;
+        dlg.univers(five(), "Opt5", 0, {}, 0, false);
+        ui::Script s{ui::dialog([&](QDialog*) {
+            for (auto* b : dlg.boxes()) b->setChecked(false);
+            if (way == 0)
+                dlg.CancelButton_Click();
+            else
+                dlg.reject();
+            return dlg.result();
+        })};
+        DialOK = true;
+        dlg.Show();
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(user("Opt5"), "101");
+    }
+}
+
+TEST_F(UrDialTest, ClearingDialogForcesBothTimetablesWhileProjectsOrWorkloadAreTicked) {
+    settings::SaveSetting("User", "MnuDel", "0010");
+    bool sawCaption = false;
+    ui::Script s{ui::dialog([&](QDialog* d) {
+        auto* dlg = static_cast<frmUrDial*>(d);
+        sawCaption = dlg->windowTitle() == "Очистить базу данных" &&
+                     dlg->frame()->title() == "Выберите данные, которые необходимо очистить:";
+        const auto b = dlg->boxes();
+        EXPECT_EQ(dlg->items(),
+                  QStringList({"Текущее расписание", "Основное расписание", "Проекты расписания", "Нагрузка"}));
+        EXPECT_TRUE(b[0]->isChecked() && b[1]->isChecked());
+        EXPECT_FALSE(b[0]->isEnabled() || b[1]->isEnabled());
+        b[3]->click();  // workload too: still forced
+        EXPECT_FALSE(b[0]->isEnabled());
+        b[2]->click();  // projects off, workload still on
+        EXPECT_FALSE(b[0]->isEnabled());
+        b[3]->click();  // both off: enabled again, ticks kept
+        EXPECT_TRUE(b[0]->isEnabled() && b[1]->isEnabled());
+        EXPECT_TRUE(b[0]->isChecked() && b[1]->isChecked());
+        b[1]->click();  // a timetable box alone couples nothing
+        EXPECT_TRUE(b[0]->isChecked());
+        dlg->OKButton_Click();
+        return dlg->result();
+    })};
+    EXPECT_TRUE(AskClearingChoice());
+    EXPECT_TRUE(sawCaption);
+    EXPECT_EQ(DialMode, 5);
+    EXPECT_EQ(user("MnuDel"), "1000");
+    EXPECT_EQ(user("UrDial1"), "0");
+}
+
+TEST_F(UrDialTest, ClearingDialogCancelledReportsFalse) {
+    ui::Script s{ui::button(ui::vbCancel)};
+    EXPECT_FALSE(AskClearingChoice());
+    EXPECT_EQ(user("MnuDel"), "<none>");
+}
