@@ -1,0 +1,60 @@
+#pragma once
+// The current-timetable window: choose the main-timetable project that drives the current timetable,
+// its active flag and start week, the period, and create or delete the current timetable of that
+// period. Shown without waiting; one instance.
+#include <QDate>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+class frmTekRas : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTekRas(QWidget* parent = nullptr);
+
+    // The main window's services the window calls: the projects reference book and the compaction
+    // command. Set once by the main window.
+    static inline std::function<void()> openProjects;
+    static inline std::function<void()> compactDatabase;
+
+    // Shows the one window, creating it when needed.
+    static frmTekRas* Open(QWidget* parent = nullptr);
+
+    void Form_Activate();
+    void Cm1_Click();
+    void Command1_Click(int index);
+    void OKButton_Click();
+    void StoreWeekOffset();
+
+    int chosenProject() const { return project_; }
+
+    QComboBox* Cm1;
+    QPushButton* Command4;
+    QCheckBox* Check1;
+    QLabel* Label1;
+    QLineEdit* Text11;
+    QSpinBox* UpDown8;
+    QDateEdit* DTPicker1[2];
+    QPushButton* Command1[2];
+    QProgressBar* PBar1;
+    QPushButton* Комманда2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void setButtonsEnabled(bool enabled);
+    void progress(int value, int maximum);
+    int project_ = 0;
+};

@@ -1,0 +1,100 @@
+// The current-timetable window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "calc_fixture.h"
+#include "current/frmTekRas.h"
+#include "current/tekrasp.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "platform/ui/ui.h"
+
+namespace {
+class TekRasWindow : public CalcDb {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        setRasp("DATNT", QDate(2026, 9, 7));  // a Monday
+        setRasp("DATKT", QDate(2026, 12, 31));
+        setRasp("DATR", QDate(2026, 9, 7));
+        setRasp("MNJ", 2);
+        first_ = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
+        DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {QDate(2026, 9, 1), QDate(2026, 12, 31)});
+        DB->Execute("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW, MEMO) VALUES (?, ?, False, 1, 'весна')",
+                    {QDate(2026, 12, 31), QDate(2027, 6, 30)});
+        second_ = GetFieldValue("SELECT Max(IDR) AS m FROM SPRASP", "m").toInt();
+        OpenJournal();
+    }
+    void TearDown() override {
+        CloseRs(rsLast);
+        CalcDb::TearDown();
+    }
+    int first_ = 0, second_ = 0;
+};
+}  // namespace
+
+TEST_F(TekRasWindow, LoadsTheVersionInUseOrTheFirstProject) {
+    setRasp("VEROS", second_);
+    frmTekRas w;
+    EXPECT_EQ(w.chosenProject(), second_);
+    EXPECT_EQ(w.Text11->text(), "2");
+    EXPECT_FALSE(w.Check1->isChecked());
+    EXPECT_EQ(w.DTPicker1[0]->date(), QDate(2026, 12, 31));
+    EXPECT_EQ(w.DTPicker1[1]->date(), QDate(2027, 6, 30));
+    EXPECT_TRUE(w.Text11->isEnabled());
+
+    setRasp("VEROS", 999);
+    KolNed = 1;
+    frmTekRas other;
+    EXPECT_EQ(other.chosenProject(), first_);
+    EXPECT_TRUE(other.Check1->isChecked());
+    EXPECT_FALSE(other.Text11->isEnabled());
+    EXPECT_FALSE(other.UpDown8->isEnabled());
+    EXPECT_FALSE(other.Label1->isEnabled());
+}
+
+TEST_F(TekRasWindow, OkRefusesAnOverlappingActiveProjectButStoresTheVersion) {
+    setRasp("VEROS", second_);
+    frmTekRas w;
+    w.Check1->setChecked(true);
+    ui::Script s{ui::button(ui::vbOK)};
+    w.OKButton_Click();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(s.messages()[0], "Данный проект основного расписания нельзя сделать действующим, т.к. он совпадает по "
+                               "периоду с проектом " +
+                                   QString::number(first_) +
+                                   ". Измените период этого проекта, либо отмените действие другого проекта.");
+    EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {second_}).toBool());
+    EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), second_);
+}
+
+TEST_F(TekRasWindow, WeekOffsetOfTheSettingsRow) {
+    struct Case { int startWeek; int fw; };
+    for (const Case c : {Case{1, 1}, Case{2, 0}}) {
+        StoreWeekOffset(c.startWeek, QDate(2026, 9, 28), QDate(2026, 10, 30));  // three weeks after DATNT
+        EXPECT_EQ(GetFieldValue("SELECT FW FROM RASP", "FW").toInt(), c.fw) << c.startWeek;
+    }
+    // The window's example: a period from Wednesday 10 September 2025, DATNT Monday 1 September 2025.
+    setRasp("DATNT", QDate(2025, 9, 1));
+    StoreWeekOffset(1, QDate(2025, 9, 10), QDate(2025, 12, 31));
+    EXPECT_EQ(GetFieldValue("SELECT FW FROM RASP", "FW").toInt(), 1);
+}
+
+TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
+    frmTekRas w;
+    bool compacted = false;
+    frmTekRas::compactDatabase = [&] { compacted = true; };
+    w.Text11->setText("5");  // beyond the cycle: the command refuses
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbYes)};
+    w.Command1_Click(0);
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_TRUE(s.messages()[1].startsWith("Для стабильной работы приложения рекомендуем"));
+    EXPECT_TRUE(compacted);
+    EXPECT_TRUE(w.OKButton->isEnabled());
+    frmTekRas::compactDatabase = nullptr;
+}
