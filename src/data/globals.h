@@ -89,3 +89,6 @@ inline bool DefDa = false;     // propose "Да" as the default answer of confir
 inline int MsgDefBtn = 256;    // 0 when DefDa, else the flag that makes the second button the default
 inline bool ShowZan = true;
 inline bool ShowPodch = true;
+
+// ---- Automatic timetabling protocol (inline, like the blocks above) ----
+inline QString OsnProtokol;  // the builder's last protocol in this run, lines ended by CR LF; empty until it writes one

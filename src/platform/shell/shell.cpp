@@ -27,7 +27,9 @@ bool OpenDocument(const QString& pathOrUrl) {
         g_recorder(pathOrUrl);
         return true;
     }
-    const QUrl url = pathOrUrl.contains(QLatin1String("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    const bool isUrl = pathOrUrl.contains(QLatin1String("://")) ||
+                       pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+    const QUrl url = isUrl ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }
 
