@@ -1,0 +1,186 @@
+#include "lvexcel.h"
+
+#include <QTreeWidget>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "data/reportlist.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+#include "platform/xl/workbook.h"
+
+namespace {
+
+bool isList(const QVariant& v) { return v.typeId() == QMetaType::QVariantList; }
+
+// The last index of an array element (-1 for an empty one); nullopt when the element is no array.
+std::optional<int> lastIndexOf(const QVariantList& a, int i) {
+    if (i < 0 || i >= a.size() || !isList(a[i])) return std::nullopt;
+    return int(a[i].toList().size()) - 1;
+}
+
+void selectBlock(xl::Application& app, int r1, int c1, int r2, int c2) {
+    app.Range(app.Cells(r1, c1), app.Cells(r2, c2)).Select();
+}
+
+}  // namespace
+
+void XlBorders(xl::Application& app, int outlineOnly) {
+    for (int b : {xl::xlDiagonalDown, xl::xlDiagonalUp})
+        SkipOnError([&] { app.Selection().Borders(b).setLineStyle(xl::xlNone); });
+    for (int b : {xl::xlEdgeLeft, xl::xlEdgeTop, xl::xlEdgeBottom, xl::xlEdgeRight}) {
+        SkipOnError([&] { app.Selection().Borders(b).setLineStyle(xl::xlContinuous); });
+        SkipOnError([&] { app.Selection().Borders(b).setWeight(xl::xlThin); });
+        SkipOnError([&] { app.Selection().Borders(b).setColorIndex(xl::xlAutomatic); });
+        SkipOnError([&] { app.Selection().Borders(b).setWeight(xl::xlMedium); });
+    }
+    if (outlineOnly != 0) return;
+    for (int b : {xl::xlInsideVertical, xl::xlInsideHorizontal}) {
+        SkipOnError([&] { app.Selection().Borders(b).setLineStyle(xl::xlContinuous); });
+        SkipOnError([&] { app.Selection().Borders(b).setWeight(xl::xlThin); });
+        SkipOnError([&] { app.Selection().Borders(b).setColorIndex(xl::xlAutomatic); });
+    }
+}
+
+int XlPrepare(xl::Application& app, const QVariantList& captions, const QString& flagsKey, int expandedPos, bool perSub,
+              bool numbered) {
+    const int U = int(captions.size()) - 1;
+    int n = U + 1;
+    const std::optional<int> subLast = lastIndexOf(captions, expandedPos);
+    if (perSub) {
+        // One flag per sub-column: the sub-columns are ordinary columns for this routine.
+        if (subLast) n += *subLast;
+        expandedPos = 0;
+    }
+    const QString all(std::max(n, 0), u'1');
+    const QString flags = (settings::GetSetting(QStringLiteral("User"), flagsKey, all).trimmed() + all).left(n);
+
+    const int o = numbered ? 1 : 0;
+    int d = 0, s = 0;
+    for (int i = 1; i <= n; ++i) {
+        const QChar ch = i - 1 < flags.size() ? flags[i - 1] : u'1';
+        const int f = ch.isDigit() && ch.unicode() < 128 ? ch.digitValue() : 0;
+        if (i == expandedPos && subLast) {
+            if (f == 0) {
+                // Each deletion moves the next sub-column into the same place.
+                const int col = o + i - d + s;
+                for (int k = 0; k <= *subLast; ++k)
+                    SkipOnError([&] {
+                        app.Columns(col).Delete();
+                        ++d;
+                    });
+            }
+            s = *subLast;
+        } else if (f == 0) {
+            SkipOnError([&] {
+                app.Columns(o + i - d + s).Delete();
+                ++d;
+            });
+        }
+    }
+    for (int row = 1; row <= 2; ++row)
+        for (int c = 1; c <= 6; ++c) SkipOnError([&] { app.Range(app.Cells(row, c), app.Cells(row, c + 1)).Merge(); });
+    return d;
+}
+
+void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& captions, int expandedPos,
+               bool selectedOnly, const QString& flagsKey, int firstTotalsCol, int, int trailing, bool perSub,
+               int& labelCol, bool listTotals) {
+    const int M = expandedPos > 0 ? lastIndexOf(captions, expandedPos).value_or(0) : 0;
+    const int U = int(captions.size()) - 1;
+    const int T = trailing;
+    const int lastCell = U + M - 1 - T;  // the last sub-item printed
+
+    SkipOnError([&] {
+        const QVariant title = app.Cells(1, 1).Value();
+        if (title.typeId() == QMetaType::QString)
+            app.Cells(1, 1).setValue(QStringLiteral("'") + Term(title.toString()));
+    });
+
+    // Headers: row 5, and the expanded column's sub-column headers in row 6.
+    int s = 0;
+    for (int i = 1; i <= U - 1 - T; ++i) {
+        if (i == expandedPos && isList(captions[i])) {
+            const QVariantList sub = captions[i].toList();
+            for (int k = 0; k <= M; ++k) {
+                if (k > 0) SkipOnError([&] { app.Columns(expandedPos + 1 + k).Insert(xl::xlShiftToRight); });
+                SkipOnError([&] { app.Cells(6, i + 1 + k).setValue(QStringLiteral("'") + sub.value(k).toString()); });
+            }
+            s = M;
+        } else {
+            SkipOnError([&] { app.Cells(5, i + 1 + s).setValue(QStringLiteral("'") + ValueText(captions[i])); });
+        }
+    }
+
+    // Rows from row 7; the column totals add up what the printed cells show.
+    std::vector<std::optional<double>> totals(std::max(U + M, 0));
+    int r = 0;
+    qint32 q = 0;
+    const int rows = lv ? lv->topLevelItemCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        const QTreeWidgetItem* item = lv->topLevelItem(row);
+        if (selectedOnly && !item->isSelected()) continue;
+        if (labelCol == 0) labelCol = 2;
+        const QString label = item->text(labelCol);
+        if (!listTotals && label == kTotalsLabel) continue;
+        ++r;
+        if (listTotals && label.left(5).toLower() != QStringLiteral("итого")) {
+            ++q;
+            SkipOnError([&] { app.Cells(r + 6, 1).setValue(q); });
+        } else {
+            q = 0;
+        }
+        for (int c = 1; c <= lastCell; ++c) {
+            const QString text = item->text(c);
+            SkipOnError([&] {
+                app.Cells(r + 6, c + 1).setValue(QStringLiteral("'") + (text.isEmpty() ? QStringLiteral(" ") : text));
+            });
+            if (c < int(totals.size())) totals[c] = totals[c].value_or(0) + ValueNumber(text);
+        }
+    }
+
+    if (!listTotals) {
+        const int g =
+            int(vb::Val(settings::GetSetting(QStringLiteral("User"), QStringLiteral("UrDial1"), QStringLiteral("1"))));
+        for (int c = std::max(firstTotalsCol, 0); c <= U + M - 1 - g && c < int(totals.size()); ++c)
+            SkipOnError([&] { app.Cells(r + 7, c + 1).setValue(totals[c] ? QVariant(*totals[c]) : QVariant()); });
+        SkipOnError([&] {
+            app.Cells(r + 7, labelCol + 1).setValue(QStringLiteral("Итого:"));
+            app.Cells(r + 7, labelCol + 1).Font().setBold(true);
+        });
+    }
+
+    if (expandedPos > 0) {
+        SkipOnError([&] { app.Cells(5, expandedPos + 1).setHorizontalAlignment(xl::xlCenter); });
+        SkipOnError([&] {
+            if (M < 0)
+                app.Range(app.Cells(5, expandedPos + 1), app.Cells(6, expandedPos + 1)).Merge();
+            else
+                app.Range(app.Cells(5, expandedPos + 1), app.Cells(5, expandedPos + 1 + M)).Merge();
+        });
+    }
+    for (int t = 1; t <= 4; ++t) {
+        SkipOnError([&] { app.Cells(t, 1).setHorizontalAlignment(xl::xlCenter); });
+        SkipOnError([&] { app.Range(app.Cells(t, 1), app.Cells(t, U - T + std::max(M, 0))).Merge(); });
+    }
+
+    const int d = XlPrepare(app, captions, flagsKey, expandedPos, perSub, true);
+    const int W = U + std::max(M, 0) - d - T;
+
+    SkipOnError([&] {
+        selectBlock(app, 5, 1, 6, W);
+        XlBorders(app, 0);
+    });
+    const int L = listTotals ? r + 6 : r + 7;
+    SkipOnError([&] {
+        selectBlock(app, 7, 1, L, W);
+        XlBorders(app, 0);
+    });
+    SkipOnError([&] {
+        selectBlock(app, L, 1, L, W);
+        XlBorders(app, 0);
+    });
+    SkipOnError([&] { app.Cells(1, 1).Select(); });
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The common work of the printed reports on the workbook model: the grid of the selection, the removal
+// of the columns the user unticked in the column chooser, and a whole report list written into the
+// active sheet (headers in rows 5 and 6, one row per list row from row 7, a totals row, borders).
+// Every step that the sheet refuses is skipped; nothing is reported here, the print command that calls
+// these routines reports the outcome of the whole print.
+#include <QString>
+#include <QVariantList>
+
+class QTreeWidget;
+
+namespace xl {
+class Application;
+}
+
+// Draws the selection's grid: no diagonals, a medium outline and, when `outlineOnly` is 0, thin inner
+// lines (any other value leaves the inner lines as they are).
+void XlBorders(xl::Application& app, int outlineOnly);
+
+// Deletes the sheet columns whose character in the flags text (per-user setting `flagsKey`, one
+// character per caption, "0" omitted; a missing character counts as "1") is "0", and merges cells 1 to
+// 7 of rows 1 and 2. `perSub`: the flags text has one character per sub-column of the expanded column;
+// `numbered`: sheet column 1 holds the running number. Returns the number of columns deleted.
+int XlPrepare(xl::Application& app, const QVariantList& captions, const QString& flagsKey, int expandedPos, bool perSub,
+              bool numbered);
+
+// Writes the list into the active sheet below the caller's title rows 1 to 4. `listTotals`: the list
+// brings its own "ИТОГО:" rows (they are printed and restart the running number in column 1); otherwise
+// such rows are left out and a totals row "Итого:" is computed from `firstTotalsCol` on. `trailing`:
+// caption entries before the last one that are not printed. `labelCol` 0 stands for 2 and becomes 2
+// once a row is read. `unused` is accepted as the callers pass it.
+void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& captions, int expandedPos,
+               bool selectedOnly, const QString& flagsKey, int firstTotalsCol, int unused, int trailing, bool perSub,
+               int& labelCol, bool listTotals);

@@ -1,0 +1,219 @@
+// Setting up, sizing and sorting a report list.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "data/reportlist.h"
+#include "platform/compat/vberror.h"
+#include "reportdb.h"
+
+namespace {
+
+// A list with the key column and the sub-items 1 and 2; rows given as (sub-item 1, sub-item 2).
+std::unique_ptr<QTreeWidget> makeList(const QList<QPair<QString, QString>>& rows) {
+    auto lv = std::make_unique<QTreeWidget>();
+    InitLV(lv.get(), {"", "Имя", "Значение"}, {0, 0, 1});
+    for (const auto& r : rows) {
+        auto* item = new QTreeWidgetItem(lv.get());
+        item->setText(1, r.first);
+        item->setText(2, r.second);
+    }
+    return lv;
+}
+
+QStringList column(const QTreeWidget& lv, int col) {
+    QStringList out;
+    for (int i = 0; i < lv.topLevelItemCount(); ++i) out << lv.topLevelItem(i)->text(col);
+    return out;
+}
+
+}  // namespace
+
+TEST(SortKey, KeysOfTheFourKinds) {
+    struct Case {
+        QString cell;
+        int kind;
+        bool totals;
+        std::optional<QString> key;
+    };
+    const QString ya100(100, QChar(0x044F));
+    const Case cases[] = {
+        {"Петров", SortText, false, QString("Петров")},
+        {"Петров", SortText, true, ya100},
+        {"12", SortNumber, false, QString("000100000000012,000")},
+        {" 6", SortNumber, false, QString("000100000000006,000")},
+        {"2,5", SortNumber, false, QString("000100000000002,500")},
+        {"-5", SortNumber, false, QString("000099999999995,000")},
+        {"-100000000000", SortNumber, false, QString("000000000000000,000")},
+        {"  ", SortNumber, false, QString("000100000000000,000")},
+        {"abc", SortNumber, false, std::nullopt},
+        {"12", SortNumber, true, QString("000999999999999,000")},
+        {"15.03.2024", SortDate, false, QString("20240315")},
+        {"5.3.24", SortDate, false, QString("20240305")},
+        {" Нед.1, 3 д.Ср", SortDate, false, QString(" Нед.1, 3 д.Ср")},
+        {"никогда", SortDate, false, std::nullopt},
+        {"15.03.2024", SortDate, true, QString("99999999")},
+        {"Пн", SortWeekday, false, QString("00")},
+        {"Вс", SortWeekday, false, QString("06")},
+        {"пн", SortWeekday, false, std::nullopt},
+        {"Пн ", SortWeekday, false, std::nullopt},
+        {"Пн", SortWeekday, true, QString("99")},
+        {"Пн", 4, false, std::nullopt},
+        {"Пн", 4, true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SortKey(c.cell, c.kind, c.totals), c.key) << c.cell.toStdString() << " kind " << c.kind;
+}
+
+TEST(SortLV, TotalsRowIsLastAscendingAndFirstDescendingUnderEveryKind) {
+    struct Case {
+        int kind;
+        QStringList values;     // of the three ordinary rows, in list order
+        QStringList ascending;  // the expected order of sub-item 2, the totals row included
+    };
+    const Case cases[] = {
+        {SortText, {"Яковлев", "абрамов", "Борисов"}, {"абрамов", "Борисов", "Яковлев", "100"}},
+        {SortNumber, {"12", "9", "100"}, {"9", "12", "100", "100"}},
+        {SortDate,
+         {"01.02.2025", " Нед.2, 1 д.Пн", "31.12.2024"},
+         {" Нед.2, 1 д.Пн", "31.12.2024", "01.02.2025", "100"}},
+        {SortWeekday, {"Сб", "Пн", "Ср"}, {"Пн", "Ср", "Сб", "100"}},
+    };
+    for (const Case& c : cases) {
+        auto lv = makeList({{"a", c.values[0]}, {"ИТОГО:", "100"}, {"b", c.values[1]}, {"c", c.values[2]}});
+        SortLV(lv.get(), 3, false, c.kind, 1);
+        EXPECT_EQ(column(*lv, 2), c.ascending) << "kind " << c.kind;
+        SortLV(lv.get(), 3, true, c.kind, 1);
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(column(*lv, 2), descending) << "kind " << c.kind;
+        EXPECT_EQ(column(*lv, 1).first(), "ИТОГО:");
+    }
+}
+
+TEST(SortLV, NumbersEmptyCellsAndNegatives) {
+    auto lv = makeList({{"a", "10"}, {"b", ""}, {"c", "2,5"}, {"d", "-5"}, {"e", "0"}, {"f", "-100000000000"}});
+    SortLV(lv.get(), 3, false, SortNumber, 0);
+    // The empty cell counts as 0 and keeps its place before the equal 0 (stable order).
+    EXPECT_EQ(column(*lv, 1), QStringList({"f", "d", "b", "e", "c", "a"}));
+}
+
+TEST(SortLV, WithoutLabelTheTotalsRowSortsAsAnyOther) {
+    auto lv = makeList({{"b", "20"}, {"ИТОГО:", "5"}, {"a", "10"}});
+    SortLV(lv.get(), 3, false, SortNumber, 0);
+    EXPECT_EQ(column(*lv, 1), QStringList({"ИТОГО:", "a", "b"}));
+}
+
+TEST(SortLV, KeyColumnClickChangesNothing) {
+    auto lv = makeList({{"b", "2"}, {"a", "1"}});
+    lv->topLevelItem(0)->setText(0, "old");
+    SortLV(lv.get(), 1, false, SortText, 0);
+    SortLV(lv.get(), 0, false, SortText, 0);
+    EXPECT_EQ(column(*lv, 1), QStringList({"b", "a"}));
+    EXPECT_EQ(lv->topLevelItem(0)->text(0), "old");
+}
+
+TEST(SortLV, UnreadableCellsAndUnknownKindsKeepTheirKeys) {
+    auto lv = makeList({{"x", "Пн"}, {"y", "пн"}, {"z", "Вт"}});
+    lv->topLevelItem(1)->setText(0, "старый");
+    SortLV(lv.get(), 3, false, SortWeekday, 0);
+    EXPECT_EQ(column(*lv, 0), QStringList({"00", "01", "старый"}));
+    EXPECT_EQ(column(*lv, 1), QStringList({"x", "z", "y"}));
+
+    // A kind of 4 writes no key; the rows are ordered again by the keys they have.
+    lv->topLevelItem(0)->setText(0, "я");
+    SortLV(lv.get(), 2, false, 4, 0);
+    EXPECT_EQ(column(*lv, 1), QStringList({"z", "y", "x"}));
+}
+
+TEST(SortLV, SelectionSurvivesTheSort) {
+    auto lv = makeList({{"b", "2"}, {"a", "1"}, {"c", "3"}});
+    lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QTreeWidgetItem* b = lv->topLevelItem(0);
+    lv->setCurrentItem(b);
+    SortLV(lv.get(), 2, false, SortText, 0);
+    EXPECT_EQ(lv->topLevelItem(1), b);
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_EQ(lv->currentItem(), b);
+}
+
+TEST(LVColumnWidths, FactorsAndMinimums) {
+    const auto w = LVColumnWidths(10000, 4, {0, 8, 14, 0}, {0, 1400, 500, 0}, 0);
+    ASSERT_EQ(w.size(), 4);
+    EXPECT_FLOAT_EQ(*w[0], 0);
+    EXPECT_FLOAT_EQ(*w[1], 1400);
+    EXPECT_NEAR(*w[2], 714.29, 0.01);
+    EXPECT_FLOAT_EQ(*w[3], 0);
+    // A narrow list: every column is kept at its minimum.
+    const auto narrow = LVColumnWidths(100, 4, {0, 8, 14, 0}, {0, 1400, 500, 0}, 0);
+    EXPECT_FLOAT_EQ(*narrow[2], 500);
+}
+
+TEST(LVColumnWidths, ExpandedColumnTakesItsSubElements) {
+    const QVariantList factors{0, 10, 20, QVariantList{40, 50, 0}, 5};
+    const QVariantList minimums{0, 0, 0, QVariantList{0, 0, 300}, 0};
+    // Headers: key, 1, 2, three sub-columns, 4.
+    const auto w = LVColumnWidths(10000, 7, factors, minimums, 3);
+    ASSERT_EQ(w.size(), 7);
+    EXPECT_FLOAT_EQ(*w[3], 250);
+    EXPECT_FLOAT_EQ(*w[4], 200);
+    // A sub-column factor of 0 keeps the width before it, raised to its own minimum.
+    EXPECT_FLOAT_EQ(*w[5], 300);
+    EXPECT_FLOAT_EQ(*w[6], 2000);
+    // A header beyond the arrays keeps its width.
+    const auto more = LVColumnWidths(10000, 8, factors, minimums, 3);
+    EXPECT_FALSE(more[7].has_value());
+}
+
+TEST(InitLVSizeLV, HeadersAlignmentsAndWidths) {
+    QTreeWidget lv;
+    lv.resize(400, 200);  // 6000 twips
+    InitLV(&lv, {"", "Дата", QVariantList{"Лек", "Пр"}, "Итого"}, {0, 2, QVariantList{1, 1}, 1});
+    EXPECT_FALSE(lv.isVisible());
+    ASSERT_EQ(lv.columnCount(), 5);
+    EXPECT_EQ(lv.headerItem()->text(2), "Лек");
+    EXPECT_EQ(lv.headerItem()->text(4), "Итого");
+    EXPECT_EQ(lv.headerItem()->data(1, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(lv.headerItem()->data(3, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    SizeLV(&lv, {0, 4, QVariantList{10, 10}, 6}, {0, 0, QVariantList{0, 0}, 0}, {}, 2);
+    EXPECT_TRUE(lv.isVisible());
+    EXPECT_EQ(lv.columnWidth(0), 0);
+    EXPECT_EQ(lv.columnWidth(1), 100);
+    EXPECT_EQ(lv.columnWidth(2), 40);
+    EXPECT_EQ(lv.columnWidth(3), 40);
+    EXPECT_EQ(lv.columnWidth(4), 67);
+
+    // A new set-up replaces the headers and removes the rows.
+    new QTreeWidgetItem(&lv);
+    InitLV(&lv, {"", "Один"}, {0, 0});
+    EXPECT_EQ(lv.columnCount(), 2);
+    EXPECT_EQ(lv.topLevelItemCount(), 0);
+}
+
+TEST(InitLV, ShortAlignmentsReachTheCaller) {
+    QTreeWidget lv;
+    EXPECT_THROW(InitLV(&lv, {"", "a", "b"}, {0, 0}), vb::RuntimeError);
+    EXPECT_THROW(InitLV(&lv, {"", QVariantList{"a", "b"}}, {0, QVariantList{0}}), vb::RuntimeError);
+}
+
+TEST(TermArray, TextsOrTheSourceUnchanged) {
+    EXPECT_EQ(TermArray(QVariantList{"", "Дата", 5}), QVariant(QVariantList{"", "Дата", "5"}));
+    const QVariant nested = QVariantList{"a", QVariantList{"b"}};
+    EXPECT_EQ(TermArray(nested), nested);
+    EXPECT_EQ(TermArray(QVariant(7)), QVariant(7));
+}
+
+TEST(LVMultiSel, TwoOrMoreSelectedRows) {
+    auto lv = makeList({});
+    lv->setSelectionMode(QAbstractItemView::MultiSelection);
+    EXPECT_FALSE(LVMultiSel(lv.get()));
+    for (int i = 0; i < 3; ++i) new QTreeWidgetItem(lv.get());
+    lv->topLevelItem(1)->setSelected(true);
+    EXPECT_FALSE(LVMultiSel(lv.get()));
+    lv->topLevelItem(1)->setSelected(false);
+    lv->topLevelItem(0)->setSelected(true);
+    lv->topLevelItem(2)->setSelected(true);
+    EXPECT_TRUE(LVMultiSel(lv.get()));
+}
