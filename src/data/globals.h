@@ -92,3 +92,7 @@ inline bool ShowPodch = true;
 
 // ---- Automatic timetabling protocol (inline, like the blocks above) ----
 inline QString OsnProtokol;  // the builder's last protocol in this run, lines ended by CR LF; empty until it writes one
+
+// ---- Settings dialog (inline, like the blocks above) ----
+inline bool ShowTipZ = false;  // show the lesson type in timetable cells (setting tipZ)
+inline QString OptCaller;      // the window that opened the settings dialog; "" for the main window and start-up
