@@ -96,8 +96,8 @@ Composed ComposeMessage(const Message& m, const QByteArray& boundaryIn) {
     h += "Date: " + dateHeader(m.date) + kCrLf;
     h += "MIME-Version: 1.0" + kCrLf;
 
-    const QByteArray textHeaders = "Content-Type: text/plain; charset=\"" + charset + "\"" + kCrLf +
-                                   "Content-Transfer-Encoding: base64" + kCrLf;
+    const QByteArray textHeaders =
+        "Content-Type: text/plain; charset=\"" + charset + "\"" + kCrLf + "Content-Transfer-Encoding: base64" + kCrLf;
     if (parts.isEmpty()) {
         c.mime = h + textHeaders + kCrLf + base64Lines(bodyBytes);
         return c;

@@ -17,16 +17,16 @@ struct Message {
     QString from;
     QString to;
     QString subject;
-    QString textBody;                        // lines separated by CR LF
-    QByteArray charset = "koi8-r";           // the body's code page, as the peer expects it
-    QStringList attachments;                 // full paths; empty entries are skipped
-    QDateTime date;                          // the Date header; invalid means now
+    QString textBody;               // lines separated by CR LF
+    QByteArray charset = "koi8-r";  // the body's code page, as the peer expects it
+    QStringList attachments;        // full paths; empty entries are skipped
+    QDateTime date;                 // the Date header; invalid means now
 };
 
 struct Composed {
-    QByteArray mime;          // the whole letter, headers and body, CR LF line ends
-    QStringList attached;     // paths actually attached, in order
-    QStringList unreadable;   // "path: reason" of every file that could not be read (left out)
+    QByteArray mime;         // the whole letter, headers and body, CR LF line ends
+    QStringList attached;    // paths actually attached, in order
+    QStringList unreadable;  // "path: reason" of every file that could not be read (left out)
 };
 
 // Builds the letter. A file that cannot be read is left out and named in `unreadable`; the
@@ -50,12 +50,12 @@ struct SmtpOptions {
     QByteArray url;  // smtps://host:465 or smtp://host:port
     QByteArray user;
     QByteArray password;
-    QByteArray mailFrom;             // "<address>"
-    QList<QByteArray> recipients;    // "<address>" each
-    bool requireTls = true;          // refuse to go on without TLS (CURLUSESSL_ALL)
-    bool verifyPeer = true;          // check the server's certificate and host name
-    long connectTimeout = 30;        // seconds to reach the server
-    long stallTime = 60;             // seconds without progress before giving up
+    QByteArray mailFrom;           // "<address>"
+    QList<QByteArray> recipients;  // "<address>" each
+    bool requireTls = true;        // refuse to go on without TLS (CURLUSESSL_ALL)
+    bool verifyPeer = true;        // check the server's certificate and host name
+    long connectTimeout = 30;      // seconds to reach the server
+    long stallTime = 60;           // seconds without progress before giving up
 };
 
 SmtpOptions MakeSmtpOptions(const SmtpConfig& config, const QString& from, const QString& to);

@@ -1,0 +1,47 @@
+#include "supportcontact.h"
+
+#include "platform/crypt/crypt.h"
+#include "platform/settings/settings.h"
+
+namespace {
+QString get(const char* key, const QString& def = QString()) {
+    return settings::GetSetting(QString::fromLatin1(supportkeys::kSection), QString::fromLatin1(key), def);
+}
+void put(const char* key, const QString& value) {
+    settings::SaveSetting(QString::fromLatin1(supportkeys::kSection), QString::fromLatin1(key), value);
+}
+}  // namespace
+
+SupportMailSettings LoadSupportMailSettings() {
+    SupportMailSettings s;
+    s.server = get(supportkeys::kServer).trimmed();
+    bool ok = false;
+    const int port = get(supportkeys::kPort, QStringLiteral("465")).trimmed().toInt(&ok);
+    s.port = ok && port > 0 && port < 65536 ? port : 465;
+    s.sender = get(supportkeys::kSender).trimmed();
+    s.password = DecryptStr(get(supportkeys::kPassword));
+    s.supportAddress = get(supportkeys::kAddress).trimmed();
+    return s;
+}
+
+void SaveSupportMailSettings(const SupportMailSettings& s) {
+    put(supportkeys::kServer, s.server.trimmed());
+    put(supportkeys::kPort, QString::number(s.port));
+    put(supportkeys::kSender, s.sender.trimmed());
+    put(supportkeys::kPassword, EncryptStr(s.password));
+    put(supportkeys::kAddress, s.supportAddress.trimmed());
+}
+
+QStringList MissingSupportMailSettings(const SupportMailSettings& s) {
+    QStringList out;
+    if (s.server.isEmpty()) out << QStringLiteral("сервер исходящей почты");
+    if (s.sender.isEmpty()) out << QStringLiteral("почтовый ящик отправителя");
+    if (s.password.isEmpty()) out << QStringLiteral("пароль почтового ящика");
+    if (s.supportAddress.isEmpty()) out << QStringLiteral("адрес технической поддержки");
+    return out;
+}
+
+QString SupportAddress() { return get(supportkeys::kAddress).trimmed(); }
+QString SupportPhone() { return get(supportkeys::kPhone).trimmed(); }
+QString MakerSite() { return get(supportkeys::kSite).trimmed(); }
+QString RemoteAccessHelpUrl() { return get(supportkeys::kHelpPage).trimmed(); }
