@@ -1,0 +1,188 @@
+// The SMTP transfer against a small peer written here: it listens on 127.0.0.1 only, serves
+// one conversation and gives up after a few seconds of silence, so a test never hangs and
+// never reaches beyond this machine. TLS is left out only here, the peer having no certificate.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+#include <thread>
+
+#include "mimereader.h"
+#include "platform/mail/mail.h"
+
+namespace {
+
+class SmtpPeer {
+public:
+    explicit SmtpPeer(bool acceptLogin) : acceptLogin_(acceptLogin) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        listen(listener_, 1);
+        timeval tv{5, 0};
+        setsockopt(listener_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SmtpPeer() {
+        shutdown(listener_, SHUT_RDWR);
+        finish();
+        close(listener_);
+    }
+    // Waits for the conversation to end (the client's QUIT, its closing, or five silent seconds).
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    // Available once the transfer has returned.
+    QList<QByteArray> commands;
+    QByteArray data;
+
+private:
+    void serve() {
+        const int c = accept(listener_, nullptr, nullptr);
+        if (c < 0) return;
+        timeval tv{5, 0};
+        setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        say(c, "220 peer ESMTP\r\n");
+        QByteArray buf;
+        bool inData = false;
+        for (;;) {
+            char chunk[4096];
+            const ssize_t n = recv(c, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            buf.append(chunk, n);
+            if (inData) {
+                const qsizetype end = buf.indexOf("\r\n.\r\n");
+                if (end < 0) continue;
+                data = buf.left(end + 2);
+                buf.remove(0, end + 5);
+                inData = false;
+                say(c, "250 2.0.0 queued\r\n");
+            }
+            qsizetype eol;
+            bool quit = false;
+            while (!inData && (eol = buf.indexOf("\r\n")) >= 0) {
+                const QByteArray line = buf.left(eol);
+                buf.remove(0, eol + 2);
+                commands << line;
+                const QByteArray verb = line.left(4).toUpper();
+                if (verb == "EHLO") {
+                    say(c, "250-peer\r\n250 AUTH PLAIN\r\n");
+                } else if (line.toUpper().startsWith("AUTH PLAIN")) {
+                    if (line.size() > 11)
+                        answerLogin(c);
+                    else
+                        say(c, "334 \r\n");
+                } else if (verb == "MAIL" || verb == "RCPT") {
+                    say(c, "250 2.1.0 ok\r\n");
+                } else if (verb == "DATA") {
+                    say(c, "354 go ahead\r\n");
+                    inData = true;
+                } else if (verb == "QUIT") {
+                    say(c, "221 bye\r\n");
+                    quit = true;
+                    break;
+                } else if (commands.size() >= 2 && commands[commands.size() - 2].toUpper() == "AUTH PLAIN") {
+                    answerLogin(c);  // the credentials, sent after the 334
+                } else {
+                    say(c, "502 5.5.2 not implemented\r\n");
+                }
+            }
+            if (inData) {
+                const qsizetype end = buf.indexOf("\r\n.\r\n");
+                if (end >= 0) {
+                    data = buf.left(end + 2);
+                    buf.remove(0, end + 5);
+                    inData = false;
+                    say(c, "250 2.0.0 queued\r\n");
+                }
+            }
+            if (quit) break;
+        }
+        close(c);
+    }
+    void answerLogin(int c) {
+        say(c, acceptLogin_ ? "235 2.7.0 accepted\r\n" : "535 5.7.8 Authentication credentials invalid\r\n");
+    }
+    static void say(int c, const char* text) { send(c, text, strlen(text), MSG_NOSIGNAL); }
+
+    bool acceptLogin_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+mail::SmtpOptions loopback(int port) {
+    mail::SmtpOptions o = mail::MakeSmtpOptions(
+        {QStringLiteral("127.0.0.1"), port, QStringLiteral("box@example.org"), QStringLiteral("secret")},
+        QStringLiteral("box@example.org"), QStringLiteral("help@example.org"));
+    o.url = "smtp://127.0.0.1:" + QByteArray::number(port);
+    o.requireTls = false;
+    o.connectTimeout = 5;
+    o.stallTime = 5;
+    return o;
+}
+
+QByteArray letter() {
+    mail::Message m;
+    m.from = "box@example.org";
+    m.to = "help@example.org";
+    m.subject = QStringLiteral("Тема");
+    m.textBody = QStringLiteral("Текст сообщения: \r\nпроверка");
+    return mail::ComposeMessage(m).mime;
+}
+
+TEST(SmtpTransfer, LetterReachesThePeerWhole) {
+    SmtpPeer peer(true);
+    const QByteArray mime = letter();
+    const mail::SendResult r = mail::CurlSender::perform(loopback(peer.port()), mime);
+    peer.finish();
+    EXPECT_TRUE(r.sent()) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.isEmpty());
+    ASSERT_GE(peer.commands.size(), 5);
+    EXPECT_TRUE(peer.commands.contains("MAIL FROM:<box@example.org>") ||
+                peer.commands.contains("MAIL FROM:<box@example.org> SIZE=" + QByteArray::number(mime.size())));
+    EXPECT_TRUE(peer.commands.contains("RCPT TO:<help@example.org>"));
+    // The credentials went as given.
+    const QByteArray plain = (QByteArray(1, 0) + "box@example.org" + QByteArray(1, 0) + "secret").toBase64();
+    bool loggedIn = false;
+    for (const QByteArray& c : peer.commands) loggedIn = loggedIn || c.endsWith(plain);
+    EXPECT_TRUE(loggedIn);
+    EXPECT_EQ(peer.data, mime);
+    const mimetest::Letter l = mimetest::read(peer.data);
+    EXPECT_EQ(QStringDecoder("KOI8-R").decode(l.top.body), QStringLiteral("Текст сообщения: \r\nпроверка"));
+}
+
+TEST(SmtpTransfer, RefusedLoginReportsTheServersReason) {
+    SmtpPeer peer(false);
+    const mail::SendResult r = mail::CurlSender::perform(loopback(peer.port()), letter());
+    peer.finish();
+    EXPECT_EQ(r.status, mail::SendResult::Refused);
+    EXPECT_EQ(r.serverReply, QStringLiteral("535 5.7.8 Authentication credentials invalid"));
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("535 5.7.8 Authentication credentials invalid")))
+        << r.reason.toStdString();
+    EXPECT_TRUE(peer.data.isEmpty());
+}
+
+TEST(SmtpTransfer, NobodyListeningIsAConnectionFailure) {
+    int port = 0;
+    {
+        SmtpPeer closed(true);  // a port that was just free on the loopback ...
+        port = closed.port();
+    }  // ... and is closed again
+    const mail::SendResult r = mail::CurlSender::perform(loopback(port), letter());
+    EXPECT_EQ(r.status, mail::SendResult::Connection);
+    EXPECT_FALSE(r.reason.isEmpty());
+}
+
+}  // namespace
