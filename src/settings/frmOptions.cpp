@@ -1,0 +1,910 @@
+#include "settings/frmOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "data/openers.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/crypt/crypt.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+int frmOptions::vkl = 0;
+
+namespace {
+const QString kUser = QStringLiteral("User");
+const QString kSettings = QStringLiteral("Settings");
+
+StatusPanelsHook g_statusPanels;
+
+// Loading and saving go on past a value that cannot be read, converted or stored: that one step is
+// skipped and the next one runs.
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+QString user(const QString& key, const QString& def) { return settings::GetSetting(kUser, key, def); }
+
+// A check box's value as stored: 0 clear, 1 ticked, 2 grey.
+int boxValue(const QCheckBox* b) {
+    switch (b->checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+QString boxText(const QCheckBox* b) { return QString::number(boxValue(b)); }
+// A stored box value; anything but 0, 1 and 2 leaves the box as it is.
+void setBoxValue(QCheckBox* b, const QString& stored) {
+    bool ok = false;
+    const int v = stored.trimmed().toInt(&ok);
+    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Invalid property value"));
+    if (v == 2) b->setTristate(true);
+    b->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
+
+dao::Recordset& row() {
+    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *rsRasp;
+}
+// A number of the row: "0" followed by the column's text, read as far as it is a number.
+double rowNum(dao::Recordset& rs, const char* field) { return vb::Val0(rs.value(QString::fromLatin1(field))); }
+bool rowBool(dao::Recordset& rs, const char* field) {
+    const QVariant v = rs.value(QString::fromLatin1(field));
+    return !v.isNull() && vb::CBool(v);
+}
+QString rowText(dao::Recordset& rs, const char* field) {
+    const QVariant v = rs.value(QString::fromLatin1(field));
+    return v.isNull() ? QString() : v.toString();
+}
+// A byte setting; a larger number is refused like a control refuses it.
+int asByte(double v) {
+    if (v < 0 || v > 255) throw vb::RuntimeError(6, QStringLiteral("Overflow"));
+    return static_cast<int>(v);
+}
+double serialOrZero(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.canConvert<QDateTime>() && v.toDateTime().isValid()) return vb::ToSerial(v.toDateTime());
+    return vb::Val0(v);
+}
+QDateTime dateValue(const QDateEdit* e) { return QDateTime(e->date(), QTime(0, 0)); }
+double num(const QVariant& v) { return vb::Val0(v); }
+QVariant trimmedOrNull(const QLineEdit* e) {
+    const QString t = e->text().trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QSpinBox* numberField(QWidget* parent, int min, int max, int start) {
+    auto* s = new QSpinBox(parent);
+    s->setRange(min, max);
+    s->setValue(start);
+    // The number changes only through the spinner's arrows.
+    if (auto* e = s->findChild<QLineEdit*>()) e->setReadOnly(true);
+    return s;
+}
+QDateEdit* datePicker(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setDate(QDate::currentDate());
+    return d;
+}
+QGroupBox* frame(const QString& caption, QWidget* parent, QLayout* into) {
+    auto* g = new QGroupBox(caption, parent);
+    into->addWidget(g);
+    return g;
+}
+
+const char* const kM1 =
+    "Максимальное количество используемых пар (часов) в день будет увеличено, так как в основном или текущем "
+    "расписании имеются соответствующие занятия или запреты.";
+const char* const kM2 =
+    "Невозможно изменить количество недель, так как изменения в основном расписании запрещены. Чтобы разрешить "
+    "изменения снимите флажок на вкладке \"Общие\": \"Запретить изменения в основном расписаний\".";
+const char* const kM3 =
+    "Вы уменьшаете период основного расписания, но в неделе, которая будет скрыта имеются назначенные занятия, "
+    "поэтому изменить период основного расписания невозможно. Сначала отмените занятия или удалите основное "
+    "расписание.";
+const char* const kQ1 =
+    "Основное расписание уже существует. Добавляемые недели будут пусты. Вы уверены, что хотите изменить "
+    "количество недель в основном расписании?";
+const char* const kM4 =
+    "Невозможно изменить количество дней в неделе, так как изменения в основном расписании запрещены. Чтобы "
+    "разрешить изменения снимите флажок на вкладке \"Общие\".";
+const char* const kQ2 =
+    "Основное расписание уже существует. Изменения отразятся на плановых показателях. Вы уверены, что хотите "
+    "изменить количество дней в неделе?";
+const char* const kM5 =
+    "Поскольку в основном или текущем расписании имеются назначенные занятия или запреты на нулевую пару (час), "
+    "то использование нулевых пар (часов) не будет отключено.";
+const char* const kQ3 =
+    "Изменение значения параметра \"Занятий в день одного предмета\" может негативно отразиться на качестве "
+    "автоматически составляемого расписания! Лучше установить \"По расчету\". Применить выбранное Вами значение?";
+const char* const kQ4 =
+    "Вы изменили продолжительность занятия (урока). Если Вы уже создали расписание, то это может привести к "
+    "серьезным изменениям показателей в отчетности. Применить выбранное Вами значение?";
+const char* const kBusy =
+    "Извините, но параметры расписания редактируются другим пользователем. Одновременное внесение изменений "
+    "несколькими пользователями невозможно. Попробуйте изменить параметры в другое время.";
+
+// The program-wide mirror of the settings row, as a pass found it.
+struct Mirror {
+    int kolUr = KolUr, kolNed = KolNed, kolDn = KolDn, avtoUrPo = AvtoUrPo, avtoUrS = AvtoUrS, kolPgr = KolPgr,
+        chasUr = ChasUr;
+    bool nulUr = NulUr;
+    void restore() const {
+        KolUr = kolUr;
+        KolNed = kolNed;
+        KolDn = kolDn;
+        AvtoUrPo = avtoUrPo;
+        AvtoUrS = avtoUrS;
+        KolPgr = kolPgr;
+        ChasUr = chasUr;
+        NulUr = nulUr;
+    }
+};
+
+QString lessonCountSql(int veros) {
+    return QStringLiteral("SELECT Count(UROKI.ID) AS [ID] From UROKI WHERE (((UROKI.IDR)=") + QString::number(veros) +
+           QStringLiteral(") AND ((UROKI.ZP)=False));");
+}
+
+void refocusCaller(const QString& caller) {
+    QTimer::singleShot(500, qApp, [caller] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (w->objectName() != caller) continue;
+            w->activateWindow();
+            w->setFocus();
+        }
+    });
+}
+}  // namespace
+
+QString HiddenLessonsSql(int veros, int weeks) {
+    const QString d = SqlDate(36409.0 + 7.0 * weeks - 1.0);
+    return QStringLiteral("SELECT Count(UROKI.ID) AS [ID] From UROKI WHERE (((UROKI.IDR)=") + QString::number(veros) +
+           QStringLiteral(") AND ((UROKI.ZP)=False) AND ((UROKI.DAT)>#") + d + QStringLiteral("#));");
+}
+
+void setStatusPanelsHook(StatusPanelsHook hook) { g_statusPanels = std::move(hook); }
+
+// ---- Construction ----
+
+frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Параметры"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    constexpr int pageW = 600, pageH = 440;
+    setFixedSize(240 / 15 + pageW + 16, 480 / 15 + pageH + 48);
+
+    tbsOptions = new QTabBar(this);
+    const char* captions[5] = {"&Общие", "&Расписание", "&Интерфейс", "&Учебное заведение", "&Сеть"};
+    const char* tips[5] = {"Общие параметры", "Параметры расписания", "Параметры интерфейса",
+                           "Реквизиты учебного заведения", "Параметры сетевой версии"};
+    for (int i = 0; i < 5; ++i) {
+        tbsOptions->addTab(QString::fromUtf8(captions[i]));
+        tbsOptions->setTabToolTip(i, QString::fromUtf8(tips[i]));
+        tbsOptions->setTabData(i, QStringLiteral("tbs%1").arg(i + 1));
+        picOptions[i] = new QWidget(this);
+        picOptions[i]->resize(pageW, pageH);
+    }
+    tbsOptions->move(8, 4);
+
+    // Tab 1: general
+    {
+        auto* lay = new QVBoxLayout(picOptions[0]);
+        auto* fDate = frame(QStringLiteral("Рабочая дата"), picOptions[0], lay);
+        auto* l = new QVBoxLayout(fDate);
+        DT0 = datePicker(fDate);
+        l->addWidget(DT0);
+        const char* opts[3] = {"Следующий рабочий день", "Текущая дата", "Устанавливать вручную"};
+        for (int i = 0; i < 3; ++i) l->addWidget(Op1[i] = new QRadioButton(QString::fromUtf8(opts[i]), fDate));
+        Ch1[2] = new QCheckBox(QStringLiteral("Запрашивать рабочую дату при загрузке"), fDate);
+        l->addWidget(Ch1[2]);
+
+        auto* row1 = new QHBoxLayout;
+        lay->addLayout(row1);
+        auto* fPeriod = new QGroupBox(QStringLiteral("Учебный период"), picOptions[0]);
+        row1->addWidget(fPeriod);
+        auto* lp = new QHBoxLayout(fPeriod);
+        lp->addWidget(new QLabel(QStringLiteral("с:"), fPeriod));
+        lp->addWidget(DT1[0] = datePicker(fPeriod));
+        lp->addWidget(new QLabel(QStringLiteral("по:"), fPeriod));
+        lp->addWidget(DT1[1] = datePicker(fPeriod));
+        auto* fLen = new QGroupBox(QStringLiteral("Занятие, час."), picOptions[0]);
+        row1->addWidget(fLen);
+        (new QHBoxLayout(fLen))->addWidget(Text12 = numberField(fLen, 1, 2, 2));
+        auto* fMax = new QGroupBox(QStringLiteral("Максимум"), picOptions[0]);
+        row1->addWidget(fMax);
+        auto* lm = new QHBoxLayout(fMax);
+        lm->addWidget(Text1 = numberField(fMax, 4, 20, 4));
+        lm->addWidget(new QLabel(QStringLiteral("уроков/день"), fMax));
+
+        auto* fUi = frame(QStringLiteral("Интерфейс"), picOptions[0], lay);
+        auto* lu = new QVBoxLayout(fUi);
+        lu->addWidget(Ch1[3] = new QCheckBox(QStringLiteral("Выводить тип занятия"), fUi));
+        lu->addWidget(Ch1[1] = new QCheckBox(QStringLiteral("Всегда предлагать выбор аудиторий"), fUi));
+        lu->addWidget(Ch1[0] = new QCheckBox(QStringLiteral("Запретить изменения в основном расписании"), fUi));
+        lay->addStretch();
+    }
+    // Tab 2: timetable
+    {
+        auto* lay = new QVBoxLayout(picOptions[1]);
+        auto* row1 = new QHBoxLayout;
+        lay->addLayout(row1);
+        auto* fWeeks = new QGroupBox(QStringLiteral("Период основного расписания"), picOptions[1]);
+        row1->addWidget(fWeeks);
+        auto* lw = new QHBoxLayout(fWeeks);
+        lw->addWidget(new QLabel(QStringLiteral("количество недель:"), fWeeks));
+        lw->addWidget(Text11 = numberField(fWeeks, 1, 4, 2));
+        auto* fDays = new QGroupBox(QStringLiteral("Неделя"), picOptions[1]);
+        row1->addWidget(fDays);
+        auto* ld = new QHBoxLayout(fDays);
+        const char* days[3] = {"5 дней", "6 дней", "7 дней"};
+        for (int i = 0; i < 3; ++i) ld->addWidget(Option3[i] = new QRadioButton(QString::fromUtf8(days[i]), fDays));
+
+        auto* row2 = new QHBoxLayout;
+        lay->addLayout(row2);
+        auto* fAuto = new QGroupBox(QStringLiteral("Автоматически назначать занятия на пары"), picOptions[1]);
+        row2->addWidget(fAuto);
+        auto* la = new QHBoxLayout(fAuto);
+        la->addWidget(new QLabel(QStringLiteral("с:"), fAuto));
+        la->addWidget(Text2 = numberField(fAuto, 0, 255, 1));
+        la->addWidget(new QLabel(QStringLiteral("по:"), fAuto));
+        la->addWidget(Text3 = numberField(fAuto, 0, 255, 4));
+        auto* fSub = new QGroupBox(QStringLiteral("Подгрупп"), picOptions[1]);
+        row2->addWidget(fSub);
+        (new QHBoxLayout(fSub))->addWidget(Text4 = numberField(fSub, 2, 10, 2));
+
+        lay->addWidget(Check1 = new QCheckBox(QStringLiteral("Разрешить использование нулевых пар"), picOptions[1]));
+        auto* fSubj = frame(QStringLiteral("Занятий в день одного предмета"), picOptions[1], lay);
+        Combo1 = new QComboBox(fSubj);
+        Combo1->addItems({QStringLiteral("По расчету"), QStringLiteral("По расчету и +1"),
+                          QStringLiteral("По расчету и +2"), QStringLiteral("По расчету и +3"),
+                          QStringLiteral("Без ограничений!")});
+        Combo1->setCurrentIndex(-1);
+        (new QHBoxLayout(fSubj))->addWidget(Combo1);
+        auto* fPrio = frame(QStringLiteral("Приоритет аудиторий"), picOptions[1], lay);
+        auto* lpr = new QHBoxLayout(fPrio);
+        lpr->addWidget(Option1[0] = new QRadioButton(QStringLiteral("преподавателей"), fPrio));
+        lpr->addWidget(Option1[1] = new QRadioButton(QStringLiteral("групп"), fPrio));
+        lay->addWidget(Check14 = new QCheckBox(QStringLiteral("Составлять расписание по нескольким подгруппам (>2)"),
+                                               picOptions[1]));
+        lay->addWidget(
+            Check13 = new QCheckBox(QStringLiteral("При печати Расписания увеличить размер ячеек"), picOptions[1]));
+        lay->addStretch();
+    }
+    // Tab 3: interface
+    {
+        auto* lay = new QVBoxLayout(picOptions[2]);
+        auto* fConfirm = frame(QStringLiteral("Подтверждение при"), picOptions[2], lay);
+        auto* lc = new QVBoxLayout(fConfirm);
+        const char* what[7] = {"назначении",     "замене", "перемещении", "копировании",
+                               "восстановлении", "отмене", "запрете"};
+        for (int i = 0; i < 7; ++i) lc->addWidget(Check2[i] = new QCheckBox(QString::fromUtf8(what[i]), fConfirm));
+        auto* fDef = frame(QStringLiteral("По умолчанию предлагать"), picOptions[2], lay);
+        auto* ldf = new QHBoxLayout(fDef);
+        ldf->addWidget(Option4[0] = new QRadioButton(QStringLiteral("Да"), fDef));
+        ldf->addWidget(Option4[1] = new QRadioButton(QStringLiteral("Нет"), fDef));
+        lay->addWidget(Check3 =
+                           new QCheckBox(QStringLiteral("Показывать занятость при выборе нагрузок"), picOptions[2]));
+        lay->addWidget(Check8 =
+                           new QCheckBox(QStringLiteral("Подчеркивать занятия при выделении ячейки"), picOptions[2]));
+        lay->addWidget(Check7 = new QCheckBox(QStringLiteral("Быстрый поиск в открывающихся списках"), picOptions[2]));
+        lay->addWidget(
+            Check4 = new QCheckBox(QStringLiteral("Запрашивать причины запретов для ведения табеля"), picOptions[2]));
+        lay->addWidget(
+            Check9 = new QCheckBox(QStringLiteral("Вводить количество часов в основном расписании"), picOptions[2]));
+        lay->addWidget(Check12 = new QCheckBox(picOptions[2]));
+        lay->addStretch();
+    }
+    // Tab 4: institution
+    {
+        auto* lay = new QVBoxLayout(picOptions[3]);
+        lay->addWidget(new QLabel(QStringLiteral("Наименование учебного заведения:"), picOptions[3]));
+        lay->addWidget(Text6 = new QLineEdit(picOptions[3]));
+        Text6->setMaxLength(100);
+        lay->addWidget(new QLabel(QStringLiteral("Адрес:"), picOptions[3]));
+        lay->addWidget(Text10 = new QLineEdit(picOptions[3]));
+        Text10->setMaxLength(255);
+        const char* heads[2] = {"Руководитель", "Ответственное лицо"};
+        const char* signs[2] = {"Печатать УТВЕРЖДАЮ", "Печать подписи отв. лица"};
+        for (int k = 0; k < 2; ++k) {
+            auto* f = frame(QString::fromUtf8(heads[k]), picOptions[3], lay);
+            auto* lf = new QHBoxLayout(f);
+            lf->addWidget(new QLabel(QStringLiteral("Должность:"), f));
+            lf->addWidget(Text5[2 * k] = new QLineEdit(f));
+            lf->addWidget(new QLabel(QStringLiteral("И.О. Фамилия:"), f));
+            lf->addWidget(Text5[2 * k + 1] = new QLineEdit(f));
+            lf->addWidget(Check5[k] = new QCheckBox(QString::fromUtf8(signs[k]), f));
+            Text5[2 * k]->setMaxLength(50);
+            Text5[2 * k + 1]->setMaxLength(50);
+        }
+        lay->addWidget(Check6[0] = new QCheckBox(QStringLiteral("Печатать время занятий"), picOptions[3]));
+        lay->addWidget(Check6[1] = new QCheckBox(QStringLiteral("Удалять пустые строки"), picOptions[3]));
+        auto* ls = new QHBoxLayout;
+        lay->addLayout(ls);
+        ls->addWidget(new QLabel(QStringLiteral("Секций по горизонтали в расписании на день:"), picOptions[3]));
+        ls->addWidget(Text7 = numberField(picOptions[3], 1, 12, 4));
+        lay->addStretch();
+    }
+    // Tab 5: network
+    {
+        auto* lay = new QVBoxLayout(picOptions[4]);
+        auto* f = frame(QStringLiteral("Обновление программы"), picOptions[4], lay);
+        auto* lf = new QVBoxLayout(f);
+        lf->addWidget(new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f));
+        lf->addWidget(puttserv = new QLineEdit(f));
+        puttserv->setReadOnly(true);
+        lf->addWidget(new QLabel(QStringLiteral("Логин"), f));
+        lf->addWidget(login = new QLineEdit(f));
+        lf->addWidget(new QLabel(QStringLiteral("Пароль"), f));
+        lf->addWidget(pass = new QLineEdit(f));
+        pass->setEchoMode(QLineEdit::Password);
+        lf->addWidget(timeout = new QLineEdit(QStringLiteral("150"), f));
+        timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
+        lay->addStretch();
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cmdApply = new QPushButton(QStringLiteral("Помощь"), this);
+    const int by = height() - 36;
+    cmdApply->setGeometry(width() - 8 - 90, by, 90, 26);
+    cmdCancel->setGeometry(width() - 8 - 2 * 90 - 6, by, 90, 26);
+    cmdOK->setGeometry(width() - 8 - 3 * 90 - 12, by, 90, 26);
+    // Enter has no button of its own here.
+    for (auto* b : {cmdOK, cmdCancel, cmdApply}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [] { ShowManual(); });
+    connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
+    connect(Text1, &QSpinBox::valueChanged, this, [this] { UpDown1_Change(); });
+    connect(Text2, &QSpinBox::valueChanged, this, [this] { Text3->setMinimum(Text2->value()); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Text2->setMinimum(Check1->isChecked() ? 0 : 1); });
+
+    // The dialog sees every key before its controls do.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    tbsOptions_Click();
+}
+
+// The automatic-placement window follows the lessons per day.
+void frmOptions::UpDown1_Change() {
+    Text3->setMaximum(Text1->value());
+    Text2->setMaximum(Text3->value());
+}
+
+void frmOptions::tbsOptions_Click() {
+    const int selected = tbsOptions->currentIndex();
+    for (int i = 0; i < 5; ++i) {
+        if (i == selected) {
+            picOptions[i]->move(240 / 15, 480 / 15);
+            picOptions[i]->setEnabled(true);
+        } else {
+            picOptions[i]->move(-20000 / 15, 480 / 15);
+            picOptions[i]->setEnabled(false);
+        }
+    }
+}
+
+bool frmOptions::handleKey(QKeyEvent* e) {
+    const auto mods = e->modifiers();
+    if (e->key() == Qt::Key_F1) {
+        ShowManual();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return true;
+    }
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (ctrl && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
+        const bool back = (mods & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab;
+        const int n = tbsOptions->count();
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + (back ? n - 1 : 1)) % n);
+        return true;
+    }
+    return false;
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::cmdCancel_Click() { QDialog::reject(); }
+void frmOptions::reject() { cmdCancel_Click(); }
+
+// ---- Loading ----
+
+void frmOptions::Form_Load() {
+    step([&] {
+        CloseRs(rsRasp);
+        rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    });
+    step([&] { setBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
+    step([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
+    step([&] { Text12->setValue(ChasUr); });
+    step([&] {
+        const QVariant v = row().value(QStringLiteral("DATNT"));
+        if (!v.isNull()) DT1[0]->setDate(v.toDateTime().date());
+    });
+    step([&] {
+        const QVariant v = row().value(QStringLiteral("DATKT"));
+        if (!v.isNull()) DT1[1]->setDate(v.toDateTime().date());
+    });
+    step([&] { Ch1[0]->setChecked(rowBool(row(), "LockOR")); });
+    step([&] { Ch1[1]->setChecked(rowBool(row(), "SelKab")); });
+    step([&] {
+        const QVariant v = row().value(QStringLiteral("DATR"));
+        if (!v.isNull()) DT0->setDate(v.toDateTime().date());
+    });
+    step([&] { setBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
+    step([&] {
+        setBoxValue(Ch1[3], user(QStringLiteral("tipZ"), TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0")));
+    });
+    ShowTipZ = ticked(Ch1[3]);
+    step([&] {
+        const QString tip = user(QStringLiteral("RD_Tip"), QStringLiteral("0"));
+        for (int i = 0; i < 3; ++i)
+            if (tip == QString::number(i)) Op1[i]->setChecked(true);
+    });
+    step([&] { KolUr = asByte(rowNum(row(), "UrMax")); });
+    KolUr = std::clamp(KolUr, 4, 20);
+    step([&] { KolUr = std::max(KolUr, MaxUr()); });
+    Text1->setValue(KolUr);
+    step([&] { KolNed = asByte(rowNum(row(), "KN")); });
+    if (KolNed == 0 || KolNed > 4) KolNed = 2;
+    Text11->setValue(KolNed);
+    step([&] { KolDn = asByte(rowNum(row(), "DN")); });
+    if (KolDn < 5 || KolDn > 7) KolDn = 6;
+    step([&] { AvtoUrPo = asByte(rowNum(row(), "MaxAv")); });
+    step([&] { AvtoUrS = asByte(rowNum(row(), "MinAv")); });
+    step([&] { NulUr = rowBool(row(), "UrNul"); });
+    step([&] {
+        if (CountUr0()) NulUr = true;
+    });
+    Text3->setValue(AvtoUrPo);
+    Text2->setValue(AvtoUrS);
+    Option3[KolDn == 5 ? 0 : KolDn == 6 ? 1 : 2]->setChecked(true);
+    Check1->setChecked(NulUr);
+    Text2->setMinimum(Check1->isChecked() ? 0 : 1);
+    Text3->setMinimum(AvtoUrS);
+    Text2->setMaximum(KolUr);
+    Text3->setMaximum(KolUr);
+    step([&] { KolPgr = asByte(rowNum(row(), "MaxPgg")); });
+    if (KolPgr < 2) KolPgr = 2;
+    // A count above the spinner's range still shows as stored, so that OK does not lower it unasked.
+    Text4->setMaximum(std::max(10, KolPgr));
+    Text4->setValue(KolPgr);
+    step([&] {
+        const double v = rowNum(row(), "URPR_DAY");
+        if (v >= 0 && v <= 4) Combo1->setCurrentIndex(static_cast<int>(v));
+    });
+    step([&] {
+        const bool g = rowBool(row(), "aud_gr");
+        Option1[0]->setChecked(!g);
+        Option1[1]->setChecked(g);
+    });
+    step([&] {
+        QString req = user(QStringLiteral("ReQ"), QStringLiteral("0000000"));
+        if (req.size() < 7) req = QStringLiteral("0000000");
+        for (int i = 0; i < 7; ++i) {
+            step([&] { setBoxValue(Check2[i], req.mid(i, 1)); });
+            step([&] { Podtv[i] = vb::CBool(QVariant(req.mid(i, 1))); });
+        }
+    });
+    step([&] { DefDa = vb::CBool(QVariant(user(QStringLiteral("RDf"), QStringLiteral("0")))); });
+    Option4[0]->setChecked(DefDa);
+    Option4[1]->setChecked(!DefDa);
+    MsgDefBtn = DefDa ? 0 : 256;
+    step([&] { ShowZan = vb::CBool(QVariant(user(QStringLiteral("ShZ"), QStringLiteral("1")))); });
+    Check3->setChecked(ShowZan);
+    step([&] { ShowPodch = vb::CBool(QVariant(user(QStringLiteral("ShU"), QStringLiteral("1")))); });
+    Check8->setChecked(ShowPodch);
+    step([&] { QuickFind = vb::CBool(QVariant(user(QStringLiteral("ShC"), QStringLiteral("1")))); });
+    Check7->setChecked(QuickFind);
+    step([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
+    step([&] { setBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
+    Check12->setText(QStringLiteral("Конвертировать план занятий в ") + QString::number(KolNed) +
+                     QStringLiteral(" нед. при импорте"));
+    step([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
+    step([&] { Text6->setText(rowText(row(), "NAIM")); });
+    step([&] { Text10->setText(rowText(row(), "ADR")); });
+    const char* people[4] = {"DIR_D", "DIR_FIO", "OTV_D", "OTV_FIO"};
+    for (int i = 0; i < 4; ++i) step([&] { Text5[i]->setText(rowText(row(), people[i])); });
+    step([&] { Check5[0]->setChecked(rowBool(row(), "DIR_P")); });
+    step([&] { Check5[1]->setChecked(rowBool(row(), "OTV_P")); });
+    step([&] { Check6[0]->setChecked(rowBool(row(), "TIME_P")); });
+    step([&] { Check6[1]->setChecked(rowBool(row(), "DEL_STR")); });
+    Text7->setValue(4);
+    step([&] {
+        const double v = rowNum(row(), "RD_SC");
+        if (v > 0 && v < 13) Text7->setValue(static_cast<int>(v));
+    });
+    step([&] { login->setText(settings::GetSetting(kSettings, QStringLiteral("МПЛогин"), QString())); });
+    step([&] {
+        const QString stored = settings::GetSetting(kSettings, QStringLiteral("МППароль"), QString());
+        pass->setText(stored.isEmpty() ? QString() : DecryptStr(stored));
+    });
+    puttserv->setText(QString());
+    step([&] {
+        timeout->setText(settings::GetSetting(kSettings, QStringLiteral("МПТаймаутСайт"), QStringLiteral("150")));
+    });
+    if (vkl < 1 || vkl > 5) vkl = 1;
+    tbsOptions->setCurrentIndex(vkl - 1);
+    tbsOptions_Click();
+}
+
+// ---- The OK pass ----
+
+void frmOptions::cmdOK_Click() {
+    bool rangeFlag = false, cycleFlag = false, refreshFlag = false;
+    bool dateChanged = false, daysChanged = false;
+    const Mirror before;
+
+    // 1. Print preference.
+    PrintBig = ticked(Check13);
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("Uvelpech"), boxText(Check13)); });
+
+    // 2. The settings row goes into edit mode; every column below is set on this one pending edit.
+    dao::Recordset* rs = rsRasp.get();
+    bool editing = false;
+    step([&] {
+        rs->MoveFirst();
+        rs->Edit();
+        editing = true;
+    });
+    const auto set = [&](const char* field, const QVariant& v) {
+        step([&] { rs->setValue(QString::fromLatin1(field), v); });
+    };
+    // The value of a column before this pass set it: the stored row, not the pending edit.
+    dao::Recordset* stored = nullptr;
+    std::unique_ptr<dao::Recordset> storedRow;
+    step([&] {
+        storedRow = DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
+        if (!storedRow->Eof()) stored = storedRow.get();
+    });
+    const auto old = [&](const char* field) -> QVariant {
+        return stored ? stored->value(QString::fromLatin1(field)) : QVariant();
+    };
+
+    // 3. The update-service account.
+    step([&] { settings::SaveSetting(kSettings, QStringLiteral("МПЛогин"), login->text()); });
+    step([&] {
+        settings::SaveSetting(kSettings, QStringLiteral("МППароль"),
+                              pass->text().isEmpty() ? QString() : EncryptStr(pass->text()));
+    });
+    step([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
+
+    // 4.
+    set("NewRaspMetod", ticked(Check14));
+
+    // 5. The study period, and whether the span of the day-off table moves with it.
+    step([&] {
+        const double sNT = serialOrZero(old("DATNT"));
+        const double sKT = serialOrZero(old("DATKT"));
+        const double minNN = serialOrZero(GetFieldValue(
+            QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
+        const double maxKK = serialOrZero(GetFieldValue(
+            QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
+        const double nNT = vb::ToSerial(DT1[0]->date());
+        const double nKT = vb::ToSerial(DT1[1]->date());
+        rangeFlag = std::min(minNN, sNT) != std::min(minNN, nNT) || std::max(maxKK, sKT) != std::max(maxKK, nKT);
+    });
+    set("DATNT", dateValue(DT1[0]));
+    set("DATKT", dateValue(DT1[1]));
+
+    // 6. The lock is read as set here by the week and day checks below.
+    const bool lockOR = ticked(Ch1[0]);
+    set("LockOR", lockOR);
+    set("SelKab", ticked(Ch1[1]));
+
+    // 7. Working date.
+    step([&] {
+        if (serialOrZero(old("DATR")) != vb::ToSerial(DT0->date())) {
+            rs->setValue(QStringLiteral("DATR"), dateValue(DT0));
+            refreshFlag = true;
+            dateChanged = true;
+        }
+    });
+
+    // 8. Working-date and display preferences.
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Dial"), boxText(Ch1[2])); });
+    int choice = 0;
+    for (int i = 0; i < 3; ++i)
+        if (Op1[i]->isChecked()) choice = i;
+    step([&] {
+        const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
+        if (vb::Val(user(QStringLiteral("tipZ"), def)) != boxValue(Ch1[3])) {
+            settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
+            ShowTipZ = ticked(Ch1[3]);
+            refreshFlag = true;
+        }
+    });
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Tip"), QString::number(choice)); });
+
+    // 9. Lessons per day: never fewer than the lesson numbers already in use.
+    step([&] { KolUr = std::clamp(asByte(Text1->value()), 4, 20); });
+    step([&] {
+        const int m = MaxUr();
+        if (m > KolUr) {
+            KolUr = m;
+            ui::MsgBox(QString::fromUtf8(kM1), ui::vbInformation);
+        }
+    });
+    step([&] {
+        if (num(old("UrMax")) != KolUr) {
+            rs->setValue(QStringLiteral("UrMax"), KolUr);
+            refreshFlag = true;
+        }
+    });
+
+    const int veros = static_cast<int>(num(old("VEROS")));
+    const auto lessonsInUse = [&] { return num(GetFieldValue(lessonCountSql(veros), QStringLiteral("ID"))); };
+
+    // 10. Weeks in the cycle.
+    step([&] { KolNed = asByte(Text11->value()); });
+    if (KolNed == 0) KolNed = 2;
+    const int storedKN = static_cast<int>(num(old("KN")));
+    if (KolNed != storedKN) {
+        if (lockOR) {
+            ui::MsgBox(QString::fromUtf8(kM2), ui::vbExclamation);
+            // The refusal ends the pass: nothing of the row is kept, and the mirror stays as it was.
+            step([&] {
+                if (editing) rs->CancelUpdate();
+            });
+            before.restore();
+            return;
+        }
+        double n = 0;
+        step([&] { n = lessonsInUse(); });
+        if (n == 0) {
+            set("KN", KolNed);
+            cycleFlag = true;
+        } else if (KolNed < storedKN) {
+            double hidden = 0;
+            step([&] { hidden = num(GetFieldValue(HiddenLessonsSql(veros, KolNed), QStringLiteral("ID"))); });
+            if (hidden > 0) {
+                ui::MsgBox(QString::fromUtf8(kM3), ui::vbExclamation);
+                KolNed = storedKN;
+            } else {
+                set("KN", KolNed);
+                cycleFlag = true;
+            }
+        } else if (ui::MsgBox(QString::fromUtf8(kQ1), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) ==
+                   ui::vbYes) {
+            set("KN", KolNed);
+            cycleFlag = true;
+        } else {
+            KolNed = storedKN;
+        }
+    }
+
+    // 11. Days per week.
+    for (int i = 0; i < 3; ++i)
+        if (Option3[i]->isChecked()) KolDn = 5 + i;
+    const int storedDN = static_cast<int>(num(old("DN")));
+    if (KolDn != storedDN) {
+        if (lockOR) {
+            ui::MsgBox(QString::fromUtf8(kM4), ui::vbExclamation);
+            KolDn = storedDN;
+        } else {
+            double n = 0;
+            step([&] { n = lessonsInUse(); });
+            if (n == 0 || ui::MsgBox(QString::fromUtf8(kQ2), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) ==
+                              ui::vbYes) {
+                set("DN", KolDn);
+                daysChanged = true;
+                cycleFlag = true;
+            } else {
+                KolDn = storedDN;
+            }
+        }
+    }
+
+    // 12. Automatic placement.
+    step([&] { AvtoUrPo = asByte(Text3->value()); });
+    set("MaxAv", AvtoUrPo);
+    step([&] { AvtoUrS = asByte(Text2->value()); });
+    set("MinAv", AvtoUrS);
+
+    // 13. Lesson 0 stays allowed while it is in use.
+    NulUr = ticked(Check1);
+    step([&] {
+        if (CountUr0() && !NulUr) {
+            NulUr = true;
+            ui::MsgBox(QString::fromUtf8(kM5), ui::vbInformation);
+        }
+    });
+    step([&] {
+        const QVariant v = old("UrNul");
+        if (v.isNull() || vb::CBool(v) != NulUr) {
+            rs->setValue(QStringLiteral("UrNul"), NulUr);
+            refreshFlag = true;
+        }
+    });
+
+    // 14. Subgroups: never fewer than the workload and the timetables use.
+    step([&] { KolPgr = asByte(Text4->value()); });
+    step([&] {
+        const int n = static_cast<int>(num(GetFieldValue(
+            QStringLiteral("SELECT Max(SPNAGR.IDGG) AS [Max-IDGG] FROM SPNAGR;"), QStringLiteral("Max-IDGG"))));
+        if (n > KolPgr) {
+            KolPgr = n;
+            ui::MsgBox(QStringLiteral("Поскольку в справочнике нагрузки используются ") + QString::number(n) +
+                           QStringLiteral(" подгрупп(ы), то количество подгрупп будет увеличено."),
+                       ui::vbInformation);
+        }
+    });
+    step([&] {
+        const int n = static_cast<int>(num(GetFieldValue(
+            QStringLiteral("SELECT Max(UROKI.IDGG) AS [Max-IDGG] FROM UROKI;"), QStringLiteral("Max-IDGG"))));
+        if (n > KolPgr) {
+            KolPgr = n;
+            ui::MsgBox(QStringLiteral("Поскольку в расписании используются ") + QString::number(n) +
+                           QStringLiteral(" подгрупп(ы), то количество подгрупп будет увеличено."),
+                       ui::vbInformation);
+        }
+    });
+    step([&] {
+        if (num(old("MaxPgg")) != KolPgr) {
+            rs->setValue(QStringLiteral("MaxPgg"), KolPgr);
+            refreshFlag = true;
+        }
+    });
+
+    // 15. One subject per day.
+    step([&] {
+        const int i = Combo1->currentIndex();
+        if (i <= 0) {
+            rs->setValue(QStringLiteral("URPR_DAY"), 0);
+        } else if (i != static_cast<int>(num(old("URPR_DAY")))) {
+            const bool yes =
+                ui::MsgBox(QString::fromUtf8(kQ3), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
+            rs->setValue(QStringLiteral("URPR_DAY"), yes ? i : 0);
+        }
+    });
+
+    // 16.
+    set("aud_gr", Option1[1]->isChecked());
+
+    // 17. Lesson length.
+    step([&] {
+        const int v = Text12->value();
+        if (v != ChasUr &&
+            ui::MsgBox(QString::fromUtf8(kQ4), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes) {
+            if (v < 1 || v > 2) Text12->setValue(2);
+            ChasUr = Text12->value();
+            rs->setValue(QStringLiteral("MNJ"), ChasUr);
+        }
+    });
+
+    // 18. The remaining values, written every time.
+    set("PrZap", ticked(Check4));
+    QString req;
+    for (int i = 0; i < 7; ++i) {
+        const QString c = (QStringLiteral("0") + boxText(Check2[i])).right(1);
+        Podtv[i] = c != QStringLiteral("0");
+        req += c;
+    }
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("ReQ"), req); });
+    const QString rdf = Option4[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("RDf"), rdf); });
+    DefDa = rdf == QStringLiteral("1");
+    MsgDefBtn = DefDa ? 0 : 256;
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("FrmSprav_chk2"), boxText(Check12)); });
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShZ"), boxText(Check3)); });
+    ShowZan = ticked(Check3);
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShU"), boxText(Check8)); });
+    ShowPodch = ticked(Check8);
+    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShC"), boxText(Check7)); });
+    QuickFind = ticked(Check7);
+    set("NO_CALC", ticked(Check9));
+    set("NAIM", trimmedOrNull(Text6));
+    set("ADR", trimmedOrNull(Text10));
+    set("DIR_D", trimmedOrNull(Text5[0]));
+    set("DIR_FIO", trimmedOrNull(Text5[1]));
+    set("OTV_D", trimmedOrNull(Text5[2]));
+    set("OTV_FIO", trimmedOrNull(Text5[3]));
+    set("DIR_P", ticked(Check5[0]));
+    set("OTV_P", ticked(Check5[1]));
+    set("TIME_P", ticked(Check6[0]));
+    set("DEL_STR", ticked(Check6[1]));
+    {
+        const int v = Text7->value();
+        set("RD_SC", (v < 1 || v > 12) ? 4 : v);
+    }
+
+    // 19. One update of the row. When it cannot be stored (another user holds it, or the file refuses the
+    // write) nothing of the row is kept, the mirror goes back to the row, and the dialog stays open so that
+    // the user can try again or cancel.
+    bool storedOk = false;
+    if (editing) {
+        step([&] {
+            rs->Update();
+            storedOk = true;
+        });
+    }
+    if (!storedOk) {
+        step([&] {
+            if (editing) rs->CancelUpdate();
+        });
+        before.restore();
+        ui::MsgBox(QString::fromUtf8(kBusy), ui::vbExclamation);
+        return;
+    }
+    storedRow.reset();
+
+    // 20.
+    vkl = tbsOptions->currentIndex() + 1;
+    accept();
+
+    // The recalculations read the settings row: they run once it holds this pass's values, so the day-off
+    // table covers the new period and the totals count up to the new working date.
+    if (rangeFlag || daysChanged) step([] { FillDayOff(); });
+    if (daysChanged) step([] { FillDayPr(0); });
+    if (dateChanged) step([] { CalcItogi(0, 0, 0); });
+
+    // 21.
+    if (cycleFlag) step([] { CalcHours(0); });
+
+    // 22.
+    if (AppStarted && (cycleFlag || refreshFlag)) {
+        step([] { ref_forms(); });
+        if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
+        step([] {
+            if (!g_statusPanels) return;
+            const QDate d = rsRasp->value(QStringLiteral("DATR")).toDateTime().date();
+            g_statusPanels(d.toString(QStringLiteral("dd.MM.yyyy")),
+                           QStringLiteral("Неделя: ") + QString::number(NomNed(d)));
+        });
+    }
+}
+
+// ---- Opening ----
+
+void ShowOptions(const QString& caller, int tab) {
+    OptCaller = caller;
+    if (tab > 0) frmOptions::vkl = tab;
+    frmOptions dlg;
+    dlg.Form_Load();
+    ui::ShowModal(&dlg);
+}
+
+bool ShowOptionsIfAsked() {
+    if (settings::GetSetting(kUser, QStringLiteral("RD_Dial"), QStringLiteral("0")) != QStringLiteral("1"))
+        return false;
+    ShowOptions();
+    return true;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The settings dialog: the institution's timetable settings (the one row of RASP, shared by every user of
+// the file) and the user's own working preferences (the per-user store), on five tabs. Loading it refreshes
+// the program-wide settings mirror; its OK checks the values that shape the timetable against the data
+// already in the database, stores the row once, and makes the rest of the program follow.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabBar;
+class QWidget;
+
+class frmOptions : public QDialog {
+public:
+    explicit frmOptions(QWidget* parent = nullptr);
+
+    // The tab (1..5) to show when the dialog loads; 0 means 1. Kept between openings; OK stores the tab
+    // that was showing.
+    static int vkl;
+
+    // Fills every control from the settings row and the per-user store and sets the program-wide mirror.
+    void Form_Load();
+    // The OK pass: checks, stores and recalculates; closes the dialog unless the save is refused.
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void tbsOptions_Click();
+
+    // ---- Controls, by tab ----
+    QTabBar* tbsOptions;
+    QWidget* picOptions[5];
+    // General
+    QDateEdit* DT0;
+    QRadioButton* Op1[3];
+    QCheckBox* Ch1[4];
+    QDateEdit* DT1[2];
+    QSpinBox* Text12;  // lesson length, with its spinner UpDown9
+    QSpinBox* Text1;   // lessons per day, UpDown1
+    // Timetable
+    QSpinBox* Text11;  // weeks, UpDown8
+    QRadioButton* Option3[3];
+    QSpinBox* Text2;  // first lesson of automatic placement, UpDown2
+    QSpinBox* Text3;  // last lesson of automatic placement, UpDown3
+    QCheckBox* Check1;
+    QSpinBox* Text4;  // subgroups, UpDown4
+    QComboBox* Combo1;
+    QRadioButton* Option1[2];
+    QCheckBox* Check14;
+    QCheckBox* Check13;
+    // Interface
+    QCheckBox* Check2[7];
+    QRadioButton* Option4[2];
+    QCheckBox* Check3;
+    QCheckBox* Check8;
+    QCheckBox* Check7;
+    QCheckBox* Check4;
+    QCheckBox* Check9;
+    QCheckBox* Check12;
+    // Institution
+    QLineEdit* Text6;
+    QLineEdit* Text10;
+    QLineEdit* Text5[4];
+    QCheckBox* Check5[2];
+    QCheckBox* Check6[2];
+    QSpinBox* Text7;  // sections across a day sheet, UpDown7
+    // Network
+    QLineEdit* login;
+    QLineEdit* pass;
+    QLineEdit* puttserv;
+    QLineEdit* timeout;
+
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdApply;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void UpDown1_Change();
+    bool handleKey(QKeyEvent* e);
+};
+
+// Opens the settings dialog modally for the window named `caller` ("" for the main window and start-up),
+// at tab `tab` when it is above 0.
+void ShowOptions(const QString& caller = QString(), int tab = 0);
+
+// Start-up, after the database is open and before the main window: the settings dialog when the user asked
+// for it (per-user RD_Dial "1"). Returns whether it was shown.
+bool ShowOptionsIfAsked();
+
+// The main window's status panels of the working date ("dd.MM.yyyy") and the week ("Неделя: n"). The main
+// window lives beside this library and installs the hook; without it a successful OK changes no panel.
+using StatusPanelsHook = std::function<void(const QString& date, const QString& week)>;
+void setStatusPanelsHook(StatusPanelsHook hook);
+
+// The count of main-timetable lessons of version `veros` that a cycle of `weeks` weeks would hide: those after
+// the last day (a Sunday) of week `weeks` of the main-timetable calendar.
+QString HiddenLessonsSql(int veros, int weeks);

@@ -1,0 +1,407 @@
+// The settings dialog: what loading shows and clamps, and what OK checks, stores, asks and recalculates.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+
+#include "../current/calc_fixture.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "platform/crypt/crypt.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "settings/frmOptions.h"
+
+namespace {
+const QString kM3 =
+    "Вы уменьшаете период основного расписания, но в неделе, которая будет скрыта имеются назначенные занятия, "
+    "поэтому изменить период основного расписания невозможно. Сначала отмените занятия или удалите основное "
+    "расписание.";
+const QString kM2 =
+    "Невозможно изменить количество недель, так как изменения в основном расписании запрещены. Чтобы разрешить "
+    "изменения снимите флажок на вкладке \"Общие\": \"Запретить изменения в основном расписаний\".";
+}  // namespace
+
+class OptionsDb : public CalcDb {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        AppStarted = false;
+        OptCaller.clear();
+        frmOptions::vkl = 0;
+        // A settled row: two weeks of six days, eight lessons, version 1 in use, the autumn term.
+        for (auto [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"UrMax", 8},
+                                                                     {"KN", 2},
+                                                                     {"DN", 6},
+                                                                     {"MaxAv", 6},
+                                                                     {"MinAv", 1},
+                                                                     {"MaxPgg", 2},
+                                                                     {"URPR_DAY", 0},
+                                                                     {"UrNul", false},
+                                                                     {"VEROS", 1},
+                                                                     {"LockOR", false},
+                                                                     {"MNJ", 2},
+                                                                     {"DATNT", QDateTime(QDate(2024, 9, 2), QTime())},
+                                                                     {"DATKT", QDateTime(QDate(2024, 12, 28), QTime())},
+                                                                     {"DATR", QDateTime(QDate(2024, 10, 7), QTime())},
+                                                                     {"RD_SC", 4}})
+            setRasp(f, v);
+        statusCalls.clear();
+        setStatusPanelsHook([this](const QString& d, const QString& w) { statusCalls << d + "|" + w; });
+        refreshed = 0;
+        setRefFormsHook([this] { ++refreshed; });
+    }
+    void TearDown() override {
+        setStatusPanelsHook(nullptr);
+        setRefFormsHook(nullptr);
+        AppStarted = false;
+        CalcDb::TearDown();
+    }
+    QVariant stored(const char* field) {
+        auto rs = DB->OpenRecordset("SELECT * FROM RASP;", dao::dbOpenSnapshot);
+        return rs->value(QString::fromLatin1(field));
+    }
+    // Loads a dialog, lets `edit` change it, presses OK with the scripted answers; returns the messages asked.
+    QStringList ok(const std::function<void(frmOptions&)>& edit, std::initializer_list<int> answers = {},
+                   bool* closed = nullptr) {
+        frmOptions dlg;
+        dlg.Form_Load();
+        edit(dlg);
+        ui::Script s;
+        for (int a : answers) s.add(ui::button(a));
+        dlg.cmdOK_Click();
+        if (closed) *closed = dlg.result() == QDialog::Accepted;
+        asked = s.asked();
+        return s.messages();
+    }
+    std::vector<ui::Question> asked;
+    QStringList statusCalls;
+    int refreshed = 0;
+};
+
+TEST_F(OptionsDb, LoadingClampsTheStoredNumbers) {
+    struct Case {
+        const char* field;
+        QVariant value;
+        std::function<void(frmOptions&)> check;
+    };
+    const Case cases[] = {
+        {"UrMax", 25,
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Text1->value(), 20);
+             EXPECT_EQ(KolUr, 20);
+         }},
+        {"UrMax", 3, [](frmOptions& d) { EXPECT_EQ(d.Text1->value(), 4); }},
+        {"KN", 5,
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Text11->value(), 2);
+             EXPECT_EQ(KolNed, 2);
+         }},
+        {"KN", 0, [](frmOptions& d) { EXPECT_EQ(d.Text11->value(), 2); }},
+        {"DN", 8,
+         [](frmOptions& d) {
+             EXPECT_TRUE(d.Option3[1]->isChecked());
+             EXPECT_EQ(KolDn, 6);
+         }},
+        {"DN", 4,
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Option3[1]->text(), "6 дней");
+             EXPECT_TRUE(d.Option3[1]->isChecked());
+         }},
+        {"DN", 7,
+         [](frmOptions& d) {
+             EXPECT_TRUE(d.Option3[2]->isChecked());
+             EXPECT_EQ(KolDn, 7);
+         }},
+        {"RD_SC", 0, [](frmOptions& d) { EXPECT_EQ(d.Text7->value(), 4); }},
+        {"RD_SC", 13, [](frmOptions& d) { EXPECT_EQ(d.Text7->value(), 4); }},
+        {"RD_SC", QVariant(), [](frmOptions& d) { EXPECT_EQ(d.Text7->value(), 4); }},
+        {"RD_SC", 12, [](frmOptions& d) { EXPECT_EQ(d.Text7->value(), 12); }},
+        {"MaxPgg", 1,
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Text4->value(), 2);
+             EXPECT_EQ(KolPgr, 2);
+         }},
+        {"URPR_DAY", 9, [](frmOptions& d) { EXPECT_EQ(d.Combo1->currentIndex(), -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value.toString().toStdString());
+        const QVariant before = stored(c.field);
+        setRasp(c.field, c.value);
+        frmOptions dlg;
+        dlg.Form_Load();
+        c.check(dlg);
+        setRasp(c.field, before);
+    }
+}
+
+TEST_F(OptionsDb, LoadingRaisesLessonsPerDayAndLessonZeroToWhatIsInUse) {
+    addLesson(0, QDate(2024, 10, 8), 11);
+    addLesson(0, QDate(2024, 10, 9), 0, 1, true);
+    frmOptions dlg;
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.Text1->value(), 11);
+    EXPECT_EQ(KolUr, 11);
+    EXPECT_TRUE(dlg.Check1->isChecked());
+    EXPECT_TRUE(NulUr);
+    EXPECT_EQ(dlg.Text2->minimum(), 0);
+}
+
+TEST_F(OptionsDb, LoadingReadsThePreferences) {
+    settings::SaveSetting("User", "ReQ", "1010101");
+    frmOptions dlg;
+    dlg.Form_Load();
+    const QList<bool> expected{true, false, true, false, true, false, true};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(dlg.Check2[i]->isChecked(), expected[i]) << i;
+        EXPECT_EQ(Podtv[i], expected[i]) << i;
+    }
+    // RDf and tipZ absent: "Нет", and no lesson type.
+    EXPECT_TRUE(dlg.Option4[1]->isChecked());
+    EXPECT_EQ(MsgDefBtn, 256);
+    EXPECT_FALSE(dlg.Ch1[3]->isChecked());
+    EXPECT_EQ(dlg.pass->text(), "");
+    EXPECT_EQ(dlg.timeout->text(), "150");
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
+    EXPECT_EQ(dlg.Check12->text(), "Конвертировать план занятий в 2 нед. при импорте");
+
+    settings::SaveSetting("User", "ReQ", "11");
+    frmOptions::vkl = 4;
+    frmOptions again;
+    again.Form_Load();
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(Podtv[i]) << i;
+    EXPECT_EQ(again.tbsOptions->tabText(again.tbsOptions->currentIndex()), "&Учебное заведение");
+}
+
+TEST_F(OptionsDb, CancelKeepsWhatLoadingSet) {
+    setRasp("DN", 7);
+    KolDn = 6;
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.Text6->setText("Другое");
+    dlg.cmdCancel_Click();
+    EXPECT_EQ(KolDn, 7);
+    EXPECT_TRUE(stored("NAIM").isNull() || stored("NAIM").toString() != "Другое");
+}
+
+TEST_F(OptionsDb, SpinnersCoupleTheAutomaticWindowToLessonsPerDay) {
+    setRasp("MinAv", 2);
+    setRasp("MaxAv", 8);
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.Text1->setValue(6);
+    EXPECT_EQ(dlg.Text3->value(), 6);
+    EXPECT_EQ(dlg.Text2->maximum(), 6);
+    dlg.Text2->setValue(3);
+    EXPECT_EQ(dlg.Text3->minimum(), 3);
+}
+
+TEST_F(OptionsDb, FewerWeeksAreRefusedWhileTheHiddenWeekHasLessons) {
+    // The main-timetable calendar starts on Monday 6.9.1999: week 1 ends on Sunday 12.9.1999.
+    EXPECT_TRUE(HiddenLessonsSql(1, 1).contains("#09/12/1999#"));
+    EXPECT_EQ(HiddenLessonsSql(3, 2),
+              "SELECT Count(UROKI.ID) AS [ID] From UROKI WHERE (((UROKI.IDR)=3) AND ((UROKI.ZP)=False) AND "
+              "((UROKI.DAT)>#09/19/1999#));");
+    addLesson(1, QDate(1999, 9, 13), 2, 1);
+    const QStringList m = ok(
+        [](frmOptions& d) {
+            d.Text11->setValue(1);
+            d.Text6->setText("Колледж");
+        },
+        {ui::vbOK});
+    EXPECT_EQ(m, QStringList({kM3}));
+    EXPECT_EQ(asked.at(0).style, ui::vbExclamation);
+    EXPECT_EQ(stored("KN").toInt(), 2);
+    EXPECT_EQ(KolNed, 2);
+    EXPECT_EQ(stored("NAIM").toString(), "Колледж");  // the rest of the pass is saved
+}
+
+TEST_F(OptionsDb, FewerWeeksWithLessonsInTheKeptWeeksOnly) {
+    addLesson(1, QDate(1999, 9, 12), 2, 1);  // the last day of week 1
+    addLesson(1, QDate(1999, 9, 20), 2, 2);  // another version
+    AppStarted = true;
+    const QStringList m = ok([](frmOptions& d) { d.Text11->setValue(1); });
+    EXPECT_TRUE(m.isEmpty());
+    EXPECT_EQ(stored("KN").toInt(), 1);
+    EXPECT_EQ(KolNed, 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(statusCalls.size(), 1);
+}
+
+TEST_F(OptionsDb, MoreWeeksAskWithYesAsTheDefault) {
+    addLesson(1, QDate(1999, 9, 7), 2, 1);
+    const QStringList m = ok([](frmOptions& d) { d.Text11->setValue(3); }, {ui::vbNo});
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith("Основное расписание уже существует. Добавляемые недели будут пусты."));
+    EXPECT_EQ(asked.at(0).style, ui::vbYesNo + ui::vbExclamation);
+    EXPECT_EQ(stored("KN").toInt(), 2);
+    EXPECT_EQ(KolNed, 2);
+    ok([](frmOptions& d) { d.Text11->setValue(3); }, {ui::vbYes});
+    EXPECT_EQ(stored("KN").toInt(), 3);
+}
+
+TEST_F(OptionsDb, LockedWeeksRefuseTheWholeSaveAndKeepTheDialogOpen) {
+    KolUr = 8;
+    bool closed = true;
+    const QStringList m = ok(
+        [](frmOptions& d) {
+            d.Ch1[0]->setChecked(true);  // ticked in this same visit
+            d.Text11->setValue(3);
+            d.Text1->setValue(12);
+            d.Text6->setText("Колледж");
+            d.DT0->setDate(QDate(2024, 11, 11));
+        },
+        {ui::vbOK}, &closed);
+    EXPECT_EQ(m, QStringList({kM2}));
+    EXPECT_FALSE(closed);
+    // Nothing of the row reached the file, and the mirror is as it was.
+    EXPECT_EQ(stored("UrMax").toInt(), 8);
+    EXPECT_FALSE(stored("LockOR").toBool());
+    EXPECT_TRUE(stored("NAIM").isNull());
+    EXPECT_EQ(stored("DATR").toDateTime().date(), QDate(2024, 10, 7));
+    EXPECT_EQ(rsRasp->value("UrMax").toInt(), 8);
+    EXPECT_EQ(rsRasp->EditMode(), 0);
+    EXPECT_EQ(KolUr, 8);
+    EXPECT_EQ(KolNed, 2);
+}
+
+TEST_F(OptionsDb, SubgroupsFollowTheWorkloadAndTheTimetable) {
+    const int idn = addWorkload(1, 1, 10, QDate(2024, 9, 2), QDate(2024, 12, 28));
+    DB->Execute("UPDATE SPNAGR SET IDGG=3 WHERE IDN=?;", {idn});
+    const int id = addLesson(idn, QDate(2024, 10, 8), 2);
+    DB->Execute("UPDATE UROKI SET IDGG=4 WHERE ID=?;", {id});
+    const QStringList m = ok([](frmOptions& d) { d.Text4->setValue(2); }, {ui::vbOK, ui::vbOK});
+    EXPECT_EQ(m, QStringList({"Поскольку в справочнике нагрузки используются 3 подгрупп(ы), то количество подгрупп "
+                              "будет увеличено.",
+                              "Поскольку в расписании используются 4 подгрупп(ы), то количество подгрупп будет "
+                              "увеличено."}));
+    EXPECT_EQ(asked.at(0).style, ui::vbInformation);
+    EXPECT_EQ(stored("MaxPgg").toInt(), 4);
+    EXPECT_EQ(KolPgr, 4);
+}
+
+TEST_F(OptionsDb, LessonsPerDayAndLessonZeroStayWhileInUse) {
+    addLesson(0, QDate(2024, 10, 8), 9);
+    addLesson(0, QDate(2024, 10, 8), 0, 1, true);
+    const QStringList m = ok(
+        [](frmOptions& d) {
+            d.Text1->setValue(6);
+            d.Check1->setChecked(false);
+        },
+        {ui::vbOK, ui::vbOK});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith("Максимальное количество используемых пар (часов) в день будет увеличено"));
+    EXPECT_TRUE(
+        m[1].startsWith("Поскольку в основном или текущем расписании имеются назначенные занятия или "
+                        "запреты на нулевую пару"));
+    EXPECT_EQ(stored("UrMax").toInt(), 9);
+    EXPECT_EQ(KolUr, 9);
+    EXPECT_TRUE(stored("UrNul").toBool());
+    EXPECT_TRUE(NulUr);
+}
+
+TEST_F(OptionsDb, TextsAreTrimmedAndBlanksStoredAsNull) {
+    ok([](frmOptions& d) {
+        d.Text6->setText("   ");
+        d.Text10->setText("  ул. Садовая, 1 ");
+        d.Text7->setValue(12);
+    });
+    EXPECT_TRUE(stored("NAIM").isNull());
+    EXPECT_EQ(stored("ADR").toString(), "ул. Садовая, 1");
+    EXPECT_EQ(stored("RD_SC").toInt(), 12);
+}
+
+TEST_F(OptionsDb, QuestionsOfOneSubjectPerDayAndLessonLengthDefaultToNo) {
+    QStringList m = ok(
+        [](frmOptions& d) {
+            d.Combo1->setCurrentIndex(2);
+            d.Text12->setValue(1);
+        },
+        {ui::vbNo, ui::vbNo});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    EXPECT_EQ(asked[1].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    EXPECT_EQ(m[1],
+              "Вы изменили продолжительность занятия (урока). Если Вы уже создали расписание, то это может привести к "
+              "серьезным изменениям показателей в отчетности. Применить выбранное Вами значение?");
+    EXPECT_EQ(stored("URPR_DAY").toInt(), 0);
+    EXPECT_EQ(ChasUr, 2);
+    EXPECT_EQ(stored("MNJ").toInt(), 2);
+
+    ok(
+        [](frmOptions& d) {
+            d.Combo1->setCurrentIndex(2);
+            d.Text12->setValue(1);
+        },
+        {ui::vbYes, ui::vbYes});
+    EXPECT_EQ(stored("URPR_DAY").toInt(), 2);
+    EXPECT_EQ(ChasUr, 1);
+    EXPECT_EQ(stored("MNJ").toInt(), 1);
+    // The same non-zero choice asks nothing.
+    EXPECT_TRUE(ok([](frmOptions&) {}).isEmpty());
+    EXPECT_EQ(stored("URPR_DAY").toInt(), 2);
+}
+
+TEST_F(OptionsDb, StatusPanelsFollowOnlyAChangedDateOrWeekSetting) {
+    AppStarted = true;
+    // Nothing changed: no question, no rebuild, no status.
+    EXPECT_TRUE(ok([](frmOptions&) {}).isEmpty());
+    EXPECT_TRUE(statusCalls.isEmpty());
+    EXPECT_EQ(refreshed, 0);
+
+    ok([](frmOptions& d) { d.DT0->setDate(QDate(2024, 10, 14)); });
+    EXPECT_EQ(statusCalls, QStringList({"14.10.2024|Неделя: " + QString::number(NomNed(QDate(2024, 10, 14)))}));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(stored("DATR").toDateTime().date(), QDate(2024, 10, 14));
+
+    statusCalls.clear();
+    ok([](frmOptions& d) { d.Option3[0]->setChecked(true); });
+    EXPECT_EQ(stored("DN").toInt(), 5);
+    EXPECT_EQ(statusCalls.size(), 1);
+
+    // Before the main window is shown nothing is refreshed.
+    AppStarted = false;
+    statusCalls.clear();
+    ok([](frmOptions& d) { d.DT0->setDate(QDate(2024, 10, 21)); });
+    EXPECT_TRUE(statusCalls.isEmpty());
+}
+
+TEST_F(OptionsDb, DayOffTableCoversTheNewPeriod) {
+    addWorkload(1, 1, 10, QDate(2024, 9, 2), QDate(2024, 12, 28));
+    ok([](frmOptions& d) { d.DT1[1]->setDate(QDate(2025, 1, 31)); });
+    EXPECT_EQ(stored("DATKT").toDateTime().date(), QDate(2025, 1, 31));
+    const QList<QDate> offs = dates("SELECT DAT FROM DAY_OFF ORDER BY DAT;");
+    ASSERT_FALSE(offs.isEmpty());
+    EXPECT_TRUE(offs.contains(QDate(2025, 1, 26)));  // a Sunday of the new end
+    EXPECT_EQ(offs.last(), QDate(2025, 1, 26));
+}
+
+TEST_F(OptionsDb, UpdateServicePasswordIsStoredEncrypted) {
+    ok([](frmOptions& d) {
+        d.login->setText("office");
+        d.pass->setText("s3cret");
+    });
+    const QString kept = settings::GetSetting("Settings", "МППароль");
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_NE(kept, "s3cret");
+    EXPECT_EQ(DecryptStr(kept), "s3cret");
+    frmOptions dlg;
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.pass->text(), "s3cret");
+    EXPECT_EQ(dlg.login->text(), "office");
+}
+
+TEST_F(OptionsDb, StartUpShowsTheDialogOnlyWhenAsked) {
+    EXPECT_FALSE(ShowOptionsIfAsked());
+    settings::SaveSetting("User", "RD_Dial", "1");
+    ui::Script s{ui::button(ui::vbCancel)};
+    EXPECT_TRUE(ShowOptionsIfAsked());
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, "Параметры");
+}
