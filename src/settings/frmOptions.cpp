@@ -389,7 +389,7 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     connect(cmdApply, &QPushButton::clicked, this, [] { ShowManual(); });
     connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
     connect(Text1, &QSpinBox::valueChanged, this, [this] { UpDown1_Change(); });
-    connect(Text2, &QSpinBox::valueChanged, this, [this] { Text3->setMinimum(Text2->value()); });
+    connect(Text2, &QSpinBox::valueChanged, this, [this] { UpDown2_Change(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Text2->setMinimum(Check1->isChecked() ? 0 : 1); });
 
     // The dialog sees every key before its controls do.
@@ -400,8 +400,14 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
 
 // The automatic-placement window follows the lessons per day.
 void frmOptions::UpDown1_Change() {
+    if (loading_) return;
     Text3->setMaximum(Text1->value());
     Text2->setMaximum(Text3->value());
+}
+
+void frmOptions::UpDown2_Change() {
+    if (loading_) return;
+    Text3->setMinimum(Text2->value());
 }
 
 void frmOptions::tbsOptions_Click() {
@@ -448,7 +454,9 @@ void frmOptions::reject() { cmdCancel_Click(); }
 // ---- Loading ----
 
 void frmOptions::Form_Load() {
+    loading_ = true;
     step([&] {
+        if (!DB) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
@@ -564,6 +572,7 @@ void frmOptions::Form_Load() {
     if (vkl < 1 || vkl > 5) vkl = 1;
     tbsOptions->setCurrentIndex(vkl - 1);
     tbsOptions_Click();
+    loading_ = false;
 }
 
 // ---- The OK pass ----
@@ -581,17 +590,20 @@ void frmOptions::cmdOK_Click() {
     dao::Recordset* rs = rsRasp.get();
     bool editing = false;
     step([&] {
+        if (!rs) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
         rs->MoveFirst();
         rs->Edit();
         editing = true;
     });
     const auto set = [&](const char* field, const QVariant& v) {
+        if (!editing) return;
         step([&] { rs->setValue(QString::fromLatin1(field), v); });
     };
     // The value of a column before this pass set it: the stored row, not the pending edit.
     dao::Recordset* stored = nullptr;
     std::unique_ptr<dao::Recordset> storedRow;
     step([&] {
+        if (!DB) return;
         storedRow = DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
         if (!storedRow->Eof()) stored = storedRow.get();
     });
@@ -633,7 +645,7 @@ void frmOptions::cmdOK_Click() {
     // 7. Working date.
     step([&] {
         if (serialOrZero(old("DATR")) != vb::ToSerial(DT0->date())) {
-            rs->setValue(QStringLiteral("DATR"), dateValue(DT0));
+            set("DATR", dateValue(DT0));
             refreshFlag = true;
             dateChanged = true;
         }
@@ -665,7 +677,7 @@ void frmOptions::cmdOK_Click() {
     });
     step([&] {
         if (num(old("UrMax")) != KolUr) {
-            rs->setValue(QStringLiteral("UrMax"), KolUr);
+            set("UrMax", KolUr);
             refreshFlag = true;
         }
     });
@@ -750,7 +762,7 @@ void frmOptions::cmdOK_Click() {
     step([&] {
         const QVariant v = old("UrNul");
         if (v.isNull() || vb::CBool(v) != NulUr) {
-            rs->setValue(QStringLiteral("UrNul"), NulUr);
+            set("UrNul", NulUr);
             refreshFlag = true;
         }
     });
@@ -779,7 +791,7 @@ void frmOptions::cmdOK_Click() {
     });
     step([&] {
         if (num(old("MaxPgg")) != KolPgr) {
-            rs->setValue(QStringLiteral("MaxPgg"), KolPgr);
+            set("MaxPgg", KolPgr);
             refreshFlag = true;
         }
     });
@@ -788,11 +800,11 @@ void frmOptions::cmdOK_Click() {
     step([&] {
         const int i = Combo1->currentIndex();
         if (i <= 0) {
-            rs->setValue(QStringLiteral("URPR_DAY"), 0);
+            set("URPR_DAY", 0);
         } else if (i != static_cast<int>(num(old("URPR_DAY")))) {
             const bool yes =
                 ui::MsgBox(QString::fromUtf8(kQ3), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
-            rs->setValue(QStringLiteral("URPR_DAY"), yes ? i : 0);
+            set("URPR_DAY", yes ? i : 0);
         }
     });
 
@@ -806,7 +818,7 @@ void frmOptions::cmdOK_Click() {
             ui::MsgBox(QString::fromUtf8(kQ4), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes) {
             if (v < 1 || v > 2) Text12->setValue(2);
             ChasUr = Text12->value();
-            rs->setValue(QStringLiteral("MNJ"), ChasUr);
+            set("MNJ", ChasUr);
         }
     });
 
@@ -884,7 +896,7 @@ void frmOptions::cmdOK_Click() {
         step([] { ref_forms(); });
         if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
         step([] {
-            if (!g_statusPanels) return;
+            if (!g_statusPanels || !rsRasp) return;
             const QDate d = rsRasp->value(QStringLiteral("DATR")).toDateTime().date();
             g_statusPanels(d.toString(QStringLiteral("dd.MM.yyyy")),
                            QStringLiteral("Неделя: ") + QString::number(NomNed(d)));

@@ -85,7 +85,11 @@ protected:
 
 private:
     void UpDown1_Change();
+    void UpDown2_Change();
     bool handleKey(QKeyEvent* e);
+
+    // While the dialog fills its controls the spinners' coupling stays quiet: loading sets every limit itself.
+    bool loading_ = false;
 };
 
 // Opens the settings dialog modally for the window named `caller` ("" for the main window and start-up),

@@ -1,9 +1,11 @@
 // The settings dialog: what loading shows and clamps, and what OK checks, stores, asks and recalculates.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -191,10 +193,19 @@ TEST_F(OptionsDb, CancelKeepsWhatLoadingSet) {
 }
 
 TEST_F(OptionsDb, SpinnersCoupleTheAutomaticWindowToLessonsPerDay) {
-    setRasp("MinAv", 2);
+    setRasp("MinAv", 5);
     setRasp("MaxAv", 8);
     frmOptions dlg;
     dlg.Form_Load();
+    EXPECT_EQ(dlg.Text2->value(), 5);
+    EXPECT_EQ(dlg.Text3->value(), 8);
+    EXPECT_EQ(dlg.Text3->minimum(), 5);
+    EXPECT_EQ(dlg.Text2->maximum(), 8);
+    EXPECT_EQ(dlg.Text2->minimum(), 1);
+    dlg.tbsOptions->setCurrentIndex(1);
+    dlg.Check1->click();
+    EXPECT_EQ(dlg.Text2->minimum(), 0);
+    dlg.Text2->setValue(2);
     dlg.Text1->setValue(6);
     EXPECT_EQ(dlg.Text3->value(), 6);
     EXPECT_EQ(dlg.Text2->maximum(), 6);
@@ -404,4 +415,24 @@ TEST_F(OptionsDb, StartUpShowsTheDialogOnlyWhenAsked) {
     EXPECT_TRUE(ShowOptionsIfAsked());
     ASSERT_EQ(s.asked().size(), 1u);
     EXPECT_EQ(s.asked()[0].text, "Параметры");
+}
+
+TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
+    frmOptions::vkl = 5;
+    frmOptions dlg;
+    dlg.Form_Load();
+    const auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(dlg.Text6, &e);
+    };
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
+    EXPECT_TRUE(dlg.picOptions[0]->isEnabled());
+    EXPECT_FALSE(dlg.picOptions[4]->isEnabled());
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 4);
+    press(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
+    press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
