@@ -1,0 +1,330 @@
+// Remote help: the "AnyDesk" command both ways, the remote-access page window, and mailing an
+// archive copy of the database. Nothing is started, fetched or opened: a fake launcher, a fake
+// page fetcher and the recorder of opened documents stand in.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "data/globals.h"
+#include "data/openbd.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shell/archivemail.h"
+#include "shell/frmObnova.h"
+#include "shell/remoteaccess.h"
+#include "shell/supportcontact.h"
+#include "testutil.h"
+
+namespace {
+
+QStringList g_opened;
+void recordOpened(const QString& what) { g_opened << what; }
+void ignoreOpened(const QString&) {}
+
+struct FakeLauncher : ProcessLauncher {
+    QStringList started;
+    QString failWith;  // non-empty: the start fails with this reason
+    bool startDetached(const QString& program, const QStringList&, QString* error) override {
+        if (!failWith.isEmpty()) {
+            *error = failWith;
+            return false;
+        }
+        started << program;
+        return true;
+    }
+};
+
+const QString kAnyDeskNotice = QStringLiteral(
+    "Cообщите нам название программы и данные для подключения к Вашему компьютеру по бесплатному телефону "
+    "8-800-000-00-00 или e-mail: help@example.org\r\n\r\nПоказывать это сообщение в дальнейшем?");
+const QString kAmmyyNotice = QStringLiteral(
+    "Скачайте с официального сайта программу для удаленного доступа, после сообщите нам название программы и данные "
+    "для подключения к Вашему компьютеру по бесплатному телефону 8-800-000-00-00 или e-mail: help@example.org\r\n\r\n"
+    "Показывать это сообщение в дальнейшем?");
+
+class RemoteHelp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPath_ = qgetenv("PATH");
+        QDir(dir.path()).mkdir("bin");
+        qputenv("PATH", QFile::encodeName(dir.file("bin")));
+        previous_ = setProcessLauncher(&launcher);
+        settings::SaveSetting("Settings", supportkeys::kPhone, "8-800-000-00-00");
+        settings::SaveSetting("Settings", supportkeys::kAddress, "help@example.org");
+        g_opened.clear();
+        shell::setOpenRecorder(&recordOpened);
+        SetStatusText(QString());
+    }
+    void TearDown() override {
+        setProcessLauncher(previous_);
+        qputenv("PATH", savedPath_);
+        shell::setOpenRecorder(&ignoreOpened);
+    }
+    // An "installed" remote-access program: an executable file on the search path.
+    QString install() {
+        const QString p = dir.file("bin/anydesk");
+        testutil::writeFile(p, "#!/bin/sh\n");
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return p;
+    }
+    QString notice() const { return settings::GetSetting("Settings", QStringLiteral("УдаленДоступСооб"), "<missing>"); }
+
+    testutil::TempAppDir dir;
+    FakeLauncher launcher;
+    ProcessLauncher* previous_ = nullptr;
+    QByteArray savedPath_;
+};
+
+TEST_F(RemoteHelp, InstalledProgramStartsAfterTheNoticeWhichNoSwitchesOff) {
+    const QString program = install();
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        StartRemoteAccess();
+        EXPECT_EQ(s.messages(), QStringList{kAnyDeskNotice});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbInformation);
+    }
+    EXPECT_EQ(notice(), "<missing>");  // Yes: the notice comes again
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        StartRemoteAccess();
+        EXPECT_EQ(s.messages(), QStringList{kAnyDeskNotice});
+    }
+    EXPECT_EQ(notice(), "True");
+    {
+        ui::Script s;  // switched off: straight to the start
+        StartRemoteAccess();
+    }
+    EXPECT_EQ(launcher.started, (QStringList{program, program, program}));
+    EXPECT_EQ(StatusText(), QStringLiteral("Запуск программы удаленного доступа..."));
+    EXPECT_TRUE(g_opened.isEmpty());
+}
+
+TEST_F(RemoteHelp, MissingProgramOffersItsDownloadPage) {
+    const QString question = QStringLiteral(
+        "К сожалению, программа для удаленного доступа не найдена. Скачать с официального сайта и запустить программу "
+        "AnyDesk?");
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        StartRemoteAccess();
+        EXPECT_EQ(s.messages(), QStringList{question});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion);
+    }
+    EXPECT_TRUE(g_opened.isEmpty());
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        StartRemoteAccess();
+    }
+    EXPECT_EQ(g_opened, QStringList{RemoteAccessDownloadPage()});
+    EXPECT_TRUE(RemoteAccessDownloadPage().startsWith("https://"));
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_EQ(notice(), "<missing>");
+}
+
+TEST_F(RemoteHelp, FailureToStartIsReported) {
+    const QString program = install();
+    settings::SaveSetting("Settings", QStringLiteral("УдаленДоступСооб"), "True");
+    launcher.failWith = QStringLiteral("нет прав на запуск");
+    ui::Script s{ui::button(ui::vbOK)};
+    StartRemoteAccess();
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не удалось запустить программу удаленного доступа ") + program +
+                                        QStringLiteral(": нет прав на запуск")});
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_NE(StatusText(), QStringLiteral("Запуск программы удаленного доступа..."));
+}
+
+class PageWindow : public RemoteHelp {
+protected:
+    void SetUp() override {
+        RemoteHelp::SetUp();
+        FrmObnova::setFetcher([this](const QString& url) {
+            fetched << url;
+            return page;
+        });
+        page.ok = true;
+        page.status = 200;
+        page.contentType = "text/html; charset=windows-1251";
+        page.body = QStringEncoder("windows-1251")
+                        .encode(QStringLiteral("<html><body><p>Программа для удаленного доступа</p>"
+                                               "<a href=\"/ru/download\">Скачать</a><a href=\"javascript:run()\">x</a>"
+                                               "</body></html>"));
+    }
+    void TearDown() override {
+        for (auto& w : windows)
+            if (w) delete w.data();
+        FrmObnova::setFetcher(nullptr);
+        RemoteHelp::TearDown();
+    }
+    QStringList fetched;
+    mail::HttpResult page;
+    QList<QPointer<FrmObnova>> windows;
+};
+
+TEST_F(PageWindow, AmmyyAdminShowsItsPageAfterTheNoticeLinksLeadOut) {
+    FrmObnova* w = nullptr;
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        w = ShowRemotePage(RemotePage::AmmyyAdmin);
+        windows << w;
+        EXPECT_EQ(s.messages(), QStringList{kAmmyyNotice});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbInformation);
+    }
+    EXPECT_EQ(notice(), "True");
+    EXPECT_EQ(fetched, QStringList{"https://www.ammyy.com/ru/"});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Удаленный доступ"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_TRUE(w->Ok->isHidden());
+    EXPECT_FALSE(w->Cancel->isHidden());
+    EXPECT_EQ(w->Cancel->text(), QStringLiteral("Закрыть"));
+    EXPECT_TRUE(w->WebBrowser1->toPlainText().contains(QStringLiteral("Программа для удаленного доступа")));
+
+    emit w->WebBrowser1->anchorClicked(QUrl("/ru/download"));
+    emit w->WebBrowser1->anchorClicked(QUrl("javascript:run()"));
+    emit w->WebBrowser1->anchorClicked(QUrl("mailto:help@example.org"));
+    EXPECT_EQ(g_opened, (QStringList{"https://www.ammyy.com/ru/download", "mailto:help@example.org"}));
+
+    // The notice is off now; a second command opens a second window.
+    ui::Script s;
+    FrmObnova* second = ShowRemotePage(RemotePage::AmmyyAdmin);
+    windows << second;
+    EXPECT_NE(second, w);
+    EXPECT_TRUE(w->isVisible());
+
+    DialOK = true;
+    QPointer<FrmObnova> closing = w;
+    w->Cancel_Click();
+    EXPECT_FALSE(DialOK);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST_F(PageWindow, InstructionsPageAskNothingAndSayWhatIsMissing) {
+    ui::Script s;
+    FrmObnova* w = ShowRemotePage(RemotePage::Instructions);
+    windows << w;
+    EXPECT_TRUE(fetched.isEmpty());
+    EXPECT_EQ(w->WebBrowser1->toPlainText().trimmed(),
+              QStringLiteral("Адрес страницы не указан в настройках программы."));
+
+    settings::SaveSetting("Settings", supportkeys::kHelpPage, "https://example.org/help/remote.html");
+    page.ok = false;
+    page.body.clear();
+    page.error = QStringLiteral("Could not resolve host: example.org");
+    FrmObnova* failed = ShowRemotePage(RemotePage::Instructions);
+    windows << failed;
+    EXPECT_EQ(fetched, QStringList{"https://example.org/help/remote.html"});
+    const QString text = failed->WebBrowser1->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Не удалось загрузить страницу: Could not resolve host: example.org")));
+    EXPECT_TRUE(text.contains("https://example.org/help/remote.html"));
+    emit failed->WebBrowser1->anchorClicked(QUrl("https://example.org/help/remote.html"));
+    EXPECT_EQ(g_opened, QStringList{"https://example.org/help/remote.html"});
+}
+
+class ArchiveMail : public RemoteHelp {
+protected:
+    void SetUp() override {
+        RemoteHelp::SetUp();
+        PathBD = dir.file("Колледж.db");
+        ASSERT_TRUE(OpenBD(PathBD, true));
+        ASSERT_TRUE(OpenBD(PathBD, false));  // the institution name arrives with the upgrade
+        DB = dao::OpenDatabase(PathBD, true);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        TipUch = 0;
+        TipUchName[0] = QStringLiteral("Колледж");
+    }
+    void TearDown() override {
+        CloseRs(rsRasp);
+        if (DB) DB->Close();
+        DB.reset();
+        PathBD.clear();
+        OsnProtokol.clear();
+        RemoteHelp::TearDown();
+    }
+    void setName(const QString& name) {
+        rsRasp->MoveFirst();
+        rsRasp->Edit();
+        rsRasp->setValue("NAIM", name);
+        rsRasp->Update();
+    }
+};
+
+TEST(ArchiveMailText, BodyLinesWithAndWithoutTheProtocol) {
+    TipUch = 0;
+    TipUchName[0] = QStringLiteral("Колледж");
+    const QString head = QStringLiteral(
+        "Здравствуйте!\r\n\r\nВысылаем Вам базу данных для разрешения возникших затруднений \r\n(кратко опишите "
+        "причины "
+        "затруднений)\r\n\r\nНаименование учебного заведения: \r\n");
+    const QString tail = QStringLiteral("С уважением,\r\n(укажите фамилию, имя, отчество полностью, должность)\r\n");
+    const QString version = QStringLiteral("Ливорта-расписание Колледж Версия: 7.0.12\r\n\r\n");
+    EXPECT_EQ(ArchiveMailBody(QStringLiteral("Колледж связи"), QStringLiteral("  \r\n")),
+              head + QStringLiteral("Колледж связи\r\n\r\n") + version + tail);
+    EXPECT_EQ(ArchiveMailBody(QString(), QStringLiteral("Окно у группы 11\r\n")),
+              head + QStringLiteral("\r\n\r\n") + version +
+                  QStringLiteral("Текст последних комментариев при составлении основного расписания: \r\nОкно у группы "
+                                 "11\r\n\r\n") +
+                  tail);
+    EXPECT_EQ(ArchiveMailSubject(), QStringLiteral("Ливорта-расписание - база данных."));
+}
+
+TEST_F(ArchiveMail, CopyWrittenIntoArchiveAndTheLetterOpenedNamingIt) {
+    setName(QStringLiteral("Колледж связи & радио"));
+    OsnProtokol = QStringLiteral("Готово\r\n");
+    ui::Script s{ui::button(ui::vbOK)};
+    MailArchiveCopy();
+
+    const QStringList files = QDir(dir.file("Архив")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString copy = dir.file("Архив/") + files[0];
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("Колледж ")) && files[0].endsWith(".db")) << files[0].toStdString();
+    auto opened = dao::OpenDatabase(copy);  // a database, not a torn file
+    auto rs = opened->OpenRecordset("RASP", dao::dbOpenSnapshot);
+    EXPECT_EQ(rs->value("NAIM").toString(), QStringLiteral("Колледж связи & радио"));
+
+    ASSERT_EQ(g_opened.size(), 1);
+    const QUrl link(g_opened[0]);
+    EXPECT_EQ(link.scheme(), "mailto");
+    EXPECT_EQ(link.path(), "help@example.org");
+    const QUrlQuery q(link);
+    EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), ArchiveMailSubject());
+    EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded),
+              ArchiveMailBody(QStringLiteral("Колледж связи & радио"), QStringLiteral("Готово\r\n")));
+
+    EXPECT_EQ(StatusText(), QStringLiteral("Письмо успешно сформировано."));
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Почтовая программа не может сама вложить файл в письмо. "
+                                                       "Вложите в письмо файл: ") +
+                                        QDir::toNativeSeparators(copy)});
+
+    // A second copy on the same day gets a free name of its own.
+    ui::Script again{ui::button(ui::vbOK)};
+    MailArchiveCopy();
+    EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {
+    CloseRs(rsRasp);
+    DB->Close();
+    DB.reset();
+    ui::Script s{ui::button(ui::vbOK)};
+    MailArchiveCopy();
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Архивный файл не найден.\nбаза данных не открыта")});
+    EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    EXPECT_EQ(StatusText(), QStringLiteral("Архивная копия базы данных не найдена."));
+    EXPECT_TRUE(g_opened.isEmpty());
+}
+
+}  // namespace
