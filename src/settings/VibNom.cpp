@@ -38,9 +38,12 @@ const KindCaptions kKinds[3] = {
 };
 }  // namespace
 
-int CountLines(const QString& text, int width, const std::function<int(const QString&)>& measure) {
-    if (text.isEmpty()) return 0;
-    int breaks = 0;
+namespace {
+// Where each wrapped line of the text begins (the first line at 0); empty for an empty text.
+QList<int> lineStarts(const QString& text, int width, const std::function<int(const QString&)>& measure) {
+    QList<int> starts;
+    if (text.isEmpty()) return starts;
+    starts << 0;
     int lineStart = 0;   // where the current line begins
     int wordSpace = -1;  // the last space seen on the current line; the current word follows it
     QString line;
@@ -50,8 +53,8 @@ int CountLines(const QString& text, int width, const std::function<int(const QSt
             // The word before this space no longer fits: it starts the next line. A line that holds a
             // single word is never broken again, so a word wider than a line takes one line and the scan
             // moves on instead of coming back to the same word for ever.
-            ++breaks;
             lineStart = wordSpace + 1;
+            starts << lineStart;
             i = lineStart;
             line.clear();
             continue;
@@ -60,7 +63,20 @@ int CountLines(const QString& text, int width, const std::function<int(const QSt
         if (c == QLatin1Char(' ')) wordSpace = i;
         ++i;
     }
-    return breaks + 1;
+    return starts;
+}
+}  // namespace
+
+int CountLines(const QString& text, int width, const std::function<int(const QString&)>& measure) {
+    return static_cast<int>(lineStarts(text, width, measure).size());
+}
+
+QString WrapCaption(const QString& text, int width, const std::function<int(const QString&)>& measure) {
+    QString out = text;
+    // Each line after the first begins right after a space; that space becomes the line break.
+    for (int start : lineStarts(text, width, measure))
+        if (start > 0) out[start - 1] = QLatin1Char('\n');
+    return out;
 }
 
 int VibNextPage(int page, int n, int rows) {
@@ -168,7 +184,9 @@ void VibNom::measureLevel(int level) {
     L.boxHeight = 0;
     L.rows = 0;
     for (auto* box : L.boxes) {
-        const int h = CountLines(box->text(), kBoxWidth - 195, measure) * textHeight + 250;
+        const QString caption = box->text();
+        const int h = CountLines(caption, kBoxWidth - 195, measure) * textHeight + 250;
+        box->setText(WrapCaption(caption, kBoxWidth - 195, measure));
         box->resize(tw(kBoxWidth), tw(h));
         if (h > L.boxHeight) L.boxHeight = h;
     }
@@ -294,7 +312,7 @@ void VibNom::OKButton_Click() {
     for (int k = 0; k < L.boxes.size(); ++k) {
         if (!L.boxes.at(k)->isChecked()) continue;
         ids << L.ids.at(k);
-        text += L.boxes.at(k)->text() + QStringLiteral(", ");
+        text += L.texts.at(k) + QStringLiteral(", ");
     }
     if (bPgg && selected_ == 2)
         ids << vb::CLng(GetFieldValue(QStringLiteral("SELECT SPGRUP.IDG as g FROM SPGRUP,SPNAGR WHERE SPNAGR.IDN=") +

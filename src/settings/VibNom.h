@@ -17,6 +17,8 @@ class QRadioButton;
 // The lines a caption needs when wrapped at spaces into `width`; `measure` gives a text's width in the
 // same unit. A word wider than a line takes a line of its own and the count still ends.
 int CountLines(const QString& text, int width, const std::function<int(const QString&)>& measure);
+// The text with its wrapping spaces turned into line breaks, as a check box shows a caption of several lines.
+QString WrapCaption(const QString& text, int width, const std::function<int(const QString&)>& measure);
 
 // Paging of one level: page p shows items p*rows+1 .. (p+2)*rows (1-based, as far as they exist).
 int VibNextPage(int page, int n, int rows);

@@ -37,6 +37,12 @@ TEST(CountLines, WrapsAtSpacesAndEndsOnWordsWiderThanALine) {
         EXPECT_EQ(CountLines(c.text, c.width, tenPerChar), c.lines) << c.text.left(20).toStdString();
 }
 
+TEST(CountLines, WrappedCaptionBreaksWhereTheCountDoes) {
+    EXPECT_EQ(WrapCaption("aaa bbb ccc", 65, tenPerChar), "aaa\nbbb ccc");
+    EXPECT_EQ(WrapCaption("aa bb cc dd", 25, tenPerChar), "aa\nbb\ncc dd");
+    EXPECT_EQ(WrapCaption("", 25, tenPerChar), "");
+}
+
 TEST(VibPaging, NineteenItemsInColumnsOfEight) {
     EXPECT_EQ(VibPageItems(0, 8, 19).first(), 1);
     EXPECT_EQ(VibPageItems(0, 8, 19).last(), 16);
@@ -286,4 +292,21 @@ TEST_F(VibNomDb, PagingShowsTwoColumnsAndStopsAtTheLastPage) {
         EXPECT_EQ(d->page(1), 0);
         d->CancelButton_Click();
     });
+}
+
+TEST_F(VibNomDb, AWrappedCaptionMakesItsLevelsBoxesTallerAndRowsFewer) {
+    addSpecialty("01", "Техническое обслуживание и ремонт автомобильного транспорта и строительных машин");
+    addSpecialty("02", "Право");
+    addGroup("Г-1");
+    choose(0, false, false, 0, [](VibNom* d) {
+        const auto boxes = d->boxes(1);
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes.at(1)->text().contains('\n'));  // ordered by name: "Право" first
+        EXPECT_EQ(boxes.at(0)->height(), d->boxes(2).at(0)->height());
+        EXPECT_GT(boxes.at(1)->height(), boxes.at(0)->height());
+        EXPECT_LT(d->rows(1), d->rows(2));
+        d->OKButton_Click();
+    });
+    EXPECT_EQ(VibText,
+              "02  Право, 01  Техническое обслуживание и ремонт автомобильного транспорта и строительных машин");
 }
