@@ -1,10 +1,13 @@
 // The program's entry point: the application object, the Russian conventions, the connections from the
 // frame to the subsystems above it, then start-up and the message loop.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include "current/undo.h"
 #include "platform/compat/vb.h"
+#include "settings/VibNom.h"
+#include "settings/frmOptions.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
 
@@ -13,6 +16,13 @@ namespace {
 // The subsystems above the shell hand it what it calls.
 void installHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
+    InstallVibNom();
+    setStatusPanelsHook([](const QString& date, const QString& week) {
+        if (frmMain* main = frmMain::instance()) {
+            main->panelDate->setText(date);
+            main->panelWeek->setText(week);
+        }
+    });
 }
 
 }  // namespace
