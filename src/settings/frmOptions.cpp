@@ -914,9 +914,4 @@ void ShowOptions(const QString& caller, int tab) {
     ui::ShowModal(&dlg);
 }
 
-bool ShowOptionsIfAsked() {
-    if (settings::GetSetting(kUser, QStringLiteral("RD_Dial"), QStringLiteral("0")) != QStringLiteral("1"))
-        return false;
-    ShowOptions();
-    return true;
-}
+void ShowOptionsAtStartup() { ShowOptions(); }

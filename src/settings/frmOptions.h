@@ -96,9 +96,9 @@ private:
 // at tab `tab` when it is above 0.
 void ShowOptions(const QString& caller = QString(), int tab = 0);
 
-// Start-up, after the database is open and before the main window: the settings dialog when the user asked
-// for it (per-user RD_Dial "1"). Returns whether it was shown.
-bool ShowOptionsIfAsked();
+// Start-up, after the database is open and before the main window, when the user asked for it (per-user
+// RD_Dial 1; start-up reads that setting): the settings dialog with no calling window.
+void ShowOptionsAtStartup();
 
 // The main window's status panels of the working date ("dd.MM.yyyy") and the week ("Неделя: n"). The main
 // window lives beside this library and installs the hook; without it a successful OK changes no panel.

@@ -408,13 +408,25 @@ TEST_F(OptionsDb, UpdateServicePasswordIsStoredEncrypted) {
     EXPECT_EQ(dlg.login->text(), "office");
 }
 
-TEST_F(OptionsDb, StartUpShowsTheDialogOnlyWhenAsked) {
-    EXPECT_FALSE(ShowOptionsIfAsked());
-    settings::SaveSetting("User", "RD_Dial", "1");
+TEST_F(OptionsDb, StartUpOpensTheDialogForNoCallingWindow) {
+    OptCaller = "frmAvto";
     ui::Script s{ui::button(ui::vbCancel)};
-    EXPECT_TRUE(ShowOptionsIfAsked());
+    ShowOptionsAtStartup();
     ASSERT_EQ(s.asked().size(), 1u);
     EXPECT_EQ(s.asked()[0].text, "Параметры");
+    EXPECT_EQ(OptCaller, "");
+}
+
+TEST_F(OptionsDb, ARowThatCannotBeStoredKeepsTheDialogOpenAndTheMirror) {
+    DB->Execute("DELETE FROM RASP;");
+    KolUr = 8;
+    bool closed = true;
+    const QStringList m = ok([](frmOptions& d) { d.Text1->setValue(12); }, {ui::vbOK}, &closed);
+    EXPECT_EQ(m, QStringList({"Извините, но параметры расписания редактируются другим пользователем. Одновременное "
+                              "внесение изменений несколькими пользователями невозможно. Попробуйте изменить "
+                              "параметры в другое время."}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(KolUr, 8);
 }
 
 TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
