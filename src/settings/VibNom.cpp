@@ -206,10 +206,9 @@ void VibNom::Form_Load() {
 
     fillLevel(1, kc.list1);
     fillLevel(2, kc.list2);
-    if (bPgg)
-        fillLevel(3, 10);
-    else
-        levels_[2].texts.clear(), levels_[2].ids.clear();
+    levels_[2].texts.clear();
+    levels_[2].ids.clear();
+    if (bPgg) fillLevel(3, 10);
 
     if (VibTip == 0) VibTip = 1;
     selected_ = (VibTip >= 1 && VibTip <= 3) ? VibTip : 1;
