@@ -96,3 +96,6 @@ inline QString OsnProtokol;  // the builder's last protocol in this run, lines e
 // ---- Settings dialog (inline, like the blocks above) ----
 inline bool ShowTipZ = false;  // show the lesson type in timetable cells (setting tipZ)
 inline QString OptCaller;      // the window that opened the settings dialog; "" for the main window and start-up
+
+// ---- Working date (inline, like the blocks above) ----
+inline QDate DatUr;  // the working date: RASP.DATR when the working state is loaded

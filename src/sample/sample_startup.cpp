@@ -1,0 +1,146 @@
+// The working state of an opened database file, and start-up's choice of that file.
+#include <QFileInfo>
+#include <algorithm>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/openbd.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "sample.h"
+#include "sample_internal.h"
+
+namespace {
+
+OptionsDialogHook g_optionsDialog = nullptr;
+
+const QString kUser = QStringLiteral("User");
+
+// A settings-row number read as "0" & value: empty or missing reads 0; stored as a byte.
+int byteOf(const char* column) {
+    return static_cast<int>(
+        static_cast<quint8>(static_cast<int>(vb::Val0(rsRasp->value(QString::fromLatin1(column))))));
+}
+
+void loadLimits() {
+    CloseRs(rsRasp);
+    rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    const int dn = byteOf("DN");
+    KolDn = (dn == 5 || dn == 6) ? dn : 6;
+    const int kn = byteOf("KN");
+    KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
+    AvtoUrPo = byteOf("MAXAV");
+    AvtoUrS = byteOf("MINAV");
+    NulUr = byteOf("URNUL") != 0;
+    if (CountUr0()) NulUr = true;
+    KolUr = std::clamp(byteOf("URMAX"), 4, 20);
+    const int inUse = MaxUr();
+    if (inUse > KolUr) KolUr = inUse;
+    KolPgr = std::max(byteOf("MAXPGG"), 2);
+    // The lesson length comes with the file, so that hours are right from the first window.
+    const int mnj = byteOf("MNJ");
+    ChasUr = mnj > 0 ? mnj : 2;
+}
+
+void openJournal() {
+    CloseRs(rsLast);
+    rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
+    // The journal stays on its last row: its history is kept and undo reaches back through it.
+    if (!(rsLast->Bof() && rsLast->Eof())) rsLast->MoveLast();
+}
+
+void readWorkingDate() {
+    const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
+    if (datr.isNull() || !datr.isValid()) throw vb::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    DatUr = datr.toDateTime().date();
+}
+
+void writeViewSettings() {
+    const std::pair<const char*, QString> keys[] = {
+        {"Cur_data", vb::DateText(vb::DateFromSerial(vb::kMainCycleStart))},
+        {"Osn", QStringLiteral("True")},
+        {"Hrono", QStringLiteral("True")},
+        {"Tip", QStringLiteral("1")},
+        {"ListIndex", QStringLiteral("0")},
+        {"UrCur", QStringLiteral("1")},
+        {"NV", QStringLiteral("0")},
+        {"UrVid", QString::number(KolUr - 1)},
+        {"tipZ", QStringLiteral("1")},
+    };
+    for (const auto& [key, value] : keys) settings::SaveSetting(kUser, QString::fromLatin1(key), value);
+}
+
+// RD_Dial must read as a number; anything else is an error of the start.
+int settingsDialogWanted() {
+    const QString text = settings::GetSetting(kUser, QStringLiteral("RD_Dial"), QStringLiteral("0")).trimmed();
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return static_cast<int>(n);
+}
+
+// Lessons beyond the norm for every workload row the file holds (its keys need not run 1..count).
+void markBeyondNorm() {
+    QList<int> keys;
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
+    }
+    for (int idn : keys) SetMore(idn, 1);
+}
+
+bool openExisting(const QString& path) {
+    using namespace sample::detail;
+    closeDatabase();
+    if (!OpenBD(path, false)) return false;
+    try {
+        DB = dao::OpenDatabase(path, true);
+        PathBD = QFileInfo(path).absoluteFilePath();
+        LoadWorkingState();
+        markBeyondNorm();
+        return true;
+    } catch (...) {
+        const ErrorText e = currentError();
+        ui::MsgBox(
+            QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
+            ui::vbCritical);
+        return false;
+    }
+}
+
+}  // namespace
+
+void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
+
+QString LastDatabaseKey() { return QStringLiteral("LastBD"); }
+
+void LoadWorkingState() {
+    loadLimits();
+    openJournal();
+    readWorkingDate();
+    writeViewSettings();
+    // The days off follow the days per week just loaded, not whatever the mirror held before.
+    FillDayOff();
+    CalcItogi(0, 0, 0);
+    CalcHours(0);
+    if (settingsDialogWanted() == 1 && g_optionsDialog) g_optionsDialog();
+}
+
+bool OpenStartupDatabase() {
+    const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
+    if (!last.isEmpty() && QFileInfo(last).isFile()) {
+        if (!openExisting(last)) return false;
+        settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
+        return true;
+    }
+    const QString path = shell::FirstFreeFileName(shell::InAppPath(QStringLiteral("Пример.db")));
+    if (!CreateSampleBD(path)) return false;
+    settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
+    return true;
+}
