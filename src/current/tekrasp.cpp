@@ -18,6 +18,8 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kCreated = QStringLiteral("создание текущего расписания");
@@ -38,32 +40,38 @@ QString errorText(const std::exception& e) {
     return QStringLiteral("0 ") + QString::fromUtf8(e.what());
 }
 
-// Journals the removal of every current row of the period, then removes them with one statement.
-int deletePeriod(double a, double b, const std::function<bool(dao::Recordset&)>& chosen,
-                 const std::function<void(int, int)>& progress, const QString& zpFilter) {
-    auto rows = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.IDR)=0)  AND "
-                                                 "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?)") +
-                                      zpFilter,
-                                  dao::dbOpenSnapshot, {a, b});
-    const int total = rows->RecordCount();
-    if (progress) progress(0, std::max(total, 1));
-    QList<qint64> gone;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        if (chosen && !chosen(*rows)) continue;
-        // The journal keeps the row as it was, HAND included, so Undo brings a lesson placed by hand
-        // back as placed by hand.
-        JournalAppend(*rows, 0, kDeleted, false);
-        gone << rows->value(QStringLiteral("ID")).toLongLong();
-        if (progress) progress(int(gone.size()), std::max(total, 1));
+// Journals the removal of every current row of the period that `condition` picks (a fixed SQL
+// condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
+// are one statement each: a period may hold a whole term. Returns the number of rows removed.
+int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
+    const QString where = QStringLiteral(" WHERE (((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
+                          condition + QStringLiteral("))");
+    QString cols = QStringLiteral("IDUR"), values = QStringLiteral("UROKI.ID");
+    for (const QString& c : LessonColumns()) {
+        cols += QStringLiteral(", ") + c;
+        values += QStringLiteral(", UROKI.") + c;
     }
-    for (qint64 id : gone) DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE UROKI.ID = ?;"), {id});
-    return int(gone.size());
+    if (progress) progress(0, 1);
+    // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
+    // back as placed by hand.
+    DB->Execute(QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) SELECT ") +
+                    values + QStringLiteral(", 0, ?, ?, False FROM UROKI") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+                {kDeleted, JurOne, a, b});
+    const int journalled = DB->RecordsAffected();
+    DB->Execute(QStringLiteral("DELETE FROM UROKI") + where + u';', {a, b});
+    const int gone = DB->RecordsAffected();
+    if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("The journal and the lessons differ."));
+    if (rsLast && gone > 0) {
+        rsLast->Requery();
+        rsLast->MoveLast();
+    }
+    if (progress) progress(1, 1);
+    return gone;
 }
 
 struct Workload {
     double nn = 0, kk = 0, chsem = 0;
     int kur = 0;
-    bool touched = false;
 };
 
 // The copy itself: every study date of a..b takes the project's rows of its reference date.
@@ -102,7 +110,13 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         copyBans ? QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((UROKI.IDR) = ?));")
                  : QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((((UROKI.IDR) = ?) And "
                                   "((UROKI.ZP) = False))));");
-    auto out = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
+    // Rows are written with one prepared statement each for the lesson and its journal row: a term
+    // holds tens of thousands of them.
+    JournalWriter journal;
+    static const char* const kCopied[] = {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"};
+    const QString insertSql =
+        QStringLiteral("INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
+                       "HAND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, False);");
     const QVariant now = QDateTime::currentDateTime();
     const int days = static_cast<int>(b - a);
     if (progress) progress(0, std::max(days, 1));
@@ -128,33 +142,38 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         }
 
         auto rows = DB->OpenRecordset(projectSql, dao::dbOpenSnapshot, {r, p});
+        const QVariant realDate = vb::DateTimeFromSerial(d);
+        int rowCopied[10];
+        for (int i = 0; i < 10; ++i) rowCopied[i] = rows->fieldIndex(QString::fromLatin1(kCopied[i]));
+        const int rowZp = rowCopied[8], rowIdn = rowCopied[0], rowIdg = rowCopied[3];
         for (; !rows->Eof(); rows->MoveNext()) {
-            const bool ban = rows->value(QStringLiteral("ZP")).toBool();
-            const int idn = intOf(rows->value(QStringLiteral("IDN")));
+            const bool ban = rows->value(rowZp).toBool();
+            const int idn = intOf(rows->value(rowIdn));
             Workload* w = nullptr;
             if (!ban) {
                 auto it = work.find(idn);
                 if (it == work.end() || it->nn < 0 || it->kk < 0) continue;
                 if (!(it->nn <= d && d <= it->kk)) continue;
-                if (practice.contains(intOf(rows->value(QStringLiteral("IDG"))))) continue;
+                if (practice.contains(intOf(rows->value(rowIdg)))) continue;
                 w = &*it;
             }
-            out->AddNew();
-            out->setValue(QStringLiteral("DAT"), vb::DateTimeFromSerial(d));
-            for (const char* c : {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"})
-                out->setValue(QString::fromLatin1(c), rows->value(QString::fromLatin1(c)));
-            out->setValue(QStringLiteral("IDR"), 0);
             bool more = false;
             if (w) {
                 more = w->kur >= LessonNorm(w->chsem, mnj);
                 ++w->kur;
-                w->touched = true;
             }
-            out->setValue(QStringLiteral("MORE"), more);
-            out->setValue(QStringLiteral("DT"), now);
-            out->setValue(QStringLiteral("HAND"), false);
-            JournalAppend(*out, 1, kCreated, false);
-            out->Update();
+            QVariantList v;
+            v.reserve(13);
+            v << realDate;
+            for (int i = 0; i < 10; ++i) v << rows->value(rowCopied[i]);
+            v << more << now;
+            DB->Execute(insertSql, v);
+            const QVariant id = QVariant::fromValue<qint64>(sqlite3_last_insert_rowid(DB->handle()));
+            // The journal row holds the lesson as written: the sixteen columns in journal order.
+            journal.append(id,
+                           {realDate, v[1], v[3], v[4], v[5], v[6], v[7], v[8], 0, v[9], v[10], more, v[2], QVariant(),
+                            now, false},
+                           1, kCreated, false);
             ++added;
         }
     }
@@ -298,7 +317,7 @@ void CreateTekRasp() {
         inTrans = true;
         activateProject(1, 1);
         emptyJournal();
-        deletePeriod(a, b, {}, {}, QStringLiteral(");"));
+        deletePeriod(a, b, QStringLiteral("True"), {});
         copyProject(1, a, b, true, mnj, {});
         CalcItogi(0, 0, 0);
         DB->CommitTrans();
@@ -404,7 +423,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         if (req.tickActive) req.tickActive();
         emptyJournal();
         После_действия();
-        const int deleted = deletePeriod(a, b, {}, req.progress, QStringLiteral(");"));
+        const int deleted = deletePeriod(a, b, QStringLiteral("True"), req.progress);
         if (deleted > 0) {
             После_действия();
             JurOne = !JurOne;  // the deletion and the copy are undone as two steps
@@ -481,13 +500,13 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         DB->BeginTrans();
         inTrans = true;
         if (found > 0) BeginJournalGroup();
-        const int deleted = deletePeriod(
-            a, b,
-            [&](dao::Recordset& row) {
-                const bool hand = row.value(QStringLiteral("HAND")).toBool();
-                return (!hand && automatic) || (hand && byHand);
-            },
-            progress, zp);
+        // Automatic rows have HAND false, rows by hand true; bans only when the user said so.
+        QStringList kinds;
+        if (automatic) kinds << QStringLiteral("((Nz(UROKI.HAND,False))=False)");
+        if (byHand) kinds << QStringLiteral("((UROKI.HAND)=True)");
+        QString condition = kinds.isEmpty() ? QStringLiteral("False") : kinds.join(QStringLiteral(" OR "));
+        if (!bans) condition = u'(' + condition + QStringLiteral(") AND ((UROKI.ZP)=False)");
+        const int deleted = deletePeriod(a, b, condition, progress);
         if (deleted > 0) После_действия();
         SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
         CalcItogi(0, 0, 0);

@@ -109,6 +109,55 @@ void BeginJournalGroup() {
     if (onRow()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
 }
 
+JournalWriter::~JournalWriter() {
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+QList<int> JournalWriter::lessonColumnsOf(dao::Recordset& rs) {
+    QList<int> cols;
+    for (const QString& c : LessonColumns()) {
+        const int i = rs.fieldIndex(c);
+        if (i < 0) throw dao::DbError(3265, QStringLiteral("Item not found in this collection. (") + c + u')');
+        cols << i;
+    }
+    return cols;
+}
+
+QVariantList JournalWriter::lessonValues(dao::Recordset& rs, const QList<int>& columns) {
+    QVariantList v;
+    v.reserve(columns.size());
+    for (int i : columns) v << rs.value(i);
+    return v;
+}
+
+void JournalWriter::append(const QVariant& id, const QVariantList& lesson, int rec, const QString& kom, bool calc) {
+    static const QString sql = [] {
+        QString cols = QStringLiteral("IDUR");
+        QString marks = QStringLiteral("?");
+        for (const QString& c : LessonColumns()) {
+            cols += QStringLiteral(", ") + c;
+            marks += QStringLiteral(", ?");
+        }
+        return QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) VALUES (") +
+               marks + QStringLiteral(", ?, ?, ?, ?);");
+    }();
+    QVariantList params;
+    params.reserve(21);
+    params << id << lesson << rec << kom << JurOne << calc;
+    DB->Execute(sql, params);
+    written_ = true;
+}
+
+void JournalWriter::finish() {
+    if (!written_ || !rsLast) return;
+    written_ = false;
+    rsLast->Requery();
+    if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+}
+
 void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc) {
     rsLast->AddNew();
     rsLast->setValue(QStringLiteral("IDUR"), lesson.value(QStringLiteral("ID")));

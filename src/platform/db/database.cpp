@@ -363,7 +363,8 @@ sqlite3* openConnection(const QString& path, int flags) {
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Bulk writes inside one transaction stay in memory instead of spilling to the file.
-    sqlite3_exec(h, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // A term of lessons with its journal rows and indexes needs more than 32 MB.
+    sqlite3_exec(h, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
     jetsql::registerFunctions(h);
     return h;
@@ -408,6 +409,10 @@ void Database::Open(const QString& path, OpenMode mode) {
             const int rc = sqlite3_exec(d->db, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) fail(3051, jetText(3051, path));
             if (rc != SQLITE_OK) failSqlite(d->db, rc);
+            // Held alone, the file keeps a write-ahead log without shared memory: a large transaction
+            // (a term's timetable with its journal) no longer copies every page it touches into a
+            // rollback journal first, and a crash still leaves every committed change in place.
+            sqlite3_exec(d->db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         } else {
             sqlite3_busy_timeout(d->db, 0);
         }
