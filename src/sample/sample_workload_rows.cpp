@@ -8,6 +8,7 @@
 
 namespace sample::detail {
 
+// clang-format off
 const NagrLine kNagr1[] = {
     {1, "8/38/40; 9/38/40"},
     {2, "8/2/46 a32 s1; 19/23/50 a32 s1; 20/23/50 a32; 13/24/32 a33 s1; 14/24/32 a32 s1; 10/2/46 a32 s1; 12/22/46 a32; 11/2/46 a32 s1; 7/2/46 a32 s1; 16/1/60 a32 s1; 9/2/46 a32 s1"},
@@ -68,5 +69,6 @@ const NagrLine kNagr2[] = {
     {57, "13/37/32; 15/74/58; 15/19/116; 14/20/80 a13"},
 };
 const int kNagr2Count = sizeof(kNagr2) / sizeof(kNagr2[0]);
+// clang-format on
 
 }  // namespace sample::detail

@@ -1,0 +1,88 @@
+// Start-up's database file: the sample on the first start, the same file on every later one.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/globals.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "sample/sample.h"
+#include "testutil.h"
+
+namespace {
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+    return rs->value(0).toInt();
+}
+
+// What the end of a run does to the database.
+void endRun() {
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    if (DB) DB->Close();
+    DB.reset();
+    PathBD.clear();
+}
+
+}  // namespace
+
+class StartupDatabase : public ::testing::Test {
+protected:
+    void TearDown() override { endRun(); }
+    testutil::TempAppDir dir_;
+};
+
+TEST_F(StartupDatabase, SecondStartOpensTheSameFile) {
+    const QString sample = dir_.file("Пример.db");
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_TRUE(QFileInfo::exists(sample));
+    EXPECT_EQ(PathBD, QFileInfo(sample).absoluteFilePath());
+    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+    const int current = count("SELECT COUNT(*) FROM UROKI WHERE IDR=0");
+
+    // The office enters a lesson, and the program ends.
+    DB->Execute(
+        "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+        "VALUES (#09/18/1999#, 4, 3, 12, 0, 29, 84, 1, 1, False, False)");
+    endRun();
+    KolDn = 0;
+    KolUr = 0;
+
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(PathBD, QFileInfo(sample).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=1 AND IDP=3 AND IDG=12 AND UR=4"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=1"), 991);
+    // No sample rows again, no second current timetable.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SPNAGR"), 351);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=0"), current);
+    // The working state is loaded.
+    EXPECT_EQ(KolDn, 6);
+    EXPECT_EQ(KolUr, 8);
+    EXPECT_EQ(DatUr, QDate(2020, 9, 20));
+    EXPECT_EQ(DB->mode(), dao::dbExclusive);
+    // Workload row 1 now has one lesson beyond its norm in the main timetable.
+    EXPECT_EQ(count("SELECT NAZNA FROM SPNAGR WHERE IDN=1"), 3);
+}
+
+TEST_F(StartupDatabase, SampleTakesTheFirstFreeName) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    testutil::writeFile(dir_.file("Пример.db"), "someone else's");
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath());
+    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+    EXPECT_EQ(testutil::readFile(dir_.file("Пример.db")), QByteArray("someone else's"));
+}
+
+TEST_F(StartupDatabase, MissingLastFileGivesANewSample) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    settings::SaveSetting("User", LastDatabaseKey(), dir_.file("gone.db"));
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
+    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+}

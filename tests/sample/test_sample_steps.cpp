@@ -1,0 +1,224 @@
+// The builder's switches, the clamps of the settings limits, and its failures.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <functional>
+
+#include "data/globals.h"
+#include "data/openbd.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "sample/sample.h"
+#include "testutil.h"
+
+namespace {
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+    return rs->value(0).toInt();
+}
+
+QVariant one(const QString& sql, const QVariantList& params = {}) {
+    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+    return rs->Eof() ? QVariant() : rs->value(0);
+}
+
+void closeAll() {
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    if (DB) DB->Close();
+    DB.reset();
+}
+
+}  // namespace
+
+class SampleSteps : public ::testing::Test {
+protected:
+    void TearDown() override { closeAll(); }
+    bool build(const QString& flags) {
+        settings::SaveSetting("User", "CreateBD", flags);
+        return CreateSampleBD(dir_.file("s.db"));
+    }
+    testutil::TempAppDir dir_;
+};
+
+TEST_F(SampleSteps, FlagsSwitchSteps) {
+    struct Case {
+        const char* flags;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"000000000000000",
+         [] {
+             for (const char* t : {"SPAUD", "SPKAF", "SPOTD", "SPKAUD", "SPPRED", "SPPREP", "SPGRUP", "HOLI", "SPNAGR",
+                                   "UR_TIME", "SPSTUD", "UROKI"})
+                 EXPECT_EQ(count(QString("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
+             EXPECT_EQ(count("SELECT COUNT(*) FROM RASP"), 1);
+             // The project period is written whatever the flags say.
+             EXPECT_EQ(one("SELECT DAT1 FROM SPRASP WHERE IDR=1").toDateTime().date(), QDate(2020, 9, 1));
+             EXPECT_EQ(one("SELECT DAT2 FROM SPRASP WHERE IDR=1").toDateTime().date(), QDate(2020, 12, 31));
+             // The limits come from the new file's settings row.
+             EXPECT_EQ(KolDn, 6);
+             EXPECT_EQ(KolNed, 2);
+             EXPECT_EQ(KolUr, 4);
+             EXPECT_EQ(settings::GetSetting("User", "UrVid"), "3");
+             EXPECT_FALSE(one("SELECT LockOR FROM RASP").toBool());
+         }},
+        {"1",
+         [] {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM SPKAF"), 7);
+             for (const char* t : {"SPAUD", "SPPREP", "SPGRUP", "SPNAGR", "UROKI", "SPSTUD"})
+                 EXPECT_EQ(count(QString("SELECT COUNT(*) FROM %1").arg(t)), 0) << t;
+         }},
+        {"111111101111111",
+         [] {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM SPNAGR"), 0);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=1"), 990);
+             EXPECT_EQ(one("SELECT DAT1 FROM SPRASP WHERE IDR=1").toDateTime().date(), QDate(2020, 9, 1));
+         }},
+        {"110111111111111",
+         [] {
+             // Without specialties the groups keep their bare names and still get their year.
+             EXPECT_EQ(one("SELECT NAIM FROM SPGRUP WHERE IDG=12").toString(), "41");
+             EXPECT_EQ(one("SELECT KURS FROM SPGRUP WHERE IDG=12").toInt(), 4);
+             EXPECT_TRUE(one("SELECT FINAL FROM SPGRUP WHERE IDG=12").toBool());
+             EXPECT_FALSE(one("SELECT FINAL FROM SPGRUP WHERE IDG=1").toBool());
+         }},
+        {"111111111101111",
+         [] {
+             // Position 11 changes nothing.
+             EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=1"), 990);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM SPSTUD"), 58);
+         }},
+        {"111111111111101",
+         [] {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM UROKI WHERE IDR=0"), 0);
+             EXPECT_FALSE(one("SELECT LockOR FROM RASP").toBool());
+             EXPECT_EQ(count("SELECT Sum(CH) FROM SPNAGR"), 990);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        QFile::remove(dir_.file("s.db"));
+        ASSERT_TRUE(build(c.flags));
+        c.check();
+        closeAll();
+    }
+}
+
+TEST_F(SampleSteps, FileAlreadyThereFails) {
+    testutil::writeFile(dir_.file("s.db"), "x");
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    EXPECT_FALSE(build("000000000000000"));
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_EQ(s.messages()[1], "Произошла ошибка при создании файла базы данных. Ошибка: 0 .");
+    EXPECT_EQ(s.asked()[1].style, ui::vbExclamation);
+    EXPECT_EQ(testutil::readFile(dir_.file("s.db")), QByteArray("x"));
+}
+
+TEST_F(SampleSteps, SettingsDialogAnswerMustBeANumber) {
+    settings::SaveSetting("User", "RD_Dial", "да");
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(build("000000000000000"));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(s.messages()[0], "Произошла ошибка при создании файла базы данных. Ошибка: 13 Type mismatch.");
+}
+
+// The working state of a file with settings rows of every kind.
+class WorkingState : public ::testing::Test {
+protected:
+    static QString templateFile() {
+        static QTemporaryDir dir;
+        static const QString path = [] {
+            const QString p = dir.path() + "/template.db";
+            EXPECT_TRUE(OpenBD(p, true));
+            EXPECT_TRUE(OpenBD(p, false));
+            return p;
+        }();
+        return path;
+    }
+    void SetUp() override {
+        path_ = dir_.file("w.db");
+        ASSERT_TRUE(QFile::copy(templateFile(), path_));
+        DB = dao::OpenDatabase(path_, true);
+    }
+    void TearDown() override { closeAll(); }
+    void setRasp(const QString& field, const QVariant& value) {
+        auto rs = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        rs->Edit();
+        rs->setValue(field, value);
+        rs->Update();
+    }
+    void addLesson(int ur, int idr) {
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDR, ZP) VALUES (?, ?, 1, 1, ?, False)",
+                    {QDate(1999, 9, 7), ur, idr});
+    }
+    testutil::TempAppDir dir_;
+    QString path_;
+};
+
+TEST_F(WorkingState, LimitsAreClamped) {
+    struct Case {
+        const char* column;
+        int value;
+        int lessonNumber;  // a lesson of project 1 with this number, 0 for none
+        int* mirror;
+        int expected;
+    };
+    const Case cases[] = {
+        {"DN", 7, 0, &KolDn, 6},      {"DN", 5, 0, &KolDn, 5},       {"DN", 0, 0, &KolDn, 6},
+        {"KN", 0, 0, &KolNed, 2},     {"KN", 5, 0, &KolNed, 2},      {"KN", 4, 0, &KolNed, 4},
+        {"URMAX", 3, 0, &KolUr, 4},   {"URMAX", 30, 0, &KolUr, 20},  {"URMAX", 8, 9, &KolUr, 9},
+        {"URMAX", 8, 3, &KolUr, 8},   {"MAXPGG", 0, 0, &KolPgr, 2},  {"MAXPGG", 1, 0, &KolPgr, 2},
+        {"MAXPGG", 3, 0, &KolPgr, 3}, {"MAXAV", 9, 0, &AvtoUrPo, 9}, {"MINAV", 0, 0, &AvtoUrS, 0},
+        {"MNJ", 0, 0, &ChasUr, 2},    {"MNJ", 1, 0, &ChasUr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 = %2, lesson %3").arg(c.column).arg(c.value).arg(c.lessonNumber).toStdString());
+        setRasp(c.column, c.value);
+        DB->Execute("DELETE FROM UROKI");
+        if (c.lessonNumber) addLesson(c.lessonNumber, 1);
+        LoadWorkingState();
+        EXPECT_EQ(*c.mirror, c.expected);
+        setRasp("DN", 6);
+        setRasp("KN", 2);
+        setRasp("URMAX", 8);
+        setRasp("MAXPGG", 2);
+        setRasp("MNJ", 2);
+    }
+}
+
+TEST_F(WorkingState, LessonZeroAllowsLessonZero) {
+    LoadWorkingState();
+    EXPECT_FALSE(NulUr);
+    addLesson(0, 1);
+    LoadWorkingState();
+    EXPECT_TRUE(NulUr);
+}
+
+// The days off follow the loaded days per week, whatever the mirror held before.
+TEST_F(WorkingState, DaysOffFollowTheLoadedWeek) {
+    setRasp("DATNT", QDate(2020, 9, 1));
+    setRasp("DATKT", QDate(2020, 9, 30));
+    setRasp("DN", 5);
+    KolDn = 6;
+    LoadWorkingState();
+    EXPECT_EQ(KolDn, 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAY_OFF WHERE DAT=#09/05/2020#"), 1);  // Saturday
+}
+
+TEST_F(WorkingState, EmptyWorkingDateFails) {
+    setRasp("DATR", QVariant());
+    EXPECT_THROW(LoadWorkingState(), vb::RuntimeError);
+}
+
+TEST_F(WorkingState, JournalStaysOnItsLastRow) {
+    for (int i = 0; i < 3; ++i) DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM) VALUES (?, 1, 'x')", {i + 1});
+    LoadWorkingState();
+    ASSERT_TRUE(rsLast);
+    EXPECT_EQ(rsLast->value("IDUR").toInt(), 3);
+    EXPECT_FALSE(rsLast->Eof());
+}
