@@ -1,0 +1,81 @@
+// Building the sample database as the first start does: a new file, every step, the working state,
+// the current timetable and the lessons beyond the norm.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "data/globals.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "sample/sample.h"
+
+namespace {
+
+void closeAll() {
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    if (DB) DB->Close();
+    DB.reset();
+}
+
+void BM_CreateSampleBD(benchmark::State& state) {
+    QTemporaryDir dir;
+    shell::setAppPath(dir.path());
+    settings::setStorePath(dir.filePath(QStringLiteral("settings.ini")));
+    int n = 0;
+    for (auto _ : state) {
+        KolDn = 0;
+        KolNed = 0;
+        const QString path = dir.filePath(QStringLiteral("sample%1.db").arg(++n));
+        const bool ok = CreateSampleBD(path);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("CreateSampleBD failed");
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateSampleBD)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A later start on the same file: open, verify, load the working state.
+void BM_OpenStartupDatabase(benchmark::State& state) {
+    QTemporaryDir dir;
+    shell::setAppPath(dir.path());
+    settings::setStorePath(dir.filePath(QStringLiteral("settings.ini")));
+    if (!OpenStartupDatabase()) {
+        state.SkipWithError("first start failed");
+        return;
+    }
+    closeAll();
+    for (auto _ : state) {
+        const bool ok = OpenStartupDatabase();
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("start failed");
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStartupDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vb::SetRussianLocale();
+    ui::setTestMode([](const ui::Question& q) {
+        std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
+        return ui::button(ui::vbOK);
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
