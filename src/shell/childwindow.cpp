@@ -18,7 +18,9 @@ ChildWindow::ChildWindow(const QString& name, QWidget* parent) : QWidget(parent)
 QString ChildWindow::tag() const { return property("Tag").toString(); }
 void ChildWindow::setTag(const QString& tag) { setProperty("Tag", tag); }
 
-void RegisterChildWindow(const QString& name, ChildWindowFactory factory) { registry().insert(name, std::move(factory)); }
+void RegisterChildWindow(const QString& name, ChildWindowFactory factory) {
+    registry().insert(name, std::move(factory));
+}
 void UnregisterChildWindow(const QString& name) { registry().remove(name); }
 bool ChildWindowRegistered(const QString& name) { return registry().contains(name); }
 

@@ -88,10 +88,14 @@ QDate dateOf(const QVariant& v) {
 
 // Captions of the windows the factories find again.
 QString sprCaption(int kind) {
-    static const char* const captions[] = {"Нагрузка",        "Специальности",    "Учебные группы", "Преподаватели",
-                                           "Аудитории",       "Типы аудиторий",   "Дисциплины",     "Кафедры",
-                                           "Праздничные дни", "Причины запретов", "Время занятий",  "Пользователи",
-                                           "Типы занятий",    "",                 "Типы групп",     "Студенты",
+    static const char* const captions[] = {"Нагрузка",           "Специальности",
+                                           "Учебные группы",     "Преподаватели",
+                                           "Аудитории",          "Типы аудиторий",
+                                           "Дисциплины",         "Кафедры",
+                                           "Праздничные дни",    "Причины запретов",
+                                           "Время занятий",      "Пользователи",
+                                           "Типы занятий",       "",
+                                           "Типы групп",         "Студенты",
                                            "Проекты расписаний", "Виды обучения"};
     if (kind < 0 || kind > 17) return {};
     return Term(QString::fromUtf8(captions[kind]));
@@ -267,15 +271,9 @@ void frmMain::RestoreMainPos() {
 void frmMain::Form_Load() {
     // The menus' own changes at load (items hidden and shown) join the steps below where their items live.
     step([&] { RestoreMainPos(); });
-    step([&] {
-        mnuViewToolbar->setChecked(settingBool(kSettings, QStringLiteral("Tool0"), QStringLiteral("1")));
-    });
-    step([&] {
-        mnuViewToolbar1->setChecked(settingBool(kSettings, QStringLiteral("Tool1"), QStringLiteral("0")));
-    });
-    step([&] {
-        mnuViewStatusBar->setChecked(settingBool(kSettings, QStringLiteral("StBar"), QStringLiteral("1")));
-    });
+    step([&] { mnuViewToolbar->setChecked(settingBool(kSettings, QStringLiteral("Tool0"), QStringLiteral("1"))); });
+    step([&] { mnuViewToolbar1->setChecked(settingBool(kSettings, QStringLiteral("Tool1"), QStringLiteral("0"))); });
+    step([&] { mnuViewStatusBar->setChecked(settingBool(kSettings, QStringLiteral("StBar"), QStringLiteral("1"))); });
     step([&] {
         tbToolBar->setVisible(mnuViewToolbar->isChecked());
         tbSpr->setVisible(mnuViewToolbar1->isChecked());
@@ -357,9 +355,8 @@ void frmMain::Form_Load() {
         for (QMdiSubWindow* sub : LoadedWindows()) {
             auto* c = qobject_cast<ChildWindow*>(sub->widget());
             if (!c || c->tag() != QStringLiteral("frmDocument")) continue;
-            const int state = vb::CInt(vb::Val(QStringLiteral("0") + settings::GetSetting(
-                                                                            kUser, QStringLiteral("DocSverRazv"),
-                                                                            QStringLiteral("0"))));
+            const int state = vb::CInt(vb::Val(
+                QStringLiteral("0") + settings::GetSetting(kUser, QStringLiteral("DocSverRazv"), QStringLiteral("0"))));
             if (state == 1)
                 sub->showMinimized();
             else if (state == 2)

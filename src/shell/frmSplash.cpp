@@ -15,7 +15,8 @@ int g_delay = 1000;
 int frmSplash::delay() { return g_delay; }
 void frmSplash::setDelay(int ms) { g_delay = ms; }
 
-frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+frmSplash::frmSplash(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Редактор учебного расписания"));
@@ -51,18 +52,21 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::F
     outer->addWidget(Frame1);
     resize(460, 240);
 
-    // The timer runs from load, so the second showing closes as soon as messages flow again.
+    // The timer runs from the showing, so the second splash closes as soon as messages flow again.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(g_delay);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
-    Timer1->start();
+}
+
+void frmSplash::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!Timer1->isActive()) Timer1->start();
 }
 
 void frmSplash::unload() {
     try {
         Timer1->stop();
-        if (isModal() && result() == 0) done(QDialog::Accepted);
         close();
     } catch (...) {
     }

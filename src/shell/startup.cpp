@@ -66,17 +66,17 @@ bool Main(const QStringList& arguments) {
              QStringLiteral(" ") + now.time().toString(QStringLiteral("HH:mm:ss")));
 
     try {
-        PrintBig = vb::CBool(QVariant(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"),
-                                                           QStringLiteral("0"))));
+        PrintBig = vb::CBool(
+            QVariant(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"), QStringLiteral("0"))));
     } catch (const vb::RuntimeError& e) {
         // A damaged preference is reported and start-up goes on without it.
         PrintBig = false;
         ui::MsgBox(QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbCritical);
     }
     ChasUr = 2;
-    BadExit = vb::CLng(vb::Val(QStringLiteral("0") + settings::GetSetting(QStringLiteral("User"),
-                                                                           QStringLiteral("AppClose"),
-                                                                           QStringLiteral("0"))));
+    BadExit =
+        vb::CLng(vb::Val(QStringLiteral("0") + settings::GetSetting(QStringLiteral("User"), QStringLiteral("AppClose"),
+                                                                    QStringLiteral("0"))));
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QStringLiteral("1"));
     AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
     Monopol = CommandLineMonopol(arguments);

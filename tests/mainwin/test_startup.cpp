@@ -1,0 +1,297 @@
+// Start-up and shut-down: the crash marker, the command-line switch, the database step's failure, the
+// program password, and the main window's placement and bars kept from one run to the next.
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "mainwin_fixture.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "shell/password.h"
+
+using namespace mainwin;
+using settings::GetSetting;
+using settings::SaveSetting;
+
+namespace {
+
+class StartupTest : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        setDatabaseStep([this](const QString& path) {
+            ++databaseCalls;
+            EXPECT_TRUE(path.isEmpty());
+            return databaseOk;
+        });
+    }
+    void noTips() { SaveSetting(QStringLiteral("User"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0")); }
+    QString setting(const char* section, const char* key) {
+        return GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    void closeMain() {
+        frmMain* m = frmMain::instance();
+        ASSERT_NE(m, nullptr);
+        m->close();
+        flushDeletes();
+        EXPECT_EQ(frmMain::instance(), nullptr);
+    }
+    int databaseCalls = 0;
+    bool databaseOk = true;
+};
+
+TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
+    // The tip of the day is wanted on a first start.
+    ui::Script s{ui::dialog([](QDialog*) { return int(QDialog::Rejected); })};
+    ASSERT_TRUE(Main({}));
+    EXPECT_EQ(s.unanswered(), 0u);
+    frmMain* m = frmMain::instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_TRUE(AppStarted);
+    EXPECT_EQ(BadExit, 0);
+    EXPECT_FALSE(PrintBig);
+    EXPECT_EQ(setting("User", "AppClose"), QStringLiteral("1"));
+
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    // 10 % margins on the left and top, 80 % of the work area, whole pixels of whole twips.
+    EXPECT_EQ(m->pos(), QPoint(qRound((a.left() * 15 + 0.1 * a.width() * 15) / 15),
+                               qRound((a.top() * 15 + 0.1 * a.height() * 15) / 15)));
+    EXPECT_EQ(m->size(), QSize(qRound(0.8 * a.width()), qRound(0.8 * a.height())));
+    EXPECT_FALSE(m->isMaximized());
+
+    EXPECT_TRUE(m->tbToolBar->isVisible());
+    EXPECT_FALSE(m->tbSpr->isVisible());
+    EXPECT_FALSE(m->toolButton(QStringLiteral("keySpr"))->isChecked());
+    EXPECT_TRUE(m->sbStatusBar->isVisible());
+    EXPECT_EQ(m->panelStatus->text(), QStringLiteral("Готово"));
+    EXPECT_FALSE(m->toolButton(QStringLiteral("Undo"))->isEnabled());
+    EXPECT_EQ(m->toolButton(QStringLiteral("Undo"))->toolTip(), QStringLiteral("Нельзя отменить"));
+    EXPECT_EQ(m->toolButton(QStringLiteral("Redo"))->toolTip(), QStringLiteral("Нельзя вернуть"));
+    // No manual and no assistant page beside the program.
+    EXPECT_FALSE(m->toolButton(QStringLiteral("keyHelp"))->isEnabled());
+    EXPECT_FALSE(m->toolButton(QStringLiteral("keyStart"))->isVisible());
+    EXPECT_FALSE(m->toolButton(QStringLiteral("keyRef"))->isVisible());
+    EXPECT_EQ(MsgDefBtn, 256);
+    EXPECT_TRUE(ShowZan && ShowPodch && QuickFind);
+    for (bool flag : Podtv) EXPECT_FALSE(flag);
+    for (const char* folder : {"Архив", "Документы", "www"})
+        EXPECT_TRUE(QFileInfo(dir.file(QString::fromUtf8(folder))).isDir()) << folder;
+    EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("Ливорта-расписание ВУЗ - ")));
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыта программа ")), 1);
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 1);
+    EXPECT_EQ(TermName[0][0], QStringLiteral("Преподаватель"));
+    EXPECT_EQ(TermDative[1][1], QStringLiteral("классам"));
+    EXPECT_EQ(Colors[5], 0x0065FF);
+
+    closeMain();
+    EXPECT_EQ(setting("User", "AppClose"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Settings", "Tool0"), QStringLiteral("True"));
+    EXPECT_EQ(setting("Settings", "Tool1"), QStringLiteral("False"));
+    EXPECT_EQ(setting("Settings", "StBar"), QStringLiteral("True"));
+    EXPECT_EQ(setting("Settings", "MainState"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Settings", "MainWidth"), QString::number(qRound(0.8 * a.width()) * 15));
+}
+
+TEST_F(StartupTest, TheCrashMarkerOfThePreviousRunIsReadAsANumber) {
+    noTips();
+    const struct {
+        const char* stored;
+        int badExit;
+    } cases[] = {{"1", 1}, {"0", 0}, {"abc", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QString::fromLatin1(c.stored));
+        databaseOk = false;
+        EXPECT_FALSE(Main({}));
+        EXPECT_EQ(BadExit, c.badExit) << c.stored;
+        EXPECT_EQ(setting("User", "AppClose"), QStringLiteral("1"));
+    }
+}
+
+TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
+    noTips();
+    databaseOk = false;
+    EXPECT_FALSE(Main({}));
+    EXPECT_EQ(databaseCalls, 1);
+    EXPECT_EQ(frmMain::instance(), nullptr);
+    EXPECT_FALSE(AppStarted);
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыта программа ")), 1);
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 0);
+    // The splash that covered the database step closes itself once messages flow.
+    flushDeletes();
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+}
+
+TEST_F(StartupTest, TheExclusiveSwitchIsASmallMInTheCommandLine) {
+    const struct {
+        QStringList args;
+        bool monopol;
+    } cases[] = {
+        {{QStringLiteral("/m")}, true},
+        {{QStringLiteral("база"), QStringLiteral("/m")}, true},
+        {{QStringLiteral("x/mode")}, true},
+        {{QStringLiteral("/M")}, false},
+        {{}, false},
+    };
+    databaseOk = false;
+    noTips();
+    for (const auto& c : cases) {
+        Monopol = !c.monopol;
+        Main(c.args);
+        EXPECT_EQ(Monopol, c.monopol) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(StartupTest, ClosingMinimizedKeepsTheStoredBoundsAndRestoresNormal) {
+    noTips();
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1500"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("750"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("6000"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("4500"));
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    EXPECT_EQ(m->pos(), QPoint(100, 50));
+    EXPECT_EQ(m->size(), QSize(400, 300));
+    m->showMinimized();
+    m->move(0, 0);
+    closeMain();
+    EXPECT_EQ(setting("Settings", "MainLeft"), QStringLiteral("1500"));
+    EXPECT_EQ(setting("Settings", "MainWidth"), QStringLiteral("6000"));
+    EXPECT_EQ(setting("Settings", "MainState"), QStringLiteral("1"));
+
+    // The next start comes up in the normal state where the window was.
+    ASSERT_TRUE(Main({}));
+    m = frmMain::instance();
+    EXPECT_FALSE(m->isMinimized());
+    EXPECT_EQ(m->pos(), QPoint(100, 50));
+    m->showMaximized();
+    closeMain();
+    EXPECT_EQ(setting("Settings", "MainState"), QStringLiteral("2"));
+
+    ASSERT_TRUE(Main({}));
+    EXPECT_TRUE(frmMain::instance()->isMaximized());
+    closeMain();
+}
+
+TEST_F(StartupTest, BarsKeepTheirVisibilityFromOneRunToTheNext) {
+    noTips();
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    m->mnuViewToolbar_Click();
+    m->mnuViewToolbar1_Click();
+    EXPECT_TRUE(m->toolButton(QStringLiteral("keySpr"))->isChecked());
+    closeMain();
+    EXPECT_EQ(setting("Settings", "Tool0"), QStringLiteral("False"));
+    EXPECT_EQ(setting("Settings", "Tool1"), QStringLiteral("True"));
+
+    ASSERT_TRUE(Main({}));
+    m = frmMain::instance();
+    EXPECT_FALSE(m->tbToolBar->isVisible());
+    EXPECT_TRUE(m->tbSpr->isVisible());
+    EXPECT_TRUE(m->mnuViewToolbar1->isChecked());
+    EXPECT_TRUE(m->toolButton(QStringLiteral("keySpr"))->isChecked());
+    closeMain();
+}
+
+TEST_F(StartupTest, AProgramPasswordIsAskedBeforeTheDatabase) {
+    noTips();
+    ASSERT_TRUE(password::StorePassword(QStringLiteral("секрет")));
+    {
+        // Cancelled: start-up ends before the database step.
+        ui::Script s{ui::dialog([](QDialog*) { return int(QDialog::Rejected); })};
+        EXPECT_FALSE(Main({}));
+        EXPECT_EQ(databaseCalls, 0);
+        EXPECT_EQ(frmMain::instance(), nullptr);
+    }
+    {
+        ui::Script s{ui::dialog([](QDialog* d) {
+            auto* f = static_cast<frmLogin*>(d);
+            f->txtPassword->setText(QStringLiteral("секрет"));
+            f->cmdOK_Click();
+            return f->result();
+        })};
+        EXPECT_TRUE(Main({}));
+        EXPECT_EQ(databaseCalls, 1);
+        EXPECT_NE(frmMain::instance(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, TheTitleNamesTheOpenFileAndTheWorkingDatePanelsStayEmptyWithoutASettingsRow) {
+    noTips();
+    setDatabaseStep([](const QString&) {
+        PathBD = QStringLiteral("/tmp/где-то/Колледж.db");
+        return true;
+    });
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    EXPECT_TRUE(m->windowTitle().endsWith(QStringLiteral(" (Колледж.db)"))) << m->windowTitle().toStdString();
+    // An unreadable working date is skipped and the load goes on to its end.
+    EXPECT_TRUE(m->panelDate->text().isEmpty());
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 1);
+}
+
+// ---- Placement arithmetic ----
+
+class PlacementTest : public MainWinTest {
+protected:
+    void store(const char* left, const char* top, const char* width, const char* height, const char* state) {
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::fromLatin1(left));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::fromLatin1(top));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::fromLatin1(width));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::fromLatin1(height));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainState"), QString::fromLatin1(state));
+    }
+    const WinRect primary{0, 0, 12000, 9000};
+};
+
+TEST_F(PlacementTest, StoredPlacementIsCheckedAgainstTheWorkArea) {
+    const struct {
+        const char* name;
+        const char* left;
+        const char* width;
+        const char* state;
+        MainPlacement expected;
+    } cases[] = {
+        {"inside", "2000", "9000", "0", {2000, 900, 9000, 7200, 0}},
+        {"100 beyond the right edge stays", "2000", "10100", "0", {2000, 900, 10100, 7200, 0}},
+        {"200 beyond the right edge", "2000", "10200", "0", {1200, 900, 9600, 7200, 0}},
+        {"minimized restores normal", "2000", "9000", "1", {2000, 900, 9000, 7200, 0}},
+        {"maximized", "2000", "9000", "2", {2000, 900, 9000, 7200, 2}},
+        {"on a monitor no longer there", "30000", "9000", "0", {1200, 900, 9600, 7200, 0}},
+        {"a decimal comma", "2000,5", "9000", "0", {2000.5, 900, 9000, 7200, 0}},
+        {"not a number", "2000", "abc", "0", {1000, 1000, 10000, 7000, 0}},
+    };
+    for (const auto& c : cases) {
+        store(c.left, "900", c.width, "7200", c.state);
+        const MainPlacement p = ComputeMainPlacement(primary, [&](const MainPlacement&) { return primary; });
+        EXPECT_DOUBLE_EQ(p.left, c.expected.left) << c.name;
+        EXPECT_DOUBLE_EQ(p.top, c.expected.top) << c.name;
+        EXPECT_DOUBLE_EQ(p.width, c.expected.width) << c.name;
+        EXPECT_DOUBLE_EQ(p.height, c.expected.height) << c.name;
+        EXPECT_EQ(p.state, c.expected.state) << c.name;
+    }
+}
+
+TEST_F(PlacementTest, ADefaultOutsideTheNearestMonitorTakesThatMonitorsShare) {
+    // Empty settings: the primary's share, checked against a second monitor to the right that holds it not.
+    const WinRect second{12000, 0, 24000, 6000};
+    const MainPlacement p = ComputeMainPlacement(primary, [&](const MainPlacement&) { return second; });
+    EXPECT_DOUBLE_EQ(p.left, 13200);
+    EXPECT_DOUBLE_EQ(p.top, 600);
+    EXPECT_DOUBLE_EQ(p.width, 9600);
+    EXPECT_DOUBLE_EQ(p.height, 4800);
+}
+
+TEST(RectInsideTest, ToleranceIs120TwipsOnEverySide) {
+    const WinRect outer{0, 0, 1000, 1000};
+    EXPECT_TRUE(RectInside({-120, -120, 1120, 1120}, outer));
+    EXPECT_FALSE(RectInside({-121, 0, 1000, 1000}, outer));
+    EXPECT_FALSE(RectInside({0, 0, 1000, 1121}, outer));
+    EXPECT_EQ(PixelsToTwips({1, 2, 3, 4}), (WinRect{15, 30, 45, 60}));
+}
+
+}  // namespace
