@@ -13,7 +13,8 @@ What the layout keeps:
   * each workload row gets exactly its lessons per cycle: CHSEM * 6 * 2 / 2 / W, rounded half to even,
     W being the working days (Monday..Saturday, no yearly holiday) of the row's period;
   * no teacher, group, subgroup or classroom has two lessons in one slot; a whole-group lesson is alone
-    in its group's slot; the two subgroups share a slot only in one subject (partner rows);
+    in its group's slot; the two subgroups share a slot only in one subject (partner rows), and partners
+    that need the same fixed classroom (groups 13 and 14 in "Информатика") never do;
   * one lesson a day per workload row, and one subject a day per group;
   * a group's day is lessons 1..n without gaps, n = 2..4 (at most 3 on Saturday), every day of the cycle;
   * classrooms by the three steps: fixed classroom; the group's own classroom when of the required type
