@@ -6,6 +6,7 @@
 
 #include "current/undo.h"
 #include "platform/compat/vb.h"
+#include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "shell/frmMain.h"
@@ -16,6 +17,8 @@ namespace {
 // The subsystems above the shell hand it what it calls.
 void installHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
+    // Start-up hands an empty path: the file used last, or the sample database on a first start.
+    setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
     setStatusPanelsHook([](const QString& date, const QString& week) {
         if (frmMain* main = frmMain::instance()) {
