@@ -280,6 +280,11 @@ void frmMain::Form_Load() {
         if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
         sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
     });
+    // The frame comes on screen as soon as it is placed: the child windows opened below size themselves
+    // to its client area.
+    step([&] {
+        if (!isVisible()) show();
+    });
     if (AppStarted) {
         step([&] {
             if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));

@@ -18,7 +18,7 @@ struct ToolButtonDef {
     const char* key;  // empty: a separator
     const char* description;
     const char* toolTip;
-    const char* glyph;  // the picture: a short sign drawn on the button
+    const char* glyph;  // the picture: a short sign drawn on the button, or "@n" for the style's icon n
     bool check = false;
 };
 
@@ -27,33 +27,33 @@ const ToolButtonDef kToolBar[] = {
     {"New", "Планшет занятий", "Планшет занятий (F2)", "▦"},
     {"", "", "", ""},
     {"keyNew", "Создать базу данных", "Создать базу данных", "✚"},
-    {"Open", "Открыть базу данных", "Открыть базу данных", "📂"},
-    {"Save", "Сохранить как", "Сохранить  базу данных как", "💾"},
+    {"Open", "Открыть базу данных", "Открыть базу данных", "@0"},
+    {"Save", "Сохранить как", "Сохранить  базу данных как", "@1"},
     {"", "", "", ""},
-    {"Print", "Печатная форма", "Печать", "⎙"},
+    {"Print", "Печатная форма", "Печать", "@9"},
     {"", "", "", ""},
     {"Cut", "Вырезать", "Вырезать", "✂"},
-    {"Copy", "Копировать", "Копировать", "⧉"},
-    {"Paste", "Вставить", "Вставить", "📋"},
+    {"Copy", "Копировать", "Копировать", "@3"},
+    {"Paste", "Вставить", "Вставить", "@2"},
     {"", "", "", ""},
     {"Undo", "Отменить", "Отменить (Alt+BackSpace)", "↶"},
     {"Redo", "Вернуть", "Вернуть (F4)", "↷"},
     {"keyLast", "", "Журнал изменений (F3)", "☰"},
     {"", "", "", ""},
-    {"keySpr", "Справочники", "Справочники", "📚", true},
+    {"keySpr", "Справочники", "Справочники", "@4", true},
     {"keyNz", "Нагрузка", "Нагрузка", "Н"},
     {"", "", "", ""},
     {"Drawing", "Листок замены", "Журнал замен занятий (F7)", "⇄"},
     {"keyProb", "Листок проблем", "Лист проблем (F6)", "⚠"},
     {"keyVnagr", "", "Выполнение нагрузки", "✔"},
-    {"keyPublweb", "", "Публикация веб страниц", "🌐"},
-    {"Find", "Выборка занятий", "Выборка занятий", "🔍"},
+    {"keyPublweb", "", "Публикация веб страниц", "@5"},
+    {"Find", "Выборка занятий", "Выборка занятий", "@6"},
     {"", "", "", ""},
-    {"keyRef", "", "Обновить текущее окно (F5)", "⟳"},
-    {"keyDel1", "", "Очистить базу данных", "🗑"},
+    {"keyRef", "", "Обновить текущее окно (F5)", "@10"},
+    {"keyDel1", "", "Очистить базу данных", "@7"},
     {"sepRef", "", "", ""},
     {"keyStart", "", "Ваш помощник", "?"},
-    {"keyHelp", "Помощь", "Помощь", "📖"},
+    {"keyHelp", "Помощь", "Помощь", "@8"},
 };
 
 // Reference-book tool bar, left to right (key9 stands before key8).
@@ -69,10 +69,24 @@ const ToolButtonDef kSprBar[] = {
     {"", "", "", ""},
     {"key9", "Нагрузка", "Нагрузка", "Н"},
     {"", "", "", ""},
-    {"key8", "Праздничные дни", "Праздничные дни", "☀"},
+    {"key8", "Праздничные дни", "Праздничные дни", "Пр"},
 };
 
 QIcon glyphIcon(const QString& glyph) {
+    if (glyph.startsWith(u'@')) {
+        static const QStyle::StandardPixmap styleIcons[] = {QStyle::SP_DirOpenIcon,
+                                                            QStyle::SP_DialogSaveButton,
+                                                            QStyle::SP_FileDialogContentsView,
+                                                            QStyle::SP_FileDialogNewFolder,
+                                                            QStyle::SP_FileDialogListView,
+                                                            QStyle::SP_DriveNetIcon,
+                                                            QStyle::SP_FileDialogDetailedView,
+                                                            QStyle::SP_TrashIcon,
+                                                            QStyle::SP_DialogHelpButton,
+                                                            QStyle::SP_FileIcon,
+                                                            QStyle::SP_BrowserReload};
+        return QApplication::style()->standardIcon(styleIcons[glyph.mid(1).toInt()]);
+    }
     QPixmap pm(24, 24);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
