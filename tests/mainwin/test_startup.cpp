@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -232,6 +233,46 @@ TEST_F(StartupTest, TheTitleNamesTheOpenFileAndTheWorkingDatePanelsStayEmptyWith
     // An unreadable working date is skipped and the load goes on to its end.
     EXPECT_TRUE(m->panelDate->text().isEmpty());
     EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 1);
+}
+
+// A board that is its own tag, as the real board is.
+class StartBoard : public ChildWindow {
+public:
+    StartBoard() : ChildWindow(QStringLiteral("frmDocument")) {
+        setTag(QStringLiteral("frmDocument"));
+        setWindowTitle(QStringLiteral("Планшет 1"));
+    }
+    ~StartBoard() override { --KolDoc; }
+    int ldocc() const override { return 1; }
+};
+
+TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWindow) {
+    noTips();
+    RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new StartBoard; });
+    SaveSetting(QStringLiteral("User"), QStringLiteral("DocSverRazv"), QStringLiteral("2"));
+    // The assistant wants to open, but its page is not there.
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    ASSERT_EQ(m->LoadedWindows().size(), 1);
+    EXPECT_EQ(KolDoc, 1);
+    EXPECT_TRUE(m->LoadedWindows().first()->isMaximized());
+    closeMain();
+    EXPECT_EQ(KolDoc, 0);
+
+    // With the assistant's page there, the assistant opens beside the board, the windows are tiled side by
+    // side, and the board keeps its default state.
+    QDir(dir.path()).mkpath(QStringLiteral("Помощник"));
+    testutil::writeFile(dir.file(QStringLiteral("Помощник/index.htm")),
+                        QByteArray("<html><body>Помощник</body></html>"));
+    ASSERT_TRUE(Main({}));
+    m = frmMain::instance();
+    ASSERT_EQ(m->LoadedWindows().size(), 2);
+    QMdiSubWindow* board = m->LoadedWindows().first();
+    EXPECT_FALSE(board->isMaximized());
+    const QMdiSubWindow* assistant = m->LoadedWindows().at(1);
+    EXPECT_EQ(board->height(), assistant->height());
+    EXPECT_NE(board->x(), assistant->x());
+    closeMain();
 }
 
 // ---- Placement arithmetic ----
