@@ -569,6 +569,8 @@ void Database::CopyTo(const QString& path) {
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
+        // A copy is one self-contained file, whatever log the open file keeps beside itself.
+        if (rc == SQLITE_OK) rc = sqlite3_exec(dst, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     }
     const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
