@@ -88,8 +88,8 @@ struct Walk {
         DB->Execute(QStringLiteral("DELETE UROKI.ID From UROKI WHERE (((UROKI.ID)=?));"), {journalValue("IDUR")});
     }
 
-    // Exchanges the sixteen columns between the lesson and the journal row. Returns false when the
-    // lesson no longer exists.
+    // Exchanges the sixteen columns between the lesson and the journal row; a lesson that no longer
+    // exists is an error that ends the walk.
     void exchange() {
         auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.ID)=?));"),
                                         dao::dbOpenDynaset, {journalValue("IDUR")});
@@ -103,6 +103,20 @@ struct Walk {
         }
         rsLast->Update();
         lesson->Update();
+    }
+
+    // A changed lesson: exchange its state with the journal row, then recount the workload of the
+    // state it has returned to (the one the journal row held before the exchange). Redo also tells
+    // the difficulty chart which version the lesson belongs to.
+    void exchangeAndRecount(bool setDocIdr) {
+        const int idn = intOf(journalValue("IDN"));
+        const int idr = intOf(journalValue("IDR"));
+        if (setDocIdr) DocIDR = idr;
+        exchange();
+        if (journalValue("CALC").toBool()) {
+            SetMore(idn, idr);
+            if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
+        }
     }
 };
 
@@ -156,17 +170,7 @@ void UndoLast() {
                     walk.deleteLesson();
                     walk.recountBan(kCreateText);
                     break;
-                case 2: {
-                    const int idn = intOf(journalValue("IDN"));
-                    const int idr = intOf(journalValue("IDR"));
-                    walk.exchange();
-                    if (journalValue("CALC").toBool()) {
-                        SetMore(idn, idr);
-                        if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < walk.datr)
-                            CalcItogi(idn, 0, 0);
-                    }
-                    break;
-                }
+                case 2: walk.exchangeAndRecount(false); break;
                 default: break;
                 }
                 walk.recountWorkload();
@@ -221,18 +225,7 @@ void RedoLast() {
                     walk.addLessonBack();
                     walk.recountBan(kCreateText);
                     break;
-                case 2: {
-                    const int idn = intOf(journalValue("IDN"));
-                    const int idr = intOf(journalValue("IDR"));
-                    DocIDR = idr;
-                    walk.exchange();
-                    if (journalValue("CALC").toBool()) {
-                        SetMore(idn, idr);
-                        if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < walk.datr)
-                            CalcItogi(idn, 0, 0);
-                    }
-                    break;
-                }
+                case 2: walk.exchangeAndRecount(true); break;
                 default: break;
                 }
                 walk.lastText = journalValue("KOM").toString();
