@@ -44,7 +44,8 @@ public:
     }
     virtual void All_Ref() {}
     virtual void УстановитьПГА(int tip) { (void)tip; }
-    // The board's number 1..3 (0 for any other window).
+    // The board's number 1..3 (0 for any other window). A board chooses the first free number and its caption
+    // "Планшет …" when it is created, and gives its place back (KolDoc - 1) when it unloads.
     virtual int ldocc() const { return 0; }
     // Index of the board's current cell label.
     virtual int nv() const { return 0; }

@@ -275,6 +275,24 @@ TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWind
     closeMain();
 }
 
+TEST_F(StartupTest, AMainWindowLoadedBeforeStartUpOffersOnlyTheDatabaseCommands) {
+    noTips();
+    AppStarted = false;
+    auto* m = new frmMain;
+    m->Form_Load();
+    EXPECT_TRUE(m->LoadedWindows().isEmpty());
+    EXPECT_FALSE(m->panelDate->isVisible());
+    for (QAction* a : m->tbToolBar->actions()) {
+        if (a->isSeparator()) continue;
+        const bool databaseButton =
+            a->objectName() == QStringLiteral("keyNew") || a->objectName() == QStringLiteral("Open");
+        // The manual and undo buttons follow their own later steps; both are off here.
+        EXPECT_EQ(a->isEnabled(), databaseButton) << a->objectName().toStdString();
+    }
+    for (QAction* a : m->tbSpr->actions()) EXPECT_TRUE(a->isSeparator() || !a->isEnabled());
+    closeMain();
+}
+
 // ---- Placement arithmetic ----
 
 class PlacementTest : public MainWinTest {
