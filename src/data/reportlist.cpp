@@ -362,6 +362,8 @@ void InitLV(QTreeWidget* lv, const QVariantList& captions, const QVariantList& a
     lv->setRootIsDecorated(false);
     lv->setAllColumnsShowFocus(true);
     lv->header()->setStretchLastSection(false);
+    // The windows sort on a header click themselves (SortLV); the header only has to report the click.
+    lv->header()->setSectionsClickable(true);
     if (!dynamic_cast<ColumnAlignDelegate*>(lv->itemDelegate())) lv->setItemDelegate(new ColumnAlignDelegate(lv));
 
     QStringList texts;

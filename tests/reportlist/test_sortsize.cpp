@@ -171,6 +171,8 @@ TEST(InitLVSizeLV, HeadersAlignmentsAndWidths) {
     lv.resize(400, 200);  // 6000 twips
     InitLV(&lv, {"", "Дата", QVariantList{"Лек", "Пр"}, "Итого"}, {0, 2, QVariantList{1, 1}, 1});
     EXPECT_FALSE(lv.isVisible());
+    EXPECT_TRUE(lv.header()->sectionsClickable());
+    EXPECT_FALSE(lv.isSortingEnabled());
     ASSERT_EQ(lv.columnCount(), 5);
     EXPECT_EQ(lv.headerItem()->text(2), "Лек");
     EXPECT_EQ(lv.headerItem()->text(4), "Итого");
