@@ -504,8 +504,7 @@ void SortLV(QTreeWidget* lv, int column, bool descending, int kind, int labelSub
 
     QTreeWidgetItem* current = lv->currentItem();
     const QList<QTreeWidgetItem*> selected = lv->selectedItems();
-    QList<QTreeWidgetItem*> items;
-    while (lv->topLevelItemCount() > 0) items << lv->takeTopLevelItem(0);
+    QList<QTreeWidgetItem*> items = lv->invisibleRootItem()->takeChildren();
     if (descending)
         std::stable_sort(items.begin(), items.end(),
                          [](QTreeWidgetItem* a, QTreeWidgetItem* b) { return keyLess(b->text(0), a->text(0)); });
