@@ -11,25 +11,15 @@
 #include "data/openbd.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
+#include "schemadb.h"
 #include "testutil.h"
 
 class CalcDb : public ::testing::Test {
 protected:
-    // Creating and upgrading a file is the slow part: it is done once per test program and copied.
-    static QString templateFile() {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString p = dir.path() + "/template.db";
-            EXPECT_TRUE(OpenBD(p, true));
-            EXPECT_TRUE(OpenBD(p, false));
-            return p;
-        }();
-        return path;
-    }
 
     void SetUp() override {
         path_ = dir_.file("test.db");
-        ASSERT_TRUE(QFile::copy(templateFile(), path_));
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
         DB = dao::OpenDatabase(path_, true);
         rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
         KolDn = 6;

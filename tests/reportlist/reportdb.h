@@ -11,24 +11,15 @@
 #include "data/openbd.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
+#include "schemadb.h"
 #include "testutil.h"
 
 class ReportDb : public ::testing::Test {
 protected:
-    static QString templateFile() {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString p = dir.path() + "/template.db";
-            EXPECT_TRUE(OpenBD(p, true));
-            EXPECT_TRUE(OpenBD(p, false));
-            return p;
-        }();
-        return path;
-    }
 
     void SetUp() override {
         path_ = dir_.file("test.db");
-        ASSERT_TRUE(QFile::copy(templateFile(), path_));
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
         DB = dao::OpenDatabase(path_, true);
         KolNed = 2;
         KolDn = 6;

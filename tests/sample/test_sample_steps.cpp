@@ -12,6 +12,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "schemadb.h"
 #include "testutil.h"
 
 namespace {
@@ -130,19 +131,9 @@ TEST_F(SampleSteps, SettingsDialogAnswerMustBeANumber) {
 // The working state of a file with settings rows of every kind.
 class WorkingState : public ::testing::Test {
 protected:
-    static QString templateFile() {
-        static QTemporaryDir dir;
-        static const QString path = [] {
-            const QString p = dir.path() + "/template.db";
-            EXPECT_TRUE(OpenBD(p, true));
-            EXPECT_TRUE(OpenBD(p, false));
-            return p;
-        }();
-        return path;
-    }
     void SetUp() override {
         path_ = dir_.file("w.db");
-        ASSERT_TRUE(QFile::copy(templateFile(), path_));
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
         DB = dao::OpenDatabase(path_, true);
     }
     void TearDown() override { closeAll(); }
