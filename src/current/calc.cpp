@@ -278,20 +278,22 @@ void CalcItogi(int idn, int id, int kind) {
             dao::dbOpenSnapshot);
 
         const int dn = static_cast<int>(num(raspValue("DN")));
-        // The ban queries run once per row: their texts stay fixed and the values are bound, so each
-        // is translated and prepared once per call.
-        const QString banWhere = QStringLiteral(
-            "((ZAPR.DAT)>=?) AND ((ZAPR.DAT)<=?) And (((ZAPR.IDP) = ?) Or ((ZAPR.IDG) = ?) ");
-        const QString slotsSql[2] = {
-            QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + banWhere +
-                QStringLiteral(")) GROUP BY ZAPR.DAT, ZAPR.UR;"),
-            QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + banWhere +
-                QStringLiteral("Or ((ZAPR.IDA) = ?))) GROUP BY ZAPR.DAT, ZAPR.UR;")};
-        const QString daysSql[2] = {
-            QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + banWhere +
-                QStringLiteral(")) GROUP BY ZAPR.DAT;"),
-            QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + banWhere +
-                QStringLiteral("Or ((ZAPR.IDA) = ?))) GROUP BY ZAPR.DAT;")};
+        // The ban queries run once per row: their texts depend only on which of the row's teacher,
+        // group and mandatory classroom are set, and the values are bound, so each text is translated
+        // and prepared once per call. An object the row does not have (0) is left out: a workload
+        // without a teacher yet must not count every ban that names no teacher.
+        auto banSql = [](bool wholeDays, bool t, bool g, bool a) {
+            QStringList objects;
+            if (t) objects << QStringLiteral("((ZAPR.IDP) = ?)");
+            if (g) objects << QStringLiteral("((ZAPR.IDG) = ?)");
+            if (a) objects << QStringLiteral("((ZAPR.IDA) = ?)");
+            const QString where = QStringLiteral("((ZAPR.DAT)>=?) AND ((ZAPR.DAT)<=?) And (") +
+                                  objects.join(QStringLiteral(" Or ")) + u')';
+            return wholeDays ? QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + where +
+                                   QStringLiteral(") GROUP BY ZAPR.DAT;")
+                             : QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + where +
+                                   QStringLiteral(") GROUP BY ZAPR.DAT, ZAPR.UR;");
+        };
 
         bool cached = false;
         double cx = 0, ck = 0, cn = 0;
@@ -314,14 +316,17 @@ void CalcItogi(int idn, int id, int kind) {
                 const int g = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
                 const int a = static_cast<int>(num(rows->value(QStringLiteral("IDA"))));
                 // ZAPR holds bans from the working date on, so the lower bound only matters past it.
-                QVariantList p{std::max(x, datr), k, t, g};
+                QVariantList p{std::max(x, datr), k};
+                if (t > 0) p << t;
+                if (g > 0) p << g;
                 if (a > 0) p << a;
-                const int variant = a > 0 ? 1 : 0;
-                int banSlots = RecCount(slotsSql[variant], p);
-                int wholeDays = 0;
-                if (banSlots > 0) {
-                    wholeDays = RecCount(daysSql[variant], p);
-                    banSlots -= wholeDays;
+                int banSlots = 0, wholeDays = 0;
+                if (p.size() > 2) {
+                    banSlots = RecCount(banSql(false, t > 0, g > 0, a > 0), p);
+                    if (banSlots > 0) {
+                        wholeDays = RecCount(banSql(true, t > 0, g > 0, a > 0), p);
+                        banSlots -= wholeDays;
+                    }
                 }
                 rows->setValue(QStringLiteral("CZP"), banSlots);
                 rows->setValue(QStringLiteral("CZPD"), wholeDays);

@@ -89,6 +89,15 @@ TEST_F(TotalsTest, BansOfTheRowsObjectsFromTheWorkingDate) {
     EXPECT_TRUE(DB->QueryDefs["Count_UrP"].SQL.contains("10/22/2026"));
 }
 
+TEST_F(TotalsTest, RowWithoutATeacherCountsOnlyItsOwnGroupsBans) {
+    const int noTeacher = addWorkload(0, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    addLesson(0, QDate(2026, 10, 20), 1, 0, true, 0, 4);  // its group
+    addLesson(0, QDate(2026, 10, 20), 2, 0, true, 0, 9);  // another group: names no teacher either
+    addLesson(0, QDate(2026, 10, 20), 3, 0, true, 0, 0, 7);  // a classroom
+    CalcItogi(noTeacher, 0, 0);
+    EXPECT_EQ(workload(noTeacher, "CZP").toInt(), 1);
+}
+
 TEST_F(TotalsTest, WorkingDateOutsideTheRowsPeriod) {
     const int before = addWorkload(1, 1, 30, QDate(2026, 11, 1), QDate(2026, 11, 30));
     const int after = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
