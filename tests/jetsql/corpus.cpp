@@ -31,7 +31,7 @@ QList<CorpusEntry> corpus() {
         CorpusEntry e;
         e.id = m.captured(1);
         const QStringList head = m.captured(2).split(QStringLiteral(" · "));
-        e.kind = head.value(2);
+        e.kind = head.value(0);
         e.outside = m.captured(2).contains(QLatin1String("outside database"));
         e.sql = m.captured(3);
         e.sql.replace(placeholder, QStringLiteral("\\2"));
