@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-charts-dev libqt6charts6-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6charts6-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core
   libsqlite3-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libssl-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
