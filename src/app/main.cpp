@@ -4,11 +4,19 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "current/calc.h"
+#include "current/frmTekRas.h"
 #include "current/undo.h"
+#include "data/globals.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
 #include "platform/compat/vb.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
+#include "settings/frmUrDial.h"
+#include "shell/clearbd.h"
+#include "shell/dbfile.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
 
@@ -20,6 +28,35 @@ void installHooks() {
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
+    // The database-file commands load an opened file exactly as start-up does.
+    dbfile::setHooks({[] {
+                          LoadWorkingState();
+                          // Lessons beyond the norm, for every workload row the file holds.
+                          QList<int> keys;
+                          {
+                              auto rs = DB->OpenRecordset(
+                                  QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
+                                  dao::dbOpenSnapshot);
+                              for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
+                          }
+                          for (int idn : keys) SetMore(idn, 1);
+                      },
+                      [](const QString& path) {
+                          settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), path);
+                      }});
+    setClearingChooser(&AskClearingChoice);
+    setClearingRecalc([] {
+        CalcItogi(0, 0, 0);
+        CalcHours(0);
+    });
+    frmMain::setWindowOpener(QStringLiteral("frmOptions"), [] { ShowOptions(QString()); });
+    frmMain::setWindowOpener(QStringLiteral("frmTekRas"), [] { frmTekRas::Open(frmMain::instance()); });
+    frmTekRas::openProjects = [] {
+        if (frmMain* main = frmMain::instance()) main->mnuSpravohnicRASP_Click();
+    };
+    frmTekRas::compactDatabase = [] {
+        if (frmMain* main = frmMain::instance()) main->mnuToolsAcc_Click();
+    };
     setStatusPanelsHook([](const QString& date, const QString& week) {
         if (frmMain* main = frmMain::instance()) {
             main->panelDate->setText(date);

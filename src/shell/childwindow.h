@@ -49,6 +49,14 @@ public:
     virtual int ldocc() const { return 0; }
     // Index of the board's current cell label.
     virtual int nv() const { return 0; }
+    // The caption of the board's cell label with this index; the copy command reads the current one.
+    virtual QString Метка1(int index) const {
+        (void)index;
+        return {};
+    }
+    // Reference books: the kind they show (TipSpr when opened); -1 for any other window. The Действия menu of
+    // a reference book offers the workload's and the students' own commands by it.
+    virtual int SprKind() const { return -1; }
 };
 
 // The windows of the later subsystems register here under their names ("frmDocument", "frmSPRAV", "LView",

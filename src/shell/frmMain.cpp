@@ -183,6 +183,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(MDIArea);
 
     createBars();
+    createMenus();
 
     sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
@@ -317,6 +318,7 @@ void frmMain::Form_Load() {
     step([&] { ShowZan = settingBool(kUser, QStringLiteral("ShZ"), QStringLiteral("1")); });
     step([&] { ShowPodch = settingBool(kUser, QStringLiteral("ShU"), QStringLiteral("1")); });
     step([&] { QuickFind = settingBool(kUser, QStringLiteral("ShC"), QStringLiteral("1")); });
+    step([&] { applyMenuLoadState(); });
     step([&] { ResetUndoRedo(); });
     step([&] {
         const bool manual = QFileInfo(shell::InAppPath(QStringLiteral("Руководство пользователя.pdf"))).isFile();
@@ -402,19 +404,6 @@ void frmMain::mnuViewStatusBar_Click() {
     step([&] {
         mnuViewStatusBar->setChecked(!mnuViewStatusBar->isChecked());
         sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
-    });
-}
-
-void frmMain::ShowWorkCommands(bool flag) {
-    // The menus join this switch where their items live.
-    step([&] { panelDate->setVisible(flag); });
-    step([&] {
-        for (QAction* a : tbSpr->actions()) a->setEnabled(flag);
-        for (QAction* a : tbToolBar->actions()) a->setEnabled(flag);
-    });
-    step([&] {
-        for (const char* key : {"keyNew", "Open"})
-            if (QAction* b = toolButton(QString::fromLatin1(key))) b->setEnabled(true);
     });
 }
 
@@ -590,6 +579,14 @@ void frmMain::applyUndoRedo(const UndoRedoState& state) {
         b->setEnabled(state.redoEnabled);
         b->setToolTip(state.redoCaption);
     }
+    if (QAction* m = menuItem(QStringLiteral("mnuEditUndo"))) {
+        m->setEnabled(state.undoEnabled);
+        m->setText(state.undoCaption);
+    }
+    if (QAction* m = menuItem(QStringLiteral("mnuEditRedo"))) {
+        m->setEnabled(state.redoEnabled);
+        m->setText(state.redoCaption);
+    }
     emit undoRedoChanged();
 }
 
@@ -603,18 +600,6 @@ void frmMain::Redo() {
     step([] {
         if (g_redo) g_redo();
     });
-}
-
-void frmMain::RunCommand(const QString& command) {
-    static const QHash<QString, void (frmMain::*)()> commands = {
-        {QStringLiteral("LoadNewDoc"), &frmMain::LoadNewDoc},
-        {QStringLiteral("mnuFileClose_Click"), &frmMain::mnuFileClose_Click},
-        {QStringLiteral("mnuBrowser_Click"), &frmMain::mnuBrowser_Click},
-        {QStringLiteral("mnuWindowTileVertical_Click"), &frmMain::mnuWindowTileVertical_Click},
-        {QStringLiteral("ref_forms"), &frmMain::ref_forms},
-    };
-    const auto it = commands.constFind(command);
-    if (it != commands.constEnd()) step([&] { (this->*(*it))(); });
 }
 
 // ---- Shut-down ----

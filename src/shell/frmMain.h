@@ -3,6 +3,7 @@
 // two tool bars and its status bar, its placement on the screen, the factories of its child windows and the
 // operations it runs on the child window in front.
 #include <QMainWindow>
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -10,6 +11,7 @@
 
 class ChildWindow;
 class QAction;
+class QMenu;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -89,6 +91,90 @@ public:
     // Child windows side by side, each the full height.
     void mnuWindowTileVertical_Click();
 
+    // ---- The menu tree (frmMain_menu.cpp) ----
+    // A menu item by its name (and index, for the items of a group such as mnuR and mnuNagr1); none when
+    // there is no such item. A menu of the bar or a submenu is found by its name too (its menu action).
+    QAction* menuItem(const QString& name, int index = -1) const;
+    // The menu a menu item opens (a menu of the bar or a submenu), or none.
+    QMenu* subMenu(const QString& name) const;
+    // Runs the item's command as choosing it does: its log line, then its action. An unknown item does nothing.
+    void Click(const QString& name, int index = -1);
+    // A board reports its view so that the Вид items it shows carry the right ticks and states.
+    struct BoardMenuState {
+        bool current = false;         // shows the current timetable (else the main timetable)
+        bool day = false;             // one day (else a period)
+        bool replaceMode = false;     // replace mode (else assign mode)
+        int workloadFilter = 0;       // 0..5, the ticked item of "Показать наг&рузки"
+        bool unassignedOnly = false;  // "Только &неназначенные"
+    };
+    void SetBoardMenuState(const BoardMenuState& state);
+    // The windows that are not child windows of the registry ("frmTekRas", "frmOptions" above this library;
+    // the shell's own dialogs) are opened through an opener by name; start-up installs those of the higher
+    // subsystems, and a test may replace any of them.
+    static void setWindowOpener(const QString& windowName, std::function<void()> opener);
+    // Opens a window by its name on its one shared instance: an open one is only brought forward.
+    void OpenWindow(const QString& windowName);
+
+    // The public handlers other windows call; each runs its menu item exactly as choosing it does.
+    void mnuDeyJ_Click() { Click(QStringLiteral("mnuDeyJ")); }
+    void mnuEditIzm_Click() { Click(QStringLiteral("mnuEditIzm")); }
+    void mnuReportFG_Click() { Click(QStringLiteral("mnuReportFG")); }
+    void mnuReportPFM_Click() { Click(QStringLiteral("mnuReportPFM")); }
+    void mnuReportPFT_Click() { Click(QStringLiteral("mnuReportPFT")); }
+    void mnuReportPFTA_Click() { Click(QStringLiteral("mnuReportPFTA")); }
+    void mnuReportPFTG_Click() { Click(QStringLiteral("mnuReportPFTG")); }
+    void mnuReportPFY_Click() { Click(QStringLiteral("mnuReportPFY")); }
+    void mnuSpravohnicRASP_Click() { Click(QStringLiteral("mnuSpravohnicRASP")); }
+    void mnuSpravohnikStud_Click() { Click(QStringLiteral("mnuSpravohnikStud")); }
+    void mnuSpravohnikTime_Click() { Click(QStringLiteral("mnuSpravohnikTime")); }
+    void mnuSpravohnikTipG_Click() { Click(QStringLiteral("mnuSpravohnikTipG")); }
+    void mnuSpravohnikTipZ_Click() { Click(QStringLiteral("mnuSpravohnikTipZ")); }
+    void mnuSpravohnikVidOb_Click() { Click(QStringLiteral("mnuSpravohnikVidOb")); }
+    void mnuSpravohnikZapr_Click() { Click(QStringLiteral("mnuSpravohnikZapr")); }
+    void mnuToolsAcc_Click() { Click(QStringLiteral("mnuToolsAcc")); }
+    void mnuFileCr_Click() { Click(QStringLiteral("mnuFileCr")); }
+    void mnuOperAkt_Click() { Click(QStringLiteral("mnuOperAkt")); }
+    void mnuOperSel_Click() { Click(QStringLiteral("mnuOperSel")); }
+    void mnuReportAA_Click() { Click(QStringLiteral("mnuReportAA")); }
+    void mnuReportAG_Click() { Click(QStringLiteral("mnuReportAG")); }
+    void mnuReportAP_Click() { Click(QStringLiteral("mnuReportAP")); }
+    void mnuReportAT_Click() { Click(QStringLiteral("mnuReportAT")); }
+    void mnuReportPF_Click() { Click(QStringLiteral("mnuReportPF")); }
+    void mnuReportProb_Click() { Click(QStringLiteral("mnuReportProb")); }
+    void mnuReportTabel_Click() { Click(QStringLiteral("mnuReportTabel")); }
+    void mnuReportZam_Click() { Click(QStringLiteral("mnuReportZam")); }
+    void mnuSpravohnicKaf_Click() { Click(QStringLiteral("mnuSpravohnicKaf")); }
+    void mnuSpravohnicPredmet_Click() { Click(QStringLiteral("mnuSpravohnicPredmet")); }
+    void mnuSpravohnicPrepod_Click() { Click(QStringLiteral("mnuSpravohnicPrepod")); }
+    void mnuSpravohnikAud_Click() { Click(QStringLiteral("mnuSpravohnikAud")); }
+    void mnuSpravohnikDay_Click() { Click(QStringLiteral("mnuSpravohnikDay")); }
+    void mnuSpravohnikGrup_Click() { Click(QStringLiteral("mnuSpravohnikGrup")); }
+    void mnuSpravohnikNagr_Click() { Click(QStringLiteral("mnuSpravohnikNagr")); }
+    void mnuSpravohnikOtdel_Click() { Click(QStringLiteral("mnuSpravohnikOtdel")); }
+    void mnuSpravohnikTipAud_Click() { Click(QStringLiteral("mnuSpravohnikTipAud")); }
+    void mnuViewDoc_Click() { Click(QStringLiteral("mnuViewDoc")); }
+    void mnuWindowTileHorizontal_Click() { Click(QStringLiteral("mnuWindowTileHorizontal")); }
+    void mnuWindowCascade_Click() { Click(QStringLiteral("mnuWindowCascade")); }
+    void mnuToolsOptions_Click() { Click(QStringLiteral("mnuToolsOptions")); }
+
+    // ---- Commands of the menus (frmMain_commands.cpp) ----
+    void mnuFilePrint_Click();
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditPaste_Click();
+    void mnuToolsCacl_Click();
+    void mnuToolsLock_Click();
+    void mnuReportRasp_Click();
+    void mnuReportTek_Click();
+    void mnuDeyJ();
+    void mnuNagr1_Click(int index);
+    void mnuNagr2_Click();
+    void tileHorizontal();
+    void cascade();
+    // The clearing of the database.
+    void mnuDel_Click();
+    void tbSpr_ButtonClick(QAction* button);
+
     // ---- Factories of child windows ----
     void LoadNewDoc();
     void LoadNewSpr();
@@ -127,6 +213,11 @@ protected:
 
 private:
     void createBars();
+    void createMenus();
+    // The menus' part of the load: items hidden and shown, the manual and the assistant.
+    void applyMenuLoadState();
+    // The Действия menus and the board's Вид items follow the child window in front.
+    void childActivated();
     void Form_Unload();
     void applyUndoRedo(const UndoRedoState& state);
     QMdiSubWindow* showChild(ChildWindow* window);
@@ -135,4 +226,7 @@ private:
 
     UndoRedoState undoRedo_;
     bool unloaded_ = false;
+    // Menu items by name ("mnuR#1" for an item of a group), and the menus by the name of their item.
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> menus_;
 };

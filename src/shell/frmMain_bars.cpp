@@ -120,6 +120,29 @@ void fill(QToolBar* bar, const ToolButtonDef* defs, size_t count) {
     }
 }
 
+// The buttons that run a menu item's command exactly as the menu does, its log line included.
+const char* menuItemOfButton(const QString& key) {
+    static const std::pair<const char*, const char*> map[] = {
+        {"keyNew", "mnuFileCr"},     {"Open", "mnuFileOpen"},      {"Save", "mnuFileSaveAs"},
+        {"Print", "mnuFilePrint"},   {"Cut", "mnuEditCut"},        {"Copy", "mnuEditCopy"},
+        {"Paste", "mnuEditPaste"},   {"keyProb", "mnuReportProb"}, {"keyLast", "mnuEditIzm"},
+        {"keyNz", "mnuSpravohnikNagr"}, {"keyRef", "mnuViewRefresh"}, {"keyDel1", "mnuDel"}};
+    for (const auto& [k, item] : map)
+        if (key == QLatin1String(k)) return item;
+    return nullptr;
+}
+
+// The reference-book buttons and the menu items they run.
+const char* menuItemOfSprButton(const QString& key) {
+    static const std::pair<const char*, const char*> map[] = {
+        {"key1", "mnuSpravohnicPrepod"}, {"key2", "mnuSpravohnikGrup"},   {"key3", "mnuSpravohnikAud"},
+        {"key4", "mnuSpravohnicPredmet"}, {"key5", "mnuSpravohnicKaf"},   {"key6", "mnuSpravohnikOtdel"},
+        {"key7", "mnuSpravohnikTipAud"}, {"key9", "mnuSpravohnikNagr"},  {"key8", "mnuSpravohnikDay"}};
+    for (const auto& [k, item] : map)
+        if (key == QLatin1String(k)) return item;
+    return nullptr;
+}
+
 QAction* buttonByKey(const QToolBar* bar, const QString& key) {
     for (QAction* a : bar->actions())
         if (a->objectName() == key) return a;
@@ -168,6 +191,7 @@ void frmMain::createBars() {
     });
 
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmMain::tbToolBar_ButtonClick);
+    connect(tbSpr, &QToolBar::actionTriggered, this, &frmMain::tbSpr_ButtonClick);
 }
 
 QAction* frmMain::toolButton(const QString& key) const { return buttonByKey(tbToolBar, key); }
@@ -179,7 +203,6 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
         WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") + windowTitle() +
                  QStringLiteral(")"));
         const QString key = button->objectName();
-        // The commands of the menus are wired here as their handlers come.
         if (key == QStringLiteral("New")) {
             DocPos = false;
             LoadNewDoc();
@@ -197,7 +220,21 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
             mnuBrowser_Click();
         } else if (key == QStringLiteral("keyHelp")) {
             ShowManual();
+        } else if (key == QStringLiteral("Find")) {
+            OpenWindow(QStringLiteral("frmSelect"));
+        } else if (key == QStringLiteral("keyVnagr")) {
+            OpenWindow(QStringLiteral("frmPF"));
+        } else if (key == QStringLiteral("keyPublweb")) {
+            OpenWindow(QStringLiteral("frmPrintW"));
+        } else if (const char* item = menuItemOfButton(key)) {
+            Click(QString::fromLatin1(item));
         }
     } catch (...) {
     }
+}
+
+void frmMain::tbSpr_ButtonClick(QAction* button) {
+    if (!button) return;
+    // The reference book's factory writes the log line.
+    if (const char* item = menuItemOfSprButton(button->objectName())) Click(QString::fromLatin1(item));
 }

@@ -1,0 +1,411 @@
+#include "dbfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <sqlite3.h>
+
+#include "archivemail.h"
+#include "clearbd.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/openbd.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "frmMain.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+
+namespace dbfile {
+
+namespace {
+
+Hooks g_hooks;
+
+const QString kFilter = QStringLiteral("База данных (*.db)");
+
+QString q(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString withExtension(QString path) {
+    if (!path.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive)) path += QStringLiteral(".db");
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QString startFolder() {
+    return PathBD.isEmpty() ? shell::AppPath() : QFileInfo(PathBD).absolutePath();
+}
+
+bool samePath(const QString& a, const QString& b) {
+    return !a.isEmpty() && !b.isEmpty() &&
+           QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+QString errorText() {
+    try {
+        throw;
+    } catch (const vb::RuntimeError& e) {
+        return QString::number(e.number()) + u' ' + e.description();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("неизвестная ошибка");
+    }
+}
+
+void updateTitle() {
+    if (frmMain* m = frmMain::instance()) {
+        QString title = m->AppTitleText();
+        if (!PathBD.isEmpty()) title += QStringLiteral(" (") + fileName(PathBD) + QStringLiteral(")");
+        m->setWindowTitle(title);
+    }
+}
+
+// Opens the file exclusively as DB and loads the working state; throws on failure, leaving nothing open.
+void openAndLoad(const QString& path) {
+    try {
+        DB = dao::OpenDatabase(path, true);
+        PathBD = QFileInfo(path).absoluteFilePath();
+        if (g_hooks.loadWorkingState) {
+            g_hooks.loadWorkingState();
+        } else {
+            CloseRs(rsRasp);
+            rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+            OpenJournal();
+        }
+    } catch (...) {
+        CloseDatabase();
+        throw;
+    }
+}
+
+// The record sets of the settings row and the journal again on the same DB, the journal where it was.
+void reopenRecordsets(qint64 journalPosition) {
+    CloseRs(rsRasp);
+    rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    OpenJournal();
+    if (journalPosition >= 0) RestoreJournalPosition(journalPosition);
+    После_действия();
+}
+
+// Back to the file that was open before a command failed on another one.
+void reopenPrevious(const QString& previous, const QString& reason) {
+    if (previous.isEmpty()) {
+        ui::MsgBox(reason, ui::vbCritical);
+        return;
+    }
+    try {
+        openAndLoad(previous);
+        updateTitle();
+        ui::MsgBox(reason + QStringLiteral(" Программа продолжает работать с прежним файлом базы данных ") +
+                       q(fileName(previous)) + u'.',
+                   ui::vbExclamation);
+    } catch (...) {
+        ui::MsgBox(reason + QStringLiteral(" Не удалось открыть и прежний файл базы данных ") + q(native(previous)) +
+                       QStringLiteral(": ") + errorText(),
+                   ui::vbCritical);
+    }
+}
+
+}  // namespace
+
+void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
+
+void CloseDatabase() {
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    CloseRs(rsTmp);
+    if (DB) {
+        try {
+            DB->Close();
+        } catch (...) {
+        }
+    }
+    DB.reset();
+}
+
+bool CloseChildWindows() {
+    frmMain* m = frmMain::instance();
+    if (!m) return true;
+    m->MDIArea->closeAllSubWindows();
+    return m->MDIArea->subWindowList().isEmpty();
+}
+
+bool SwitchTo(const QString& path, bool verify) {
+    const QString previous = PathBD;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    CloseDatabase();
+    // The opening routine tells the user itself what is wrong with a file it refuses.
+    if (verify && !OpenBD(target, false)) {
+        reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) + u'.');
+        return false;
+    }
+    try {
+        openAndLoad(target);
+    } catch (...) {
+        const QString why = errorText();
+        reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) +
+                                     QStringLiteral(": ") + why + u'.');
+        return false;
+    }
+    if (g_hooks.rememberFile) g_hooks.rememberFile(PathBD);
+    updateTitle();
+    return true;
+}
+
+// ---- Create, open, folder ----
+
+void CreateDatabaseCommand() {
+    QString path = ui::GetSaveFileName(QStringLiteral("Создать базу данных"),
+                                       startFolder() + QStringLiteral("/Новая база данных.db"), kFilter);
+    if (path.isEmpty()) return;
+    path = withExtension(path);
+    // A new database never replaces a file that is already there.
+    if (QFileInfo::exists(path)) {
+        ui::MsgBox(QStringLiteral("Файл ") + q(native(path)) +
+                       QStringLiteral(" уже существует. Для новой базы данных укажите другое имя файла."),
+                   ui::vbExclamation);
+        return;
+    }
+    SetStatusText(QStringLiteral("Выполняется создание базы данных..."));
+    // The new file is made and completed on a connection of its own; the open database is untouched until then.
+    if (!OpenBD(path, true) || !OpenBD(path, false)) {
+        QFile::remove(path);
+        SetStatusText(QStringLiteral("База данных не создана."));
+        return;
+    }
+    if (!CloseChildWindows()) {
+        SetStatusText(QStringLiteral("База данных создана, но не открыта: закройте открытые окна."));
+        return;
+    }
+    if (SwitchTo(path, false)) {
+        SetStatusText(QStringLiteral("Создана база данных ") + fileName(path));
+    } else {
+        SetStatusText(QStringLiteral("База данных не открыта."));
+    }
+}
+
+void OpenDatabaseCommand() {
+    const QString path = ui::GetOpenFileName(QStringLiteral("Открыть базу данных"), startFolder(), kFilter);
+    if (path.isEmpty()) return;
+    if (!CloseChildWindows()) return;
+    SetStatusText(QStringLiteral("Выполняется открытие базы данных..."));
+    if (SwitchTo(path))
+        SetStatusText(QStringLiteral("Открыта база данных ") + fileName(PathBD));
+    else
+        SetStatusText(QStringLiteral("База данных не открыта."));
+}
+
+void OpenLocationCommand() {
+    if (PathBD.isEmpty()) return;
+    shell::OpenDocument(QFileInfo(PathBD).absolutePath());
+}
+
+// ---- Copies ----
+
+void SaveAsCommand() {
+    if (!DB || PathBD.isEmpty()) return;
+    QString path = ui::GetSaveFileName(QStringLiteral("Сохранить базу данных как"),
+                                       startFolder() + u'/' + fileName(PathBD), kFilter);
+    if (path.isEmpty()) return;
+    path = withExtension(path);
+    if (samePath(path, PathBD)) return;
+    try {
+        DB->CopyTo(path);
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) + QStringLiteral(": ") +
+                       errorText(),
+                   ui::vbCritical);
+        return;
+    }
+    if (!CloseChildWindows()) return;
+    if (SwitchTo(path, false))
+        SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
+}
+
+void CopyToDiskCommand() {
+    if (!DB || PathBD.isEmpty()) return;
+    const QString folder =
+        ui::GetFolder(QStringLiteral("Скопировать на съемный диск"), SelDrive.isEmpty() ? QDir::homePath() : SelDrive);
+    if (folder.isEmpty()) return;
+    SelDrive = folder;
+    const QString target = QDir(folder).absoluteFilePath(fileName(PathBD));
+    if (samePath(target, PathBD)) {
+        ui::MsgBox(QStringLiteral("Выберите другую папку: база данных уже находится в ней."), ui::vbExclamation);
+        return;
+    }
+    if (QFileInfo::exists(target) &&
+        ui::MsgBox(QStringLiteral("Файл ") + q(native(target)) + QStringLiteral(" уже существует. Заменить его?"),
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
+        return;
+    try {
+        DB->CopyTo(target);
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") +
+                       errorText(),
+                   ui::vbCritical);
+        return;
+    }
+    SetStatusText(QStringLiteral("Копия базы данных записана в ") + native(target));
+    ui::MsgBox(QStringLiteral("Копия базы данных записана в файл ") + q(native(target)) + u'.', ui::vbInformation);
+}
+
+void RestoreFromDiskCommand() {
+    if (!DB || PathBD.isEmpty()) return;
+    const QString source = ui::GetOpenFileName(QStringLiteral("Восстановить со съемного диска"),
+                                               SelDrive.isEmpty() ? QDir::homePath() : SelDrive, kFilter);
+    if (source.isEmpty()) return;
+    if (samePath(source, PathBD)) return;
+    if (ui::MsgBox(QStringLiteral("База данных ") + q(fileName(PathBD)) + QStringLiteral(" будет заменена файлом ") +
+                       q(native(source)) +
+                       QStringLiteral(". Перед заменой будет сделана копия текущей базы данных. Продолжить?"),
+                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
+        return;
+    SelDrive = QFileInfo(source).absolutePath();
+    const QString current = PathBD;
+    const QString backup = BackupCopyName(shell::AppPath(), QFileInfo(current).completeBaseName());
+    try {
+        DB->CopyTo(backup);
+    } catch (...) {
+        ui::MsgBox(QStringLiteral("Не удалось создать копию текущей базы данных: ") + errorText() +
+                       QStringLiteral(". База данных не восстановлена."),
+                   ui::vbCritical);
+        return;
+    }
+    if (!CloseChildWindows()) return;
+    CloseDatabase();
+    // The restored file takes the current file's place; the backup brings it back when the new one fails.
+    const auto putBack = [&](const QString& reason) {
+        QFile::remove(current);
+        QFile::copy(backup, current);
+        reopenPrevious(current, reason);
+    };
+    if (!QFile::remove(current) || !QFile::copy(source, current)) {
+        putBack(QStringLiteral("Не удалось заменить файл базы данных."));
+        return;
+    }
+    QFile::setPermissions(current, QFile::permissions(current) | QFileDevice::WriteOwner);
+    if (!OpenBD(current, false)) {
+        putBack(QStringLiteral("Файл ") + q(native(source)) + QStringLiteral(" не является рабочей базой данных."));
+        return;
+    }
+    try {
+        openAndLoad(current);
+    } catch (...) {
+        putBack(QStringLiteral("Не удалось открыть восстановленную базу данных: ") + errorText() + u'.');
+        return;
+    }
+    updateTitle();
+    SetStatusText(QStringLiteral("База данных восстановлена."));
+    ui::MsgBox(QStringLiteral("База данных восстановлена из файла ") + q(native(source)) +
+                   QStringLiteral(". Копия прежней базы данных сохранена под именем ") + q(native(backup)) + u'.',
+               ui::vbInformation);
+}
+
+// ---- Service ----
+
+void CompactCommand() {
+    if (!DB || PathBD.isEmpty()) return;
+    SetStatusText(QStringLiteral("Выполняется сжатие базы данных..."));
+    const qint64 position = JournalPosition();
+    const qint64 before = QFileInfo(PathBD).size();
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    CloseRs(rsTmp);
+    QString failure;
+    try {
+        DB->Compact();
+    } catch (...) {
+        failure = errorText();
+    }
+    try {
+        reopenRecordsets(position);
+    } catch (...) {
+        // The file itself is fine; opening it again from scratch restores the working state.
+        const QString path = PathBD;
+        CloseChildWindows();
+        CloseDatabase();
+        reopenPrevious(path, QStringLiteral("Не удалось продолжить работу после сжатия базы данных."));
+        return;
+    }
+    if (!failure.isEmpty()) {
+        SetStatusText(QStringLiteral("Сжатие базы данных не выполнено."));
+        ui::MsgBox(QStringLiteral("Не удалось сжать базу данных: ") + failure, ui::vbExclamation);
+        return;
+    }
+    const qint64 after = QFileInfo(PathBD).size();
+    SetStatusText(QStringLiteral("Сжатие базы данных выполнено: ") + QString::number(before / 1024) +
+                  QStringLiteral(" КБ -> ") + QString::number(after / 1024) + QStringLiteral(" КБ."));
+}
+
+void ArchiveCommand() {
+    QString error;
+    const QString path = WriteArchiveCopy(&error);
+    if (path.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Архивная копия базы данных не создана: ") + error, ui::vbCritical);
+        return;
+    }
+    SetStatusText(QStringLiteral("Архивная копия базы данных создана."));
+    ui::MsgBox(QStringLiteral("Архивная копия базы данных записана в файл ") + q(native(path)) + u'.',
+               ui::vbInformation);
+}
+
+void MailCommand() { MailArchiveCopy(); }
+
+QStringList IntegrityProblems() {
+    QStringList problems;
+    if (!DB || !DB->handle()) return {QStringLiteral("база данных не открыта")};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(DB->handle(), "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK) {
+        problems << QString::fromUtf8(sqlite3_errmsg(DB->handle()));
+        return problems;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line != QStringLiteral("ok")) problems << line;
+    }
+    if (rc != SQLITE_DONE) problems << QString::fromUtf8(sqlite3_errmsg(DB->handle()));
+    sqlite3_finalize(st);
+    return problems;
+}
+
+void CheckCommand() {
+    if (!DB || PathBD.isEmpty()) return;
+    if (!CloseChildWindows()) return;
+    SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
+    const QString path = PathBD;
+    const qint64 position = JournalPosition();
+    CloseDatabase();
+    // The opening routine checks every table, column and index and says itself what it found wrong.
+    const bool structureOk = OpenBD(path, false);
+    try {
+        DB = dao::OpenDatabase(path, true);
+        PathBD = path;
+        reopenRecordsets(position);
+    } catch (...) {
+        CloseDatabase();
+        reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));
+        return;
+    }
+    const QStringList problems = IntegrityProblems();
+    if (structureOk && problems.isEmpty()) {
+        SetStatusText(QStringLiteral("Проверка базы данных завершена: ошибок не найдено."));
+        ui::MsgBox(QStringLiteral("Проверка базы данных завершена. Ошибок не найдено."), ui::vbInformation);
+        return;
+    }
+    SetStatusText(QStringLiteral("Проверка базы данных обнаружила ошибки."));
+    QString text = QStringLiteral("Проверка базы данных обнаружила ошибки.");
+    if (!structureOk) text += QStringLiteral("\nСтруктура базы данных не соответствует программе.");
+    if (!problems.isEmpty())
+        text += QStringLiteral("\nЦелостность файла нарушена:\n") + problems.mid(0, 20).join(u'\n') +
+                QStringLiteral("\nВосстановите базу данных из копии.");
+    ui::MsgBox(text, ui::vbCritical);
+}
+
+}  // namespace dbfile
