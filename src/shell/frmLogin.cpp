@@ -12,6 +12,7 @@
 #include "frmLogin2.h"
 #include "password.h"
 #include "platform/ui/ui.h"
+#include "dialogbuttons.h"
 #include "shellhooks.h"
 
 namespace {
@@ -38,33 +39,17 @@ void frmLogin::resetInstance() {
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ui::appTitle());
-    lblLabels = new QLabel(QStringLiteral("Введите пароль:"), this);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    lblLabels->setBuddy(txtPassword);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cmdApply = new QPushButton(QStringLiteral("Помощь"), this);
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
-    cmdCancel->setAutoDefault(false);
-    cmdApply->setAutoDefault(false);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(lblLabels);
-    row->addWidget(txtPassword, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
+    auto* row = MakePasswordRow(this, lblLabels, txtPassword);
+    const DialogButtons b = MakeDialogButtons(this);
+    cmdOK = b.ok;
+    cmdCancel = b.cancel;
+    cmdApply = b.help;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(b.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
 }
 
 void frmLogin::cmdOK_Click() {

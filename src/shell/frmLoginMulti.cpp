@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "dialogbuttons.h"
 #include "shellhooks.h"
 
 frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
@@ -24,24 +25,16 @@ frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Пользователь:"), txtLogin);
     form->addRow(QStringLiteral("Пароль:"), txtPassword);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cmdApply = new QPushButton(QStringLiteral("Помощь"), this);
-    cmdOK->setDefault(true);
-    cmdCancel->setAutoDefault(false);
-    cmdApply->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
+    const DialogButtons b = MakeDialogButtons(this);
+    cmdOK = b.ok;
+    cmdCancel = b.cancel;
+    cmdApply = b.help;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
-    layout->addLayout(buttons);
+    layout->addLayout(b.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLoginMulti::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLoginMulti::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
 
     txtLogin->setText(
         settings::GetSetting(QStringLiteral("User"), QStringLiteral("Login"), QStringLiteral("Администратор")));

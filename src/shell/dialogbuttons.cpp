@@ -1,0 +1,37 @@
+#include "dialogbuttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shellhooks.h"
+
+DialogButtons MakeDialogButtons(QWidget* dialog, const QString& okCaption) {
+    DialogButtons b;
+    b.ok = new QPushButton(okCaption, dialog);
+    b.cancel = new QPushButton(QStringLiteral("Отмена"), dialog);
+    b.help = new QPushButton(QStringLiteral("Помощь"), dialog);
+    b.ok->setDefault(true);
+    b.ok->setAutoDefault(true);
+    b.cancel->setAutoDefault(false);
+    b.help->setAutoDefault(false);
+    b.row = new QHBoxLayout;
+    b.row->addStretch(1);
+    b.row->addWidget(b.ok);
+    b.row->addWidget(b.cancel);
+    b.row->addWidget(b.help);
+    QObject::connect(b.help, &QPushButton::clicked, dialog, [] { shellhooks::OpenManual(); });
+    return b;
+}
+
+QHBoxLayout* MakePasswordRow(QWidget* dialog, QLabel*& label, QLineEdit*& edit) {
+    label = new QLabel(QStringLiteral("Введите пароль:"), dialog);
+    edit = new QLineEdit(dialog);
+    edit->setEchoMode(QLineEdit::Password);
+    label->setBuddy(edit);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(edit, 1);
+    return row;
+}
