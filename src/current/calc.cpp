@@ -73,6 +73,14 @@ int countPlacedInCycle(int idn, int idr) {
     return static_cast<int>(num(v));
 }
 
+// The workload rows of group idg (idg > 0) or all rows, for editing.
+std::unique_ptr<dao::Recordset> workloadRows(int idg) {
+    if (idg > 0)
+        return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR  WHERE ((SPNAGR.IDG)=?);"), dao::dbOpenDynaset,
+                                 {idg});
+    return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR ;"), dao::dbOpenDynaset);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -184,15 +192,8 @@ void FillDayPr(int idg) {
 
 void CalcHours(int idg) {
     try {
-        QString sql = QStringLiteral("SELECT * FROM SPNAGR ");
-        QVariantList params;
-        if (idg > 0) {
-            sql += QStringLiteral(" WHERE ((SPNAGR.IDG)=?)");
-            params << idg;
-        }
-        sql += u';';
         BulkWrite tx;
-        auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, params);
+        auto rs = workloadRows(idg);
         for (; !rs->Eof(); rs->MoveNext()) {
             rs->Edit();
             const QVariant nnV = rs->value(QStringLiteral("DATNN"));
@@ -469,15 +470,8 @@ void SetMoreAll() {
 
 void CalcNazna(int idr, int idg) {
     try {
-        QString sql = QStringLiteral("SELECT * FROM SPNAGR ");
-        QVariantList params;
-        if (idg > 0) {
-            sql += QStringLiteral(" WHERE ((SPNAGR.IDG)=?)");
-            params << idg;
-        }
-        sql += u';';
         BulkWrite tx;
-        auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, params);
+        auto rs = workloadRows(idg);
         for (; !rs->Eof(); rs->MoveNext()) {
             const int key = static_cast<int>(num(rs->value(QStringLiteral("IDN"))));
             rs->Edit();
