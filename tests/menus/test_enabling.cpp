@@ -1,0 +1,228 @@
+// The tool bars' dispatch, the bar commands, the working-commands switch, the menus a child window brings,
+// the load's changes and the Undo and Redo commands following the journal.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "menus_fixture.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+using namespace menus;
+
+namespace {
+
+class EnablingTest : public MenuTest {
+protected:
+    bool visible(const char* item, int index = -1) const {
+        QAction* a = main->menuItem(QString::fromLatin1(item), index);
+        EXPECT_NE(a, nullptr) << item;
+        return a && a->isVisible();
+    }
+    bool enabled(const char* item, int index = -1) const {
+        QAction* a = main->menuItem(QString::fromLatin1(item), index);
+        EXPECT_NE(a, nullptr) << item;
+        return a && a->isEnabled();
+    }
+    QString toolLine() const { return QStringLiteral("Кнопка тулбара  (") + main->windowTitle() + u')'; }
+};
+
+struct ButtonRow {
+    const char* key;
+    const char* log;  // after the tool bar's own line; "" none
+    const char* effect;
+};
+
+TEST_F(EnablingTest, EveryStandardButtonLogsItsLineThenRunsItsCommand) {
+    const ButtonRow rows[] = {
+        {"New", "Открытие планшета", "open frmDocument"},
+        {"Print", "Печать", "bPrint_click"},
+        {"Undo", "", "UndoLast"},
+        {"Redo", "", "RedoLast"},
+        {"keyLast", "Журнал изменений", "open frmLAST"},
+        {"keyNz", "Открытие окна Нагрузка (0)", "open frmSPRAV TipSpr=0"},
+        {"Drawing", "Журнал замен занятий", "open frmListZam"},
+        {"keyProb", "Лист проблем", "open frmProb"},
+        // These three run without the line their menu item writes.
+        {"Find", "", "open frmSelect"},
+        {"keyVnagr", "", "open frmPF"},
+        {"keyPublweb", "", "open frmPrintW"},
+        {"keyRef", "", "Ref"},
+        {"keyDel1", "Очистить базу данных", "chooser DialMode=5"},
+    };
+    for (const ButtonRow& row : rows) {
+        SCOPED_TRACE(row.key);
+        main->OpenWindow(QStringLiteral("frmDocument"));
+        KolDoc = 0;
+        calls.clear();
+        const int before = static_cast<int>(logActions(dir).size());
+        main->tbToolBar_ButtonClick(main->toolButton(QString::fromLatin1(row.key)));
+        QStringList expected{toolLine()};
+        if (*row.log) expected << QString::fromUtf8(row.log);
+        EXPECT_EQ(logActions(dir).mid(before), expected);
+        EXPECT_EQ(calls.join("; "), QString::fromUtf8(row.effect));
+    }
+}
+
+TEST_F(EnablingTest, PrintWithoutAChildWindowWritesOnlyTheToolBarsLine) {
+    main->tbToolBar_ButtonClick(main->toolButton(QStringLiteral("Print")));
+    EXPECT_EQ(logActions(dir), QStringList{toolLine()});
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(EnablingTest, ReferenceBookButtonsOpenTheirBooks) {
+    const std::pair<const char*, int> rows[] = {{"key1", 3}, {"key2", 2}, {"key3", 4}, {"key4", 6}, {"key5", 7},
+                                                {"key6", 1}, {"key7", 5}, {"key9", 0}, {"key8", 8}};
+    for (const auto& [key, kind] : rows) {
+        SCOPED_TRACE(key);
+        main->MDIArea->closeAllSubWindows();
+        calls.clear();
+        main->tbSpr_ButtonClick(main->sprButton(QString::fromLatin1(key)));
+        EXPECT_EQ(calls.join("; "), QStringLiteral("open frmSPRAV TipSpr=%1").arg(kind));
+    }
+}
+
+TEST_F(EnablingTest, TheReferenceBookBarAndItsMenuItemMoveTogether) {
+    QAction* keySpr = main->toolButton(QStringLiteral("keySpr"));
+    main->mnuViewToolbar1->setChecked(false);
+    main->tbSpr->setVisible(false);
+    keySpr->setChecked(true);  // the user presses the button
+    main->tbToolBar_ButtonClick(keySpr);
+    EXPECT_TRUE(main->tbSpr->isVisible());
+    EXPECT_TRUE(main->mnuViewToolbar1->isChecked());
+    main->Click(QStringLiteral("mnuViewToolbar1"));
+    EXPECT_FALSE(main->tbSpr->isVisible());
+    EXPECT_FALSE(keySpr->isChecked());
+    main->Click(QStringLiteral("mnuViewStatusBar"));
+    EXPECT_FALSE(main->sbStatusBar->isVisible());
+    EXPECT_FALSE(main->mnuViewStatusBar->isChecked());
+}
+
+TEST_F(EnablingTest, WithoutWorkingCommandsOnlyTheDatabaseCanBeCreatedOrOpened) {
+    main->ShowWorkCommands(false);
+    for (const char* m : {"mnuEdit", "mnuView", "mnuDey", "mnuDeySpr", "mnuOper", "mnuSpravohnik", "mnuReport",
+                          "mnuWindow", "mnuFilePrint", "mnuFileBar1", "mnuTools1", "mnuToolsOptions"})
+        EXPECT_FALSE(visible(m)) << m;
+    for (const char* m : {"mnuToolsAcc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileClose", "mnuToolsArh", "mnuToolsMail"})
+        EXPECT_FALSE(enabled(m)) << m;
+    EXPECT_TRUE(visible("mnuFile"));
+    EXPECT_TRUE(visible("mnuTools"));
+    EXPECT_TRUE(visible("mnuHelp"));
+    EXPECT_TRUE(main->panelDate->isHidden());
+    for (QAction* a : main->tbToolBar->actions()) {
+        if (a->isSeparator()) continue;
+        const bool db = a->objectName() == "keyNew" || a->objectName() == "Open";
+        EXPECT_EQ(a->isEnabled(), db) << a->objectName().toStdString();
+    }
+    for (QAction* a : main->tbSpr->actions()) EXPECT_FALSE(a->isEnabled());
+}
+
+TEST_F(EnablingTest, TheLoadHidesAndShowsItsItems) {
+    settings::SaveSetting("User", "Show Tips at Startup", "0");
+    main->Form_Load();
+    for (const char* m : {"mnuToolsArh", "mnuTools0", "mnuDeySpr", "mnuGr", "mnuReportSep21",
+                          "mnuSpravohnikSep0", "mnuSprUsers", "mnuHelpBar0", "mnuDel", "mnuFileMRU"})
+        EXPECT_FALSE(visible(m, QString(m) == "mnuFileMRU" ? 1 : -1)) << m;
+    EXPECT_TRUE(visible("mnuToolsLock"));
+    EXPECT_TRUE(visible("mnuTools10"));
+    // The load opened the first board, which keeps its Действия menu in front.
+    EXPECT_TRUE(calls.value(0).startsWith(QStringLiteral("open frmDocument")));
+    EXPECT_TRUE(visible("mnuDey"));
+    // No manual file and no assistant page in the program folder.
+    EXPECT_FALSE(enabled("mnuHelpManual"));
+    EXPECT_FALSE(visible("mnuBrowser"));
+    EXPECT_FALSE(enabled("mnuEditUndo"));
+    EXPECT_FALSE(enabled("mnuEditRedo"));
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя отменить"));
+    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Нельзя вернуть"));
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
+    EXPECT_EQ(main->menuItem("mnuEditRedo")->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_TRUE(main->menuItem("mnuViewRas")->isChecked());
+    EXPECT_TRUE(main->menuItem("mnuNagr1", 0)->isChecked());
+}
+
+TEST_F(EnablingTest, UndoAndRedoFollowTheJournal) {
+    SetUndoCommand(true, QStringLiteral("Отменить Назначение занятия"));
+    SetRedoCommand(true, QStringLiteral("Вернуть Отмена занятия"));
+    EXPECT_TRUE(enabled("mnuEditUndo"));
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Отменить Назначение занятия"));
+    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Вернуть Отмена занятия"));
+    EXPECT_EQ(main->toolButton("Undo")->toolTip(), QStringLiteral("Отменить Назначение занятия"));
+    EXPECT_TRUE(main->toolButton("Redo")->isEnabled());
+    ResetUndoRedo();
+    EXPECT_FALSE(enabled("mnuEditUndo"));
+    EXPECT_FALSE(main->toolButton("Undo")->isEnabled());
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя отменить"));
+}
+
+TEST_F(EnablingTest, ABoardInFrontBringsItsMenusAndAReferenceBookItsOwn) {
+    const char* boardItems[] = {"mnuDey", "mnuViewRas", "mnuViewCur", "mnuViewHrono", "mnuViewDay", "mnuViewR1",
+                                "mnuViewR2", "mnuViewR", "mnuZ0", "mnuNagr0", "mnuViewBar4", "mnuViewBar5",
+                                "mnuViewBar6", "mnuViewBar16"};
+    openChild("frmDocument");
+    for (const char* m : boardItems) EXPECT_TRUE(visible(m)) << m;
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    main->SetBoardMenuState({true, true, true, 5, false});
+    EXPECT_TRUE(main->menuItem("mnuViewCur")->isChecked());
+    EXPECT_FALSE(main->menuItem("mnuViewRas")->isChecked());
+    EXPECT_TRUE(main->menuItem("mnuViewDay")->isChecked());
+    EXPECT_TRUE(main->menuItem("mnuViewR2")->isChecked());
+    EXPECT_TRUE(main->menuItem("mnuNagr1", 5)->isChecked());
+    EXPECT_FALSE(main->menuItem("mnuNagr1", 0)->isChecked());
+    EXPECT_TRUE(enabled("mnuNagr1", 5));
+    EXPECT_FALSE(enabled("mnuNagr2"));
+
+    const char* workloadOnly[] = {"mnuDS6", "mnuDS7", "mnuDS8", "mnuDS9", "mnuDS10"};
+    openChild("frmSPRAV", 4);  // classrooms
+    for (const char* m : boardItems) EXPECT_FALSE(visible(m)) << m;
+    EXPECT_TRUE(visible("mnuDeySpr"));
+    for (const char* m : workloadOnly) EXPECT_FALSE(visible(m)) << m;
+    EXPECT_FALSE(visible("mnuDS11"));
+    openChild("frmSPRAV", 15);  // students
+    EXPECT_TRUE(visible("mnuDS11"));
+    for (const char* m : workloadOnly) EXPECT_FALSE(visible(m)) << m;
+    openChild("frmSPRAV", 0);  // workload
+    for (const char* m : workloadOnly) EXPECT_TRUE(visible(m)) << m;
+    EXPECT_FALSE(visible("mnuDS11"));
+    openChild("frmSelect");
+    EXPECT_FALSE(visible("mnuDeySpr"));
+    EXPECT_FALSE(visible("mnuDey"));
+}
+
+TEST_F(EnablingTest, MenuCaptionsAndShortcutsAreTheProgramsOwn) {
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"mnuFileCr", "&Создать базу данных...", "Ctrl+N"}, {"mnuFileOpen", "&Открыть базу данных...", "Ctrl+O"},
+        {"mnuFilePrint", "&Печать...", "Ctrl+P"},           {"mnuEditIzm", "Журнал изменений", "F3"},
+        {"mnuEditCut", "&Вырезать", "Ctrl+X"},               {"mnuViewDoc", "Планшет &занятий", "F2"},
+        {"mnuViewRefresh", "&Обновить", "F5"},               {"mnuReportZam", "&Журнал замен занятий", "F7"},
+        {"mnuReportProb", "Лист &проблем", "F6"},            {"mnuHelpManual", "&Руководство пользователя", "F1"},
+        {"mnuBrowser", "Ваш помощник", "Ctrl+F1"},           {"mnuOper", "Опе&рации", ""},
+        {"mnuToolsArh", "&Архивировать базу данных", ""},    {"mnuFileSaveTo", "С&копировать на съемный диск", ""}};
+    for (const auto& [item, caption, keys] : rows) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(main->menuItem(item)->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(main->menuItem(item)->shortcut(), QKeySequence(QString::fromLatin1(keys)));
+    }
+    QStringList bar;
+    for (QAction* a : main->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar.join(' '), QStringLiteral("&Файл &Правка &Вид &Действия &Действия Опе&рации Спр&авочники О&тчеты "
+                                            "С&ервис &Окно &Справка"));
+}
+
+TEST_F(EnablingTest, WindowsTileAndCascade) {
+    main->resize(800, 600);
+    openChild("frmSelect");
+    openChild("frmPF");
+    main->Click("mnuWindowTileHorizontal");
+    QList<QMdiSubWindow*> subs = main->MDIArea->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    EXPECT_EQ(subs[0]->width(), subs[1]->width());
+    EXPECT_NE(subs[0]->y(), subs[1]->y());
+    main->Click("mnuWindowTileVertical");
+    EXPECT_EQ(subs[0]->height(), subs[1]->height());
+    EXPECT_NE(subs[0]->x(), subs[1]->x());
+}
+
+}  // namespace
