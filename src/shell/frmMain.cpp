@@ -217,6 +217,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
+    // The child windows close while the frame is taken apart; the menus must not follow them any more.
+    disconnect(MDIArea, nullptr, this, nullptr);
     if (g_main == this) {
         setStatusSink(nullptr);
         setUndoRedoSink(nullptr);
