@@ -2,6 +2,7 @@
 // of lessons, the workload views of a board, the clipboard, the calculator, the password, the print
 // dialogs, the window arrangements, and the opening of windows by name.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -74,6 +75,8 @@ std::function<void()> shellWindow(const QString& name, frmMain* main) {
 QWidget* activeControl(QMdiArea* area) {
     QMdiSubWindow* sub = area->currentSubWindow();
     if (!sub || !sub->widget()) return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && sub->widget()->isAncestorOf(focus)) return focus;
     QWidget* w = sub->widget()->focusWidget();
     return w ? w : sub->widget();
 }

@@ -1,0 +1,122 @@
+// The clipboard commands on the control in front, and the calculator.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "menus_fixture.h"
+#include "platform/ui/ui.h"
+#include "shell/remoteaccess.h"
+
+using namespace menus;
+
+namespace {
+
+class EditTest : public MenuTest {
+protected:
+    template <typename W>
+    W* control(RecordingWindow* window, const QString& name = QString()) {
+        auto* layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+        auto* w = new W(window);
+        w->setObjectName(name);
+        layout->addWidget(w);
+        w->show();
+        QApplication::setActiveWindow(main);
+        w->setFocus();
+        return w;
+    }
+    QString clip() const { return QGuiApplication::clipboard()->text(); }
+};
+
+TEST_F(EditTest, CopyCutAndPasteWorkOnTheWholeTextOfATextBox) {
+    RecordingWindow* w = openChild("frmSelect");
+    auto* edit = control<QLineEdit>(w);
+    edit->setText(QStringLiteral("Иванов И.И."));
+    edit->setSelection(0, 3);
+    QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    main->Click("mnuEditCopy");
+    EXPECT_EQ(clip(), QStringLiteral("Иванов И.И."));
+    main->Click("mnuEditCut");
+    EXPECT_EQ(clip(), QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(edit->text(), QString());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Петров"));
+    edit->setText(QStringLiteral("что-то"));
+    main->Click("mnuEditPaste");
+    EXPECT_EQ(edit->text(), QStringLiteral("Петров"));
+    // None of the three writes a log line.
+    EXPECT_TRUE(logActions(dir).isEmpty());
+}
+
+TEST_F(EditTest, CopyOnACheckBoxTakesItsValue) {
+    RecordingWindow* w = openChild("frmSelect");
+    auto* box = control<QCheckBox>(w);
+    box->setText(QStringLiteral("Подпись"));
+    box->setTristate(true);
+    for (const auto& [state, text] : {std::pair{Qt::Unchecked, "0"}, {Qt::Checked, "2"}, {Qt::PartiallyChecked, "1"}}) {
+        box->setCheckState(state);
+        main->Click("mnuEditCopy");
+        EXPECT_EQ(clip(), QString::fromLatin1(text));
+    }
+}
+
+TEST_F(EditTest, CopyOnABoardsGridTakesTheSelectedCell) {
+    RecordingWindow* board = openChild("frmDocument");
+    control<QLineEdit>(board, QStringLiteral("Комбо2"));
+    main->Click("mnuEditCopy");
+    EXPECT_EQ(clip(), QStringLiteral("ячейка 7"));
+}
+
+class FakeLauncher : public ProcessLauncher {
+public:
+    bool startDetached(const QString& program, const QStringList&, QString*) override {
+        started << program;
+        return true;
+    }
+    QStringList started;
+};
+
+class CalculatorTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        path_ = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        previous_ = setProcessLauncher(&launcher);
+    }
+    void TearDown() override {
+        setProcessLauncher(previous_);
+        qputenv("PATH", path_);
+        EditTest::TearDown();
+    }
+    void install(const char* name) {
+        const QString p = bin.path() + u'/' + QString::fromLatin1(name);
+        testutil::writeFile(p, "#!/bin/sh\n");
+        QFile::setPermissions(p, QFile::permissions(p) | QFile::ExeOwner);
+    }
+    QTemporaryDir bin;
+    FakeLauncher launcher;
+    QByteArray path_;
+    ProcessLauncher* previous_ = nullptr;
+};
+
+TEST_F(CalculatorTest, TheFirstDesktopCalculatorFoundIsStarted) {
+    install("xcalc");
+    install("galculator");
+    main->Click("mnuToolsCacl");
+    EXPECT_EQ(launcher.started, QStringList{bin.path() + QStringLiteral("/galculator")});
+    EXPECT_EQ(logActions(dir), QStringList{QStringLiteral("Калькулятор")});
+}
+
+TEST_F(CalculatorTest, WithoutACalculatorTheUserIsToldAndNothingStarts) {
+    ui::Script s{ui::button(ui::vbOK)};
+    main->Click("mnuToolsCacl");
+    EXPECT_TRUE(launcher.started.isEmpty());
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, QStringLiteral("Файл программы \"Калькулятор\" не найден. Воспользуйтесь ярлыком: Пуск "
+                                                 "- Программы - Стандартные - Калькулятор"));
+    EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
+}
+
+}  // namespace
