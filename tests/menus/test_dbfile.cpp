@@ -1,0 +1,224 @@
+// The database-file commands on files in a temporary program folder.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "sample/sample.h"
+#include "schemadb.h"
+#include "shell/clearbd.h"
+#include "shell/dbfile.h"
+#include "testutil.h"
+
+namespace {
+
+class DbFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        remembered.clear();
+        dbfile::setHooks({[] { LoadWorkingState(); }, [this](const QString& p) { remembered << p; }});
+        first = dir.file("first.db");
+        ASSERT_TRUE(testutil::copyFullSchema(first));
+        setInstitution(first, "Первый колледж");
+        ASSERT_TRUE(dbfile::SwitchTo(first));
+        remembered.clear();
+    }
+    void TearDown() override {
+        dbfile::CloseDatabase();
+        PathBD.clear();
+        dbfile::setHooks({});
+    }
+    static void setInstitution(const QString& path, const QString& name) {
+        auto db = dao::OpenDatabase(path, true);
+        db->Execute("UPDATE RASP SET NAIM=?;", {name});
+        db->Close();
+    }
+    static QString institution() {
+        auto rs = DB->OpenRecordset("SELECT NAIM FROM RASP;", dao::dbOpenSnapshot);
+        return rs->value(0).toString();
+    }
+    static QString institutionIn(const QString& path) {
+        auto db = dao::OpenDatabase(path, true);
+        QString name;
+        {
+            auto rs = db->OpenRecordset("SELECT NAIM FROM RASP;", dao::dbOpenSnapshot);
+            name = rs->value(0).toString();
+        }
+        db->Close();
+        return name;
+    }
+    // Pages of the open file that hold nothing.
+    static int freePages() {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(DB->handle(), "PRAGMA freelist_count;", -1, &st, nullptr);
+        sqlite3_step(st);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
+    // A file that no program holds can be opened exclusively.
+    static bool released(const QString& path) {
+        try {
+            auto db = dao::OpenDatabase(path, true);
+            db->Close();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    testutil::TempAppDir dir;
+    QString first;
+    QStringList remembered;
+};
+
+TEST_F(DbFileTest, CreateMakesANewWorkingFileAndLeavesTheOldOneAlone) {
+    ui::Script s{ui::text(dir.file("Новая"))};
+    dbfile::CreateDatabaseCommand();
+    const QString created = dir.file("Новая.db");
+    EXPECT_EQ(PathBD, created);
+    EXPECT_EQ(remembered, QStringList{created});
+    ASSERT_TRUE(DB && rsRasp && rsLast);
+    EXPECT_EQ(institution(), QString());
+    // The new file has the later tables too: the journal opened on it.
+    EXPECT_TRUE(rsLast->Bof() && rsLast->Eof());
+    EXPECT_TRUE(released(first));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Первый колледж"));
+}
+
+TEST_F(DbFileTest, CreateNeverReplacesAnExistingFile) {
+    const QString other = dir.file("other.db");
+    testutil::writeFile(other, "keep me");
+    ui::Script s{ui::text(other), ui::button(ui::vbOK)};
+    dbfile::CreateDatabaseCommand();
+    EXPECT_EQ(testutil::readFile(other), QByteArray("keep me"));
+    EXPECT_EQ(PathBD, first);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].contains(QStringLiteral("уже существует")));
+}
+
+TEST_F(DbFileTest, OpenAnotherFileMakesItTheWorkingOne) {
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    setInstitution(second, "Второй колледж");
+    ui::Script s{ui::text(second)};
+    dbfile::OpenDatabaseCommand();
+    EXPECT_EQ(PathBD, second);
+    EXPECT_EQ(institution(), QStringLiteral("Второй колледж"));
+    EXPECT_EQ(remembered, QStringList{second});
+    EXPECT_TRUE(released(first));
+    EXPECT_EQ(StatusText(), QStringLiteral("Открыта база данных second.db"));
+}
+
+TEST_F(DbFileTest, OpeningADamagedFileKeepsTheOldOneOpenAndSaysWhy) {
+    const QString bad = dir.file("bad.db");
+    testutil::writeFile(bad, QByteArray("this is no database at all").repeated(100));
+    ui::Script s{ui::text(bad), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::OpenDatabaseCommand();
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_TRUE(remembered.isEmpty());
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_EQ(s.messages()[1], QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(bad) +
+                                   QStringLiteral("\". Программа продолжает работать с прежним файлом базы данных "
+                                                  "\"first.db\"."));
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+}
+
+TEST_F(DbFileTest, SaveAsWritesACopyThatBecomesTheWorkingFile) {
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Изменено до сохранения")});
+    const QString copy = dir.file("copy.db");
+    ui::Script s{ui::text(dir.file("copy"))};
+    dbfile::SaveAsCommand();
+    EXPECT_EQ(PathBD, copy);
+    EXPECT_EQ(institution(), QStringLiteral("Изменено до сохранения"));
+    EXPECT_TRUE(released(first));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Изменено до сохранения"));
+}
+
+TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
+    DB->Execute("CREATE TABLE Filler (ID LONG, T TEXT(255));");
+    for (int i = 0; i < 400; ++i) DB->Execute("INSERT INTO Filler (ID, T) VALUES (?, ?);", {i, QString(200, u'ж')});
+    DB->Execute("DELETE FROM Filler;");
+    EXPECT_GT(freePages(), 0);
+    dbfile::CompactCommand();
+    EXPECT_EQ(freePages(), 0);
+    ASSERT_TRUE(rsRasp && rsLast);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено")));
+}
+
+TEST_F(DbFileTest, ArchiveWritesADatedCopyIntoTheArchiveFolder) {
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::ArchiveCommand();
+    const QString expected =
+        dir.file("Архив/first " + QDate::currentDate().toString("dd.MM.yyyy") + ".db");
+    EXPECT_TRUE(QFileInfo(expected).isFile());
+    EXPECT_EQ(institutionIn(expected), QStringLiteral("Первый колледж"));
+    EXPECT_EQ(PathBD, first);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].contains(QDir::toNativeSeparators(expected)));
+}
+
+TEST_F(DbFileTest, CheckOfASoundFileSaysSoAndKeepsItOpen) {
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::CheckCommand();
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp && rsLast);
+    EXPECT_TRUE(dbfile::IntegrityProblems().isEmpty());
+}
+
+TEST_F(DbFileTest, CheckFindsAMissingTable) {
+    DB->Execute("DROP TABLE HOLI;");
+    ui::Script s;
+    for (int i = 0; i < 3; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::CheckCommand();
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_TRUE(s.messages().last().startsWith(QStringLiteral("Проверка базы данных обнаружила ошибки.")));
+    // The file stays the working one.
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(DB && rsRasp);
+}
+
+TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
+    QTemporaryDir disk;
+    ui::Script s{ui::text(disk.path()), ui::button(ui::vbOK)};
+    dbfile::CopyToDiskCommand();
+    const QString onDisk = disk.path() + "/first.db";
+    ASSERT_TRUE(QFileInfo(onDisk).isFile());
+    EXPECT_EQ(institutionIn(onDisk), QStringLiteral("Первый колледж"));
+
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Изменено после копии")});
+    s.add(ui::text(onDisk));
+    s.add(ui::button(ui::vbYes));
+    s.add(ui::button(ui::vbOK));
+    dbfile::RestoreFromDiskCommand();
+    EXPECT_EQ(PathBD, first);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    // The file as it was before the restore is kept beside the program.
+    const QString backup = dir.file("first_copy(0).db");
+    ASSERT_TRUE(QFileInfo(backup).isFile());
+    EXPECT_EQ(institutionIn(backup), QStringLiteral("Изменено после копии"));
+}
+
+TEST_F(DbFileTest, RestoringADamagedFilePutsTheCurrentOneBack) {
+    QTemporaryDir disk;
+    const QString bad = disk.path() + "/first.db";
+    testutil::writeFile(bad, QByteArray("garbage").repeated(500));
+    ui::Script s{ui::text(bad), ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::RestoreFromDiskCommand();
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_TRUE(s.messages().last().contains(QStringLiteral("продолжает работать с прежним файлом")));
+}
+
+}  // namespace
