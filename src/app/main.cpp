@@ -8,9 +8,9 @@
 #include "current/frmTekRas.h"
 #include "current/undo.h"
 #include "data/globals.h"
+#include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
-#include "platform/compat/vb.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
@@ -29,21 +29,19 @@ void installHooks() {
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
     // The database-file commands load an opened file exactly as start-up does.
-    dbfile::setHooks({[] {
-                          LoadWorkingState();
-                          // Lessons beyond the norm, for every workload row the file holds.
-                          QList<int> keys;
-                          {
-                              auto rs = DB->OpenRecordset(
-                                  QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
-                                  dao::dbOpenSnapshot);
-                              for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
-                          }
-                          for (int idn : keys) SetMore(idn, 1);
-                      },
-                      [](const QString& path) {
-                          settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), path);
-                      }});
+    dbfile::setHooks(
+        {[] {
+             LoadWorkingState();
+             // Lessons beyond the norm, for every workload row the file holds.
+             QList<int> keys;
+             {
+                 auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
+                                             dao::dbOpenSnapshot);
+                 for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
+             }
+             for (int idn : keys) SetMore(idn, 1);
+         },
+         [](const QString& path) { settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), path); }});
     setClearingChooser(&AskClearingChoice);
     setClearingRecalc([] {
         CalcItogi(0, 0, 0);

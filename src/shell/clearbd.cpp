@@ -86,7 +86,8 @@ bool ClearBD(const QString& choice) {
     QStringList statements;
     if (chosen(1)) statements << QStringLiteral("DELETE UROKI.* From UROKI where idr=0;");
     if (chosen(2)) statements << QStringLiteral("DELETE UROKI.* From UROKI where idr>0;");
-    if (chosen(3)) statements << QStringLiteral("DELETE UROKI.* From UROKI;") << QStringLiteral("DELETE sprasp.* From sprasp;");
+    if (chosen(3))
+        statements << QStringLiteral("DELETE UROKI.* From UROKI;") << QStringLiteral("DELETE sprasp.* From sprasp;");
     if (chosen(4))
         statements << QStringLiteral("DELETE UROKI.* From UROKI, spnagr where UROKI.idn=spnagr.idn ;")
                    << QStringLiteral("DELETE spnagr.* From spnagr;");
@@ -121,14 +122,16 @@ void ClearDatabaseCommand() {
         SetStatusText(kNotDone);
         return;
     }
-    const QString choice = settings::GetSetting(QStringLiteral("User"), QStringLiteral("MnuDel"), QStringLiteral("1111"));
+    const QString choice =
+        settings::GetSetting(QStringLiteral("User"), QStringLiteral("MnuDel"), QStringLiteral("1111"));
     if (!choice.contains(u'1')) {
         SetStatusText(kNotDone);
         return;
     }
-    if (ui::MsgBox(QStringLiteral("Перед выполнением этой операции рекомендуется создать копию базы данных. Продолжить? "
-                                  "\"Да\" - продолжение операции очистки базы данных, \"Нет\" - отмена операции."),
-                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) != ui::vbYes)
+    if (ui::MsgBox(
+            QStringLiteral("Перед выполнением этой операции рекомендуется создать копию базы данных. Продолжить? "
+                           "\"Да\" - продолжение операции очистки базы данных, \"Нет\" - отмена операции."),
+            ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) != ui::vbYes)
         return;
     try {
         if (PathBD.isEmpty() || !QFileInfo(PathBD).isFile() || !AppStarted || !DB) {
@@ -156,8 +159,8 @@ void ClearDatabaseCommand() {
         // The layer writes a consistent copy of the open file, so the file need not be closed for it.
         const QString backup = BackupCopyName(folder, file.completeBaseName());
         DB->CopyTo(backup);
-        ui::MsgBox(QStringLiteral("Копия базы данных создана под именем ") + u'"' + QFileInfo(backup).fileName() + u'"' +
-                       QStringLiteral(" в ") + QDir::toNativeSeparators(folder) +
+        ui::MsgBox(QStringLiteral("Копия базы данных создана под именем ") + u'"' + QFileInfo(backup).fileName() +
+                       u'"' + QStringLiteral(" в ") + QDir::toNativeSeparators(folder) +
                        QStringLiteral(", а программа продолжает работать с прежним файлом базы данных ") + u'"' +
                        file.fileName() + u'"',
                    ui::vbInformation);

@@ -1,11 +1,12 @@
 #include "dbfile.h"
 
+#include <sqlite3.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <sqlite3.h>
 
 #include "archivemail.h"
 #include "clearbd.h"
@@ -37,13 +38,10 @@ QString withExtension(QString path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-QString startFolder() {
-    return PathBD.isEmpty() ? shell::AppPath() : QFileInfo(PathBD).absolutePath();
-}
+QString startFolder() { return PathBD.isEmpty() ? shell::AppPath() : QFileInfo(PathBD).absolutePath(); }
 
 bool samePath(const QString& a, const QString& b) {
-    return !a.isEmpty() && !b.isEmpty() &&
-           QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 QString errorText() {
@@ -133,7 +131,11 @@ bool CloseChildWindows() {
     frmMain* m = frmMain::instance();
     if (!m) return true;
     m->MDIArea->closeAllSubWindows();
-    return m->MDIArea->subWindowList().isEmpty();
+    if (!m->MDIArea->subWindowList().isEmpty()) return false;
+    // The windows beside the main window (the current timetable, the calendar …) read the old file too.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != m && w->isVisible() && !w->inherits("QMenu")) w->close();
+    return true;
 }
 
 bool SwitchTo(const QString& path, bool verify) {
@@ -224,8 +226,7 @@ void SaveAsCommand() {
         return;
     }
     if (!CloseChildWindows()) return;
-    if (SwitchTo(path, false))
-        SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
+    if (SwitchTo(path, false)) SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
 }
 
 void CopyToDiskCommand() {

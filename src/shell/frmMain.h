@@ -2,8 +2,8 @@
 // The main window: the multi-document frame in which every board, list and reference book opens, with its
 // two tool bars and its status bar, its placement on the screen, the factories of its child windows and the
 // operations it runs on the child window in front.
-#include <QMainWindow>
 #include <QHash>
+#include <QMainWindow>
 #include <QString>
 #include <functional>
 

@@ -123,9 +123,9 @@ void fill(QToolBar* bar, const ToolButtonDef* defs, size_t count) {
 // The buttons that run a menu item's command exactly as the menu does, its log line included.
 const char* menuItemOfButton(const QString& key) {
     static const std::pair<const char*, const char*> map[] = {
-        {"keyNew", "mnuFileCr"},     {"Open", "mnuFileOpen"},      {"Save", "mnuFileSaveAs"},
-        {"Print", "mnuFilePrint"},   {"Cut", "mnuEditCut"},        {"Copy", "mnuEditCopy"},
-        {"Paste", "mnuEditPaste"},   {"keyProb", "mnuReportProb"}, {"keyLast", "mnuEditIzm"},
+        {"keyNew", "mnuFileCr"},        {"Open", "mnuFileOpen"},      {"Save", "mnuFileSaveAs"},
+        {"Print", "mnuFilePrint"},      {"Cut", "mnuEditCut"},        {"Copy", "mnuEditCopy"},
+        {"Paste", "mnuEditPaste"},      {"keyProb", "mnuReportProb"}, {"keyLast", "mnuEditIzm"},
         {"keyNz", "mnuSpravohnikNagr"}, {"keyRef", "mnuViewRefresh"}, {"keyDel1", "mnuDel"}};
     for (const auto& [k, item] : map)
         if (key == QLatin1String(k)) return item;
@@ -135,9 +135,9 @@ const char* menuItemOfButton(const QString& key) {
 // The reference-book buttons and the menu items they run.
 const char* menuItemOfSprButton(const QString& key) {
     static const std::pair<const char*, const char*> map[] = {
-        {"key1", "mnuSpravohnicPrepod"}, {"key2", "mnuSpravohnikGrup"},   {"key3", "mnuSpravohnikAud"},
-        {"key4", "mnuSpravohnicPredmet"}, {"key5", "mnuSpravohnicKaf"},   {"key6", "mnuSpravohnikOtdel"},
-        {"key7", "mnuSpravohnikTipAud"}, {"key9", "mnuSpravohnikNagr"},  {"key8", "mnuSpravohnikDay"}};
+        {"key1", "mnuSpravohnicPrepod"},  {"key2", "mnuSpravohnikGrup"}, {"key3", "mnuSpravohnikAud"},
+        {"key4", "mnuSpravohnicPredmet"}, {"key5", "mnuSpravohnicKaf"},  {"key6", "mnuSpravohnikOtdel"},
+        {"key7", "mnuSpravohnikTipAud"},  {"key9", "mnuSpravohnikNagr"}, {"key8", "mnuSpravohnikDay"}};
     for (const auto& [k, item] : map)
         if (key == QLatin1String(k)) return item;
     return nullptr;

@@ -66,8 +66,7 @@ std::function<void()> shellWindow(const QString& name, frmMain* main) {
     if (name == QStringLiteral("frmTPmail")) return [main] { ShowSupportLetter(main); };
     if (name == QStringLiteral("AnyDesk")) return [] { StartRemoteAccess(); };
     if (name == QStringLiteral("AmmyyAdmin")) return [main] { ShowRemotePage(RemotePage::AmmyyAdmin, main); };
-    if (name == QStringLiteral("RemoteInstructions"))
-        return [main] { ShowRemotePage(RemotePage::Instructions, main); };
+    if (name == QStringLiteral("RemoteInstructions")) return [main] { ShowRemotePage(RemotePage::Instructions, main); };
     return {};
 }
 
@@ -111,7 +110,8 @@ std::optional<QString> copyText(QWidget* c) {
     if (auto* s = qobject_cast<QAbstractSpinBox*>(c)) out = s->text();
     // Values.
     if (auto* ch = qobject_cast<QCheckBox*>(c)) out = QString::number(static_cast<int>(ch->checkState()));
-    if (auto* r = qobject_cast<QRadioButton*>(c)) out = r->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+    if (auto* r = qobject_cast<QRadioButton*>(c))
+        out = r->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     if (auto* sp = qobject_cast<QSpinBox*>(c)) out = QString::number(sp->value());
     if (auto* d = qobject_cast<QDateTimeEdit*>(c)) out = d->date().toString(QStringLiteral("dd.MM.yyyy"));
     return out;
@@ -197,8 +197,7 @@ void frmMain::mnuEditCut_Click() {
 
 void frmMain::mnuEditPaste_Click() {
     step([&] {
-        if (QWidget* control = activeControl(MDIArea))
-            setControlText(control, QGuiApplication::clipboard()->text());
+        if (QWidget* control = activeControl(MDIArea)) setControlText(control, QGuiApplication::clipboard()->text());
     });
 }
 
@@ -206,8 +205,8 @@ void frmMain::mnuEditPaste_Click() {
 
 void frmMain::mnuToolsCacl_Click() {
     // The desktop's calculator: the first one installed, in the order the desktops usually carry them.
-    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "qalculate-qt", "mate-calc",
-                             "xcalc"}) {
+    for (const char* name :
+         {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "qalculate-qt", "mate-calc", "xcalc"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (path.isEmpty()) continue;
         QString error;
@@ -231,7 +230,9 @@ void frmMain::mnuDel_Click() { ClearDatabaseCommand(); }
 void frmMain::mnuReportRasp_Click() {
     step([] {
         int version = 0;
-        if (rsRasp) version = static_cast<int>(vb::Val(QStringLiteral("0") + rsRasp->value(QStringLiteral("VEROS")).toString()));
+        if (rsRasp)
+            version =
+                static_cast<int>(vb::Val(QStringLiteral("0") + rsRasp->value(QStringLiteral("VEROS")).toString()));
         RaspIDR = version < 1 ? 1 : version;
     });
     OpenWindow(QStringLiteral("frmPrintZ"));

@@ -28,13 +28,13 @@ namespace {
 using Action = std::function<void(frmMain&, int index)>;
 
 enum : unsigned {
-    kHidden = 1,        // created hidden
-    kChecked = 2,       // created ticked
-    kSubmenu = 4,       // opens a submenu; the rows of greater depth that follow are its items
-    kHideAtLoad = 8,    // the main window's load hides it
-    kShowAtLoad = 16,   // the main window's load shows it
-    kCheckable = 32,    // carries a tick that its owner sets
-    kBoardView = 64,    // shown while a board is the active child window
+    kHidden = 1,       // created hidden
+    kChecked = 2,      // created ticked
+    kSubmenu = 4,      // opens a submenu; the rows of greater depth that follow are its items
+    kHideAtLoad = 8,   // the main window's load hides it
+    kShowAtLoad = 16,  // the main window's load shows it
+    kCheckable = 32,   // carries a tick that its owner sets
+    kBoardView = 64,   // shown while a board is the active child window
 };
 
 struct MenuDef {
@@ -155,13 +155,11 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuViewDoc", -1, "Планшет &занятий", "F2", 0, nullptr, newBoard()},
         {1, "mnuViewBar1", -1, "-", "", 0, nullptr, none()},
         {1, "mnuViewRas", -1, "&Основное расписание", "", kHidden | kChecked | kBoardView, nullptr, toolKey("keyRas")},
-        {1, "mnuViewCur", -1, "&Текущее расписание", "", kHidden | kCheckable | kBoardView, nullptr,
-         toolKey("keyCur")},
+        {1, "mnuViewCur", -1, "&Текущее расписание", "", kHidden | kCheckable | kBoardView, nullptr, toolKey("keyCur")},
         {1, "mnuViewBar5", -1, "-", "", kHidden | kBoardView, nullptr, none()},
         {1, "mnuViewHrono", -1, "Расписание на &период", "", kHidden | kChecked | kBoardView, nullptr,
          toolKey("keyHrono")},
-        {1, "mnuViewDay", -1, "Расписание на &день", "", kHidden | kCheckable | kBoardView, nullptr,
-         toolKey("keyDay")},
+        {1, "mnuViewDay", -1, "Расписание на &день", "", kHidden | kCheckable | kBoardView, nullptr, toolKey("keyDay")},
         {1, "mnuViewBar6", -1, "-", "", kHidden | kBoardView, nullptr, none()},
         {1, "mnuViewR1", -1, "Режим &назначения", "", kHidden | kChecked | kBoardView, nullptr, toolKey("keyR1")},
         {1, "mnuViewR2", -1, "Режим за&мены", "", kHidden | kCheckable | kBoardView, nullptr, toolKey("keyR2")},
@@ -184,10 +182,8 @@ const std::vector<MenuDef>& menuTable() {
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuNagr1", 2, "Нагрузки пр&оекта", "", kCheckable, nullptr,
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
-        {2, "mnuNagr1", 3, "На &рабочую дату", "", kCheckable, nullptr,
-         [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
-        {2, "mnuNagr1", 4, "На &текущую дату", "", kCheckable, nullptr,
-         [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
+        {2, "mnuNagr1", 3, "На &рабочую дату", "", kCheckable, nullptr, [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
+        {2, "mnuNagr1", 4, "На &текущую дату", "", kCheckable, nullptr, [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuNagr1", 5, "На &выделенную дату", "", kCheckable, nullptr,
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuViewBar20", -1, "-", "", 0, nullptr, none()},
@@ -233,8 +229,7 @@ const std::vector<MenuDef>& menuTable() {
          toolKey("keyIndRasp")},
         // ---- Операции ----
         {0, "mnuOper", -1, "Опе&рации", "", 0, nullptr, none()},
-        {1, "mnuOperOsn", -1, "&Основное расписание...", "", 0, "Действия, Основное расписание",
-         window("frmOsnRasp")},
+        {1, "mnuOperOsn", -1, "&Основное расписание...", "", 0, "Действия, Основное расписание", window("frmOsnRasp")},
         {1, "mnuOperAkt", -1, "&Текущее расписание...", "", 0, "Дейтсвия, Текущее расписание", window("frmTekRas")},
         {1, "mnuOperSep0", -1, "-", "", 0, nullptr, none()},
         {1, "mnuOperSel", -1, "&Выборка занятий...", "", 0, "Выборка занятий", window("frmSelect")},
@@ -341,9 +336,7 @@ const std::vector<MenuDef>& menuTable() {
     return t;
 }
 
-QString itemKey(const QString& name, int index) {
-    return index < 0 ? name : name + u'#' + QString::number(index);
-}
+QString itemKey(const QString& name, int index) { return index < 0 ? name : name + u'#' + QString::number(index); }
 
 const MenuDef* findDef(const QString& name, int index) {
     static const QHash<QString, const MenuDef*> byKey = [] {
@@ -355,8 +348,8 @@ const MenuDef* findDef(const QString& name, int index) {
 }
 
 // The items a board shows while it is in front, and the reference book's items that depend on its kind.
-const char* const kBoardItems[] = {"mnuViewRas",  "mnuViewCur",  "mnuViewHrono", "mnuViewDay",   "mnuViewR1",
-                                   "mnuViewR2",   "mnuViewR",    "mnuZ0",        "mnuNagr0",     "mnuViewBar4",
+const char* const kBoardItems[] = {"mnuViewRas",  "mnuViewCur",  "mnuViewHrono", "mnuViewDay", "mnuViewR1",
+                                   "mnuViewR2",   "mnuViewR",    "mnuZ0",        "mnuNagr0",   "mnuViewBar4",
                                    "mnuViewBar5", "mnuViewBar6", "mnuViewBar16"};
 const char* const kWorkloadBookItems[] = {"mnuDS6", "mnuDS7", "mnuDS8", "mnuDS9", "mnuDS10"};
 
@@ -502,8 +495,8 @@ void frmMain::SetBoardMenuState(const BoardMenuState& s) {
 }
 
 void frmMain::ShowWorkCommands(bool flag) {
-    for (const char* n : {"mnuEdit", "mnuView", "mnuDey", "mnuDeySpr", "mnuOper", "mnuSpravohnik", "mnuReport",
-                          "mnuWindow"})
+    for (const char* n :
+         {"mnuEdit", "mnuView", "mnuDey", "mnuDeySpr", "mnuOper", "mnuSpravohnik", "mnuReport", "mnuWindow"})
         step([&] { menuItem(QString::fromLatin1(n))->setVisible(flag); });
     step([&] { menuItem(QStringLiteral("mnuToolsAcc"))->setEnabled(flag); });
     step([&] { menuItem(QStringLiteral("mnuToolsOptions"))->setVisible(flag); });

@@ -45,7 +45,12 @@ public:
     void NagrView(int n) override { record(QStringLiteral("NagrView(%1)").arg(n)); }
     void NagrView2() override { record("NagrView2"); }
     void Pic_MouseDown(int button, int shift, double x, double y) override {
-        record(QStringLiteral("TipZanyat=%1 Pic_MouseDown(%2,%3,%4,%5)").arg(TipZanyat).arg(button).arg(shift).arg(x).arg(y));
+        record(QStringLiteral("TipZanyat=%1 Pic_MouseDown(%2,%3,%4,%5)")
+                   .arg(TipZanyat)
+                   .arg(button)
+                   .arg(shift)
+                   .arg(x)
+                   .arg(y));
     }
     void УстановитьПГА(int tip) override { record(QStringLiteral("УстановитьПГА(%1)").arg(tip)); }
     int ldocc() const override { return 1; }
@@ -69,9 +74,9 @@ inline const char* const kChildWindows[] = {"frmDocument", "frmExport",  "frmLAS
                                             "frmPFY",      "frmPFM",     "frmPF",    "frmSPRAV",   "frmListZam",
                                             "frmProb",     "frmOsnNagr", "frmAnl",   "frmPFT",     "LView"};
 // The windows opened through an opener (above the shell, or the shell's own dialogs).
-inline const char* const kOpenedWindows[] = {"frmOptions", "frmTekRas", "frmCalend",  "frmTip",
-                                             "frmAbout",   "frmTPmail", "AnyDesk",    "AmmyyAdmin",
-                                             "RemoteInstructions"};
+inline const char* const kOpenedWindows[] = {"frmOptions", "frmTekRas",  "frmCalend",
+                                             "frmTip",     "frmAbout",   "frmTPmail",
+                                             "AnyDesk",    "AmmyyAdmin", "RemoteInstructions"};
 
 inline QString handOver(const QString& name) {
     if (name == QStringLiteral("frmSPRAV") || name == QStringLiteral("frmPFT"))

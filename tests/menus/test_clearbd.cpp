@@ -40,7 +40,8 @@ protected:
         setFreeSpaceProbe([](const QString&) { return qint64(1) << 40; });
         // A second project, lessons of the current timetable and of two main timetables, a workload row with
         // its lessons, and one journal row.
-        DB->Execute("INSERT INTO SPRASP (DAT1, DAT2, MEMO, DEY, FW) VALUES (#09/01/2024#, #06/30/2025#, 'Второй', 0, 0);");
+        DB->Execute(
+            "INSERT INTO SPRASP (DAT1, DAT2, MEMO, DEY, FW) VALUES (#09/01/2024#, #06/30/2025#, 'Второй', 0, 0);");
         idn = addWorkload();
         for (int idr : {0, 0, 1, 2}) addLesson(idr, idn);
         addLesson(0, 999);  // a lesson of no workload row
@@ -69,9 +70,10 @@ protected:
         return key;
     }
     void addLesson(int idr, int workload) {
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-                    "VALUES (#09/02/2024#, 1, 1, 1, 0, 1, 1, ?, ?, 0, 0);",
-                    {workload, idr});
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (#09/02/2024#, 1, 1, 1, 0, 1, 1, ?, ?, 0, 0);",
+            {workload, idr});
     }
     int count(const QString& sql) {
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
@@ -163,8 +165,8 @@ TEST_F(ClearTest, TooLittleFreeSpaceRefusesAndDeletesNothing) {
     ui::Script* s = run("1111", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)});
     ASSERT_EQ(s->messages().size(), 3);
     EXPECT_TRUE(s->messages()[1].startsWith(QStringLiteral("Недостаточно памяти на диске ")));
-    EXPECT_TRUE(s->messages()[1].endsWith(QStringLiteral(
-        " для создания копии базы данных. Освободите место на диске и повторите операцию.")));
+    EXPECT_TRUE(s->messages()[1].endsWith(
+        QStringLiteral(" для создания копии базы данных. Освободите место на диске и повторите операцию.")));
     EXPECT_EQ(s->asked()[1].style, ui::vbCritical);
     EXPECT_EQ(s->messages()[2], QStringLiteral("Очистка базы данных не была выполнена."));
     EXPECT_EQ(StatusText(), QStringLiteral("Очистка базы данных не была выполнена."));

@@ -1,15 +1,16 @@
 // The database-file commands on files in a temporary program folder.
+#include <sqlite3.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
 #include "schemadb.h"
@@ -132,6 +133,15 @@ TEST_F(DbFileTest, OpeningADamagedFileKeepsTheOldOneOpenAndSaysWhy) {
     EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
 }
 
+TEST_F(DbFileTest, TheLocationIsTheFolderOfTheOpenFile) {
+    static QStringList opened;
+    opened.clear();
+    shell::setOpenRecorder([](const QString& p) { opened << p; });
+    dbfile::OpenLocationCommand();
+    shell::setOpenRecorder([](const QString&) {});
+    EXPECT_EQ(opened, QStringList{dir.path()});
+}
+
 TEST_F(DbFileTest, SaveAsWritesACopyThatBecomesTheWorkingFile) {
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Изменено до сохранения")});
     const QString copy = dir.file("copy.db");
@@ -158,8 +168,7 @@ TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
 TEST_F(DbFileTest, ArchiveWritesADatedCopyIntoTheArchiveFolder) {
     ui::Script s{ui::button(ui::vbOK)};
     dbfile::ArchiveCommand();
-    const QString expected =
-        dir.file("Архив/first " + QDate::currentDate().toString("dd.MM.yyyy") + ".db");
+    const QString expected = dir.file("Архив/first " + QDate::currentDate().toString("dd.MM.yyyy") + ".db");
     EXPECT_TRUE(QFileInfo(expected).isFile());
     EXPECT_EQ(institutionIn(expected), QStringLiteral("Первый колледж"));
     EXPECT_EQ(PathBD, first);

@@ -105,7 +105,8 @@ TEST_F(EnablingTest, WithoutWorkingCommandsOnlyTheDatabaseCanBeCreatedOrOpened) 
     for (const char* m : {"mnuEdit", "mnuView", "mnuDey", "mnuDeySpr", "mnuOper", "mnuSpravohnik", "mnuReport",
                           "mnuWindow", "mnuFilePrint", "mnuFileBar1", "mnuTools1", "mnuToolsOptions"})
         EXPECT_FALSE(visible(m)) << m;
-    for (const char* m : {"mnuToolsAcc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileClose", "mnuToolsArh", "mnuToolsMail"})
+    for (const char* m :
+         {"mnuToolsAcc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileClose", "mnuToolsArh", "mnuToolsMail"})
         EXPECT_FALSE(enabled(m)) << m;
     EXPECT_TRUE(visible("mnuFile"));
     EXPECT_TRUE(visible("mnuTools"));
@@ -122,8 +123,8 @@ TEST_F(EnablingTest, WithoutWorkingCommandsOnlyTheDatabaseCanBeCreatedOrOpened) 
 TEST_F(EnablingTest, TheLoadHidesAndShowsItsItems) {
     settings::SaveSetting("User", "Show Tips at Startup", "0");
     main->Form_Load();
-    for (const char* m : {"mnuToolsArh", "mnuTools0", "mnuDeySpr", "mnuGr", "mnuReportSep21",
-                          "mnuSpravohnikSep0", "mnuSprUsers", "mnuHelpBar0", "mnuDel", "mnuFileMRU"})
+    for (const char* m : {"mnuToolsArh", "mnuTools0", "mnuDeySpr", "mnuGr", "mnuReportSep21", "mnuSpravohnikSep0",
+                          "mnuSprUsers", "mnuHelpBar0", "mnuDel", "mnuFileMRU"})
         EXPECT_FALSE(visible(m, QString(m) == "mnuFileMRU" ? 1 : -1)) << m;
     EXPECT_TRUE(visible("mnuToolsLock"));
     EXPECT_TRUE(visible("mnuTools10"));
@@ -158,9 +159,9 @@ TEST_F(EnablingTest, UndoAndRedoFollowTheJournal) {
 }
 
 TEST_F(EnablingTest, ABoardInFrontBringsItsMenusAndAReferenceBookItsOwn) {
-    const char* boardItems[] = {"mnuDey", "mnuViewRas", "mnuViewCur", "mnuViewHrono", "mnuViewDay", "mnuViewR1",
-                                "mnuViewR2", "mnuViewR", "mnuZ0", "mnuNagr0", "mnuViewBar4", "mnuViewBar5",
-                                "mnuViewBar6", "mnuViewBar16"};
+    const char* boardItems[] = {"mnuDey",      "mnuViewRas",  "mnuViewCur",  "mnuViewHrono", "mnuViewDay",
+                                "mnuViewR1",   "mnuViewR2",   "mnuViewR",    "mnuZ0",        "mnuNagr0",
+                                "mnuViewBar4", "mnuViewBar5", "mnuViewBar6", "mnuViewBar16"};
     openChild("frmDocument");
     for (const char* m : boardItems) EXPECT_TRUE(visible(m)) << m;
     EXPECT_FALSE(visible("mnuDeySpr"));
@@ -193,13 +194,20 @@ TEST_F(EnablingTest, ABoardInFrontBringsItsMenusAndAReferenceBookItsOwn) {
 
 TEST_F(EnablingTest, MenuCaptionsAndShortcutsAreTheProgramsOwn) {
     const std::tuple<const char*, const char*, const char*> rows[] = {
-        {"mnuFileCr", "&Создать базу данных...", "Ctrl+N"}, {"mnuFileOpen", "&Открыть базу данных...", "Ctrl+O"},
-        {"mnuFilePrint", "&Печать...", "Ctrl+P"},           {"mnuEditIzm", "Журнал изменений", "F3"},
-        {"mnuEditCut", "&Вырезать", "Ctrl+X"},               {"mnuViewDoc", "Планшет &занятий", "F2"},
-        {"mnuViewRefresh", "&Обновить", "F5"},               {"mnuReportZam", "&Журнал замен занятий", "F7"},
-        {"mnuReportProb", "Лист &проблем", "F6"},            {"mnuHelpManual", "&Руководство пользователя", "F1"},
-        {"mnuBrowser", "Ваш помощник", "Ctrl+F1"},           {"mnuOper", "Опе&рации", ""},
-        {"mnuToolsArh", "&Архивировать базу данных", ""},    {"mnuFileSaveTo", "С&копировать на съемный диск", ""}};
+        {"mnuFileCr", "&Создать базу данных...", "Ctrl+N"},
+        {"mnuFileOpen", "&Открыть базу данных...", "Ctrl+O"},
+        {"mnuFilePrint", "&Печать...", "Ctrl+P"},
+        {"mnuEditIzm", "Журнал изменений", "F3"},
+        {"mnuEditCut", "&Вырезать", "Ctrl+X"},
+        {"mnuViewDoc", "Планшет &занятий", "F2"},
+        {"mnuViewRefresh", "&Обновить", "F5"},
+        {"mnuReportZam", "&Журнал замен занятий", "F7"},
+        {"mnuReportProb", "Лист &проблем", "F6"},
+        {"mnuHelpManual", "&Руководство пользователя", "F1"},
+        {"mnuBrowser", "Ваш помощник", "Ctrl+F1"},
+        {"mnuOper", "Опе&рации", ""},
+        {"mnuToolsArh", "&Архивировать базу данных", ""},
+        {"mnuFileSaveTo", "С&копировать на съемный диск", ""}};
     for (const auto& [item, caption, keys] : rows) {
         SCOPED_TRACE(item);
         EXPECT_EQ(main->menuItem(item)->text(), QString::fromUtf8(caption));

@@ -2,11 +2,11 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <QMenuBar>
 #include "menus_fixture.h"
 #include "platform/ui/ui.h"
 #include "shell/frmBrowser.h"
 #include "shell/shellhooks.h"
-#include <QMenuBar>
 
 using namespace menus;
 
@@ -134,11 +134,10 @@ const Row kRows[] = {
 // Items whose commands have tests of their own (the clipboard, the calculator, the password, the bars, the
 // window arrangements, the database file, the manual and the assistant, leaving the program).
 const char* const kTestedElsewhere[] = {
-    "mnuEditCut",  "mnuEditCopy",   "mnuEditPaste",     "mnuToolsCacl",        "mnuToolsLock",
-    "mnuViewToolbar", "mnuViewToolbar1", "mnuViewStatusBar", "mnuWindowCascade", "mnuWindowTileHorizontal",
-    "mnuWindowTileVertical", "mnuFileCr", "mnuFileOpen", "mnuFileLoc", "mnuFileSaveAs", "mnuFileSaveTo",
-    "mnuFileOpenFrom", "mnuToolsAcc", "mnuToolsArh", "mnuToolsMail", "mnuProverka", "mnuHelpManual",
-    "mnuBrowser", "mnuFileExit",
+    "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuToolsCacl", "mnuToolsLock", "mnuViewToolbar", "mnuViewToolbar1",
+    "mnuViewStatusBar", "mnuWindowCascade", "mnuWindowTileHorizontal", "mnuWindowTileVertical", "mnuFileCr",
+    "mnuFileOpen", "mnuFileLoc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsAcc", "mnuToolsArh",
+    "mnuToolsMail", "mnuProverka", "mnuHelpManual", "mnuBrowser", "mnuFileExit",
     // Items without a command.
     "mnuFileMRU", "mnuGr"};
 
