@@ -66,6 +66,25 @@ TEST_F(EnablingTest, EveryStandardButtonLogsItsLineThenRunsItsCommand) {
     }
 }
 
+TEST_F(EnablingTest, TheDatabaseButtonsRunTheFileCommands) {
+    PathBD = dir.file("x.db");
+    const std::tuple<const char*, const char*, ui::Kind, const char*> rows[] = {
+        {"keyNew", "Создать базу данных", ui::Kind::SaveFile, "Создать базу данных"},
+        {"Open", "Открыть базу данных", ui::Kind::OpenFile, "Открыть базу данных"},
+    };
+    for (const auto& [key, log, kind, title] : rows) {
+        SCOPED_TRACE(key);
+        const int before = static_cast<int>(logActions(dir).size());
+        ui::Script s{ui::text(QString())};  // the user cancels the file dialog
+        main->tbToolBar_ButtonClick(main->toolButton(QString::fromLatin1(key)));
+        EXPECT_EQ(logActions(dir).mid(before), (QStringList{toolLine(), QString::fromUtf8(log)}));
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].kind, kind);
+        EXPECT_EQ(s.asked()[0].text, QString::fromUtf8(title));
+    }
+    PathBD.clear();
+}
+
 TEST_F(EnablingTest, PrintWithoutAChildWindowWritesOnlyTheToolBarsLine) {
     main->tbToolBar_ButtonClick(main->toolButton(QStringLiteral("Print")));
     EXPECT_EQ(logActions(dir), QStringList{toolLine()});
