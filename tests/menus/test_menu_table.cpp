@@ -3,6 +3,7 @@
 #include <QToolBar>
 
 #include <QMenuBar>
+#include <QPointer>
 #include "menus_fixture.h"
 #include "platform/ui/ui.h"
 #include "shell/frmBrowser.h"
@@ -193,6 +194,24 @@ TEST_F(MenuTableTest, AWindowAlreadyOpenIsOnlyBroughtForward) {
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(RaspIDR, 1);
     EXPECT_EQ(main->ActiveChild()->name(), QStringLiteral("frmPrintZ"));
+}
+
+TEST_F(MenuTableTest, HelpCommandsAndExitWriteNoLineOfTheirOwn) {
+    testutil::writeFile(dir.file("Руководство пользователя.pdf"), "%PDF");
+    main->Click("mnuHelpManual");
+    EXPECT_EQ(calls, QStringList{"document " + dir.file("Руководство пользователя.pdf")});
+    {
+        // The assistant's start page is missing: asked for by the user, that is reported.
+        ui::Script s{ui::button(ui::vbOK)};
+        main->Click("mnuBrowser");
+        EXPECT_EQ(s.asked().size(), 1u);
+    }
+    QPointer<frmMain> alive = main;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->Click("mnuFileExit");
+    EXPECT_TRUE(alive && !main->isVisible());
+    // Only the lines of the opening routines themselves.
+    EXPECT_EQ(logActions(dir).join(" | "), QStringLiteral("Открытие руководства | Открытие помощника"));
 }
 
 TEST_F(MenuTableTest, ThePasswordCommandHoldsSetPasswOnlyWhileTheDialogIsOpen) {
