@@ -8,6 +8,7 @@
 #include "current/frmTekRas.h"
 #include "current/undo.h"
 #include "data/globals.h"
+#include "data/gotodoc.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -28,18 +29,17 @@ void installHooks() {
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
+    // The settings dialog when the user asked for it at the next start.
+    setOptionsDialogHook(&ShowOptionsAtStartup);
+    // A journal or report row opens the board on its lesson.
+    LoadNewDocHook = [] {
+        if (frmMain* main = frmMain::instance()) main->LoadNewDoc();
+    };
     // The database-file commands load an opened file exactly as start-up does.
     dbfile::setHooks(
         {[] {
              LoadWorkingState();
-             // Lessons beyond the norm, for every workload row the file holds.
-             QList<int> keys;
-             {
-                 auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
-                                             dao::dbOpenSnapshot);
-                 for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
-             }
-             for (int idn : keys) SetMore(idn, 1);
+             MarkBeyondNorm();
          },
          [](const QString& path) { settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), path); }});
     setClearingChooser(&AskClearingChoice);

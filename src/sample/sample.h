@@ -74,5 +74,9 @@ void LoadWorkingState();
 // False after the failure was shown; the program then ends.
 bool OpenStartupDatabase();
 
+// Flags the lessons beyond the norm of project 1 for every workload row the file holds (its keys
+// need not run from 1 without gaps, as they do in a freshly built sample).
+void MarkBeyondNorm();
+
 // The per-user key (section "User") that remembers the file used last.
 QString LastDatabaseKey();

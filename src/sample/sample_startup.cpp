@@ -84,17 +84,6 @@ int settingsDialogWanted() {
     return static_cast<int>(n);
 }
 
-// Lessons beyond the norm for every workload row the file holds (its keys need not run 1..count).
-void markBeyondNorm() {
-    QList<int> keys;
-    {
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
-                                    dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
-    }
-    for (int idn : keys) SetMore(idn, 1);
-}
-
 bool openExisting(const QString& path) {
     using namespace sample::detail;
     closeDatabase();
@@ -103,7 +92,7 @@ bool openExisting(const QString& path) {
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         LoadWorkingState();
-        markBeyondNorm();
+        MarkBeyondNorm();
         return true;
     } catch (...) {
         const ErrorText e = currentError();
@@ -117,6 +106,24 @@ bool openExisting(const QString& path) {
 }  // namespace
 
 void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
+
+void MarkBeyondNorm() {
+    QList<int> keys;
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
+    }
+    // One transaction: a commit per workload row would make every start wait on the disk.
+    DB->BeginTrans();
+    try {
+        for (int idn : keys) SetMore(idn, 1);
+        DB->CommitTrans();
+    } catch (...) {
+        DB->Rollback();
+        throw;
+    }
+}
 
 QString LastDatabaseKey() { return QStringLiteral("LastBD"); }
 
