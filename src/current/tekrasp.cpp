@@ -34,11 +34,6 @@ double serialOf(const QVariant& v) {
 
 int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
 
-QString errorText(const std::exception& e) {
-    if (const auto* rt = dynamic_cast<const vb::RuntimeError*>(&e))
-        return QString::number(rt->number()) + u' ' + rt->description();
-    return QStringLiteral("0 ") + QString::fromUtf8(e.what());
-}
 
 // Journals the removal of every current row of the period that `condition` picks (a fixed SQL
 // condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
@@ -322,7 +317,8 @@ void CreateTekRasp() {
         CalcItogi(0, 0, 0);
         DB->CommitTrans();
         inTrans = false;
-    } catch (const std::exception& e) {
+    } catch (...) {
+        const vb::CaughtError err = vb::CurrentError();
         if (inTrans) {
             try {
                 DB->Rollback();
@@ -330,7 +326,7 @@ void CreateTekRasp() {
             }
             afterRollback();
         }
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e) +
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
                        QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
                    ui::vbCritical);
     }
@@ -445,7 +441,8 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
                    ui::vbInformation);
         if (req.progress) req.progress(0, 1);
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
+        const vb::CaughtError err = vb::CurrentError();
         if (inTrans) {
             try {
                 DB->Rollback();
@@ -456,7 +453,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
             После_действия();
         }
         SetStatusText(QStringLiteral("Текущее расписание не было создано."));
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e) +
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
                        QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
                    ui::vbCritical);
         return false;
@@ -516,7 +513,8 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         ui::MsgBox(QStringLiteral("Текущее расписание удалено."), ui::vbInformation);
         if (progress) progress(0, 1);
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
+        const vb::CaughtError err = vb::CurrentError();
         if (inTrans) {
             try {
                 DB->Rollback();
@@ -525,7 +523,7 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
             afterRollback();
             После_действия();
         }
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + errorText(e), ui::vbCritical);
+        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "globals.h"
 
+#include "data/utils.h"
 #include "platform/db/db.h"
 
 std::unique_ptr<dao::Database> DB;
@@ -26,3 +27,16 @@ int SprVer = 0;
 int DialMode = 0;
 bool DialOK = false;
 int DialID = 0;
+
+void CloseProgramDatabase() {
+    CloseRs(rsRasp);
+    CloseRs(rsLast);
+    CloseRs(rsTmp);
+    if (DB) {
+        try {
+            DB->Close();
+        } catch (...) {
+        }
+    }
+    DB.reset();
+}

@@ -103,3 +103,6 @@ inline QDate DatUr;  // the working date: RASP.DATR when the working state is lo
 // ---- Main menu hand-over (inline, like the blocks above) ----
 inline int RaspIDR = 0;    // the timetable version to print: 0 the current timetable, else the main-timetable version
 inline int TipZanyat = 0;  // occupancy overlay handed to the active board: 0 teacher, 1 group, 2 classroom, 3 type
+
+// Closes the long-lived record sets and the program's database; errors are ignored.
+void CloseProgramDatabase();

@@ -8,6 +8,7 @@
 #include "data/schema.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -16,23 +17,6 @@ namespace {
 std::function<void()> g_programEnd;
 
 // The error being handled, as "number description" reads it.
-struct ErrorInfo {
-    int number = 0;
-    QString description;
-    QString text() const { return QString::number(number) + u' ' + description; }
-};
-
-ErrorInfo currentError() {
-    try {
-        throw;
-    } catch (const vb::RuntimeError& e) {
-        return {e.number(), e.description()};
-    } catch (const std::exception& e) {
-        return {51, QString::fromLocal8Bit(e.what())};
-    } catch (...) {
-        return {51, QStringLiteral("Internal error")};
-    }
-}
 
 QString L(const char* text) { return QString::fromUtf8(text); }
 
@@ -155,7 +139,7 @@ bool Opening::create() {
         db_.reset();
         return true;
     } catch (...) {
-        const ErrorInfo e = currentError();
+        const vb::CaughtError e = vb::CurrentError();
         closeAll();
         ui::MsgBox(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
         return false;
@@ -337,7 +321,7 @@ bool Opening::completeStageTwo() {
         try {
             writeFirstRows(t);
         } catch (...) {
-            const ErrorInfo e = currentError();
+            const vb::CaughtError e = vb::CurrentError();
             CloseRs(rs_);
             // The table stays with the rows written so far. The remaining tables and the upgrade
             // steps do not depend on these rows, so the opening goes on: stopping here would hand
@@ -505,7 +489,7 @@ bool Opening::rebuildColumn(const schema::SizedColumn& s, int oldSize) {
         db_->CommitTrans();
         return true;
     } catch (...) {
-        const ErrorInfo e = currentError();
+        const vb::CaughtError e = vb::CurrentError();
         closeAll();  // rolls the rebuild back
         ui::MsgBox(L("Не удалось изменить размер текстового поля в таблице ") + table + L(". Ошибка: ") + e.text() +
                        L(" Закройте другие программы, использующие базу данных и отройте программу в монопольном "
@@ -539,7 +523,7 @@ bool Opening::fillMonths() {
         CloseRs(rs_);
         return true;
     } catch (...) {
-        const ErrorInfo e = currentError();
+        const vb::CaughtError e = vb::CurrentError();
         closeAll();
         ui::MsgBox(L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете заполнить таблицу "
                      "MONTH вручную. ") +

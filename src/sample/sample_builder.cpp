@@ -12,7 +12,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
-#include "sample_internal.h"
 
 namespace {
 
@@ -142,38 +141,8 @@ void runFixUps() {
 
 }  // namespace
 
-namespace sample::detail {
-
-void closeDatabase() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    CloseRs(rsTmp);
-    if (DB) {
-        try {
-            DB->Close();
-        } catch (...) {
-        }
-    }
-    DB.reset();
-}
-
-ErrorText currentError() {
-    try {
-        throw;
-    } catch (const vb::RuntimeError& e) {
-        return {e.number(), e.description()};
-    } catch (const std::exception& e) {
-        return {51, QString::fromLocal8Bit(e.what())};
-    } catch (...) {
-        return {51, QStringLiteral("Internal error")};
-    }
-}
-
-}  // namespace sample::detail
-
 bool CreateSampleBD(const QString& path) {
-    using namespace sample::detail;
-    closeDatabase();
+    CloseProgramDatabase();
     bool result = false;
     const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), kAllSteps);
     std::unique_ptr<dao::Recordset> rs;
@@ -199,7 +168,7 @@ bool CreateSampleBD(const QString& path) {
         CloseRs(rs);
         return result;
     } catch (...) {
-        const ErrorText e = currentError();
+        const vb::CaughtError e = vb::CurrentError();
         ui::MsgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
                        QString::number(e.number) + u' ' + e.description + u'.',
                    ui::vbExclamation);

@@ -13,7 +13,6 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
-#include "sample_internal.h"
 
 namespace {
 
@@ -85,8 +84,7 @@ int settingsDialogWanted() {
 }
 
 bool openExisting(const QString& path) {
-    using namespace sample::detail;
-    closeDatabase();
+    CloseProgramDatabase();
     if (!OpenBD(path, false)) return false;
     try {
         DB = dao::OpenDatabase(path, true);
@@ -95,7 +93,7 @@ bool openExisting(const QString& path) {
         MarkBeyondNorm();
         return true;
     } catch (...) {
-        const ErrorText e = currentError();
+        const vb::CaughtError e = vb::CurrentError();
         ui::MsgBox(
             QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
             ui::vbCritical);

@@ -114,18 +114,7 @@ void reopenPrevious(const QString& previous, const QString& reason) {
 
 void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
 
-void CloseDatabase() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    CloseRs(rsTmp);
-    if (DB) {
-        try {
-            DB->Close();
-        } catch (...) {
-        }
-    }
-    DB.reset();
-}
+void CloseDatabase() { CloseProgramDatabase(); }
 
 bool CloseChildWindows() {
     frmMain* m = frmMain::instance();

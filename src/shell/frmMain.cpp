@@ -414,19 +414,7 @@ void frmMain::mnuBrowser_Click() {
 }
 
 void frmMain::mnuWindowTileVertical_Click() {
-    step([&] {
-        QList<QMdiSubWindow*> subs;
-        for (QMdiSubWindow* s : MDIArea->subWindowList(QMdiArea::StackingOrder))
-            if (s->isVisible() && !s->isMinimized()) subs << s;
-        if (subs.isEmpty()) return;
-        const QRect area = MDIArea->viewport()->rect();
-        const int n = static_cast<int>(subs.size());
-        const int w = area.width() / n;
-        for (int i = 0; i < n; ++i) {
-            subs[i]->showNormal();
-            subs[i]->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
-        }
-    });
+    step([&] { tile(Qt::Horizontal); });
 }
 
 // ---- Factories ----

@@ -170,6 +170,7 @@ public:
     void mnuNagr1_Click(int index);
     void mnuNagr2_Click();
     void tileHorizontal();
+    void tile(Qt::Orientation direction);
     void cascade();
     // The clearing of the database.
     void mnuDel_Click();

@@ -247,16 +247,26 @@ void frmMain::mnuReportTek_Click() {
 
 void frmMain::cascade() { MDIArea->cascadeSubWindows(); }
 
-void frmMain::tileHorizontal() {
+void frmMain::tileHorizontal() { tile(Qt::Vertical); }
+
+// Lays the visible windows side by side (Qt::Horizontal: in columns) or one above the other, the last
+// one taking what the division leaves over.
+void frmMain::tile(Qt::Orientation direction) {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* s : MDIArea->subWindowList(QMdiArea::StackingOrder))
         if (s->isVisible() && !s->isMinimized()) subs << s;
     if (subs.isEmpty()) return;
     const QRect area = MDIArea->viewport()->rect();
     const int n = static_cast<int>(subs.size());
-    const int h = area.height() / n;
+    const bool columns = direction == Qt::Horizontal;
+    const int whole = columns ? area.width() : area.height();
+    const int step = whole / n;
     for (int i = 0; i < n; ++i) {
+        const int size = i == n - 1 ? whole - i * step : step;
         subs[i]->showNormal();
-        subs[i]->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        if (columns)
+            subs[i]->setGeometry(i * step, 0, size, area.height());
+        else
+            subs[i]->setGeometry(0, i * step, area.width(), size);
     }
 }

@@ -21,6 +21,25 @@ private:
     QByteArray what_;
 };
 
+// The error being handled, read inside a catch block: the number and description of a RuntimeError,
+// 51 ("internal error") with the text of any other exception.
+struct CaughtError {
+    int number = 0;
+    QString description;
+    QString text() const { return QString::number(number) + u' ' + description; }
+};
+inline CaughtError CurrentError() {
+    try {
+        throw;
+    } catch (const RuntimeError& e) {
+        return {e.number(), e.description()};
+    } catch (const std::exception& e) {
+        return {51, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {51, QStringLiteral("Internal error")};
+    }
+}
+
 // Well-known numbers of the language runtime.
 enum ErrorNumber {
     errOverflow = 6,
