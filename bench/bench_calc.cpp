@@ -1,6 +1,6 @@
 // Workload recounts on a generated institution: 80 groups, 150 teachers, 3,000 workload rows and a
 // term of current-timetable lessons (about 60,000 rows) with some bans.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -98,15 +98,9 @@ BENCHMARK(BM_CalcHoursAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vb::SetRussianLocale();
-    ui::setTestMode({});
-    buildInstitution();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    CloseRs(rsRasp);
-    DB.reset();
-    delete g_dir;
-    return 0;
+    return RunBenchmarks(argc, argv, buildInstitution, [] {
+        CloseRs(rsRasp);
+        DB.reset();
+        delete g_dir;
+    });
 }

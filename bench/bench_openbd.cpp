@@ -1,5 +1,5 @@
 // Opening, verifying and upgrading a database file of a sample-sized institution.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -66,15 +66,5 @@ BENCHMARK(BM_CreateAndFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    vb::SetRussianLocale();
-    // A clean file asks nothing; any question would mean the measurement is wrong.
-    ui::setTestMode([](const ui::Question& q) {
-        std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
-        return ui::button(ui::vbOK);
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Building the sample database as the first start does: a new file, every step, the working state,
 // the current timetable and the lessons beyond the norm.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -67,15 +67,5 @@ BENCHMARK(BM_OpenStartupDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vb::SetRussianLocale();
-    ui::setTestMode([](const ui::Question& q) {
-        std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
-        return ui::button(ui::vbOK);
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Creating and deleting a term's current timetable: 80 groups, a two-week main timetable with seven
 // lessons a day, 1 September to 31 December (about 58,000 lessons).
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -104,16 +104,12 @@ BENCHMARK(BM_CreateThenDeleteTerm)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vb::SetRussianLocale();
-    ui::setTestMode({});
-    QTemporaryDir dir;
-    build(dir.path() + "/term.db");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    CloseRs(rsLast);
-    CloseRs(rsRasp);
-    DB.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        static QTemporaryDir dir;
+        build(dir.path() + "/term.db");
+    }, [] {
+        CloseRs(rsLast);
+        CloseRs(rsRasp);
+        DB.reset();
+    });
 }

@@ -1,5 +1,5 @@
 // Undo and Redo of one journal group of 20,000 rows: a term's current timetable.
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -62,16 +62,12 @@ BENCHMARK(BM_UndoRedoGroupOf20000)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vb::SetRussianLocale();
-    ui::setTestMode({});
-    QTemporaryDir dir;
-    build(dir.path() + "/undo.db");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    CloseRs(rsLast);
-    CloseRs(rsRasp);
-    DB.reset();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        static QTemporaryDir dir;
+        build(dir.path() + "/undo.db");
+    }, [] {
+        CloseRs(rsLast);
+        CloseRs(rsRasp);
+        DB.reset();
+    });
 }
