@@ -409,10 +409,6 @@ void Database::Open(const QString& path, OpenMode mode) {
             const int rc = sqlite3_exec(d->db, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) fail(3051, jetText(3051, path));
             if (rc != SQLITE_OK) failSqlite(d->db, rc);
-            // Held alone, the file keeps a write-ahead log without shared memory: a large transaction
-            // (a term's timetable with its journal) no longer copies every page it touches into a
-            // rollback journal first, and a crash still leaves every committed change in place.
-            sqlite3_exec(d->db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         } else {
             sqlite3_busy_timeout(d->db, 0);
         }
@@ -569,8 +565,6 @@ void Database::CopyTo(const QString& path) {
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
-        // A copy is one self-contained file, whatever log the open file keeps beside itself.
-        if (rc == SQLITE_OK) rc = sqlite3_exec(dst, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     }
     const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
