@@ -18,8 +18,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 const QString kCreated = QStringLiteral("создание текущего расписания");
@@ -39,27 +37,15 @@ int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
 // condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
 // are one statement each: a period may hold a whole term. Returns the number of rows removed.
 int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
-    const QString where = QStringLiteral(" WHERE (((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
-                          condition + QStringLiteral("))");
-    QString cols = QStringLiteral("IDUR"), values = QStringLiteral("UROKI.ID");
-    for (const QString& c : LessonColumns()) {
-        cols += QStringLiteral(", ") + c;
-        values += QStringLiteral(", UROKI.") + c;
-    }
+    const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") + condition +
+                          QStringLiteral("))");
     if (progress) progress(0, 1);
     // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
     // back as placed by hand.
-    DB->Execute(QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) SELECT ") +
-                    values + QStringLiteral(", 0, ?, ?, False FROM UROKI") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
-                {kDeleted, JurOne, a, b});
-    const int journalled = DB->RecordsAffected();
-    DB->Execute(QStringLiteral("DELETE FROM UROKI") + where + u';', {a, b});
+    const int journalled = JournalLessons(where, {a, b}, 0, kDeleted, false);
+    DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + where + u';', {a, b});
     const int gone = DB->RecordsAffected();
     if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("The journal and the lessons differ."));
-    if (rsLast && gone > 0) {
-        rsLast->Requery();
-        rsLast->MoveLast();
-    }
     if (progress) progress(1, 1);
     return gone;
 }
@@ -105,9 +91,10 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         copyBans ? QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((UROKI.IDR) = ?));")
                  : QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((((UROKI.IDR) = ?) And "
                                   "((UROKI.ZP) = False))));");
-    // Rows are written with one prepared statement each for the lesson and its journal row: a term
-    // holds tens of thousands of them.
-    JournalWriter journal;
+    // A term holds tens of thousands of rows: each lesson is one prepared statement, and their journal
+    // rows are written together at the end, in the order the lessons were added.
+    const double firstNew =
+        vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
     static const char* const kCopied[] = {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"};
     const QString insertSql =
         QStringLiteral("INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
@@ -163,15 +150,10 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
             for (int i = 0; i < 10; ++i) v << rows->value(rowCopied[i]);
             v << more << now;
             DB->Execute(insertSql, v);
-            const QVariant id = QVariant::fromValue<qint64>(sqlite3_last_insert_rowid(DB->handle()));
-            // The journal row holds the lesson as written: the sixteen columns in journal order.
-            journal.append(id,
-                           {realDate, v[1], v[3], v[4], v[5], v[6], v[7], v[8], 0, v[9], v[10], more, v[2], QVariant(),
-                            now, false},
-                           1, kCreated, false);
             ++added;
         }
     }
+    if (added > 0) JournalLessons(QStringLiteral("UROKI.ID > ?"), {firstNew}, 1, kCreated, false);
     // Every workload row's running count, as the copy left it.
     for (auto it = work.cbegin(); it != work.cend(); ++it)
         if (it->kur != 0)

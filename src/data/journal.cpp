@@ -109,53 +109,23 @@ void BeginJournalGroup() {
     if (onRow()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
 }
 
-JournalWriter::~JournalWriter() {
-    try {
-        finish();
-    } catch (...) {
-    }
-}
-
-QList<int> JournalWriter::lessonColumnsOf(dao::Recordset& rs) {
-    QList<int> cols;
+int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc) {
+    QString cols = QStringLiteral("IDUR"), values = QStringLiteral("UROKI.ID");
     for (const QString& c : LessonColumns()) {
-        const int i = rs.fieldIndex(c);
-        if (i < 0) throw dao::DbError(3265, QStringLiteral("Item not found in this collection. (") + c + u')');
-        cols << i;
+        cols += QStringLiteral(", ") + c;
+        values += QStringLiteral(", UROKI.") + c;
     }
-    return cols;
-}
-
-QVariantList JournalWriter::lessonValues(dao::Recordset& rs, const QList<int>& columns) {
-    QVariantList v;
-    v.reserve(columns.size());
-    for (int i : columns) v << rs.value(i);
-    return v;
-}
-
-void JournalWriter::append(const QVariant& id, const QVariantList& lesson, int rec, const QString& kom, bool calc) {
-    static const QString sql = [] {
-        QString cols = QStringLiteral("IDUR");
-        QString marks = QStringLiteral("?");
-        for (const QString& c : LessonColumns()) {
-            cols += QStringLiteral(", ") + c;
-            marks += QStringLiteral(", ?");
-        }
-        return QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) VALUES (") +
-               marks + QStringLiteral(", ?, ?, ?, ?);");
-    }();
-    QVariantList params;
-    params.reserve(21);
-    params << id << lesson << rec << kom << JurOne << calc;
-    DB->Execute(sql, params);
-    written_ = true;
-}
-
-void JournalWriter::finish() {
-    if (!written_ || !rsLast) return;
-    written_ = false;
-    rsLast->Requery();
-    if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+    QVariantList all{rec, kom, JurOne, calc};
+    all << params;
+    DB->Execute(QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) SELECT ") +
+                    values + QStringLiteral(", ?, ?, ?, ? FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+                all);
+    const int n = DB->RecordsAffected();
+    if (n > 0 && rsLast) {
+        rsLast->Requery();
+        rsLast->MoveLast();
+    }
+    return n;
 }
 
 void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc) {

@@ -43,24 +43,11 @@ void После_действия();
 // empty journal, otherwise the opposite of the last row's ONE).
 void BeginJournalGroup();
 
-// Writes the journal rows of one bulk command (creating or deleting a term's timetable) with one
-// prepared statement, and puts rsLast on the journal's last row when done.
-class JournalWriter {
-public:
-    JournalWriter() = default;
-    ~JournalWriter();
-    JournalWriter(const JournalWriter&) = delete;
-    JournalWriter& operator=(const JournalWriter&) = delete;
-    // Appends one row about lesson `id` whose sixteen columns are `lesson`, in LessonColumns() order.
-    void append(const QVariant& id, const QVariantList& lesson, int rec, const QString& kom, bool calc);
-    // The positions of the sixteen columns in a record set of lessons, and their values on its row.
-    static QList<int> lessonColumnsOf(dao::Recordset& rs);
-    static QVariantList lessonValues(dao::Recordset& rs, const QList<int>& columns);
-    void finish();
-
-private:
-    bool written_ = false;
-};
+// Journals, with one statement, every UROKI row that `where` (a fixed SQL condition on UROKI with
+// `?` for `params`, never typed text) picks, in the order of their IDs, as it stands now: for a bulk
+// command that adds or removes a term's lessons. Puts rsLast on the journal's last row. Returns the
+// number of rows journalled.
+int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc);
 
 // Appends one journal row through rsLast and moves to it. `lesson` stands on the UROKI row (for an
 // added row, on the row as written; for a removed or changed row, before the change); its ID and
