@@ -1,5 +1,6 @@
 // Workload recounts on a generated institution: 80 groups, 150 teachers, 3,000 workload rows and a
 // term of current-timetable lessons (about 60,000 rows) with some bans.
+#include "benchdb.h"
 #include "benchmain.h"
 
 #include <QApplication>
@@ -21,21 +22,8 @@ QTemporaryDir* g_dir = nullptr;
 void buildInstitution() {
     g_dir = new QTemporaryDir;
     const QString path = g_dir->path() + "/big.db";
-    OpenBD(path, true);
-    OpenBD(path, false);
-    DB = dao::OpenDatabase(path, true);
-    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    KolDn = 6;
-    KolNed = 2;
-    ChasUr = 2;
-    KolUr = 8;
-    const QDate start(2026, 9, 1), end(2026, 12, 31), today(2026, 11, 15);
-    rsRasp->Edit();
-    rsRasp->setValue("DATNT", start);
-    rsRasp->setValue("DATKT", end);
-    rsRasp->setValue("DATR", today);
-    rsRasp->setValue("DN", 6);
-    rsRasp->Update();
+    const QDate start = kTermStart, end = kTermEnd, today(2026, 11, 15);
+    OpenTermDatabase(path, today);
 
     DB->BeginTrans();
     auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
@@ -99,8 +87,7 @@ BENCHMARK(BM_CalcHoursAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, buildInstitution, [] {
-        CloseRs(rsRasp);
-        DB.reset();
+        CloseProgramDatabase();
         delete g_dir;
     });
 }

@@ -1,5 +1,6 @@
 // Creating and deleting a term's current timetable: 80 groups, a two-week main timetable with seven
 // lessons a day, 1 September to 31 December (about 58,000 lessons).
+#include "benchdb.h"
 #include "benchmain.h"
 
 #include <QApplication>
@@ -19,27 +20,13 @@
 
 namespace {
 
-const QDate kFrom(2026, 9, 1), kTo(2026, 12, 31);
+const QDate kFrom = kTermStart, kTo = kTermEnd;
 int g_project = 1;
 
 void build(const QString& path) {
-    OpenBD(path, true);
-    OpenBD(path, false);
-    DB = dao::OpenDatabase(path, true);
-    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    rsRasp->Edit();
-    rsRasp->setValue("DATNT", kFrom);
-    rsRasp->setValue("DATKT", kTo);
-    rsRasp->setValue("DATR", QDate(2026, 11, 1));
-    rsRasp->setValue("MNJ", 2);
-    rsRasp->Update();
-    KolNed = 2;
-    KolDn = 6;
-    KolUr = 8;
-    ChasUr = 2;
+    OpenTermDatabase(path, QDate(2026, 11, 1));
     g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
     DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {kFrom, kTo});
-    OpenJournal();
 
     DB->BeginTrans();
     auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
@@ -107,9 +94,5 @@ int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [] {
         static QTemporaryDir dir;
         build(dir.path() + "/term.db");
-    }, [] {
-        CloseRs(rsLast);
-        CloseRs(rsRasp);
-        DB.reset();
-    });
+    }, &CloseProgramDatabase);
 }

@@ -1,4 +1,5 @@
 // Undo and Redo of one journal group of 20,000 rows: a term's current timetable.
+#include "benchdb.h"
 #include "benchmain.h"
 
 #include <QApplication>
@@ -18,16 +19,7 @@
 namespace {
 
 void build(const QString& path) {
-    OpenBD(path, true);
-    OpenBD(path, false);
-    DB = dao::OpenDatabase(path, true);
-    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    rsRasp->Edit();
-    rsRasp->setValue("DATNT", QDate(2026, 9, 1));
-    rsRasp->setValue("DATKT", QDate(2026, 12, 31));
-    rsRasp->setValue("DATR", QDate(2026, 9, 1));
-    rsRasp->Update();
-    OpenJournal();
+    OpenTermDatabase(path, kTermStart);
     DB->BeginTrans();
     BeginJournalGroup();
     auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
@@ -65,9 +57,5 @@ int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [] {
         static QTemporaryDir dir;
         build(dir.path() + "/undo.db");
-    }, [] {
-        CloseRs(rsLast);
-        CloseRs(rsRasp);
-        DB.reset();
-    });
+    }, &CloseProgramDatabase);
 }

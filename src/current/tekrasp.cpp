@@ -177,12 +177,16 @@ void emptyJournal() {
     if (rsLast) rsLast->Requery();
 }
 
-// Brings rsRasp and rsLast back in step with the file after a rolled-back command.
-void afterRollback() {
+// Takes back the transaction of a failed command, if one was begun, and brings rsRasp and rsLast
+// back in step with the file.
+void rollBack(bool inTrans) {
+    if (!inTrans) return;
     try {
-        if (rsRasp) {
-            rsRasp->Requery();
-        }
+        DB->Rollback();
+    } catch (...) {
+    }
+    try {
+        if (rsRasp) rsRasp->Requery();
         if (rsLast) {
             rsLast->Requery();
             if (rsLast->RecordCount() > 0) rsLast->MoveLast();
@@ -301,13 +305,7 @@ void CreateTekRasp() {
         inTrans = false;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
-        if (inTrans) {
-            try {
-                DB->Rollback();
-            } catch (...) {
-            }
-            afterRollback();
-        }
+        rollBack(inTrans);
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
                        QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
                    ui::vbCritical);
@@ -425,12 +423,8 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         return true;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
+        rollBack(inTrans);
         if (inTrans) {
-            try {
-                DB->Rollback();
-            } catch (...) {
-            }
-            afterRollback();
             ResetUndoRedo();
             После_действия();
         }
@@ -497,12 +491,8 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         return true;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
+        rollBack(inTrans);
         if (inTrans) {
-            try {
-                DB->Rollback();
-            } catch (...) {
-            }
-            afterRollback();
             После_действия();
         }
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
