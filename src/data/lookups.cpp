@@ -215,7 +215,10 @@ QList<ActiveProject> readActiveProjects() {
                 step();
                 return true;
             } catch (const vb::RuntimeError& e) {
-                if (!p.error) p.error = e.number(), p.errorText = e.description();
+                if (!p.error) {
+                    p.error = e.number();
+                    p.errorText = e.description();
+                }
                 return false;
             }
         };
