@@ -365,16 +365,34 @@ MALE_NAMES = ["Алексей", "Андрей", "Борис", "Вадим", "В�
               "Егор", "Иван", "Антон", "Глеб"]
 FEMALE_NAMES = ["Анна", "Мария", "Елена", "Ольга", "Татьяна", "Наталья", "Ирина", "Светлана", "Юлия", "Дарья",
                 "Ксения", "Полина", "Алина", "Вера", "Софья"]
-FATHERS = ["Иван", "Петр", "Серге", "Андре", "Алексе", "Виктор", "Николае", "Дмитрие", "Михайл", "Юрье",
-           "Олег", "Павл", "Роман"]
+# The fathers' names with the patronymics formed from them (son's, daughter's).
+FATHERS = [("Иван", "Иванович", "Ивановна"), ("Петр", "Петрович", "Петровна"), ("Сергей", "Сергеевич", "Сергеевна"),
+           ("Андрей", "Андреевич", "Андреевна"), ("Алексей", "Алексеевич", "Алексеевна"),
+           ("Виктор", "Викторович", "Викторовна"), ("Николай", "Николаевич", "Николаевна"),
+           ("Дмитрий", "Дмитриевич", "Дмитриевна"), ("Михаил", "Михайлович", "Михайловна"),
+           ("Юрий", "Юрьевич", "Юрьевна"), ("Олег", "Олегович", "Олеговна"), ("Павел", "Павлович", "Павловна"),
+           ("Роман", "Романович", "Романовна")]
 OTHER_DOCS = {55: "Паспорт 1234 567890", 56: "Паспорт 45 07 1234567", 57: "Паспорт 123 456 7890123",
               58: "Паспорт 46 01 12345"}
 
 
-def patronymic(stem, female):
-    if stem.endswith("е") or stem.endswith("ь"):
-        return stem + ("вна" if female else "вич")
+def patronymic(father, female):
+    """The patronymic from a father's name: -ович/-овна after a hard consonant, -евич/-евна after й
+    (which gives way to е: Сергей, Сергеевич), with the irregular Михаил, Павел and Юрий."""
+    irregular = {"Михаил": "Михайл", "Павел": "Павл", "Юрий": "Юрь"}
+    if father in irregular:
+        stem, soft = irregular[father], father == "Юрий"
+    elif father.endswith("й"):
+        stem, soft = father[:-1], True
+    else:
+        stem, soft = father, False
+    if soft:
+        return stem + ("евна" if female else "евич")
     return stem + ("овна" if female else "ович")
+
+
+for _name, _son, _daughter in FATHERS:
+    assert patronymic(_name, False) == _son and patronymic(_name, True) == _daughter, _name
 
 
 def build_students():
@@ -398,7 +416,7 @@ def build_students():
         else:
             fam = surnames.pop() + ("а" if female else "")
             im = rng.choice(FEMALE_NAMES if female else MALE_NAMES)
-            otch = patronymic(rng.choice(FATHERS), female)
+            otch = patronymic(rng.choice(FATHERS)[0], female)
         assert (fam, im, otch) not in used
         used.add((fam, im, otch))
         assert 5 <= len(fam) <= 10 and 4 <= len(im) <= 9 and 7 <= len(otch) <= 13, (fam, im, otch)

@@ -315,9 +315,8 @@ void ComboSelTail(QComboBox* combo) {
 
 int ComboIndex(QComboBox* combo) {
     if (!combo || combo->count() == 0) return -1;
-    const int current = combo->currentIndex();
-    // An editable combo keeps its index while the user types something else; then nothing is selected.
-    if (current >= 0 && (!combo->isEditable() || combo->itemText(current) == combo->currentText())) return current;
+    // A selected item wins, also when the user has typed over its text since.
+    if (combo->currentIndex() >= 0) return combo->currentIndex();
     for (int i = 0; i < combo->count(); ++i)
         if (combo->itemText(i) == combo->currentText()) return i;
     return -1;

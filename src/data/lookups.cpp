@@ -92,14 +92,34 @@ int numberOf(const QVariant& v) {
 }  // namespace
 
 namespace {
+
+// An active project as read from SPRASP, with what could not be read of it. A date column compares the
+// way the database compares it: an empty one matches no date, and one holding something other than a date
+// sorts above every date (so an unreadable start matches no date, an unreadable end every date).
+struct ActiveProject {
+    ProjectSpan span;
+    bool hasStart = false;
+    bool hasEnd = false;
+    bool endAboveAll = false;
+    int error = 0;  // reading the row failed: the error of every date the project covers
+    QString errorText;
+};
+
 // The first of the projects (in IDR order) that covers day d. Projects run whole days: a time of day on the
-// date plays no part.
-const ProjectSpan* covering(const QList<ProjectSpan>& active, double d) {
+// date plays no part. A project whose row cannot be read is passed over for the dates it does not cover, and
+// gives its error for those it does.
+const ProjectSpan* covering(const QList<ActiveProject>& active, double d) {
     const double day = std::floor(d);
-    for (const ProjectSpan& p : active)
-        if (p.DAT1 <= day && p.DAT2 >= day) return &p;
+    for (const ActiveProject& p : active) {
+        const bool started = p.hasStart && p.span.DAT1 <= day;
+        const bool notEnded = p.endAboveAll || (p.hasEnd && p.span.DAT2 >= day);
+        if (!started || !notEnded) continue;
+        if (p.error) throw vb::RuntimeError(p.error, p.errorText);
+        return &p.span;
+    }
     return nullptr;
 }
+
 }  // namespace
 
 int NomNed(double d, bool reference, const ProjectSpan& project, int kolNed) {
@@ -135,7 +155,7 @@ struct ProjectCache {
     sqlite3* conn = nullptr;
     bool valid = false;
     int transactionLevel = 0;
-    QList<ProjectSpan> active;
+    QList<ActiveProject> active;
 };
 
 ProjectCache& cache() {
@@ -182,25 +202,51 @@ bool ensureHook(sqlite3* h) {
     return c.token == token;
 }
 
-QList<ProjectSpan> readActiveProjects() {
-    QList<ProjectSpan> out;
+QList<ActiveProject> readActiveProjects() {
+    QList<ActiveProject> out;
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT SPRASP.* From SPRASP Where ((SPRASP.DEY) = True) ORDER BY SPRASP.IDR;"),
         dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
-        ProjectSpan p;
-        p.IDR = numberOf(rs->value(QStringLiteral("IDR")));
-        p.FW = numberOf(rs->value(QStringLiteral("FW")));
-        if (p.FW < 0 || p.FW > 255) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
-        p.DAT1 = serialOf(rs->value(QStringLiteral("DAT1")));
-        p.DAT2 = serialOf(rs->value(QStringLiteral("DAT2")));
+        ActiveProject p;
+        // Each value is read on its own, so that one bad value spoils only its own project.
+        auto read = [&p](const auto& step) {
+            try {
+                step();
+                return true;
+            } catch (const vb::RuntimeError& e) {
+                if (!p.error) {
+                    p.error = e.number();
+                    p.errorText = e.description();
+                }
+                return false;
+            }
+        };
+        read([&] { p.span.IDR = numberOf(rs->value(QStringLiteral("IDR"))); });
+        read([&] {
+            p.span.FW = numberOf(rs->value(QStringLiteral("FW")));
+            if (p.span.FW < 0 || p.span.FW > 255) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+        });
+        // A date: whether it holds one, and whether it could be read at all.
+        auto date = [&](const QString& column, double& into, bool& has) {
+            bool empty = false;
+            const bool ok = read([&] {
+                const QVariant v = rs->value(column);
+                empty = v.isNull();
+                if (!empty) into = serialOf(v);
+            });
+            has = ok && !empty;
+            return ok;
+        };
+        date(QStringLiteral("DAT1"), p.span.DAT1, p.hasStart);
+        p.endAboveAll = !date(QStringLiteral("DAT2"), p.span.DAT2, p.hasEnd);
         out << p;
     }
     rs->Close();
     return out;
 }
 
-QList<ProjectSpan> activeProjects() {
+QList<ActiveProject> activeProjects() {
     if (!DB || !DB->isOpen())
         throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
     ProjectCache& c = cache();
@@ -208,7 +254,7 @@ QList<ProjectSpan> activeProjects() {
     if (c.valid && c.conn == h && DB->transactionLevel() < c.transactionLevel) c.valid = false;
     if (c.valid && c.conn == h) return c.active;
     const bool hooked = h && ensureHook(h);
-    QList<ProjectSpan> active = readActiveProjects();
+    QList<ActiveProject> active = readActiveProjects();
     if (hooked) {
         c.active = active;
         c.transactionLevel = DB->transactionLevel();
@@ -224,7 +270,7 @@ std::pair<double, double> currentPeriod() {
 }
 
 ProjectSpan projectOn(double d) {
-    const QList<ProjectSpan> active = activeProjects();
+    const QList<ActiveProject> active = activeProjects();
     if (const ProjectSpan* p = covering(active, d)) return *p;
     const auto [start, end] = currentPeriod();
     return ProjectSpan{0, 0, start, end};

@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QVariant>
 #include <QWidget>
+#include <filesystem>
 
 #include "platform/compat/vb.h"
 #include "platform/shell/shell.h"
@@ -14,13 +15,27 @@
 namespace {
 std::function<QDateTime()> g_clock;
 constexpr double kLogLimitMb = 15.0;
+
+// Puts the full log in the backup's place in one step: the old backup is replaced only by a complete
+// new one, and when the step fails both files stay as they were and the next write tries again.
+bool renameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return !ec;
+}
+
+std::function<bool(const QString&, const QString&)> g_moveLog = renameOver;
 }  // namespace
 
 void setLogClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
 
+void setLogMover(std::function<bool(const QString& from, const QString& to)> move) {
+    g_moveLog = move ? std::move(move) : renameOver;
+}
+
 QString LogEntry(const QDateTime& when, const QString& action) {
     return vb::DateText(when.date()) + QStringLiteral(" (") + vb::TimeText(when.time()) + QStringLiteral("): ") +
-           action + QStringLiteral("\n\r\n");
+           action + u'\n';
 }
 
 double LogSizeMb(qint64 bytes) { return vb::RoundHalfEven(static_cast<double>(bytes) / 1048576.0, 2); }
@@ -34,14 +49,7 @@ void WriteLog(const QString& action) {
         f.write(LogEntry(now, action).toUtf8());
     }
     const qint64 size = QFileInfo(logPath).size();
-    if (LogSizeMb(size) > kLogLimitMb) {
-        const QString backup = shell::InAppPath(QStringLiteral("logger_backup"));
-        // Copy first: a failed copy leaves the log in place, and a failed delete leaves
-        // both, so the next write simply tries the rotation again.
-        if (QFile::exists(backup) && !QFile::remove(backup)) return;
-        if (!QFile::copy(logPath, backup)) return;
-        QFile::remove(logPath);
-    }
+    if (LogSizeMb(size) > kLogLimitMb) g_moveLog(logPath, shell::InAppPath(QStringLiteral("logger_backup")));
 }
 
 QString Term(const QString& text, int, int) { return text; }

@@ -15,7 +15,11 @@ void WriteLog(const QString& action);
 // The clock of the log entries; tests fix it.
 void setLogClock(std::function<QDateTime()> clock);
 
-// One log entry as written: date, " (", time, "): ", action, LF, CR LF.
+// How a full log is moved into the backup's place (replacing it); tests put a failing step here,
+// nullptr restores the normal one.
+void setLogMover(std::function<bool(const QString& from, const QString& to)> move);
+
+// One log entry as written: date, " (", time, "): ", action and the line end.
 QString LogEntry(const QDateTime& when, const QString& action);
 
 // The log's size in megabytes, taken to the nearest hundredth (ties to even).

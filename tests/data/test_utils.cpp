@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include "data/utils.h"
@@ -22,7 +23,7 @@ TEST_F(UsageLog, EntryFormat) {
     WriteLog(QStringLiteral("Открытие руководства"));
     WriteLog(QStringLiteral("Второе"));
     EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
-              QStringLiteral("11.12.2026 (9:05:03): Открытие руководства\n\r\n11.12.2026 (9:05:03): Второе\n\r\n"));
+              QStringLiteral("11.12.2026 (9:05:03): Открытие руководства\n11.12.2026 (9:05:03): Второе\n"));
 }
 
 TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {
@@ -47,10 +48,34 @@ TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {
     EXPECT_DOUBLE_EQ(LogSizeMb(static_cast<qint64>(15.005 * 1048576.0) + 1), 15.01);
 }
 
+TEST_F(UsageLog, FailedRotationKeepsTheBackupAndTheLog) {
+    const QByteArray full(static_cast<qint64>(15.01 * 1048576.0), 'a');
+    testutil::writeFile(dir.file("logger_backup"), "old backup");
+    testutil::writeFile(dir.file("logger"), full);
+    int tries = 0;
+    setLogMover([&](const QString&, const QString&) { return ++tries, false; });
+    WriteLog(QStringLiteral("x"));
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(testutil::readFile(dir.file("logger_backup")), QByteArray("old backup"));
+    const QByteArray entry = LogEntry(QDateTime(QDate(2026, 12, 11), QTime(9, 5, 3)), QStringLiteral("x")).toUtf8();
+    EXPECT_EQ(testutil::readFile(dir.file("logger")), full + entry);
+
+    // The next write tries again and, now able to, puts the whole log in the backup's place.
+    setLogMover(nullptr);
+    WriteLog(QStringLiteral("y"));
+    EXPECT_FALSE(QFile::exists(dir.file("logger")));
+    EXPECT_EQ(testutil::readFile(dir.file("logger_backup")).size(), full.size() + 2 * entry.size());
+}
+
 TEST_F(UsageLog, UnwritableFolderIsIgnored) {
     QDir(dir.path()).mkdir("logger");  // a folder where the file should be
-    WriteLog(QStringLiteral("ничего"));  // must not throw or crash
-    SUCCEED();
+    EXPECT_NO_THROW(WriteLog(QStringLiteral("ничего")));
+    EXPECT_NO_THROW(WriteLog(QStringLiteral("снова")));
+    // Nothing is written anywhere and the folder is left alone.
+    EXPECT_TRUE(QFileInfo(dir.file("logger")).isDir());
+    EXPECT_TRUE(QDir(dir.file("logger")).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("logger")});
 }
 
 TEST(SmallUtilities, TextRoutines) {

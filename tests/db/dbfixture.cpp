@@ -11,7 +11,7 @@ QStringList corpusStatements(int firstId, int lastId) {
     QFile f(testutil::fixturesDir() + QStringLiteral("/jet-sql-corpus.md"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression entry(QStringLiteral("#### P01-(\\d{3}) [^\\n]*\\n\\n```sql\\n(.*?)\\n```"),
+    static const QRegularExpression entry(QStringLiteral("#### DATA-(\\d{3}) [^\\n]*\\n\\n```sql\\n(.*?)\\n```"),
                                           QRegularExpression::DotMatchesEverythingOption);
     QStringList out;
     for (auto it = entry.globalMatch(text); it.hasNext();) {

@@ -9,7 +9,7 @@
 
 namespace dbtest {
 
-// The DDL entries of the SQL corpus fixture with the given ids ("P01-001" ...), in file order.
+// The DDL entries of the SQL corpus fixture with the given ids ("DATA-001" ...), in file order.
 QStringList corpusStatements(int firstId, int lastId);
 
 class DbTest : public ::testing::Test {

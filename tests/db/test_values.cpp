@@ -130,12 +130,12 @@ TEST_F(DbTest, TextSortsInRussianOrderIgnoringCase) {
     EXPECT_LT(dao::compareText(QStringLiteral("Zebra"), QStringLiteral("арбуз")), 0);
 
     db->Execute(QStringLiteral("CREATE TABLE SPTIPZ ([IDZ] COUNTER, [NAIM] STRING(50))"));
-    for (const char* w : {"ёлка", "Яблоко", "арбуз", "Борис", "Елена", "лекция"})
+    for (const char* w : {"ёлка", "Яблоко", "арбуз", "Борис", "Елена", "лекция", "Zebra", "apple"})
         db->Execute(QStringLiteral("INSERT INTO SPTIPZ (NAIM) VALUES (?)"), {QString::fromUtf8(w)});
     auto rs = db->OpenRecordset(QStringLiteral("SELECT NAIM FROM SPTIPZ ORDER BY NAIM"), dao::dbOpenSnapshot);
     QStringList order;
     for (; !rs->Eof(); rs->MoveNext()) order << rs->value(0).toString();
-    EXPECT_EQ(order.join(u' '), QStringLiteral("арбуз Борис Елена ёлка лекция Яблоко"));
+    EXPECT_EQ(order.join(u' '), QStringLiteral("apple Zebra арбуз Борис Елена ёлка лекция Яблоко"));
 
     // Comparison with a text column ignores case, through a literal or a parameter.
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM SPTIPZ WHERE NAIM = \"ЛЕКЦИЯ\"")), 1);
@@ -147,7 +147,7 @@ TEST_F(DbTest, TextSortsInRussianOrderIgnoringCase) {
     db->Execute(QStringLiteral("CREATE INDEX NAIM ON SPTIPZ (NAIM)"));
     auto t = db->OpenRecordset(QStringLiteral("SPTIPZ"), dao::dbOpenTable);
     t->setIndex(QStringLiteral("NAIM"));
-    EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("арбуз"));
+    EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("apple"));
     t->Seek(QStringLiteral("="), QStringLiteral("ЯБЛОКО"));
     ASSERT_FALSE(t->NoMatch());
     EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("Яблоко"));

@@ -94,19 +94,19 @@ TEST(DbCorpus, EveryStatementRunsThroughTheDatabaseLayer) {
         QString sql = e.sql;
         if (e.kind == QLatin1String("CRITERIA"))
             sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(e.recordSet, sql);
-        if (e.id == QLatin1String("P01-094")) sql.replace(QStringLiteral("=="), QStringLiteral("="));
+        if (e.id == QLatin1String("DATA-094")) sql.replace(QStringLiteral("=="), QStringLiteral("="));
         if (!e.storedQueryName.isEmpty()) {
             db->DeleteQueryDef(e.storedQueryName);
             db->CreateQueryDef(e.storedQueryName, e.sql);
         }
         try {
             run(*db, e, sql);
-            if (e.id == QLatin1String("P06-059"))
+            if (e.id == QLatin1String("CURRENT-032"))
                 failures << e.id + QStringLiteral(": ran, but Jet refuses the text");
             else
                 ++ran;
         } catch (const vb::RuntimeError& err) {
-            if (e.id != QLatin1String("P06-059"))
+            if (e.id != QLatin1String("CURRENT-032"))
                 failures << QStringLiteral("%1: %2 %3\n    %4").arg(e.id).arg(err.number()).arg(err.description(), sql);
         }
     }
@@ -121,26 +121,26 @@ TEST(DbCorpus, ResultNamesAndErrorsAsTheProgramReadsThem) {
     for (const CorpusEntry& e : corpus()) byId.insert(e.id, e);
 
     // Jet's "T.C" names where two tables give the same column.
-    auto rs = db->OpenRecordset(byId[QStringLiteral("P06-009")].sql, dao::dbOpenSnapshot);
+    auto rs = db->OpenRecordset(byId[QStringLiteral("BUILDER-009")].sql, dao::dbOpenSnapshot);
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->value(QStringLiteral("SPPREP.IDP")).toInt(), 12);
-    rs = db->OpenRecordset(byId[QStringLiteral("P02-044")].sql, dao::dbOpenSnapshot);
+    rs = db->OpenRecordset(byId[QStringLiteral("REFBOOKS-032")].sql, dao::dbOpenSnapshot);
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->value(QStringLiteral("spstud.idgg")).toInt(), 1);
     EXPECT_EQ(rs->value(QStringLiteral("SPPRED.NAIM")).toString(), QStringLiteral("Математика"));
 
     // A cross-tab stored query read by its date columns.
-    for (const char* id : {"P10-032", "P10-033"}) {
+    for (const char* id : {"HOURS-032", "HOURS-033"}) {
         const CorpusEntry& e = byId[QString::fromLatin1(id)];
         db->DeleteQueryDef(e.storedQueryName);
         db->CreateQueryDef(e.storedQueryName, e.sql);
     }
-    rs = db->OpenRecordset(byId[QStringLiteral("P10-034")].sql, dao::dbOpenSnapshot);
+    rs = db->OpenRecordset(byId[QStringLiteral("HOURS-034")].sql, dao::dbOpenSnapshot);
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->value(QStringLiteral("14_10_2026")).toInt(), 2);
 
     // An unknown score column is a parameter to Jet: too few parameters.
-    QString bad = byId[QStringLiteral("P07-021")].sql;
+    QString bad = byId[QStringLiteral("JOURNALS-021")].sql;
     bad.replace(QStringLiteral("TRUD"), QStringLiteral("tr5"));
     try {
         db->OpenRecordset(bad, dao::dbOpenSnapshot);
@@ -149,7 +149,7 @@ TEST(DbCorpus, ResultNamesAndErrorsAsTheProgramReadsThem) {
         EXPECT_EQ(e.number(), 3061) << e.description().toStdString();
     }
     // One parenthesis too many.
-    EXPECT_THROW(db->OpenRecordset(byId[QStringLiteral("P06-059")].sql, dao::dbOpenSnapshot), vb::RuntimeError);
+    EXPECT_THROW(db->OpenRecordset(byId[QStringLiteral("CURRENT-032")].sql, dao::dbOpenSnapshot), vb::RuntimeError);
 }
 
 // A cross-tab's columns follow the data: the same text read again after a new pivot value appears.

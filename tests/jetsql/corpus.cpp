@@ -11,7 +11,7 @@ bool CorpusEntry::ddl() const {
     // The creation and upgrade statements of a file (the core's own work), with the two UPDATEs of the
     // column rebuild, which need columns that the table-definition interface appends between them.
     if (kind.startsWith(QLatin1String("CREATE")) || kind.startsWith(QLatin1String("ALTER"))) return true;
-    return id == QLatin1String("P01-045") || id == QLatin1String("P01-048");
+    return id == QLatin1String("DATA-045") || id == QLatin1String("DATA-048");
 }
 
 QList<CorpusEntry> corpus() {
@@ -20,7 +20,8 @@ QList<CorpusEntry> corpus() {
     if (!f.open(QIODevice::ReadOnly)) return out;
     const QString text = QString::fromUtf8(f.readAll());
     static const QRegularExpression entry(
-        QStringLiteral("^#### (P\\d\\d-\\d\\d\\d) · ([^\\n]*)\\n\\n```sql\\n(.*?)\\n```\\n(.*?)(?=^####|^## |\\z)"),
+        QStringLiteral(
+            "^#### ([A-Z][A-Z0-9]*-\\d\\d\\d) · ([^\\n]*)\\n\\n```sql\\n(.*?)\\n```\\n(.*?)(?=^####|^## |\\z)"),
         QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+):([^}]*)\\}"));
     static const QRegularExpression stored(QStringLiteral("the SQL of the stored query (\\w+)"));

@@ -6,7 +6,7 @@
 namespace jettest {
 
 struct CorpusEntry {
-    QString id;               // "P06-059"
+    QString id;               // "CURRENT-032"
     QString kind;             // SELECT, UPDATE, DELETE, INSERT, TRANSFORM, CRITERIA, CREATE TABLE, ...
     QString sql;              // placeholders filled with their examples
     QString notes;            // the lines after the block

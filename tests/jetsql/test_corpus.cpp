@@ -45,7 +45,7 @@ Outcome run(TestDb& db, const QString& jetSql) {
 QStringList variants(const CorpusEntry& e) {
     QString sql = e.sql;
     if (e.kind == QLatin1String("CRITERIA")) sql = QStringLiteral("SELECT * FROM %1 WHERE %2").arg(e.recordSet, sql);
-    if (e.id == QLatin1String("P01-094")) {
+    if (e.id == QLatin1String("DATA-094")) {
         // The operator is "=" for one position and ">" for the other.
         return {QString(sql).replace(QStringLiteral("=="), QStringLiteral("=")),
                 QString(sql).replace(QStringLiteral("=="), QStringLiteral(">"))};
@@ -62,51 +62,51 @@ struct Expect {
 };
 
 const Expect kExpected[] = {
-    {"P01-051", "NAIM", "Май"},
-    {"P01-072", "PRO", "1*. 06.09.1999-19.09.1999 Основное;2. 06.09.1999-19.09.1999 Второе"},
-    {"P01-075", "n", "06.09.1999 - 19.09.1999;06.09.1999 - 19.09.1999"},
-    {"P01-092", nullptr, nullptr, 7},
-    {"P02-001", "", "46266"},
-    {"P02-007", "g", "ИС-11"},
+    {"DATA-051", "NAIM", "Май"},
+    {"DATA-072", "PRO", "1*. 06.09.1999-19.09.1999 Основное;2. 06.09.1999-19.09.1999 Второе"},
+    {"DATA-075", "n", "06.09.1999 - 19.09.1999;06.09.1999 - 19.09.1999"},
+    {"DATA-092", nullptr, nullptr, 7},
+    {"SETTINGS-001", "", "46266"},
+    {"SETTINGS-007", "g", "ИС-11"},
     // Null + text is Null, and Null sorts first.
-    {"P02-013", "GR,SPEC,FIN", "ЭК-31|38.02.01 Экономика|Да;ИС-11|09.02.07 Информационные системы|Нет"},
-    {"P02-015", "KAUDI,KOL2,TIM11", "101|25|9:00:00;102| |NULL"},
-    {"P02-020", "ALLD,RABD", "Да|Нет;Да|Да;Нет|"},
-    {"P02-026", "DEY1,FW1", "Да|2;Нет|1"},
-    {"P02-034", "Count-ID", "7"},
-    {"P02-038", "ID,TRASP,TZAP,URT,GRUP,SPKAUD.MEMO",
+    {"REFBOOKS-001", "GR,SPEC,FIN", "ЭК-31|38.02.01 Экономика|Да;ИС-11|09.02.07 Информационные системы|Нет"},
+    {"REFBOOKS-003", "KAUDI,KOL2,TIM11", "101|25|9:00:00;102| |NULL"},
+    {"REFBOOKS-008", "ALLD,RABD", "Да|Нет;Да|Да;Нет|"},
+    {"REFBOOKS-014", "DEY1,FW1", "Да|2;Нет|1"},
+    {"REFBOOKS-022", "Count-ID", "7"},
+    {"REFBOOKS-026", "ID,TRASP,TZAP,URT,GRUP,SPKAUD.MEMO",
      "1001|Основное (вер.1)|Занятие|2|ИС-11|Компьютерный;1002|Основное (вер.1)|Занятие|3|ИС-11|Компьютерный;"
      "1008|Текущее|Занятие|2|ИС-11|Компьютерный;1004|Текущее|Занятие|2|ИС-11|Компьютерный;"
      "1005|Текущее|Занятие|3|ИС-11|Компьютерный;1007|Текущее|Занятие|1|ИС-11|Компьютерный"},
-    {"P02-044", "ID,spstud.idgg,SPGRUP.NAIM,SPPRED.NAIM,DAT",
+    {"REFBOOKS-032", "ID,spstud.idgg,SPGRUP.NAIM,SPPRED.NAIM,DAT",
      "1001|1|ИС-11|Математика|36410;1002|1|ИС-11|Физика|36410"},
-    {"P03-018", "s", "№1, 06.09.1999-19.09.1999, Основное"},
-    {"P04-024", "FAMIO,SPKAF.NAIM,SPPREP.IDA,KAUDI,SPKAUD.MEMO,SPAUD.NAIM,IDG",
+    {"BOARD-001", "s", "№1, 06.09.1999-19.09.1999, Основное"},
+    {"CONTENTS-017", "FAMIO,SPKAF.NAIM,SPPREP.IDA,KAUDI,SPKAUD.MEMO,SPAUD.NAIM,IDG",
      "Иванов И.И.|Информатики|5|101|Компьютерный|Компьютерный класс|5"},
-    {"P04-025", "", "12|Иванов И.И.|2|70|35"},
-    {"P04-031", "IDG,Count-IDN,Sum-CHSEM,Sum-CUR,OST,OTK,NAZNA2", "5|2|70|12|58|2|50"},
-    {"P05-022", "", "5|2;6|1;8|1"},
-    {"P05-025", "IDN,PREDMET,OTDELENIE,Count-ID", "5|Математика|ИС|2;6|Физика|ИС|1"},
-    {"P06-009", "SPPREP.IDP,SPNAGR.IDP", "12|12;14|14"},
-    {"P06-017", "", "5|2;7|1"},
-    {"P06-046", nullptr, nullptr, 1},
-    {"P06-049", "SPNAGR.IDN,Count-ID,Count-IDP", "5|1|1;6|NULL|NULL"},
-    {"P06-065", nullptr, nullptr, 3},
-    {"P07-012", "IDN,CH2,NAZNA2,POTOK,TIPZ,OST", "5|40|20|Нет|Лекция|20;8|30|10|Да|Практика|20"},
-    {"P07-022", "", "46309;46310"},
-    {"P09-009", "", "12|Иванов И.И.|70|12|58|10|2|2.5|50;14|петров П.П.|30|2|28|2|0|1|10"},
-    {"P09-011", "idd,AUD,OST", "5|101 Компьютерный|58;6|102|28"},
-    {"P09-013", "IDN,Count-ID", ""},
-    {"P10-001", "FAMIO,CNT,CNTI2,5,6", "Иванов И.И.|4|8|4|NULL;петров П.П.|1|2|NULL|1"},
-    {"P10-007", "", "12|4;14|1"},
-    {"P10-013", "", "12|Иванов И.И.|4|8|3|1;14|петров П.П.|1|2|NULL|1"},
-    {"P10-024", "SPPREP_1.FAMIO,UROKI.IDP", ""},
-    {"P10-029", "", "12|4|1|2|1"},
-    {"P10-030", "GRP,CNT,CNTI2,01_10_2026,14_10_2026,15_10_2026", "ИС-11|4|8|1|2|1"},
-    {"P10-039", "", "1|46296|12;2|46309|12;1|46310|12"},
-    {"P10-043", "", "1|Б|-1|0|1"},
-    {"P11-028", "COUNT", "1"},
-    {"P12-025", nullptr, nullptr, 2},
+    {"CONTENTS-018", "", "12|Иванов И.И.|2|70|35"},
+    {"CONTENTS-024", "IDG,Count-IDN,Sum-CHSEM,Sum-CUR,OST,OTK,NAZNA2", "5|2|70|12|58|2|50"},
+    {"PANEL-004", "", "5|2;6|1;8|1"},
+    {"PANEL-007", "IDN,PREDMET,OTDELENIE,Count-ID", "5|Математика|ИС|2;6|Физика|ИС|1"},
+    {"BUILDER-009", "SPPREP.IDP,SPNAGR.IDP", "12|12;14|14"},
+    {"BUILDER-017", "", "5|2;7|1"},
+    {"CURRENT-019", nullptr, nullptr, 1},
+    {"CURRENT-022", "SPNAGR.IDN,Count-ID,Count-IDP", "5|1|1;6|NULL|NULL"},
+    {"CURRENT-038", nullptr, nullptr, 3},
+    {"JOURNALS-012", "IDN,CH2,NAZNA2,POTOK,TIPZ,OST", "5|40|20|Нет|Лекция|20;8|30|10|Да|Практика|20"},
+    {"JOURNALS-022", "", "46309;46310"},
+    {"FULFIL-005", "", "12|Иванов И.И.|70|12|58|10|2|2.5|50;14|петров П.П.|30|2|28|2|0|1|10"},
+    {"FULFIL-007", "idd,AUD,OST", "5|101 Компьютерный|58;6|102|28"},
+    {"FULFIL-009", "IDN,Count-ID", ""},
+    {"HOURS-001", "FAMIO,CNT,CNTI2,5,6", "Иванов И.И.|4|8|4|NULL;петров П.П.|1|2|NULL|1"},
+    {"HOURS-007", "", "12|4;14|1"},
+    {"HOURS-013", "", "12|Иванов И.И.|4|8|3|1;14|петров П.П.|1|2|NULL|1"},
+    {"HOURS-024", "SPPREP_1.FAMIO,UROKI.IDP", ""},
+    {"HOURS-029", "", "12|4|1|2|1"},
+    {"HOURS-030", "GRP,CNT,CNTI2,01_10_2026,14_10_2026,15_10_2026", "ИС-11|4|8|1|2|1"},
+    {"TIMESHEETS-005", "", "1|46296|12;2|46309|12;1|46310|12"},
+    {"TIMESHEETS-009", "", "1|Б|-1|0|1"},
+    {"EXCHANGE-013", "COUNT", "1"},
+    {"SAMPLE-004", nullptr, nullptr, 2},
 };
 
 QString cell(const QVariant& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
@@ -158,7 +158,7 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
         }
         for (const QString& sql : variants(e)) {
             Outcome o = run(db, sql);
-            if (e.id == QLatin1String("P06-059")) {
+            if (e.id == QLatin1String("CURRENT-032")) {
                 // One "(" too many: Jet refuses the text, so must the translation.
                 ++expectedFailures;
                 if (o.translated) failures << e.id + QStringLiteral(": expected a syntax error, got ") + o.sql;
@@ -213,7 +213,7 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
     EXPECT_GE(storedDefs, 15);
     EXPECT_EQ(expectedFailures, 1);
     EXPECT_EQ(checked, static_cast<int>(std::size(kExpected)));
-    EXPECT_EQ(duplicateReads, 2);  // P04-022 IDG, P07-002 IDGG
+    EXPECT_EQ(duplicateReads, 2);  // CONTENTS-015 IDG, JOURNALS-002 IDGG
     EXPECT_GT(readsChecked, 800);
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failures:\n" << failures.join(u'\n').toStdString();
     std::printf(
@@ -226,7 +226,7 @@ TEST(JetCorpus, EveryStatementOnTheProgramsDatabaseTranslatesAndRuns) {
 TEST(JetCorpus, UnknownScoreColumnFails) {
     TestDb db;
     for (const CorpusEntry& e : corpus()) {
-        if (e.id != QLatin1String("P07-021") && e.id != QLatin1String("P07-023")) continue;
+        if (e.id != QLatin1String("JOURNALS-021") && e.id != QLatin1String("JOURNALS-023")) continue;
         Outcome ok = run(db, e.sql);
         EXPECT_TRUE(ok.ran) << ok.error.toStdString();
         Outcome bad = run(db, QString(e.sql).replace(QStringLiteral("TRUD"), QStringLiteral("tr5")));

@@ -2,10 +2,10 @@
 
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/collation.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
-#include <QCollator>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -19,7 +19,7 @@ const QMap<QString, QList<Column>>& schemaTables() {
         QFile f(testutil::fixturesDir() + QStringLiteral("/jet-sql-corpus.md"));
         if (!f.open(QIODevice::ReadOnly)) return out;
         const QString text = QString::fromUtf8(f.readAll());
-        const int at = text.indexOf(QStringLiteral("## Appendix A"));
+        const int at = text.indexOf(QStringLiteral("## The full schema after the first opening"));
         const QStringList lines = text.mid(at).split(u'\n');
         static const QRegularExpression row(QStringLiteral("^\\| `(\\w+)` \\| ([^|]+) \\|"));
         for (const QString& line : lines) {
@@ -60,18 +60,6 @@ const QMap<QString, QList<Column>>& schemaTables() {
 }
 
 namespace {
-
-// Text order of the tests: Russian alphabetical, letters of any case alike.
-int collate(void*, int la, const void* a, int lb, const void* b) {
-    static QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Russian, QLocale::Russia));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
-    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
-    return collator.compare(sa, sb);
-}
 
 QVariant value(sqlite3_stmt* st, int i) {
     switch (sqlite3_column_type(st, i)) {
@@ -167,7 +155,9 @@ TestDb::TestDb(bool withRows) {
     // A double-quoted name is a name: no fallback to a text literal.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_create_collation(db_, "JETTEXT", SQLITE_UTF8, nullptr, collate);
+    // The program's own text order, the one its files are written with.
+    sqlite3_create_collation_v2(db_, dao::detail::kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr,
+                                dao::detail::jetTextCollation, nullptr);
     jetsql::registerFunctions(db_);
     for (auto it = schemaTables().begin(); it != schemaTables().end(); ++it) {
         QStringList defs;

@@ -1,6 +1,8 @@
 // The week of the cycle, the reference calendar, the active project and the SQL date text.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QLocale>
 
 #include "data/globals.h"
@@ -139,6 +141,47 @@ TEST(WeekCycle, ProjectsOnTheDatabase) {
     EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
     EXPECT_EQ(OsnDate(vb::ToSerial(QDate(2026, 9, 10))), 36412);  // week 1 as the neutral week
     EXPECT_THROW(GetProject(QDate(2026, 9, 10), fw, d1, d2), std::exception);
+}
+
+TEST(WeekCycle, AProjectWithAnUnreadableDateSpoilsOnlyTheDatesItCovers) {
+    SchemaDb db;
+    KolNedGuard k(2);
+    // Values the program never writes itself (another tool may): the layer's type checks are taken off.
+    ASSERT_EQ(
+        sqlite3_exec(DB->handle(),
+                     "DROP TRIGGER IF EXISTS \"_jet_chk_SPRASP_i\"; DROP TRIGGER IF EXISTS \"_jet_chk_SPRASP_u\";",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const struct {
+        const char* what;
+        const char* dat1;  // SQLite values of the spoilt project (lower IDR, FW 1)
+        const char* dat2;
+        QDate date;
+        int week;  // 2: the sound project (FW 0) decides; 1: the spoilt one's error
+    } cases[] = {
+        {"a start that is no date", "'не дата'", "46631", QDate(2026, 9, 10), 2},
+        {"an empty start", "NULL", "46631", QDate(2026, 9, 10), 2},
+        {"an empty end", "46267", "NULL", QDate(2026, 9, 10), 2},
+        {"an end that is no date, before the start", "46631", "'не дата'", QDate(2026, 9, 10), 2},
+        {"an end that is no date, after the start", "46267", "'не дата'", QDate(2026, 9, 10), 1},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("DELETE FROM SPRASP;"));
+        const QString insert = QStringLiteral("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW) VALUES (?, ?, True, ?);");
+        db.exec(insert, {QDate(2026, 9, 2), QDate(2027, 6, 30), 1});
+        db.exec(insert, {QDate(2026, 9, 2), QDate(2027, 6, 30), 0});
+        const QString spoil = QStringLiteral(
+                                  "UPDATE SPRASP SET DAT1 = %1, DAT2 = %2 WHERE IDR = (SELECT Min(IDR) FROM "
+                                  "SPRASP);")
+                                  .arg(QString::fromUtf8(c.dat1), QString::fromUtf8(c.dat2));
+        ASSERT_EQ(sqlite3_exec(DB->handle(), spoil.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(NomNed(c.date), c.week) << c.what;
+        // Monday 14 September is week 1 of the sound project, week 2 of the spoilt one.
+        if (c.week == 2) {
+            EXPECT_EQ(OsnDate(QDate(2026, 9, 13)), QDate(1999, 9, 19)) << c.what;
+            EXPECT_EQ(NomNed(QDate(2026, 9, 14)), 1) << c.what;
+        }
+    }
 }
 
 TEST(Dates, SqlDateIsMonthDayYearWithSlashesWhateverTheLocale) {

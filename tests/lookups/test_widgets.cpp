@@ -110,6 +110,11 @@ TEST(TypeAhead, IndexOfTheTextComparesExactly) {
     EXPECT_EQ(ComboIndex(&combo), -1);
     combo.setCurrentIndex(0);
     EXPECT_EQ(ComboIndex(&combo), 0);
+    // The selection stands after its text was edited, whether the new text names another item or none.
+    for (const char* typed : {"Механика", "Матем", ""}) {
+        combo.setEditText(QString::fromUtf8(typed));
+        EXPECT_EQ(ComboIndex(&combo), 0) << typed;
+    }
 }
 
 TEST(TypeAhead, SelectionWidensOneCharacterToTheLeft) {

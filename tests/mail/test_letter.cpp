@@ -197,7 +197,7 @@ TEST_F(SupportLetter, BadContactRefusedWithItsFault) {
 
 TEST_F(SupportLetter, SentLetterCarriesTextFilesAndLogs) {
     testutil::writeFile(dir.file("схема.txt"), "план");
-    testutil::writeFile(dir.file("logger"), "01.03.2026 (9:00:00): Запуск\n\r\n");
+    testutil::writeFile(dir.file("logger"), "01.03.2026 (9:00:00): Запуск\n");
     auto f = filled();
     f->Text1->setText(QStringLiteral("  Вопрос  "));
     f->setAttachment(1, dir.file("схема.txt"));

@@ -92,7 +92,7 @@ inline QString handOver(const QString& name) {
 inline QStringList logActions(const testutil::TempAppDir& dir) {
     const QString text = QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger"))));
     QStringList out;
-    for (const QString& entry : text.split(QStringLiteral("\n\r\n"), Qt::SkipEmptyParts)) {
+    for (const QString& entry : text.split(u'\n', Qt::SkipEmptyParts)) {
         const int at = entry.indexOf(QStringLiteral("): "));
         out << (at < 0 ? entry : entry.mid(at + 3));
     }

@@ -24,10 +24,17 @@ TEST(DateSerial, BothWays) {
 }
 
 TEST(DateSerial, TimeFraction) {
-    const QDateTime dt(QDate(2026, 12, 11), QTime(18, 0, 0));
-    EXPECT_DOUBLE_EQ(ToSerial(dt), 46367.75);
-    EXPECT_EQ(DateTimeFromSerial(46367.75), dt);
-    EXPECT_EQ(DateFromSerial(46367.75), QDate(2026, 12, 11));
+    struct Case { QDateTime when; double serial; };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 12, 11), QTime(18, 0, 0)), 46367.75},
+        // Before 30.12.1899 the fraction counts away from zero: 18:00 on day -1 is -1.75, not -0.25.
+        {QDateTime(QDate(1899, 12, 29), QTime(18, 0, 0)), -1.75},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(ToSerial(c.when), c.serial) << c.serial;
+        EXPECT_EQ(DateTimeFromSerial(c.serial), c.when) << c.serial;
+        EXPECT_EQ(DateFromSerial(c.serial), c.when.date()) << c.serial;
+    }
 }
 
 TEST(Rounding, HalfToEven) {
@@ -79,6 +86,7 @@ TEST(LikeOperator, Patterns) {
         {"@mail.ru", "?*@?*.*?", false},
         {"a1b", "?#?", true},
         {"ab", "?#?", false},
+        {"abc", "?#?", false},
         {"Б", "[А-Я]", true},
         {"б", "[А-Я]", false},
         {"x", "[!a-c]", true},

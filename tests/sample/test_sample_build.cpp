@@ -202,12 +202,14 @@ TEST_F(FullSample, StudentsKeepTheirShape) {
     const int perGroup[] = {3, 2, 3, 3, 3, 2, 2, 4, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     for (int g = 1; g <= 25; ++g)
         EXPECT_EQ(count("SELECT COUNT(*) FROM SPSTUD WHERE IDG=?", {g}), perGroup[g - 1]) << g;
-    // Names agree with the sex.
+    // Names agree with the sex, and every patronymic is a correctly formed one (Сергеевич, not Сергевич).
+    const QStringList stems{"Иванов",   "Петров",   "Сергеев", "Андреев", "Алексеев", "Викторов", "Николаев",
+                            "Дмитриев", "Михайлов", "Юрьев",   "Олегов",  "Павлов",   "Романов"};
     auto rs = DB->OpenRecordset("SELECT FAM, OTCH, POL FROM SPSTUD ORDER BY IDS", dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
         const bool woman = rs->value(2).toBool();
-        EXPECT_EQ(rs->value(1).toString().endsWith(woman ? "вна" : "вич"), true)
-            << rs->value(1).toString().toStdString();
+        const QString otch = rs->value(1).toString();
+        EXPECT_TRUE(otch.endsWith(woman ? "на" : "ич") && stems.contains(otch.chopped(2))) << otch.toStdString();
         EXPECT_EQ(rs->value(0).toString().endsWith(u'а'), woman) << rs->value(0).toString().toStdString();
     }
 }

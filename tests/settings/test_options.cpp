@@ -317,6 +317,14 @@ TEST_F(OptionsDb, LessonsPerDayAndLessonZeroStayWhileInUse) {
     EXPECT_TRUE(NulUr);
 }
 
+TEST_F(OptionsDb, LessonsPerDayAreStoredAsChosenAtBothEnds) {
+    for (int n : {4, 20}) {
+        ok([n](frmOptions& d) { d.Text1->setValue(n); });
+        EXPECT_EQ(stored("UrMax").toInt(), n);
+        EXPECT_EQ(KolUr, n);
+    }
+}
+
 TEST_F(OptionsDb, TextsAreTrimmedAndBlanksStoredAsNull) {
     ok([](frmOptions& d) {
         d.Text6->setText("   ");

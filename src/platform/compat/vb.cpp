@@ -22,7 +22,7 @@ double ToSerial(const QDate& d) { return static_cast<double>(kEpoch.daysTo(d)); 
 double ToSerial(const QDateTime& dt) {
     const double day = ToSerial(dt.date());
     const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-    // Before the epoch the fraction counts away from zero, as the original serials do.
+    // Before the epoch the fraction counts away from zero: 18:00 on day -1 is -1.75, as date serials are kept.
     return day >= 0 ? day + frac : day - frac;
 }
 

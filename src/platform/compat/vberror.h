@@ -1,6 +1,6 @@
 #pragma once
 // The run-time error object shared by the platform layers: a number in the style of
-// the original engine (3022 duplicate key, 13 type mismatch, ...) and a description,
+// the Jet engine and the run time (3022 duplicate key, 13 type mismatch, ...) and a description,
 // so that messages built as "number description" read the same everywhere.
 #include <QString>
 #include <exception>

@@ -1,4 +1,7 @@
-// The JETTEXT order: Russian alphabetical, letter case ignored, ё sorted with е.
+// The JETTEXT order: Russian alphabetical, letter case ignored, ё sorted with е. Compiled into the database
+// layer and into the loadable SQLite extension alike (see collation.h).
+#include "platform/db/collation.h"
+
 #include <QString>
 
 #include "platform/db/db.h"
@@ -33,6 +36,10 @@ int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype n
     }
     if (na != nb) return na < nb ? -1 : 1;
     return tie;
+}
+
+int jetTextCollation(void*, int na, const void* a, int nb, const void* b) {
+    return compareUtf16(static_cast<const char16_t*>(a), na / 2, static_cast<const char16_t*>(b), nb / 2);
 }
 }  // namespace detail
 

@@ -11,10 +11,6 @@ namespace detail {
 
 namespace {
 
-int jetTextCollation(void*, int na, const void* a, int nb, const void* b) {
-    return compareUtf16(static_cast<const char16_t*>(a), na / 2, static_cast<const char16_t*>(b), nb / 2);
-}
-
 QString keyOf(const QString& name) { return name.toUpper(); }
 
 // Counts the rows written per table, so that record sets know which of their rows to read again.
@@ -365,7 +361,7 @@ sqlite3* openConnection(const QString& path, int flags) {
     // Bulk writes inside one transaction stay in memory instead of spilling to the file.
     // A term of lessons with its journal rows and indexes needs more than 32 MB.
     sqlite3_exec(h, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(h, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
+    sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
     jetsql::registerFunctions(h);
     return h;
 }

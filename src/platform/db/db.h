@@ -262,7 +262,7 @@ public:
     int Type() const;
     int Size() const;
     bool isNull() const { return Value().isNull(); }
-    // Numbers as the original engine gives them: a true Boolean is -1.
+    // Numbers as Jet gives them: a true Boolean is -1.
     int toInt() const { return int(toLongLong()); }
     qlonglong toLongLong() const;
     double toDouble() const;

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/db/collation.h"
 #include "platform/db/db.h"
 #include "platform/jetsql/jetsql.h"
 
@@ -22,8 +23,6 @@ namespace dao::detail {
 [[noreturn]] void fail(int number, const QString& description);
 [[noreturn]] void failSqlite(sqlite3* db, int rc);
 QString jetText(int number, const QString& arg = {});
-
-int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype nb);
 
 // An SQLite identifier in double quotes.
 QString qid(const QString& name);

@@ -1,0 +1,21 @@
+#pragma once
+// The program's text order, JETTEXT: Russian alphabetical, letter case ignored, ё sorted with е.
+//
+// This one source orders the texts of the program's database layer and of the loadable SQLite extension
+// laid beside the program (so that the sqlite3 shell and other SQLite tools can sort, compare and check
+// the program's files): an index built by one is read the same way by the other.
+#include <QtGlobal>
+
+namespace dao::detail {
+
+// The name under which the order is registered on a connection; text columns are declared with it.
+inline constexpr char kTextOrderName[] = "JETTEXT";
+
+// Compares two UTF-16 texts: < 0, 0, > 0.
+int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype nb);
+
+// The same as an SQLite collation callback on UTF-16 texts (lengths in bytes); registered with
+// SQLITE_UTF16_ALIGNED.
+int jetTextCollation(void*, int na, const void* a, int nb, const void* b);
+
+}  // namespace dao::detail
