@@ -281,7 +281,7 @@ void frmSPRAV::Ref() {
     switch (kind) {
         case 0: def.SprSQL = WorkloadSQL(view(), chosenKey(), ChasUr); break;
         case 10: def.SprSQL = LessonTimesSQL(chosenKey()); break;
-        case 15: def.SprSQL = StudentsSQL(chosenKey(), Cm1[1]->isVisible() ? Cm1[1]->currentIndex() : -1); break;
+        case 15: def.SprSQL = StudentsSQL(chosenKey(), Cm1[1]->isVisibleTo(this) ? Cm1[1]->currentIndex() : -1); break;
         default: break;
     }
     SprRows read;

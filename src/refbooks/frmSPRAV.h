@@ -16,6 +16,7 @@ class QLabel;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct WorkloadSums;
 
 // The reference books' hand-over values to the record editor and the lesson journal.
 inline qint32 SprID = 0;       // the row to edit or copy; 0 a new row; -1 lesson 0 of the lesson times
@@ -53,8 +54,8 @@ public:
     static void setClock(std::function<QDateTime()> clock);
 
     // ---- Events and operations ----
+    // The main window shows and hides its Действия menu as reference book windows come and go in front.
     void Form_Activate();
-    void Form_Deactivate();
     void Form_Resize();
     // Keys of the window, seen before its controls; true when consumed.
     bool Form_KeyDown(int keyCode, int shift);
@@ -92,7 +93,7 @@ protected:
 
 private:
     void buildControls();
-    void ShowTotals(const struct WorkloadSums& sums);
+    void ShowTotals(const WorkloadSums& sums);
     void RefLinked(QTreeWidgetItem* item);
     void AddRow();
     void EditRow(QTreeWidget* list);

@@ -342,7 +342,7 @@ void frmSPRAV::OpenEditor(QTreeWidget* list) {
     SkipOnError([&] {
         TipSpr = static_cast<qint16>(def.Kind);
         SprFiltrID = 0;
-        if (Cm1[0]->isVisible() && chosenKey()) SprFiltrID = *chosenKey();
+        if (Cm1[0]->isVisibleTo(this) && chosenKey()) SprFiltrID = *chosenKey();
         DialOK = false;
         if (hooks().editor) hooks().editor();
         if (!DialOK) {

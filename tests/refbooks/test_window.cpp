@@ -1,9 +1,11 @@
 // The reference book window: activation, filters kept across openings, layout, sorting, keys and the hand-over
 // to the record editor.
 #include <QAction>
+#include <QLineEdit>
 #include <QToolBar>
 
 #include "data/globals.h"
+#include "data/lists.h"
 #include "data/lookups.h"
 #include "window_fixture.h"
 
@@ -320,4 +322,70 @@ TEST_F(Window, ToolBarShowsTheKindsButtons) {
     EXPECT_EQ(visible, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel"}));
     EXPECT_EQ(w->Toolbar1->actions().size(), 17);
     EXPECT_EQ(w->SprKind(), 16);
+}
+
+TEST_F(Window, StudentsFilterByGroupAndSubgroup) {
+    const int a = group("А-1"), b = group("Б-2");
+    for (int gg : {0, 1, 2, 1})
+        add("SPSTUD", "IDS", {{"FAM", "Студент" + QString::number(gg)}, {"IDG", b}, {"IDGG", gg}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Чужой"}, {"IDG", a}, {"IDGG", 0}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexStud", "1");
+    auto w = open(15);
+    EXPECT_TRUE(w->Cm1[1]->isVisibleTo(w.get()));
+    QStringList entries;
+    for (int i = 0; i < w->Cm1[1]->count(); ++i) entries << w->Cm1[1]->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Все подгруппы", "0 (группа полностью)", "1", "2"}));
+    EXPECT_EQ(w->Cm1[1]->currentIndex(), 0);
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Студент0", "Студент1", "Студент1", "Студент2"}));
+    w->Cm1[1]->setCurrentIndex(1);  // the whole group only
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Студент0"}));
+    w->Cm1[1]->setCurrentIndex(2);
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"1", "1"}));
+    // The view letter does not switch in the students window.
+    w->Метка2_MouseDown(0, 1);
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+}
+
+TEST_F(Window, TypingInTheFilterChoosesAndRefills) {
+    const int s = teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    workload({s, group("А"), idd, idt});
+    auto w = open(0);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 0);
+    QLineEdit* edit = w->Cm1[0]->lineEdit();
+    edit->setText("см");
+    emit edit->textEdited("см");
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+
+    // Leaving the combo with a text that matches nothing clears it and keeps the list.
+    edit->setText("xyz");
+    ComboAutoFind(w->Cm1[0]);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+}
+
+TEST_F(Window, ImportHandsOverTheKindAndTheLessonTimesGroup) {
+    const int idg = group("А-1");
+    QList<int> seen;
+    frmSPRAV::hooks().import = [&] {
+        seen << TipSpr << SprFiltrID;
+        add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", idg}});
+    };
+    auto w = open(10);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "А-1");
+    w->Toolbar1_ButtonClick("keyImp");
+    EXPECT_EQ(seen, (QList<int>{10, idg}));
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"8:30"}));
+}
+
+TEST_F(Window, F1OpensTheManualInEveryKind) {
+    for (int kind : {0, 7}) {
+        auto w = open(kind);
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_TRUE(w->Form_KeyDown(112, 1));
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено.")) << kind;
+    }
 }
