@@ -1,0 +1,391 @@
+// The reference book window: activation, filters kept across openings, layout, sorting, keys and the hand-over
+// to the record editor.
+#include <QAction>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "data/globals.h"
+#include "data/lists.h"
+#include "data/lookups.h"
+#include "window_fixture.h"
+
+TEST_F(Window, ADictionaryRefillsOnActivationOnlyInALaterSecond) {
+    auto w = open(5);
+    EXPECT_EQ(w->windowTitle(), "Типы аудиторий");
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Лекционная"}));
+    roomType("Актовый зал");
+
+    w->Form_Activate();  // the same second as the load
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+    now = now.addMSecs(999);
+    w->Form_Activate();  // still the same second of the clock
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+    now = now.addSecs(1);
+    w->Form_Activate();
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Актовый зал", "Лекционная"}));
+
+    // A clock set back changes nothing until it passes the last handled second again.
+    roomType("Спортзал");
+    now = now.addSecs(-60);
+    w->Form_Activate();
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 2);
+    now = now.addSecs(61);
+    w->Form_Activate();
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
+}
+
+TEST_F(Window, WorkloadRestoresItsViewAndFilterAndStoresThemAtClosing) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g1 = group("А-1"), g2 = group("Б-2");
+    workload({idp, g1, idd, idt, 72, 36, 4});
+    workload({idp, g2, idd, idt, 60, 30, 2});
+    workload({idp, g2, idd, idt, 40, 20, 1});
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "1");
+
+    auto w = open(0);
+    EXPECT_EQ(w->view(), 1);
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+    EXPECT_EQ(w->Метка2[0]->toolTip(), "Нагрузка группы");
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"Б-2", "Б-2"}));
+    EXPECT_EQ(w->def.SortCol, 2);
+    EXPECT_EQ(w->def.SortCol2, 2);
+    EXPECT_EQ(w->Label1[1]->text(), "100");
+    EXPECT_EQ(w->Label1[3]->text(), "100 (72)");
+    EXPECT_EQ(w->Label1[3]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    // The view switch goes to the selected row's teacher.
+    w->Метка2_MouseDown(0, 1);
+    EXPECT_EQ(w->view(), 2);
+    w->Метка2_MouseDown(0, 2);
+    w->Метка2_MouseDown(0, 2);
+    EXPECT_EQ(w->view(), 0);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
+    EXPECT_EQ(w->Label1[3]->text(), "172");
+    w->close();
+    EXPECT_EQ(user("Tip"), "0");
+    EXPECT_EQ(user("ListIndex"), "0");
+
+    auto again = open(0);
+    EXPECT_EQ(again->view(), 0);
+    EXPECT_EQ(again->Cm1[0]->currentText(), "Смирнова А.А.");
+}
+
+TEST_F(Window, SavedFilterOutOfRangeFallsBackAndNothingChosenStoresNothing) {
+    teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    settings::SaveSetting("User", "Tip", "5");
+    settings::SaveSetting("User", "ListIndex", "40");
+    auto w = open(0);
+    EXPECT_EQ(w->view(), 0);
+    EXPECT_EQ(w->def.SortCol, 3);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
+
+    settings::SaveSetting("User", "ListIndex", "7");
+    w->Cm1[0]->setCurrentIndex(-1);
+    w->close();
+    EXPECT_EQ(user("ListIndex"), "7");
+    EXPECT_EQ(user("Tip"), "5");
+
+    // The students window stores -1 with no group chosen.
+    auto students = open(15);
+    students->Cm1[0]->setCurrentIndex(-1);
+    students->close();
+    EXPECT_EQ(user("ListIndexStud"), "-1");
+}
+
+TEST_F(Window, LessonTimesKeepTheirGroupAndTextOrder) {
+    const int g1 = group("А-1"), g2 = group("Б-2");
+    for (int ur : {2, 10, 1}) add("UR_TIME", "IDUR", {{"IDUR", ur}, {"NAIM", "общее"}, {"IDG", 0}});
+    for (int ur : {3, 0}) add("UR_TIME", "IDUR", {{"IDUR", ur}, {"NAIM", "своё"}, {"IDG", g2}});
+    (void)g1;
+    settings::SaveSetting("User", "ListIndexUrTime", "1");
+    auto w = open(10);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"0", "3"}));
+    EXPECT_EQ(column(w->Спр, 3), (QStringList{"-1", "3"}));
+    w->Cm1[0]->setCurrentIndex(-1);
+    w->Ref();
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"1", "10", "2"}));
+    w->Cm1[0]->setCurrentIndex(0);
+    w->close();
+    EXPECT_EQ(user("ListIndexUrTime"), "0");
+}
+
+TEST_F(Window, ColumnClicksSortAndReverse) {
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("Б"), idd, idt, 10});
+    workload({idp, group("В"), idd, idt, 30});
+    workload({idp, group("А"), idd, idt, 20});
+    auto w = open(0);
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"А", "Б", "В"}));  // the teacher view sorts by group
+    w->Спр_ColumnClick(1);                                       // the key column: ignored
+    EXPECT_EQ(w->def.SortCol, 3);
+    w->Спр_ColumnClick(3);  // the current sort column reverses
+    EXPECT_TRUE(w->def.SortDesc);
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"В", "Б", "А"}));
+    w->Спр_ColumnClick(8);  // another column sorts in the current direction
+    EXPECT_EQ(w->def.SortCol, 8);
+    EXPECT_TRUE(w->def.SortDesc);
+    EXPECT_EQ(column(w->Спр, 7), (QStringList{"30", "20", "10"}));
+    w->Спр_ColumnClick(8);
+    EXPECT_FALSE(w->def.SortDesc);
+    EXPECT_EQ(column(w->Спр, 7), (QStringList{"10", "20", "30"}));
+}
+
+TEST_F(Window, LayoutFollowsTheWindowHeight) {
+    auto w = open(0);
+    w->resize(800, 400);  // 6000 twips high
+    w->Form_Resize();
+    EXPECT_EQ(w->Спр->geometry(), QRect(3, 40, 793, 200));
+    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 143));
+    EXPECT_EQ(w->Label1[0]->y(), 385);
+    // The workload's teacher column keeps its minimum in a narrow window; the key columns stay hidden.
+    w->resize(200, 400);
+    w->Form_Resize();
+    EXPECT_EQ(w->Спр->columnWidth(1), 1400 / 15);
+    EXPECT_EQ(w->Спр->columnWidth(0), 0);
+    EXPECT_EQ(w->Спр->columnWidth(18), 0);
+    // Too low for the linked list: it keeps its last place.
+    w->resize(800, 400);
+    w->Form_Resize();
+    w->resize(800, 100);
+    w->Form_Resize();
+    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 143));
+
+    auto other = open(7);
+    other->resize(800, 400);
+    other->Form_Resize();
+    EXPECT_EQ(other->Спр->geometry(), QRect(3, 40, 793, 357));
+    EXPECT_FALSE(other->Спр2->isVisibleTo(other.get()));
+}
+
+TEST_F(Window, EnterOnALinkedRowRefusesAndF9CopiesIt) {
+    const int idp = teacher("Смирнова А.А.");
+    const int first = workload({idp, group("А"), idd, idt, 72, 36, 0});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {first, first});
+    workload({idp, group("Б"), idd, idt, 72, 36, 0, first});
+    auto w = open(0);
+    w->show();
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 2);
+    EXPECT_EQ(w->Спр2->topLevelItemCount(), 2);  // the selected row's stream
+
+    ui::Script s{ui::button(ui::vbOK)};
+    w->ListKeyDown(13, 0, 0);
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_EQ(s.messages()[0],
+              "К сожалению, связанные нагрузки нельзя редактировать. Сначала отвяжите нагрузки, отредактируйте, а "
+              "после свяжите обратно.");
+    EXPECT_EQ(editorCalls, 0);
+
+    w->ListKeyDown(120, 0, 0);
+    EXPECT_EQ(editorCalls, 1);
+    EXPECT_EQ(editorSaw.kind, 0);
+    EXPECT_EQ(editorSaw.id, first);
+    EXPECT_TRUE(editorSaw.copy);
+    EXPECT_EQ(editorSaw.filter, idp);
+}
+
+TEST_F(Window, F9OnAnEmptyListOpensNothing) {
+    auto w = open(7);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 0);
+    w->ListKeyDown(120, 0, 0);
+    w->Toolbar1_ButtonClick("keyCopy");
+    EXPECT_EQ(editorCalls, 0);
+    // Insert and a double click on the empty list open a new row.
+    w->ListKeyDown(45, 0, 0);
+    w->Спр_DblClick();
+    EXPECT_EQ(editorCalls, 2);
+    EXPECT_EQ(editorSaw.id, 0);
+    EXPECT_FALSE(editorSaw.copy);
+}
+
+TEST_F(Window, LessonZeroEditsWithKeyMinusOneButDoesNotCopy) {
+    add("UR_TIME", "IDUR", {{"IDUR", 0}, {"NAIM", "7:30"}, {"IDG", 0}});
+    auto w = open(10);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+    w->ListKeyDown(13, 0, 0);
+    EXPECT_EQ(editorCalls, 1);
+    EXPECT_EQ(editorSaw.id, -1);
+    w->ListKeyDown(120, 0, 0);
+    EXPECT_EQ(editorCalls, 1);
+}
+
+TEST_F(Window, ASavedRowOfAnotherTeacherBringsTheFilterThere) {
+    const int a = teacher("Андреев Б.Б."), b = teacher("Смирнова А.А.");
+    const int idg = group("А");
+    workload({a, idg, idd, idt});
+    auto w = open(0);
+    w->show();
+    ASSERT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
+    int saved = 0;
+    onEditor = [&] {
+        workload({b, idg, idd, idt, 10});
+        saved = workload({b, idg, idd, idt, 20});
+        DialOK = true;
+        SprID = saved;
+    };
+    w->Toolbar1_ButtonClick("keyAdd");
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
+    ASSERT_EQ(w->Спр->selectedItems().size(), 1);
+    EXPECT_EQ(w->Спр->selectedItems()[0]->text(18), QString::number(saved));
+
+    // A cancelled editor leaves the list as it was.
+    onEditor = [] { DialOK = false; };
+    w->Toolbar1_ButtonClick("keyAdd");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 2);
+}
+
+TEST_F(Window, DeletingTheWholeWorkload) {
+    struct Case {
+        const char* name;
+        bool lesson;  // a lesson (not a ban) in timetable version 3
+        QList<int> answers;
+        int rowsLeft;
+    };
+    const QStringList questions = {"Удалить всю нагрузку?",
+                                   "Будут удалены ВСЕ записи у ВСЕХ преподавателей и групп. Вы уверены?",
+                                   "Подтвердите удаление нагрузки. Удаляем?"};
+    const Case cases[] = {
+        {"a lesson refuses", true, {ui::vbOK}, 2},
+        {"three yes", false, {ui::vbYes, ui::vbYes, ui::vbYes}, 0},
+        {"no first", false, {ui::vbNo}, 2},
+        {"no last", false, {ui::vbYes, ui::vbYes, ui::vbNo}, 2},
+    };
+    const int idp = teacher("Смирнова А.А.");
+    for (const Case& c : cases) {
+        DB->Execute("DELETE FROM SPNAGR");
+        DB->Execute("DELETE FROM UROKI");
+        const int idn = workload({idp, group(c.name), idd, idt});
+        workload({idp, group(QString(c.name) + "2"), idd, idt});
+        lesson(idn, 3, !c.lesson, idp);
+        lesson(idn, 0, true, idp);
+        auto w = open(0);
+        ui::Script s;
+        for (int a : c.answers) s.add(ui::button(a));
+        w->Toolbar1_ButtonClick("keyAllDay");
+        EXPECT_EQ(RecCount("SELECT * FROM SPNAGR"), c.rowsLeft) << c.name;
+        if (c.lesson) {
+            EXPECT_EQ(s.messages(), QStringList{"Нельзя удалить всю нагрузку, пока есть назначенные занятия."});
+            EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly + ui::vbCritical);
+        } else {
+            EXPECT_EQ(s.messages(), questions.mid(0, c.answers.size())) << c.name;
+            EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + 256);
+        }
+        if (c.rowsLeft == 0) {
+            EXPECT_EQ(w->Спр->topLevelItemCount(), 0);
+        }
+    }
+}
+
+TEST_F(Window, KeysReachTheRightCommands) {
+    int deletes = 0, links = 0;
+    QTreeWidget* deletedFrom = nullptr;
+    frmSPRAV::hooks().deleteRows = [&](frmSPRAV&, QTreeWidget* lv) {
+        ++deletes;
+        deletedFrom = lv;
+    };
+    frmSPRAV::hooks().linkWorkloads = [&](frmSPRAV&, QTreeWidget*) { ++links; };
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("А"), idd, idt});
+    auto w = open(0);
+    w->show();
+    w->ListKeyDown(46, 0, 1);
+    EXPECT_EQ(deletedFrom, w->Спр2);
+    w->ListKeyDown(46, 2, 0);
+    EXPECT_EQ(links, 1);
+    // A tool bar key acts on the linked list when it has the focus.
+    w->Спр2->setFocus();
+    w->Toolbar1_ButtonClick("keyDel");
+    EXPECT_EQ(deletedFrom, w->Спр2);
+    w->ListKeyDown(27, 0, 1);
+    EXPECT_EQ(w->focusWidget(), w->Спр);
+    w->ListKeyDown(27, 0, 0);
+    EXPECT_EQ(w->focusWidget(), w->Cm1[0]);
+    EXPECT_EQ(deletes, 2);
+
+    auto other = open(7);
+    other->ListKeyDown(46, 2, 0);
+    EXPECT_EQ(links, 1);
+    // Only the workload window has the lesson journal's key.
+    EXPECT_FALSE(other->Form_KeyDown(120, 2));
+    EXPECT_TRUE(w->Form_KeyDown(120, 2));
+}
+
+TEST_F(Window, ToolBarShowsTheKindsButtons) {
+    auto w = open(16);
+    QStringList visible;
+    for (QAction* a : w->Toolbar1->actions())
+        if (a->isVisible()) visible << a->objectName();
+    EXPECT_EQ(visible, (QStringList{"keyAdd", "keyEdit", "keyCopy", "keyDel"}));
+    EXPECT_EQ(w->Toolbar1->actions().size(), 17);
+    EXPECT_EQ(w->SprKind(), 16);
+}
+
+TEST_F(Window, StudentsFilterByGroupAndSubgroup) {
+    const int a = group("А-1"), b = group("Б-2");
+    for (int gg : {0, 1, 2, 1})
+        add("SPSTUD", "IDS", {{"FAM", "Студент" + QString::number(gg)}, {"IDG", b}, {"IDGG", gg}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Чужой"}, {"IDG", a}, {"IDGG", 0}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexStud", "1");
+    auto w = open(15);
+    EXPECT_TRUE(w->Cm1[1]->isVisibleTo(w.get()));
+    QStringList entries;
+    for (int i = 0; i < w->Cm1[1]->count(); ++i) entries << w->Cm1[1]->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Все подгруппы", "0 (группа полностью)", "1", "2"}));
+    EXPECT_EQ(w->Cm1[1]->currentIndex(), 0);
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Студент0", "Студент1", "Студент1", "Студент2"}));
+    w->Cm1[1]->setCurrentIndex(1);  // the whole group only
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Студент0"}));
+    w->Cm1[1]->setCurrentIndex(2);
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"1", "1"}));
+    // The view letter does not switch in the students window.
+    w->Метка2_MouseDown(0, 1);
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+}
+
+TEST_F(Window, TypingInTheFilterChoosesAndRefills) {
+    const int s = teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    workload({s, group("А"), idd, idt});
+    auto w = open(0);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 0);
+    QLineEdit* edit = w->Cm1[0]->lineEdit();
+    edit->setText("см");
+    emit edit->textEdited("см");
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+
+    // Leaving the combo with a text that matches nothing clears it and keeps the list.
+    edit->setText("xyz");
+    ComboAutoFind(w->Cm1[0]);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "");
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+}
+
+TEST_F(Window, ImportHandsOverTheKindAndTheLessonTimesGroup) {
+    const int idg = group("А-1");
+    QList<int> seen;
+    frmSPRAV::hooks().import = [&] {
+        seen << TipSpr << SprFiltrID;
+        add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", idg}});
+    };
+    auto w = open(10);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "А-1");
+    w->Toolbar1_ButtonClick("keyImp");
+    EXPECT_EQ(seen, (QList<int>{10, idg}));
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"8:30"}));
+}
+
+TEST_F(Window, F1OpensTheManualInEveryKind) {
+    for (int kind : {0, 7}) {
+        auto w = open(kind);
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_TRUE(w->Form_KeyDown(112, 1));
+        ASSERT_EQ(s.messages().size(), 1u);
+        EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено.")) << kind;
+    }
+}
