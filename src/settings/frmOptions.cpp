@@ -20,7 +20,6 @@
 
 #include "current/calc.h"
 #include "data/globals.h"
-#include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"

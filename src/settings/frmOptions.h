@@ -5,7 +5,6 @@
 // already in the database, stores the row once, and makes the rest of the program follow.
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;

@@ -134,6 +134,14 @@ TEST_F(RemoteHelp, MissingProgramOffersItsDownloadPage) {
     EXPECT_TRUE(RemoteAccessDownloadPage().startsWith("https://"));
     EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_EQ(notice(), "<missing>");
+    // A download page the desktop cannot open is named.
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    StartRemoteAccess();
+    shell::setOpenResult(true);
+    EXPECT_EQ(s.messages().last(),
+              QStringLiteral("Не удалось открыть страницу загрузки программы AnyDesk: ") + RemoteAccessDownloadPage());
+    EXPECT_TRUE(launcher.started.isEmpty());
 }
 
 TEST_F(RemoteHelp, FailureToStartIsReported) {
@@ -455,9 +463,22 @@ TEST_F(ArchiveMail, CopyWrittenIntoArchiveAndTheLetterOpenedNamingIt) {
                                         QDir::toNativeSeparators(copy)});
 
     // A second copy on the same day gets a free name of its own.
-    ui::Script again{ui::button(ui::vbOK)};
+    {
+        ui::Script again{ui::button(ui::vbOK)};
+        MailArchiveCopy();
+        EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 2);
+    }
+    // Without a mail program the user is told to write the letter by hand, naming the copy.
+    shell::setOpenResult(false);
+    ui::Script failed{ui::button(ui::vbOK)};
     MailArchiveCopy();
-    EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 2);
+    shell::setOpenResult(true);
+    ASSERT_EQ(failed.messages().size(), 1);
+    EXPECT_TRUE(failed.messages()[0].startsWith(
+        QStringLiteral("В процессе создания электронного письма произошла ошибка: не удалось открыть почтовую "
+                       "программу. Создайте письмо вручную, в которое вложите файл: ") +
+        QDir::toNativeSeparators(dir.file("Архив/"))));
+    EXPECT_EQ(StatusText(), QStringLiteral("Письмо не было сформировано."));
 }
 
 TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {
