@@ -438,16 +438,21 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
 
 bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress) {
     bool inTrans = false;
+    // What a failed command puts back: the rollback takes back its rows, these the journal position, the
+    // group marker and what Undo and Redo offered.
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const UndoRedoState commands = UndoRedo();
     try {
         if (ui::MsgBox(QStringLiteral("Текущее расписание в периоде c ") + vb::DateText(from) + QStringLiteral(" по ") +
                            vb::DateText(to) + QStringLiteral(" будет удалено! Продолжить?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
             return false;
         const double a = vb::ToSerial(from), b = vb::ToSerial(to);
-        const double lessons = vb::Val0(GetFieldValue(
-            QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
-                           "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
-            QStringLiteral("Count-ID"), {a, b}));
+        const double lessons = vb::Val0(
+            GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
+                                         "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
+                          QStringLiteral("Count-ID"), {a, b}));
         if (lessons > 0 &&
             ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
@@ -457,7 +462,8 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                                                          "скопированные из проекта основного расписания)?"),
                                           ask) == ui::vbYes;
         const bool byHand =
-            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) == ui::vbYes;
+            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) ==
+            ui::vbYes;
         const bool bans = ui::MsgBox(QStringLiteral("Удалять запреты?"), ask) == ui::vbYes;
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
@@ -494,7 +500,13 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         const vb::CaughtError err = vb::CurrentError();
         rollBack(inTrans);
         if (inTrans) {
-            После_действия();
+            try {
+                RestoreJournalPosition(position);
+            } catch (...) {
+            }
+            JurOne = marker;
+            SetUndoCommand(commands.undoEnabled, commands.undoCaption);
+            SetRedoCommand(commands.redoEnabled, commands.redoCaption);
         }
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
         return false;

@@ -251,3 +251,30 @@ TEST_F(TekRaspTest, ADeletionThatRemovesNothingLeavesUndoAndRedoAsTheyWere) {
     EXPECT_EQ(currentDates().size(), 2);
     EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
 }
+
+TEST_F(TekRaspTest, AFailedDeletionLeavesTheJournalAndUndoAsTheyWere) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    // As after a start: the history is kept, Undo and Redo are not offered yet.
+    ResetUndoRedo();
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const QList<QDate> lessons = currentDates();
+    ASSERT_FALSE(lessons.isEmpty());
+    // The command fails once its rows are deleted and journalled, before it commits.
+    const auto failing = [](int value, int maximum) {
+        if (value == maximum && value > 0) throw std::runtime_error("сбой на диске");
+    };
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                 ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_FALSE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30), failing));
+    EXPECT_EQ(s.messages().last(), "Произошла непредвиденная ошибка: 51 сбой на диске");
+    EXPECT_EQ(currentDates(), lessons);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+    EXPECT_EQ(JournalPosition(), position);
+    EXPECT_EQ(JurOne, marker);
+    EXPECT_FALSE(UndoRedo().undoEnabled);
+    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+}
