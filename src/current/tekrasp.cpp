@@ -449,10 +449,10 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
             return false;
         const double a = vb::ToSerial(from), b = vb::ToSerial(to);
-        const double lessons = vb::Val0(
-            GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
-                                         "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
-                          QStringLiteral("Count-ID"), {a, b}));
+        const double lessons = vb::Val0(GetFieldValue(
+            QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
+                           "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
+            QStringLiteral("Count-ID"), {a, b}));
         if (lessons > 0 &&
             ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
@@ -462,8 +462,7 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                                                          "скопированные из проекта основного расписания)?"),
                                           ask) == ui::vbYes;
         const bool byHand =
-            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) ==
-            ui::vbYes;
+            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) == ui::vbYes;
         const bool bans = ui::MsgBox(QStringLiteral("Удалять запреты?"), ask) == ui::vbYes;
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
