@@ -359,12 +359,12 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
         auto* intro = new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f);
         intro->setWordWrap(true);
         lf->addRow(intro);
-        lf->addRow(QStringLiteral("Адрес службы:"), puttserv = new QLineEdit(f));
+        lf->addRow(QStringLiteral("Адрес службы"), puttserv = new QLineEdit(f));
         puttserv->setReadOnly(true);
         lf->addRow(QStringLiteral("Логин"), login = new QLineEdit(f));
         lf->addRow(QStringLiteral("Пароль"), pass = new QLineEdit(f));
         pass->setEchoMode(QLineEdit::Password);
-        lf->addRow(QStringLiteral("Время ожидания, сек.:"), timeout = new QLineEdit(QStringLiteral("150"), f));
+        lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = new QLineEdit(QStringLiteral("150"), f));
         timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
 
         auto* fm = frame(QStringLiteral("Письмо в техническую поддержку"), picOptions[4], lay);
