@@ -57,12 +57,6 @@ void installHooks() {
     frmTekRas::compactDatabase = [] {
         if (frmMain* main = frmMain::instance()) main->mnuToolsAcc_Click();
     };
-    setStatusPanelsHook([](const QString& date, const QString& week) {
-        if (frmMain* main = frmMain::instance()) {
-            main->panelDate->setText(date);
-            main->panelWeek->setText(week);
-        }
-    });
 }
 
 }  // namespace

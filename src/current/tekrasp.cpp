@@ -438,6 +438,11 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
 
 bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress) {
     bool inTrans = false;
+    // What a failed command puts back: the rollback takes back its rows, these the journal position, the
+    // group marker and what Undo and Redo offered.
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const UndoRedoState commands = UndoRedo();
     try {
         if (ui::MsgBox(QStringLiteral("Текущее расписание в периоде c ") + vb::DateText(from) + QStringLiteral(" по ") +
                            vb::DateText(to) + QStringLiteral(" будет удалено! Продолжить?"),
@@ -464,22 +469,23 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
             return false;
         SetStatusText(QStringLiteral("Удаляется текущее расписание..."));
 
-        const QString zp = bans ? QStringLiteral(");") : QStringLiteral(" AND ((UROKI.ZP)=False));");
-        const double found = vb::Val0(GetFieldValue(
-            QStringLiteral("SELECT Count(*) AS n From UROKI WHERE (((UROKI.IDR)=0)  AND ((UROKI.DAT)>=?) AND "
-                           "((UROKI.DAT)<=?)") +
-                zp,
-            QStringLiteral("n"), {a, b}));
-        DB->BeginTrans();
-        inTrans = true;
-        if (found > 0) BeginJournalGroup();
         // Automatic rows have HAND false, rows by hand true; bans only when the user said so.
         QStringList kinds;
         if (automatic) kinds << QStringLiteral("((Nz(UROKI.HAND,False))=False)");
         if (byHand) kinds << QStringLiteral("((UROKI.HAND)=True)");
         QString condition = kinds.isEmpty() ? QStringLiteral("False") : kinds.join(QStringLiteral(" OR "));
         if (!bans) condition = u'(' + condition + QStringLiteral(") AND ((UROKI.ZP)=False)");
-        const int deleted = deletePeriod(a, b, condition, progress);
+        // The journal group opens only when a row will go: answers that delete nothing leave the redo
+        // tail, the group marker and the Undo and Redo commands as they were.
+        const double found = vb::Val0(GetFieldValue(
+            QStringLiteral("SELECT Count(*) AS n From UROKI WHERE (((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND "
+                           "((UROKI.DAT)<=?) AND (") +
+                condition + QStringLiteral("));"),
+            QStringLiteral("n"), {a, b}));
+        DB->BeginTrans();
+        inTrans = true;
+        if (found > 0) BeginJournalGroup();
+        const int deleted = found > 0 ? deletePeriod(a, b, condition, progress) : 0;
         if (deleted > 0) После_действия();
         SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
         CalcItogi(0, 0, 0);
@@ -493,7 +499,13 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         const vb::CaughtError err = vb::CurrentError();
         rollBack(inTrans);
         if (inTrans) {
-            После_действия();
+            try {
+                RestoreJournalPosition(position);
+            } catch (...) {
+            }
+            JurOne = marker;
+            SetUndoCommand(commands.undoEnabled, commands.undoCaption);
+            SetRedoCommand(commands.redoEnabled, commands.redoCaption);
         }
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
         return false;

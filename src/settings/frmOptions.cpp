@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 
 #include "current/calc.h"
 #include "data/globals.h"
-#include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
@@ -28,14 +28,14 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "shell/frmMain.h"
+#include "shell/supportcontact.h"
 
 int frmOptions::vkl = 0;
 
 namespace {
 const QString kUser = QStringLiteral("User");
 const QString kSettings = QStringLiteral("Settings");
-
-StatusPanelsHook g_statusPanels;
 
 // Loading and saving go on past a value that cannot be read, converted or stored: that one step is
 // skipped and the next one runs.
@@ -191,8 +191,6 @@ QString HiddenLessonsSql(int veros, int weeks) {
     return QStringLiteral("SELECT Count(UROKI.ID) AS [ID] From UROKI WHERE (((UROKI.IDR)=") + QString::number(veros) +
            QStringLiteral(") AND ((UROKI.ZP)=False) AND ((UROKI.DAT)>#") + d + QStringLiteral("#));");
 }
-
-void setStatusPanelsHook(StatusPanelsHook hook) { g_statusPanels = std::move(hook); }
 
 // ---- Construction ----
 
@@ -357,17 +355,38 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     {
         auto* lay = new QVBoxLayout(picOptions[4]);
         auto* f = frame(QStringLiteral("Обновление программы"), picOptions[4], lay);
-        auto* lf = new QVBoxLayout(f);
-        lf->addWidget(new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f));
-        lf->addWidget(puttserv = new QLineEdit(f));
+        auto* lf = new QFormLayout(f);
+        auto* intro = new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f);
+        intro->setWordWrap(true);
+        lf->addRow(intro);
+        lf->addRow(QStringLiteral("Адрес службы"), puttserv = new QLineEdit(f));
         puttserv->setReadOnly(true);
-        lf->addWidget(new QLabel(QStringLiteral("Логин"), f));
-        lf->addWidget(login = new QLineEdit(f));
-        lf->addWidget(new QLabel(QStringLiteral("Пароль"), f));
-        lf->addWidget(pass = new QLineEdit(f));
+        lf->addRow(QStringLiteral("Логин"), login = new QLineEdit(f));
+        lf->addRow(QStringLiteral("Пароль"), pass = new QLineEdit(f));
         pass->setEchoMode(QLineEdit::Password);
-        lf->addWidget(timeout = new QLineEdit(QStringLiteral("150"), f));
+        lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = new QLineEdit(QStringLiteral("150"), f));
         timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
+
+        auto* fm = frame(QStringLiteral("Письмо в техническую поддержку"), picOptions[4], lay);
+        auto* lm = new QFormLayout(fm);
+        auto* serverRow = new QHBoxLayout;
+        serverRow->addWidget(mailServer = new QLineEdit(fm), 1);
+        serverRow->addWidget(new QLabel(QStringLiteral("Порт:"), fm));
+        serverRow->addWidget(mailPort = new QSpinBox(fm));
+        mailPort->setRange(1, 65535);
+        mailPort->setValue(465);
+        mailPort->setToolTip(QStringLiteral("465: защищенное соединение с первого байта; другой порт: STARTTLS"));
+        lm->addRow(QStringLiteral("Сервер исходящей почты:"), serverRow);
+        lm->addRow(QStringLiteral("Почтовый ящик отправителя:"), mailSender = new QLineEdit(fm));
+        lm->addRow(QStringLiteral("Пароль почтового ящика:"), mailPassword = new QLineEdit(fm));
+        mailPassword->setEchoMode(QLineEdit::Password);
+        lm->addRow(QStringLiteral("Адрес технической поддержки:"), supportAddress = new QLineEdit(fm));
+
+        auto* fr = frame(QStringLiteral("Удаленный доступ"), picOptions[4], lay);
+        auto* lr = new QFormLayout(fr);
+        lr->addRow(QStringLiteral("Страница инструкции:"), helpPage = new QLineEdit(fr));
+        helpPage->setToolTip(QStringLiteral("Адрес страницы, которую открывает команда \"Открыть инструкцию\""));
+        for (QFormLayout* form : {lf, lm, lr}) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         lay->addStretch();
     }
 
@@ -565,10 +584,19 @@ void frmOptions::Form_Load() {
         const QString stored = settings::GetSetting(kSettings, QStringLiteral("МППароль"), QString());
         pass->setText(stored.isEmpty() ? QString() : DecryptStr(stored));
     });
-    puttserv->setText(QString());
+    step([&] { puttserv->setText(UpdateNewsUrl()); });
     step([&] {
         timeout->setText(settings::GetSetting(kSettings, QStringLiteral("МПТаймаутСайт"), QStringLiteral("150")));
     });
+    step([&] {
+        const SupportMailSettings m = LoadSupportMailSettings();
+        mailServer->setText(m.server);
+        mailPort->setValue(m.port);
+        mailSender->setText(m.sender);
+        mailPassword->setText(m.password);
+        supportAddress->setText(m.supportAddress);
+    });
+    step([&] { helpPage->setText(RemoteAccessHelpUrl()); });
     if (vkl < 1 || vkl > 5) vkl = 1;
     tbsOptions->setCurrentIndex(vkl - 1);
     tbsOptions_Click();
@@ -618,6 +646,17 @@ void frmOptions::cmdOK_Click() {
                               pass->text().isEmpty() ? QString() : EncryptStr(pass->text()));
     });
     step([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
+    // The support letter's mail settings (the password stored encrypted) and the instructions page.
+    step([&] {
+        SupportMailSettings m;
+        m.server = mailServer->text();
+        m.port = mailPort->value();
+        m.sender = mailSender->text();
+        m.password = mailPassword->text();
+        m.supportAddress = supportAddress->text();
+        SaveSupportMailSettings(m);
+    });
+    step([&] { SaveRemoteAccessHelpUrl(helpPage->text()); });
 
     // 4.
     set("NewRaspMetod", ticked(Check14));
@@ -892,16 +931,18 @@ void frmOptions::cmdOK_Click() {
     if (cycleFlag) step([] { CalcHours(0); });
 
     // 22.
+    frmMain* main = AppStarted ? frmMain::instance() : nullptr;
     if (AppStarted && (cycleFlag || refreshFlag)) {
-        step([] { ref_forms(); });
-        if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
-        step([] {
-            if (!g_statusPanels || !rsRasp) return;
-            const QDate d = rsRasp->value(QStringLiteral("DATR")).toDateTime().date();
-            g_statusPanels(d.toString(QStringLiteral("dd.MM.yyyy")),
-                           QStringLiteral("Неделя: ") + QString::number(NomNed(d)));
+        step([&] {
+            if (main) main->RebuildBoards();
         });
+        if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
     }
+    // The status bar shows the working date of the row just stored, whatever it showed before: a panel left
+    // behind by an earlier file or dialog is put right by any OK, and an unchanged date stays as it was.
+    step([&] {
+        if (main) main->ShowWorkingDate();
+    });
 }
 
 // ---- Opening ----

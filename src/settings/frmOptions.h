@@ -5,7 +5,6 @@
 // already in the database, stores the row once, and makes the rest of the program follow.
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -74,6 +73,13 @@ public:
     QLineEdit* pass;
     QLineEdit* puttserv;
     QLineEdit* timeout;
+    // The support letter's outgoing mail and the remote-access instructions page.
+    QLineEdit* mailServer;
+    QSpinBox* mailPort;
+    QLineEdit* mailSender;
+    QLineEdit* mailPassword;
+    QLineEdit* supportAddress;
+    QLineEdit* helpPage;
 
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
@@ -99,11 +105,6 @@ void ShowOptions(const QString& caller = QString(), int tab = 0);
 // Start-up, after the database is open and before the main window, when the user asked for it (per-user
 // RD_Dial 1; start-up reads that setting): the settings dialog with no calling window.
 void ShowOptionsAtStartup();
-
-// The main window's status panels of the working date ("dd.MM.yyyy") and the week ("Неделя: n"). The main
-// window lives beside this library and installs the hook; without it a successful OK changes no panel.
-using StatusPanelsHook = std::function<void(const QString& date, const QString& week)>;
-void setStatusPanelsHook(StatusPanelsHook hook);
 
 // The count of main-timetable lessons of version `veros` that a cycle of `weeks` weeks would hide: those after
 // the last day (a Sunday) of week `weeks` of the main-timetable calendar.

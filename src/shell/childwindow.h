@@ -43,6 +43,11 @@ public:
         (void)button, (void)shift, (void)x, (void)y;
     }
     virtual void All_Ref() {}
+    // A board built afresh in place for changed settings, in this order (the main window's RebuildBoards).
+    virtual void Form_Deactivate() {}
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
     virtual void УстановитьПГА(int tip) { (void)tip; }
     // The board's number 1..3 (0 for any other window). A board chooses the first free number and its caption
     // "Планшет …" when it is created, and gives its place back (KolDoc - 1) when it unloads.

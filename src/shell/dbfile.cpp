@@ -61,6 +61,11 @@ void updateTitle() {
         QString title = m->AppTitleText();
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + fileName(PathBD) + QStringLiteral(")");
         m->setWindowTitle(title);
+        // The status bar shows the working date of the file now open, not of the one before it.
+        try {
+            m->ShowWorkingDate();
+        } catch (...) {
+        }
     }
 }
 
@@ -194,7 +199,7 @@ void OpenDatabaseCommand() {
 
 void OpenLocationCommand() {
     if (PathBD.isEmpty()) return;
-    shell::OpenDocument(QFileInfo(PathBD).absolutePath());
+    shell::OpenDocumentOrSay(QFileInfo(PathBD).absolutePath(), QStringLiteral("папку базы данных"));
 }
 
 // ---- Copies ----

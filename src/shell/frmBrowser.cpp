@@ -246,8 +246,8 @@ void frmBrowser::Navigate(const QUrl& url) {
     if (cancel) return;
     if (url.isLocalFile() || url.scheme().isEmpty())
         WebBrowser1->setSource(url);
-    else
-        shell::OpenDocument(url.toString());  // pages on the web open in the desktop's browser
+    else  // pages on the web open in the desktop's browser
+        shell::OpenDocumentOrSay(url.toString(), QStringLiteral("страницу"));
 }
 
 void frmBrowser::layoutControls() {

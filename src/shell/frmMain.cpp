@@ -271,6 +271,16 @@ void frmMain::RestoreMainPos() {
     applyPlacement(p);
 }
 
+void frmMain::ShowWorkingDate() {
+    if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));
+    rsRasp->MoveFirst();
+    const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
+    panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));
+    panelDate->setToolTip(QStringLiteral("Рабочая дата"));
+    panelWeek->setText(QStringLiteral("Неделя: ") + QString::number(NomNed(datr, false)));
+    panelWeek->setToolTip(QStringLiteral("Неделя рабочей даты"));
+}
+
 void frmMain::Form_Load() {
     // The menus' own changes at load (items hidden and shown) join the steps below where their items live.
     step([&] { RestoreMainPos(); });
@@ -289,14 +299,7 @@ void frmMain::Form_Load() {
         if (!isVisible()) show();
     });
     if (AppStarted) {
-        step([&] {
-            if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));
-            const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
-            panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));
-            panelDate->setToolTip(QStringLiteral("Рабочая дата"));
-            panelWeek->setText(QStringLiteral("Неделя: ") + QString::number(NomNed(datr, false)));
-            panelWeek->setToolTip(QStringLiteral("Неделя рабочей даты"));
-        });
+        step([&] { ShowWorkingDate(); });
         step([&] {
             if (!ActiveChild()) LoadNewDoc();
         });
@@ -549,6 +552,32 @@ void frmMain::ref_forms() {
         ChildWindow* c = ActiveChild();
         if (c && c->name() == QStringLiteral("frmDocument")) c->All_Ref();
     });
+}
+
+void frmMain::RebuildBoards() {
+    QList<QPointer<QMdiSubWindow>> boards;
+    for (QMdiSubWindow* sub : LoadedWindows()) {
+        auto* c = qobject_cast<ChildWindow*>(sub->widget());
+        if (c && c->name() == QStringLiteral("frmDocument")) boards << sub;
+    }
+    // Counted here rather than read from KolDoc: a closed board gives its number back only when it is destroyed.
+    qsizetype open = boards.size();
+    for (const QPointer<QMdiSubWindow>& sub : boards) {
+        if (!sub) {
+            --open;
+            continue;
+        }
+        if (open > 1 && sub->close()) {
+            --open;
+            continue;
+        }
+        auto* board = qobject_cast<ChildWindow*>(sub->widget());
+        if (!board) continue;
+        step([&] { board->Form_Deactivate(); });
+        step([&] { board->Form_Load(); });
+        step([&] { board->Form_Activate(); });
+        step([&] { board->Form_Resize(); });
+    }
 }
 
 void frmMain::mnuFileClose_Click() {

@@ -69,6 +69,9 @@ public:
     // beside the program, the assistant, the title, and the log line. Start-up runs it once before showing.
     void Form_Load();
     void RestoreMainPos();
+    // The status panels of the working date ("dd.MM.yyyy") and its week, from the settings row of the open
+    // database: at load, after another database file is opened and after the settings dialog's OK.
+    void ShowWorkingDate();
     // The work area in pixels: the primary monitor's, or that of the monitor nearest to the window.
     WinRect GetWorkArea(bool primaryOnly) const;
     // The title without the database file's name.
@@ -190,6 +193,10 @@ public:
     void CallActive(const std::function<void(ChildWindow&)>& operation);
     // Refills the board in front after a change made elsewhere.
     void ref_forms();
+    // After settings that shape the boards have changed: every board open now is visited once, in the order
+    // the boards were opened; while more than one is open the visited board closes (storing its view), and the
+    // one left is built afresh in place, so one board stays open, built for the new settings.
+    void RebuildBoards();
     // "&Закрыть": closes the active child window.
     void mnuFileClose_Click();
     // The child windows in the order they were opened.

@@ -109,7 +109,11 @@ std::optional<QString> copyText(QWidget* c) {
     if (auto* lw = qobject_cast<QListWidget*>(c)) out = lw->currentItem() ? lw->currentItem()->text() : QString();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(c)) out = s->text();
     // Values.
-    if (auto* ch = qobject_cast<QCheckBox*>(c)) out = QString::number(static_cast<int>(ch->checkState()));
+    // A check box's value is 0 clear, 1 ticked, 2 grey; the toolkit numbers the last two the other way round.
+    if (auto* ch = qobject_cast<QCheckBox*>(c))
+        out = ch->checkState() == Qt::Checked            ? QStringLiteral("1")
+              : ch->checkState() == Qt::PartiallyChecked ? QStringLiteral("2")
+                                                         : QStringLiteral("0");
     if (auto* r = qobject_cast<QRadioButton*>(c))
         out = r->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     if (auto* sp = qobject_cast<QSpinBox*>(c)) out = QString::number(sp->value());

@@ -45,3 +45,5 @@ QString SupportAddress() { return get(supportkeys::kAddress).trimmed(); }
 QString SupportPhone() { return get(supportkeys::kPhone).trimmed(); }
 QString MakerSite() { return get(supportkeys::kSite).trimmed(); }
 QString RemoteAccessHelpUrl() { return get(supportkeys::kHelpPage).trimmed(); }
+void SaveRemoteAccessHelpUrl(const QString& url) { put(supportkeys::kHelpPage, url.trimmed()); }
+QString UpdateNewsUrl() { return get(supportkeys::kNewsPage).trimmed(); }

@@ -25,6 +25,7 @@ inline constexpr const char* kAddress = "SupportMailAddress";
 inline constexpr const char* kPhone = "SupportPhone";
 inline constexpr const char* kSite = "MakerSite";
 inline constexpr const char* kHelpPage = "RemoteAccessHelpUrl";
+inline constexpr const char* kNewsPage = "UpdateNewsUrl";
 }  // namespace supportkeys
 
 SupportMailSettings LoadSupportMailSettings();
@@ -38,3 +39,6 @@ QString SupportPhone();
 QString MakerSite();
 // The remote-access instructions page on the maker's web site; empty when not set.
 QString RemoteAccessHelpUrl();
+void SaveRemoteAccessHelpUrl(const QString& url);
+// The page with the news of program versions; empty when not set.
+QString UpdateNewsUrl();

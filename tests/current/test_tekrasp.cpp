@@ -206,3 +206,75 @@ TEST_F(TekRaspTest, DeletingAutomaticLessonsOnlyKeepsThoseByHandAndTheBans) {
     UndoLast();
     EXPECT_EQ(currentDates("1=1").size(), 4);
 }
+
+TEST_F(TekRaspTest, ADeletionThatRemovesNothingLeavesUndoAndRedoAsTheyWere) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    const int byHand = addLesson(idn_, QDate(2010, 9, 7), 4);
+    DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {byHand});
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    UndoLast();
+    UndoLast();  // the lesson by hand is back; the creation waits to be redone
+    ASSERT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+    const UndoRedoState before = UndoRedo();
+    ASSERT_TRUE(before.redoEnabled);
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+
+    // Answers on automatic lessons, lessons by hand and bans that pick none of the period's rows.
+    struct Case {
+        const char* what;
+        int automatic, byHand, bans;
+    };
+    for (const Case& c : {Case{"No at every question", ui::vbNo, ui::vbNo, ui::vbNo},
+                          Case{"automatic lessons only, the period has one by hand", ui::vbYes, ui::vbNo, ui::vbYes},
+                          Case{"bans only", ui::vbNo, ui::vbNo, ui::vbYes}}) {
+        SCOPED_TRACE(c.what);
+        // Delete? Yes; lessons exist, delete anyway? Yes; the three answers; confirm Yes; done.
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(c.automatic), ui::button(c.byHand),
+                     ui::button(c.bans),    ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        EXPECT_TRUE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+        EXPECT_EQ(s.messages().last(), "Текущее расписание удалено.");
+        EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+        EXPECT_EQ(UndoRedo().undoCaption, before.undoCaption);
+        EXPECT_EQ(UndoRedo().undoEnabled, before.undoEnabled);
+        EXPECT_EQ(UndoRedo().redoCaption, before.redoCaption);
+        EXPECT_EQ(UndoRedo().redoEnabled, before.redoEnabled);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_EQ(JurOne, marker);
+    }
+    // The redo tail is whole: the creation comes back, deletion first.
+    RedoLast();
+    EXPECT_TRUE(currentDates().isEmpty());
+    RedoLast();
+    EXPECT_EQ(currentDates().size(), 2);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+}
+
+TEST_F(TekRaspTest, AFailedDeletionLeavesTheJournalAndUndoAsTheyWere) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    // As after a start: the history is kept, Undo and Redo are not offered yet.
+    ResetUndoRedo();
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const QList<QDate> lessons = currentDates();
+    ASSERT_FALSE(lessons.isEmpty());
+    // The command fails once its rows are deleted and journalled, before it commits.
+    const auto failing = [](int value, int maximum) {
+        if (value == maximum && value > 0) throw std::runtime_error("сбой на диске");
+    };
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                 ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_FALSE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30), failing));
+    EXPECT_EQ(s.messages().last(), "Произошла непредвиденная ошибка: 51 сбой на диске");
+    EXPECT_EQ(currentDates(), lessons);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+    EXPECT_EQ(JournalPosition(), position);
+    EXPECT_EQ(JurOne, marker);
+    EXPECT_FALSE(UndoRedo().undoEnabled);
+    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+}

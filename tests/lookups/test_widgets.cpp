@@ -218,6 +218,20 @@ TEST(Openers, ManualFileOrWhereItShouldBe) {
     ASSERT_EQ(g_opened.size(), 1);
     EXPECT_TRUE(g_opened[0].endsWith(QStringLiteral("/Руководство пользователя.pdf")));
     EXPECT_TRUE(testutil::readFile(dir.file(QStringLiteral("logger"))).contains("Открытие руководства"));
+    // A manual the desktop cannot open is said so.
+    shell::setOpenResult(false);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        ShowManual();
+        EXPECT_EQ(s.messages(),
+                  QStringList{QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства "
+                                             "пользователя выполните: Пуск - Программы - ") +
+                              ui::appTitle() +
+                              QStringLiteral(" - Руководство пользователя, либо найдите файл руководства "
+                                             "самостоятельно с помощью Проводника.")});
+    }
+    shell::setOpenResult(true);
+    shell::setOpenRecorder([](const QString&) {});
 }
 
 TEST(Openers, AssistantFollowsTheWishOrTheForce) {

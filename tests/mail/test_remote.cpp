@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -19,6 +20,7 @@
 #include "data/openbd.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "httppeer.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -132,6 +134,14 @@ TEST_F(RemoteHelp, MissingProgramOffersItsDownloadPage) {
     EXPECT_TRUE(RemoteAccessDownloadPage().startsWith("https://"));
     EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_EQ(notice(), "<missing>");
+    // A download page the desktop cannot open is named.
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    StartRemoteAccess();
+    shell::setOpenResult(true);
+    EXPECT_EQ(s.messages().last(),
+              QStringLiteral("Не удалось открыть страницу загрузки программы AnyDesk: ") + RemoteAccessDownloadPage());
+    EXPECT_TRUE(launcher.started.isEmpty());
 }
 
 TEST_F(RemoteHelp, FailureToStartIsReported) {
@@ -234,6 +244,149 @@ TEST_F(PageWindow, InstructionsPageAskNothingAndSayWhatIsMissing) {
     EXPECT_EQ(g_opened, QStringList{"https://example.org/help/remote.html"});
 }
 
+TEST_F(PageWindow, ALinkThatCannotBeOpenedIsNamed) {
+    ui::Script none{ui::button(ui::vbNo)};
+    FrmObnova* w = ShowRemotePage(RemotePage::AmmyyAdmin);
+    windows << w;
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    emit w->WebBrowser1->anchorClicked(QUrl("/ru/download"));
+    emit w->WebBrowser1->anchorClicked(QUrl("mailto:help@example.org"));
+    shell::setOpenResult(true);
+    const QString tail = QStringLiteral(
+        "\". В системе не найдена программа, которая открывает файлы, папки и веб-страницы (пакет xdg-utils), или для "
+        "этого вида файлов не назначена программа.");
+    EXPECT_EQ(s.messages(),
+              (QStringList{"Не удалось открыть страницу \"https://www.ammyy.com/ru/download" + tail,
+                           "Не удалось открыть почтовую программу для адреса \"mailto:help@example.org" + tail}));
+}
+
+// The news as the window shows it: newer versions only, links reduced to their text.
+TEST(UpdateNews, OnlyTheEntriesOfNewerVersionsStayWithoutLinks) {
+    const QString news = QStringLiteral(
+        "<b>Версия 7.1.0</b>: печать &amp; экспорт<br><a href=\"https://example.org/all\">Смотреть все изменения "
+        "&gt;&gt;</a><br>\n<b>Версия 7.0.12</b>: прежнее<br>\n<b>Версия 7.0.11</b>: старое");
+    struct Case {
+        const char* running;
+        QString page;
+    };
+    const Case cases[] = {
+        {"7.0.12", "<HTML><body><b>Версия 7.1.0</b>: печать & экспорт<br></body></HTML>"},
+        {"7.0.11",
+         "<HTML><body><b>Версия 7.1.0</b>: печать & экспорт<br><br>\n<b>Версия 7.0.12</b>: прежнее</body></HTML>"},
+        // A version the news does not name keeps the whole text.
+        {"6.9.1",
+         "<HTML><body><b>Версия 7.1.0</b>: печать & экспорт<br><br>\n<b>Версия 7.0.12</b>: прежнее<br>\n<b>Версия "
+         "7.0.11</b>: старое</body></HTML>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        EXPECT_EQ(UpdateNewsPage(news, QString::fromLatin1(c.running)), c.page);
+    }
+    // The running version at the very start: no line break before it, nothing is cut.
+    EXPECT_EQ(UpdateNewsPage("7.0.12 <a href=x>тут</a>", "7.0.12"), "<HTML><body>7.0.12 тут</body></HTML>");
+    // A link that never closes stops the reduction instead of eating the text.
+    EXPECT_EQ(UpdateNewsPage("новое <a href=x>тут", "7.0.12"), "<HTML><body>новое <a href=x>тут</body></HTML>");
+}
+
+class NewsWindow : public RemoteHelp {
+protected:
+    void SetUp() override {
+        RemoteHelp::SetUp();
+        previousTitle_ = ui::appTitle();
+        ui::setAppTitle(QStringLiteral("Ливорта-расписание"));
+        ObnovaNews.clear();
+    }
+    void TearDown() override {
+        for (auto& w : windows)
+            if (w) delete w.data();
+        ui::setAppTitle(previousTitle_);
+        RemoteHelp::TearDown();
+    }
+    FrmObnova* open() {
+        FrmObnova* w = ShowUpdateNews();
+        windows << w;
+        return w;
+    }
+    QList<QPointer<FrmObnova>> windows;
+    QString previousTitle_;
+};
+
+const QString kNote = QStringLiteral(
+    "Обратите внимание!\nДля обновления программа \"Ливорта-расписание\" обязательно должна быть запущена от имени "
+    "администратора (для операционных систем Windows 7/8/8.1/10)");
+
+TEST_F(NewsWindow, NewsPageIsFetchedFromTheSettingsAddressAndShownWithItsNote) {
+    HttpPeer peer(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n"
+        "<b>Версия 7.1.0</b>: новая печать<br>\n<b>Версия 7.0.12</b>: прежнее");
+    settings::SaveSetting("Settings", supportkeys::kNewsPage, peer.url("/news.html"));
+    settings::SaveSetting("Settings", supportkeys::kSite, "https://example.org/download");
+    FrmObnova* w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Информация об обновлениях"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    const QString shown = w->WebBrowser1->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Версия 7.1.0: новая печать"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("7.0.12")));
+    EXPECT_FALSE(w->Text2->isHidden());
+    EXPECT_EQ(w->Text2->text(), kNote);
+    EXPECT_FALSE(w->Ok->isHidden());
+    EXPECT_EQ(w->Ok->text(), QStringLiteral("Обновить"));
+    EXPECT_TRUE(w->Ok->isDefault());
+    EXPECT_EQ(w->Cancel->text(), QStringLiteral("Закрыть"));
+    // Only the height follows the user; the width stays 8000 twips.
+    EXPECT_EQ(w->width(), 8000 / 15);
+    w->resize(900, 500);
+    EXPECT_EQ(w->width(), 8000 / 15);
+    EXPECT_EQ(w->height(), 500);
+
+    // "Обновить" hands the maker's download page to the desktop's browser and starts nothing.
+    DialOK = false;
+    QPointer<FrmObnova> closing = w;
+    w->Ok_Click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(g_opened, QStringList{"https://example.org/download"});
+    EXPECT_TRUE(launcher.started.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST_F(NewsWindow, ANewsPageThatCannotBeFetchedSaysWhyAndKeepsTheWindowUsable) {
+    {
+        FrmObnova* w = open();
+        EXPECT_EQ(w->WebBrowser1->toPlainText().trimmed(),
+                  QStringLiteral("Адрес страницы не указан в настройках программы."));
+        EXPECT_EQ(w->Text2->text(), kNote);
+    }
+    HttpPeer peer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+    const QString url = peer.url("/news.html");
+    settings::SaveSetting("Settings", supportkeys::kNewsPage, url);
+    FrmObnova* w = open();
+    const QString text = w->WebBrowser1->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Не удалось загрузить страницу: ответ сервера 404")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(url));
+    EXPECT_FALSE(w->Ok->isHidden());
+    // Without a download address "Обновить" says so; with one that the desktop cannot open, it names it.
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        w->Ok_Click();
+        EXPECT_EQ(s.messages(), QStringList{"Адрес сайта для загрузки обновления не указан в настройках программы."});
+    }
+    settings::SaveSetting("Settings", supportkeys::kSite, "https://example.org/download");
+    settings::SaveSetting("Settings", supportkeys::kNewsPage, "");  // the peer answers only once
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbOK)};
+    open()->Ok_Click();
+    shell::setOpenResult(true);
+    EXPECT_EQ(s.messages(), QStringList{"Не удалось открыть страницу загрузки обновления "
+                                        "\"https://example.org/download\". В системе не найдена программа, которая "
+                                        "открывает файлы, папки и веб-страницы (пакет xdg-utils), или для этого вида "
+                                        "файлов не назначена программа."});
+    EXPECT_TRUE(launcher.started.isEmpty());
+}
+
 class ArchiveMail : public RemoteHelp {
 protected:
     void SetUp() override {
@@ -310,9 +463,22 @@ TEST_F(ArchiveMail, CopyWrittenIntoArchiveAndTheLetterOpenedNamingIt) {
                                         QDir::toNativeSeparators(copy)});
 
     // A second copy on the same day gets a free name of its own.
-    ui::Script again{ui::button(ui::vbOK)};
+    {
+        ui::Script again{ui::button(ui::vbOK)};
+        MailArchiveCopy();
+        EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 2);
+    }
+    // Without a mail program the user is told to write the letter by hand, naming the copy.
+    shell::setOpenResult(false);
+    ui::Script failed{ui::button(ui::vbOK)};
     MailArchiveCopy();
-    EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 2);
+    shell::setOpenResult(true);
+    ASSERT_EQ(failed.messages().size(), 1);
+    EXPECT_TRUE(failed.messages()[0].startsWith(
+        QStringLiteral("В процессе создания электронного письма произошла ошибка: не удалось открыть почтовую "
+                       "программу. Создайте письмо вручную, в которое вложите файл: ") +
+        QDir::toNativeSeparators(dir.file("Архив/"))));
+    EXPECT_EQ(StatusText(), QStringLiteral("Письмо не было сформировано."));
 }
 
 TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
@@ -16,6 +18,7 @@
 #include "schemadb.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/frmMain.h"
 #include "testutil.h"
 
 namespace {
@@ -39,6 +42,11 @@ protected:
     static void setInstitution(const QString& path, const QString& name) {
         auto db = dao::OpenDatabase(path, true);
         db->Execute("UPDATE RASP SET NAIM=?;", {name});
+        db->Close();
+    }
+    static void setWorkingDate(const QString& path, QDate d) {
+        auto db = dao::OpenDatabase(path, true);
+        db->Execute("UPDATE RASP SET DATR=?;", {QDateTime(d, QTime(0, 0))});
         db->Close();
     }
     static QString institution() {
@@ -137,9 +145,52 @@ TEST_F(DbFileTest, TheLocationIsTheFolderOfTheOpenFile) {
     static QStringList opened;
     opened.clear();
     shell::setOpenRecorder([](const QString& p) { opened << p; });
-    dbfile::OpenLocationCommand();
-    shell::setOpenRecorder([](const QString&) {});
+    {
+        ui::Script s;
+        dbfile::OpenLocationCommand();
+        EXPECT_TRUE(s.messages().isEmpty());
+    }
     EXPECT_EQ(opened, QStringList{dir.path()});
+    // Without a desktop opener the user hears which folder could not be opened.
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::OpenLocationCommand();
+    shell::setOpenResult(true);
+    shell::setOpenRecorder([](const QString&) {});
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не удалось открыть папку базы данных \"") +
+                                        QDir::toNativeSeparators(dir.path()) +
+                                        QStringLiteral("\". В системе не найдена программа, которая открывает файлы, "
+                                                       "папки и веб-страницы (пакет xdg-utils), или для этого вида "
+                                                       "файлов не назначена программа.")});
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+}
+
+TEST_F(DbFileTest, TheStatusBarShowsTheWorkingDateOfTheFileOpened) {
+    AppStarted = true;
+    dbfile::CloseDatabase();
+    setWorkingDate(first, QDate(2020, 9, 20));
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    setWorkingDate(second, QDate(2026, 9, 1));
+    ASSERT_TRUE(dbfile::SwitchTo(first));
+    frmMain main;
+    main.ShowWorkingDate();
+    ASSERT_EQ(main.panelDate->text(), QStringLiteral("20.09.2020"));
+
+    ui::Script s{ui::text(second)};
+    dbfile::OpenDatabaseCommand();
+    ASSERT_EQ(PathBD, second);
+    EXPECT_EQ(main.panelDate->text(), QStringLiteral("01.09.2026"));
+    EXPECT_EQ(main.panelWeek->text(), QStringLiteral("Неделя: ") + QString::number(NomNed(QDate(2026, 9, 1))));
+    // A file that cannot be opened leaves the previous one, and its date, in place.
+    const QString bad = dir.file("bad.db");
+    testutil::writeFile(bad, QByteArray("this is no database at all").repeated(100));
+    ui::Script again{ui::text(bad), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::OpenDatabaseCommand();
+    EXPECT_EQ(PathBD, second);
+    EXPECT_EQ(main.panelDate->text(), QStringLiteral("01.09.2026"));
+    AppStarted = false;
 }
 
 TEST_F(DbFileTest, SaveAsWritesACopyThatBecomesTheWorkingFile) {

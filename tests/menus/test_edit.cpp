@@ -49,15 +49,25 @@ TEST_F(EditTest, CopyCutAndPasteWorkOnTheWholeTextOfATextBox) {
     EXPECT_TRUE(logActions(dir).isEmpty());
 }
 
-TEST_F(EditTest, CopyOnACheckBoxTakesItsValue) {
+TEST_F(EditTest, CopyOnACheckBoxTakesItsValueAndPasteLeavesItAlone) {
     RecordingWindow* w = openChild("frmSelect");
     auto* box = control<QCheckBox>(w);
     box->setText(QStringLiteral("Подпись"));
     box->setTristate(true);
-    for (const auto& [state, text] : {std::pair{Qt::Unchecked, "0"}, {Qt::Checked, "2"}, {Qt::PartiallyChecked, "1"}}) {
+    for (const auto& [state, text] : {std::pair{Qt::Unchecked, "0"}, {Qt::Checked, "1"}, {Qt::PartiallyChecked, "2"}}) {
+        SCOPED_TRACE(text);
         box->setCheckState(state);
         main->Click("mnuEditCopy");
         EXPECT_EQ(clip(), QString::fromLatin1(text));
+        // A check box has no text to paste into or cut: its state stays whatever the clipboard holds.
+        for (const char* pasted : {"0", "1", "2"}) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            main->Click("mnuEditPaste");
+            EXPECT_EQ(box->checkState(), state);
+        }
+        main->Click("mnuEditCut");
+        EXPECT_EQ(box->checkState(), state);
+        EXPECT_EQ(box->text(), QStringLiteral("Подпись"));
     }
 }
 

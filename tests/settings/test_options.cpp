@@ -6,10 +6,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QUrl>
 
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
@@ -18,6 +25,9 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "settings/frmOptions.h"
+#include "shell/childwindow.h"
+#include "shell/frmMain.h"
+#include "shell/supportcontact.h"
 
 namespace {
 const QString kM3 =
@@ -27,6 +37,35 @@ const QString kM3 =
 const QString kM2 =
     "Невозможно изменить количество недель, так как изменения в основном расписании запрещены. Чтобы разрешить "
     "изменения снимите флажок на вкладке \"Общие\": \"Запретить изменения в основном расписаний\".";
+
+// A board of the main window: numbered in the order it opened; it says what was called on it and gives its
+// place back when it goes.
+QStringList boardCalls;
+class OptionsBoard : public ChildWindow {
+public:
+    OptionsBoard() : ChildWindow(QStringLiteral("frmDocument")), number(++opened) {
+        setWindowTitle(QStringLiteral("Планшет %1").arg(number));
+    }
+    ~OptionsBoard() override { --KolDoc; }
+    void Form_Deactivate() override { boardCalls << QStringLiteral("%1 Form_Deactivate").arg(number); }
+    void Form_Load() override { boardCalls << QStringLiteral("%1 Form_Load").arg(number); }
+    void Form_Activate() override { boardCalls << QStringLiteral("%1 Form_Activate").arg(number); }
+    void Form_Resize() override { boardCalls << QStringLiteral("%1 Form_Resize").arg(number); }
+    static inline int opened = 0;
+    const int number;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        boardCalls << QStringLiteral("%1 close").arg(number);
+        ChildWindow::closeEvent(e);
+    }
+};
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 }  // namespace
 
 class OptionsDb : public CalcDb {
@@ -54,16 +93,41 @@ protected:
                                                                      {"DATR", QDateTime(QDate(2024, 10, 7), QTime())},
                                                                      {"RD_SC", 4}})
             setRasp(f, v);
-        statusCalls.clear();
-        setStatusPanelsHook([this](const QString& d, const QString& w) { statusCalls << d + "|" + w; });
-        refreshed = 0;
-        setRefFormsHook([this] { ++refreshed; });
+        boardCalls.clear();
+        OptionsBoard::opened = 0;
+        KolDoc = 0;
     }
     void TearDown() override {
-        setStatusPanelsHook(nullptr);
-        setRefFormsHook(nullptr);
-        AppStarted = false;
+        closeMain();
         CalcDb::TearDown();
+    }
+    void closeMain() {
+        if (main) {
+            main->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete main.data();
+        }
+        flushDeletes();
+        UnregisterChildWindow(QStringLiteral("frmDocument"));
+        KolDoc = 0;
+        OptionsBoard::opened = 0;
+        boardCalls.clear();
+        AppStarted = false;
+    }
+    // The main window of a started program with `boards` boards open through its factory.
+    frmMain* openMain(int boards) {
+        AppStarted = true;
+        RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new OptionsBoard; });
+        main = new frmMain;
+        main->show();
+        for (int i = 0; i < boards; ++i) main->LoadNewDoc();
+        boardCalls.clear();
+        return main;
+    }
+    int boardsOpen() const {
+        int n = 0;
+        for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QStringLiteral("frmDocument")) ++n;
+        return n;
     }
     QVariant stored(const char* field) {
         auto rs = DB->OpenRecordset("SELECT * FROM RASP;", dao::dbOpenSnapshot);
@@ -83,8 +147,7 @@ protected:
         return s.messages();
     }
     std::vector<ui::Question> asked;
-    QStringList statusCalls;
-    int refreshed = 0;
+    QPointer<frmMain> main;
 };
 
 TEST_F(OptionsDb, LoadingClampsTheStoredNumbers) {
@@ -236,13 +299,12 @@ TEST_F(OptionsDb, FewerWeeksAreRefusedWhileTheHiddenWeekHasLessons) {
 TEST_F(OptionsDb, FewerWeeksWithLessonsInTheKeptWeeksOnly) {
     addLesson(1, QDate(1999, 9, 12), 2, 1);  // the last day of week 1
     addLesson(1, QDate(1999, 9, 20), 2, 2);  // another version
-    AppStarted = true;
+    openMain(1);
     const QStringList m = ok([](frmOptions& d) { d.Text11->setValue(1); });
     EXPECT_TRUE(m.isEmpty());
     EXPECT_EQ(stored("KN").toInt(), 1);
     EXPECT_EQ(KolNed, 1);
-    EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(statusCalls.size(), 1);
+    EXPECT_EQ(boardCalls.count("1 Form_Load"), 1);
 }
 
 TEST_F(OptionsDb, MoreWeeksAskWithYesAsTheDefault) {
@@ -367,28 +429,61 @@ TEST_F(OptionsDb, QuestionsOfOneSubjectPerDayAndLessonLengthDefaultToNo) {
     EXPECT_EQ(stored("URPR_DAY").toInt(), 2);
 }
 
-TEST_F(OptionsDb, StatusPanelsFollowOnlyAChangedDateOrWeekSetting) {
-    AppStarted = true;
-    // Nothing changed: no question, no rebuild, no status.
+TEST_F(OptionsDb, StatusPanelsShowTheStoredWorkingDateAfterOK) {
+    openMain(1);
+    const auto week = [](QDate d) { return "Неделя: " + QString::number(NomNed(d)); };
+    // A panel left behind by an earlier file: OK without a change asks nothing, rebuilds nothing, and puts the
+    // panels right.
+    main->panelDate->setText("20.09.2020");
     EXPECT_TRUE(ok([](frmOptions&) {}).isEmpty());
-    EXPECT_TRUE(statusCalls.isEmpty());
-    EXPECT_EQ(refreshed, 0);
+    EXPECT_TRUE(boardCalls.isEmpty());
+    EXPECT_EQ(main->panelDate->text(), "07.10.2024");
+    EXPECT_EQ(main->panelWeek->text(), week(QDate(2024, 10, 7)));
 
     ok([](frmOptions& d) { d.DT0->setDate(QDate(2024, 10, 14)); });
-    EXPECT_EQ(statusCalls, QStringList({"14.10.2024|Неделя: " + QString::number(NomNed(QDate(2024, 10, 14)))}));
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(main->panelDate->text(), "14.10.2024");
+    EXPECT_EQ(main->panelWeek->text(), week(QDate(2024, 10, 14)));
+    EXPECT_EQ(boardCalls.count("1 Form_Load"), 1);
     EXPECT_EQ(stored("DATR").toDateTime().date(), QDate(2024, 10, 14));
 
-    statusCalls.clear();
+    boardCalls.clear();
     ok([](frmOptions& d) { d.Option3[0]->setChecked(true); });
     EXPECT_EQ(stored("DN").toInt(), 5);
-    EXPECT_EQ(statusCalls.size(), 1);
+    EXPECT_EQ(boardCalls.count("1 Form_Load"), 1);
 
-    // Before the main window is shown nothing is refreshed.
+    // Before start-up has finished nothing is refreshed.
     AppStarted = false;
-    statusCalls.clear();
+    boardCalls.clear();
     ok([](frmOptions& d) { d.DT0->setDate(QDate(2024, 10, 21)); });
-    EXPECT_TRUE(statusCalls.isEmpty());
+    EXPECT_EQ(main->panelDate->text(), "14.10.2024");
+    EXPECT_TRUE(boardCalls.isEmpty());
+}
+
+TEST_F(OptionsDb, AShapingChangeClosesAllBoardsButTheLastAndRebuildsIt) {
+    const QStringList rebuilt{"Form_Deactivate", "Form_Load", "Form_Activate", "Form_Resize"};
+    const auto of = [&](int n) {
+        QStringList out;
+        for (const QString& c : rebuilt) out << QString::number(n) + " " + c;
+        return out;
+    };
+    struct Case {
+        int boards;
+        QStringList calls;
+    };
+    for (const Case& c : {Case{0, {}}, Case{1, of(1)}, Case{3, QStringList{"1 close", "2 close"} + of(3)}}) {
+        SCOPED_TRACE(c.boards);
+        openMain(c.boards);
+        // The institution's name alone rebuilds nothing.
+        ok([](frmOptions& d) { d.Text6->setText("Колледж"); });
+        EXPECT_TRUE(boardCalls.isEmpty());
+        // Lessons per day shape every board.
+        ok([](frmOptions& d) { d.Text1->setValue(d.Text1->value() == 10 ? 11 : 10); });
+        flushDeletes();
+        EXPECT_EQ(boardCalls, c.calls);
+        EXPECT_EQ(boardsOpen(), std::min(c.boards, 1));
+        EXPECT_EQ(KolDoc, std::min(c.boards, 1));
+        closeMain();
+    }
 }
 
 TEST_F(OptionsDb, DayOffTableCoversTheNewPeriod) {
@@ -414,6 +509,68 @@ TEST_F(OptionsDb, UpdateServicePasswordIsStoredEncrypted) {
     dlg.Form_Load();
     EXPECT_EQ(dlg.pass->text(), "s3cret");
     EXPECT_EQ(dlg.login->text(), "office");
+}
+
+TEST_F(OptionsDb, SupportMailAndInstructionsPageHaveFieldsOnTheNetworkTab) {
+    ok([](frmOptions& d) {
+        d.mailServer->setText(" smtp.example.org ");
+        d.mailPort->setValue(587);
+        d.mailSender->setText("college@example.org");
+        d.mailPassword->setText("Pa55-слово");
+        d.supportAddress->setText("help@example.org");
+        d.helpPage->setText("https://example.org/help/remote.html");
+    });
+    // The support letter and "Открыть инструкцию" read what was typed.
+    const SupportMailSettings m = LoadSupportMailSettings();
+    EXPECT_EQ(m.server, "smtp.example.org");
+    EXPECT_EQ(m.port, 587);
+    EXPECT_EQ(m.sender, "college@example.org");
+    EXPECT_EQ(m.password, "Pa55-слово");
+    EXPECT_EQ(m.supportAddress, "help@example.org");
+    EXPECT_TRUE(MissingSupportMailSettings(m).isEmpty());
+    EXPECT_EQ(RemoteAccessHelpUrl(), "https://example.org/help/remote.html");
+    // The password is nowhere in clear in the settings file, in any encoding the file might use.
+    const QByteArray file = testutil::readFile(settings::storePath());
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains("Pa55"));
+    EXPECT_FALSE(QString::fromUtf8(file).contains("Pa55"));
+    EXPECT_FALSE(file.contains(QUrl::toPercentEncoding("Pa55-слово")));
+    EXPECT_NE(settings::GetSetting("Settings", supportkeys::kPassword), "Pa55-слово");
+
+    // The next opening shows them again, the password behind its mask.
+    frmOptions dlg;
+    dlg.Form_Load();
+    EXPECT_EQ(dlg.mailServer->text(), "smtp.example.org");
+    EXPECT_EQ(dlg.mailPort->value(), 587);
+    EXPECT_EQ(dlg.mailSender->text(), "college@example.org");
+    EXPECT_EQ(dlg.mailPassword->text(), "Pa55-слово");
+    EXPECT_EQ(dlg.mailPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.supportAddress->text(), "help@example.org");
+    EXPECT_EQ(dlg.helpPage->text(), "https://example.org/help/remote.html");
+}
+
+TEST_F(OptionsDb, TheNetworkTabHasRoomForItsControls) {
+    frmOptions::vkl = 5;
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.show();
+    QWidget* page = dlg.picOptions[4];
+    const QSize need = page->layout()->minimumSize();
+    EXPECT_LE(need.height(), page->height());
+    EXPECT_LE(need.width(), page->width());
+    // The page lies inside the dialog, above its buttons.
+    EXPECT_LE(page->geometry().bottom(), dlg.cmdOK->geometry().top());
+    EXPECT_LE(page->geometry().right(), dlg.width());
+    // Every caption is shown whole, every field is wide enough to be used.
+    for (QLabel* l : page->findChildren<QLabel*>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        if (!l->wordWrap()) {
+            EXPECT_GE(l->width(), l->sizeHint().width());
+        }
+    }
+    for (QLineEdit* e : {dlg.mailServer, dlg.mailSender, dlg.mailPassword, dlg.supportAddress, dlg.helpPage})
+        EXPECT_GE(e->width(), 150);
+    EXPECT_GE(dlg.mailPort->width(), dlg.mailPort->sizeHint().width());
 }
 
 TEST_F(OptionsDb, StartUpOpensTheDialogForNoCallingWindow) {

@@ -195,6 +195,16 @@ TEST_F(Assistant, OutsideAddressOpensInTheDesktopBrowser) {
     w->Navigate(QUrl(QStringLiteral("https://example.org/raspisanie/help")));
     EXPECT_EQ(g_opened, QStringList{"https://example.org/raspisanie/help"});
     EXPECT_EQ(w->WebBrowser1->source(), page("index.htm"));
+    // Without a desktop opener the user hears which page could not be opened; the window keeps its page.
+    shell::setOpenResult(false);
+    ui::Script s{ui::button(ui::vbOK)};
+    w->Navigate(QUrl(QStringLiteral("https://example.org/raspisanie/news")));
+    shell::setOpenResult(true);
+    EXPECT_EQ(s.messages(),
+              QStringList{"Не удалось открыть страницу \"https://example.org/raspisanie/news\". В системе не найдена "
+                          "программа, которая открывает файлы, папки и веб-страницы (пакет xdg-utils), или для этого "
+                          "вида файлов не назначена программа."});
+    EXPECT_EQ(w->WebBrowser1->source(), page("index.htm"));
 }
 
 TEST_F(Assistant, FailingCommandLeavesTheWindowWorking) {

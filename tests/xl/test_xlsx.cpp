@@ -584,6 +584,21 @@ TEST(XlXlsx, SaveAsAndShow) {
     QFile::remove(g_opened[2]);
     app.setVisible(true);
     EXPECT_EQ(g_opened.size(), 3u);  // each workbook is handed over once
+    // Without a program for workbooks the user hears which file could not be opened.
+    Workbook* wb4 = app.Workbooks().Add();
+    const QString fourth = OutputFileName(QStringLiteral("Лист нагрузки"));
+    wb4->SaveAs(fourth);
+    shell::setOpenResult(false);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        app.setVisible(true);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не удалось открыть книгу \"") +
+                                            QDir::toNativeSeparators(QFileInfo(fourth).absoluteFilePath()) +
+                                            QStringLiteral("\". В системе не найдена программа, которая открывает "
+                                                           "файлы, папки и веб-страницы (пакет xdg-utils), или для "
+                                                           "этого вида файлов не назначена программа.")});
+    }
+    shell::setOpenResult(true);
     shell::setOpenRecorder([](const QString&) {});
 }
 

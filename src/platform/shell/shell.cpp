@@ -6,11 +6,26 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/ui/ui.h"
+
 namespace shell {
 
 namespace {
 QString g_appPath;
 void (*g_recorder)(const QString&) = nullptr;
+bool g_recordedResult = true;
+
+bool isAddress(const QString& pathOrUrl) {
+    return pathOrUrl.contains(QLatin1String("://")) ||
+           pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+}
+QString cannotOpenText(const QString& pathOrUrl, const QString& what) {
+    const QString shown = isAddress(pathOrUrl) ? pathOrUrl : QDir::toNativeSeparators(pathOrUrl);
+    return QStringLiteral("Не удалось открыть ") + what + QStringLiteral(" \"") + shown +
+           QStringLiteral(
+               "\". В системе не найдена программа, которая открывает файлы, папки и веб-страницы "
+               "(пакет xdg-utils), или для этого вида файлов не назначена программа.");
+}
 }  // namespace
 
 QString AppPath() {
@@ -25,15 +40,20 @@ QString InAppPath(const QString& name) { return AppPath() + u'/' + name; }
 bool OpenDocument(const QString& pathOrUrl) {
     if (g_recorder) {
         g_recorder(pathOrUrl);
-        return true;
+        return g_recordedResult;
     }
-    const bool isUrl = pathOrUrl.contains(QLatin1String("://")) ||
-                       pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
-    const QUrl url = isUrl ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    const QUrl url = isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }
 
 void setOpenRecorder(void (*recorder)(const QString&)) { g_recorder = recorder; }
+void setOpenResult(bool opened) { g_recordedResult = opened; }
+
+bool OpenDocumentOrSay(const QString& pathOrUrl, const QString& what) {
+    if (OpenDocument(pathOrUrl)) return true;
+    ui::MsgBox(cannotOpenText(pathOrUrl, what), ui::vbExclamation);
+    return false;
+}
 
 QString FirstFreeFileName(const QString& path) {
     if (!QFileInfo::exists(path)) return path;

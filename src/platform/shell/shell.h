@@ -16,6 +16,13 @@ QString InAppPath(const QString& name);
 // In test mode nothing is opened; the request is recorded instead.
 bool OpenDocument(const QString& pathOrUrl);
 void setOpenRecorder(void (*recorder)(const QString&));
+// In test mode, what a recorded opening reports: true, unless a test makes opening fail.
+void setOpenResult(bool opened);
+
+// Opens as OpenDocument does; when the desktop cannot open it (no opener installed, no program for the
+// kind of file), tells the user what could not be opened, `what` ("папку базы данных", "страницу" …)
+// followed by the path or address, and returns false.
+bool OpenDocumentOrSay(const QString& pathOrUrl, const QString& what);
 
 // The first free file name: "name.ext", then "name (1).ext", "name (2).ext", ...
 // An output file is never overwritten.

@@ -195,7 +195,7 @@ void Application::setVisible(bool on) {
             }
         }
         wb->shown_ = true;
-        shell::OpenDocument(file);
+        shell::OpenDocumentOrSay(file, QStringLiteral("книгу"));
     }
 }
 
