@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -50,6 +51,19 @@ QSize textNeed(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->wordWrap() || label->text().isEmpty()) return {};
         return label->sizeHint();
+    }
+    if (auto* push = qobject_cast<QPushButton*>(w)) {
+        if (push->text().isEmpty()) return {};
+        // The text and the button's frame; not the style's customary least width, which a small button of
+        // the design ("+", "<") need not have.
+        QString shown = push->text();
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(QChar(1), u'&');
+        QStyle* st = push->style();
+        int width = push->fontMetrics().horizontalAdvance(shown) +
+                    2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push) +
+                         st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push));
+        if (!push->icon().isNull()) width += push->iconSize().width() + 4;
+        return {width, push->sizeHint().height()};
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->text().isEmpty()) return {};
@@ -228,6 +242,11 @@ void FitToTexts(QWidget* window) {
     window->ensurePolished();
     if (QLayout* layout = window->layout()) layout->activate();
     growTo(window, fit(window));
+    // The layout settles now rather than after the window is placed, so the size placed is the size shown.
+    if (QLayout* layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void CentreOnMainWindow(QWidget* window) {
