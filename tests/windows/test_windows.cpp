@@ -392,3 +392,20 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
     check(w, QStringLiteral("frmTekRas"));
     w->close();
 }
+
+TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
+    // Not loaded and not placed yet, as it first comes on screen at start-up.
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Ливорта-расписание ВУЗ - редактор учебного расписания"));
+
+    const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
+    frmAbout about(main);
+    frmTPmail letter(main);
+    auto* calendar = new frmCalend(main);
+    for (QWidget* w : {static_cast<QWidget*>(main), static_cast<QWidget*>(&about), static_cast<QWidget*>(&letter),
+                       static_cast<QWidget*>(calendar)})
+        EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
+    EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
+    calendar->close();
+}

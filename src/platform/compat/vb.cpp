@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QTime>
+#include <QTranslator>
 #include <cmath>
 #include <limits>
 

@@ -84,7 +84,8 @@ QSize textNeed(QWidget* w) {
         if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal || !edit->parentWidget() ||
             qobject_cast<QComboBox*>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
             return {};
-        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        const int frame =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
         const QMargins m = edit->textMargins();
         // The edit keeps two pixels either side of its text, and the cursor one more.
         return {edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + m.left() + m.right() + 5, 0};
@@ -196,11 +197,11 @@ QSize fit(QWidget* w) {
 
 bool isOrdinaryWindow(const QWidget* w) {
     switch (w->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Tool: return true;
-    default: return false;
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool: return true;
+        default: return false;
     }
 }
 
