@@ -231,7 +231,12 @@ protected:
                  {"DATR", QDateTime(QDate(2026, 9, 7), QTime())}})
             setRasp(f, v);
         DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {QDate(2026, 9, 1), QDate(2026, 12, 31)});
-        DB->Execute("INSERT INTO SPOTD (KOD, NAIM) VALUES ('09.02.07', 'Информационные системы и программирование');");
+        // Long names, wrapped by the chooser onto lines of its boxes' width.
+        for (const char* naim : {"Информационные системы и программирование",
+                                 "Техническое обслуживание и ремонт автомобильного транспорта и строительных машин",
+                                 "Монтаж, техническое обслуживание и ремонт промышленного оборудования (по отраслям)",
+                                 "Организация перевозок и управление на транспорте (по видам транспорта)"})
+            DB->Execute("INSERT INTO SPOTD (KOD, NAIM) VALUES ('09.02.07', ?);", {QString::fromUtf8(naim)});
         for (const char* g : {"ИСП-11", "ИСП-12", "Сетевое админ-ние СА-21"})
             DB->Execute("INSERT INTO SPGRUP (NAIM, IDO) VALUES (?, 1);", {QString::fromUtf8(g)});
         OpenJournal();
@@ -378,7 +383,17 @@ TEST_F(Windows, SettingsAndChoosersShowEveryTextWholeAndOpenCentred) {
     }
     InstallVibNom();
     for (int mode : {0, 1, 2}) {
-        ui::Script s{checkModal(QStringLiteral("VibNom-%1").arg(mode))};
+        // Each level of the chooser as the user switches to it, and back.
+        ui::Script s{ui::dialog([this, mode](QDialog* d) {
+            auto* chooser = static_cast<VibNom*>(d);
+            check(d, QStringLiteral("VibNom-%1").arg(mode));
+            for (int level : {2, 1}) {
+                chooser->option(level)->click();
+                check(d, QStringLiteral("VibNom-%1-level%2").arg(mode).arg(level));
+            }
+            d->hide();
+            return int(QDialog::Rejected);
+        })};
         int tip = 0;
         qint32 kol = 0;
         QList<qint32> ids{0};

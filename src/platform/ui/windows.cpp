@@ -214,7 +214,8 @@ protected:
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || !isOrdinaryWindow(w) || w == g_main) return false;
         // The window's own showing comes first (a dialog places itself over its parent there), so that the
-        // size and place given here are the last word before it appears.
+        // size and place given here are the last word before it appears. The event is delivered here, so a
+        // filter installed on the window itself does not see its showing (none of ours watches for it).
         const bool placedBefore = w->testAttribute(Qt::WA_Moved);
         handling_ = o;
         o->event(e);
