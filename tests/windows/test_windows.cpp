@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -423,4 +424,15 @@ TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesThePro
         EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
     EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
     calendar->close();
+}
+
+TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {
+    QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(), QStringLiteral("База данных (*.db)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    settle();
+    shoot(QStringLiteral("QFileDialog"));
+    EXPECT_EQ(files.frameGeometry().topLeft(), centredOn(main, files.frameGeometry().size()));
+    EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Открыть"));
+    EXPECT_EQ(files.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
 }
