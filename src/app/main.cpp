@@ -12,6 +12,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
@@ -63,8 +64,10 @@ void installHooks() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("raspisanie"));
+    // The name a window without a title of its own shows, and the desktop's name for the program.
+    QApplication::setApplicationName(QStringLiteral("Ливорта-расписание"));
     vb::SetRussianLocale();
+    ui::InstallWindowRules();
 
     installHooks();
 

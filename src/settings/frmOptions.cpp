@@ -28,6 +28,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "shell/frmMain.h"
 #include "shell/supportcontact.h"
 
@@ -415,6 +416,25 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     tbsOptions_Click();
+}
+
+void frmOptions::showEvent(QShowEvent* event) {
+    fitPages();
+    QDialog::showEvent(event);
+}
+
+void frmOptions::fitPages() {
+    QSize page = picOptions[0]->size();
+    for (QWidget* p : picOptions) {
+        ui::FitToTexts(p);
+        page = page.expandedTo(p->size());
+    }
+    for (QWidget* p : picOptions) p->resize(page);
+    setFixedSize(240 / 15 + page.width() + 16, 480 / 15 + page.height() + 48);
+    const int by = height() - 36;
+    cmdApply->move(width() - 8 - cmdApply->width(), by);
+    cmdCancel->move(cmdApply->x() - 6 - cmdCancel->width(), by);
+    cmdOK->move(cmdCancel->x() - 6 - cmdOK->width(), by);
 }
 
 // The automatic-placement window follows the lessons per day.

@@ -88,8 +88,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Gives every page the room the fullest one needs at this desktop's fonts and stands the buttons beneath.
+    void fitPages();
     void UpDown1_Change();
     void UpDown2_Change();
     bool handleKey(QKeyEvent* e);

@@ -7,13 +7,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QSysInfo>
 #include <QVBoxLayout>
 #include <QtGlobal>
 
 #include "data/globals.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "shellhooks.h"
 
 QString AboutVersionText() { return QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision); }
@@ -30,7 +30,7 @@ QString SystemInfoText() {
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("О программе \"") + ui::appTitle() + u'"');
     picIcon = new QLabel(this);
-    picIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    picIcon->setPixmap(ui::ProgramIcon().pixmap(48, 48));
     lblTitle = new QLabel(ui::appTitle(), this);
     QFont f = lblTitle->font();
     f.setBold(true);
@@ -44,7 +44,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
                             QString::fromLatin1(sqlite3_libversion()),
                         this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    cmdSysInfo = new QPushButton(QStringLiteral("&Сведения о системе..."), this);
     cmdOK->setDefault(true);
     cmdSysInfo->setAutoDefault(false);
 
@@ -73,7 +73,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 void frmAbout::StartSysInfo() {
     const QString info = SystemInfoText();
     if (info.isEmpty()) {
-        ui::MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), ui::vbOKOnly);
+        ui::MsgBox(QStringLiteral("Сведения о системе сейчас недоступны."), ui::vbOKOnly);
         return;
     }
     ui::MsgBox(info, ui::vbOKOnly);

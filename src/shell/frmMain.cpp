@@ -30,6 +30,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "shellhooks.h"
 
 namespace {
@@ -176,6 +177,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     g_main = this;
+    ui::setMainWindow(this);
+    // The frame is on screen before its loading ends (the boards size themselves to it): it carries the
+    // program's title from the start, the database's name joins it once loaded.
+    setWindowTitle(AppTitleText());
 
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));

@@ -216,7 +216,7 @@ void frmMain::mnuToolsCacl_Click() {
         QString error;
         if (processLauncher().startDetached(path, {}, &error)) return;
     }
-    ui::MsgBox(QStringLiteral("Файл программы \"Калькулятор\" не найден. Воспользуйтесь ярлыком: Пуск - Программы - "
+    ui::MsgBox(QStringLiteral("Файл программы \"Калькулятор\" не найден. Воспользуйтесь ярлыком в меню приложений: "
                               "Стандартные - Калькулятор"),
                ui::vbInformation);
 }

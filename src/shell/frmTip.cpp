@@ -86,7 +86,7 @@ frmTip::frmTip(QWidget* parent) : QDialog(parent) {
     if (!LoadTips(shell::InAppPath(kTipsFile)))
         lblTipText->setText(QStringLiteral("Файл ") + kTipsFile + QStringLiteral(" не найден! ") +
                             QStringLiteral("\r\n") + QStringLiteral("Создайте текстовый файл ") + kTipsFile +
-                            QStringLiteral(", используя Блокнот, создавая по 1 строке на совет. ") +
+                            QStringLiteral(", используя текстовый редактор, создавая по 1 строке на совет. ") +
                             QStringLiteral("Поместите его в папке приложения. "));
 }
 

@@ -125,8 +125,8 @@ TEST_F(CalculatorTest, WithoutACalculatorTheUserIsToldAndNothingStarts) {
     EXPECT_TRUE(launcher.started.isEmpty());
     ASSERT_EQ(s.asked().size(), 1u);
     EXPECT_EQ(s.asked()[0].text,
-              QStringLiteral("Файл программы \"Калькулятор\" не найден. Воспользуйтесь ярлыком: Пуск "
-                             "- Программы - Стандартные - Калькулятор"));
+              QStringLiteral("Файл программы \"Калькулятор\" не найден. Воспользуйтесь ярлыком в меню "
+                             "приложений: Стандартные - Калькулятор"));
     EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
 }
 

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "platform/ui/ui.h"
 
@@ -46,4 +49,17 @@ TEST(UiScript, UnscriptedQuestionFailsTheTestWithItsText) {
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Неожиданный вопрос")), "Неожиданный вопрос");
     ui::Script script;  // an empty script still fails on the first question
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Второй вопрос")), "Второй вопрос");
+}
+
+// The toolkit's own texts (standard buttons, the file dialog) come in Russian, as the program's own do.
+TEST(ToolkitTexts, StandardButtonsAndTheFileDialogSpeakRussian) {
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+
+    QFileDialog files(nullptr, QStringLiteral("Открыть базу данных"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("Перейти к:"));
+    EXPECT_EQ(files.labelText(QFileDialog::FileType), QStringLiteral("Типы файлов:"));
 }

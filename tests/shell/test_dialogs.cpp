@@ -30,6 +30,8 @@ TEST(About, ShowsTitleVersionAndWhatTheProgramRunsOn) {
     EXPECT_EQ(f.lblDescription->text(),
               QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ВУЗах."));
 
+    // The whole box speaks Russian, its system-information button too.
+    EXPECT_EQ(f.cmdSysInfo->text(), QStringLiteral("&Сведения о системе..."));
     ui::Script s{ui::button(ui::vbOK)};
     f.cmdSysInfo->click();
     ASSERT_EQ(s.asked().size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(Tips, MissingFileShowsHowToMakeOne) {
     frmTip w;
     EXPECT_EQ(w.lblTipText->text(),
               QStringLiteral("Файл TIPOFDAY.TXT не найден! \r\nСоздайте текстовый файл TIPOFDAY.TXT, используя "
-                             "Блокнот, создавая по 1 строке на совет. Поместите его в папке приложения. "));
+                             "текстовый редактор, создавая по 1 строке на совет. Поместите его в папке приложения. "));
     const QString before = w.lblTipText->text();
     w.cmdNextTip->click();
     w.Command1->click();

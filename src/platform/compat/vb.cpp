@@ -1,7 +1,10 @@
 #include "vb.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTime>
+#include <QTranslator>
 #include <cmath>
 #include <limits>
 
@@ -361,6 +364,18 @@ QString NumText(double x) {
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString TimeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
 
-void SetRussianLocale() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+void SetRussianLocale() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The toolkit's own texts (file dialogs, standard buttons, context menus) in Russian too, once per run.
+    static QTranslator* toolkit = nullptr;
+    if (toolkit || !QCoreApplication::instance()) return;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t)) {
+        toolkit = t;
+        return;
+    }
+    delete t;
+}
 
 }  // namespace vb

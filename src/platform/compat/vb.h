@@ -55,7 +55,8 @@ QString NumText(double x);
 QString DateText(const QDate& d);
 QString TimeText(const QTime& t);
 
-// Sets the Russian locale for the whole process (dates "dd.MM.yyyy", decimal comma).
+// Sets the Russian locale for the whole process (dates "dd.MM.yyyy", decimal comma) and, once the application
+// object exists, loads the toolkit's Russian translations.
 void SetRussianLocale();
 
 }  // namespace vb

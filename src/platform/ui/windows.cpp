@@ -1,0 +1,282 @@
+#include "windows.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+QPointer<QWidget> g_main;
+
+// The space kept between a control that grew and one it pushed aside, at most: a wider gap of the design
+// simply gets narrower.
+constexpr int kGap = 6;
+// The least margin between the controls and the edge of the container that grows around them.
+constexpr int kMargin = 4;
+
+bool layoutHolds(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (!item) continue;
+        if (item->widget() == w) return true;
+        if (item->layout() && layoutHolds(item->layout(), w)) return true;
+    }
+    return false;
+}
+
+bool arrangedByLayout(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && layoutHolds(parent->layout(), w);
+}
+
+// The size a control needs so that its text shows whole; an empty size where the text sets no bound (no
+// text, a text that wraps, a masked password) or where the control is not one that shows a text.
+QSize textNeed(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap() || label->text().isEmpty()) return {};
+        return label->sizeHint();
+    }
+    if (auto* push = qobject_cast<QPushButton*>(w)) {
+        if (push->text().isEmpty()) return {};
+        // The text and the button's frame; not the style's customary least width, which a small button of
+        // the design ("+", "<") need not have.
+        QString shown = push->text();
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(QChar(1), u'&');
+        QStyle* st = push->style();
+        int width = push->fontMetrics().horizontalAdvance(shown) +
+                    2 * (st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push) +
+                         st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push));
+        if (!push->icon().isNull()) width += push->iconSize().width() + 4;
+        return {width, push->sizeHint().height()};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty()) return {};
+        return button->sizeHint();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        if (box->title().isEmpty()) return {};
+        // The title's width only: the height of a group box is that of what it holds.
+        const int titleWidth = box->fontMetrics().horizontalAdvance(box->title()) +
+                               2 * box->fontMetrics().averageCharWidth() +
+                               2 * box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box);
+        return {titleWidth, 0};
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return {combo->sizeHint().width(), 0};
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return {spin->sizeHint().width(), 0};
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // The edit field of a combo or spin box is measured with its owner.
+        if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal || !edit->parentWidget() ||
+            qobject_cast<QComboBox*>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            return {};
+        const int frame =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        const QMargins m = edit->textMargins();
+        // The edit keeps two pixels either side of its text, and the cursor one more.
+        return {edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + m.left() + m.right() + 5, 0};
+    }
+    return {};
+}
+
+// Lets a control arranged by a layout claim at least `width`; the layout and the window follow.
+void claimWidth(QWidget* w, int width) {
+    if (width <= w->minimumSizeHint().width() || width <= w->minimumWidth()) return;
+    if (w->maximumWidth() < width) w->setMaximumWidth(width);
+    w->setMinimumWidth(width);
+}
+
+// Grows a control placed by hand, or a window, to `need`; a fixed size stays fixed at the new size.
+void growTo(QWidget* w, QSize need) {
+    const QSize now = w->size();
+    const QSize target = now.expandedTo(need);
+    if (target == now) return;
+    const bool fixedW = w->minimumWidth() == w->maximumWidth();
+    const bool fixedH = w->minimumHeight() == w->maximumHeight();
+    if (w->maximumWidth() < target.width()) w->setMaximumWidth(target.width());
+    if (w->maximumHeight() < target.height()) w->setMaximumHeight(target.height());
+    if (fixedW) w->setMinimumWidth(target.width());
+    if (fixedH) w->setMinimumHeight(target.height());
+    w->resize(target);
+}
+
+bool overlapsVertically(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool overlapsHorizontally(const QRect& a, const QRect& b) { return a.left() <= b.right() && b.left() <= a.right(); }
+
+// Moves the controls that lay wholly right of (below) a control that grew out of its way, keeping their order.
+void makeRoom(const QList<QWidget*>& kids, const QHash<QWidget*, QRect>& before) {
+    QList<QWidget*> byX = kids;
+    std::sort(byX.begin(), byX.end(), [&](QWidget* a, QWidget* b) { return before[a].x() < before[b].x(); });
+    for (QWidget* b : byX) {
+        const QRect ob = before[b];
+        int x = b->x();
+        for (QWidget* a : kids) {
+            const QRect oa = before[a];
+            if (a == b || oa.right() >= ob.left() || !overlapsVertically(oa, ob)) continue;
+            x = std::max(x, a->geometry().right() + 1 + std::min(ob.left() - oa.right() - 1, kGap));
+        }
+        if (x != b->x()) b->move(x, b->y());
+    }
+    QList<QWidget*> byY = kids;
+    std::sort(byY.begin(), byY.end(), [&](QWidget* a, QWidget* b) { return before[a].y() < before[b].y(); });
+    for (QWidget* b : byY) {
+        const QRect ob = before[b];
+        int y = b->y();
+        for (QWidget* a : kids) {
+            const QRect oa = before[a];
+            if (a == b || oa.bottom() >= ob.top() || !overlapsHorizontally(oa, ob)) continue;
+            y = std::max(y, a->geometry().bottom() + 1 + std::min(ob.top() - oa.bottom() - 1, kGap));
+        }
+        if (y != b->y()) b->move(b->x(), y);
+    }
+}
+
+// Fits the controls inside `w`, then `w` itself around them; returns the size `w` needs.
+QSize fit(QWidget* w) {
+    QList<QWidget*> placed;  // children placed by hand
+    QHash<QWidget*, QRect> before;
+    for (QObject* o : w->children()) {
+        auto* kid = qobject_cast<QWidget*>(o);
+        if (!kid || kid->isWindow() || kid->isHidden()) continue;
+        if (!arrangedByLayout(kid)) {
+            placed << kid;
+            before.insert(kid, kid->geometry());
+        }
+    }
+    for (QObject* o : w->children()) {
+        auto* kid = qobject_cast<QWidget*>(o);
+        if (!kid || kid->isWindow() || kid->isHidden()) continue;
+        const QSize need = fit(kid);
+        if (arrangedByLayout(kid))
+            claimWidth(kid, need.width());
+        else
+            growTo(kid, need);
+    }
+    if (!placed.isEmpty()) makeRoom(placed, before);
+
+    QSize need = textNeed(w);
+    if (QLayout* layout = w->layout()) {
+        layout->invalidate();
+        need = need.expandedTo(layout->totalMinimumSize());
+        // Wrapped texts take the height their lines need at the width they get.
+        if (layout->hasHeightForWidth())
+            need.setHeight(std::max(need.height(), layout->totalHeightForWidth(std::max(w->width(), need.width()))));
+    }
+    if (!placed.isEmpty()) {
+        // Only what lies inside counts: a page moved out of sight is not shown in this window.
+        int right = 0, bottom = 0, oldRight = 0, oldBottom = 0;
+        const QRect inside(QPoint(0, 0), w->size());
+        for (QWidget* kid : placed) {
+            if (!before[kid].intersects(inside)) continue;
+            right = std::max(right, kid->geometry().right() + 1);
+            bottom = std::max(bottom, kid->geometry().bottom() + 1);
+            oldRight = std::max(oldRight, before[kid].right() + 1);
+            oldBottom = std::max(oldBottom, before[kid].bottom() + 1);
+        }
+        if (right > oldRight) need.setWidth(std::max(need.width(), right + std::max(w->width() - oldRight, kMargin)));
+        if (bottom > oldBottom)
+            need.setHeight(std::max(need.height(), bottom + std::max(w->height() - oldBottom, kMargin)));
+    }
+    w->updateGeometry();
+    return need;
+}
+
+bool isOrdinaryWindow(const QWidget* w) {
+    switch (w->windowType()) {
+        case Qt::Window:
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool: return true;
+        default: return false;
+    }
+}
+
+class WindowRules : public QObject {
+    QObject* handling_ = nullptr;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || e->spontaneous() || !o->isWidgetType() || o == handling_) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || !isOrdinaryWindow(w) || w == g_main) return false;
+        // The window's own showing comes first (a dialog places itself over its parent there), so that the
+        // size and place given here are the last word before it appears. The event is delivered here, so a
+        // filter installed on the window itself does not see its showing (none of ours watches for it).
+        const bool placedBefore = w->testAttribute(Qt::WA_Moved);
+        handling_ = o;
+        o->event(e);
+        handling_ = nullptr;
+        // The toolkit's own boxes size themselves to their texts.
+        if (!qobject_cast<QFileDialog*>(w) && !qobject_cast<QMessageBox*>(w)) FitToTexts(w);
+        if (!placedBefore) CentreOnMainWindow(w);
+        return true;
+    }
+};
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon/program-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void setMainWindow(QWidget* main) { g_main = main; }
+QWidget* mainWindow() { return g_main; }
+
+void FitToTexts(QWidget* window) {
+    if (!window) return;
+    window->ensurePolished();
+    if (QLayout* layout = window->layout()) layout->activate();
+    growTo(window, fit(window));
+    // The layout settles now rather than after the window is placed, so the size placed is the size shown.
+    if (QLayout* layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+void CentreOnMainWindow(QWidget* window) {
+    if (!window) return;
+    QWidget* main = g_main;
+    const bool onMain = main && main != window && main->isVisible();
+    QScreen* screen = onMain ? main->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint centre = onMain ? main->frameGeometry().center() : area.center();
+    const QSize size = window->frameGeometry().size();
+    int x = centre.x() - (size.width() - 1) / 2;
+    int y = centre.y() - (size.height() - 1) / 2;
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+    window->move(x, y);
+    // Our own placing is no placing by the program: the window is centred again at its next showing.
+    window->setAttribute(Qt::WA_Moved, false);
+}
+
+void InstallWindowRules() {
+    static WindowRules* rules = nullptr;
+    if (rules || !qApp) return;
+    rules = new WindowRules;
+    rules->setParent(qApp);
+    qApp->installEventFilter(rules);
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+}  // namespace ui

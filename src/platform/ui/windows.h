@@ -1,0 +1,29 @@
+#pragma once
+// What every window of the program shares: the program's icon, a size that leaves no caption, field or
+// button cut at the fonts of this desktop, and a place centred on the main window.
+#include <QIcon>
+
+class QWidget;
+
+namespace ui {
+
+// The program's icon, in the sizes the desktop asks for.
+QIcon ProgramIcon();
+
+// The main window, on which the other windows are centred; none before it exists.
+void setMainWindow(QWidget* main);
+QWidget* mainWindow();
+
+// Grows every caption, field and button of the window whose text would be cut to the size its text needs,
+// moves the controls beside or below it out of its way, and grows their containers and the window with them.
+// Controls that a layout arranges keep their layout; the window is only made large enough for it.
+void FitToTexts(QWidget* window);
+
+// Centres the window on the main window (on the screen while there is none), kept on the screen.
+void CentreOnMainWindow(QWidget* window);
+
+// From now on every window but the main one is fitted to its texts as it is shown, and centred on the main
+// window unless the program placed it itself; every window carries the program's icon.
+void InstallWindowRules();
+
+}  // namespace ui

@@ -1,0 +1,438 @@
+// Every window built so far, shown over the main window as the program shows it: no caption, field or
+// button may show its text cut at this desktop's fonts, and each dialog opens centred on the main window.
+// With RASP_SHOTS set to a folder (and a real display) each window is also grabbed into a picture there.
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "../current/calc_fixture.h"
+#include "current/frmTekRas.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "data/openers.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
+#include "settings/VibNom.h"
+#include "settings/frmOptions.h"
+#include "settings/frmUrDial.h"
+#include "shell/frmAbout.h"
+#include "shell/frmBrowser.h"
+#include "shell/frmCalend.h"
+#include "shell/frmDrive.h"
+#include "shell/frmEditTech.h"
+#include "shell/frmInput.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLogin2.h"
+#include "shell/frmLoginMulti.h"
+#include "shell/frmMain.h"
+#include "shell/frmObnova.h"
+#include "shell/frmSplash.h"
+#include "shell/frmTPmail.h"
+#include "shell/frmTip.h"
+
+namespace {
+
+// A caption as it shows: "&" marks the mnemonic, "&&" is an ampersand.
+QString shownText(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(QChar(1), u'&');
+    return t;
+}
+
+int widest(const QFontMetrics& fm, const QString& text) {
+    int w = 0;
+    for (const QString& line : text.split(u'\n')) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// Room for the text and the text's own width, or room < 0 for a control that shows no text to check.
+struct Fit {
+    int room = -1;
+    int need = 0;
+    QString text;
+    QRect drawn;  // where the text is drawn, in the control's own coordinates; empty: the whole control
+    Fit() = default;
+    Fit(int r, int n, QString t, QRect d = QRect()) : room(r), need(n), text(std::move(t)), drawn(d) {}
+};
+
+Fit measure(QWidget* w) {
+    const QFontMetrics fm = w->fontMetrics();
+    QStyle* st = w->style();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || l->textFormat() == Qt::RichText) return {};
+        const QString t = l->buddy() ? shownText(l->text()) : l->text();
+        const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->wordWrap()) {
+            // A wrapped text may take lines, but not more than its height holds.
+            const int h = fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap, t).height();
+            return {r.height(), h, t, r};
+        }
+        return {r.width(), widest(fm, t), t, QRect(r.left(), r.top(), widest(fm, t), r.height())};
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        auto* b = static_cast<QAbstractButton*>(w);
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const auto element = qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+        const QRect r = st->subElementRect(element, &opt, b);
+        const int need = widest(fm, shownText(b->text()));
+        return {r.width(), need, b->text(), QRect(r.left(), r.top(), need, r.height())};
+    }
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        if (b->text().isEmpty()) return {};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        int need = widest(fm, shownText(b->text()));
+        if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+        return {st->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width(), need, b->text()};
+    }
+    if (auto* b = qobject_cast<QToolButton*>(w)) {
+        if (b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly) return {};
+        return {b->width() - 4, widest(fm, shownText(b->text())), b->text()};
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->title().isEmpty()) return {};
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        opt.textAlignment = g->alignment();
+        const QRect label = st->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        // The label is laid out at the text's width; it is cut where the box ends before it.
+        return {g->width() - std::max(label.left(), 0), label.width(), g->title(), label};
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText().isEmpty()) return {};
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.currentText = c->currentText();
+        const QRect field = st->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        return {field.width() - 4, widest(fm, c->currentText()), c->currentText()};
+    }
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+        auto* edit = s->findChild<QLineEdit*>();
+        if (!edit || s->text().isEmpty()) return {};
+        return {edit->width() - 4, widest(fm, s->text()), s->text()};
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        QWidget* owner = e->parentWidget();
+        if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal || qobject_cast<QComboBox*>(owner) ||
+            qobject_cast<QAbstractSpinBox*>(owner))
+            return {};
+        const int frame = e->hasFrame() ? st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const QMargins m = e->textMargins();
+        return {e->width() - 2 * frame - 4 - m.left() - m.right(), widest(fm, e->text()), e->text()};
+    }
+    return {};
+}
+
+// Every control of the window that shows its text cut: too narrow for it, overlapping a neighbour, or reaching
+// out of its container.
+QStringList cutControls(QWidget* window) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow()) continue;
+        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+        // A page moved out of sight is not shown in the window.
+        if (!inWindow.intersects(window->rect())) continue;
+        const Fit f = measure(w);
+        if (f.room < 0) continue;
+        const QString name = QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), f.text);
+        if (f.need > f.room) out << name + QStringLiteral(": needs %1, has %2").arg(f.need).arg(f.room);
+        const QRect drawn = (f.drawn.isValid() ? f.drawn : w->rect()).translated(w->pos());
+        for (QObject* o : w->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(o);
+            if (!other || other == w || other->isWindow() || !other->isVisibleTo(window)) continue;
+            // A pixel or two of the design's own rounding is no cut.
+            const QRect common = other->geometry() & drawn;
+            if (common.width() > 2 && common.height() > 2)
+                out << name + QStringLiteral(": lies under or over a ") +
+                           QLatin1String(other->metaObject()->className());
+        }
+        for (QWidget* p = w; p != window; p = p->parentWidget()) {
+            QWidget* parent = p->parentWidget();
+            if (!parent->rect().contains(QRect(p->mapTo(parent, QPoint(0, 0)), p->size()))) {
+                out << name + QStringLiteral(": reaches out of its container ") +
+                           QLatin1String(parent->metaObject()->className());
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Where a window of this size stands when centred on the main window, kept on the screen.
+QPoint centredOn(const QWidget* main, QSize size) {
+    const QRect area = main->screen()->availableGeometry();
+    const QPoint c = main->frameGeometry().center();
+    int x = c.x() - (size.width() - 1) / 2, y = c.y() - (size.height() - 1) / 2;
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+    const QByteArray shots = qgetenv("RASP_SHOTS");
+    if (shots.isEmpty()) return;
+    // A real display paints in its own time; a picture is only worth taking once it has.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void shoot(const QString& name) {
+    const QByteArray shots = qgetenv("RASP_SHOTS");
+    if (shots.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(shots));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shots) + u'/' + name + ".png");
+}
+
+class Windows : public CalcDb {
+protected:
+    static void SetUpTestSuite() { ui::InstallWindowRules(); }
+
+    void SetUp() override {
+        CalcDb::SetUp();
+        for (auto [f, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"UrMax", 8},
+                 {"KN", 2},
+                 {"DN", 6},
+                 {"MaxAv", 6},
+                 {"MinAv", 1},
+                 {"MaxPgg", 2},
+                 {"VEROS", 1},
+                 {"MNJ", 2},
+                 {"NAIM", QStringLiteral("Государственное бюджетное учреждение «Колледж связи № 54»")},
+                 {"DATNT", QDateTime(QDate(2026, 9, 7), QTime())},
+                 {"DATKT", QDateTime(QDate(2026, 12, 31), QTime())},
+                 {"DATR", QDateTime(QDate(2026, 9, 7), QTime())}})
+            setRasp(f, v);
+        DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {QDate(2026, 9, 1), QDate(2026, 12, 31)});
+        // Long names, wrapped by the chooser onto lines of its boxes' width.
+        for (const char* naim : {"Информационные системы и программирование",
+                                 "Техническое обслуживание и ремонт автомобильного транспорта и строительных машин",
+                                 "Монтаж, техническое обслуживание и ремонт промышленного оборудования (по отраслям)",
+                                 "Организация перевозок и управление на транспорте (по видам транспорта)"})
+            DB->Execute("INSERT INTO SPOTD (KOD, NAIM) VALUES ('09.02.07', ?);", {QString::fromUtf8(naim)});
+        for (const char* g : {"ИСП-11", "ИСП-12", "Сетевое админ-ние СА-21"})
+            DB->Execute("INSERT INTO SPGRUP (NAIM, IDO) VALUES (?, 1);", {QString::fromUtf8(g)});
+        OpenJournal();
+        frmSplash::setDelay(60000);
+        main = new frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Off the screen's centre, so that a window centred on the screen instead is told apart.
+        main->setGeometry(40, 30, 560, 420);
+        main->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible()) w->close();
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmLogin::resetInstance();
+        CloseRs(rsLast);
+        CalcDb::TearDown();
+    }
+
+    // Shows the window as the program does and checks it; `name` names it in failures and pictures.
+    void check(QWidget* w, const QString& name, bool centred = true) {
+        if (!w->isVisible()) w->show();
+        settle();
+        shoot(name);
+        EXPECT_EQ(cutControls(w), QStringList()) << name.toStdString();
+        if (centred) {
+            EXPECT_EQ(w->frameGeometry().topLeft(), centredOn(main, w->frameGeometry().size())) << name.toStdString();
+        }
+    }
+
+    // A modal dialog of the program, shown by its own opener: the script shows it, checks it and closes it.
+    ui::Answer checkModal(const QString& name) {
+        return ui::dialog([this, name](QDialog* d) {
+            check(d, name);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    frmMain* main = nullptr;
+    testutil::TempAppDir dir;
+};
+
+}  // namespace
+
+TEST_F(Windows, ShellWindowsShowEveryTextWholeAndOpenCentred) {
+    check(main, QStringLiteral("frmMain"), false);
+    {
+        auto* splash = new frmSplash;
+        check(splash, QStringLiteral("frmSplash"));
+        splash->close();
+    }
+    {
+        frmAbout w(main);
+        check(&w, QStringLiteral("frmAbout"));
+    }
+    {
+        frmTip w(main);
+        check(&w, QStringLiteral("frmTip"));
+    }
+    {
+        auto* w = new frmCalend(main);
+        check(w, QStringLiteral("frmCalend"));
+        w->close();
+    }
+    for (int mode : {0, 1}) {
+        DialMode = mode;
+        frmInput w(main);
+        check(&w, QStringLiteral("frmInput-%1").arg(mode));
+    }
+    {
+        EditText = QStringLiteral("Протокол составления расписания");
+        DialMode = 100;
+        frmEditTech* w = frmEditTech::Open(main);
+        check(w, QStringLiteral("frmEditTech"));
+        w->close();
+    }
+    {
+        frmLogin* w = frmLogin::instance();
+        check(w, QStringLiteral("frmLogin"));
+        frmLogin2 confirm(w);
+        check(&confirm, QStringLiteral("frmLogin2"));
+        confirm.hide();
+        w->hide();
+    }
+    {
+        frmLoginMulti w(main);
+        check(&w, QStringLiteral("frmLoginMulti"));
+    }
+    {
+        frmDrive w(main);
+        check(&w, QStringLiteral("frmDrive"));
+    }
+    {
+        frmTPmail w(main);
+        check(&w, QStringLiteral("frmTPmail"));
+    }
+    {
+        FrmObnova::setFetcher([](const QString&) { return mail::HttpResult{}; });
+        auto* w = new FrmObnova(QStringLiteral("https://example.org/news"), main);
+        check(w, QStringLiteral("frmObnova"));
+        w->close();
+        FrmObnova::setFetcher(nullptr);
+    }
+}
+
+TEST_F(Windows, TheAssistantInsideTheMainWindowShowsItsTextsWhole) {
+    QDir().mkpath(dir.file(QStringLiteral("Помощник")));
+    testutil::writeFile(dir.file(QStringLiteral("Помощник/index.htm")), "<html><body>Помощник</body></html>");
+    AssistPath.clear();
+    frmBrowser* w = frmBrowser::Open(main->MDIArea);
+    ASSERT_NE(w, nullptr);
+    // Its place inside the main window is its own; only its texts are checked.
+    check(w, QStringLiteral("frmBrowser"), false);
+    w->close();
+}
+
+TEST_F(Windows, SettingsAndChoosersShowEveryTextWholeAndOpenCentred) {
+    {
+        frmOptions w(main);
+        w.Form_Load();
+        for (int tab = 0; tab < w.tbsOptions->count(); ++tab) {
+            w.tbsOptions->setCurrentIndex(tab);
+            check(&w, QStringLiteral("frmOptions-%1").arg(tab));
+        }
+    }
+    {
+        ui::Script s{checkModal(QStringLiteral("frmUrDial-clearing"))};
+        AskClearingChoice();
+    }
+    {
+        ui::Script s{checkModal(QStringLiteral("frmUrDial-print"))};
+        frmUrDial w;
+        DialMode = 0;
+        QVariantList sc{QString()};
+        for (const char* item : {"Дата", "День недели", "Номер занятия", "Время занятия", "Учебная группа",
+                                 "Дисциплина", "Тип занятия", "Преподаватель", "Аудитория", "Подпись"})
+            sc << QString::fromUtf8(item);
+        sc << QString();
+        w.univers(sc, QStringLiteral("UrDialTest"), 0, QString(), 0, false);
+        w.Show();
+    }
+    InstallVibNom();
+    for (int mode : {0, 1, 2}) {
+        // Each level of the chooser as the user switches to it, and back.
+        ui::Script s{ui::dialog([this, mode](QDialog* d) {
+            auto* chooser = static_cast<VibNom*>(d);
+            check(d, QStringLiteral("VibNom-%1").arg(mode));
+            for (int level : {2, 1}) {
+                chooser->option(level)->click();
+                check(d, QStringLiteral("VibNom-%1-level%2").arg(mode).arg(level));
+            }
+            d->hide();
+            return int(QDialog::Rejected);
+        })};
+        int tip = 0;
+        qint32 kol = 0;
+        QList<qint32> ids{0};
+        bool link = false;
+        SetVibNom(tip, kol, ids, nullptr, mode, false, link, 0);
+    }
+}
+
+TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
+    frmTekRas* w = frmTekRas::Open(main);
+    check(w, QStringLiteral("frmTekRas"));
+    w->close();
+}
+
+TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
+    // Not loaded and not placed yet, as it first comes on screen at start-up.
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Ливорта-расписание ВУЗ - редактор учебного расписания"));
+
+    const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
+    frmAbout about(main);
+    frmTPmail letter(main);
+    auto* calendar = new frmCalend(main);
+    for (QWidget* w : {static_cast<QWidget*>(main), static_cast<QWidget*>(&about), static_cast<QWidget*>(&letter),
+                       static_cast<QWidget*>(calendar)})
+        EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
+    EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
+    calendar->close();
+}
+
+TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {
+    QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(), QStringLiteral("База данных (*.db)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    settle();
+    shoot(QStringLiteral("QFileDialog"));
+    EXPECT_EQ(files.frameGeometry().topLeft(), centredOn(main, files.frameGeometry().size()));
+    EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Открыть"));
+    EXPECT_EQ(files.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
+}
