@@ -111,11 +111,18 @@ void reopenPrevious(const QString& previous, const QString& reason) {
     }
 }
 
-// A plain copy of a file written aside, writable whatever the source's attributes (a file from a read-only
-// medium keeps its read-only mark when copied); false when it could not be written.
+// A plain copy of a file written aside; false when it could not be written. The copy is a new file of this
+// program, writable whatever the source's attributes (a file from a read-only medium is read-only), and is written
+// straight under the aside name: no temporary file of its own is left when the program is killed meanwhile.
 bool copyAside(const QString& source, const dao::AsideFile& aside) {
-    if (!QFile::copy(source, aside.path())) return false;
-    return QFile::setPermissions(aside.path(), QFile::permissions(aside.path()) | QFileDevice::WriteOwner);
+    QFile in(source);
+    QFile out(aside.path());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) return in.atEnd() && out.flush();
+        if (out.write(chunk) != chunk.size()) return false;
+    }
 }
 
 // The same, put in place of `target` at once; false when the target stayed as it was.
