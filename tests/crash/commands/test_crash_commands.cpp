@@ -120,8 +120,10 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
                          (isBefore && isAfter ? QStringLiteral("before = after")
                           : isBefore          ? QStringLiteral("before")
                           : isAfter           ? QStringLiteral("after")
-                                              : QStringLiteral("HALF (%1 rows)").arg(rowCount(s)));
+                                              : QStringLiteral("HALF (%1 rows)").arg(rowCount(s))) +
+                         (hasHotJournal(w.app() + u'/' + f) ? QStringLiteral(" (its journal played back)") : QString());
         }
+        if (!asideFiles(w.app()).isEmpty()) found << QStringLiteral("unfinished file aside");
         // The start recounts what depends on the lessons, so only soundness is compared after it.
         expectStarts(w);
         for (const QString& f : files)

@@ -119,6 +119,19 @@ QStringList databaseFiles(const QString& folder) {
     return out;
 }
 
+bool hasHotJournal(const QString& path) {
+    // A journal whose transaction has ended has its header zeroed or is gone; a live one starts with the magic.
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    return testutil::readFile(path + QStringLiteral("-journal")).startsWith(magic);
+}
+
+QStringList asideFiles(const QString& folder) {
+    QStringList out;
+    for (const QString& e : entries(folder))
+        if (QFileInfo(e).fileName().startsWith(u'.') && e.contains(QLatin1String(".tmp"))) out << e;
+    return out;
+}
+
 QString Work::lastFile() const { return QSettings(ini(), QSettings::IniFormat).value("User/LastBD").toString(); }
 
 Work makeWork(const QString& root) {

@@ -44,6 +44,7 @@ TEST_F(FirstStart, KillLeavesNoDatabaseOrTheWholeSample) {
             found += files.join(u',') +
                      (s == after ? QStringLiteral(": after") : QStringLiteral(": HALF (%1 rows)").arg(rowCount(s)));
         }
+        if (!asideFiles(w.app()).isEmpty()) found += QStringLiteral("; unfinished file aside");
         // The next start opens the sample, or makes it when there was none, and leaves nothing else behind.
         const ChildRun restart = runProgram(w);
         EXPECT_GE(restart.durationMs, 0) << restart.output.toStdString();
