@@ -236,6 +236,9 @@ void CalcItogi(int idn, int id, int kind) {
             return;
         }
         const QString r = sqlDate(datr);
+        // The stored queries are replaced in the same transaction as the totals: a crash between dropping and
+        // making one again would leave the file without it.
+        BulkWrite tx;
         DB->DeleteQueryDef(QStringLiteral("Count_Ur"));
         DB->CreateQueryDef(QStringLiteral("Count_Ur"),
                            QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
@@ -252,7 +255,6 @@ void CalcItogi(int idn, int id, int kind) {
                                QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
                                               "UROKI.IDN;"));
 
-        BulkWrite tx;
         DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
         DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
                                    "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "

@@ -8,6 +8,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -101,6 +102,40 @@ bool openExisting(const QString& path) {
     }
 }
 
+// The sample is written aside and appears under its name only complete, so that a start cut short leaves no
+// file to be opened by mistake later. The working state the builder loaded stays; only the connection is opened
+// again under the final name.
+bool createSample(const QString& path) {
+    dao::AsideFile aside(path);
+    if (!CreateSampleBD(aside.path())) {
+        CloseProgramDatabase();
+        return false;
+    }
+    try {
+        CloseProgramDatabase();
+        aside.commit();
+        DB = dao::OpenDatabase(path, true);
+        PathBD = QFileInfo(path).absoluteFilePath();
+        loadLimits();
+        openJournal();
+        return true;
+    } catch (...) {
+        const vb::CaughtError e = vb::CurrentError();
+        CloseProgramDatabase();
+        ui::MsgBox(
+            QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
+            ui::vbCritical);
+        return false;
+    }
+}
+
+// What an interrupted write left aside: in the program folder, its archive and the folder of the file used last.
+void removeLeftovers(const QString& last) {
+    dao::RemoveAsideLeftovers(shell::AppPath());
+    dao::RemoveAsideLeftovers(shell::InAppPath(QStringLiteral("Архив")));
+    if (!last.isEmpty()) dao::RemoveAsideLeftovers(QFileInfo(last).absolutePath());
+}
+
 }  // namespace
 
 void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
@@ -139,13 +174,14 @@ void LoadWorkingState() {
 
 bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
+    removeLeftovers(last);
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
         if (!openExisting(last)) return false;
         settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
         return true;
     }
     const QString path = shell::FirstFreeFileName(shell::InAppPath(QStringLiteral("Пример.db")));
-    if (!CreateSampleBD(path)) return false;
+    if (!createSample(path)) return false;
     settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
     return true;
 }

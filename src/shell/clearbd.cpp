@@ -99,6 +99,9 @@ bool ClearBD(const QString& choice) {
         try {
             for (const QString& sql : statements) DB->Execute(sql);
             DB->Execute(QStringLiteral("DELETE LAST.* FROM LAST;"));
+            // The workload figures follow the deleted lessons in the same step: a crash never leaves them
+            // counting lessons that are gone.
+            if (g_recalc) g_recalc();
             DB->CommitTrans();
         } catch (...) {
             DB->Rollback();
@@ -172,7 +175,6 @@ void ClearDatabaseCommand() {
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
         OpenJournal();
         ResetUndoRedo();
-        if (g_recalc) g_recalc();
         ui::MsgBox(QStringLiteral("Очистка базы данных выполнена."), ui::vbInformation);
     } catch (...) {
         notDone();

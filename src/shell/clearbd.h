@@ -22,7 +22,7 @@ void ClearDatabaseCommand();
 // Hooks the command needs from above this library, installed by the entry point:
 // the chooser of the parts (true after its OK; the choice is then in the per-user key MnuDel) …
 void setClearingChooser(std::function<bool()> chooser);
-// … and the recount of the workload figures after lessons were deleted.
+// … and the recount of the workload figures after lessons were deleted (inside the clearing's transaction).
 void setClearingRecalc(std::function<void()> recalc);
 // The free bytes on the drive of a folder; tests replace it (nullptr: the real figure).
 void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe);

@@ -17,6 +17,7 @@
 #include "data/utils.h"
 #include "frmMain.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -115,6 +116,32 @@ void reopenPrevious(const QString& previous, const QString& reason) {
     }
 }
 
+// A plain copy of a file written aside; false when it could not be written. The copy is a new file of this
+// program, writable whatever the source's attributes (a file from a read-only medium is read-only), and is written
+// straight under the aside name: no temporary file of its own is left when the program is killed meanwhile.
+bool copyAside(const QString& source, const dao::AsideFile& aside) {
+    QFile in(source);
+    QFile out(aside.path());
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) return in.atEnd() && out.flush();
+        if (out.write(chunk) != chunk.size()) return false;
+    }
+}
+
+// The same, put in place of `target` at once; false when the target stayed as it was.
+bool copyInPlace(const QString& source, const QString& target) {
+    dao::AsideFile aside(target, true);
+    if (!copyAside(source, aside)) return false;
+    try {
+        aside.commit();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
@@ -169,11 +196,23 @@ void CreateDatabaseCommand() {
         return;
     }
     SetStatusText(QStringLiteral("Выполняется создание базы данных..."));
-    // The new file is made and completed on a connection of its own; the open database is untouched until then.
-    if (!OpenBD(path, true) || !OpenBD(path, false)) {
-        QFile::remove(path);
-        SetStatusText(QStringLiteral("База данных не создана."));
-        return;
+    // The new file is made and completed aside on a connection of its own, and gets its name only when
+    // complete; the open database is untouched until then.
+    {
+        dao::AsideFile created(path);
+        try {
+            if (!OpenBD(created.path(), true) || !OpenBD(created.path(), false)) {
+                SetStatusText(QStringLiteral("База данных не создана."));
+                return;
+            }
+            created.commit();
+        } catch (...) {
+            ui::MsgBox(QStringLiteral("Не удалось создать базу данных ") + q(native(path)) + QStringLiteral(": ") +
+                           errorText(),
+                       ui::vbCritical);
+            SetStatusText(QStringLiteral("База данных не создана."));
+            return;
+        }
     }
     if (!CloseChildWindows()) {
         SetStatusText(QStringLiteral("База данных создана, но не открыта: закройте открытые окна."));
@@ -273,18 +312,30 @@ void RestoreFromDiskCommand() {
         return;
     }
     if (!CloseChildWindows()) return;
-    CloseDatabase();
-    // The restored file takes the current file's place; the backup brings it back when the new one fails.
+    // The restored file is written aside and takes the current file's place in one step: a failure or a crash
+    // leaves one whole file under the current name. The backup brings the old one back when the new one fails.
     const auto putBack = [&](const QString& reason) {
-        QFile::remove(current);
-        QFile::copy(backup, current);
+        CloseDatabase();
+        copyInPlace(backup, current);
         reopenPrevious(current, reason);
     };
-    if (!QFile::remove(current) || !QFile::copy(source, current)) {
-        putBack(QStringLiteral("Не удалось заменить файл базы данных."));
-        return;
+    {
+        dao::AsideFile restored(current, true);
+        if (!copyAside(source, restored)) {
+            ui::MsgBox(QStringLiteral("Не удалось заменить файл базы данных. Программа продолжает работать с прежним "
+                                      "файлом базы данных ") +
+                           q(fileName(current)) + u'.',
+                       ui::vbExclamation);
+            return;
+        }
+        CloseDatabase();
+        try {
+            restored.commit();
+        } catch (...) {
+            reopenPrevious(current, QStringLiteral("Не удалось заменить файл базы данных."));
+            return;
+        }
     }
-    QFile::setPermissions(current, QFile::permissions(current) | QFileDevice::WriteOwner);
     if (!OpenBD(current, false)) {
         putBack(QStringLiteral("Файл ") + q(native(source)) + QStringLiteral(" не является рабочей базой данных."));
         return;

@@ -1,5 +1,8 @@
 // The database file: creating, opening shared and exclusive, damaged files, transactions, copies.
+#include <sqlite3.h>
+
 #include <QFile>
+#include <QFileInfo>
 
 #include "dbfixture.h"
 #include "testutil.h"
@@ -133,4 +136,34 @@ TEST_F(DbTest, ManyDistinctStatementTextsKeepWorking) {
     rs->MoveLast();
     EXPECT_EQ(rs->value(QStringLiteral("L")), QVariant(1199));
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L >= 600")), 600);
+}
+
+// A power cut in the middle of a transaction leaves the file half written and the journal beside it; opening the
+// file plays the journal back, so the program finds the file as it was before the transaction.
+TEST_F(DbTest, OpeningAfterACrashPlaysTheJournalBack) {
+    makeTypes();
+    for (int i = 0; i < 50; ++i) db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('abc')"));
+    db->Close();
+    const qint64 sizeBefore = QFileInfo(path()).size();
+    db = dao::OpenDatabase(path(), true);
+    // A small cache makes the transaction's pages reach the file before its end.
+    sqlite3_exec(db->handle(), "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+    db->BeginTrans();
+    db->Execute(QStringLiteral("DELETE FROM T"));
+    for (int i = 0; i < 3000; ++i) db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('half')"));
+    // What the disk holds at this moment is what a crash would leave.
+    ASSERT_TRUE(QFile::copy(path(), path(QStringLiteral("crash.db"))));
+    ASSERT_TRUE(QFile::copy(path() + QStringLiteral("-journal"), path(QStringLiteral("crash.db-journal"))));
+    db->Rollback();
+    db->Close();
+    ASSERT_GT(QFileInfo(path(QStringLiteral("crash.db"))).size(), sizeBefore);
+
+    auto crashed = dao::OpenDatabase(path(QStringLiteral("crash.db")), true);
+    EXPECT_EQ(crashed->OpenRecordset(QStringLiteral("SELECT Count(*) FROM T WHERE TX='abc'"))->value(0).toInt(), 50);
+    EXPECT_EQ(crashed->OpenRecordset(QStringLiteral("SELECT Count(*) FROM T"))->value(0).toInt(), 50);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(crashed->handle(), "PRAGMA integrity_check", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
 }

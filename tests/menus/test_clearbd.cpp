@@ -7,6 +7,7 @@
 #include "data/journal.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -157,6 +158,19 @@ TEST_F(ClearTest, AfterClearingTheJournalIsEmptyAndUndoIsUnavailable) {
     ASSERT_TRUE(rsLast && rsRasp);
     EXPECT_TRUE(rsLast->Bof() && rsLast->Eof());
     EXPECT_EQ(recalcs, 1);
+}
+
+// The recount belongs to the clearing: when it fails, nothing is deleted, so the figures never count lessons
+// that are gone (nor a crash between the two leaves them so).
+TEST_F(ClearTest, AFailedRecountTakesTheClearingBack) {
+    setClearingRecalc([] { throw vb::RuntimeError(6, QStringLiteral("Overflow")); });
+    ui::Script* s =
+        run("1000", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)});
+    ASSERT_EQ(s->messages().size(), 4);
+    EXPECT_EQ(s->messages()[2], QStringLiteral("Произошла ошибка при очистке базы данных."));
+    EXPECT_EQ(s->messages()[3], QStringLiteral("Очистка базы данных не была выполнена."));
+    EXPECT_EQ(lessons("WHERE IDR=0"), 3);
+    EXPECT_EQ(count("SELECT Count(*) FROM LAST;"), 1);
 }
 
 TEST_F(ClearTest, TooLittleFreeSpaceRefusesAndDeletesNothing) {

@@ -257,12 +257,15 @@ TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
     EXPECT_EQ(institutionIn(onDisk), QStringLiteral("Первый колледж"));
 
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Изменено после копии")});
+    // A file on a read-only medium: the restored copy is writable all the same.
+    QFile::setPermissions(onDisk, QFileDevice::ReadOwner);
     s.add(ui::text(onDisk));
     s.add(ui::button(ui::vbYes));
     s.add(ui::button(ui::vbOK));
     dbfile::RestoreFromDiskCommand();
     EXPECT_EQ(PathBD, first);
     EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_TRUE(QFileInfo(first).permissions() & QFileDevice::WriteOwner);
     // The file as it was before the restore is kept beside the program.
     const QString backup = dir.file("first_copy(0).db");
     ASSERT_TRUE(QFileInfo(backup).isFile());

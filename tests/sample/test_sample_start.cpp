@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "data/globals.h"
 #include "data/utils.h"
@@ -85,4 +87,21 @@ TEST_F(StartupDatabase, MissingLastFileGivesANewSample) {
     ASSERT_TRUE(OpenStartupDatabase());
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
     EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+}
+
+// A start cut short leaves its unfinished sample aside under a hidden name; the next start removes it, and what
+// another unfinished write left beside the file used last, and writes its own sample aside too.
+TEST_F(StartupDatabase, LeftoversOfAnInterruptedStartAreRemoved) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    QTemporaryDir elsewhere;
+    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
+    const QStringList leftovers = {dir_.file(".Пример.db" + gone), dir_.file(".Пример.db" + gone + "-journal"),
+                                   elsewhere.filePath(".Копия.db" + gone)};
+    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
+    settings::SaveSetting("User", LastDatabaseKey(), elsewhere.filePath("Копия.db"));
+    ASSERT_TRUE(OpenStartupDatabase());
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
+    const QStringList hidden = QDir(dir_.path()).entryList({".*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(hidden.filter(".tmp").isEmpty()) << hidden.join(' ').toStdString();
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "platform/db/asidefile.h"
 #include "platform/db/db_internal.h"
 
 namespace dao {
@@ -547,12 +548,13 @@ void Database::Compact() {
 void Database::CopyTo(const QString& path) {
     if (!d_) fail(3420, jetText(3420));
     d_->resetAll();
-    const QString tmp = path + QStringLiteral(".part");
-    QFile::remove(tmp);
+    AsideFile aside(path, true);
     sqlite3* dst = nullptr;
-    int rc =
-        sqlite3_open_v2(QFile::encodeName(tmp).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(aside.path()).constData(), &dst,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        // An unfinished copy is thrown away whole, and commit() flushes the finished one: no journal needed.
+        sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", d_->db, "main");
         if (!b) {
             rc = sqlite3_errcode(dst);
@@ -564,28 +566,22 @@ void Database::CopyTo(const QString& path) {
     }
     const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
-    if (rc != SQLITE_OK) {
-        QFile::remove(tmp);
-        fail(3000, QStringLiteral("Cannot copy the database to '%1': %2").arg(path, msg));
-    }
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        QFile::remove(tmp);
-        fail(3045, jetText(3045, path));
-    }
-    if (!QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        fail(3000, QStringLiteral("Cannot copy the database to '%1'.").arg(path));
-    }
+    if (rc != SQLITE_OK) fail(3000, QStringLiteral("Cannot copy the database to '%1': %2").arg(path, msg));
+    aside.commit();
 }
 
 void Database::CompactDatabase(const QString& source, const QString& target) {
     if (QFileInfo::exists(target)) fail(3204, jetText(3204));
-    Database src;
-    src.Open(source, dbExclusive);
-    Stmt st(src.d_->prepare(QStringLiteral("VACUUM INTO ?")));
-    bindValue(st, 1, target);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) failSqlite(src.d_->db, rc);
+    AsideFile aside(target);
+    {
+        Database src;
+        src.Open(source, dbExclusive);
+        Stmt st(src.d_->prepare(QStringLiteral("VACUUM INTO ?")));
+        bindValue(st, 1, aside.path());
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) failSqlite(src.d_->db, rc);
+    }
+    aside.commit();
 }
 
 std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive) {

@@ -1,0 +1,108 @@
+#include "platform/db/asidefile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/db/db_internal.h"
+
+namespace dao {
+
+namespace {
+
+using detail::fail;
+using detail::jetText;
+
+// The engine keeps its journal beside the file it writes, under the file's name and one of these endings.
+const char* const kSidecars[] = {"", "-journal", "-wal", "-shm"};
+
+void removeWithSidecars(const QString& path) {
+    for (const char* ending : kSidecars) QFile::remove(path + QString::fromLatin1(ending));
+}
+
+bool syncPath(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// rename(2) that never replaces: where the file system cannot say so atomically, the check comes just before.
+int renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::access(to.constData(), F_OK) == 0) return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+const QRegularExpression& asidePattern() {
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.(\\d+)\\.tmp(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid > 0x7fffffff) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+AsideFile::AsideFile(const QString& target, bool replace)
+    : target_(QFileInfo(target).absoluteFilePath()), replace_(replace) {
+    const QFileInfo fi(target_);
+    aside_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + QString::number(::getpid()) +
+             QStringLiteral(".tmp");
+    // What earlier writes into this folder left unfinished goes first, an earlier one of this process
+    // number included.
+    RemoveAsideLeftovers(fi.absolutePath());
+    removeWithSidecars(aside_);
+}
+
+AsideFile::~AsideFile() {
+    if (!committed_) removeWithSidecars(aside_);
+}
+
+void AsideFile::commit() {
+    const QByteArray from = QFile::encodeName(aside_);
+    const QByteArray to = QFile::encodeName(target_);
+    if (!QFileInfo::exists(aside_)) fail(3000, QStringLiteral("Cannot write '%1'.").arg(target_));
+    if (!syncPath(aside_, O_RDONLY))
+        fail(3000, QStringLiteral("Cannot write '%1': %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+    // The replaced file's journal would be played back into the new file at its next opening.
+    if (replace_)
+        for (const char* ending : kSidecars)
+            if (*ending) QFile::remove(target_ + QString::fromLatin1(ending));
+    const int err =
+        replace_ ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno) : renameNoReplace(from, to);
+    if (err == EEXIST) fail(3204, jetText(3204));
+    if (err != 0)
+        fail(3000, QStringLiteral("Cannot write '%1': %2").arg(target_, QString::fromLocal8Bit(std::strerror(err))));
+    committed_ = true;
+    // The new name is durable only once the folder is; the file itself is complete either way.
+    syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    removeWithSidecars(aside_);
+}
+
+int RemoveAsideLeftovers(const QString& folder) {
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = asidePattern().match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ::getpid() || processAlive(pid)) continue;
+        if (QFile::remove(dir.absoluteFilePath(name))) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace dao
