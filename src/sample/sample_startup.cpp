@@ -113,6 +113,10 @@ bool createSample(const QString& path) {
     }
     try {
         CloseProgramDatabase();
+        // Remembered before the rename: a start cut short between the two finds either no file under the
+        // remembered name (and builds the sample again under it) or the whole sample, never a complete sample
+        // that no setting names, which would make the next start build "Пример (1).db" beside it.
+        settings::SaveSetting(kUser, LastDatabaseKey(), QFileInfo(path).absoluteFilePath());
         aside.commit();
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();

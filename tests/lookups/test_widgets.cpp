@@ -225,10 +225,10 @@ TEST(Openers, ManualFileOrWhereItShouldBe) {
         ShowManual();
         EXPECT_EQ(s.messages(),
                   QStringList{QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства "
-                                             "пользователя выполните: Пуск - Программы - ") +
+                                             "пользователя выберите в меню приложений: ") +
                               ui::appTitle() +
                               QStringLiteral(" - Руководство пользователя, либо найдите файл руководства "
-                                             "самостоятельно с помощью Проводника.")});
+                                             "самостоятельно с помощью файлового менеджера.")});
     }
     shell::setOpenResult(true);
     shell::setOpenRecorder([](const QString&) {});
