@@ -356,3 +356,16 @@ void InstallTypeAhead(QComboBox* combo) {
     // Only the user's typing completes: text set by the program is left as it is set.
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { ComboAutoComplete(combo); });
 }
+
+QString SprTitle(int kind) {
+    static const char* const titles[18] = {"Нагрузка",           "Специальности",
+                                           "Учебные группы",     "Преподаватели",
+                                           "Аудитории",          "Типы аудиторий",
+                                           "Дисциплины",         "Кафедры",
+                                           "Праздничные дни",    "Причины запретов",
+                                           "Время занятий",      "Пользователи",
+                                           "Типы занятий",       "",
+                                           "Типы групп",         "Студенты",
+                                           "Проекты расписаний", "Виды обучения"};
+    return kind >= 0 && kind < 18 ? QString::fromUtf8(titles[kind]) : QString();
+}

@@ -18,6 +18,10 @@ QVariant SprListDef(int kind, int part);
 // Fills a combo box or list box with the list of a kind; each item's datum (Qt::UserRole) is the row's key.
 // Kinds 10 (subgroups), 16 (user roles), 19 (sexes) and 122 (timesheet forms) are fixed lists. Without `keep`
 // the control is cleared first. A combo box is left with nothing selected, as it was before.
+// The title of a reference book's window before Term ("" for 13 and outside 0..17); the main window finds a
+// book's window again by it.
+QString SprTitle(int kind);
+
 void FillList(QComboBox* control, int kind, bool keep = false);
 void FillList(QListWidget* control, int kind, bool keep = false);
 

@@ -11,16 +11,6 @@ constexpr int L = 0, R = 1, C = 2;                     // alignment
 constexpr int Txt = 0, Num = 1, Dat = 2;               // sort rule
 constexpr SprColumnDef kKey = {"", "", 0, 0, L, Txt};  // position 0
 
-const char* const kTitles[18] = {"Нагрузка",           "Специальности",
-                                 "Учебные группы",     "Преподаватели",
-                                 "Аудитории",          "Типы аудиторий",
-                                 "Дисциплины",         "Кафедры",
-                                 "Праздничные дни",    "Причины запретов",
-                                 "Время занятий",      "Пользователи",
-                                 "Типы занятий",       "",
-                                 "Типы групп",         "Студенты",
-                                 "Проекты расписаний", "Виды обучения"};
-
 struct KindDef {
     const char* sql;  // the fixed query; null where the window builds it at every fill
     std::vector<SprColumnDef> columns;
@@ -238,7 +228,6 @@ const SprButtonDef kButtons[SprButtonCount] = {
 
 bool SprHasDefinition(int kind) { return kindDef(kind) != nullptr; }
 
-QString SprTitle(int kind) { return kind >= 0 && kind < 18 ? QString::fromUtf8(kTitles[kind]) : QString(); }
 
 SprDefinition BuildSprDefinition(int kind) {
     SprDefinition d;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "data/lists.h"  // SprTitle
+
 // One column of a list: the field that fills it, its width rule (the list's width divided by `div`, never
 // below `min` twips; 0 and 0 give width 0), alignment (0 left, 1 right, 2 centred) and sort rule (0 text,
 // 1 number, 2 date, 3 weekday name).
@@ -40,8 +42,6 @@ struct SprDefinition {
 
 // Whether a kind has a list definition (and so a window): 0..17 but 11 and 13.
 bool SprHasDefinition(int kind);
-// The window title of a kind before Term ("" for 13 and outside 0..17).
-QString SprTitle(int kind);
 // The definition of a kind; the workload's plan and fact captions carry the weeks of the cycle as KolNed
 // is now. An empty definition (Kind -1) for a kind without one.
 SprDefinition BuildSprDefinition(int kind);

@@ -18,6 +18,7 @@
 
 #include "childwindow.h"
 #include "data/globals.h"
+#include "data/lists.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/status.h"
@@ -89,17 +90,7 @@ QDate dateOf(const QVariant& v) {
 
 // Captions of the windows the factories find again.
 QString sprCaption(int kind) {
-    static const char* const captions[] = {"Нагрузка",           "Специальности",
-                                           "Учебные группы",     "Преподаватели",
-                                           "Аудитории",          "Типы аудиторий",
-                                           "Дисциплины",         "Кафедры",
-                                           "Праздничные дни",    "Причины запретов",
-                                           "Время занятий",      "Пользователи",
-                                           "Типы занятий",       "",
-                                           "Типы групп",         "Студенты",
-                                           "Проекты расписаний", "Виды обучения"};
-    if (kind < 0 || kind > 17) return {};
-    return Term(QString::fromUtf8(captions[kind]));
+    return Term(SprTitle(kind));
 }
 
 QString anlCaption(int kind) {
