@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <thread>
 
+#include "httppeer.h"
 #include "mimereader.h"
 #include "platform/mail/mail.h"
 
@@ -19,18 +20,7 @@ namespace {
 class SmtpPeer {
 public:
     explicit SmtpPeer(bool acceptLogin) : acceptLogin_(acceptLogin) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        listen(listener_, 1);
-        timeval tv{5, 0};
-        setsockopt(listener_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        listener_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~SmtpPeer() {
