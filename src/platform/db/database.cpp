@@ -365,6 +365,11 @@ sqlite3* openConnection(const QString& path, int flags) {
     // Bulk writes inside one transaction stay in memory instead of spilling to the file.
     // A term of lessons with its journal rows and indexes needs more than 32 MB.
     sqlite3_exec(h, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
+    // Inside a transaction every INSERT or UPDATE that may fail half way (the value checks, the keys)
+    // keeps a statement journal of the pages it touches. On a temporary file that costs a system call
+    // per page and row once the journal first grows past its memory allowance; kept in memory, a bulk
+    // write of a term costs a fraction of it.
+    sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, "JETTEXT", SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
     jetsql::registerFunctions(h);
     return h;
