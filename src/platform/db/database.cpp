@@ -226,6 +226,10 @@ jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
 }
 
 qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
+    const QString key = keyOf(t.name);
+    CounterReservation& r = reservedCounters[key];
+    const quint64 now = version(key);
+    if (r.last > 0 && r.version == now) return ++r.last;
     qint64 seq = 0;
     bool known = false;
     {
@@ -241,10 +245,15 @@ qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
         Stmt st(prepare(QStringLiteral("SELECT max(rowid) FROM ") + qid(t.name)));
         if (sqlite3_step(st) == SQLITE_ROW) seq = sqlite3_column_int64(st, 0);
     }
-    const QString key = keyOf(t.name);
-    const qint64 next = qMax(seq, reservedCounters.value(key, 0)) + 1;
-    reservedCounters.insert(key, next);
-    return next;
+    r.last = qMax(seq, r.last) + 1;
+    r.version = now;
+    return r.last;
+}
+
+void DatabaseImpl::keepReservation(const QString& upperTable, quint64 versionBefore, qint64 key) {
+    auto it = reservedCounters.find(upperTable);
+    if (it == reservedCounters.end() || it->version != versionBefore || key > it->last) return;
+    it->version = version(upperTable);
 }
 
 void DatabaseImpl::writeChecks(const TableInfo& t) {
