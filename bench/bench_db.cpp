@@ -4,40 +4,19 @@
 // with the engine's own (write_ratio = record set / prepared statement).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "benchclock.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
 namespace {
 
 constexpr int kLessons = 100000;
-
-// The machine is shared with builds: the thread's own processor time is reported beside the wall time.
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
-struct Span {
-    double wall = 0, cpu = 0;
-};
-
-class Stopwatch {
-public:
-    Stopwatch() { t_.start(), cpu_ = cpuSeconds(); }
-    Span elapsed() const { return {t_.nsecsElapsed() / 1e9, cpuSeconds() - cpu_}; }
-
-private:
-    QElapsedTimer t_;
-    double cpu_ = 0;
-};
 
 void makeSchema(dao::Database& db) {
     for (const char* sql : {

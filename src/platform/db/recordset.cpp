@@ -188,6 +188,20 @@ void RecordsetImpl::loadTableRows() {
     syncedVersion = db->version(baseKey);
     Stmt st(db->prepare(sql));
     int rc;
+    if (keyCols.isEmpty()) {
+        // A whole table's row keys (the journal holds a term's lessons): gathered first, so the rows are
+        // made once in place instead of being moved each time the list grows.
+        std::vector<qint64> ids;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+        rows.reserve(rows.size() + ids.size());
+        for (const qint64 id : ids) {
+            RsRow& r = rows.emplace_back();
+            r.rowid = id;
+            r.bookmark = id;
+        }
+        return;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         RsRow r;
         r.rowid = sqlite3_column_int64(st, 0);
