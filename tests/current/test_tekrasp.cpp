@@ -170,6 +170,17 @@ TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {
     // It comes back as placed by hand.
     EXPECT_TRUE(GetFieldValue("SELECT HAND FROM UROKI WHERE IDR=0", "HAND").toBool());
     EXPECT_FALSE(UndoRedo().undoEnabled);
+    RedoLast();  // the deletion again
+    EXPECT_TRUE(currentDates().isEmpty());
+    RedoLast();  // the copy again, under new IDs that its journal rows follow
+    EXPECT_EQ(currentDates().size(), 2);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND IDUR NOT IN (SELECT ID FROM UROKI "
+                            "WHERE IDR=0)",
+                            "n")
+                  .toInt(),
+              0);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+    EXPECT_FALSE(UndoRedo().redoEnabled);
 }
 
 TEST_F(TekRaspTest, StartUpEntryCopiesTheWholeProjectAsOneGroup) {
