@@ -1,12 +1,17 @@
 // The database layer under load: 100,000 lessons written through a record set in one transaction, then
-// read back through a four-table join.
+// read back through a four-table join. The same rows are also written through one prepared SQLite
+// statement into a second database of the same schema, so that the layer's cost shows side by side
+// with the engine's own (write_ratio = record set / prepared statement).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "benchclock.h"
+#include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -44,20 +49,63 @@ void makeSchema(dao::Database& db) {
     db.CommitTrans();
 }
 
+std::unique_ptr<dao::Database> freshDatabase(const QString& path) {
+    auto db = dao::CreateDatabase(path);
+    db->Close();
+    db->Open(path, dao::dbExclusive);
+    makeSchema(*db);
+    return db;
+}
+
+// The same rows as the record set writes (dates as day serials, booleans as -1/0), through one
+// prepared statement bound and stepped per row: what SQLite itself needs for them.
+Span writePrepared(dao::Database& db) {
+    sqlite3* h = db.handle();
+    const Stopwatch t;
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, HAND) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    const double start = vb::ToSerial(QDate(2026, 9, 1));
+    for (int i = 0; i < kLessons; ++i) {
+        sqlite3_bind_double(st, 1, start + i % 120);
+        sqlite3_bind_int(st, 2, 1 + i % 6);
+        sqlite3_bind_int(st, 3, 1 + i % 60);
+        sqlite3_bind_int(st, 4, 1 + i % 40);
+        sqlite3_bind_int(st, 5, i % 3);
+        sqlite3_bind_int(st, 6, 1 + i % 50);
+        sqlite3_bind_int(st, 7, 1 + i % 80);
+        sqlite3_bind_int(st, 8, 1 + i % 500);
+        sqlite3_bind_int(st, 9, 0);
+        sqlite3_bind_int(st, 10, 0);
+        sqlite3_bind_int(st, 11, -1);
+        if (sqlite3_step(st) != SQLITE_DONE) break;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return t.elapsed();
+}
+
 void BM_WriteAndJoin(benchmark::State& state) {
-    double writeSeconds = 0, readSeconds = 0;
+    Span write, prepared;
+    double readSeconds = 0;
     qint64 checksum = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        auto db = dao::CreateDatabase(dir.path() + QStringLiteral("/bench.db"));
-        db->Close();
-        db->Open(dir.path() + QStringLiteral("/bench.db"), dao::dbExclusive);
-        makeSchema(*db);
+        {
+            auto plain = freshDatabase(dir.path() + QStringLiteral("/prepared.db"));
+            prepared = writePrepared(*plain);
+            if (plain->OpenRecordset(QStringLiteral("SELECT Count(*) AS n FROM UROKI"))->value(0).toInt() != kLessons)
+                state.SkipWithError("the prepared statement lost rows");
+        }
+        auto db = freshDatabase(dir.path() + QStringLiteral("/bench.db"));
         state.ResumeTiming();
 
-        QElapsedTimer t;
-        t.start();
+        const Stopwatch w;
         db->BeginTrans();
         auto rs = db->OpenRecordset(QStringLiteral("UROKI"), dao::dbOpenTable);
         const QDate start(2026, 9, 1);
@@ -78,9 +126,10 @@ void BM_WriteAndJoin(benchmark::State& state) {
         }
         rs->Close();
         db->CommitTrans();
-        writeSeconds = t.nsecsElapsed() / 1e9;
+        write = w.elapsed();
 
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         auto q = db->OpenRecordset(
             QStringLiteral("SELECT UROKI.ID, UROKI.DAT, UROKI.UR, SPPREP.FAMIO, SPGRUP.NAIM, SPPRED.NAIM FROM ((UROKI "
                            "INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) "
@@ -95,7 +144,12 @@ void BM_WriteAndJoin(benchmark::State& state) {
         readSeconds = t.nsecsElapsed() / 1e9;
         if (q->RecordCount() != kLessons) state.SkipWithError("the join lost rows");
     }
-    state.counters["write_s"] = writeSeconds;
+    state.counters["write_s"] = write.wall;
+    state.counters["write_cpu_s"] = write.cpu;
+    state.counters["prepared_s"] = prepared.wall;
+    state.counters["prepared_cpu_s"] = prepared.cpu;
+    state.counters["write_ratio"] = prepared.wall > 0 ? write.wall / prepared.wall : 0;
+    state.counters["write_cpu_ratio"] = prepared.cpu > 0 ? write.cpu / prepared.cpu : 0;
     state.counters["read_s"] = readSeconds;
     state.counters["checksum"] = double(checksum);
 }

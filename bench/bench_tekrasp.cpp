@@ -1,5 +1,6 @@
 // Creating and deleting a term's current timetable: 80 groups, a two-week main timetable with seven
 // lessons a day, 1 September to 31 December (about 58,000 lessons).
+#include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
 
@@ -69,20 +70,21 @@ void BM_CreateThenDeleteTerm(benchmark::State& state) {
         r.to = kTo;
         {
             ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-            QElapsedTimer t;
-            t.start();
+            const Stopwatch t;
             CreateTekRaspForPeriod(r);
-            state.counters["create_ms"] = double(t.elapsed());
+            const Span took = t.elapsed();
+            state.counters["create_ms"] = took.wall * 1000;
+            state.counters["create_cpu_ms"] = took.cpu * 1000;
         }
-        state.counters["lessons"] =
-            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+        state.counters["lessons"] = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
         {
             ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
                          ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-            QElapsedTimer t;
-            t.start();
+            const Stopwatch t;
             DelTekRasp(kFrom, kTo);
-            state.counters["delete_ms"] = double(t.elapsed());
+            const Span took = t.elapsed();
+            state.counters["delete_ms"] = took.wall * 1000;
+            state.counters["delete_cpu_ms"] = took.cpu * 1000;
         }
     }
 }
@@ -91,8 +93,11 @@ BENCHMARK(BM_CreateThenDeleteTerm)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(argc, argv, [] {
-        static QTemporaryDir dir;
-        build(dir.path() + "/term.db");
-    }, &CloseProgramDatabase);
+    return RunBenchmarks(
+        argc, argv,
+        [] {
+            static QTemporaryDir dir;
+            build(dir.path() + "/term.db");
+        },
+        &CloseProgramDatabase);
 }

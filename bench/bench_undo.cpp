@@ -1,4 +1,5 @@
 // Undo and Redo of one journal group of 20,000 rows: a term's current timetable.
+#include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
 
@@ -41,12 +42,18 @@ void build(const QString& path) {
 
 void BM_UndoRedoGroupOf20000(benchmark::State& state) {
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        const Stopwatch undo;
         UndoLast();
-        state.counters["undo_ms"] = double(t.restart());
+        const Span u = undo.elapsed();
+        const Stopwatch redo;
         RedoLast();
-        state.counters["redo_ms"] = double(t.elapsed());
+        const Span r = redo.elapsed();
+        state.counters["undo_ms"] = u.wall * 1000;
+        state.counters["redo_ms"] = r.wall * 1000;
+        state.counters["undo_cpu_ms"] = u.cpu * 1000;
+        state.counters["redo_cpu_ms"] = r.cpu * 1000;
+        state.counters["redo_ratio"] = u.wall > 0 ? r.wall / u.wall : 0;
+        state.counters["redo_cpu_ratio"] = u.cpu > 0 ? r.cpu / u.cpu : 0;
     }
 }
 BENCHMARK(BM_UndoRedoGroupOf20000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -54,8 +61,11 @@ BENCHMARK(BM_UndoRedoGroupOf20000)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(argc, argv, [] {
-        static QTemporaryDir dir;
-        build(dir.path() + "/undo.db");
-    }, &CloseProgramDatabase);
+    return RunBenchmarks(
+        argc, argv,
+        [] {
+            static QTemporaryDir dir;
+            build(dir.path() + "/undo.db");
+        },
+        &CloseProgramDatabase);
 }

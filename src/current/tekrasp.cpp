@@ -32,13 +32,64 @@ double serialOf(const QVariant& v) {
 
 int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
 
+// `count` question marks, for a list of IDs padded to a size from a few fixed ones, so that the texts
+// of the day-by-day statements below stay few.
+QString marks(qsizetype count) {
+    QString out;
+    for (qsizetype i = 0; i < count; ++i) out += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return out;
+}
+
+qsizetype paddedSize(qsizetype n) {
+    qsizetype size = 64;
+    while (size < n) size *= 2;
+    return size;
+}
+
+// One study date's copies: the project rows `chosen` (in the order read), those of them beyond their
+// norm `beyond`, and each row's values for the row-by-row statement.
+struct DayCopy {
+    QList<qint64> chosen, beyond;
+    QList<QVariantList> values;
+    bool ascending = true;  // the rows were read in the order of their IDs
+};
+
+// Writes a date's copies. A day of a large timetable holds hundreds of lessons: when the rows were read
+// in the order of their IDs they are copied by one statement in that order, so they take the same new
+// IDs as one statement per row would give them; otherwise one statement per row.
+void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now, const QString& rowSql) {
+    constexpr qsizetype kMaxListed = 4096;
+    if (day.chosen.isEmpty()) return;
+    if (!day.ascending || day.chosen.size() > kMaxListed) {
+        for (const QVariantList& v : day.values) DB->Execute(rowSql, v);
+        return;
+    }
+    const qsizetype nBeyond = paddedSize(day.beyond.size()), nChosen = paddedSize(day.chosen.size());
+    const QString sql =
+        QStringLiteral(
+            "INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
+            "HAND) SELECT ?, UROKI.IDN, UROKI.IDNN, UROKI.IDP, UROKI.IDG, UROKI.IDA, UROKI.IDD, UROKI.UR, "
+            "UROKI.IDGG, IIf(UROKI.ZP<>0, True, IIf(UROKI.ZP=0, False, Null)), UROKI.IDI, 0, "
+            "IIf(UROKI.ID IN (") +
+        marks(nBeyond) + QStringLiteral("), True, False), ?, False FROM UROKI WHERE UROKI.ID IN (") + marks(nChosen) +
+        QStringLiteral(") ORDER BY UROKI.ID;");
+    QVariantList params;
+    params.reserve(nBeyond + nChosen + 2);
+    params << realDate;
+    for (qsizetype i = 0; i < nBeyond; ++i) params << (i < day.beyond.size() ? day.beyond[i] : qint64(-1));
+    params << now;
+    for (qsizetype i = 0; i < nChosen; ++i) params << (i < day.chosen.size() ? day.chosen[i] : qint64(-1));
+    DB->Execute(sql, params);
+    if (DB->RecordsAffected() != day.chosen.size())
+        throw vb::RuntimeError(3000, QStringLiteral("The lessons copied differ from the project's."));
+}
 
 // Journals the removal of every current row of the period that `condition` picks (a fixed SQL
 // condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
 // are one statement each: a period may hold a whole term. Returns the number of rows removed.
 int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
-    const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") + condition +
-                          QStringLiteral("))");
+    const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
+                          condition + QStringLiteral("))");
     if (progress) progress(0, 1);
     // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
     // back as placed by hand.
@@ -89,16 +140,17 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
 
     const QString projectSql =
         copyBans ? QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((UROKI.IDR) = ?));")
-                 : QStringLiteral("SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((((UROKI.IDR) = ?) And "
-                                  "((UROKI.ZP) = False))));");
-    // A term holds tens of thousands of rows: each lesson is one prepared statement, and their journal
-    // rows are written together at the end, in the order the lessons were added.
+                 : QStringLiteral(
+                       "SELECT UROKI.* FROM UROKI Where (((UROKI.DAT) = ?) And ((((UROKI.IDR) = ?) And "
+                       "((UROKI.ZP) = False))));");
+    // A term holds tens of thousands of rows: the lessons are written a day at a time, and their journal
+    // rows together at the end, in the order the lessons were added.
     const double firstNew =
         vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
     static const char* const kCopied[] = {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"};
-    const QString insertSql =
-        QStringLiteral("INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
-                       "HAND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, False);");
+    const QString insertSql = QStringLiteral(
+        "INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
+        "HAND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, False);");
     const QVariant now = QDateTime::currentDateTime();
     const int days = static_cast<int>(b - a);
     if (progress) progress(0, std::max(days, 1));
@@ -128,6 +180,8 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         int rowCopied[10];
         for (int i = 0; i < 10; ++i) rowCopied[i] = rows->fieldIndex(QString::fromLatin1(kCopied[i]));
         const int rowZp = rowCopied[8], rowIdn = rowCopied[0], rowIdg = rowCopied[3];
+        const int rowId = rows->fieldIndex(QStringLiteral("ID"));
+        DayCopy day;
         for (; !rows->Eof(); rows->MoveNext()) {
             const bool ban = rows->value(rowZp).toBool();
             const int idn = intOf(rows->value(rowIdn));
@@ -149,9 +203,14 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
             v << realDate;
             for (int i = 0; i < 10; ++i) v << rows->value(rowCopied[i]);
             v << more << now;
-            DB->Execute(insertSql, v);
+            const qint64 id = rows->value(rowId).toLongLong();
+            day.ascending = day.ascending && (day.chosen.isEmpty() || id > day.chosen.last());
+            day.chosen << id;
+            if (more) day.beyond << id;
+            day.values << v;
             ++added;
         }
+        writeDay(day, realDate, now, insertSql);
     }
     if (added > 0) JournalLessons(QStringLiteral("UROKI.ID > ?"), {firstNew}, 1, kCreated, false);
     // Every workload row's running count, as the copy left it.
@@ -268,8 +327,8 @@ int LessonNorm(double chsem, int mnj) {
 }
 
 void CreateTekRasp() {
-    const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"),
-                                               QStringLiteral("111111111111111"));
+    const QString flags =
+        settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), QStringLiteral("111111111111111"));
     if (flags.size() < 14 || flags.at(13) != u'1') return;
     bool inTrans = false;
     try {
@@ -277,8 +336,8 @@ void CreateTekRasp() {
         JurOne = true;
         if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
         OsnIDR = 1;
-        auto project = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=1);"),
-                                         dao::dbOpenSnapshot);
+        auto project =
+            DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=1);"), dao::dbOpenSnapshot);
         if (project->Eof()) {
             ui::MsgBox(QStringLiteral("В справочнике проектов не найден текущий проект. Откройте справочник проектов и "
                                       "добавьте строку. Открыть справочник проектов?"),
@@ -291,7 +350,8 @@ void CreateTekRasp() {
         // The boards first show the project's first day, or today when today lies in the project.
         const double today = vb::ToSerial(QDate::currentDate());
         const double shown = (today >= a && today <= b) ? today : a;
-        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Cur_data"), vb::DateText(vb::DateFromSerial(shown)));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Cur_data"),
+                              vb::DateText(vb::DateFromSerial(shown)));
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("RD_Tip"), QStringLiteral("2"));
 
         DB->BeginTrans();
@@ -333,8 +393,8 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         JurOne = true;
         if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
 
-        auto project = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"),
-                                         dao::dbOpenSnapshot, {p});
+        auto project =
+            DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"), dao::dbOpenSnapshot, {p});
         if (project->Eof()) {
             const int answer = ui::MsgBox(QStringLiteral("В справочнике проектов не найден текущий проект. Откройте "
                                                          "справочник проектов и добавьте строку. Открыть справочник "
@@ -359,9 +419,10 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
             return false;
         }
         if (b > dat2) {
-            ui::MsgBox(QStringLiteral("Дата окончания периода позже даты окончания действия проекта. Она должна быть ") +
-                           vb::DateText(vb::DateFromSerial(dat2)) + QStringLiteral(" г. или раньше."),
-                       ui::vbExclamation);
+            ui::MsgBox(
+                QStringLiteral("Дата окончания периода позже даты окончания действия проекта. Она должна быть ") +
+                    vb::DateText(vb::DateFromSerial(dat2)) + QStringLiteral(" г. или раньше."),
+                ui::vbExclamation);
             return false;
         }
         if (!active) {
@@ -388,9 +449,8 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
             if (req.progress) req.progress(0, 1);
             return false;
         }
-        const bool copyBans =
-            ui::MsgBox(QStringLiteral("Копировать запреты из основного расписания в текущее?"), ui::vbYesNo + ui::vbQuestion) ==
-            ui::vbYes;
+        const bool copyBans = ui::MsgBox(QStringLiteral("Копировать запреты из основного расписания в текущее?"),
+                                         ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
 
         DB->BeginTrans();
         inTrans = true;
@@ -414,10 +474,11 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         const bool onlyCurrent = vb::Val0(GetFieldValue(QStringLiteral("select count(idn) as kol from spnagr where "
                                                                        "Po_Zam=true"),
                                                         QStringLiteral("kol"))) > 0;
-        ui::MsgBox(onlyCurrent ? QStringLiteral("Текущее расписание создано.\r\nУ вас есть нагрузки, которые только для "
-                                                "текущего расписания. Вам неоходимо установить данные занятия "
-                                                "вручную.")
-                               : QStringLiteral("Текущее расписание создано."),
+        ui::MsgBox(onlyCurrent
+                       ? QStringLiteral("Текущее расписание создано.\r\nУ вас есть нагрузки, которые только для "
+                                        "текущего расписания. Вам неоходимо установить данные занятия "
+                                        "вручную.")
+                       : QStringLiteral("Текущее расписание создано."),
                    ui::vbInformation);
         if (req.progress) req.progress(0, 1);
         return true;
@@ -449,10 +510,10 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
             return false;
         const double a = vb::ToSerial(from), b = vb::ToSerial(to);
-        const double lessons = vb::Val0(GetFieldValue(
-            QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
-                           "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
-            QStringLiteral("Count-ID"), {a, b}));
+        const double lessons = vb::Val0(
+            GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=0) AND "
+                                         "((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND ((UROKI.ZP)=False));"),
+                          QStringLiteral("Count-ID"), {a, b}));
         if (lessons > 0 &&
             ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
@@ -462,7 +523,8 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                                                          "скопированные из проекта основного расписания)?"),
                                           ask) == ui::vbYes;
         const bool byHand =
-            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) == ui::vbYes;
+            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную (измененные, доназначенные)?"), ask) ==
+            ui::vbYes;
         const bool bans = ui::MsgBox(QStringLiteral("Удалять запреты?"), ask) == ui::vbYes;
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)

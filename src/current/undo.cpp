@@ -1,5 +1,7 @@
 #include "undo.h"
 
+#include <QSet>
+
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
@@ -36,10 +38,14 @@ struct Walk {
     // A ban of the current timetable from the working date on recounts its teacher, group or
     // classroom; the bulk texts of creating and deleting the current timetable are recounted once
     // at the end instead.
+    bool banRecounted(const QString& excluded) const {
+        if (!journalValue("ZP").toBool() || intOf(journalValue("IDR")) != 0) return false;
+        if (serialOf(journalValue("DAT")) < datr) return false;
+        return journalValue("KOM").toString() != excluded;
+    }
+
     void recountBan(const QString& excluded) {
-        if (!journalValue("ZP").toBool() || intOf(journalValue("IDR")) != 0) return;
-        if (serialOf(journalValue("DAT")) < datr) return;
-        if (journalValue("KOM").toString() == excluded) return;
+        if (!banRecounted(excluded)) return;
         if (intOf(journalValue("IDP")) > 0) objectId = intOf(journalValue("IDP")), objectKind = 0;
         if (intOf(journalValue("IDG")) > 0) objectId = intOf(journalValue("IDG")), objectKind = 1;
         if (intOf(journalValue("IDA")) > 0) objectId = intOf(journalValue("IDA")), objectKind = 2;
@@ -59,8 +65,8 @@ struct Walk {
     // about the old lesson at the new one.
     void addLessonBack() {
         if (!lessons)
-            lessons = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"),
-                                        dao::dbOpenDynaset);
+            lessons =
+                DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
         lessons->AddNew();
         for (const QString& c : LessonColumns()) lessons->setValue(c, rsLast->value(c));
         const QVariant newId = lessons->value(QStringLiteral("ID"));
@@ -77,11 +83,82 @@ struct Walk {
             rsLast->Update();
         } else {
             const qint64 here = rsLast->Bookmark();
-            DB->Execute(QStringLiteral("UPDATE [LAST] SET [LAST].IDUR = ? WHERE ((([LAST].IDUR)=?));"),
-                        {newId, oldId});
+            DB->Execute(QStringLiteral("UPDATE [LAST] SET [LAST].IDUR = ? WHERE ((([LAST].IDUR)=?));"), {newId, oldId});
             rsLast->setBookmark(here);
         }
         lessons->Update();
+    }
+
+    // Redo of a run of added lessons that need no recount of their own (the rows a bulk command such as
+    // creating the current timetable wrote): the lessons are put back by one statement, in journal order,
+    // so they take the same new IDs one at a time would, and the journal is repointed afterwards. Leaves
+    // rsLast on the row after the run and returns true; returns false, with rsLast where it was, when the
+    // current row does not start such a run of at least two rows.
+    bool redoAddedRun() {
+        QList<qint64> rows, oldIds;
+        QSet<qint64> seen;
+        QString text;
+        while (!rsLast->Eof() && journalValue("ONE").toBool() == JurOne && intOf(journalValue("REC")) == 1 &&
+               !journalValue("CALC").toBool() && !banRecounted(kCreateText)) {
+            const qint64 oldId = journalValue("IDUR").toLongLong();
+            if (seen.contains(oldId)) break;
+            seen.insert(oldId);
+            rows << rsLast->Bookmark();
+            oldIds << oldId;
+            text = journalValue("KOM").toString();
+            rsLast->MoveNext();
+        }
+        const qint64 first = rows.isEmpty() ? 0 : rows.first(), last = rows.isEmpty() ? 0 : rows.last();
+        const auto count = [](const QString& sql, const QVariantList& params) {
+            return DB->OpenRecordset(sql, dao::dbOpenSnapshot, params)->value(0).toLongLong();
+        };
+        // The run must be exactly the journal rows between its first and its last.
+        if (rows.size() < 2 ||
+            count(QStringLiteral("SELECT Count(*) AS n FROM [LAST] WHERE [LAST].ID >= ? AND [LAST].ID <= ?;"),
+                  {first, last}) != rows.size()) {
+            for (qsizetype i = 0; i < rows.size(); ++i) rsLast->MovePrevious();
+            return false;
+        }
+        const qint64 before = count(QStringLiteral("SELECT Nz(Max(UROKI.ID), 0) AS m FROM UROKI;"), {});
+        QString cols, values;
+        for (const QString& c : LessonColumns()) {
+            const bool yesNo = c == QLatin1String("ZP") || c == QLatin1String("MORE") || c == QLatin1String("HAND");
+            cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + c;
+            // A Yes/No field written through a record set is stored as -1 or 0, an empty one as 0.
+            values += (values.isEmpty() ? QString() : QStringLiteral(", ")) +
+                      (yesNo ? QStringLiteral("IIf([LAST].%1<>0, True, False)").arg(c) : QStringLiteral("[LAST].") + c);
+        }
+        DB->Execute(QStringLiteral("INSERT INTO UROKI (") + cols + QStringLiteral(") SELECT ") + values +
+                        QStringLiteral(" FROM [LAST] WHERE [LAST].ID >= ? AND [LAST].ID <= ? ORDER BY [LAST].ID;"),
+                    {first, last});
+        QList<qint64> newIds;
+        {
+            auto added =
+                DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE UROKI.ID > ? ORDER BY UROKI.ID;"),
+                                  dao::dbOpenSnapshot, {before});
+            for (; !added->Eof(); added->MoveNext()) newIds << added->value(0).toLongLong();
+        }
+        if (newIds.size() != rows.size())
+            throw dao::DbError(3000, QStringLiteral("The lessons put back differ from the journal."));
+        // Every journal row about a lesson now points at its new ID. Usually the run's own rows are the only
+        // ones, each with the next ID in turn: then one statement repoints them all.
+        const bool contiguous = last - first == rows.size() - 1 && newIds.last() - newIds.first() == rows.size() - 1;
+        const bool onlyRun =
+            contiguous &&
+            count(QStringLiteral("SELECT Count(*) AS n FROM [LAST] WHERE ([LAST].ID < ? OR [LAST].ID > ?) AND "
+                                 "[LAST].IDUR IN (SELECT L.IDUR FROM [LAST] AS L WHERE L.ID >= ? AND L.ID <= ?);"),
+                  {first, last, first, last}) == 0;
+        if (onlyRun) {
+            DB->Execute(QStringLiteral("UPDATE [LAST] SET [LAST].IDUR = [LAST].ID + ? WHERE [LAST].ID >= ? AND "
+                                       "[LAST].ID <= ?;"),
+                        {newIds.first() - first, first, last});
+        } else {
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                DB->Execute(QStringLiteral("UPDATE [LAST] SET [LAST].IDUR = ? WHERE ((([LAST].IDUR)=?));"),
+                            {newIds[i], oldIds[i]});
+        }
+        lastText = text;
+        return true;
     }
 
     void deleteLesson() {
@@ -162,16 +239,16 @@ void UndoLast() {
             while (true) {
                 if (journalValue("ONE").toBool() != JurOne) break;
                 switch (intOf(journalValue("REC"))) {
-                case 0:
-                    walk.addLessonBack();
-                    walk.recountBan(kDeleteText);
-                    break;
-                case 1:
-                    walk.deleteLesson();
-                    walk.recountBan(kCreateText);
-                    break;
-                case 2: walk.exchangeAndRecount(false); break;
-                default: break;
+                    case 0:
+                        walk.addLessonBack();
+                        walk.recountBan(kDeleteText);
+                        break;
+                    case 1:
+                        walk.deleteLesson();
+                        walk.recountBan(kCreateText);
+                        break;
+                    case 2: walk.exchangeAndRecount(false); break;
+                    default: break;
                 }
                 walk.recountWorkload();
                 walk.lastText = journalValue("KOM").toString();
@@ -209,24 +286,24 @@ void RedoLast() {
     const int docIdr = DocIDR;
     const bool ok = runWalk([&] {
         walk.datr = workingDate();
-        if (rsLast->RecordCount() == 0 || rsLast->Eof())
-            throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (rsLast->RecordCount() == 0 || rsLast->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
         rsLast->MoveNext();
         if (!rsLast->Eof()) {
             JurOne = journalValue("ONE").toBool();
             done = true;
             while (!rsLast->Eof() && journalValue("ONE").toBool() == JurOne) {
+                if (intOf(journalValue("REC")) == 1 && walk.redoAddedRun()) continue;
                 switch (intOf(journalValue("REC"))) {
-                case 0:
-                    walk.deleteLesson();
-                    walk.recountBan(kDeleteText);
-                    break;
-                case 1:
-                    walk.addLessonBack();
-                    walk.recountBan(kCreateText);
-                    break;
-                case 2: walk.exchangeAndRecount(true); break;
-                default: break;
+                    case 0:
+                        walk.deleteLesson();
+                        walk.recountBan(kDeleteText);
+                        break;
+                    case 1:
+                        walk.addLessonBack();
+                        walk.recountBan(kCreateText);
+                        break;
+                    case 2: walk.exchangeAndRecount(true); break;
+                    default: break;
                 }
                 walk.lastText = journalValue("KOM").toString();
                 walk.recountWorkload();

@@ -102,13 +102,18 @@ TEST_F(TekRaspTest, HolidaysWeekendsPracticeAndWorkloadPeriodsFilterTheCopy) {
 }
 
 TEST_F(TekRaspTest, LessonsBeyondTheNormAndTheRunningCount) {
-    struct Case { double chsem; int mnj; int norm; };
-    for (const Case c : {Case{72, 2, 36}, Case{7, 2, 4}, Case{6.5, 2, 3}, Case{7.5, 2, 4}, Case{0, 2, 0}, Case{5, 1, 5}})
+    struct Case {
+        double chsem;
+        int mnj;
+        int norm;
+    };
+    for (const Case c :
+         {Case{72, 2, 36}, Case{7, 2, 4}, Case{6.5, 2, 3}, Case{7.5, 2, 4}, Case{0, 2, 0}, Case{5, 1, 5}})
         EXPECT_EQ(LessonNorm(c.chsem, c.mnj), c.norm) << c.chsem;
     EXPECT_THROW(LessonNorm(5, 0), vb::RuntimeError);
 
     DB->Execute("UPDATE SPNAGR SET CHSEM=8 WHERE IDN=?", {idn_});  // norm 4 lessons
-    addLesson(idn_, QDate(2010, 8, 30), 1);                         // one current lesson before the period
+    addLesson(idn_, QDate(2010, 8, 30), 1);                        // one current lesson before the period
     for (int week = 0; week < 2; ++week)
         for (int day = 0; day < 2; ++day) addLesson(idn_, QDate(1999, 9, 6 + 7 * week + day), 1, project_);
     ASSERT_TRUE(create(QDate(2010, 9, 6), QDate(2010, 9, 17), true, 1));
@@ -118,7 +123,11 @@ TEST_F(TekRaspTest, LessonsBeyondTheNormAndTheRunningCount) {
 
 TEST_F(TekRaspTest, RefusalsChangeNothing) {
     addLesson(idn_, QDate(1999, 9, 6), 1, project_);
-    struct Case { QDate from, to; int week; const char* message; };
+    struct Case {
+        QDate from, to;
+        int week;
+        const char* message;
+    };
     const Case cases[] = {
         {QDate(2010, 9, 1), QDate(2010, 9, 30), 3,
          "Номер начальной недели превышает максимальное количество недель основного расписания. Установите "
@@ -161,6 +170,17 @@ TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {
     // It comes back as placed by hand.
     EXPECT_TRUE(GetFieldValue("SELECT HAND FROM UROKI WHERE IDR=0", "HAND").toBool());
     EXPECT_FALSE(UndoRedo().undoEnabled);
+    RedoLast();  // the deletion again
+    EXPECT_TRUE(currentDates().isEmpty());
+    RedoLast();  // the copy again, under new IDs that its journal rows follow
+    EXPECT_EQ(currentDates().size(), 2);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND IDUR NOT IN (SELECT ID FROM UROKI "
+                            "WHERE IDR=0)",
+                            "n")
+                  .toInt(),
+              0);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+    EXPECT_FALSE(UndoRedo().redoEnabled);
 }
 
 TEST_F(TekRaspTest, StartUpEntryCopiesTheWholeProjectAsOneGroup) {
@@ -188,7 +208,7 @@ TEST_F(TekRaspTest, DeletingAutomaticLessonsOnlyKeepsThoseByHandAndTheBans) {
     const int byHand = addLesson(idn_, QDate(2010, 9, 6), 2);
     DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {byHand});
     addLesson(0, QDate(2010, 9, 6), 3, 0, true, 3);
-    addLesson(idn_, QDate(2010, 10, 6), 1);       // outside the period
+    addLesson(idn_, QDate(2010, 10, 6), 1);           // outside the period
     addLesson(idn_, QDate(2010, 9, 6), 1, project_);  // a project's row is never touched
     // Delete? Yes; lessons exist, delete anyway? Yes; automatic Yes, by hand No, bans Yes; confirm Yes; done.
     ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbNo),
@@ -277,4 +297,24 @@ TEST_F(TekRaspTest, AFailedDeletionLeavesTheJournalAndUndoAsTheyWere) {
     EXPECT_FALSE(UndoRedo().undoEnabled);
     EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
     EXPECT_FALSE(UndoRedo().redoEnabled);
+}
+
+TEST_F(TekRaspTest, CopiesOfADayTakeNewIdsInTheOrderOfTheProjectRows) {
+    // Added in this order, so read in this order; a ban among them keeps its flag.
+    for (const int ur : {3, 1, 4, 2}) addLesson(idn_, QDate(1999, 9, 13), ur, project_, ur == 4);
+    ASSERT_TRUE(create(QDate(2010, 9, 6), QDate(2010, 9, 6), true, 1));
+    auto rs = DB->OpenRecordset("SELECT ID, UR, ZP FROM UROKI WHERE IDR=0 ORDER BY ID", dao::dbOpenSnapshot);
+    QList<int> urs, ids;
+    QList<bool> bans;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        ids << rs->value("ID").toInt();
+        urs << rs->value("UR").toInt();
+        bans << rs->value("ZP").toBool();
+    }
+    EXPECT_EQ(urs, (QList<int>{3, 1, 4, 2}));
+    EXPECT_EQ(bans, (QList<bool>{false, false, true, false}));
+    auto journal = DB->OpenRecordset("SELECT IDUR FROM [LAST] WHERE REC=1 ORDER BY ID", dao::dbOpenSnapshot);
+    QList<int> journalled;
+    for (; !journal->Eof(); journal->MoveNext()) journalled << journal->value(0).toInt();
+    EXPECT_EQ(journalled, ids);
 }

@@ -162,8 +162,8 @@ TEST_F(JournalTest, CancellationOfThreeIsUndoneInReverseOrderUnderNewIds) {
     for (; !rs->Eof(); rs->MoveNext()) urs << rs->value(0).toInt();
     EXPECT_EQ(urs, (QList<int>{3, 2, 1}));
     // Every journal row about a lesson follows it to its new ID, in the earlier groups too.
-    auto orphan = DB->OpenRecordset("SELECT Count(*) FROM [LAST] WHERE IDUR NOT IN (SELECT ID FROM UROKI)",
-                                    dao::dbOpenSnapshot);
+    auto orphan =
+        DB->OpenRecordset("SELECT Count(*) FROM [LAST] WHERE IDUR NOT IN (SELECT ID FROM UROKI)", dao::dbOpenSnapshot);
     EXPECT_EQ(orphan->value(0).toInt(), 0);
     EXPECT_EQ(UndoRedo().redoCaption, "Вернуть отмену занятия");
     RedoLast();
@@ -233,4 +233,90 @@ TEST_F(JournalTest, UndoRecountsTheWorkload) {
     EXPECT_EQ(workload(idn_, "CUR").toInt(), 0);
     RedoLast();
     EXPECT_EQ(workload(idn_, "CUR").toInt(), 2);
+}
+
+// Redo of a group of added lessons: runs of rows that need no recount of their own come back together,
+// the others one at a time; either way the lessons come back in journal order, each under the next
+// new ID, and every journal row about a lesson, in other groups too, follows it.
+TEST_F(JournalTest, RedoOfAddedLessonsGivesNewIdsInJournalOrder) {
+    struct Row {
+        int ur;
+        bool ban;
+        bool calc;
+        QDate dat;
+    };
+    const QDate before(2026, 9, 7), after(2026, 10, 5);
+    const struct Case {
+        const char* name;
+        QList<Row> rows;
+        bool laterReplacement;  // a later group refers to the second lesson
+    } cases[] = {
+        {"a run of plain lessons",
+         {{1, false, false, before}, {2, false, false, before}, {3, true, false, before}, {4, false, false, after}},
+         false},
+        {"runs broken by a recounted ban and a recounted lesson",
+         {{1, false, false, before},
+          {2, false, false, before},
+          {3, true, false, after},
+          {4, false, false, before},
+          {5, false, true, before},
+          {6, false, false, before},
+          {7, false, false, before}},
+         false},
+        {"a run whose lesson a later group changed",
+         {{1, false, false, before}, {2, false, false, before}, {3, false, false, before}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        BeginJournalGroup();
+        QList<int> added;
+        auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+        for (const Row& r : c.rows) {
+            rs->AddNew();
+            rs->setValue("DAT", r.dat);
+            rs->setValue("UR", r.ur);
+            rs->setValue("IDN", idn_);
+            rs->setValue("IDP", 3);
+            rs->setValue("IDG", 4);
+            rs->setValue("IDR", 0);
+            rs->setValue("ZP", r.ban);
+            added << rs->value("ID").toInt();
+            JournalAppend(*rs, 1, "составление основного расписания", r.calc);
+            rs->Update();
+        }
+        После_действия();
+        if (c.laterReplacement) replaceClassroom(added[1], 9);
+        const qint64 highest = added.last();
+
+        if (c.laterReplacement) UndoLast();
+        UndoLast();
+        ASSERT_TRUE(lessonIds().isEmpty());
+        RedoLast();
+        EXPECT_EQ(StatusText(), "Действие возвращено.");
+        EXPECT_EQ(UndoRedo().undoCaption, "Отменить составление основного расписания");
+        QList<int> expected;
+        for (int i = 0; i < c.rows.size(); ++i) expected << int(highest) + 1 + i;
+        EXPECT_EQ(lessonIds(), expected);
+        auto journal = DB->OpenRecordset("SELECT * FROM [LAST] WHERE REC=1 ORDER BY ID", dao::dbOpenSnapshot);
+        for (int i = 0; !journal->Eof(); journal->MoveNext(), ++i) {
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ(journal->value("IDUR").toInt(), expected[i]);
+            QVariantList row;
+            for (const QString& col : LessonColumns()) row << journal->value(col);
+            EXPECT_EQ(lessonRow(expected[i]), row) << i;
+            EXPECT_EQ(lessonRow(expected[i])[9], QVariant(c.rows[i].ban)) << i;  // ZP
+        }
+        auto orphan = DB->OpenRecordset("SELECT Count(*) FROM [LAST] WHERE IDUR NOT IN (SELECT ID FROM UROKI)",
+                                        dao::dbOpenSnapshot);
+        EXPECT_EQ(orphan->value(0).toInt(), 0);
+        if (c.laterReplacement) {
+            RedoLast();  // finds the changed lesson under its new ID
+            EXPECT_EQ(StatusText(), "Действие возвращено.");
+            EXPECT_EQ(lessonRow(expected[1])[4], QVariant(9));  // IDA
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // Values as Jet keeps them: sizes and ranges, booleans, dates, counters, text order and comparison.
 #include <QDate>
+#include <functional>
 
 #include "dbfixture.h"
 #include "platform/compat/vb.h"
@@ -116,6 +117,43 @@ TEST_F(DbTest, CounterIsKnownAfterAddNewAndNeverReused) {
     again->MoveFirst();
     again->Edit();
     EXPECT_EQ(errorOf([&] { (*again)[QStringLiteral("ID")] = 99; }), 3164);
+}
+
+TEST_F(DbTest, CounterFollowsEveryWriteBetweenTwoAddNews) {
+    makeTypes();
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM T WHERE ID = 0"), dao::dbOpenDynaset);
+    auto other = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenTable);
+    const auto add = [](dao::Recordset& set, const QVariant& givenKey = {}) {
+        set.AddNew();
+        const QVariant key = set.value(QStringLiteral("ID"));
+        if (givenKey.isValid()) set.setValue(QStringLiteral("ID"), givenKey);
+        set.Update();
+        return key.toInt();
+    };
+    EXPECT_EQ(add(*rs), 1);
+    EXPECT_EQ(add(*rs), 2);
+    struct Case {
+        const char* between;
+        std::function<void()> write;
+        int next;
+    } cases[] = {
+        {"nothing", [] {}, 3},
+        {"an SQL insert", [&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)")); }, 5},
+        {"another set's row", [&] { EXPECT_EQ(add(*other), 6); }, 7},
+        {"a row with its key given", [&] { add(*rs, 20); }, 21},
+        {"a rolled back insert",
+         [&] {
+             db->BeginTrans();
+             db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+             db->Rollback();
+         },
+         22},
+    };
+    for (const auto& c : cases) {
+        c.write();
+        EXPECT_EQ(add(*rs), c.next) << c.between;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 10);
 }
 
 TEST_F(DbTest, TextSortsInRussianOrderIgnoringCase) {

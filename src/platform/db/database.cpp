@@ -223,6 +223,10 @@ jetsql::Translation DatabaseImpl::translate(const QString& jetSql) {
 }
 
 qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
+    const QString key = keyOf(t.name);
+    CounterReservation& r = reservedCounters[key];
+    const quint64 now = version(key);
+    if (r.last > 0 && r.version == now) return ++r.last;
     qint64 seq = 0;
     bool known = false;
     {
@@ -238,10 +242,15 @@ qint64 DatabaseImpl::reserveCounter(const TableInfo& t) {
         Stmt st(prepare(QStringLiteral("SELECT max(rowid) FROM ") + qid(t.name)));
         if (sqlite3_step(st) == SQLITE_ROW) seq = sqlite3_column_int64(st, 0);
     }
-    const QString key = keyOf(t.name);
-    const qint64 next = qMax(seq, reservedCounters.value(key, 0)) + 1;
-    reservedCounters.insert(key, next);
-    return next;
+    r.last = qMax(seq, r.last) + 1;
+    r.version = now;
+    return r.last;
+}
+
+void DatabaseImpl::keepReservation(const QString& upperTable, quint64 versionBefore, qint64 key) {
+    auto it = reservedCounters.find(upperTable);
+    if (it == reservedCounters.end() || it->version != versionBefore || key > it->last) return;
+    it->version = version(upperTable);
 }
 
 void DatabaseImpl::writeChecks(const TableInfo& t) {
@@ -362,6 +371,11 @@ sqlite3* openConnection(const QString& path, int flags) {
     // Bulk writes inside one transaction stay in memory instead of spilling to the file.
     // A term of lessons with its journal rows and indexes needs more than 32 MB.
     sqlite3_exec(h, "PRAGMA cache_size = -131072", nullptr, nullptr, nullptr);
+    // Inside a transaction every INSERT or UPDATE that may fail half way (the value checks, the keys)
+    // keeps a statement journal of the pages it touches. On a temporary file that costs a system call
+    // per page and row once the journal first grows past its memory allowance; kept in memory, a bulk
+    // write of a term costs a fraction of it.
+    sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
     jetsql::registerFunctions(h);
     return h;

@@ -138,7 +138,14 @@ struct DatabaseImpl {
     CatalogSchema schema{this};
     QHash<QString, sqlite3_stmt*> statements;
     QHash<QString, jetsql::Translation> translations;
-    QHash<QString, qint64> reservedCounters;  // upper-case table -> last key handed out by AddNew
+    // The last key AddNew handed out per upper-case table, and the table's version when the file's own
+    // counter was last known to lie at or below it: while nobody else has written to the table since,
+    // the next key follows without asking the file.
+    struct CounterReservation {
+        qint64 last = 0;
+        quint64 version = 0;
+    };
+    QHash<QString, CounterReservation> reservedCounters;
     std::set<RecordsetImpl*> recordsets;
 
     ~DatabaseImpl();
@@ -159,6 +166,9 @@ struct DatabaseImpl {
         return i < 0 ? tableOrFail(upperName) : catalog.tables[i];
     }
     qint64 reserveCounter(const TableInfo& t);
+    // After a record set's own insert: when the row took a key at or below the reservation and nothing
+    // else wrote to the table meanwhile, the reservation still stands.
+    void keepReservation(const QString& upperTable, quint64 versionBefore, qint64 key);
     void writeChecks(const TableInfo& t);  // the triggers that refuse Jet-invalid values from SQL
 
     // DDL (ddl.cpp)
@@ -236,6 +246,7 @@ struct RecordsetImpl {
     int lookup(const QString& name) const;
     mutable QHash<QString, int> spellings;
     QHash<QByteArray, QString> insertSql;  // by the set of columns written
+    QHash<QByteArray, QString> updateSql;  // likewise
     QString rowSql;                        // reads one row's stored columns by rowid
     QList<int> rowCols;
     int columnOrFail(const QString& name) const;

@@ -243,9 +243,15 @@ ParsedColumn parseColumn(Lexer& lx, QList<IndexInfo>& constraints) {
 }  // namespace
 
 bool DatabaseImpl::isDdl(const QString& sql) const {
-    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    // Asked of every statement run, bulk inserts row by row included: a look at the first word.
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    qsizetype end = i;
+    while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    for (const auto* kw : {"CREATE", "ALTER", "DROP"})
+        if (word.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 void DatabaseImpl::executeDdl(const QString& sql) {

@@ -188,6 +188,20 @@ void RecordsetImpl::loadTableRows() {
     syncedVersion = db->version(baseKey);
     Stmt st(db->prepare(sql));
     int rc;
+    if (keyCols.isEmpty()) {
+        // A whole table's row keys (the journal holds a term's lessons): gathered first, so the rows are
+        // made once in place instead of being moved each time the list grows.
+        std::vector<qint64> ids;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+        rows.reserve(rows.size() + ids.size());
+        for (const qint64 id : ids) {
+            RsRow& r = rows.emplace_back();
+            r.rowid = id;
+            r.bookmark = id;
+        }
+        return;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         RsRow r;
         r.rowid = sqlite3_column_int64(st, 0);
@@ -622,7 +636,9 @@ qint64 Recordset::Bookmark() const { return d_->current().bookmark; }
 void Recordset::setBookmark(qint64 bookmark) {
     d_->requireOpen();
     d_->cancelEdit();
-    // Newest rows are the likeliest target (the set's LastModified): look from the end.
+    // The current row and the newest rows (the set's LastModified) are the likeliest targets.
+    if (!d_->currentDeleted && d_->pos >= 0 && d_->pos < int(d_->rows.size()) && d_->rows[d_->pos].bookmark == bookmark)
+        return;
     for (int i = int(d_->rows.size()) - 1; i >= 0; --i)
         if (d_->rows[i].bookmark == bookmark) {
             d_->pos = i;
@@ -746,7 +762,7 @@ void Recordset::AddNew() {
         d_->dirty << false;
     }
     for (int i = 0; i < d_->cols.size(); ++i)
-        if (d_->cols[i].tableColumn >= 0 && t.counterColumn >= 0 &&
+        if (t.counterColumn >= 0 && d_->cols[i].tableColumn == t.counterColumn &&
             d_->cols[i].origin.compare(t.columns[t.counterColumn].name, Qt::CaseInsensitive) == 0) {
             // The key is handed out now, so the caller can write it elsewhere before Update.
             d_->buffer[i] = d_->db->reserveCounter(t);
@@ -785,18 +801,22 @@ void Recordset::Update() {
             values << d_->buffer[i];
             mask[i] = '1';
         }
-    QStringList names;
-    const bool known = d_->editMode == dbEditAdd && d_->insertSql.contains(mask);
-    if (!known)
+    // The statement for a set of columns is made once per record set: a bulk write repeats the same one.
+    const auto columnNames = [&] {
+        QStringList names;
         for (int i = 0; i < d_->cols.size(); ++i)
             if (mask[i] == '1') names << qid(d_->cols[i].origin);
-    const bool wasSynced = db->version(d_->baseKey) == d_->syncedVersion;
+        return names;
+    };
+    const quint64 versionBefore = db->version(d_->baseKey);
+    const bool wasSynced = versionBefore == d_->syncedVersion;
     if (d_->editMode == dbEditAdd) {
         QString& sql = d_->insertSql[mask];
         if (!sql.isEmpty()) {
         } else if (values.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(qid(t.name));
         } else {
+            const QStringList names = columnNames();
             QStringList marks;
             for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -811,7 +831,8 @@ void Recordset::Update() {
         RsRow r;
         r.rowid = sqlite3_last_insert_rowid(db->db);
         r.bookmark = r.rowid;
-        r.values = d_->buffer;
+        if (t.counterColumn >= 0) db->keepReservation(d_->baseKey, versionBefore, r.rowid);
+        // The row's values are read from the file when they are first asked for, as the file stores them.
         r.stamp = 0;
         d_->lastModified = r.bookmark;
         if (!d_->keyCols.isEmpty()) r.keys = d_->keysOf(d_->rowValues(r));
@@ -819,10 +840,14 @@ void Recordset::Update() {
     } else {
         RsRow& r = d_->current();
         if (!values.isEmpty()) {
-            QStringList sets;
-            for (const auto& n : names) sets << n + QStringLiteral(" = ?");
-            Stmt st(db->prepare(
-                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")))));
+            QString& sql = d_->updateSql[mask];
+            if (sql.isEmpty()) {
+                QStringList sets;
+                for (const auto& n : columnNames()) sets << n + QStringLiteral(" = ?");
+                sql =
+                    QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qid(t.name), sets.join(QLatin1String(", ")));
+            }
+            Stmt st(db->prepare(sql));
             for (int i = 0; i < values.size(); ++i) bindValue(st, i + 1, values[i]);
             sqlite3_bind_int64(st, int(values.size()) + 1, r.rowid);
             const int rc = sqlite3_step(st);

@@ -191,11 +191,12 @@ double readDate(const QVariant& v) {
 QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
     // A Yes/No field has no empty state: Null stores as false.
     if (v.isNull() || !v.isValid()) return col.type == dbBoolean ? QVariant(qlonglong(0)) : QVariant();
-    const QString where = QStringLiteral(" (") + col.name + QStringLiteral(")");
+    // The column's name is added to an error's text only when there is an error: most writes are fine.
+    const auto where = [&col] { return QStringLiteral(" (") + col.name + QStringLiteral(")"); };
     switch (col.type) {
         case dbBoolean: {
             double d = 0;
-            if (!readNumber(v, d)) fail(3421, jetText(3421) + where);
+            if (!readNumber(v, d)) fail(3421, jetText(3421) + where());
             return qlonglong(d != 0 ? -1 : 0);
         }
         case dbByte:
@@ -207,24 +208,24 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
                 qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
                 if (col.type == dbByte) lo = 0, hi = 255;
                 if (col.type == dbInteger) lo = -32768, hi = 32767;
-                if (checkRange && (n < lo || n > hi)) fail(3349, jetText(3349) + where);
+                if (checkRange && (n < lo || n > hi)) fail(3349, jetText(3349) + where());
                 return n;
             }
-            if (!readNumber(v, d)) fail(3421, jetText(3421) + where);
+            if (!readNumber(v, d)) fail(3421, jetText(3421) + where());
             d = vb::RoundHalfEven(d);
             double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
             if (col.type == dbByte) lo = 0, hi = 255;
             if (col.type == dbInteger) lo = -32768, hi = 32767;
-            if (checkRange && (d < lo || d > hi || std::isnan(d))) fail(3349, jetText(3349) + where);
+            if (checkRange && (d < lo || d > hi || std::isnan(d))) fail(3349, jetText(3349) + where());
             return qlonglong(d);
         }
         case dbSingle:
         case dbDouble:
         case dbCurrency: {
             double d = 0;
-            if (!readNumber(v, d)) fail(3421, jetText(3421) + where);
+            if (!readNumber(v, d)) fail(3421, jetText(3421) + where());
             if (checkRange && col.type == dbSingle && std::fabs(d) > std::numeric_limits<float>::max())
-                fail(3349, jetText(3349) + where);
+                fail(3349, jetText(3349) + where());
             return d;
         }
         case dbDate: return readDate(v);
@@ -240,7 +241,7 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
                 default: s = v.toString();
             }
             if (checkRange && col.type == dbText && col.size > 0 && s.size() > col.size)
-                fail(3163, jetText(3163) + where);
+                fail(3163, jetText(3163) + where());
             return s;
         }
         default: return bindable(v);
