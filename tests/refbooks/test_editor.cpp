@@ -2,11 +2,15 @@
 // closing question, and the hand-over from the reference book window.
 #include <sqlite3.h>
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -403,6 +407,166 @@ TEST_F(Editor, TheBooksInsertOpensTheEditorAndTheSavedRowIsSelected) {
     EXPECT_EQ(book->Спр->topLevelItemCount(), 2);
     ASSERT_TRUE(book->Спр->currentItem());
     EXPECT_EQ(book->Спр->currentItem()->text(1), "Кафедра Л");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, ExistingWorkloadShowsHoursPerCycleAndStoresLessonsWhenEnteredByHand) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    const int idt2 = roomType("Компьютерный класс");
+    const int ida = room("204", idt2);
+    const int idn = workload({idp, g, idd, idt, 72, 18, 0});
+    settings::SaveSetting("User", "Tip", "0");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+
+    auto ed = edit(0, idn);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->windowTitle(), "Нагрузка: Смирнова А.А.");
+    EXPECT_FALSE(ed->EdModified);
+    EXPECT_EQ(ed->Text1[8]->text(), "36");  // 18 lessons of 2 hours
+    EXPECT_FALSE(ed->Text1[8]->isEnabled());
+    EXPECT_FALSE(ed->Label1[8]->isEnabled());
+    EXPECT_EQ(ed->Cm1[2]->currentIndex(), 0);  // a stored 0 is the whole group
+    EXPECT_EQ(ed->Tag[2], "0");
+    EXPECT_FALSE(ed->Ch1[11]->isEnabled());
+    EXPECT_EQ(ed->Tag[4], "-1");  // no classroom
+
+    // Choosing a classroom brings its type; a subgroup switches "Назначать с другими дисциплинами" on.
+    ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->findData(ida));
+    EXPECT_EQ(ed->Cm1[5]->currentText(), "Компьютерный класс");
+    EXPECT_EQ(ed->windowTitle(), "Нагрузка: Смирнова А.А. *");
+    ed->Cm1[2]->setCurrentIndex(1);
+    EXPECT_TRUE(ed->Ch1[11]->isEnabled());
+    ed->Ch1[11]->setChecked(true);
+    ed->Cm1[2]->setCurrentIndex(0);
+    EXPECT_FALSE(ed->Ch1[11]->isEnabled());
+    EXPECT_TRUE(ed->Ch1[11]->isChecked());
+
+    ed->Ch1[7]->setChecked(true);
+    EXPECT_TRUE(ed->Text1[8]->isEnabled());
+    ed->Text1[8]->setText("30");
+    ed->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(SprID, idn);
+    const QString row = "SELECT * FROM SPNAGR WHERE IDN=" + QString::number(idn) + ";";
+    EXPECT_EQ(vb::Val0(GetFieldValue(row, "CH")), 15);
+    EXPECT_EQ(GetFieldValue(row, "IDT").toInt(), idt2);
+    EXPECT_EQ(GetFieldValue(row, "WITHD").toInt(), 0);  // a whole-group row never goes with other subjects
+    EXPECT_EQ(GetFieldValue(row, "IDA").toInt(), ida);
+}
+
+TEST_F(Editor, LessonTimeZeroOfTheCommonSetAndACopyIntoAnotherGroup) {
+    const int g = group("А-1");
+    DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (0, 0, '8.00-8.45');");
+    SprFiltrID = 0;
+    auto ed = edit(10, -1);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->Text4[1]->text(), "0");
+    EXPECT_EQ(ed->Text2[2]->toPlainText(), "8.00-8.45");
+    EXPECT_EQ(ed->windowTitle(), "Время занятия: ");
+    EXPECT_TRUE(ed->Frame1->isHidden());
+    EXPECT_FALSE(ed->Frame2->isHidden());
+    ed.reset();
+
+    DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (1, " + QString::number(g) + ", '8.50-9.35');");
+    SprFiltrID = g;
+    auto copy = edit(10, 1, true);
+    EXPECT_EQ(copy->Text2[2]->toPlainText(), "8.50-9.35");
+    EXPECT_EQ(copy->Cm1[0]->currentText(), "А-1");
+    EXPECT_EQ(copy->windowTitle(), "Время занятия: Новая");
+}
+
+TEST_F(Editor, NewStudentTakesTheStudentsWindowsGroup) {
+    setRasp("DATR", QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    {
+        auto none = edit(15, 0);
+        EXPECT_TRUE(none->unloaded());
+    }
+    for (const char* g : {"А-1", "Б-1", "В-1", "Г-1"}) group(g);
+    auto book = open(15);
+    book->Cm1[0]->setCurrentIndex(3);
+    auto ed = edit(15, 0);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->Cm1[3]->currentText(), "Г-1");
+    EXPECT_EQ(ed->Tag[3], "3");
+    EXPECT_EQ(ed->Cm1[4]->currentIndex(), 0);
+    EXPECT_EQ(ed->Cm1[5]->currentText(), "Мужской");
+    EXPECT_EQ(ed->DT1[6]->date(), QDate(2011, 12, 12));
+}
+
+TEST_F(Editor, BanReasonsUsersProjectsAndGroupsAtOpening) {
+    {
+        auto ed = edit(9, 0);
+        EXPECT_FALSE(ed->Ch1[3]->isEnabled());
+        EXPECT_FALSE(ed->Label1[3]->isEnabled());
+        ed->Ch1[2]->setChecked(true);
+        EXPECT_TRUE(ed->Ch1[3]->isEnabled());
+        EXPECT_TRUE(ed->Label1[3]->isEnabled());
+    }
+    {
+        auto ed = edit(11, 0);
+        EXPECT_EQ(ed->Label1[2]->text(), "Пароль");
+        EXPECT_EQ(ed->Label1[3]->text(), "Подтверждение пароля");
+        EXPECT_EQ(ed->FieldControl(2), nullptr);
+        EXPECT_EQ(ed->FieldControl(3), nullptr);
+    }
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    {
+        auto ed = edit(16, 0);
+        EXPECT_EQ(ed->windowTitle(), "Проект расписания: Новая");
+        EXPECT_EQ(ed->DT1[0]->date(), QDate(2026, 9, 1));
+        EXPECT_EQ(ed->DT1[1]->date(), QDate(2026, 12, 31));
+    }
+    const int ido = add("SPOTD", "IDO", {{"KOD", "09.02.07"}, {"NAIM", "Программирование"}, {"SOKR", "П"}});
+    const int g = add("SPGRUP", "IDG",
+                      {{"NAIM", "П-21"},
+                       {"IDO", ido},
+                       {"IDA", 0},
+                       {"KURS", 2},
+                       {"DATKK", QDateTime(QDate(2026, 11, 30), QTime(0, 0))}});
+    {
+        auto ed = edit(2, g);
+        EXPECT_EQ(ed->windowTitle(), "Группа: 09.02.07  Программирование 2");
+        EXPECT_EQ(ed->DT1[8]->date(), QDate(2026, 9, 1));  // no start of its own
+        EXPECT_EQ(ed->DT1[9]->date(), QDate(2026, 11, 30));
+        EXPECT_EQ(ed->Tag[3], "-1");  // a stored key 0 is no choice
+    }
+}
+
+TEST_F(Editor, EnterGoesToTheNextFieldAndFromTheLastToOk) {
+    auto ed = edit(6, 0);  // subject: code, name, full name
+    ed->show();
+    ed->activateWindow();
+    ed->Text1[0]->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(ed->focusWidget(), ed->Text1[0]);
+    EXPECT_TRUE(ed->Form_KeyDown(13, 0));
+    EXPECT_EQ(ed->focusWidget(), ed->Text1[1]);
+    ed->Text1[2]->setFocus();
+    ed->Form_KeyDown(13, 0);
+    EXPECT_EQ(ed->focusWidget(), static_cast<QWidget*>(ed->Ok));
+    EXPECT_FALSE(ed->unloaded());  // not pressed
+    ui::Script s{ui::button(ui::vbNo)};
+    ed->close();
+    EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+    EXPECT_FALSE(DialOK);
+}
+
+TEST_F(Editor, TypingInAComboMarksTheRowChoosingTheSameItemDoesNot) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = add("SPGRUP", "IDG", {{"NAIM", "А-1"}, {"IDO", 0}, {"IDA", 0}, {"IDP", idp}});
+    auto ed = edit(2, g);
+    EXPECT_EQ(ed->Cm1[4]->currentText(), "Смирнова А.А.");
+    ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->currentIndex());
+    EXPECT_FALSE(ed->EdModified);
+    emit ed->Cm1[4]->lineEdit()->textEdited("Смирнова А.А.");
+    EXPECT_TRUE(ed->EdModified);
+    EXPECT_TRUE(ed->windowTitle().endsWith(" *"));
 }
 
 }  // namespace
