@@ -390,12 +390,14 @@ void frmSD1::placeControls() {
     const auto px = [](int t) { return int(std::lround(t / kTwips)); };
     const auto py = [&](int t) { return int(std::lround(t / kTwips * vs)); };
 
-    // The caption column grows when a caption would be cut.
+    // The caption column grows when a caption would be cut. A caption's box may begin left of the frame (the
+    // specialties' shift); only its part inside the frame counts.
+    const auto labelLeft = [&](const Sd1FieldPlace& p) { return std::max(px(p.label.left), 2); };
     int extra = 0;
     for (int i = 0; i < fields.n(); ++i) {
         QLabel* l = Label1[i];
         const Sd1FieldPlace& p = layout.fields[i];
-        const int avail = px(p.label.width);
+        const int avail = px(p.label.left + p.label.width) - labelLeft(p);
         if (!p.twoLines) {
             extra = std::max(extra, l->fontMetrics().horizontalAdvance(l->text()) + 4 - avail);
         } else {
@@ -408,7 +410,8 @@ void frmSD1::placeControls() {
 
     for (int i = 0; i < fields.n(); ++i) {
         const Sd1FieldPlace& p = layout.fields[i];
-        Label1[i]->setGeometry(px(p.label.left), py(p.label.top), px(p.label.width) + extra,
+        const int left = labelLeft(p);
+        Label1[i]->setGeometry(left, py(p.label.top), px(p.label.left + p.label.width) + extra - left,
                                std::max(py(p.label.height), Label1[i]->sizeHint().height()));
         QWidget* w = FieldControl(i);
         if (!w) continue;

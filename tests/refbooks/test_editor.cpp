@@ -570,3 +570,39 @@ TEST_F(Editor, TypingInAComboMarksTheRowChoosingTheSameItemDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Editor, NoCaptionIsCutAndNoCaptionRunsIntoItsField) {
+    group("А-1");
+    auto workloadBook = open(0);
+    auto studentsBook = open(15);
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17}) {
+        auto ed = edit(kind, 0);
+        ASSERT_FALSE(ed->unloaded()) << kind;
+        for (int i = 0; i < ed->fields.n(); ++i) {
+            QLabel* l = ed->Label1[i];
+            EXPECT_GE(l->x(), 0) << kind << " " << i;
+            if (l->wordWrap())
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << kind << " " << i;
+            else
+                EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << kind << " " << i;
+            if (QWidget* w = ed->FieldControl(i)) {
+                EXPECT_LE(l->geometry().right(), w->x()) << kind << " " << i;
+                EXPECT_LE(w->geometry().right(), w->parentWidget()->width()) << kind << " " << i;
+                if (!qobject_cast<QPlainTextEdit*>(w))
+                    EXPECT_GE(w->height(), w->minimumSizeHint().height()) << kind << " " << i;
+            }
+        }
+        for (QPushButton* b : {ed->Ok, ed->Cancel, ed->Комманда2}) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << kind;
+            EXPECT_LE(b->geometry().bottom(), ed->height()) << kind;
+            EXPECT_LE(b->geometry().right(), ed->width()) << kind;
+        }
+        QWidget* frame = ed->EdKind == 10 ? static_cast<QWidget*>(ed->Frame2) : ed->Frame1;
+        EXPECT_LE(frame->geometry().bottom(), ed->Ok->y()) << kind;
+        ed->EdModified = false;
+    }
+}
+
+}  // namespace
