@@ -170,6 +170,13 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         if (k->modifiers() & Qt::ControlModifier) shift |= 2;
         if (k->modifiers() & Qt::AltModifier) shift |= 4;
         if (code && Form_KeyDown(code, shift)) return true;
+    } else if (event->type() == QEvent::FocusIn) {
+        // Entering a text box selects its whole text, so typing replaces it.
+        const auto it = index_.constFind(watched);
+        if (it != index_.constEnd()) {
+            if (Text1.value(*it) == watched) Text1[*it]->selectAll();
+            if (Text2.value(*it) == watched) Text2[*it]->selectAll();
+        }
     } else if (event->type() == QEvent::FocusOut) {
         // A message box or a drop-down list taking the focus is not leaving the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -547,7 +547,9 @@ TEST_F(Editor, EnterGoesToTheNextFieldAndFromTheLastToOk) {
     ASSERT_EQ(ed->focusWidget(), ed->Text1[0]);
     EXPECT_TRUE(ed->Form_KeyDown(13, 0));
     EXPECT_EQ(ed->focusWidget(), ed->Text1[1]);
+    ed->Text1[2]->setText("Алгебра и начала анализа");
     ed->Text1[2]->setFocus();
+    EXPECT_EQ(ed->Text1[2]->selectedText(), "Алгебра и начала анализа");
     ed->Form_KeyDown(13, 0);
     EXPECT_EQ(ed->focusWidget(), static_cast<QWidget*>(ed->Ok));
     EXPECT_FALSE(ed->unloaded());  // not pressed
