@@ -291,6 +291,22 @@ TEST_F(Editor, ClosingQuestionAndKeys) {
         EXPECT_TRUE(ed->unloaded());
         EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра З");
     }
+    {
+        // Yes when the save refuses keeps the editor open with the input, from Esc and from the title bar.
+        auto ed = edit(7, 0);
+        ed->Text1[0]->setText("   ");
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        ed->Form_KeyDown(27, 0);
+        ed->show();
+        EXPECT_FALSE(ed->close());
+        EXPECT_EQ(s.messages(),
+                  (QStringList{"Сохранить изменения?", "Необходимо обязательно заполнить поле \"Наименование\".",
+                               "Сохранить изменения?", "Необходимо обязательно заполнить поле \"Наименование\"."}));
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_EQ(ed->Text1[0]->text(), "   ");
+        ed->EdModified = false;
+    }
 }
 
 TEST_F(Editor, ASecondEditorOfTheSameRowIsReadOnly) {
@@ -407,6 +423,28 @@ TEST_F(Editor, TheBooksInsertOpensTheEditorAndTheSavedRowIsSelected) {
     EXPECT_EQ(book->Спр->topLevelItemCount(), 2);
     ASSERT_TRUE(book->Спр->currentItem());
     EXPECT_EQ(book->Спр->currentItem()->text(1), "Кафедра Л");
+
+    // F9 copies the selected row; Enter opens it for editing.
+    ui::Script copy{ui::dialog([](QDialog* d) {
+        auto* ed = static_cast<frmSD1*>(d);
+        EXPECT_EQ(ed->Text1[0]->text(), "Кафедра Л");
+        ed->Text1[0]->setText("Кафедра М");
+        ed->Ok_Click();
+        return int(QDialog::Accepted);
+    })};
+    book->ListKeyDown(120, 0, 0);
+    ASSERT_EQ(copy.asked().size(), 1u);
+    EXPECT_EQ(copy.asked()[0].text, "Кафедра: Новая");
+    EXPECT_EQ(book->Спр->topLevelItemCount(), 3);
+    EXPECT_EQ(book->Спр->currentItem()->text(1), "Кафедра М");
+    ui::Script open{ui::dialog([](QDialog* d) {
+        static_cast<frmSD1*>(d)->Cancel_Click();
+        return int(QDialog::Rejected);
+    })};
+    book->ListKeyDown(13, 0, 0);
+    ASSERT_EQ(open.asked().size(), 1u);
+    EXPECT_EQ(open.asked()[0].text, "Кафедра: Кафедра М");
+    EXPECT_FALSE(DialOK);
 }
 
 }  // namespace
