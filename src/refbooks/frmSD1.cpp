@@ -143,7 +143,7 @@ void frmSD1::Form_Load() {
     // 7-10. Controls, their values and their places.
     createControls();
     for (int i = 0; i < fields.n(); ++i) SkipOnError([&] { loadField(i); });
-    layout = LayoutSd1(EdKind, fields);
+    placement = LayoutSd1(EdKind, fields);
     placeControls();
     // 11. Rules of particular kinds.
     kindRules();
@@ -396,7 +396,7 @@ void frmSD1::placeControls() {
     int extra = 0;
     for (int i = 0; i < fields.n(); ++i) {
         QLabel* l = Label1[i];
-        const Sd1FieldPlace& p = layout.fields[i];
+        const Sd1FieldPlace& p = placement.fields[i];
         const int avail = px(p.label.left + p.label.width) - labelLeft(p);
         if (!p.twoLines) {
             extra = std::max(extra, l->fontMetrics().horizontalAdvance(l->text()) + 4 - avail);
@@ -409,7 +409,7 @@ void frmSD1::placeControls() {
     extra = std::max(extra, 0);
 
     for (int i = 0; i < fields.n(); ++i) {
-        const Sd1FieldPlace& p = layout.fields[i];
+        const Sd1FieldPlace& p = placement.fields[i];
         const int left = labelLeft(p);
         Label1[i]->setGeometry(left, py(p.label.top), px(p.label.left + p.label.width) + extra - left,
                                std::max(py(p.label.height), Label1[i]->sizeHint().height()));
@@ -428,18 +428,18 @@ void frmSD1::placeControls() {
         if (ctl == CtlUpDown && UpDn1.contains(i))
             UpDn1[i]->setGeometry(px(p.upDown.left) + extra, py(p.upDown.top), px(p.upDown.width), h);
     }
-    QFrame* shown = layout.frame2 ? Frame2 : Frame1;
-    (layout.frame2 ? Frame1 : Frame2)->hide();
+    QFrame* shown = placement.frame2 ? Frame2 : Frame1;
+    (placement.frame2 ? Frame1 : Frame2)->hide();
     shown->show();
-    if (layout.frame2) {
-        LbPrim->setGeometry(px(layout.note.left) + extra, py(layout.note.top), px(layout.note.width),
-                            std::max(py(layout.note.height), LbPrim->heightForWidth(px(layout.note.width))));
+    if (placement.frame2) {
+        LbPrim->setGeometry(px(placement.note.left) + extra, py(placement.note.top), px(placement.note.width),
+                            std::max(py(placement.note.height), LbPrim->heightForWidth(px(placement.note.width))));
     } else {
         LbPrim->hide();
     }
-    const int frameW = px(layout.frame.width) + extra;
-    int frameH = py(layout.frame.height);
-    if (layout.frame2) frameH = std::max(frameH, LbPrim->geometry().bottom() + 8);
+    const int frameW = px(placement.frame.width) + extra;
+    int frameH = py(placement.frame.height);
+    if (placement.frame2) frameH = std::max(frameH, LbPrim->geometry().bottom() + 8);
     shown->setGeometry(0, 0, frameW, frameH);
     const int buttonTop = frameH + py(100);
     int right = 0, bottom = 0;
@@ -452,8 +452,8 @@ void frmSD1::placeControls() {
         right = left + w;
         bottom = buttonTop + h;
     }
-    const int clientW = std::max(px(layout.clientWidth()) + extra, right + px(50));
-    const int clientH = std::max(buttonTop + py(layout.clientHeight() - layout.buttonTop), bottom + 6);
+    const int clientW = std::max(px(placement.clientWidth()) + extra, right + px(50));
+    const int clientH = std::max(buttonTop + py(placement.clientHeight() - placement.buttonTop), bottom + 6);
     setFixedSize(clientW, clientH);
 }
 

@@ -70,8 +70,8 @@ public:
 
     SprKindDef kindDef;
     Sd1Fields fields;
-    Sd1Layout layout;
-    QStringList Tag;  // per field: the value it was loaded with ("" none; combo positions as text)
+    Sd1Layout placement;  // in twips, as the definitions give it
+    QStringList Tag;      // per field: the value it was loaded with ("" none; combo positions as text)
 
     QFrame* Frame1 = nullptr;
     QFrame* Frame2 = nullptr;
@@ -88,7 +88,7 @@ public:
     QMap<int, QLineEdit*> Text4;
     QMap<int, QWidget*> UpDn1;
 
-    // The place of the window's parts in pixels after growing what the fonts would cut; tests read it.
+    // The height of one row of fields in pixels: 24 (360 twips) unless this machine's fonts need more.
     int pixelsPerRow() const { return rowPx_; }
 
 protected:

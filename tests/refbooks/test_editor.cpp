@@ -623,15 +623,17 @@ TEST_F(Editor, NoCaptionIsCutAndNoCaptionRunsIntoItsField) {
         for (int i = 0; i < ed->fields.n(); ++i) {
             QLabel* l = ed->Label1[i];
             EXPECT_GE(l->x(), 0) << kind << " " << i;
-            if (l->wordWrap())
+            if (l->wordWrap()) {
                 EXPECT_LE(l->heightForWidth(l->width()), l->height()) << kind << " " << i;
-            else
+            } else {
                 EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << kind << " " << i;
+            }
             if (QWidget* w = ed->FieldControl(i)) {
                 EXPECT_LE(l->geometry().right(), w->x()) << kind << " " << i;
                 EXPECT_LE(w->geometry().right(), w->parentWidget()->width()) << kind << " " << i;
-                if (!qobject_cast<QPlainTextEdit*>(w))
+                if (!qobject_cast<QPlainTextEdit*>(w)) {
                     EXPECT_GE(w->height(), w->minimumSizeHint().height()) << kind << " " << i;
+                }
             }
         }
         for (QPushButton* b : {ed->Ok, ed->Cancel, ed->Комманда2}) {
