@@ -1,0 +1,126 @@
+#pragma once
+// The record editor: the modal dialog in which one row of any reference table, or one workload row, is
+// entered and changed. It builds its fields at run time from the definitions of the row's kind (TipSpr),
+// loads the row SprID (or the source row of a copy, SprCopy), checks the input field by field, and saves it,
+// handing the outcome back through DialOK, SprID and SprVer.
+#include <QDateTime>
+#include <QDialog>
+#include <QMap>
+#include <functional>
+#include <memory>
+
+#include "refbooks/sd1fields.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+namespace dao {
+class Recordset;
+}
+
+class frmSD1 : public QDialog {
+    Q_OBJECT
+public:
+    // Runs the opening for the hand-over values TipSpr, SprID, SprCopy and SprFiltrID. When the row is missing
+    // or a window it needs is not open, the editor unloads itself at once: unloaded() is then true and the
+    // dialog is not to be shown.
+    explicit frmSD1(QWidget* parent = nullptr);
+    ~frmSD1() override;
+    bool unloaded() const { return unloaded_; }
+
+    // The rules of the row's table that the save runs after the generic checks: false ends the save (the
+    // rule has said why and put the focus on its field). The rules that run after a workload row is stored
+    // (its stream) hang here too. Until later parts install them, there are none.
+    struct Rules {
+        std::function<bool(frmSD1&)> check;
+        std::function<void(frmSD1&, bool editing)> afterWorkloadStored;
+    };
+    static Rules& rules();
+
+    // ---- Operations and events ----
+    void SetModified();
+    QWidget* FieldControl(int i) const;
+    void NextField(int i);
+    void Text_Change(int i);  // Text1, Text2 and Text4
+    void Text1_LostFocus(int i);
+    void Cm1_Click(int i);
+    void Cm1_LostFocus(int i);
+    void Ch1_Click(int i);
+    void DT1_Change(int i);
+    // Keys of the window, seen before its controls; true when the key is not to reach the control.
+    bool Form_KeyDown(int keyCode, int shift);
+    void Ok_Click();
+    void Cancel_Click();
+    void Комманда2_Click();
+
+    // ---- Editor state ----
+    int EdKind = 0;
+    bool EdModified = false;
+    bool EdLoading = true;
+    bool EdReadOnly = false;
+    QString EdSql;
+    std::unique_ptr<dao::Recordset> EdRs;
+    QString EdName;
+
+    SprKindDef kindDef;
+    Sd1Fields fields;
+    Sd1Layout placement;  // in twips, as the definitions give it
+    QStringList Tag;      // per field: the value it was loaded with ("" none; combo positions as text)
+
+    QFrame* Frame1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLabel* LbPrim = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* Комманда2 = nullptr;
+    QMap<int, QLabel*> Label1;
+    QMap<int, QLineEdit*> Text1;
+    QMap<int, QComboBox*> Cm1;
+    QMap<int, QCheckBox*> Ch1;
+    QMap<int, QDateTimeEdit*> DT1;
+    QMap<int, QPlainTextEdit*> Text2;
+    QMap<int, QLineEdit*> Text4;
+    QMap<int, QWidget*> UpDn1;
+
+    // The height of one row of fields in pixels: 24 (360 twips) unless this machine's fonts need more.
+    int pixelsPerRow() const { return rowPx_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void Form_Load();
+    bool openRow();
+    void createControls();
+    void placeControls();
+    void loadField(int i);
+    void kindRules();
+    bool workloadRules();
+    bool studentRules();
+    void unloadWindow();
+    bool genericChecks();
+    bool storeRow();
+    void focusField(int i);
+    bool rowExists() const;
+    void setEnabledRule(int field, bool on);
+    QDateTime pickerValue(int i) const;
+    QString pickerTag(int i) const;
+
+    bool unloaded_ = false;
+    bool inLostFocus_ = false;
+    QString lockKey_;
+    int rowPx_ = 24;
+    QMap<QObject*, int> index_;  // control (or its inner line edit) -> field
+};
+
+// Installs the editor as the reference book window's record editor: shows it modally through ShowModal.
+void InstallRecordEditor();

@@ -1,0 +1,650 @@
+// The record editor: definitions and placement, numeric input rules, opening, saving with its checks, the
+// closing question, and the hand-over from the reference book window.
+#include <sqlite3.h>
+
+#include <QApplication>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/compat/vb.h"
+#include "refbooks/frmSD1.h"
+#include "refbooks/sd1fields.h"
+#include "window_fixture.h"
+
+namespace {
+
+// ---- Placement ----
+
+TEST(EditorLayout, WorkloadLessonTimesSpecialtiesAndTwoLineCaptions) {
+    KolNed = 2;
+    const Sd1Fields workload = BuildSd1Fields(0);
+    ASSERT_EQ(workload.n(), 16);
+    EXPECT_EQ(workload.FldCaption[7], "Вводить количество часов в 2 нед.");
+    EXPECT_EQ(workload.FldCaption[8], "Часов в 2 нед.");
+    const Sd1Layout w = LayoutSd1(0, workload);
+    EXPECT_EQ(w.frame.height, 6100);
+    EXPECT_EQ(w.frame.width, 8070);
+    EXPECT_EQ(w.windowWidth, 8160);
+    EXPECT_EQ(w.windowHeight, 7010);
+    EXPECT_EQ(w.buttonTop, 6200);
+
+    const Sd1Layout times = LayoutSd1(10, BuildSd1Fields(10));
+    EXPECT_TRUE(times.frame2);
+    EXPECT_EQ(times.frame.width, 7390);
+    // The time box takes two rows; its label sits by the second, and the note lies under the box.
+    EXPECT_EQ(times.fields[2].control.top, 960);
+    EXPECT_EQ(times.fields[2].label.top, 340 + 360 * 3);
+    EXPECT_EQ(times.note.top, 960 + 675 + 50);
+    EXPECT_EQ(times.frame.height, 4 * 360 + 100 + 1355);
+    // The lesson number box and its up-down control share one width unit.
+    EXPECT_EQ(times.fields[1].control.width + times.fields[1].upDown.width, 2915);
+
+    const Sd1Layout spec = LayoutSd1(1, BuildSd1Fields(1));
+    EXPECT_EQ(spec.fields[0].control.left, 1300);
+    EXPECT_EQ(spec.fields[0].control.width, 6530);
+    EXPECT_EQ(LayoutSd1(7, BuildSd1Fields(7)).fields[0].control.width, 5830);
+
+    Sd1Fields captions;
+    captions.FldCaption = {QString(18, u'ж'), QString(19, u'ж')};
+    captions.FldCtl = {0, 0};
+    captions.FldWidth = {2, 2};
+    const Sd1Layout c = LayoutSd1(3, captions);
+    EXPECT_FALSE(c.fields[0].twoLines);
+    EXPECT_EQ(c.fields[0].label.top, 340);
+    EXPECT_EQ(c.fields[0].label.height, 255);
+    EXPECT_TRUE(c.fields[1].twoLines);
+    EXPECT_EQ(c.fields[1].label.top, 340 + 360 - 120);
+    EXPECT_EQ(c.fields[1].label.height, 435);
+}
+
+// ---- Numeric input rules ----
+
+TEST(EditorNumbers, WholeAndDecimalRules) {
+    const QString whole = "Введите целое число. Здесь можно вводить только цифры!";
+    const QString decimal =
+        "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от "
+        "дробной отделяется запятой!";
+    const QString negative = "Вы ввели отрицательное значение!";
+    struct Case {
+        const char* text;
+        int rule;
+        int req;
+        QStringList messages;
+        bool refused;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"007", 1, 0, {}, false, "007"},
+        {"12abc", 1, 0, {}, false, "12abc"},
+        {"1,5", 1, 0, {}, false, "1,5"},
+        {"", 1, 0, {}, false, "0"},
+        {"abc", 1, 0, {whole}, true, "abc"},
+        {"0,0", 1, 0, {whole}, true, "0,0"},
+        {" ", 1, 0, {whole}, true, " "},
+        {"-0", 1, 0, {whole}, true, "-0"},
+        {"-3", 1, 0, {negative + " Измените значение."}, true, "-3"},
+        {"2,5", 2, 0, {}, false, "2,5"},
+        {"2.5", 2, 0, {decimal}, true, "2,5"},
+        {"-1,5", 2, 0, {negative}, false, "-1,5"},
+        {"", 2, 0, {}, false, ""},
+        {"", 2, 1, {decimal}, true, ""},
+        {"x", 0, 0, {}, false, "x"},
+    };
+    for (const Case& c : cases) {
+        const Sd1NumVerdict v = CheckNumber(QString::fromUtf8(c.text), c.rule, c.req, false);
+        QStringList shown;
+        for (const Sd1Message& m : v.messages) shown << m.text;
+        EXPECT_EQ(shown, c.messages) << c.text;
+        EXPECT_EQ(v.refused, c.refused) << c.text;
+        EXPECT_EQ(v.text, QString::fromUtf8(c.after)) << c.text;
+    }
+    EXPECT_TRUE(CheckNumber("abc", 1, 0, false).caretAtStart);
+    EXPECT_TRUE(CheckNumber("2.5", 2, 0, false).selectAll);
+    // A teacher's phone stays empty.
+    EXPECT_EQ(CheckNumber("", 1, 0, true).text, "");
+    EXPECT_EQ(CheckNumber("0", 1, 0, true).text, "");
+}
+
+// ---- The editor over the test database ----
+
+class Editor : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        frmSPRAV::hooks().editor = {};
+        frmSD1::rules() = {};
+        SprVer = 7;
+        SprCopy = false;
+        SprFiltrID = 0;
+    }
+    void TearDown() override {
+        frmSD1::rules() = {};
+        Window::TearDown();
+    }
+    std::unique_ptr<frmSD1> edit(int kind, qint32 id, bool copy = false) {
+        TipSpr = static_cast<qint16>(kind);
+        SprID = id;
+        SprCopy = copy;
+        return std::make_unique<frmSD1>();
+    }
+    int department(const QString& name) { return add("SPKAF", "IDK", {{"NAIM", name}}); }
+};
+
+TEST_F(Editor, NewDepartmentIsStoredAndItsNameIsThenUniqueWithoutRegardToCase) {
+    auto ed = edit(7, 0);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Новая");
+    EXPECT_TRUE(ed->EdModified);
+    ed->Text1[0]->setText("  Кафедра А ");
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Новая *");
+    ed->Ok_Click();
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(SprVer, 8);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF WHERE IDK=" + QString::number(SprID) + ";", "NAIM").toString(),
+              "Кафедра А");
+    const qint32 stored = SprID;
+
+    ui::Script s{ui::button(ui::vbOK)};
+    auto again = edit(7, 0);
+    again->Text1[0]->setText("кафедра а");
+    again->Ok_Click();
+    EXPECT_EQ(s.messages(), QStringList{"Значение \"кафедра а\" поля \"Наименование\" уже имеется в другой строке "
+                                        "справочника. Измените введенное значение."});
+    EXPECT_FALSE(again->unloaded());
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(SprVer, 8);
+    EXPECT_EQ(SprID, 0);
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
+
+    // The stored row itself may keep its name.
+    auto own = edit(7, stored);
+    own->Text1[0]->setText("КАФЕДРА А");
+    own->Ok_Click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(SprID, stored);
+}
+
+TEST_F(Editor, ANameWithADoubleQuoteIsStoredAndThenFoundAsADuplicate) {
+    const QString name = "Кафедра \"Физики\" ' OR 1=1";
+    auto ed = edit(7, 0);
+    ed->Text1[0]->setText(name);
+    ed->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF WHERE IDK=" + QString::number(SprID) + ";", "NAIM").toString(), name);
+
+    ui::Script s{ui::button(ui::vbOK)};
+    auto again = edit(7, 0);
+    again->Text1[0]->setText(name);
+    again->Ok_Click();
+    EXPECT_EQ(s.messages(), QStringList{"Значение \"" + name +
+                                        "\" поля \"Наименование\" уже имеется в другой строке "
+                                        "справочника. Измените введенное значение."});
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
+}
+
+TEST_F(Editor, UnchangedRowClosesAtOnceAndAnUnchangedCopyIsRefused) {
+    const int idk = department("Кафедра Б");
+    auto ed = edit(7, idk);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Кафедра Б");
+    EXPECT_FALSE(ed->EdModified);
+    ed->Ok_Click();
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(SprVer, 7);
+
+    ui::Script s{ui::button(ui::vbOK)};
+    auto copy = edit(7, idk, true);
+    EXPECT_EQ(copy->windowTitle(), "Кафедра: Новая");
+    EXPECT_EQ(copy->Text1[0]->text(), "Кафедра Б");
+    copy->Ok_Click();
+    EXPECT_EQ(s.messages(), QStringList{"Значение \"Кафедра Б\" поля \"Наименование\" уже имеется в другой строке "
+                                        "справочника. Измените введенное значение."});
+    EXPECT_FALSE(copy->unloaded());
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
+}
+
+TEST_F(Editor, TheCounterOfChangesStartsAgainAfter30000) {
+    SprVer = 30000;
+    auto ed = edit(7, 0);
+    ed->Text1[0]->setText("Кафедра В");
+    ed->Ok_Click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(SprVer, 0);
+}
+
+TEST_F(Editor, ARowThatCannotBeStoredKeepsTheEditorOpenWithTheInput) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TRIGGER refuse_kaf BEFORE INSERT ON SPKAF BEGIN SELECT RAISE(ABORT, 'refused'); "
+                           "END;",
+                           nullptr, nullptr, &err),
+              SQLITE_OK);
+    ui::Script s{ui::button(ui::vbOK)};
+    auto ed = edit(7, 0);
+    ed->Text1[0]->setText("Кафедра Г");
+    ed->Ok_Click();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(
+        s.messages()[0].startsWith("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
+                                   "справочнике. Ошибка: "))
+        << s.messages()[0].toStdString();
+    EXPECT_FALSE(ed->unloaded());
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(SprVer, 7);
+    EXPECT_EQ(SprID, 0);
+    EXPECT_EQ(ed->Text1[0]->text(), "Кафедра Г");
+    EXPECT_TRUE(ed->EdModified);
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 0);
+}
+
+TEST_F(Editor, RequiredFieldsAreCheckedInFieldOrder) {
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    auto ed = edit(4, 0);  // classroom: number required and unique, type required
+    ed->Ok_Click();
+    ed->Text1[0]->setText("101");
+    ed->Ok_Click();
+    EXPECT_EQ(s.messages(), (QStringList{"Необходимо обязательно заполнить поле \"Аудитория\".",
+                                         "Необходимо обязательно выбрать строку в списке \"Тип аудитории\"."}));
+    EXPECT_FALSE(ed->unloaded());
+}
+
+TEST_F(Editor, ClosingQuestionAndKeys) {
+    const int idk = department("Кафедра Д");
+    {
+        // Esc on an untouched existing row closes at once; after a change it asks, and Cancel keeps the window.
+        auto ed = edit(7, idk);
+        ed->Text1[0]->setText("Кафедра Е");
+        ed->Text1[0]->setText("Кафедра Д");
+        EXPECT_EQ(ed->windowTitle(), "Кафедра: Кафедра Д *");
+        ui::Script s{ui::button(ui::vbCancel), ui::button(ui::vbNo)};
+        EXPECT_TRUE(ed->Form_KeyDown(27, 0));
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_FALSE(ed->Form_KeyDown(27, 1));  // Esc with Shift does nothing
+        ed->Form_KeyDown(27, 0);
+        EXPECT_EQ(s.messages(), (QStringList{"Сохранить изменения?", "Сохранить изменения?"}));
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNoCancel + ui::vbExclamation);
+        EXPECT_TRUE(ed->unloaded());
+        EXPECT_FALSE(DialOK);
+    }
+    {
+        // Yes saves; Ctrl+Enter saves too.
+        auto ed = edit(7, idk);
+        ed->Text1[0]->setText("Кафедра Ж");
+        ui::Script s{ui::button(ui::vbYes)};
+        ed->Cancel_Click();
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра Ж");
+    }
+    {
+        auto ed = edit(7, idk);
+        ed->Text1[0]->setText("Кафедра З");
+        EXPECT_TRUE(ed->Form_KeyDown(13, 2));
+        EXPECT_TRUE(ed->unloaded());
+        EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра З");
+    }
+    {
+        // Yes when the save refuses keeps the editor open with the input, from Esc and from the title bar.
+        auto ed = edit(7, 0);
+        ed->Text1[0]->setText("   ");
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        ed->Form_KeyDown(27, 0);
+        ed->show();
+        EXPECT_FALSE(ed->close());
+        EXPECT_EQ(s.messages(),
+                  (QStringList{"Сохранить изменения?", "Необходимо обязательно заполнить поле \"Наименование\".",
+                               "Сохранить изменения?", "Необходимо обязательно заполнить поле \"Наименование\"."}));
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_EQ(ed->Text1[0]->text(), "   ");
+        ed->EdModified = false;
+    }
+}
+
+TEST_F(Editor, ASecondEditorOfTheSameRowIsReadOnly) {
+    const int idk = department("Кафедра И");
+    auto first = edit(7, idk);
+    EXPECT_FALSE(first->EdReadOnly);
+    ui::Script s{ui::button(ui::vbOK)};
+    auto second = edit(7, idk);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(
+        s.messages()[0].startsWith("Извините, но эта строка (или соседняя строка) данного справочника "
+                                   "редактируется другим пользователем."));
+    EXPECT_TRUE(second->EdReadOnly);
+    EXPECT_FALSE(second->Text1[0]->isEnabled());
+    second.reset();
+    first.reset();
+    auto third = edit(7, idk);  // the first editor is gone, and its lock with it
+    EXPECT_FALSE(third->EdReadOnly);
+
+    ui::Script missing{ui::button(ui::vbOK)};
+    auto gone = edit(7, idk + 50);
+    EXPECT_TRUE(gone->unloaded());
+    EXPECT_EQ(missing.messages(),
+              QStringList{"Не найдена редактируемая запись. Обновите окно (F3), выделите другую строку."});
+}
+
+TEST_F(Editor, IntegerFieldRefusesOnLeavingAndAPhoneStaysEmpty) {
+    auto ed = edit(3, 0);
+    ed->Text1[1]->setText("Петров П.П.");
+    ui::Script s{ui::button(ui::vbOK)};
+    ed->Text1[5]->setText("abc");
+    ed->Text1_LostFocus(5);
+    EXPECT_EQ(s.messages(), QStringList{"Введите целое число. Здесь можно вводить только цифры!"});
+    ed->Text1[5]->setText("");
+    ed->Text1_LostFocus(5);
+    EXPECT_EQ(ed->Text1[5]->text(), "");
+    ed->Ok_Click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_TRUE(GetFieldValue("SELECT * FROM SPPREP WHERE IDP=" + QString::number(SprID) + ";", "PHONE").isNull());
+}
+
+TEST_F(Editor, SavingAHolidayMakesItADayOff) {
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    auto ed = edit(8, 0);
+    ed->Text1[0]->setText("4");
+    ed->Cm1[1]->setCurrentIndex(ed->Cm1[1]->findData(11));
+    ed->Text1[2]->setText("День народного единства");
+    ed->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(RecCount("SELECT * FROM DAY_OFF WHERE DAT=#11/04/2026#;"), 1);
+}
+
+TEST_F(Editor, NewWorkloadRowTakesTheViewsObjectAndTheFirstGroupsOwnDates) {
+    const int g1 = add("SPGRUP", "IDG",
+                       {{"NAIM", "А-1"},
+                        {"IDO", 0},
+                        {"IDA", 0},
+                        {"DATNN", QDateTime(QDate(2026, 10, 5), QTime(0, 0))},
+                        {"DATKK", QDateTime(QDate(2026, 11, 20), QTime(0, 0))}});
+    group("Б-2");
+    teacher("Смирнова А.А.");
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    ASSERT_EQ(book->view(), 1);
+    ASSERT_EQ(book->Cm1[0]->currentIndex(), 0);
+
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->windowTitle(), "Нагрузка: Новая");
+    EXPECT_EQ(ed->Cm1[1]->currentText(), "А-1");
+    EXPECT_EQ(ed->Tag[1], "0");
+    EXPECT_EQ(ed->Cm1[2]->currentIndex(), 0);
+    EXPECT_FALSE(ed->Ch1[11]->isEnabled());
+    EXPECT_EQ(ed->Text1[6]->text(), "0");
+    EXPECT_EQ(ed->DT1[9]->date(), QDate(2026, 10, 5));
+    EXPECT_EQ(ed->DT1[10]->date(), QDate(2026, 11, 20));
+
+    // Stored with the figures that follow from it.
+    ed->Cm1[0]->setCurrentIndex(0);
+    ed->Cm1[3]->setCurrentIndex(0);
+    ed->Cm1[5]->setCurrentIndex(0);
+    ed->Text1[6]->setText("40");
+    ed->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDG").toInt(), g1);
+    EXPECT_GT(vb::Val0(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "CH")), 0);
+}
+
+TEST_F(Editor, WorkloadEditorWithoutItsBookDoesNotOpen) {
+    auto ed = edit(0, 0);
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_FALSE(DialOK);
+}
+
+TEST_F(Editor, TheBooksInsertOpensTheEditorAndTheSavedRowIsSelected) {
+    InstallRecordEditor();
+    department("Кафедра К");
+    auto book = open(7);
+    ASSERT_EQ(book->Спр->topLevelItemCount(), 1);
+    ui::Script s{ui::dialog([](QDialog* d) {
+        auto* ed = static_cast<frmSD1*>(d);
+        ed->Text1[0]->setText("Кафедра Л");
+        ed->Ok_Click();
+        return int(QDialog::Accepted);
+    })};
+    book->ListKeyDown(45, 0, 0);
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, "Кафедра: Новая");
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(book->Спр->topLevelItemCount(), 2);
+    ASSERT_TRUE(book->Спр->currentItem());
+    EXPECT_EQ(book->Спр->currentItem()->text(1), "Кафедра Л");
+
+    // F9 copies the selected row; Enter opens it for editing.
+    ui::Script copy{ui::dialog([](QDialog* d) {
+        auto* ed = static_cast<frmSD1*>(d);
+        EXPECT_EQ(ed->Text1[0]->text(), "Кафедра Л");
+        ed->Text1[0]->setText("Кафедра М");
+        ed->Ok_Click();
+        return int(QDialog::Accepted);
+    })};
+    book->ListKeyDown(120, 0, 0);
+    ASSERT_EQ(copy.asked().size(), 1u);
+    EXPECT_EQ(copy.asked()[0].text, "Кафедра: Новая");
+    EXPECT_EQ(book->Спр->topLevelItemCount(), 3);
+    EXPECT_EQ(book->Спр->currentItem()->text(1), "Кафедра М");
+    ui::Script open{ui::dialog([](QDialog* d) {
+        static_cast<frmSD1*>(d)->Cancel_Click();
+        return int(QDialog::Rejected);
+    })};
+    book->ListKeyDown(13, 0, 0);
+    ASSERT_EQ(open.asked().size(), 1u);
+    EXPECT_EQ(open.asked()[0].text, "Кафедра: Кафедра М");
+    EXPECT_FALSE(DialOK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, ExistingWorkloadShowsHoursPerCycleAndStoresLessonsWhenEnteredByHand) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    const int idt2 = roomType("Компьютерный класс");
+    const int ida = room("204", idt2);
+    const int idn = workload({idp, g, idd, idt, 72, 18, 0});
+    settings::SaveSetting("User", "Tip", "0");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+
+    auto ed = edit(0, idn);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->windowTitle(), "Нагрузка: Смирнова А.А.");
+    EXPECT_FALSE(ed->EdModified);
+    EXPECT_EQ(ed->Text1[8]->text(), "36");  // 18 lessons of 2 hours
+    EXPECT_FALSE(ed->Text1[8]->isEnabled());
+    EXPECT_FALSE(ed->Label1[8]->isEnabled());
+    EXPECT_EQ(ed->Cm1[2]->currentIndex(), 0);  // a stored 0 is the whole group
+    EXPECT_EQ(ed->Tag[2], "0");
+    EXPECT_FALSE(ed->Ch1[11]->isEnabled());
+    EXPECT_EQ(ed->Tag[4], "-1");  // no classroom
+
+    // Choosing a classroom brings its type; a subgroup switches "Назначать с другими дисциплинами" on.
+    ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->findData(ida));
+    EXPECT_EQ(ed->Cm1[5]->currentText(), "Компьютерный класс");
+    EXPECT_EQ(ed->windowTitle(), "Нагрузка: Смирнова А.А. *");
+    ed->Cm1[2]->setCurrentIndex(1);
+    EXPECT_TRUE(ed->Ch1[11]->isEnabled());
+    ed->Ch1[11]->setChecked(true);
+    ed->Cm1[2]->setCurrentIndex(0);
+    EXPECT_FALSE(ed->Ch1[11]->isEnabled());
+    EXPECT_TRUE(ed->Ch1[11]->isChecked());
+
+    ed->Ch1[7]->setChecked(true);
+    EXPECT_TRUE(ed->Text1[8]->isEnabled());
+    ed->Text1[8]->setText("30");
+    ed->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(SprID, idn);
+    const QString row = "SELECT * FROM SPNAGR WHERE IDN=" + QString::number(idn) + ";";
+    EXPECT_EQ(vb::Val0(GetFieldValue(row, "CH")), 15);
+    EXPECT_EQ(GetFieldValue(row, "IDT").toInt(), idt2);
+    EXPECT_EQ(GetFieldValue(row, "WITHD").toInt(), 0);  // a whole-group row never goes with other subjects
+    EXPECT_EQ(GetFieldValue(row, "IDA").toInt(), ida);
+}
+
+TEST_F(Editor, LessonTimeZeroOfTheCommonSetAndACopyIntoAnotherGroup) {
+    const int g = group("А-1");
+    DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (0, 0, '8.00-8.45');");
+    SprFiltrID = 0;
+    auto ed = edit(10, -1);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->Text4[1]->text(), "0");
+    EXPECT_EQ(ed->Text2[2]->toPlainText(), "8.00-8.45");
+    EXPECT_EQ(ed->windowTitle(), "Время занятия: ");
+    EXPECT_TRUE(ed->Frame1->isHidden());
+    EXPECT_FALSE(ed->Frame2->isHidden());
+    ed.reset();
+
+    DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (1, " + QString::number(g) + ", '8.50-9.35');");
+    SprFiltrID = g;
+    auto copy = edit(10, 1, true);
+    EXPECT_EQ(copy->Text2[2]->toPlainText(), "8.50-9.35");
+    EXPECT_EQ(copy->Cm1[0]->currentText(), "А-1");
+    EXPECT_EQ(copy->windowTitle(), "Время занятия: Новая");
+}
+
+TEST_F(Editor, NewStudentTakesTheStudentsWindowsGroup) {
+    setRasp("DATR", QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    {
+        auto none = edit(15, 0);
+        EXPECT_TRUE(none->unloaded());
+    }
+    for (const char* g : {"А-1", "Б-1", "В-1", "Г-1"}) group(g);
+    auto book = open(15);
+    book->Cm1[0]->setCurrentIndex(3);
+    auto ed = edit(15, 0);
+    ASSERT_FALSE(ed->unloaded());
+    EXPECT_EQ(ed->Cm1[3]->currentText(), "Г-1");
+    EXPECT_EQ(ed->Tag[3], "3");
+    EXPECT_EQ(ed->Cm1[4]->currentIndex(), 0);
+    EXPECT_EQ(ed->Cm1[5]->currentText(), "Мужской");
+    EXPECT_EQ(ed->DT1[6]->date(), QDate(2011, 12, 12));
+}
+
+TEST_F(Editor, BanReasonsUsersProjectsAndGroupsAtOpening) {
+    {
+        auto ed = edit(9, 0);
+        EXPECT_FALSE(ed->Ch1[3]->isEnabled());
+        EXPECT_FALSE(ed->Label1[3]->isEnabled());
+        ed->Ch1[2]->setChecked(true);
+        EXPECT_TRUE(ed->Ch1[3]->isEnabled());
+        EXPECT_TRUE(ed->Label1[3]->isEnabled());
+    }
+    {
+        auto ed = edit(11, 0);
+        EXPECT_EQ(ed->Label1[2]->text(), "Пароль");
+        EXPECT_EQ(ed->Label1[3]->text(), "Подтверждение пароля");
+        EXPECT_EQ(ed->FieldControl(2), nullptr);
+        EXPECT_EQ(ed->FieldControl(3), nullptr);
+    }
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    {
+        auto ed = edit(16, 0);
+        EXPECT_EQ(ed->windowTitle(), "Проект расписания: Новая");
+        EXPECT_EQ(ed->DT1[0]->date(), QDate(2026, 9, 1));
+        EXPECT_EQ(ed->DT1[1]->date(), QDate(2026, 12, 31));
+    }
+    const int ido = add("SPOTD", "IDO", {{"KOD", "09.02.07"}, {"NAIM", "Программирование"}, {"SOKR", "П"}});
+    const int g = add("SPGRUP", "IDG",
+                      {{"NAIM", "П-21"},
+                       {"IDO", ido},
+                       {"IDA", 0},
+                       {"KURS", 2},
+                       {"DATKK", QDateTime(QDate(2026, 11, 30), QTime(0, 0))}});
+    {
+        auto ed = edit(2, g);
+        EXPECT_EQ(ed->windowTitle(), "Группа: 09.02.07  Программирование 2");
+        EXPECT_EQ(ed->DT1[8]->date(), QDate(2026, 9, 1));  // no start of its own
+        EXPECT_EQ(ed->DT1[9]->date(), QDate(2026, 11, 30));
+        EXPECT_EQ(ed->Tag[3], "-1");  // a stored key 0 is no choice
+    }
+}
+
+TEST_F(Editor, EnterGoesToTheNextFieldAndFromTheLastToOk) {
+    auto ed = edit(6, 0);  // subject: code, name, full name
+    ed->show();
+    ed->activateWindow();
+    ed->Text1[0]->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(ed->focusWidget(), ed->Text1[0]);
+    EXPECT_TRUE(ed->Form_KeyDown(13, 0));
+    EXPECT_EQ(ed->focusWidget(), ed->Text1[1]);
+    ed->Text1[2]->setText("Алгебра и начала анализа");
+    ed->Text1[2]->setFocus();
+    EXPECT_EQ(ed->Text1[2]->selectedText(), "Алгебра и начала анализа");
+    ed->Form_KeyDown(13, 0);
+    EXPECT_EQ(ed->focusWidget(), static_cast<QWidget*>(ed->Ok));
+    EXPECT_FALSE(ed->unloaded());  // not pressed
+    ui::Script s{ui::button(ui::vbNo)};
+    ed->close();
+    EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+    EXPECT_FALSE(DialOK);
+}
+
+TEST_F(Editor, TypingInAComboMarksTheRowChoosingTheSameItemDoesNot) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = add("SPGRUP", "IDG", {{"NAIM", "А-1"}, {"IDO", 0}, {"IDA", 0}, {"IDP", idp}});
+    auto ed = edit(2, g);
+    EXPECT_EQ(ed->Cm1[4]->currentText(), "Смирнова А.А.");
+    ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->currentIndex());
+    EXPECT_FALSE(ed->EdModified);
+    emit ed->Cm1[4]->lineEdit()->textEdited("Смирнова А.А.");
+    EXPECT_TRUE(ed->EdModified);
+    EXPECT_TRUE(ed->windowTitle().endsWith(" *"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, NoCaptionIsCutAndNoCaptionRunsIntoItsField) {
+    group("А-1");
+    auto workloadBook = open(0);
+    auto studentsBook = open(15);
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17}) {
+        auto ed = edit(kind, 0);
+        ASSERT_FALSE(ed->unloaded()) << kind;
+        for (int i = 0; i < ed->fields.n(); ++i) {
+            QLabel* l = ed->Label1[i];
+            EXPECT_GE(l->x(), 0) << kind << " " << i;
+            if (l->wordWrap()) {
+                EXPECT_LE(l->heightForWidth(l->width()), l->height()) << kind << " " << i;
+            } else {
+                EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << kind << " " << i;
+            }
+            if (QWidget* w = ed->FieldControl(i)) {
+                EXPECT_LE(l->geometry().right(), w->x()) << kind << " " << i;
+                EXPECT_LE(w->geometry().right(), w->parentWidget()->width()) << kind << " " << i;
+                if (!qobject_cast<QPlainTextEdit*>(w)) {
+                    EXPECT_GE(w->height(), w->minimumSizeHint().height()) << kind << " " << i;
+                }
+            }
+        }
+        for (QPushButton* b : {ed->Ok, ed->Cancel, ed->Комманда2}) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << kind;
+            EXPECT_LE(b->geometry().bottom(), ed->height()) << kind;
+            EXPECT_LE(b->geometry().right(), ed->width()) << kind;
+        }
+        QWidget* frame = ed->EdKind == 10 ? static_cast<QWidget*>(ed->Frame2) : ed->Frame1;
+        EXPECT_LE(frame->geometry().bottom(), ed->Ok->y()) << kind;
+        ed->EdModified = false;
+    }
+}
+
+}  // namespace
