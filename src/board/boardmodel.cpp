@@ -804,6 +804,35 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
     return s;
 }
 
+BoardModel::Stored BoardModel::Reposition() {
+    Stored s;
+    readInt(QStringLiteral("UrVid"), QStringLiteral("4"), UrVid);
+    readInt(QStringLiteral("UrCur"), QStringLiteral("1"), UrCur);
+    ClampRows(KolUr, NulUr, UrVid, UrCur);
+    SkipVertChange = true;
+    vertMin = NulUr ? 0 : 1;
+    vertMax = KolUr + 1 - UrVid;
+    Верт_Change(UrCur);
+    SkipVertChange = false;
+    readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
+    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
+    for (BoardCell& x : cells_) x.CellSel = false;
+    cell(nv).CellSel = true;
+    SelEnd = nv;
+    OneCell = true;
+    readBool(QStringLiteral("Hrono"), QStringLiteral("1"), periodView);
+    readBool(QStringLiteral("Osn"), QStringLiteral("1"), mainTimetable);
+    AssignMode = true;
+    s.date =
+        QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
+    if (!s.date.isValid()) s.date = QDate::currentDate();
+    readInt(QStringLiteral("Tip"), QStringLiteral("0"), s.kind);
+    readInt(QStringLiteral("ListIndex"), QStringLiteral("0"), s.listIndex);
+    if (s.listIndex < 0) s.listIndex = 0;
+    SetUpView(s);
+    return s;
+}
+
 void BoardModel::SetUpView(const Stored& s) {
     const int c = CellColumn(nv);
     auto position = [&](BoardColumn& col) {

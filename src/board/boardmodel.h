@@ -222,6 +222,9 @@ public:
     Stored LoadState(bool badExit);
     // Sets the view up from the stored date, kind and position (creation step 24).
     void SetUpView(const Stored& stored);
+    // A list window asked for a board while three were open: the active board takes the stored rows,
+    // cursor, view, timetable, object and date, as a new board would.
+    Stored Reposition();
     // Writes the state to the per-user settings (deactivation step 2, without the window state).
     void SaveState() const;
 
