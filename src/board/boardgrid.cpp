@@ -20,7 +20,8 @@ QColor PaintColor(qint32 stored, const QPalette& palette) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-BoardGrid::BoardGrid(BoardModel& model, QWidget* parent) : QWidget(parent), m_(model) {
+BoardGrid::BoardGrid(BoardModel& model, QWidget* parent)
+    : QWidget(parent), m_(model), texts_(static_cast<size_t>(kMaxColumns) * 100) {
     setObjectName(QStringLiteral("BoardGrid"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -144,13 +145,37 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                 p.setPen(pal.color(QPalette::Dark));
                 p.drawRect(rc.adjusted(0, 0, -1, -1));
                 if (x.caption.isEmpty()) continue;
-                QFont f2 = cellFont;
-                f2.setBold(x.bold);
-                f2.setUnderline(x.underline);
-                p.setFont(f2);
+                // Switching fonts is dear: only a bold or underlined caption gets its own.
+                const bool plain = !x.bold && !x.underline;
+                if (!plain) {
+                    QFont f2 = cellFont;
+                    f2.setBold(x.bold);
+                    f2.setUnderline(x.underline);
+                    p.setFont(f2);
+                }
                 p.setPen(PaintColor(x.foreColor, pal));
-                p.drawText(rc.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, x.caption);
-                p.setFont(cellFont);
+                // The laid-out caption is kept until the caption, its width or its font changes.
+                CachedText& t = texts_[static_cast<size_t>(idx)];
+                const QRect inner = rc.adjusted(2, 1, -2, -1);
+                const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
+                if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
+                    t.pointSize != cellFont.pointSizeF()) {
+                    t.caption = x.caption;
+                    t.width = inner.width();
+                    t.style = style;
+                    t.pointSize = cellFont.pointSizeF();
+                    QString text = x.caption;
+                    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                    t.text.setTextFormat(Qt::PlainText);
+                    t.text.setTextWidth(std::max(1, inner.width()));
+                    t.text.setText(text);
+                    t.text.prepare(QTransform(), p.font());
+                }
+                p.save();
+                p.setClipRect(inner);
+                p.drawStaticText(inner.topLeft(), t.text);
+                p.restore();
+                if (!plain) p.setFont(cellFont);
             }
         p.setFont(font());
     }

@@ -2,8 +2,10 @@
 // The board's columns painted by one widget: the frames of the bands, every column's head (kind letter or
 // week number, object or date) and its cell labels, and the lesson numbers at the left. The widget's origin
 // is the top of the first column frame; positions are the model's twips, turned into pixels here.
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "board/boardmodel.h"
 
@@ -44,6 +46,14 @@ private:
     bool lineShown(int column, int row, int line) const;
     BoardModel& m_;
     bool dragging_ = false;
+    struct CachedText {
+        QString caption;
+        int width = -1;
+        int style = -1;
+        double pointSize = 0;
+        QStaticText text;
+    };
+    std::vector<CachedText> texts_;  // one per cell index
 };
 
 // A colour stored as 0xBBGGRR, or one of the system colours 0x800000nn, as the palette paints it.
