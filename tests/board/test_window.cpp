@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -243,6 +244,74 @@ TEST_F(BoardWindow, SettingsRebuildLeavesOneBoard) {
     EXPECT_EQ(qobject_cast<frmDocument*>(main_->MDIArea->subWindowList().first()->widget()), last);
     EXPECT_EQ(last->loads, loads + 1);
     EXPECT_EQ(last->ldocc(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, RefreshComesBackToTheSamePlace) {
+    addTeachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    b->Полоса->setValue(2);
+    b->model.nv = b->model.SelEnd = 310;
+    b->model.SelectCells(310, 310);
+    const QDate date = b->model.column(kHolder).date;
+    for (int round = 0; round < 2; ++round) {
+        b->Ref();
+        EXPECT_FALSE(b->model.periodView);
+        EXPECT_EQ(b->model.nv, 310);
+        EXPECT_TRUE(b->model.cell(310).CellSel);
+        EXPECT_EQ(b->model.column(0).listIndex, 2);
+        EXPECT_EQ(b->model.column(0).objects.size(), 9);
+        EXPECT_EQ(b->model.column(kHolder).date, date);
+    }
+}
+
+// A journal asks for a board while three are open: the active board moves to the stored lesson.
+TEST_F(BoardWindow, ThreeBoardsOpenTheActiveOneIsRepositioned) {
+    addTeachers(9);
+    open();
+    tick();
+    open();
+    tick();
+    frmDocument* b = open();
+    store("Osn", QStringLiteral("True"));
+    store("Hrono", QStringLiteral("True"));
+    store("Tip", QStringLiteral("0"));
+    store("ListIndex", QStringLiteral("7"));
+    store("UrCur", QStringLiteral("3"));
+    store("NV", QStringLiteral("211"));
+    store("Cur_data", QStringLiteral("14.09.1999"));
+    DocPos = true;
+    tick();
+    main_->LoadNewDoc();  // no fourth board: the active one is activated again
+    b->Form_Activate();
+    EXPECT_FALSE(DocPos);
+    EXPECT_EQ(b->model.column(kHolder).listIndex, 7);
+    EXPECT_EQ(b->model.UrCur, 3);
+    EXPECT_EQ(b->model.nv, 211);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_EQ(b->model.column(0).date, QDate(1999, 9, 14));  // the stored date is the first column's
+}
+
+TEST_F(BoardWindow, KindMenuSwitchesEveryColumn) {
+    addTeachers(2);
+    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
+        rs->AddNew();
+        rs->setValue("NAIM", QString::fromUtf8(name));
+        rs->setValue("IDO", 0);
+        rs->setValue("IDA", 0);
+        rs->Update();
+    }
+    frmDocument* b = open();
+    main_->CallActive([](ChildWindow& c) { c.УстановитьПГА(1); });
+    EXPECT_EQ(b->model.column(kHolder).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(b->model.column(kHolder).objects.size(), 3);
+    EXPECT_EQ(b->holderList->currentText(), QStringLiteral("Б 11"));
+    EXPECT_EQ(b->model.column(4).objectKey(), b->model.column(kHolder).objects[0].id);
 }
 
 }  // namespace
