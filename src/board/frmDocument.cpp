@@ -108,7 +108,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     holderList = new QComboBox(Рамка4);
     holderList->setObjectName(QStringLiteral("Cm1_1000"));
     holderList->setGeometry(twips(360, 20, 3825, 315));
-    holderDate = new QDateEdit(Рамка4);
+    holderDate = new DayPicker(Рамка4);
     holderDate->setObjectName(QStringLiteral("День_1000"));
     holderDate->setGeometry(twips(360, 15, 1900, 315));
     Рамка4->setGeometry(twips(9000, 90, 4300, 420));
@@ -125,6 +125,28 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
+    grid->headClicked = [this](int c) { editHead(c); };
+    columnDate = new DayPicker(grid);
+    columnDate->hide();
+    columnList = new QComboBox(grid);
+    columnList->hide();
+    connect(columnDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        const int c = columnDate->property("column").toInt();
+        if (syncing_ || c < 0 || c >= model.vkd) return;
+        model.День_Change(c, d);
+        syncControls();
+        syncing_ = true;
+        columnDate->setDate(model.column(c).date);
+        syncing_ = false;
+    });
+    connect(columnDate, &QDateEdit::editingFinished, columnDate, &QWidget::hide);
+    connect(columnList, &QComboBox::activated, this, [this](int index) {
+        const int c = columnList->property("column").toInt();
+        columnList->hide();
+        if (c < 0 || c >= model.vkd) return;
+        model.SelectEntry(c, index);
+        syncControls();
+    });
 
     Полоса = new QScrollBar(Qt::Horizontal, this);
     Полоса->setObjectName(QStringLiteral("Полоса"));
@@ -418,6 +440,47 @@ void frmDocument::placeStrip() {
     grid->update();
 }
 
+// ---- Column heads ----
+
+void frmDocument::setUpPicker(DayPicker* picker) {
+    if (model.mainTimetable) {
+        picker->setDisplayFormat(QStringLiteral("dddd"));
+        picker->setCalendarPopup(false);
+        picker->setDateRange(CycleFirst(), CycleLast(KolNed));
+    } else {
+        picker->setDisplayFormat(QStringLiteral("ddd dd MMMM yyyy"));
+        picker->setCalendarPopup(true);
+        picker->clearMinimumDate();
+        picker->clearMaximumDate();
+    }
+}
+
+// The date of a column (period view) or its object (day view), picked in place over the column's head.
+void frmDocument::editHead(int c) {
+    const QRect f = grid->frameRect(c);
+    const QRect box(f.left() + Px(405), f.top(), std::max(Px(1500), Px(model.layout.ColW - 410)), Px(315));
+    syncing_ = true;
+    if (model.periodView) {
+        columnList->hide();
+        columnDate->setProperty("column", c);
+        setUpPicker(columnDate);
+        columnDate->setDate(model.column(c).date);
+        columnDate->setGeometry(box);
+        columnDate->show();
+        columnDate->setFocus();
+    } else {
+        columnDate->hide();
+        columnList->setProperty("column", c);
+        columnList->clear();
+        for (const BoardObject& o : model.column(c).objects) columnList->addItem(o.shown, o.id);
+        columnList->setCurrentIndex(model.column(c).listIndex);
+        columnList->setGeometry(box);
+        columnList->show();
+        if (columnList->isVisible()) columnList->showPopup();
+    }
+    syncing_ = false;
+}
+
 // ---- Controls from the model ----
 
 void frmDocument::syncControls() {
@@ -431,16 +494,7 @@ void frmDocument::syncControls() {
         holderList->setCurrentIndex(h.listIndex);
         holderList->setVisible(model.periodView);
         holderDate->setVisible(!model.periodView);
-        if (model.mainTimetable) {
-            holderDate->setDisplayFormat(QStringLiteral("dddd"));
-            holderDate->setCalendarPopup(false);
-            holderDate->setDateRange(CycleFirst(), CycleLast(KolNed));
-        } else {
-            holderDate->setDisplayFormat(QStringLiteral("ddd dd MMMM yyyy"));
-            holderDate->setCalendarPopup(true);
-            holderDate->clearMinimumDate();
-            holderDate->clearMaximumDate();
-        }
+        setUpPicker(holderDate);
         if (h.date.isValid()) holderDate->setDate(h.date);
     });
     Полоса->setRange(0, std::max(0, model.barMax));
@@ -513,6 +567,22 @@ void frmDocument::Ref() {
     Form_Load();
     Form_Resize();
     model.SprVerShown = SprVer;
+}
+
+// ---- Date picker ----
+
+void board::DayPicker::stepBy(int steps) {
+    QDate d = date().addDays(steps);
+    if (d < minimumDate()) d = minimumDate();
+    if (d > maximumDate()) d = maximumDate();
+    setDate(d);
+}
+
+QAbstractSpinBox::StepEnabled board::DayPicker::stepEnabled() const {
+    StepEnabled e = StepNone;
+    if (date() > minimumDate()) e |= StepDownEnabled;
+    if (date() < maximumDate()) e |= StepUpEnabled;
+    return e;
 }
 
 // ---- Registration ----

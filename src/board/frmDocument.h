@@ -3,6 +3,7 @@
 // the painted grid of columns and cells, the two scroll bars, the view buttons, the information panel and
 // the workload list. Everything the board shows lives in `model`; the window lays it out, paints it and
 // turns the user's actions into the model's operations.
+#include <QDateEdit>
 #include <QDateTime>
 #include <array>
 #include <functional>
@@ -12,7 +13,6 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QMdiSubWindow;
@@ -24,6 +24,20 @@ class QTreeWidget;
 namespace board {
 class BoardGrid;
 }
+
+namespace board {
+// The board's date picker: its arrows step whole days and stop at the picker's limits, whatever part of the
+// date the format shows.
+class DayPicker : public QDateEdit {
+    Q_OBJECT
+public:
+    using QDateEdit::QDateEdit;
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
+}  // namespace board
 
 class frmDocument : public ChildWindow {
     Q_OBJECT
@@ -65,10 +79,12 @@ public:
     QToolBar* Toolbar1 = nullptr;
     QFrame* Frame2 = nullptr;
     QWidget* Рамка4 = nullptr;
-    QLabel* holderHead = nullptr;      // Метка2(1000)
-    QComboBox* holderList = nullptr;   // Cm1(1000)
-    QDateEdit* holderDate = nullptr;   // День(1000)
-    board::BoardGrid* grid = nullptr;  // the columns and their cells
+    QLabel* holderHead = nullptr;            // Метка2(1000)
+    QComboBox* holderList = nullptr;         // Cm1(1000)
+    board::DayPicker* holderDate = nullptr;  // День(1000)
+    board::DayPicker* columnDate = nullptr;  // a column's День while the user picks its date
+    QComboBox* columnList = nullptr;         // a column's Cm1 while the user picks its object
+    board::BoardGrid* grid = nullptr;        // the columns and their cells
     QScrollBar* Полоса = nullptr;
     QScrollBar* Верт = nullptr;
     std::array<QToolButton*, 9> Вид{};
@@ -82,6 +98,8 @@ protected:
 
 private:
     void syncControls();
+    void setUpPicker(board::DayPicker* picker);
+    void editHead(int column);
     void placeStrip();
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;

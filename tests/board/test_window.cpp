@@ -315,3 +315,30 @@ TEST_F(BoardWindow, KindMenuSwitchesEveryColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, DayPickerStepsWholeDaysInsideTheCycle) {
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    b->holderDate->setDate(QDate(1999, 9, 12));
+    EXPECT_EQ(b->holderDate->displayFormat(), QStringLiteral("dddd"));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 13));
+    EXPECT_EQ(b->model.column(kHolder).headCaption, QStringLiteral("2"));
+    EXPECT_EQ(b->model.column(3).date, QDate(1999, 9, 13));
+    b->holderDate->setDate(QDate(1999, 9, 19));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 19));
+    b->holderDate->setDate(QDate(1999, 9, 6));
+    b->holderDate->stepBy(-1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 6));
+    // The current timetable: real dates, a calendar.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyCur"));
+    EXPECT_TRUE(b->holderDate->calendarPopup());
+    b->holderDate->setDate(QDate(2026, 2, 28));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(0).date, QDate(2026, 3, 1));
+}
+
+}  // namespace
