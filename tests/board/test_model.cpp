@@ -334,6 +334,39 @@ TEST_F(ModelTest, HolderHintGetsTheFullKey) {
     EXPECT_TRUE(hints.isEmpty());
 }
 
+TEST_F(ModelTest, ASelectionRunsAcrossColumnsLikeText) {
+    m.vkd = 6;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r)
+            for (int l = 0; l < 2; ++l) m.cell(c, r, l).visible = true;
+    m.SelectCells(211, 410);  // line 1 of column 2 to line 0 of column 4, in row 1
+    QList<int> marked;
+    for (int c = 0; c < 6; ++c)
+        for (int r = 0; r < 4; ++r)
+            for (int l = 0; l < 2; ++l)
+                if (m.cell(c, r, l).CellSel) marked << CellIndex(c, r, l);
+    EXPECT_EQ(marked, (QList<int>{211, 310, 311, 410}));
+    EXPECT_FALSE(m.OneCell);
+    EXPECT_EQ(status, QStringLiteral("Выделено ячеек: 4"));
+    // A single cell on line 0 whose line 1 is hidden: that cell alone.
+    m.cell(1, 0, 1).visible = false;
+    m.SelectCells(100, 100);
+    EXPECT_EQ(m.MarkedCells(), 1);
+    EXPECT_TRUE(m.OneCell);
+}
+
+TEST_F(ModelTest, LinesOfMoreSubgroupsAreCreatedOnce) {
+    m.vkd = 8;
+    m.CreateLines(3);
+    EXPECT_EQ(m.LinesCreated, 3);
+    EXPECT_TRUE(m.cell(7, 9, 2).visible);
+    m.cell(7, 9, 2).visible = false;
+    m.CreateLines(3);
+    EXPECT_FALSE(m.cell(7, 9, 2).visible);
+    m.CreateLines(14);  // held at ten lines
+    EXPECT_EQ(m.LinesCreated, 10);
+}
+
 TEST_F(ModelTest, VerticalBarRenumbersTheRows) {
     m.SkipVertChange = true;
     m.Верт_Change(5);

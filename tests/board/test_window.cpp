@@ -342,3 +342,19 @@ TEST_F(BoardWindow, DayPickerStepsWholeDaysInsideTheCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, AnInactiveBoardIsLaidOutAtItsActivation) {
+    frmDocument* a = open();
+    tick();
+    open();
+    const int colW = a->model.layout.ColW;
+    a->parentWidget()->resize(a->parentWidget()->width() / 2, a->parentWidget()->height());
+    EXPECT_EQ(a->model.layout.ColW, colW);
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    EXPECT_LT(a->model.layout.ColW, colW);
+}
+
+}  // namespace
