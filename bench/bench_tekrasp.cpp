@@ -74,7 +74,8 @@ void BM_CreateThenDeleteTerm(benchmark::State& state) {
             CreateTekRaspForPeriod(r);
             state.counters["create_ms"] = double(t.elapsed());
         }
-        state.counters["lessons"] = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+        state.counters["lessons"] =
+            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
         {
             ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
                          ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
@@ -90,11 +91,8 @@ BENCHMARK(BM_CreateThenDeleteTerm)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(
-        argc, argv,
-        [] {
-            static QTemporaryDir dir;
-            build(dir.path() + "/term.db");
-        },
-        &CloseProgramDatabase);
+    return RunBenchmarks(argc, argv, [] {
+        static QTemporaryDir dir;
+        build(dir.path() + "/term.db");
+    }, &CloseProgramDatabase);
 }

@@ -54,11 +54,8 @@ BENCHMARK(BM_UndoRedoGroupOf20000)->Unit(benchmark::kMillisecond)->Iterations(2)
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunBenchmarks(
-        argc, argv,
-        [] {
-            static QTemporaryDir dir;
-            build(dir.path() + "/undo.db");
-        },
-        &CloseProgramDatabase);
+    return RunBenchmarks(argc, argv, [] {
+        static QTemporaryDir dir;
+        build(dir.path() + "/undo.db");
+    }, &CloseProgramDatabase);
 }
