@@ -1,7 +1,9 @@
 #include "board/boardgrid.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "data/globals.h"
 
@@ -82,6 +84,22 @@ GridHit BoardGrid::hitTest(const QPoint& p) const {
         return {GridHit::Frame, c};
     }
     return hit;
+}
+
+bool BoardGrid::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const GridHit hit = hitTest(help->pos());
+    QString tip;
+    if (hit.kind == GridHit::Cell) tip = m_.cell(hit.index).toolTip;
+    if (hit.kind == GridHit::Head) tip = m_.column(hit.index).headToolTip;
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
 }
 
 void BoardGrid::paintEvent(QPaintEvent* event) {
@@ -197,6 +215,7 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
                     m_.nv = m_.SelEnd = hit.index;
                     m_.SelectCells(m_.nv, m_.SelEnd);
                 }
+                if (contextMenu) contextMenu(event->globalPosition().toPoint());
             }
             break;
         case GridHit::RowNumber:

@@ -34,8 +34,11 @@ public:
 
     std::function<void(int column)> headClicked;
     std::function<void()> selectionChanged;
+    // A right click on a cell, after the selection was settled: the window shows its context menu.
+    std::function<void(const QPoint& globalPos)> contextMenu;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
@@ -126,6 +127,14 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
     grid->headClicked = [this](int c) { editHead(c); };
+    // The main window's Действия menu as the cells' context menu.
+    grid->contextMenu = [](const QPoint& at) {
+        step([&] {
+            frmMain* main = frmMain::instance();
+            QAction* dey = main ? main->menuItem(QStringLiteral("mnuDey")) : nullptr;
+            if (dey && dey->menu()) dey->menu()->popup(at);
+        });
+    };
     columnDate = new DayPicker(grid);
     columnDate->hide();
     columnList = new QComboBox(grid);

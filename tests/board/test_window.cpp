@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "data/globals.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -355,6 +357,33 @@ TEST_F(BoardWindow, AnInactiveBoardIsLaidOutAtItsActivation) {
     tick();
     main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
     EXPECT_LT(a->model.layout.ColW, colW);
+}
+
+}  // namespace
+
+namespace {
+
+void press(QWidget* w, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), button, button, mods);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST_F(BoardWindow, ClicksSelectCellsRowsAndColumns) {
+    frmDocument* b = open();
+    press(b->grid, b->grid->cellRect(320).center(), Qt::LeftButton);
+    EXPECT_EQ(b->model.nv, 320);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    press(b->grid, b->grid->cellRect(110).center(), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(b->model.MarkedCells(), 2);
+    // A lesson number selects its row across the board; a column's frame the whole column.
+    press(b->grid, QPoint(Px(150), b->grid->cellRect(10).center().y()), Qt::LeftButton);
+    EXPECT_EQ(b->model.MarkedCells(), 6);
+    EXPECT_TRUE(b->model.cell(510).CellSel);
+    const QRect f = b->grid->frameRect(4);
+    press(b->grid, QPoint(f.left() + 1, f.bottom() - 1), Qt::LeftButton);
+    EXPECT_EQ(b->model.nv, 400);
+    EXPECT_EQ(b->model.MarkedCells(), 4);
+    EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 4"));
 }
 
 }  // namespace
