@@ -160,6 +160,8 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     Полоса = new QScrollBar(Qt::Horizontal, this);
     Полоса->setObjectName(QStringLiteral("Полоса"));
     Полоса->setSingleStep(1);
+    // A drag of the thumb shifts once, when it is let go.
+    Полоса->setTracking(false);
     connect(Полоса, &QScrollBar::valueChanged, this, [this](int v) {
         if (syncing_) return;
         model.Полоса_Change(v);
