@@ -403,7 +403,7 @@ void frmDocument::Form_Resize() {
     in.UrVer = model.UrVer;
     in.InfVid = model.InfVid;
     in.InfNag = model.InfNag;
-    in.KolPgr = KolPgr;
+    in.KolPgr = model.kolPgr();
     in.KolUr = KolUr;
     in.NulUr = NulUr;
     in.tipZ = ShowTipZ;
