@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "board/frmDocument.h"
 #include "current/calc.h"
 #include "current/frmTekRas.h"
 #include "current/undo.h"
@@ -32,6 +33,7 @@ void installHooks() {
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
     InstallRefbooks();
+    board::InstallBoard();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

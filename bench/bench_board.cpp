@@ -1,0 +1,67 @@
+// Laying out and repainting a board of 84 columns (two bands of 42) with two subgroup lines, every shown
+// cell holding a lesson caption.
+#include "benchmain.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "board/boardgrid.h"
+#include "board/frmDocument.h"
+#include "data/globals.h"
+#include "platform/settings/settings.h"
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+frmDocument* g_board = nullptr;
+
+void setUp() {
+    g_dir = new QTemporaryDir;
+    settings::setStorePath(g_dir->path() + "/settings.ini");
+    for (const auto& [key, value] : {std::pair{"Osn", "True"},
+                                     {"Hrono", "True"},
+                                     {"vkv", "2"},
+                                     {"vkg", "42"},
+                                     {"UrVid", "4"},
+                                     {"InfVid", "True"},
+                                     {"InfNag", "True"}})
+        settings::SaveSetting("User", key, value);
+    KolNed = 2;
+    KolUr = 8;
+    KolPgr = 2;
+    g_board = new frmDocument;
+    // A lesson in every line of every shown row.
+    g_board->model.columnFiller = [](board::BoardModel& m, int c) {
+        for (int r = 0; r < board::kMaxRows; ++r)
+            for (int l = 0; l < board::kMaxLines; ++l) {
+                board::BoardCell& x = m.cell(c, r, l);
+                x.visible = r < m.UrVid && l < KolPgr;
+                x.caption = QStringLiteral("Математика\nИванов И.И.\n%1").arg(100 + r * 10 + l);
+                x.CellColor = board::kLessonCell;
+            }
+    };
+    g_board->resize(1280, 800);
+    g_board->model.All_Ref();
+    g_board->Form_Resize();
+}
+
+void BM_LayoutAndRepaint84Columns(benchmark::State& state) {
+    QImage image(g_board->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        g_board->Form_Resize();
+        QPainter p(&image);
+        g_board->grid->render(&p, g_board->grid->pos());
+    }
+    state.counters["columns"] = g_board->model.vkd;
+}
+BENCHMARK(BM_LayoutAndRepaint84Columns)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv, setUp, [] {
+        delete g_board;
+        delete g_dir;
+    });
+}

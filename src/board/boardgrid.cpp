@@ -1,0 +1,266 @@
+#include "board/boardgrid.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "data/globals.h"
+
+namespace board {
+
+QColor PaintColor(qint32 stored, const QPalette& palette) {
+    const quint32 v = static_cast<quint32>(stored);
+    if ((v & 0xFF000000u) == 0x80000000u) {
+        switch (v & 0xFF) {
+            case 0x05: return palette.color(QPalette::Base);
+            case 0x0F: return palette.color(QPalette::Button);
+            case 0x08: return palette.color(QPalette::Text);
+            default: return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+BoardGrid::BoardGrid(BoardModel& model, QWidget* parent)
+    : QWidget(parent), m_(model), texts_(static_cast<size_t>(kMaxColumns) * 100) {
+    setObjectName(QStringLiteral("BoardGrid"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect BoardGrid::frameRect(int column) const {
+    const BoardLayout& l = m_.layout;
+    const int vkg = std::max(1, m_.vkg);
+    const int band = column / vkg;
+    const int place = column % vkg;
+    const double left = 300.0 + place * l.ColW;
+    const double top = band * l.BandH;
+    return QRect(QPoint(Px(left), Px(top)), QPoint(Px(left + l.ColW) - 1, Px(top + l.BandH) - 1));
+}
+
+bool BoardGrid::lineShown(int column, int row, int line) const {
+    return row < m_.UrVid && line < m_.kolPgr() && m_.cell(column, row, line).visible;
+}
+
+QRect BoardGrid::cellRect(int index) const {
+    const BoardLayout& l = m_.layout;
+    const int c = CellColumn(index), row = CellRow(index), line = CellLine(index);
+    const QRect f = frameRect(c);
+    const double top = 360.0 + row * l.rowStep;
+    double left = l.CellGap + line * l.SubColW;
+    double width = l.SubCellW;
+    if (line == 0 && !lineShown(c, row, 1)) width = l.CellW;
+    if (line == 0) left = l.CellGap;
+    return QRect(f.left() + Px(left), f.top() + Px(top), std::max(1, Px(width)), std::max(1, Px(l.cellH)));
+}
+
+int BoardGrid::stripBand() const {
+    const int c = m_.nv >= 0 ? CellColumn(m_.nv) : 0;
+    return c / std::max(1, m_.vkg);
+}
+
+GridHit BoardGrid::hitTest(const QPoint& p) const {
+    GridHit hit;
+    const BoardLayout& l = m_.layout;
+    if (p.x() < Px(300)) {
+        const int band = stripBand();
+        const double y = p.y() * double(kTwipsPerPixel) - band * l.BandH - 360;
+        const int row = y >= 0 ? static_cast<int>(y / l.rowStep) : -1;
+        if (row >= 0 && row < m_.UrVid) hit = {GridHit::RowNumber, row};
+        return hit;
+    }
+    for (int c = 0; c < m_.vkd; ++c) {
+        const QRect f = frameRect(c);
+        if (!f.contains(p)) continue;
+        for (int row = 0; row < m_.UrVid; ++row)
+            for (int line = m_.kolPgr() - 1; line >= 0; --line) {
+                if (!lineShown(c, row, line)) continue;
+                const int idx = CellIndex(c, row, line);
+                if (cellRect(idx).contains(p)) return {GridHit::Cell, idx};
+            }
+        if (p.y() < f.top() + Px(315)) return {GridHit::Head, c};
+        return {GridHit::Frame, c};
+    }
+    return hit;
+}
+
+bool BoardGrid::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const GridHit hit = hitTest(help->pos());
+    QString tip;
+    if (hit.kind == GridHit::Cell) tip = m_.cell(hit.index).toolTip;
+    if (hit.kind == GridHit::Head) tip = m_.column(hit.index).headToolTip;
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+}
+
+void BoardGrid::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.fillRect(event->rect(), pal.color(QPalette::Window));
+    const BoardLayout& l = m_.layout;
+    const bool focused = hasFocus();
+    const QColor selColor = PaintColor(focused ? kSelFocused : kSelUnfocused, pal);
+    QFont cellFont = font();
+    cellFont.setPointSizeF(std::max(6.0, cellFont.pointSizeF() * 0.85));
+
+    // Lesson numbers beside the cursor's band.
+    {
+        const double top0 = stripBand() * l.BandH + 360;
+        p.setPen(pal.color(QPalette::WindowText));
+        for (int r = 0; r < m_.UrVid && r < kMaxRows; ++r) {
+            const QRect rc(Px(30), Px(top0 + r * l.rowStep), Px(255), Px(l.rowStep));
+            if (!rc.intersects(event->rect())) continue;
+            p.drawText(rc, Qt::AlignCenter, QString::number(m_.rowNumbers[static_cast<size_t>(r)]));
+        }
+    }
+
+    for (int c = 0; c < m_.vkd; ++c) {
+        const QRect f = frameRect(c);
+        if (!f.intersects(event->rect())) continue;
+        const BoardColumn& col = m_.column(c);
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(f.adjusted(0, 0, -1, -1));
+        // Head: kind letter or week number, then the object (day view) or the date (period view).
+        const QRect headLabel(f.left() + Px(45), f.top(), Px(375), Px(315));
+        p.setPen(col.headRed ? QColor(Qt::red) : pal.color(QPalette::WindowText));
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(headLabel, Qt::AlignCenter, col.headCaption);
+        p.setFont(font());
+        const QRect box(f.left() + Px(405), f.top(), std::max(1, Px(l.ColW - 410)), Px(315));
+        p.fillRect(box, pal.color(QPalette::Base));
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        QString headText;
+        if (m_.periodView) {
+            headText = m_.mainTimetable ? QLocale().toString(col.date, QStringLiteral("dddd"))
+                                        : QLocale().toString(col.date, QStringLiteral("ddd dd MMMM yyyy"));
+        } else if (col.listIndex >= 0 && col.listIndex < col.objects.size()) {
+            headText = col.objects[col.listIndex].shown;
+        }
+        p.setPen(pal.color(QPalette::Text));
+        p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(headText, Qt::ElideRight, box.width() - 4));
+
+        p.setFont(cellFont);
+        for (int row = 0; row < m_.UrVid && row < kMaxRows; ++row)
+            for (int line = 0; line < m_.kolPgr(); ++line) {
+                if (!lineShown(c, row, line)) continue;
+                const int idx = CellIndex(c, row, line);
+                const BoardCell& x = m_.cell(idx);
+                const QRect rc = cellRect(idx);
+                p.fillRect(rc, x.CellSel ? selColor : PaintColor(x.CellColor, pal));
+                p.setPen(pal.color(QPalette::Dark));
+                p.drawRect(rc.adjusted(0, 0, -1, -1));
+                if (x.caption.isEmpty()) continue;
+                // Switching fonts is dear: only a bold or underlined caption gets its own.
+                const bool plain = !x.bold && !x.underline;
+                if (!plain) {
+                    QFont f2 = cellFont;
+                    f2.setBold(x.bold);
+                    f2.setUnderline(x.underline);
+                    p.setFont(f2);
+                }
+                p.setPen(PaintColor(x.foreColor, pal));
+                // The laid-out caption is kept until the caption, its width or its font changes.
+                CachedText& t = texts_[static_cast<size_t>(idx)];
+                const QRect inner = rc.adjusted(2, 1, -2, -1);
+                const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
+                if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
+                    t.pointSize != cellFont.pointSizeF()) {
+                    t.caption = x.caption;
+                    t.width = inner.width();
+                    t.style = style;
+                    t.pointSize = cellFont.pointSizeF();
+                    QString text = x.caption;
+                    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                    t.text.setTextFormat(Qt::PlainText);
+                    t.text.setTextWidth(std::max(1, inner.width()));
+                    t.text.setText(text);
+                    t.text.prepare(QTransform(), p.font());
+                }
+                p.save();
+                p.setClipRect(inner);
+                p.drawStaticText(inner.topLeft(), t.text);
+                p.restore();
+                if (!plain) p.setFont(cellFont);
+            }
+        p.setFont(font());
+    }
+}
+
+void BoardGrid::mousePressEvent(QMouseEvent* event) {
+    const GridHit hit = hitTest(event->position().toPoint());
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (hit.kind) {
+        case GridHit::Cell:
+            if (event->button() == Qt::LeftButton) {
+                m_.SelAdd = ctrl;
+                m_.nv = m_.SelEnd = hit.index;
+                m_.SelectCells(m_.nv, m_.SelEnd);
+                dragging_ = true;
+            } else if (event->button() == Qt::RightButton) {
+                m_.SelAdd = false;
+                if (!m_.cell(hit.index).CellSel) {
+                    m_.nv = m_.SelEnd = hit.index;
+                    m_.SelectCells(m_.nv, m_.SelEnd);
+                }
+                if (contextMenu) contextMenu(event->globalPosition().toPoint());
+            }
+            break;
+        case GridHit::RowNumber:
+            m_.SelAdd = ctrl;
+            m_.nv = hit.index * 10;
+            m_.SelEnd = (m_.vkd - 1) * 100 + hit.index * 10 + 1;
+            m_.SelectCells(m_.nv, m_.SelEnd);
+            break;
+        case GridHit::Frame:
+            m_.SelAdd = ctrl;
+            m_.nv = hit.index * 100;
+            m_.SelEnd = hit.index * 100 + (m_.UrVid - 1) * 10 + m_.kolPgr() - 1;
+            m_.SelectCells(m_.nv, m_.SelEnd);
+            break;
+        case GridHit::Head:
+            if (headClicked) headClicked(hit.index);
+            break;
+        case GridHit::None: break;
+    }
+    setFocus();
+    if (selectionChanged) selectionChanged();
+    update();
+}
+
+void BoardGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
+        dragging_ = false;
+        return;
+    }
+    const GridHit hit = hitTest(event->position().toPoint());
+    if (hit.kind != GridHit::Cell || hit.index == m_.SelEnd) return;
+    m_.SelEnd = hit.index;
+    m_.SelectCells(m_.nv, m_.SelEnd);
+    if (selectionChanged) selectionChanged();
+    update();
+}
+
+void BoardGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BoardGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+}  // namespace board

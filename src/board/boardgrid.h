@@ -1,0 +1,65 @@
+#pragma once
+// The board's columns painted by one widget: the frames of the bands, every column's head (kind letter or
+// week number, object or date) and its cell labels, and the lesson numbers at the left. The widget's origin
+// is the top of the first column frame; positions are the model's twips, turned into pixels here.
+#include <QStaticText>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "board/boardmodel.h"
+
+namespace board {
+
+constexpr int kTwipsPerPixel = 15;
+inline int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+
+// Where a point of the grid lies.
+struct GridHit {
+    enum Kind { None, Cell, RowNumber, Frame, Head } kind = None;
+    int index = -1;  // cell index, row, or column
+};
+
+class BoardGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoardGrid(BoardModel& model, QWidget* parent = nullptr);
+
+    GridHit hitTest(const QPoint& p) const;
+    // The rectangle of a cell label in pixels of this widget.
+    QRect cellRect(int index) const;
+    QRect frameRect(int column) const;
+    // The band whose lesson numbers are shown: that of the cursor's column.
+    int stripBand() const;
+
+    std::function<void(int column)> headClicked;
+    std::function<void()> selectionChanged;
+    // A right click on a cell, after the selection was settled: the window shows its context menu.
+    std::function<void(const QPoint& globalPos)> contextMenu;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool lineShown(int column, int row, int line) const;
+    BoardModel& m_;
+    bool dragging_ = false;
+    struct CachedText {
+        QString caption;
+        int width = -1;
+        int style = -1;
+        double pointSize = 0;
+        QStaticText text;
+    };
+    std::vector<CachedText> texts_;  // one per cell index
+};
+
+// A colour stored as 0xBBGGRR, or one of the system colours 0x800000nn, as the palette paints it.
+QColor PaintColor(qint32 stored, const QPalette& palette);
+
+}  // namespace board

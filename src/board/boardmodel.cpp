@@ -1,0 +1,886 @@
+#include "board/boardmodel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+
+namespace board {
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// A stored number; a text that does not convert leaves the value as it was.
+void readInt(const QString& key, const QString& def, int& value) {
+    const QString text = settings::GetSetting(kUser, key, def).trimmed();
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d) && std::abs(d) < 2147483647.0) value = static_cast<int>(std::lround(d));
+}
+
+// A stored flag: "True", "False" or a number (non-zero is true); anything else leaves it as it was.
+void readBool(const QString& key, const QString& def, bool& value) {
+    const QString text = settings::GetSetting(kUser, key, def).trimmed();
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        value = true;
+        return;
+    }
+    if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+        value = false;
+        return;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok) value = d != 0;
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+}  // namespace
+
+// ---- Dates ----
+
+QDate DayToDate(int day) { return QDate(1899, 12, 30).addDays(day); }
+int DateToDay(const QDate& date) { return static_cast<int>(QDate(1899, 12, 30).daysTo(date)); }
+QDate CycleFirst() { return DayToDate(kCycleStart); }
+QDate CycleLast(int kolNed) { return DayToDate(kCycleStart + 7 * std::max(1, kolNed) - 1); }
+
+QDate ClampToCycle(const QDate& date, int kolNed) {
+    QDate d = date.isValid() ? date : CycleFirst();
+    if (d < CycleFirst()) d = CycleFirst();
+    if (d > CycleLast(kolNed)) d = CycleLast(kolNed);
+    return d;
+}
+
+// ---- Cells and columns ----
+
+QString BoardCell::text(int line, int item) const {
+    const size_t i = static_cast<size_t>(item) * 20 + static_cast<size_t>(line);
+    return i < texts_.size() ? texts_[i] : QString();
+}
+
+void BoardCell::setText(int line, int item, const QString& value) {
+    if (line < 0 || line >= 20 || item < 0 || item >= 6) return;
+    if (texts_.empty()) texts_.resize(120);
+    texts_[static_cast<size_t>(item) * 20 + static_cast<size_t>(line)] = value;
+}
+
+int BoardColumn::kind() const {
+    bool ok = false;
+    const int k = kindTag.toInt(&ok);
+    return ok ? k : 0;
+}
+
+qint32 BoardColumn::objectKey() const {
+    return listIndex >= 0 && listIndex < objects.size() ? objects[listIndex].id : 0;
+}
+
+QString KindLetter(int kind) {
+    if (kind < 0 || kind > 2) return {};
+    const int set = (TipUch >= 0 && TipUch <= 1) ? TipUch : 0;
+    const QString letter = TermLetter[set][kind];
+    if (!letter.isEmpty()) return letter;
+    static const char* const kLetters[] = {"П", "Г", "А"};
+    return QString::fromUtf8(kLetters[kind]);
+}
+
+QString BoardCaption(int number, const QString* projectText) {
+    QString caption = QStringLiteral("Планшет занятий ") + QString::number(number);
+    if (projectText) caption += QStringLiteral(", ") + *projectText;
+    return caption;
+}
+
+// ---- Layout ----
+
+int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+QList<int> WorkloadColumnWidths(int listWidth, bool tipZ, int kolUr, bool nulUr) {
+    // Divisors with tipZ on and off and the minimum widths of the columns outside the lesson numbers.
+    static const int kDivOn[] = {0, 10, 20, 33, 13, 20, 20, 20, 20, 20, 20, 15, 0, 0, 0, 0, 14};
+    static const int kDivOff[] = {0, 9, 15, 30, 12, 19, 19, 19, 19, 19, 19, 14, 0, 0, 0, 0};
+    static const int kMin[] = {0, 1400, 660, 340, 900, 500, 500, 500, 0, 740, 500, 990, 0, 0, 0, 0, 900};
+    const int columns = tipZ ? 38 : 37;
+    const int lessons = nulUr ? kolUr + 1 : kolUr;
+    QList<int> widths;
+    for (int p = 0; p < columns; ++p) {
+        int w = 0;
+        if (p >= 9 && p <= 29) {
+            const int lesson = p - 9;
+            w = lessons > 0 ? RoundEven(listWidth / 15.0 * 4 * 1.4 * 0.8 / lessons) : 0;
+            if (w < 200) w = 200;
+            if (lesson > kolUr || (lesson == 0 && !nulUr)) w = 0;
+        } else {
+            const int t = p < 9 ? p : p - 21;
+            const int divisor = tipZ ? kDivOn[t] : kDivOff[t];
+            w = divisor > 0 ? RoundEven(static_cast<double>(listWidth) / divisor) : 0;
+            if (w < kMin[t]) w = kMin[t];
+        }
+        widths << w;
+    }
+    return widths;
+}
+
+BoardLayout ComputeLayout(const LayoutInput& in) {
+    BoardLayout l;
+    l.CellGap = 10;
+    if (in.vkg > 0) {
+        l.ColW = RoundEven((in.W - 300 - 255) / in.vkg);
+        l.CellW = l.ColW - 2 * l.CellGap;
+    }
+    if (in.KolPgr > 0) {
+        l.SubColW = RoundEven(static_cast<double>(l.ColW) / in.KolPgr);
+        l.SubCellW = l.SubColW - 2 * l.CellGap;
+    }
+    l.cellH = in.UrVer ? 255 : 480;
+    l.rowStep = in.UrVer ? 240 : 480;
+    l.BandH = (l.cellH + l.CellGap) * in.UrVid + 315 + 4 * l.CellGap;
+    const int band = RoundEven(l.BandH);
+    l.fit = band > 0 ? RoundEven(in.H - in.frameTop) / band : 1;
+    if (l.fit <= 0) l.fit = 1;
+    l.vkv = (in.vkv > l.fit || l.fit == 1) ? l.fit : in.vkv;
+    const double base = (l.vkv - 1) * l.BandH + in.UrVid * l.rowStep;
+    l.base = RoundEven(base);
+    const double top = base + 1135 + (in.InfVid ? 810 : 0);
+    l.listFits = !(in.H < top + 500);
+    if (l.listFits) {
+        l.listTop = RoundEven(top + 245);
+        l.listWidth = RoundEven(in.W - 100);
+        l.listHeight = RoundEven(in.H - top - 200);
+        l.listColumns = WorkloadColumnWidths(l.listWidth, in.tipZ, in.KolUr, in.NulUr);
+    }
+    l.listVisible = l.listFits && in.InfNag;
+    l.barTop = RoundEven(base + 1040);
+    l.barWidth = RoundEven(in.W - 2270);
+    l.buttonsLeft = l.barWidth;
+    l.panelVisible = in.InfVid && in.H >= base + 1900;
+    l.panelTop = RoundEven(base + 1295);
+    return l;
+}
+
+// ---- Clamps ----
+
+void ClampRows(int& kolUr, bool nulUr, int& urVid, int& urCur) {
+    kolUr = std::clamp(kolUr, 4, 20);
+    const int z = nulUr ? 1 : 0;
+    if (urVid < 4) urVid = 4;
+    if (urVid > kolUr + z) urVid = kolUr + z;
+    // The cell scheme holds ten rows.
+    if (urVid > kMaxRows) urVid = kMaxRows;
+    const int first = nulUr ? 0 : 1;
+    if (urCur < first) urCur = first;
+    if (urCur > kolUr + 1 - urVid) urCur = kolUr + 1 - urVid;
+}
+
+int ClampCursor(int nv, int vkd, int urVid, int kolPgr) {
+    const int rows = std::min(urVid, kMaxRows);
+    const int lines = std::min(kolPgr, kMaxLines);
+    const int last = (vkd - 1) * 100 + (rows - 1) * 10 + lines - 1;
+    if (nv < 0 || nv > last || CellRow(nv) >= rows || CellLine(nv) >= lines) return 0;
+    return nv;
+}
+
+// ---- The model ----
+
+BoardModel::BoardModel() : cells_(static_cast<size_t>(kMaxColumns) * 100), columns_(kMaxColumns) {
+    objectSource = [](int kind) { return BoardObjects(kind); };
+    columnFiller = [](BoardModel& m, int c) {
+        // The empty column: every shown row holds one cell across the whole column.
+        for (int r = 0; r < kMaxRows; ++r)
+            for (int l = 0; l < kMaxLines; ++l) {
+                BoardCell& x = m.cell(c, r, l);
+                x.CellKey.fill(0);
+                x.CellColor = kEmptyCell;
+                x.CellOsn = false;
+                x.CellBan.fill(false);
+                x.BanReason.fill(0);
+                for (QString& t : x.BanText) t.clear();
+                x.caption.clear();
+                x.toolTip.clear();
+                x.foreColor = 0;
+                x.bold = x.underline = false;
+                x.clearTexts();
+                x.visible = r < m.UrVid && l == 0;
+            }
+    };
+    weekOf = [](const QDate& d, bool main) { return NomNed(d, main); };
+    clock = [] {
+        const QDateTime now = QDateTime::currentDateTime();
+        return now.addMSecs(-now.time().msec());
+    };
+    LastActivated = ActivatedAt = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    barLarge = vkd;
+}
+
+BoardCell& BoardModel::cell(int index) {
+    const int c = std::clamp(CellColumn(index), 0, kMaxColumns - 1);
+    return cells_[static_cast<size_t>(c) * 100 + static_cast<size_t>(index % 100)];
+}
+
+const BoardCell& BoardModel::cell(int index) const { return const_cast<BoardModel*>(this)->cell(index); }
+
+BoardColumn& BoardModel::column(int index) {
+    if (index == kHolder) return holder_;
+    return columns_[static_cast<size_t>(std::clamp(index, 0, kMaxColumns - 1))];
+}
+
+const BoardColumn& BoardModel::column(int index) const { return const_cast<BoardModel*>(this)->column(index); }
+
+int BoardModel::kolPgr() const { return std::clamp(KolPgr, 1, kMaxLines); }
+
+void BoardModel::notifyChanged() {
+    if (changed) changed();
+}
+
+void BoardModel::AddColumn(int c) {
+    if (c < 0 || c >= kMaxColumns) return;
+    column(c).kindTag = QStringLiteral("-1");
+    for (int r = kMaxRows - 1; r >= 0; --r)
+        for (int l = 0; l < kolPgr(); ++l) cell(c, r, l).visible = true;
+    if (ColsCreated < c) ColsCreated = c;
+}
+
+void BoardModel::CreateLines(int kolPgrNow) {
+    if (LinesCreated == 0) LinesCreated = 2;
+    const int lines = std::clamp(kolPgrNow, 1, kMaxLines);
+    if (LinesCreated >= lines) return;
+    for (int l = LinesCreated; l < lines; ++l)
+        for (int r = 0; r < kMaxRows; ++r)
+            for (int c = 0; c < vkd; ++c) cell(c, r, l).visible = true;
+    LinesCreated = lines;
+}
+
+void BoardModel::Cm1_Fill(int index, int kind) {
+    BoardColumn& col = column(index);
+    if (!periodView || index == kHolder) {
+        step([&] {
+            col.headCaption = KindLetter(kind);
+            static const char* const kWhose[] = {"преподавателя", "группы", "аудитории"};
+            col.headToolTip = QStringLiteral("Расписание ");
+            if (kind >= 0 && kind <= 2) col.headToolTip += QString::fromUtf8(kWhose[kind]);
+        });
+    }
+    col.objects.clear();
+    col.listIndex = -1;
+    step([&] { col.objects = objectSource(kind); });
+}
+
+void BoardModel::SelectEntry(int index, int entry) {
+    BoardColumn& col = column(index);
+    col.listIndex = (entry >= 0 && entry < col.objects.size()) ? entry : -1;
+    Cm1_Click(index);
+}
+
+void BoardModel::Cm1_Click(int index) {
+    if (SkipComboClick) {
+        SkipComboClick = false;
+        return;
+    }
+    if (index == kHolder) {
+        const int entry = holder_.listIndex;
+        for (int c = 0; c < vkd; ++c) step([&] { SelectEntry(c, entry); });
+        if (periodView && holder_.listIndex >= 0)
+            step([&] {
+                if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
+            });
+        return;
+    }
+    FillColumn(index);
+}
+
+void BoardModel::FillColumn(int c) {
+    step([&] {
+        if (columnFiller) columnFiller(*this, c);
+    });
+    notifyChanged();
+}
+
+void BoardModel::All_Ref() {
+    for (int c = 0; c < vkd; ++c) FillColumn(c);
+    // The holder's object key is a full 32-bit key here, also above 32767.
+    if (periodView && !holder_.objects.isEmpty() && holder_.listIndex >= 0)
+        step([&] {
+            if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
+        });
+}
+
+int BoardModel::MarkedCells() const {
+    int count = 0;
+    for (int c = 0; c < vkd; ++c)
+        for (int r = 0; r < UrVid; ++r)
+            for (int l = 0; l < kolPgr(); ++l)
+                if (cell(CellIndex(c, r, l)).CellSel) ++count;
+    return count;
+}
+
+void BoardModel::SelectCells(int a, int b) {
+    if (a < 0) a = 0;
+    if (b < 0) b = a;
+    const int kA = CellColumn(a) * 100 + CellLine(a);
+    const int kB = CellColumn(b) * 100 + CellLine(b);
+    const int kMin = std::min(kA, kB);
+    int kMax = std::max(kA, kB);
+    auto shown = [&](int idx) {
+        return CellColumn(idx) < vkd && CellRow(idx) < UrVid && CellLine(idx) < kolPgr() && cell(idx).visible;
+    };
+    if (kMin % 10 == 0 && kMax % 10 == 0 && !shown(a + 1) && !shown(b + 1)) kMax += kolPgr() - 1;
+    const int rMin = std::min(CellRow(a), CellRow(b));
+    const int rMax = std::max(CellRow(a), CellRow(b));
+    int count = 0;
+    const int columns = std::max(ColsCreated + 1, vkd);
+    for (int c = 0; c < columns && c < kMaxColumns; ++c)
+        for (int r = 0; r < kMaxRows; ++r)
+            for (int l = 0; l < std::max(LinesCreated, kolPgr()); ++l) {
+                const int idx = CellIndex(c, r, l);
+                const int k = c * 100 + l;
+                BoardCell& x = cell(idx);
+                x.underline = false;
+                const bool outside = r < rMin || r > rMax || k < kMin || k > kMax || (a == b && idx != a);
+                if (outside) {
+                    if (SelAdd) {
+                        if (x.CellSel && shown(idx)) ++count;
+                    } else {
+                        x.CellSel = false;
+                    }
+                } else if (shown(idx)) {
+                    x.CellSel = true;
+                    ++count;
+                }
+            }
+    OneCell = count == 1;
+    if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+    notifyChanged();
+}
+
+void BoardModel::weekLabel(int index) {
+    BoardColumn& col = column(index);
+    step([&] {
+        const int week = weekOf ? weekOf(col.date, mainTimetable) : 1;
+        col.headCaption = QString::number(week);
+        col.headToolTip = QStringLiteral("Неделя: ") + QString::number(week);
+    });
+    if (holidayMark) step([&] { holidayMark(*this, index); });
+}
+
+void BoardModel::kindLetter(int index) {
+    BoardColumn& col = column(index);
+    const int k = col.kind();
+    col.headCaption = KindLetter(k < 0 ? 0 : k);
+}
+
+void BoardModel::ShowDay(bool datesOnly) {
+    periodView = false;
+    if (mainTimetable) holder_.date = ClampToCycle(holder_.date, KolNed);
+    weekLabel(kHolder);
+    barLarge = vkd;
+    if (datesOnly) {
+        for (int i = 0; i < vkd; ++i) {
+            column(i).date = holder_.date;
+            FillColumn(i);
+        }
+    } else {
+        const int entries = static_cast<int>(holder_.objects.size());
+        int first = std::max(0, entries - vkd);
+        PolosaPos = -1;
+        barMax = first;
+        first = holder_.listIndex;
+        if (first + vkd > entries) first = entries - vkd;
+        if (first < 0) first = 0;
+        PolosaPos = first;
+        barValue = first;
+        for (int i = 0; i < vkd; ++i) {
+            step([&] {
+                BoardColumn& col = column(i);
+                kindLetter(i);
+                col.date = holder_.date;
+                if (col.kindTag != holder_.kindTag) {
+                    col.kindTag = holder_.kindTag;
+                    Cm1_Fill(i, col.kind());
+                }
+                if (col.listIndex == first + i)
+                    FillColumn(i);
+                else if (col.objects.size() >= first + i + 1)
+                    SelectEntry(i, first + i);
+                else {
+                    col.listIndex = -1;
+                    FillColumn(i);
+                }
+            });
+        }
+    }
+    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    notifyChanged();
+}
+
+void BoardModel::Hrono() {
+    barLarge = vkd;
+    periodView = true;
+    const int c = nv >= 0 ? CellColumn(nv) : 0;
+    step([&] {
+        if (column(c).kindTag != holder_.kindTag) {
+            holder_.kindTag = QString::number(column(c).kind());
+            Cm1_Fill(kHolder, holder_.kind());
+        }
+    });
+    kindLetter(kHolder);
+    SkipComboClick = true;
+    step([&] {
+        const int entry = column(c).listIndex;
+        holder_.listIndex = (entry >= 0 && entry < holder_.objects.size()) ? entry : -1;
+        if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
+    });
+    SkipComboClick = false;
+    if (!holder_.date.isValid()) holder_.date = QDate::currentDate();
+    if (mainTimetable) {
+        const int days = 7 * std::max(1, KolNed);
+        if (days < vkd) {
+            holder_.date = CycleFirst();
+            PolosaPos = -1;
+            barMax = 0;
+            PolosaPos = 0;
+            barValue = 0;
+        } else {
+            if (holder_.date < CycleFirst()) holder_.date = CycleFirst();
+            if (holder_.date > DayToDate(kCycleStart + days - vkd)) holder_.date = DayToDate(kCycleStart + days - vkd);
+            PolosaPos = -1;
+            barMax = days - vkd;
+            PolosaPos = DateToDay(holder_.date) - kCycleStart;
+            barValue = PolosaPos;
+        }
+    } else {
+        PolosaPos = -1;
+        barMax = 56;
+        PolosaPos = 28;
+        barValue = 28;
+    }
+    for (int i = 0; i < vkd; ++i) {
+        step([&] {
+            BoardColumn& col = column(i);
+            col.date = holder_.date.addDays(i);
+            if (col.kindTag != holder_.kindTag) {
+                col.kindTag = holder_.kindTag;
+                Cm1_Fill(i, col.kind());
+            }
+            weekLabel(i);
+            if (col.listIndex == holder_.listIndex)
+                FillColumn(i);
+            else
+                SelectEntry(i, holder_.listIndex);
+        });
+    }
+    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    notifyChanged();
+}
+
+void BoardModel::Полоса_Change(int value) {
+    barValue = value;
+    if (PolosaPos == value || PolosaPos == -1) return;
+    if (!KeyScroll) nv = -1;
+    const int delta = value - PolosaPos;
+    int count = 0;
+    const int lines = kolPgr();
+    auto clearMarks = [&](int j) {
+        for (int r = 0; r < UrVid; ++r)
+            for (int l = 0; l < lines; ++l) cell(j, r, l).CellSel = false;
+    };
+    auto copyMarks = [&](int src, int j) {
+        for (int r = 0; r < UrVid; ++r)
+            for (int l = 0; l < lines; ++l) {
+                const bool mark = cell(src, r, l).CellSel;
+                cell(j, r, l).CellSel = mark;
+                if (mark) {
+                    ++count;
+                    if (nv == -1) nv = CellIndex(j, r, l);
+                }
+            }
+    };
+    for (int n = 0; n < vkd; ++n) {
+        const int j = delta > 0 ? n : vkd - 1 - n;
+        const int src = j + delta;
+        const bool inside = src >= 0 && src < vkd;
+        step([&] {
+            BoardColumn& col = column(j);
+            if (periodView) {
+                if (!inside) {
+                    if (!KeyScroll) clearMarks(j);
+                    col.date = col.date.addDays(delta);
+                    weekLabel(j);
+                } else {
+                    if (!KeyScroll) copyMarks(src, j);
+                    const BoardColumn& from = column(src);
+                    col.headCaption = from.headCaption;
+                    col.headToolTip = from.headToolTip;
+                    col.headRed = from.headRed;
+                    col.date = from.date;
+                }
+                FillColumn(j);
+            } else if (!inside) {
+                if (col.kind() != holder_.kind()) {
+                    col.kindTag = holder_.kindTag;
+                    Cm1_Fill(j, col.kind());
+                }
+                if (!KeyScroll) clearMarks(j);
+                SelectEntry(j, barValue + j);
+            } else {
+                const BoardColumn& from = column(src);
+                if (from.kind() != col.kind()) {
+                    col.kindTag = from.kindTag;
+                    Cm1_Fill(j, col.kind());
+                }
+                if (!KeyScroll) copyMarks(src, j);
+                SelectEntry(j, from.listIndex);
+            }
+        });
+    }
+    if (periodView) {
+        holder_.date = column(0).date;
+        if (!mainTimetable) barValue = 28;
+    }
+    OneCell = count < 2;
+    if (nv == -1) {
+        nv = CellIndex(delta < 1 ? vkd - 1 : 0, 0, 0);
+        SelEnd = nv;
+        cell(nv).CellSel = true;
+        count = 1;
+    }
+    PolosaPos = barValue;
+    if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+    notifyChanged();
+}
+
+void BoardModel::Верт_Change(int value) {
+    vertValue = value;
+    for (int r = 0; r < kMaxRows; ++r) rowNumbers[static_cast<size_t>(r)] = value + r;
+    UrCur = rowNumbers[0];
+    if (!SkipVertChange) All_Ref();
+    notifyChanged();
+}
+
+void BoardModel::Вид_Click(int index) {
+    // Drops the marks of the columns beyond the new last one; without any mark left the cursor comes back
+    // onto the board one column to the left.
+    auto dropColumns = [&](int oldVkd) {
+        for (int c = oldVkd - 1; c >= vkd; --c)
+            for (int r = 0; r < UrVid; ++r)
+                for (int l = 0; l < kolPgr(); ++l) cell(c, r, l).CellSel = false;
+        const int count = MarkedCells();
+        if (count > 0) {
+            if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+        } else {
+            nv -= 100;
+            if (nv < 0) nv = 0;
+            if (CellColumn(nv) > vkd - 1) nv = CellIndex(vkd - 1, CellRow(nv), CellLine(nv));
+            SelEnd = nv;
+            SelectCells(nv, SelEnd);
+        }
+    };
+    auto rebuild = [&] {
+        if (periodView)
+            Hrono();
+        else
+            ShowDay(false);
+    };
+    auto addColumns = [&](int oldVkd) {
+        for (int i = oldVkd; i < vkd; ++i)
+            if (ColsCreated < i + 1) AddColumn(i);
+    };
+    const int oldVkd = vkd;
+    switch (index) {
+        case 0:
+            if (vkg > 1) {
+                --vkg;
+                vkd = vkg * vkv;
+            }
+            dropColumns(oldVkd);
+            rebuild();
+            break;
+        case 1:
+            if (!((vkg + 1) * vkv > kMaxShownColumns || vkg >= 50)) {
+                ++vkg;
+                vkd = vkg * vkv;
+            }
+            addColumns(oldVkd);
+            rebuild();
+            break;
+        case 2: InfVid = !InfVid; break;
+        case 3: InfNag = !InfNag; break;
+        case 4: UrVer = !UrVer; break;
+        case 5:
+            if (UrVid > 4) --UrVid;
+            if (CellRow(nv) > UrVid - 1) {
+                nv -= 10;
+                SelectCells(nv, SelEnd);
+            }
+            if (CellRow(SelEnd) > UrVid - 1) {
+                SelEnd -= 10;
+                SelectCells(nv, SelEnd);
+            }
+            break;
+        case 6:
+            if (UrVid < kMaxRows && UrVid < KolUr + (NulUr ? 1 : 0)) ++UrVid;
+            break;
+        case 7:
+            if (vkv > 1) {
+                --vkv;
+                vkd = vkg * vkv;
+            }
+            // The columns dropped lose their marks and the cursor comes back, as with one column fewer.
+            dropColumns(oldVkd);
+            rebuild();
+            break;
+        case 8:
+            if (!((vkv + 1) * vkg > kMaxShownColumns || vkv >= 10)) {
+                ++vkv;
+                vkd = vkg * vkv;
+            }
+            addColumns(oldVkd);
+            rebuild();
+            break;
+        default: return;
+    }
+    if (index >= 2) All_Ref();
+    notifyChanged();
+}
+
+void BoardModel::День_Change(int k, const QDate& shown) {
+    QDate d = shown.isValid() ? shown : QDate::currentDate();
+    if (mainTimetable) {
+        d = ClampToCycle(d, KolNed);
+        if (k != kHolder && periodView) {
+            const int days = 7 * std::max(1, KolNed);
+            if (d.addDays(-k) < CycleFirst()) d = DayToDate(kCycleStart + k);
+            if (d.addDays(-k + vkd - 1) > CycleLast(KolNed)) d = DayToDate(kCycleStart + days + k - vkd);
+            if (d.addDays(-k) < CycleFirst()) d = DayToDate(kCycleStart + k);
+        }
+    }
+    column(k).date = d;
+    if (k == kHolder) {
+        for (int i = 0; i < vkd; ++i) {
+            column(i).date = d;
+            FillColumn(i);
+        }
+        weekLabel(kHolder);
+    } else {
+        for (int i = 0; i < vkd; ++i) {
+            column(i).date = d.addDays(i - k);
+            weekLabel(i);
+            FillColumn(i);
+        }
+        holder_.date = column(0).date;
+    }
+    if (periodView && mainTimetable) {
+        PolosaPos = -1;
+        barValue = DateToDay(column(0).date) - kCycleStart;
+        PolosaPos = barValue;
+    }
+    column(k).dateTag = column(k).date.toString(kDateFormat);
+    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    notifyChanged();
+}
+
+bool BoardModel::ViewKey(const QString& key, const QDate& workingDate) {
+    if (key == QLatin1String("keyHrono")) {
+        Hrono();
+    } else if (key == QLatin1String("keyDay")) {
+        holder_.date = column(nv >= 0 ? CellColumn(nv) : 0).date;
+        ShowDay(false);
+    } else if (key == QLatin1String("keyRas") || key == QLatin1String("keyCur")) {
+        mainTimetable = key == QLatin1String("keyRas");
+        step([&] { settings::SaveSetting(kUser, QStringLiteral("Osn"), boolText(mainTimetable)); });
+        step([&] { holder_.date = mainTimetable ? OsnDate(column(0).date) : workingDate; });
+        if (periodView)
+            Hrono();
+        else
+            ShowDay(true);
+    } else if (key == QLatin1String("keyR1") || key == QLatin1String("keyR2")) {
+        AssignMode = key == QLatin1String("keyR1");
+        ModeChosen = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void BoardModel::УстановитьПГА(int tip) {
+    qint32 key = 0;
+    if (OneCell && nv >= 0) key = cell(nv).CellKey[static_cast<size_t>(std::clamp(tip + 1, 0, 5))];
+    if (!periodView) key = 0;
+    holder_.kindTag = QString::number(tip);
+    Cm1_Fill(kHolder, tip);
+    int position = 0;
+    if (key > 0) {
+        position = -1;
+        for (int i = 0; i < holder_.objects.size(); ++i)
+            if (holder_.objects[i].id == key) {
+                position = i;
+                break;
+            }
+        // A lesson's object that is no longer listed: the first object.
+        if (position < 0) position = 0;
+    }
+    for (int c = 0; c < vkd; ++c) {
+        column(c).kindTag = QString::number(tip);
+        Cm1_Fill(c, tip);
+    }
+    if (periodView) {
+        if (holder_.objects.isEmpty()) return;
+        SelectEntry(kHolder, std::min<int>(position, static_cast<int>(holder_.objects.size()) - 1));
+    } else {
+        ShowDay(false);
+    }
+    notifyChanged();
+}
+
+// ---- Stored state ----
+
+BoardModel::Stored BoardModel::LoadState(bool badExit) {
+    Stored s;
+    int storedVkd = 6;
+    readInt(QStringLiteral("UrVid"), QStringLiteral("4"), UrVid);
+    readInt(QStringLiteral("UrCur"), QStringLiteral("1"), UrCur);
+    readBool(QStringLiteral("UrVer"), QStringLiteral("0"), UrVer);
+    readBool(QStringLiteral("InfVid"), QStringLiteral("1"), InfVid);
+    readBool(QStringLiteral("InfNag"), QStringLiteral("1"), InfNag);
+    readInt(QStringLiteral("vkd"), QStringLiteral("6"), storedVkd);
+    readInt(QStringLiteral("vkv"), QStringLiteral("1"), vkv);
+    readInt(QStringLiteral("vkg"), QString::number(storedVkd), vkg);
+    if (badExit) {
+        vkv = 1;
+        vkg = 6;
+    }
+    // A hand-edited arrangement beyond what the view options allow is held inside them.
+    vkg = std::clamp(vkg, 1, 50);
+    vkv = std::clamp(vkv, 1, 10);
+    while (vkv > 1 && vkv * vkg > kMaxShownColumns) --vkv;
+    if (vkg * vkv > kMaxShownColumns) vkg = kMaxShownColumns;
+    vkd = vkv * vkg;
+    ColsCreated = kDesignedColumns;
+    for (int c = kDesignedColumns; c < vkd; ++c) AddColumn(c);
+    readInt(QStringLiteral("NagrOsnView"), QStringLiteral("0"), NagrOsnView);
+    readInt(QStringLiteral("NagrTekView"), QStringLiteral("0"), NagrTekView);
+    if (NagrOsnView < 0 || NagrOsnView > 3) NagrOsnView = 0;
+    if (NagrTekView < 0 || NagrTekView > 4) NagrTekView = 0;
+    readBool(QStringLiteral("NagrOsnView2"), QStringLiteral("0"), NagrOsnView2);
+    CreateLines(KolPgr);
+    layout.CellW = 1860;
+    layout.ColW = 1950;
+    layout.SubCellW = 925;
+    layout.SubColW = 975;
+    TipZanyat = -1;
+    readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
+    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
+    cell(nv).CellSel = true;
+    SelEnd = nv;
+    OneCell = true;
+    readBool(QStringLiteral("Hrono"), QStringLiteral("1"), periodView);
+    readBool(QStringLiteral("Osn"), QStringLiteral("1"), mainTimetable);
+    AssignMode = true;
+    ClampRows(KolUr, NulUr, UrVid, UrCur);
+    SkipVertChange = true;
+    vertMin = NulUr ? 0 : 1;
+    vertMax = KolUr + 1 - UrVid;
+    Верт_Change(UrCur);
+    SkipVertChange = false;
+    s.date =
+        QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
+    if (!s.date.isValid()) s.date = QDate::currentDate();
+    readInt(QStringLiteral("Tip"), QStringLiteral("0"), s.kind);
+    readInt(QStringLiteral("ListIndex"), QStringLiteral("0"), s.listIndex);
+    if (s.listIndex < 0) s.listIndex = 0;
+    s.osnStored = !settings::GetSetting(kUser, QStringLiteral("Osn"), QString()).isEmpty();
+    return s;
+}
+
+BoardModel::Stored BoardModel::Reposition() {
+    Stored s;
+    readInt(QStringLiteral("UrVid"), QStringLiteral("4"), UrVid);
+    readInt(QStringLiteral("UrCur"), QStringLiteral("1"), UrCur);
+    ClampRows(KolUr, NulUr, UrVid, UrCur);
+    SkipVertChange = true;
+    vertMin = NulUr ? 0 : 1;
+    vertMax = KolUr + 1 - UrVid;
+    Верт_Change(UrCur);
+    SkipVertChange = false;
+    readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
+    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
+    for (BoardCell& x : cells_) x.CellSel = false;
+    cell(nv).CellSel = true;
+    SelEnd = nv;
+    OneCell = true;
+    readBool(QStringLiteral("Hrono"), QStringLiteral("1"), periodView);
+    readBool(QStringLiteral("Osn"), QStringLiteral("1"), mainTimetable);
+    AssignMode = true;
+    s.date =
+        QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
+    if (!s.date.isValid()) s.date = QDate::currentDate();
+    readInt(QStringLiteral("Tip"), QStringLiteral("0"), s.kind);
+    readInt(QStringLiteral("ListIndex"), QStringLiteral("0"), s.listIndex);
+    if (s.listIndex < 0) s.listIndex = 0;
+    SetUpView(s);
+    return s;
+}
+
+void BoardModel::SetUpView(const Stored& s) {
+    const int c = CellColumn(nv);
+    auto position = [&](BoardColumn& col) {
+        const int n = static_cast<int>(col.objects.size());
+        col.listIndex = n > s.listIndex ? s.listIndex : n - 1;
+    };
+    SkipComboClick = true;
+    if (periodView) {
+        holder_.date = s.date;
+        holder_.dateTag = s.date.toString(kDateFormat);
+        column(c).kindTag = QString::number(s.kind);
+        Cm1_Fill(c, s.kind);
+        position(column(c));
+        SkipComboClick = false;
+        Hrono();
+    } else {
+        column(c).date = s.date;
+        column(c).dateTag = s.date.toString(kDateFormat);
+        if (!holder_.date.isValid()) holder_.date = s.date;
+        holder_.kindTag = QString::number(s.kind);
+        Cm1_Fill(kHolder, s.kind);
+        position(holder_);
+        SkipComboClick = false;
+        ShowDay(false);
+    }
+}
+
+void BoardModel::SaveState() const {
+    auto save = [](const char* key, const QString& value) {
+        step([&] { settings::SaveSetting(kUser, QString::fromLatin1(key), value); });
+    };
+    save("NV", QString::number(nv));
+    save("Osn", boolText(mainTimetable));
+    save("Hrono", boolText(periodView));
+    save("Cur_data", (periodView ? column(0).date : holder_.date).toString(kDateFormat));
+    save("Tip", periodView ? holder_.kindTag : column(0).kindTag);
+    save("ListIndex", QString::number(periodView ? holder_.listIndex : column(0).listIndex));
+    save("UrVid", QString::number(UrVid));
+    save("UrCur", QString::number(UrCur));
+    save("UrVer", boolText(UrVer));
+    save("InfVid", boolText(InfVid));
+    save("InfNag", boolText(InfNag));
+    save("vkd", QString::number(vkd));
+    save("vkv", QString::number(vkv));
+    save("vkg", QString::number(vkg));
+    save("NagrOsnView", QString::number(NagrOsnView));
+    save("NagrTekView", QString::number(NagrTekView));
+    save("NagrOsnView2", NagrOsnView2 ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+}  // namespace board

@@ -1,0 +1,250 @@
+#pragma once
+// The timetable board without its window: the columns with their objects and dates, the cells with
+// everything the fill, the selection and the lesson operations keep per cell, the view state that is
+// saved per user, and the operations that change what the board shows (views, scrolling, view options,
+// dates). The window (frmDocument) paints this model and forwards its events to it; tests drive it
+// directly.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "data/boardobjects.h"
+
+namespace board {
+
+// ---- Cell index: column × 100 + row × 10 + line ----
+constexpr int kMaxColumns = 101;      // columns the per-cell data can address
+constexpr int kMaxShownColumns = 84;  // columns the view options allow
+constexpr int kMaxRows = 10;
+constexpr int kMaxLines = 10;
+constexpr int kDesignedColumns = 6;
+constexpr int kHolder = 1000;  // the top bar's element of the column arrays
+
+inline int CellColumn(int index) { return index / 100; }
+inline int CellRow(int index) { return (index % 100) / 10; }
+inline int CellLine(int index) { return index % 10; }
+inline int CellIndex(int column, int row, int line) { return column * 100 + row * 10 + line; }
+
+// ---- The reference cycle of the main timetable ----
+constexpr int kCycleStart = 36409;  // Monday 6 September 1999 as a day number
+QDate DayToDate(int day);
+int DateToDay(const QDate& date);
+QDate CycleFirst();
+QDate CycleLast(int kolNed);
+
+// ---- Colours (0xBBGGRR) ----
+constexpr qint32 kSelFocused = 13611168;
+constexpr qint32 kSelUnfocused = 12629943;
+constexpr qint32 kEmptyCell = static_cast<qint32>(0x8000000F);   // the system colour of button faces
+constexpr qint32 kLessonCell = static_cast<qint32>(0x80000005);  // the system colour of window backgrounds
+
+// ---- One cell ----
+struct BoardCell {
+    // Keys of the lesson shown: 0 IDN, 1 IDP, 2 IDG, 3 IDA, 4 IDD, 5 ID.
+    std::array<qint32, 6> CellKey{};
+    qint32 CellColor = kEmptyCell;  // back colour when neither selected nor highlighted
+    bool CellSel = false;
+    bool CellOsn = false;  // shows a main-timetable lesson in the current view
+    std::array<bool, 3> CellBan{};
+    std::array<qint32, 3> BanReason{};
+    std::array<QString, 3> BanText;
+    // What the cell label shows; the fill writes these.
+    QString caption;
+    QString toolTip;
+    qint32 foreColor = 0;
+    bool bold = false;
+    bool underline = false;
+    bool visible = false;  // the fill decides which lines of a row are shown
+    // The texts of the cell's lesson: line 0..19, item 0..5; empty until the fill writes one.
+    QString text(int line, int item) const;
+    void setText(int line, int item, const QString& value);
+    void clearTexts() { texts_.clear(); }
+
+private:
+    std::vector<QString> texts_;
+};
+
+// ---- One column (or the holder, element 1000) ----
+struct BoardColumn {
+    QString kindTag = QStringLiteral("-1");  // Метка2.Tag: "0" teacher, "1" group, "2" classroom, "3" type
+    QString headCaption;                     // Метка2.Caption: kind letter or week number
+    QString headToolTip;
+    bool headRed = false;        // the week label of a day off
+    QDate date;                  // День.Value
+    QString dateTag;             // День.Tag: the date last settled, "dd.MM.yyyy"
+    QList<BoardObject> objects;  // Cm1's list
+    int listIndex = -1;          // Cm1's selected entry
+    QString hint;                // what a column head adds about its object
+    int kind() const;            // the Tag as a number, 0 when it is not one
+    qint32 objectKey() const;    // ItemData of the selected entry, 0 without one
+};
+
+// ---- Layout of the board in twips ----
+struct LayoutInput {
+    double W = 0, H = 0;  // client area
+    int vkg = 6, vkv = 1, UrVid = 4;
+    bool UrVer = false, InfVid = true, InfNag = true;
+    int KolPgr = 2, KolUr = 8;
+    bool NulUr = false;
+    bool tipZ = false;
+    int frameTop = 720;  // top of the first column frame
+};
+
+struct BoardLayout {
+    int CellGap = 10;
+    int ColW = 1950, CellW = 1860, SubColW = 975, SubCellW = 925;
+    double BandH = 0;
+    int fit = 1;  // bands that fit the height
+    int vkv = 1;  // bands laid out (never more than asked)
+    int rowStep = 480, cellH = 480;
+    int base = 0;  // height of the bands' content that the bar, panel and list follow
+    int barTop = 0, barWidth = 0;
+    int buttonsLeft = 0;
+    bool panelVisible = false;
+    int panelTop = 0;
+    bool listFits = false, listVisible = false;
+    int listTop = 0, listWidth = 0, listHeight = 0;
+    QList<int> listColumns;  // widths of the workload list's columns
+};
+
+// R(x): nearest integer, a half to the even neighbour.
+int RoundEven(double x);
+BoardLayout ComputeLayout(const LayoutInput& in);
+// The workload list's column widths for a list width.
+QList<int> WorkloadColumnWidths(int listWidth, bool tipZ, int kolUr, bool nulUr);
+
+// ---- Clamps of the stored state ----
+// Lessons per day between 4 and 20; rows shown 4 .. KolUr (+1 with lesson 0), never above 10; the first
+// lesson shown so that the rows fit.
+void ClampRows(int& kolUr, bool nulUr, int& urVid, int& urCur);
+// A cursor outside the board's cells (present columns, rows and lines) becomes cell 0.
+int ClampCursor(int nv, int vkd, int urVid, int kolPgr);
+// The day view's board date of the main timetable kept inside the reference cycle.
+QDate ClampToCycle(const QDate& date, int kolNed);
+
+// ---- The model ----
+class BoardModel {
+public:
+    BoardModel();
+    virtual ~BoardModel() = default;
+
+    // Cells and columns.
+    BoardCell& cell(int index);
+    const BoardCell& cell(int index) const;
+    BoardCell& cell(int column, int row, int line) { return cell(CellIndex(column, row, line)); }
+    BoardColumn& column(int index);  // 0..100, or kHolder
+    const BoardColumn& column(int index) const;
+
+    // ---- State (saved per user; see SaveState) ----
+    int ldocc = 0;
+    int nv = 0;
+    int SelEnd = 0;
+    bool OneCell = true;
+    bool SelAdd = false;
+    bool periodView = true;     // setting Hrono
+    bool mainTimetable = true;  // setting Osn
+    bool AssignMode = true;
+    bool ModeChosen = false;
+    int vkd = 6, vkv = 1, vkg = 6;
+    int UrVid = 4, UrCur = 1;
+    bool UrVer = false, InfVid = true, InfNag = true;
+    int NagrOsnView = 0, NagrTekView = 0;
+    bool NagrOsnView2 = false;
+    int SprVerShown = 0;
+    QDateTime LastActivated, ActivatedAt;
+    int ColsCreated = kDesignedColumns;
+    int LinesCreated = 0;
+    bool SkipComboClick = false;
+    bool SkipVertChange = false;
+    bool KeyScroll = false;
+    BoardLayout layout;
+
+    // The horizontal bar Полоса and its guard, the vertical bar Верт.
+    int PolosaPos = -1;
+    int barMax = 0, barValue = 0, barLarge = 6;
+    int vertMin = 1, vertMax = 5, vertValue = 1;
+    std::array<int, kMaxRows> rowNumbers{};  // Метка3 captions
+
+    // ---- What the board needs from outside (each may be replaced; tests do) ----
+    // The objects of a kind, in the board's order.
+    std::function<QList<BoardObject>(int kind)> objectSource;
+    // Fills one column's cells from the database. Until the lessons are filled, the column is left empty.
+    std::function<void(BoardModel&, int column)> columnFiller;
+    // The recommended-hours hint of an object shown in a head (DayHint).
+    std::function<void(BoardModel&, int index, qint32 id, int kind)> dayHint;
+    // The day-off and holiday mark of a head (HolidayMark).
+    std::function<void(BoardModel&, int index)> holidayMark;
+    // The week number of a date in the shown timetable.
+    std::function<int(const QDate&, bool mainTimetable)> weekOf;
+    // Panel 1 of the main window's status bar.
+    std::function<void(const QString&)> status;
+    // The present moment, to the second (the activation guard).
+    std::function<QDateTime()> clock;
+    // Called after the cells or columns changed, so that a window repaints.
+    std::function<void()> changed;
+
+    // ---- Operations ----
+    void AddColumn(int c);
+    void CreateLines(int kolPgr);
+    void Cm1_Fill(int index, int kind);
+    void Cm1_Click(int index);
+    // Positions a list as the user would: a change of the selected entry raises its click.
+    void SelectEntry(int index, int entry);
+    void FillColumn(int c);
+    void All_Ref();
+    void SelectCells(int from, int to);
+    int MarkedCells() const;
+
+    void ShowDay(bool datesOnly);
+    void Hrono();
+    void Полоса_Change(int value);
+    void Верт_Change(int value);
+    void Вид_Click(int index);
+    void День_Change(int k, const QDate& shown);
+    // The six view switches of the tool bar (keyRas, keyCur, keyHrono, keyDay, keyR1, keyR2); false for
+    // any other key.
+    bool ViewKey(const QString& key, const QDate& workingDate);
+    void УстановитьПГА(int tip);
+
+    // Reads the stored state as creation does (steps 7 to 22 of the load): view options with their clamps,
+    // columns and lines created, cursor, views, date, kind and position. `badExit` keeps one week of six.
+    struct Stored {
+        QDate date;
+        int kind = 0;
+        int listIndex = 0;
+        bool osnStored = true;  // the key Osn holds a text
+    };
+    Stored LoadState(bool badExit);
+    // Sets the view up from the stored date, kind and position (creation step 24).
+    void SetUpView(const Stored& stored);
+    // A list window asked for a board while three were open: the active board takes the stored rows,
+    // cursor, view, timetable, object and date, as a new board would.
+    Stored Reposition();
+    // Writes the state to the per-user settings (deactivation step 2, without the window state).
+    void SaveState() const;
+
+    // The rows of a lesson row that the per-cell data can hold; the view options keep UrVid at 10 or less.
+    int kolPgr() const;
+
+protected:
+    void weekLabel(int index);
+    void kindLetter(int index);
+    void notifyChanged();
+
+private:
+    std::vector<BoardCell> cells_;
+    std::vector<BoardColumn> columns_;
+    BoardColumn holder_;
+};
+
+// The kind letter of an object kind ("П", "Г", "А"); empty for any other kind.
+QString KindLetter(int kind);
+// The caption of a board: "Планшет занятий " + number, then ", " and the project text when there is one.
+QString BoardCaption(int number, const QString* projectText);
+
+}  // namespace board

@@ -1,0 +1,631 @@
+#include "board/frmDocument.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "board/boardgrid.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "shell/frmMain.h"
+
+using namespace board;
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+const QString kTag = QStringLiteral("frmDocument");
+
+template <typename F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// Every board alive, in creation order.
+QList<QPointer<frmDocument>>& boards() {
+    static QList<QPointer<frmDocument>> list;
+    return list;
+}
+
+QRect twips(double left, double top, double width, double height) {
+    return QRect(Px(left), Px(top), std::max(0, Px(width)), std::max(0, Px(height)));
+}
+
+// The workload list's captions; the panel that fills the list owns what its rows say.
+const char* const kWorkloadCaptions[] = {"Сортировка", "Преподаватель", "Группа",      "П/г",          "Дисциплина",
+                                         "План, час.", "Факт, час.",    "Всего, час.", "Остаток, час."};
+const char* const kWorkloadTail[] = {"Аудитория",
+                                     "Свободных",
+                                     "Окончание",
+                                     "Занятые п/г в тек.паре",
+                                     "Код нагрузки",
+                                     "Код типа ауд.",
+                                     "Код связанной нагрузки",
+                                     "Тип занятия"};
+
+struct ViewButton {
+    const char* key;
+    const char* tip;
+};
+const ViewButton kModeButtons[] = {{"keyR1", "Режим назначения"},        {"keyR2", "Режим замены"},
+                                   {"keyHrono", "Расписание на период"}, {"keyDay", "Расписание на день"},
+                                   {"keyRas", "Основное расписание"},    {"keyCur", "Текущее расписание"}};
+const char* const kViewTips[] = {"Меньше секций",
+                                 "Больше секций",
+                                 "Спрятать/показать информационную панель",
+                                 "Спрятать/показать лист нагрузки",
+                                 "Масштаб ячеек",
+                                 "Уменьшить секцию",
+                                 "Увеличить секцию",
+                                 "Уменьшить количество секций",
+                                 "Увеличить количество секций"};
+const char* const kViewGlyphs[] = {"◂", "▸", "i", "≡", "▭", "−", "+", "⇡", "⇣"};
+
+}  // namespace
+
+frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
+    setTag(kTag);
+    setAttribute(Qt::WA_DeleteOnClose);
+    boards().append(this);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    for (const ViewButton& b : kModeButtons) {
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setCheckable(true);
+        a->setToolTip(QString::fromUtf8(b.tip));
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
+        keys_ << a;
+    }
+    Frame2 = new QFrame(this);
+    Frame2->setFrameShape(QFrame::HLine);
+
+    Рамка4 = new QWidget(this);
+    Рамка4->setObjectName(QStringLiteral("Рамка4"));
+    holderHead = new QLabel(Рамка4);
+    holderHead->setAlignment(Qt::AlignCenter);
+    holderHead->setGeometry(twips(0, 15, 375, 315));
+    holderList = new QComboBox(Рамка4);
+    holderList->setObjectName(QStringLiteral("Cm1_1000"));
+    holderList->setGeometry(twips(360, 20, 3825, 315));
+    holderDate = new DayPicker(Рамка4);
+    holderDate->setObjectName(QStringLiteral("День_1000"));
+    holderDate->setGeometry(twips(360, 15, 1900, 315));
+    Рамка4->setGeometry(twips(9000, 90, 4300, 420));
+    connect(holderList, &QComboBox::activated, this, [this](int index) {
+        if (syncing_) return;
+        model.SelectEntry(kHolder, index);
+        syncControls();
+    });
+    connect(holderDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (syncing_) return;
+        model.День_Change(kHolder, d);
+        syncControls();
+    });
+
+    grid = new BoardGrid(model, this);
+    grid->selectionChanged = [this] { placeStrip(); };
+    grid->headClicked = [this](int c) { editHead(c); };
+    // The main window's Действия menu as the cells' context menu.
+    grid->contextMenu = [](const QPoint& at) {
+        step([&] {
+            frmMain* main = frmMain::instance();
+            QAction* dey = main ? main->menuItem(QStringLiteral("mnuDey")) : nullptr;
+            if (dey && dey->menu()) dey->menu()->popup(at);
+        });
+    };
+    columnDate = new DayPicker(grid);
+    columnDate->hide();
+    columnList = new QComboBox(grid);
+    columnList->hide();
+    connect(columnDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        const int c = columnDate->property("column").toInt();
+        if (syncing_ || c < 0 || c >= model.vkd) return;
+        model.День_Change(c, d);
+        syncControls();
+        syncing_ = true;
+        columnDate->setDate(model.column(c).date);
+        syncing_ = false;
+    });
+    connect(columnDate, &QDateEdit::editingFinished, columnDate, &QWidget::hide);
+    connect(columnList, &QComboBox::activated, this, [this](int index) {
+        const int c = columnList->property("column").toInt();
+        columnList->hide();
+        if (c < 0 || c >= model.vkd) return;
+        model.SelectEntry(c, index);
+        syncControls();
+    });
+
+    Полоса = new QScrollBar(Qt::Horizontal, this);
+    Полоса->setObjectName(QStringLiteral("Полоса"));
+    Полоса->setSingleStep(1);
+    // A drag of the thumb shifts once, when it is let go.
+    Полоса->setTracking(false);
+    connect(Полоса, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        model.Полоса_Change(v);
+        syncControls();
+    });
+    Верт = new QScrollBar(Qt::Vertical, this);
+    Верт->setObjectName(QStringLiteral("Верт"));
+    connect(Верт, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        model.Верт_Change(v);
+        syncControls();
+    });
+    for (int i = 0; i < 9; ++i) {
+        Вид[static_cast<size_t>(i)] = new QToolButton(this);
+        Вид[static_cast<size_t>(i)]->setText(QString::fromUtf8(kViewGlyphs[i]));
+        Вид[static_cast<size_t>(i)]->setToolTip(QString::fromUtf8(kViewTips[i]));
+        connect(Вид[static_cast<size_t>(i)], &QToolButton::clicked, this, [this, i] { Вид_Click(i); });
+    }
+    Frame5 = new QFrame(this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Frame5->setFrameShape(QFrame::StyledPanel);
+    Нагрузка = new QTreeWidget(this);
+    Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
+    Нагрузка->setRootIsDecorated(false);
+
+    model.status = [](const QString& text) { SetStatusText(text); };
+    model.changed = [this] {
+        if (grid) grid->update();
+    };
+    model.clock = [] {
+        if (clock) return clock();
+        const QDateTime now = QDateTime::currentDateTime();
+        return now.addMSecs(-now.time().msec());
+    };
+    resize(Px(12000), Px(8000));
+    Form_Load();
+}
+
+frmDocument::~frmDocument() {
+    boards().removeAll(this);
+    boards().removeAll(nullptr);
+}
+
+QSize frmDocument::sizeHint() const { return QSize(Px(12000), Px(8000)); }
+
+QString frmDocument::Метка1(int index) const { return model.cell(index).caption; }
+
+QMdiSubWindow* frmDocument::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool frmDocument::isActiveBoard() const {
+    frmMain* main = frmMain::instance();
+    if (!main) return true;
+    ChildWindow* active = main->ActiveChild();
+    if (!active || active->tag() != kTag) return false;
+    QMdiSubWindow* sub = main->MDIArea->currentSubWindow();
+    return !(sub && sub->isMinimized());
+}
+
+// ---- Creation ----
+
+void frmDocument::Form_Load() {
+    ++loads;
+    model.LastActivated = model.ActivatedAt = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    step([&] {
+        const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
+        ShowTipZ = vb::Val(QStringLiteral("0") + settings::GetSetting(kUser, QStringLiteral("tipZ"), def)) != 0;
+    });
+    // The lowest number that no other open board bears.
+    step([&] {
+        QList<int> taken;
+        if (frmMain* main = frmMain::instance()) {
+            for (QMdiSubWindow* sub : main->LoadedWindows()) {
+                auto* c = qobject_cast<ChildWindow*>(sub->widget());
+                auto* d = qobject_cast<frmDocument*>(c);
+                if (d && d->unloaded_) continue;  // closed, waiting to be deleted
+                if (c && c != this && c->windowTitle().startsWith(QStringLiteral("Планшет"))) taken << c->ldocc();
+            }
+        }
+        for (const QPointer<frmDocument>& b : boards())
+            if (b && b != this && !b->unloaded_ && b->windowTitle().startsWith(QStringLiteral("Планшет")))
+                taken << b->ldocc();
+        int number = 1;
+        while (number < 3 && taken.contains(number)) ++number;
+        model.ldocc = number;
+    });
+    step([&] {
+        std::optional<QString> project;
+        if (rsRasp && !rsRasp->Eof()) {
+            project = QString();
+            step([&] {
+                const QVariant veros = rsRasp->value(QStringLiteral("VEROS"));
+                const QVariant v = GetFieldValue(
+                    QStringLiteral("SELECT (\"№\" & idr & \", \" & dat1 & \"-\" & dat2 & \", \" & memo) as s FROM "
+                                   "SPRASP WHERE ((SPRASP.IDR)=?);"),
+                    QStringLiteral("s"), {veros.isNull() ? QVariant(0) : veros});
+                if (!v.isNull()) project = v.toString();
+            });
+        }
+        setWindowTitle(BoardCaption(model.ldocc, project ? &*project : nullptr));
+    });
+    const BoardModel::Stored stored = model.LoadState(BadExit != 0);
+    Рамка4->move(Px(9000), Рамка4->y());
+    step([&] { model.SetUpView(stored); });
+    // The workload list's columns.
+    step([&] {
+        QStringList captions;
+        for (const char* c : kWorkloadCaptions) captions << QString::fromUtf8(c);
+        for (int i = 0; i <= 20; ++i) captions << QString::number(i);
+        for (size_t i = 0; i < std::size(kWorkloadTail) - (ShowTipZ ? 0 : 1); ++i)
+            captions << QString::fromUtf8(kWorkloadTail[i]);
+        Нагрузка->setHeaderLabels(captions);
+    });
+    // The very first board of a user: the main timetable in the period view.
+    if (!stored.osnStored) {
+        Toolbar1_ButtonClick(QStringLiteral("keyRas"));
+        Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    }
+    syncControls();
+}
+
+// ---- Activation ----
+
+void frmDocument::Form_Activate() {
+    model.ActivatedAt = model.clock();
+    if (model.LastActivated.secsTo(model.ActivatedAt) < 1) return;
+    model.LastActivated = model.clock();
+    if (!isActiveBoard()) return;
+    ++activations;
+    QDate date = model.column(kHolder).date;
+    if (KolDoc >= 3 && DocPos) {
+        DocPos = false;
+        step([&] { date = model.Reposition().date; });
+    } else {
+        step([&] {
+            bool storedOsn = true;
+            const QString text = settings::GetSetting(kUser, QStringLiteral("Osn"), QStringLiteral("1")).trimmed();
+            if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+                storedOsn = false;
+            else if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
+                storedOsn = vb::Val(text) != 0;
+            if (storedOsn == model.mainTimetable) {
+                const QDate d =
+                    QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(),
+                                      QStringLiteral("dd.MM.yyyy"));
+                date = d.isValid() ? d : QDate::currentDate();
+            }
+        });
+    }
+    if (model.SprVerShown != SprVer) {
+        for (int i = 0; i < kMaxColumns; ++i) model.column(i).kindTag.clear();
+        model.column(kHolder).kindTag.clear();
+        Form_Load();
+        Form_Resize();
+        model.SprVerShown = SprVer;
+        // The reload ran creation again, which resets the guard; this activation stays the one handled.
+        model.LastActivated = model.ActivatedAt;
+    }
+    step([&] {
+        model.column(kHolder).date = date;
+        model.column(0).date = date;
+        model.День_Change(model.periodView ? 0 : kHolder, date);
+    });
+    step([&] { grid->setFocus(); });
+    Form_Resize();
+    SyncModes();
+    syncControls();
+}
+
+void frmDocument::Form_Deactivate() {
+    model.SaveState();
+    step([&] {
+        frmMain* main = frmMain::instance();
+        if (!main) return;
+        QMdiSubWindow* sub = main->MDIArea->currentSubWindow();
+        const int state = !sub ? 0 : sub->isMinimized() ? 1 : sub->isMaximized() ? 2 : 0;
+        settings::SaveSetting(kUser, QStringLiteral("DocSverRazv"), QString::number(state));
+    });
+}
+
+void frmDocument::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    Form_Deactivate();
+    KolDoc = std::max(0, KolDoc - 1);
+}
+
+void frmDocument::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void frmDocument::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (connected_) return;
+    if (QMdiSubWindow* sub = subWindow()) {
+        if (QMdiArea* area = sub->mdiArea()) {
+            connected_ = true;
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (!w) return;
+                if (w == subWindow()) {
+                    active_ = true;
+                    Form_Activate();
+                } else if (active_) {
+                    active_ = false;
+                    Form_Deactivate();
+                }
+            });
+            if (area->currentSubWindow() == sub) {
+                active_ = true;
+                Form_Activate();
+            }
+        }
+    }
+}
+
+// ---- Layout ----
+
+void frmDocument::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmDocument::Form_Resize() {
+    if (frmMain* main = frmMain::instance()) {
+        ChildWindow* active = main->ActiveChild();
+        if (active && (active->tag() != kTag || active->windowTitle() != windowTitle())) return;
+        if (QMdiSubWindow* sub = subWindow(); sub && sub->isMinimized()) return;
+    }
+    const double W = width() * double(kTwipsPerPixel);
+    const double H = height() * double(kTwipsPerPixel);
+    step([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
+    step([&] { Toolbar1->setGeometry(twips(0, 0, std::min(W, 9000.0), 600)); });
+    LayoutInput in;
+    in.W = W;
+    in.H = H;
+    in.vkg = model.vkg;
+    in.vkv = model.vkv;
+    in.UrVid = model.UrVid;
+    in.UrVer = model.UrVer;
+    in.InfVid = model.InfVid;
+    in.InfNag = model.InfNag;
+    in.KolPgr = model.kolPgr();
+    in.KolUr = KolUr;
+    in.NulUr = NulUr;
+    in.tipZ = ShowTipZ;
+    const BoardLayout l = ComputeLayout(in);
+    model.layout = l;
+    if (model.vkv != l.vkv) {
+        model.vkv = l.vkv;
+        model.vkd = model.vkv * model.vkg;
+    }
+    if (model.nv > model.vkd * 100 - 1) {
+        model.nv = 0;
+        model.SelEnd = model.nv;
+    }
+    if (KolUr < 4) KolUr = 4;
+    grid->setGeometry(twips(0, 720, W - 255, l.vkv * l.BandH));
+    Нагрузка->hide();
+    if (l.listFits) {
+        Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight));
+        for (int n = 0; n < l.listColumns.size() && n < Нагрузка->columnCount(); ++n) {
+            Нагрузка->setColumnWidth(n, Px(l.listColumns[n]));
+            Нагрузка->setColumnHidden(n, l.listColumns[n] == 0);
+        }
+        Нагрузка->setVisible(l.listVisible);
+    }
+    Полоса->setGeometry(twips(0, l.barTop, l.barWidth, 255));
+    for (int i = 0; i < 9; ++i) Вид[static_cast<size_t>(i)]->setGeometry(twips(W - 2270 + 255 * i, l.barTop, 255, 255));
+    Frame5->setVisible(l.panelVisible);
+    if (l.panelVisible) Frame5->setGeometry(twips(30, l.panelTop, 11895, 850));
+    model.SelectCells(model.nv, model.SelEnd);
+    placeStrip();
+    grid->update();
+}
+
+// The lesson numbers and the vertical bar beside the band of the cursor's column.
+void frmDocument::placeStrip() {
+    const BoardLayout& l = model.layout;
+    const double W = width() * double(kTwipsPerPixel);
+    const double top0 = 720 + grid->stripBand() * l.BandH;
+    syncing_ = true;
+    Верт->setGeometry(twips(W - 255, top0 + 360, 255, model.UrVid * l.rowStep));
+    Верт->setRange(model.vertMin, std::max(model.vertMin, KolUr + 1 - model.UrVid));
+    Верт->setValue(model.UrCur);
+    Верт->setEnabled(Верт->maximum() != Верт->minimum());
+    syncing_ = false;
+    grid->update();
+}
+
+// ---- Column heads ----
+
+void frmDocument::setUpPicker(DayPicker* picker) {
+    if (model.mainTimetable) {
+        picker->setDisplayFormat(QStringLiteral("dddd"));
+        picker->setCalendarPopup(false);
+        picker->setDateRange(CycleFirst(), CycleLast(KolNed));
+    } else {
+        picker->setDisplayFormat(QStringLiteral("ddd dd MMMM yyyy"));
+        picker->setCalendarPopup(true);
+        picker->clearMinimumDate();
+        picker->clearMaximumDate();
+    }
+}
+
+// The date of a column (period view) or its object (day view), picked in place over the column's head.
+void frmDocument::editHead(int c) {
+    const QRect f = grid->frameRect(c);
+    const QRect box(f.left() + Px(405), f.top(), std::max(Px(1500), Px(model.layout.ColW - 410)), Px(315));
+    syncing_ = true;
+    if (model.periodView) {
+        columnList->hide();
+        columnDate->setProperty("column", c);
+        setUpPicker(columnDate);
+        columnDate->setDate(model.column(c).date);
+        columnDate->setGeometry(box);
+        columnDate->show();
+        columnDate->setFocus();
+    } else {
+        columnDate->hide();
+        columnList->setProperty("column", c);
+        columnList->clear();
+        for (const BoardObject& o : model.column(c).objects) columnList->addItem(o.shown, o.id);
+        columnList->setCurrentIndex(model.column(c).listIndex);
+        columnList->setGeometry(box);
+        columnList->show();
+        if (columnList->isVisible()) columnList->showPopup();
+    }
+    syncing_ = false;
+}
+
+// ---- Controls from the model ----
+
+void frmDocument::syncControls() {
+    syncing_ = true;
+    step([&] {
+        const BoardColumn& h = model.column(kHolder);
+        holderHead->setText(h.headCaption);
+        holderHead->setToolTip(h.headToolTip);
+        holderList->clear();
+        for (const BoardObject& o : h.objects) holderList->addItem(o.shown, o.id);
+        holderList->setCurrentIndex(h.listIndex);
+        holderList->setVisible(model.periodView);
+        holderDate->setVisible(!model.periodView);
+        setUpPicker(holderDate);
+        if (h.date.isValid()) holderDate->setDate(h.date);
+    });
+    Полоса->setRange(0, std::max(0, model.barMax));
+    Полоса->setPageStep(std::max(1, model.barLarge));
+    Полоса->setValue(model.barValue);
+    syncing_ = false;
+    placeStrip();
+}
+
+void frmDocument::SyncModes() {
+    auto check = [&](const char* key, bool on) {
+        for (QAction* a : keys_)
+            if (a->objectName() == QLatin1String(key)) a->setChecked(on);
+    };
+    check("keyRas", model.mainTimetable);
+    check("keyCur", !model.mainTimetable);
+    check("keyHrono", model.periodView);
+    check("keyDay", !model.periodView);
+    check("keyR1", model.AssignMode);
+    check("keyR2", !model.AssignMode);
+    step([&] {
+        frmMain* main = frmMain::instance();
+        if (!main || main->ActiveChild() != this) return;
+        frmMain::BoardMenuState s;
+        s.current = !model.mainTimetable;
+        s.day = !model.periodView;
+        s.replaceMode = !model.AssignMode;
+        s.workloadFilter = model.mainTimetable ? model.NagrOsnView : model.NagrTekView;
+        s.unassignedOnly = model.NagrOsnView2;
+        main->SetBoardMenuState(s);
+    });
+}
+
+// ---- Commands ----
+
+void frmDocument::Toolbar1_ButtonClick(const QString& key) {
+    WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
+    QDate working = QDate::currentDate();
+    step([&] {
+        if (rsRasp && !rsRasp->Eof()) {
+            const QVariant v = rsRasp->value(QStringLiteral("DATR"));
+            if (!v.isNull()) working = v.toDateTime().date();
+        }
+    });
+    if (!model.ViewKey(key, working)) return;
+    SyncModes();
+    syncControls();
+    step([&] { grid->setFocus(); });
+}
+
+void frmDocument::Вид_Click(int index) {
+    model.Вид_Click(index);
+    Form_Resize();
+    syncControls();
+}
+
+void frmDocument::УстановитьПГА(int tip) {
+    model.УстановитьПГА(tip);
+    syncControls();
+}
+
+void frmDocument::All_Ref() {
+    model.All_Ref();
+    grid->update();
+}
+
+void frmDocument::Ref() {
+    Form_Deactivate();
+    for (int i = 0; i <= model.vkd && i < kMaxColumns; ++i) model.column(i).kindTag.clear();
+    Form_Load();
+    Form_Resize();
+    model.SprVerShown = SprVer;
+}
+
+// ---- Date picker ----
+
+void board::DayPicker::stepBy(int steps) {
+    QDate d = date().addDays(steps);
+    if (d < minimumDate()) d = minimumDate();
+    if (d > maximumDate()) d = maximumDate();
+    setDate(d);
+}
+
+QAbstractSpinBox::StepEnabled board::DayPicker::stepEnabled() const {
+    StepEnabled e = StepNone;
+    if (date() > minimumDate()) e |= StepDownEnabled;
+    if (date() < maximumDate()) e |= StepUpEnabled;
+    return e;
+}
+
+// ---- Registration ----
+
+namespace board {
+
+void InstallBoard() {
+    RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new frmDocument; });
+}
+
+void RebuildBoardsAfterSettings() {
+    QList<QPointer<frmDocument>> open;
+    if (frmMain* main = frmMain::instance()) {
+        for (QMdiSubWindow* sub : main->LoadedWindows())
+            if (auto* b = qobject_cast<frmDocument*>(sub->widget())) open << b;
+    } else {
+        open = boards();
+    }
+    for (const QPointer<frmDocument>& b : open) {
+        if (!b) continue;
+        if (KolDoc >= 2) {
+            if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()))
+                sub->close();
+            else
+                b->close();
+            continue;
+        }
+        b->Form_Deactivate();
+        b->Form_Load();
+        b->Form_Activate();
+        b->Form_Resize();
+    }
+}
+
+}  // namespace board

@@ -1,0 +1,119 @@
+#pragma once
+// The timetable board window: the tool bar of view switches, the top bar with the board's object or date,
+// the painted grid of columns and cells, the two scroll bars, the view buttons, the information panel and
+// the workload list. Everything the board shows lives in `model`; the window lays it out, paints it and
+// turns the user's actions into the model's operations.
+#include <QDateEdit>
+#include <QDateTime>
+#include <array>
+#include <functional>
+
+#include "board/boardmodel.h"
+#include "shell/childwindow.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMdiSubWindow;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace board {
+class BoardGrid;
+}
+
+namespace board {
+// The board's date picker: its arrows step whole days and stop at the picker's limits, whatever part of the
+// date the format shows.
+class DayPicker : public QDateEdit {
+    Q_OBJECT
+public:
+    using QDateEdit::QDateEdit;
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};
+}  // namespace board
+
+class frmDocument : public ChildWindow {
+    Q_OBJECT
+public:
+    frmDocument();
+    ~frmDocument() override;
+
+    board::BoardModel model;
+
+    // The four moments of a board's life; the settings dialog and the refresh call them by name.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_Unload();
+    void Form_Resize();
+    void SyncModes();
+
+    void Ref() override;
+    void All_Ref() override;
+    void Toolbar1_ButtonClick(const QString& key) override;
+    void УстановитьПГА(int tip) override;
+    int ldocc() const override { return model.ldocc; }
+    int nv() const override { return model.nv; }
+    QString Метка1(int index) const override;
+    // The designed size, which the main window's frame takes for a new board.
+    QSize sizeHint() const override;
+
+    // The view buttons by index 0..8, as a click does.
+    void Вид_Click(int index);
+
+    // How many full loads (creation or reload) and handled activations this window has run.
+    int loads = 0;
+    int activations = 0;
+
+    // The clock of the one-second activation guard; tests replace it.
+    static inline std::function<QDateTime()> clock;
+
+    // Controls.
+    QToolBar* Toolbar1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QWidget* Рамка4 = nullptr;
+    QLabel* holderHead = nullptr;            // Метка2(1000)
+    QComboBox* holderList = nullptr;         // Cm1(1000)
+    board::DayPicker* holderDate = nullptr;  // День(1000)
+    board::DayPicker* columnDate = nullptr;  // a column's День while the user picks its date
+    QComboBox* columnList = nullptr;         // a column's Cm1 while the user picks its object
+    board::BoardGrid* grid = nullptr;        // the columns and their cells
+    QScrollBar* Полоса = nullptr;
+    QScrollBar* Верт = nullptr;
+    std::array<QToolButton*, 9> Вид{};
+    QFrame* Frame5 = nullptr;
+    QTreeWidget* Нагрузка = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void syncControls();
+    void setUpPicker(board::DayPicker* picker);
+    void editHead(int column);
+    void placeStrip();
+    QMdiSubWindow* subWindow() const;
+    bool isActiveBoard() const;
+    bool syncing_ = false;
+    bool unloaded_ = false;
+    bool connected_ = false;
+    bool active_ = false;
+    QList<QAction*> keys_;
+};
+
+namespace board {
+// Registers the board under "frmDocument" so that the main window's factory creates it.
+void InstallBoard();
+// After the settings changed: every board but one is closed, and the one left is built again through its
+// load, activation and layout.
+void RebuildBoardsAfterSettings();
+}  // namespace board

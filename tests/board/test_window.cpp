@@ -1,0 +1,389 @@
+// The board window inside the main window: creation from the stored state, numbers of open boards, the
+// full reload after reference changes, the fall-back after a crash, and the settings dialog's rebuild.
+#include <gtest/gtest.h>
+#include "testutil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "board/boardgrid.h"
+#include "board/frmDocument.h"
+#include "data/globals.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "schemadb.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "testutil.h"
+
+using namespace board;
+
+namespace {
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString setting(const char* key) { return settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(key)); }
+void store(const char* key, const QString& value) {
+    settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), value);
+}
+
+class BoardWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.file("test.db");
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
+        DB = dao::OpenDatabase(path_, true);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        KolNed = 2;
+        KolDn = 6;
+        KolUr = 8;
+        KolPgr = 2;
+        NulUr = false;
+        KolDoc = 0;
+        SprVer = 0;
+        BadExit = 0;
+        DocPos = false;
+        now_ = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+        frmDocument::clock = [this] { return now_; };
+        frmSplash::setDelay(0);
+        InstallBoard();
+        main_ = new frmMain;
+        main_->resize(1280, 900);
+        main_->show();
+    }
+    void TearDown() override {
+        if (main_) {
+            main_->setAttribute(Qt::WA_DeleteOnClose, false);
+            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
+            flushDeletes();
+            delete main_;
+        }
+        flushDeletes();
+        UnregisterChildWindow(QStringLiteral("frmDocument"));
+        frmDocument::clock = nullptr;
+        CloseRs(rsRasp);
+        if (DB) DB->Close();
+        DB.reset();
+        KolDoc = 0;
+        SprVer = 0;
+        BadExit = 0;
+    }
+    void addTeachers(int n) {
+        auto rs = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
+        for (int i = 0; i < n; ++i) {
+            rs->AddNew();
+            rs->setValue("FAMIO", QStringLiteral("Преподаватель %1").arg(i, 2, 10, QLatin1Char('0')));
+            rs->setValue("IDK", 0);
+            rs->setValue("IDA", 0);
+            rs->Update();
+        }
+    }
+    frmDocument* open() {
+        main_->LoadNewDoc();
+        return qobject_cast<frmDocument*>(main_->ActiveChild());
+    }
+    void tick(int seconds = 2) { now_ = now_.addSecs(seconds); }
+    QList<int> numbers() const {
+        QList<int> out;
+        for (QMdiSubWindow* s : main_->MDIArea->subWindowList(QMdiArea::CreationOrder))
+            if (auto* c = qobject_cast<ChildWindow*>(s->widget())) out << c->ldocc();
+        return out;
+    }
+
+    testutil::TempAppDir dir_;
+    QString path_;
+    QDateTime now_;
+    frmMain* main_ = nullptr;
+};
+
+TEST_F(BoardWindow, FirstBoardOfAUserWithEmptySettings) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->windowTitle().startsWith(QStringLiteral("Планшет занятий 1, "))) << b->windowTitle().toStdString();
+    EXPECT_EQ(b->ldocc(), 1);
+    EXPECT_EQ(KolDoc, 1);
+    EXPECT_EQ(b->model.vkd, 6);
+    EXPECT_EQ(b->model.vkv, 1);
+    EXPECT_EQ(b->model.vkg, 6);
+    EXPECT_EQ(b->model.UrVid, 4);
+    EXPECT_EQ(b->model.UrCur, 1);
+    EXPECT_EQ(b->model.nv, 0);
+    EXPECT_TRUE(b->model.mainTimetable);
+    EXPECT_TRUE(b->model.periodView);
+    EXPECT_EQ(setting("Osn"), QStringLiteral("True"));
+    // The period lies inside the reference cycle.
+    EXPECT_GE(b->model.column(0).date, QDate(1999, 9, 6));
+    EXPECT_LE(b->model.column(5).date, QDate(1999, 9, 19));
+    EXPECT_TRUE(main_->menuItem(QStringLiteral("mnuViewRas"))->isChecked());
+    EXPECT_TRUE(main_->menuItem(QStringLiteral("mnuViewHrono"))->isChecked());
+    EXPECT_GT(b->grid->width(), 400) << b->width() << "x" << b->height() << " sub " << b->parentWidget()->width() << "x"
+                                     << b->parentWidget()->height() << " minimized " << b->parentWidget()->isMinimized()
+                                     << " state " << int(b->parentWidget()->windowState());
+}
+
+TEST_F(BoardWindow, ANewBoardTakesTheFirstFreeNumber) {
+    open();
+    frmDocument* second = open();
+    open();
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(KolDoc, 3);
+    second->parentWidget()->close();
+    flushDeletes();
+    EXPECT_EQ(KolDoc, 2);
+    tick();
+    frmDocument* again = open();
+    EXPECT_EQ(again->ldocc(), 2);
+    EXPECT_TRUE(again->windowTitle().startsWith(QStringLiteral("Планшет занятий 2")));
+}
+
+TEST_F(BoardWindow, ReferenceChangeReloadsOnceAtTheNextActivation) {
+    frmDocument* a = open();
+    tick();
+    frmDocument* b = open();
+    const int loadsA = a->loads;
+    SprVer = 5;
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    EXPECT_EQ(a->loads, loadsA + 1);
+    EXPECT_EQ(a->model.SprVerShown, 5);
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    EXPECT_EQ(a->loads, loadsA + 1);
+}
+
+TEST_F(BoardWindow, ActivationsWithinOneSecondAreHandledOnce) {
+    frmDocument* b = open();
+    const int handled = b->activations;
+    b->Form_Activate();
+    EXPECT_EQ(b->activations, handled);
+    tick(1);
+    b->Form_Activate();
+    EXPECT_EQ(b->activations, handled + 1);
+}
+
+TEST_F(BoardWindow, StoredColumnsAndTheCrashFallBack) {
+    struct Case {
+        int badExit, vkv, vkg, want;
+    } cases[] = {{1, 3, 7, 6}, {0, 2, 7, 14}};
+    for (const Case& c : cases) {
+        store("Osn", QStringLiteral("True"));
+        store("vkv", QString::number(c.vkv));
+        store("vkg", QString::number(c.vkg));
+        BadExit = c.badExit;
+        frmDocument* b = open();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->model.vkd, c.want) << c.vkv << "x" << c.vkg;
+        EXPECT_GE(b->model.ColsCreated, c.want - 1);
+        b->parentWidget()->close();
+        flushDeletes();
+        tick();
+    }
+}
+
+TEST_F(BoardWindow, StoredRowsAndCursorAreClamped) {
+    store("Osn", QStringLiteral("True"));
+    store("UrVid", QStringLiteral("12"));
+    store("UrCur", QStringLiteral("7"));
+    store("NV", QStringLiteral("9999"));
+    frmDocument* b = open();
+    EXPECT_EQ(b->model.UrVid, 8);
+    EXPECT_EQ(b->model.UrCur, 1);
+    EXPECT_EQ(b->model.nv, 0);
+    EXPECT_FALSE(b->Верт->isEnabled());
+}
+
+TEST_F(BoardWindow, DeactivationStoresTheState) {
+    addTeachers(3);
+    frmDocument* a = open();
+    a->Toolbar1_ButtonClick(QStringLiteral("keyCur"));
+    a->Вид_Click(1);
+    tick();
+    open();
+    EXPECT_EQ(setting("Osn"), QStringLiteral("False"));
+    EXPECT_EQ(setting("vkg"), QStringLiteral("7"));
+    EXPECT_EQ(setting("vkd"), QStringLiteral("7"));
+    EXPECT_EQ(setting("Hrono"), QStringLiteral("True"));
+    EXPECT_EQ(setting("NagrOsnView2"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Cur_data"), a->model.column(0).date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+TEST_F(BoardWindow, DayViewListsTheObjects) {
+    addTeachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    EXPECT_FALSE(b->model.periodView);
+    EXPECT_EQ(b->model.column(0).objects.size(), 9);
+    EXPECT_EQ(b->model.column(5).listIndex, 5);
+    EXPECT_EQ(b->Полоса->maximum(), 3);
+    b->Полоса->setValue(2);
+    EXPECT_EQ(b->model.column(0).listIndex, 2);
+    EXPECT_TRUE(main_->menuItem(QStringLiteral("mnuViewDay"))->isChecked());
+}
+
+TEST_F(BoardWindow, SettingsRebuildLeavesOneBoard) {
+    open();
+    tick();
+    open();
+    tick();
+    frmDocument* last = open();
+    const int loads = last->loads;
+    RebuildBoardsAfterSettings();
+    flushDeletes();
+    ASSERT_EQ(main_->MDIArea->subWindowList().size(), 1);
+    EXPECT_EQ(KolDoc, 1);
+    EXPECT_EQ(qobject_cast<frmDocument*>(main_->MDIArea->subWindowList().first()->widget()), last);
+    EXPECT_EQ(last->loads, loads + 1);
+    EXPECT_EQ(last->ldocc(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, RefreshComesBackToTheSamePlace) {
+    addTeachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    b->Полоса->setValue(2);
+    b->model.nv = b->model.SelEnd = 310;
+    b->model.SelectCells(310, 310);
+    const QDate date = b->model.column(kHolder).date;
+    for (int round = 0; round < 2; ++round) {
+        b->Ref();
+        EXPECT_FALSE(b->model.periodView);
+        EXPECT_EQ(b->model.nv, 310);
+        EXPECT_TRUE(b->model.cell(310).CellSel);
+        EXPECT_EQ(b->model.column(0).listIndex, 2);
+        EXPECT_EQ(b->model.column(0).objects.size(), 9);
+        EXPECT_EQ(b->model.column(kHolder).date, date);
+    }
+}
+
+// A journal asks for a board while three are open: the active board moves to the stored lesson.
+TEST_F(BoardWindow, ThreeBoardsOpenTheActiveOneIsRepositioned) {
+    addTeachers(9);
+    open();
+    tick();
+    open();
+    tick();
+    frmDocument* b = open();
+    store("Osn", QStringLiteral("True"));
+    store("Hrono", QStringLiteral("True"));
+    store("Tip", QStringLiteral("0"));
+    store("ListIndex", QStringLiteral("7"));
+    store("UrCur", QStringLiteral("3"));
+    store("NV", QStringLiteral("211"));
+    store("Cur_data", QStringLiteral("14.09.1999"));
+    DocPos = true;
+    tick();
+    main_->LoadNewDoc();  // no fourth board: the active one is activated again
+    b->Form_Activate();
+    EXPECT_FALSE(DocPos);
+    EXPECT_EQ(b->model.column(kHolder).listIndex, 7);
+    EXPECT_EQ(b->model.UrCur, 3);
+    EXPECT_EQ(b->model.nv, 211);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_EQ(b->model.column(0).date, QDate(1999, 9, 14));  // the stored date is the first column's
+}
+
+TEST_F(BoardWindow, KindMenuSwitchesEveryColumn) {
+    addTeachers(2);
+    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
+        rs->AddNew();
+        rs->setValue("NAIM", QString::fromUtf8(name));
+        rs->setValue("IDO", 0);
+        rs->setValue("IDA", 0);
+        rs->Update();
+    }
+    frmDocument* b = open();
+    main_->CallActive([](ChildWindow& c) { c.УстановитьПГА(1); });
+    EXPECT_EQ(b->model.column(kHolder).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(b->model.column(kHolder).objects.size(), 3);
+    EXPECT_EQ(b->holderList->currentText(), QStringLiteral("Б 11"));
+    EXPECT_EQ(b->model.column(4).objectKey(), b->model.column(kHolder).objects[0].id);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, DayPickerStepsWholeDaysInsideTheCycle) {
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    b->holderDate->setDate(QDate(1999, 9, 12));
+    EXPECT_EQ(b->holderDate->displayFormat(), QStringLiteral("dddd"));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 13));
+    EXPECT_EQ(b->model.column(kHolder).headCaption, QStringLiteral("2"));
+    EXPECT_EQ(b->model.column(3).date, QDate(1999, 9, 13));
+    b->holderDate->setDate(QDate(1999, 9, 19));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 19));
+    b->holderDate->setDate(QDate(1999, 9, 6));
+    b->holderDate->stepBy(-1);
+    EXPECT_EQ(b->model.column(kHolder).date, QDate(1999, 9, 6));
+    // The current timetable: real dates, a calendar.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyCur"));
+    EXPECT_TRUE(b->holderDate->calendarPopup());
+    b->holderDate->setDate(QDate(2026, 2, 28));
+    b->holderDate->stepBy(1);
+    EXPECT_EQ(b->model.column(0).date, QDate(2026, 3, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardWindow, AnInactiveBoardIsLaidOutAtItsActivation) {
+    frmDocument* a = open();
+    tick();
+    open();
+    const int colW = a->model.layout.ColW;
+    a->parentWidget()->resize(a->parentWidget()->width() / 2, a->parentWidget()->height());
+    EXPECT_EQ(a->model.layout.ColW, colW);
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    EXPECT_LT(a->model.layout.ColW, colW);
+}
+
+}  // namespace
+
+namespace {
+
+void press(QWidget* w, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), button, button, mods);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST_F(BoardWindow, ClicksSelectCellsRowsAndColumns) {
+    frmDocument* b = open();
+    press(b->grid, b->grid->cellRect(320).center(), Qt::LeftButton);
+    EXPECT_EQ(b->model.nv, 320);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    press(b->grid, b->grid->cellRect(110).center(), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(b->model.MarkedCells(), 2);
+    // A lesson number selects its row across the board; a column's frame the whole column.
+    press(b->grid, QPoint(Px(150), b->grid->cellRect(10).center().y()), Qt::LeftButton);
+    EXPECT_EQ(b->model.MarkedCells(), 6);
+    EXPECT_TRUE(b->model.cell(510).CellSel);
+    const QRect f = b->grid->frameRect(4);
+    press(b->grid, QPoint(f.left() + 1, f.bottom() - 1), Qt::LeftButton);
+    EXPECT_EQ(b->model.nv, 400);
+    EXPECT_EQ(b->model.MarkedCells(), 4);
+    EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 4"));
+}
+
+}  // namespace
