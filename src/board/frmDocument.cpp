@@ -604,28 +604,4 @@ void InstallBoard() {
     RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new frmDocument; });
 }
 
-void RebuildBoardsAfterSettings() {
-    QList<QPointer<frmDocument>> open;
-    if (frmMain* main = frmMain::instance()) {
-        for (QMdiSubWindow* sub : main->LoadedWindows())
-            if (auto* b = qobject_cast<frmDocument*>(sub->widget())) open << b;
-    } else {
-        open = boards();
-    }
-    for (const QPointer<frmDocument>& b : open) {
-        if (!b) continue;
-        if (KolDoc >= 2) {
-            if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()))
-                sub->close();
-            else
-                b->close();
-            continue;
-        }
-        b->Form_Deactivate();
-        b->Form_Load();
-        b->Form_Activate();
-        b->Form_Resize();
-    }
-}
-
 }  // namespace board

@@ -48,11 +48,11 @@ public:
     board::BoardModel model;
 
     // The four moments of a board's life; the settings dialog and the refresh call them by name.
-    void Form_Load();
-    void Form_Activate();
-    void Form_Deactivate();
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
     void Form_Unload();
-    void Form_Resize();
+    void Form_Resize() override;
     void SyncModes();
 
     void Ref() override;
@@ -113,7 +113,4 @@ private:
 namespace board {
 // Registers the board under "frmDocument" so that the main window's factory creates it.
 void InstallBoard();
-// After the settings changed: every board but one is closed, and the one left is built again through its
-// load, activation and layout.
-void RebuildBoardsAfterSettings();
 }  // namespace board

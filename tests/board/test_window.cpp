@@ -239,7 +239,7 @@ TEST_F(BoardWindow, SettingsRebuildLeavesOneBoard) {
     tick();
     frmDocument* last = open();
     const int loads = last->loads;
-    RebuildBoardsAfterSettings();
+    main_->RebuildBoards();  // what OK in Параметры does
     flushDeletes();
     ASSERT_EQ(main_->MDIArea->subWindowList().size(), 1);
     EXPECT_EQ(KolDoc, 1);
