@@ -21,6 +21,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "refbooks/rowcommands.h"
 #include "refbooks/sprmodel.h"
 
 namespace {
@@ -72,6 +73,7 @@ void frmSPRAV::setClock(std::function<QDateTime()> clock) {
 
 void InstallRefbooks() {
     RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new frmSPRAV; });
+    InstallRowCommands();
 }
 
 // ---- Loading ----
