@@ -4,8 +4,8 @@
 #include <QRadioButton>
 
 #include "current/calc.h"
-#include "rowcmd_fixture.h"
 #include "refbooks/rowselection.h"
+#include "rowcmd_fixture.h"
 #include "settings/VibNom.h"
 
 class CopyTest : public RowCmd {
@@ -59,8 +59,9 @@ TEST_F(CopyTest, OneRowGoesOnlyToTheTickedGroupsWithFreshFigures) {
     auto w = open(0);
     const QStringList m = run(*w, {idn}, {"ИС-12", "ИС-13"}, false, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
     ASSERT_EQ(m.size(), 2);
-    EXPECT_EQ(m[0], "Сейчас произойдет копирование выделенных Вами строк нагрузки на учебные группы: ИС-12, ИС-13. "
-                    "После нажатия \"Да\" это будет невозможно отменить. Копировать?");
+    EXPECT_EQ(m[0],
+              "Сейчас произойдет копирование выделенных Вами строк нагрузки на учебные группы: ИС-12, ИС-13. "
+              "После нажатия \"Да\" это будет невозможно отменить. Копировать?");
     EXPECT_EQ(m[1], "Создано строк: 2.");
     EXPECT_EQ(rowsOf(g11), 1);
     EXPECT_EQ(rowsOf(g12), 1);
@@ -174,8 +175,9 @@ TEST_F(CopyTest, LessonTimesOverwriteOrAdd) {
     w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g11));
     const QStringList m = run(*w, {1}, {"ИС-12", "ИС-13"}, false, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
     ASSERT_EQ(m.size(), 2);
-    EXPECT_TRUE(m[0].startsWith("Сейчас произойдет копирование выделенных Вами строк времени занятий на учебные "
-                                "группы: "));
+    EXPECT_TRUE(
+        m[0].startsWith("Сейчас произойдет копирование выделенных Вами строк времени занятий на учебные "
+                        "группы: "));
     EXPECT_EQ(m[1], "Создано строк: 2.");
     EXPECT_EQ(value("SELECT NAIM AS v FROM UR_TIME WHERE IDUR=1 AND IDG=?", {g12}).toString(), "8:30-10:00");
     EXPECT_EQ(value("SELECT NAIM AS v FROM UR_TIME WHERE IDUR=1 AND IDG=?", {g13}).toString(), "8:30-10:00");

@@ -289,3 +289,36 @@ TEST_F(DelRowsTest, AnUnexpectedErrorUndoesTheRowAndEndsTheRun) {
     EXPECT_EQ(count("SELECT * FROM UR_TIME"), 1);
     EXPECT_EQ(StatusText(), "Удалено строк: 0");
 }
+
+// The window's Delete key, its tool bar and Ctrl+Delete reach the commands once the reference books are
+// installed.
+TEST_F(DelRowsTest, TheWindowsKeysReachTheCommandsAfterInstalling) {
+    frmSPRAV::hooks() = {};
+    InstallRefbooks();
+    const int a = group("А-1"), b = group("Б-1");
+    auto w = open(2);
+    select(*w, w->Спр, {a});
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        w->ListKeyDown(46, 0, 0);
+        EXPECT_EQ(s.messages(), QStringList{"Удалить выделенную строку?"});
+    }
+    EXPECT_EQ(count("SELECT * FROM SPGRUP WHERE IDG=?", {a}), 0);
+    select(*w, w->Спр, {b});
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        w->Toolbar1_ButtonClick("keyDel");
+    }
+    EXPECT_EQ(count("SELECT * FROM SPGRUP"), 0);
+
+    const int idp = teacher("Смирнова А.А.");
+    workloadAt(120, {idp, group("В-1"), idd, idt});
+    workloadAt(121, {idp, group("Г-1"), idd, idt});
+    auto load = open(0);
+    select(*load, load->Спр, {120, 121});
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        load->ListKeyDown(46, 2, 0);
+    }
+    EXPECT_EQ(idnn(121), 120);
+}

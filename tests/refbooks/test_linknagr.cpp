@@ -106,8 +106,9 @@ TEST_F(LinkTest, AClassroomTooSmallAsksWithNoAsDefault) {
     workloadAt(121, b);
     const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbNo)});
     ASSERT_EQ(m.size(), 2);
-    EXPECT_EQ(m[1], "Общее количество человек для связываемых нагрузок (45 чел.) больше, чем вместимость выбранной "
-                    "аудитории (30 чел.). Связать выделенные нагрузки? \"Да\" - связать, \"Нет\" - отменить.");
+    EXPECT_EQ(m[1],
+              "Общее количество человек для связываемых нагрузок (45 чел.) больше, чем вместимость выбранной "
+              "аудитории (30 чел.). Связать выделенные нагрузки? \"Да\" - связать, \"Нет\" - отменить.");
     EXPECT_EQ(asked[1].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);  // MsgDefBtn is 0 here
     EXPECT_EQ(idnn(120), 0);
     EXPECT_EQ(StatusText(), "Операция отменена.");
@@ -119,8 +120,9 @@ TEST_F(LinkTest, PlacedLessonsWarnBeforeTheChecks) {
     lesson(121, 1, false, idp, g2);
     const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbNo)});
     ASSERT_EQ(m.size(), 2);
-    EXPECT_TRUE(m[1].startsWith("По выделенным нагрузкам имеются назначенные учебные занятия (см. Журнал занятий). "
-                                "Связывание нагрузок может привести"));
+    EXPECT_TRUE(
+        m[1].startsWith("По выделенным нагрузкам имеются назначенные учебные занятия (см. Журнал занятий). "
+                        "Связывание нагрузок может привести"));
     EXPECT_EQ(idnn(120), 0);
 }
 
@@ -147,8 +149,9 @@ TEST_F(LinkTest, ADatabaseErrorWritesNothingAndIsReported) {
     workloadAt(121, row(g2));
     workloadAt(57, row(g3, 57));
     workloadAt(58, row(g1, 57));
-    refuse("CREATE TRIGGER no_link BEFORE UPDATE OF IDNN ON SPNAGR WHEN NEW.IDN = 121 BEGIN "
-           "SELECT RAISE(ABORT, 'заблокировано'); END;");
+    refuse(
+        "CREATE TRIGGER no_link BEFORE UPDATE OF IDNN ON SPNAGR WHEN NEW.IDN = 121 BEGIN "
+        "SELECT RAISE(ABORT, 'заблокировано'); END;");
     const QStringList m = run({120, 121, 57}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
     ASSERT_EQ(m.size(), 2);
     EXPECT_TRUE(m[1].startsWith("Произошла ошибка базы данных: ")) << m[1].toStdString();
