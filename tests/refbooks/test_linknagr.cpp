@@ -167,3 +167,31 @@ TEST_F(LinkTest, OnlyTheWorkloadWindowLinks) {
     LinkNagr(*groups, groups->Спр);
     EXPECT_TRUE(s.messages().isEmpty());
 }
+
+TEST_F(LinkTest, RowsJoinTheStreamOfTheFirstLinkedRowInListOrder) {
+    workloadAt(30, row(g1));
+    workloadAt(31, row(g2, 40));
+    workloadAt(40, row(g3, 40));
+    workloadAt(50, row(g3));
+    run({30, 31, 50}, {ui::button(ui::vbYes)});
+    for (int idn : {30, 31, 40, 50}) EXPECT_EQ(idnn(idn), 40) << idn;
+    EXPECT_EQ(StatusText(), "Связано нагрузок: 4");
+}
+
+TEST_F(LinkTest, HandEnteredPlannedLessonsMustAgree) {
+    Load a = row(g1), b = row(g2);
+    b.ch = 30;
+    workloadAt(120, a);
+    workloadAt(121, b);
+    // Both computed: CH does not matter.
+    run({120, 121}, {ui::button(ui::vbYes)});
+    EXPECT_EQ(idnn(121), 120);
+    run({120, 121}, {ui::button(ui::vbYes)});
+    ASSERT_EQ(idnn(121), 0);
+    // Entered by hand on the first row: CH is compared.
+    DB->Execute("UPDATE SPNAGR SET NO_CALC=True");
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[1].startsWith("Связывание не выполнено"));
+    EXPECT_EQ(idnn(120), 0);
+}
