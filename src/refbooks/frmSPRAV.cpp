@@ -22,6 +22,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "refbooks/frmSD1.h"
+#include "refbooks/rowcommands.h"
 #include "refbooks/sprmodel.h"
 
 namespace {
@@ -74,6 +75,7 @@ void frmSPRAV::setClock(std::function<QDateTime()> clock) {
 void InstallRefbooks() {
     RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new frmSPRAV; });
     InstallRecordEditor();
+    InstallRowCommands();
 }
 
 // ---- Loading ----

@@ -313,14 +313,8 @@ void VibNom::OKButton_Click() {
         ids << L.ids.at(k);
         text += L.texts.at(k) + QStringLiteral(", ");
     }
-    if (bPgg && selected_ == 2)
-        ids << vb::CLng(GetFieldValue(QStringLiteral("SELECT SPGRUP.IDG as g FROM SPGRUP,SPNAGR WHERE SPNAGR.IDN=") +
-                                          QString::number(DataNoUse) + QStringLiteral(" AND SPGRUP.IDG=SPNAGR.IDG;"),
-                                      QStringLiteral("g")));
-    else if (bPgg && selected_ == 3)
-        ids << vb::CLng(GetFieldValue(
-            QStringLiteral("SELECT * FROM SPNAGR WHERE IDN=") + QString::number(DataNoUse) + QStringLiteral(";"),
-            QStringLiteral("IDGG")));
+    // The copy writes only where the user ticked: the copied row's own group or subgroup, not offered,
+    // is not added to the choice either.
     if (text.size() >= 2) text.chop(2);
     VibText = text;
 

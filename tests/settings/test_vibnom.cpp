@@ -218,7 +218,7 @@ TEST_F(VibNomDb, CopyModeReturnsKeysForSpecialtyGroupAndSubgroup) {
     EXPECT_TRUE(r.link);
     (void)art;
 
-    // Level 2: the row's own group is not offered and is appended to the ticked ones.
+    // Level 2: the row's own group is neither offered nor added: the copy goes only where the user ticked.
     r = choose(0, true, true, idn, [&](VibNom* d) {
         d->option(2)->click();
         QStringList offered;
@@ -227,20 +227,28 @@ TEST_F(VibNomDb, CopyModeReturnsKeysForSpecialtyGroupAndSubgroup) {
         d->OKButton_Click();
     });
     EXPECT_EQ(r.tip, 2);
-    EXPECT_EQ(r.kol, 3);
-    EXPECT_EQ(r.ids, QList<qint32>({0, h, k, g}));
+    EXPECT_EQ(r.kol, 2);
+    EXPECT_EQ(r.ids, QList<qint32>({0, h, k}));
     EXPECT_EQ(VibText, "Г-2, Г-3");
     EXPECT_FALSE(r.link);
 
-    // Level 2 with nothing ticked still returns the own group.
-    r = choose(0, true, true, idn, [&](VibNom* d) {
-        d->option(2)->click();
-        d->Отметить_Click(0);
-        d->OKButton_Click();
-    });
-    EXPECT_EQ(r.ids, QList<qint32>({0, g}));
+    // Level 2 with nothing ticked is refused like any empty choice; ticking one then returns that one alone.
+    r = choose(
+        0, true, true, idn,
+        [&](VibNom* d) {
+            d->option(2)->click();
+            d->Отметить_Click(0);
+            d->OKButton_Click();
+            EXPECT_FALSE(DialOK);
+            tick(d, 2, {"Г-3"});
+            d->OKButton_Click();
+        },
+        {0, 0, {0}, false}, 1);
+    EXPECT_EQ(messages, QStringList({"Не выбрана ни одна строка! Отметьте галочками необходимые строки либо нажмите "
+                                     "кнопку «Отмена»."}));
+    EXPECT_EQ(r.ids, QList<qint32>({0, k}));
 
-    // Level 3: subgroup 1 is not offered; the row's subgroup is appended.
+    // Level 3: subgroup 1 is not offered nor added.
     r = choose(0, true, true, idn, [&](VibNom* d) {
         d->option(3)->click();
         QStringList offered;
@@ -250,7 +258,7 @@ TEST_F(VibNomDb, CopyModeReturnsKeysForSpecialtyGroupAndSubgroup) {
         d->OKButton_Click();
     });
     EXPECT_EQ(r.tip, 3);
-    EXPECT_EQ(r.ids, QList<qint32>({0, 2, 4, 1}));
+    EXPECT_EQ(r.ids, QList<qint32>({0, 2, 4}));
 }
 
 TEST_F(VibNomDb, TeachersAndClassroomsNeverOfferSubgroups) {

@@ -1,0 +1,197 @@
+// Linking workload rows into streams and detaching them: the stream number chosen, merges, the equality and
+// capacity checks, unlinking that never leaves a single row, and a database error that writes nothing.
+#include "rowcmd_fixture.h"
+
+class LinkTest : public RowCmd {
+protected:
+    void SetUp() override {
+        RowCmd::SetUp();
+        idp = teacher("Смирнова А.А.");
+        g1 = group("ИС-11");
+        g2 = group("ИС-12");
+        g3 = group("ИС-13");
+    }
+    Load row(int idg, int stream = 0) { return {idp, idg, idd, idt, 72, 36, 0, stream}; }
+    QStringList run(const QList<int>& keys, std::initializer_list<ui::Answer> answers) {
+        if (!w) w = open(0);
+        w->Ref();
+        select(*w, w->Спр, keys);
+        ui::Script s(answers);
+        LinkNagr(*w, w->Спр);
+        asked = s.asked();
+        return s.messages();
+    }
+    std::unique_ptr<frmSPRAV> w;
+    std::vector<ui::Question> asked;
+    int idp = 0, g1 = 0, g2 = 0, g3 = 0;
+};
+
+TEST_F(LinkTest, TwoAgreeingRowsTakeTheFirstKey) {
+    workloadAt(120, row(g1));
+    workloadAt(121, row(g2));
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes)});
+    EXPECT_EQ(m, QStringList{"Связать выделенные нагрузки?"});
+    EXPECT_EQ(idnn(120), 120);
+    EXPECT_EQ(idnn(121), 120);
+    EXPECT_EQ(StatusText(), "Связано нагрузок: 2");
+}
+
+TEST_F(LinkTest, OneUnlinkedRowIsRefused) {
+    workloadAt(120, row(g1));
+    const QStringList m = run({120}, {ui::button(ui::vbOK)});
+    EXPECT_EQ(m, QStringList{"Выделите строки, которые необходимо связать, либо одну или несколько ранее связанных "
+                             "строк, которые нужно рассоединить."});
+    EXPECT_EQ(StatusText(), "Операция отменена.");
+}
+
+TEST_F(LinkTest, TwoStreamsMergeIntoTheFirstAfterBothQuestions) {
+    workloadAt(40, row(g1, 40));
+    workloadAt(41, row(g2, 40));
+    workloadAt(57, row(g3, 57));
+    workloadAt(58, row(g2, 57));
+    const QStringList m = run({40, 57}, {ui::button(ui::vbYes), ui::button(ui::vbYes)});
+    EXPECT_EQ(m, (QStringList{"Связать выделенные нагрузки?",
+                              "Выделено несколько связанных в разные связи нагрузок. Связать воедино?"}));
+    for (int idn : {40, 41, 57, 58}) EXPECT_EQ(idnn(idn), 40) << idn;
+    EXPECT_EQ(StatusText(), "Связано нагрузок: 4");
+}
+
+TEST_F(LinkTest, DifferentTotalHoursAreRefusedAndNothingIsWritten) {
+    workloadAt(120, row(g1));
+    Load other = row(g2);
+    other.chsem = 36;
+    workloadAt(121, other);
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[1],
+              "Связывание не выполнено, так как связываемые нагрузки должны иметь одинаковые параметры (количество "
+              "часов, период выполнения и др.), за исключением параметров: преподаватель, группа, подгруппа, "
+              "дисциплина. Занятия всех связанных нагрузок проводятся в одной аудитории в одно и то же время.");
+    EXPECT_EQ(idnn(120), 0);
+    EXPECT_EQ(idnn(121), 0);
+    EXPECT_EQ(StatusText(), "Операция отменена.");
+}
+
+TEST_F(LinkTest, DetachingTwoOfThreeReleasesTheThird) {
+    workloadAt(40, row(g1, 40));
+    workloadAt(41, row(g2, 40));
+    workloadAt(42, row(g3, 40));
+    const QStringList m = run({40, 41}, {ui::button(ui::vbYes)});
+    EXPECT_EQ(m, QStringList{"Отсоединить связанные нагрузки?"});
+    for (int idn : {40, 41, 42}) EXPECT_EQ(idnn(idn), 0) << idn;
+    EXPECT_EQ(StatusText(), "Рассоединено нагрузок: 2");
+}
+
+TEST_F(LinkTest, OneRowDetachedAndAWholeStreamDissolved) {
+    workloadAt(40, row(g1, 40));
+    workloadAt(41, row(g2, 40));
+    workloadAt(42, row(g3, 40));
+    EXPECT_EQ(run({41}, {ui::button(ui::vbYes)}), QStringList{"Отсоединить нагрузку от связанных нагрузок?"});
+    EXPECT_EQ(idnn(41), 0);
+    EXPECT_EQ(idnn(40), 40);
+    EXPECT_EQ(idnn(42), 40);
+    EXPECT_EQ(run({40, 42}, {ui::button(ui::vbYes)}), QStringList{"Рассоединить связанные нагрузки?"});
+    EXPECT_EQ(idnn(40), 0);
+    EXPECT_EQ(idnn(42), 0);
+}
+
+TEST_F(LinkTest, AClassroomTooSmallAsksWithNoAsDefault) {
+    DB->Execute("UPDATE SPGRUP SET kolStud=25 WHERE IDG=?", {g1});
+    DB->Execute("UPDATE SPGRUP SET kolStud=20 WHERE IDG=?", {g2});
+    const int ida = room("101", idt);
+    DB->Execute("UPDATE SPKAUD SET KOL=30 WHERE IDA=?", {ida});
+    Load a = row(g1), b = row(g2);
+    a.ida = b.ida = ida;
+    workloadAt(120, a);
+    workloadAt(121, b);
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbNo)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[1],
+              "Общее количество человек для связываемых нагрузок (45 чел.) больше, чем вместимость выбранной "
+              "аудитории (30 чел.). Связать выделенные нагрузки? \"Да\" - связать, \"Нет\" - отменить.");
+    EXPECT_EQ(asked[1].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);  // MsgDefBtn is 0 here
+    EXPECT_EQ(idnn(120), 0);
+    EXPECT_EQ(StatusText(), "Операция отменена.");
+}
+
+TEST_F(LinkTest, PlacedLessonsWarnBeforeTheChecks) {
+    workloadAt(120, row(g1));
+    workloadAt(121, row(g2));
+    lesson(121, 1, false, idp, g2);
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbNo)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(
+        m[1].startsWith("По выделенным нагрузкам имеются назначенные учебные занятия (см. Журнал занятий). "
+                        "Связывание нагрузок может привести"));
+    EXPECT_EQ(idnn(120), 0);
+}
+
+// A row detached from the stream it headed keeps its key as that stream's number; linking it anew must not
+// pull the new partners into the old stream.
+TEST_F(LinkTest, ADetachedFormerHeadNeverJoinsItsOldStream) {
+    workloadAt(120, row(g1, 120));
+    workloadAt(121, row(g2, 120));
+    workloadAt(122, row(g3, 120));
+    workloadAt(130, row(g2));
+    run({120}, {ui::button(ui::vbYes)});
+    ASSERT_EQ(idnn(120), 0);
+    run({120, 130}, {ui::button(ui::vbYes)});
+    EXPECT_EQ(idnn(120), 130);
+    EXPECT_EQ(idnn(130), 130);
+    EXPECT_EQ(idnn(121), 120);
+    EXPECT_EQ(idnn(122), 120);
+    EXPECT_EQ(StatusText(), "Связано нагрузок: 2");
+}
+
+// A statement that fails half way leaves no part of the link written, and the user is told.
+TEST_F(LinkTest, ADatabaseErrorWritesNothingAndIsReported) {
+    workloadAt(120, row(g1));
+    workloadAt(121, row(g2));
+    workloadAt(57, row(g3, 57));
+    workloadAt(58, row(g1, 57));
+    refuse(
+        "CREATE TRIGGER no_link BEFORE UPDATE OF IDNN ON SPNAGR WHEN NEW.IDN = 121 BEGIN "
+        "SELECT RAISE(ABORT, 'заблокировано'); END;");
+    const QStringList m = run({120, 121, 57}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[1].startsWith("Произошла ошибка базы данных: ")) << m[1].toStdString();
+    EXPECT_TRUE(m[1].contains("заблокировано")) << m[1].toStdString();
+    EXPECT_EQ(idnn(120), 0);
+    EXPECT_EQ(idnn(121), 0);
+    EXPECT_EQ(StatusText(), "Операция отменена.");
+}
+
+TEST_F(LinkTest, OnlyTheWorkloadWindowLinks) {
+    auto groups = open(2);
+    ui::Script s;
+    LinkNagr(*groups, groups->Спр);
+    EXPECT_TRUE(s.messages().isEmpty());
+}
+
+TEST_F(LinkTest, RowsJoinTheStreamOfTheFirstLinkedRowInListOrder) {
+    workloadAt(30, row(g1));
+    workloadAt(31, row(g2, 40));
+    workloadAt(40, row(g3, 40));
+    workloadAt(50, row(g3));
+    run({30, 31, 50}, {ui::button(ui::vbYes)});
+    for (int idn : {30, 31, 40, 50}) EXPECT_EQ(idnn(idn), 40) << idn;
+    EXPECT_EQ(StatusText(), "Связано нагрузок: 4");
+}
+
+TEST_F(LinkTest, HandEnteredPlannedLessonsMustAgree) {
+    Load a = row(g1), b = row(g2);
+    b.ch = 30;
+    workloadAt(120, a);
+    workloadAt(121, b);
+    // Both computed: CH does not matter.
+    run({120, 121}, {ui::button(ui::vbYes)});
+    EXPECT_EQ(idnn(121), 120);
+    run({120, 121}, {ui::button(ui::vbYes)});
+    ASSERT_EQ(idnn(121), 0);
+    // Entered by hand on the first row: CH is compared.
+    DB->Execute("UPDATE SPNAGR SET NO_CALC=True");
+    const QStringList m = run({120, 121}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[1].startsWith("Связывание не выполнено"));
+    EXPECT_EQ(idnn(120), 0);
+}
