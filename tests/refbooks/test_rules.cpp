@@ -204,6 +204,16 @@ TEST_F(Rules, WorkloadHoursDatesAndHandEnteredHours) {
     // The last case stored 8 hours per cycle as 4 lessons of two hours.
     EXPECT_EQ(vb::Val0(cell("SPNAGR", row, "CH")), 4);
     EXPECT_EQ(vb::Val0(cell("SPNAGR", row, "CHSEM")), 40);
+
+    // With lessons of one hour an odd number of hours is whole lessons.
+    ChasUr = 1;
+    auto ed = edit(0, idn);
+    byHand("40", "7")(*ed);
+    ui::Script s;
+    ed->Ok_Click();
+    EXPECT_TRUE(s.messages().isEmpty());
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(vb::Val0(cell("SPNAGR", row, "CH")), 7);
 }
 
 TEST_F(Rules, WorkloadClassroomTooSmallAndTheSameWorkloadTwice) {
