@@ -36,7 +36,7 @@ public:
 
     // The rules of the row's table that the save runs after the generic checks: false ends the save (the
     // rule has said why and put the focus on its field). The rules that run after a workload row is stored
-    // (its stream) hang here too. Until later parts install them, there are none.
+    // (its stream) hang here too. InstallRecordEditor installs them with the editor.
     struct Rules {
         std::function<bool(frmSD1&)> check;
         std::function<void(frmSD1&, bool editing)> afterWorkloadStored;

@@ -11,7 +11,6 @@
 #include "data/lookups.h"
 #include "platform/compat/vb.h"
 #include "refbooks/frmSD1.h"
-#include "refbooks/sd1rules.h"
 #include "window_fixture.h"
 
 namespace {
@@ -26,8 +25,10 @@ class Rules : public Window {
 protected:
     void SetUp() override {
         Window::SetUp();
+        // The rules come with the editor, as the program installs it.
+        frmSD1::rules() = {};
+        InstallRecordEditor();
         frmSPRAV::hooks().editor = {};
-        InstallRecordRules();
         SprFiltrID = 0;
         setRasp("DATNT", day(2026, 9, 1));
         setRasp("DATKT", day(2026, 12, 31));
