@@ -630,6 +630,16 @@ TEST_F(Rules, SavingOneRowOfAStreamChangesTheWholeStream) {
     EXPECT_EQ(c.messages().size(), 1);
     EXPECT_EQ(vb::Val0(cell("SPNAGR", "IDN=" + QString::number(SprID), "IDNN")), 0);
     EXPECT_EQ(RecCount("SELECT * FROM SPNAGR WHERE IDNN=" + s0 + " AND CHSEM=36;"), 3);
+
+    // A stream of one row still tells the user.
+    DB->Execute("UPDATE SPNAGR SET IDNN=IDN WHERE IDN=" + QString::number(alone) + ";");
+    auto single = edit(0, alone);
+    single->Text1[6]->setText("70");
+    ui::Script one{ui::button(ui::vbOK)};
+    single->Ok_Click();
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(one.messages(), QStringList{"Поскольку эта нагрузка связана, то аналогичные данные были внесены во все "
+                                          "связанные с ней нагрузки."});
 }
 
 }  // namespace
