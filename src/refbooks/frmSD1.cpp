@@ -23,6 +23,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
+#include "refbooks/sd1rules.h"
 
 namespace {
 
@@ -597,6 +598,7 @@ bool frmSD1::studentRules() {
 // ---- Installing ----
 
 void InstallRecordEditor() {
+    InstallRecordRules();
     frmSPRAV::hooks().editor = [] {
         frmSD1 editor(QApplication::activeWindow());
         if (editor.unloaded()) return;

@@ -36,7 +36,7 @@ public:
 
     // The rules of the row's table that the save runs after the generic checks: false ends the save (the
     // rule has said why and put the focus on its field). The rules that run after a workload row is stored
-    // (its stream) hang here too. Until later parts install them, there are none.
+    // (its stream) hang here too. InstallRecordEditor installs them with the editor.
     struct Rules {
         std::function<bool(frmSD1&)> check;
         std::function<void(frmSD1&, bool editing)> afterWorkloadStored;
@@ -47,6 +47,8 @@ public:
     void SetModified();
     QWidget* FieldControl(int i) const;
     void NextField(int i);
+    // Puts the focus on field i; a field that cannot take it leaves it where it is.
+    void focusField(int i);
     void Text_Change(int i);  // Text1, Text2 and Text4
     void Text1_LostFocus(int i);
     void Cm1_Click(int i);
@@ -109,7 +111,6 @@ private:
     void unloadWindow();
     bool genericChecks();
     bool storeRow();
-    void focusField(int i);
     bool rowExists() const;
     void setEnabledRule(int field, bool on);
     QDateTime pickerValue(int i) const;
