@@ -22,6 +22,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "refbooks/sprmodel.h"
+#include "refbooks/sprprint.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void frmSPRAV::setClock(std::function<QDateTime()> clock) {
 
 void InstallRefbooks() {
     RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new frmSPRAV; });
+    InstallRefbookPrints();
 }
 
 // ---- Loading ----
