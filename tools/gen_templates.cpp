@@ -42,7 +42,7 @@ struct BookLayout {
 const std::vector<BookLayout> kBooks = {
     {"нагрузки", true, true, {22, 10, 5, 24, 10, 14, 8, 8, 8, 11, 11, 10, 9, 10, 12, 18}},
     {"специальностей", true, false, {12, 50, 14}},
-    {"групп", true, true, {30, 6, 12, 10, 10, 22, 14, 14, 9, 11, 11, 20}},
+    {"групп", true, true, {30, 6, 12, 10, 12, 22, 14, 14, 11, 11, 11, 20}},
     {"преподавателей", true, true, {8, 26, 22, 10, 30, 14, 24}},
     {"аудиторий", true, false, {12, 20, 11, 10, 10, 24}},
     {"типов аудиторий", true, false, {36, 14}},
@@ -177,8 +177,9 @@ void writeStudentTimetable(const QString& folder) {
         edge(ws->Range(ws->Cells(last, 1), ws->Cells(last, kCols)), xlEdgeBottom, xlMedium);
     }
 
+    // Portrait: a student's block of up to 52 rows stays on one page.
     PageSetup& ps = ws->PageSetup();
-    ps.Orientation = xlLandscape;
+    ps.Orientation = xlPortrait;
     ps.Zoom = 0;
     ps.FitToPagesWide = 1;
     ps.FitToPagesTall = 0;
