@@ -217,6 +217,41 @@ TEST_F(Print, GroupsPrintSelectedRowsAndTakeTheFirstFreeName) {
     EXPECT_EQ(saved(), (QStringList{"Справочник групп (1).xlsx", "Справочник групп.xlsx"}));
 }
 
+TEST_F(Print, LessonTimesAndStudentsCarryTheirFilterInTheHead) {
+    const int g = group("Б-2");
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30-10:00"}, {"IDG", g}});
+    add("SPSTUD", "IDS", {{"FAM", "Аксенов"}, {"IDG", g}, {"IDGG", 2}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexUrTime", "0");
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    {
+        auto times = open(10);
+        ASSERT_EQ(times->Cm1[0]->currentText(), "Б-2");
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        times->bPrint_click();
+        EXPECT_EQ(s.messages().value(0), "Печатать справочник времени занятий?");
+    }
+    Book times(docs() + "/Справочник времени занятий.xlsx");
+    EXPECT_EQ(times.text(2, 1), "Группа: Б-2");
+    EXPECT_TRUE(times.merged({2, 1, 2, 2}));
+    // No number column: the first list position is in column A.
+    EXPECT_EQ(times.text(3, 1), "Номер пары");
+    EXPECT_EQ(times.at(4, 1), QVariant(1.0));
+    EXPECT_EQ(times.text(4, 2), "8:30-10:00");
+
+    auto students = open(15);
+    for (int sub : {0, 3}) {
+        SCOPED_TRACE(sub);
+        students->Cm1[1]->setCurrentIndex(sub);
+        ui::Script s{chooserOk(), ui::button(ui::vbOK)};
+        students->bPrint_click();
+    }
+    EXPECT_EQ(Book(docs() + "/Справочник студентов.xlsx").text(1, 1), "Студенты группы Б-2 (все подгруппы)");
+    Book second(docs() + "/Справочник студентов (1).xlsx");
+    EXPECT_EQ(second.text(1, 1), "Студенты группы Б-2 (подгруппа 2)");
+    EXPECT_TRUE(second.merged({1, 1, 1, 10}));
+    EXPECT_EQ(second.text(4, 2), "Аксенов");
+}
+
 TEST_F(Print, CancelledChooserOrEmptyListMakesNothing) {
     group("А-1");
     auto groups = open(2);
