@@ -24,6 +24,7 @@
 #include "refbooks/frmSD1.h"
 #include "refbooks/rowcommands.h"
 #include "refbooks/sprmodel.h"
+#include "refbooks/sprprint.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void InstallRefbooks() {
     RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new frmSPRAV; });
     InstallRecordEditor();
     InstallRowCommands();
+    InstallRefbookPrints();
 }
 
 // ---- Loading ----

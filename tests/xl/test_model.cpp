@@ -138,6 +138,13 @@ TEST(XlModel, MergeUnmergeAndMergeArea) {
     EXPECT_EQ(text(ws, 5, 1), QStringLiteral("x"));
     EXPECT_EQ(text(ws, 6, 1), QStringLiteral("x"));
     EXPECT_FALSE(ws->Cells(5, 2).Value().isValid());
+    // A blank upper-left cell takes the first value in reading order.
+    ws->Cells(8, 2).setValue(QStringLiteral("'Итого:"));
+    ws->Cells(9, 1).setValue(QStringLiteral("'позже"));
+    ws->Range("A8:B9").Merge();
+    EXPECT_EQ(text(ws, 8, 1), QStringLiteral("Итого:"));
+    EXPECT_FALSE(ws->Cells(8, 2).Value().isValid());
+    EXPECT_FALSE(ws->Cells(9, 1).Value().isValid());
 }
 
 TEST(XlModel, BordersByIndex) {

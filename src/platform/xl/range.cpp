@@ -234,11 +234,17 @@ void Range::Merge(bool across) {
                 }
         }
         std::erase_if(ws_->merges_, [&](const Rect& m) { return r.contains(m); });
-        // Only the upper-left value stays, as in any spreadsheet.
+        // One value stays, as in any spreadsheet: the upper-left one, or, when that cell is blank, the first
+        // value in reading order, which moves to the upper-left cell.
         const int last = std::min(r.r2, int(ws_->rows_.size()));
+        CellValue kept;
         for (int row = r.r1; row <= last; ++row)
             for (auto& e : ws_->rows_[row - 1].cells)
-                if (e.col >= r.c1 && e.col <= r.c2 && !(row == r.r1 && e.col == r.c1)) e.cell.value = std::monostate{};
+                if (e.col >= r.c1 && e.col <= r.c2) {
+                    if (std::holds_alternative<std::monostate>(kept)) kept = e.cell.value;
+                    e.cell.value = std::monostate{};
+                }
+        if (!std::holds_alternative<std::monostate>(kept)) ws_->touchCell(r.r1, r.c1).value = kept;
         ws_->merges_.push_back(r);
     };
     if (across) {

@@ -1,0 +1,218 @@
+// Writes the print templates of the reference books and of the students' individual timetable into the
+// folder given on the command line (resources/Шаблоны): run it again after changing a layout here and commit
+// the .xlsx files it writes.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+#include "platform/compat/vberror.h"
+#include "platform/xl/workbook.h"
+
+namespace {
+
+using namespace xl;
+
+const char* const kFont = "Arial";
+
+void grid(const Range& r, int weight = xlThin) {
+    for (int b : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal}) {
+        if ((b == xlInsideVertical && r.ColumnsCount() == 1) || (b == xlInsideHorizontal && r.RowsCount() == 1))
+            continue;
+        r.Borders(b).setLineStyle(xlContinuous);
+        r.Borders(b).setWeight(weight);
+    }
+}
+
+void edge(const Range& r, int index, int weight) {
+    r.Borders(index).setLineStyle(xlContinuous);
+    r.Borders(index).setWeight(weight);
+}
+
+// One reference book template: the title row, the header row h with its captions' looks, column widths.
+struct BookLayout {
+    const char* genitive;
+    bool numbered;
+    bool landscape;
+    std::vector<double> widths;  // of list positions 1..P
+};
+
+const std::vector<BookLayout> kBooks = {
+    {"нагрузки", true, true, {22, 10, 5, 24, 10, 14, 8, 8, 8, 11, 11, 10, 9, 10, 12, 18}},
+    {"специальностей", true, false, {12, 50, 14}},
+    {"групп", true, true, {30, 6, 12, 10, 12, 22, 14, 14, 11, 11, 11, 20}},
+    {"преподавателей", true, true, {8, 26, 22, 10, 30, 14, 24}},
+    {"аудиторий", true, false, {12, 20, 11, 10, 10, 24}},
+    {"типов аудиторий", true, false, {36, 14}},
+    {"дисциплин", true, false, {10, 34, 44}},
+    {"кафедр", true, false, {50}},
+    {"праздничных дней", true, false, {8, 14, 40}},
+    {"причин запретов", true, false, {36, 10, 10, 12}},
+    {"времени занятий", false, false, {12, 24}},
+    {"типов занятий", true, false, {30, 16, 30}},
+    {"типов групп", true, false, {34, 34}},
+    {"студентов", true, true, {18, 14, 18, 12, 6, 7, 12, 26, 22}},
+    {"проектов расписания", false, false, {8, 12, 12, 34, 10, 10}},
+    {"видов обучения", true, false, {36, 14}},
+};
+
+void styleSheet(Worksheet* ws) {
+    Range all = ws->Cells();
+    all.Font().setName(kFont);
+    all.Font().setSize(10);
+}
+
+void writeBook(const QString& folder, const BookLayout& b) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    styleSheet(ws);
+    const bool workload = QString::fromUtf8(b.genitive) == QStringLiteral("нагрузки");
+    const int f = b.numbered ? 1 : 0;
+    const int P = int(b.widths.size());
+    const int last = P + f;
+    const int h = workload ? 4 : 3;
+
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Rows(1).setRowHeight(21);
+    if (workload) {
+        ws->Cells(2, 1).Font().setBold(true);
+        ws->Cells(2, 1).Font().setSize(12);
+        // The print writes the weeks of the cycle there as a number.
+        ws->Cells(3, 1).setNumberFormat(QStringLiteral("\"Недель в цикле: \"0"));
+        ws->Cells(3, 1).setHorizontalAlignment(xlLeft);
+    }
+    if (f == 1) {
+        ws->Columns(1).setColumnWidth(5);
+        ws->Cells(h, 1).setValue(QStringLiteral("№"));
+    }
+    for (int i = 0; i < P; ++i) ws->Columns(i + 1 + f).setColumnWidth(b.widths[size_t(i)]);
+    Range head = ws->Range(ws->Cells(h, 1), ws->Cells(h, last));
+    head.Font().setBold(true);
+    head.setWrapText(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    ws->Rows(h).setRowHeight(workload ? 42 : 30);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = b.landscape ? xlLandscape : xlPortrait;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$%1:$%1").arg(h);
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1.5);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1.5);
+    ps.CenterFooter = QStringLiteral("&P");
+    ws->Range(QStringLiteral("A1")).Select();
+
+    wb->SaveAs(folder + QStringLiteral("/Справочник ") + QString::fromUtf8(b.genitive) +
+               QStringLiteral(" (шаблон).xlsx"));
+}
+
+// The individual timetable: one student's block of 28 rows, 13 columns (days, then four weeks of lesson
+// number, subject and classroom), six days of four lesson rows.
+void writeStudentTimetable(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    styleSheet(ws);
+    constexpr int kCols = 13;
+
+    ws->Columns(1).setColumnWidth(13);
+    for (int w = 0; w < 4; ++w) {
+        ws->Columns(3 * w + 2).setColumnWidth(4);
+        ws->Columns(3 * w + 3).setColumnWidth(24);
+        ws->Columns(3 * w + 4).setColumnWidth(8);
+    }
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Индивидуальное расписание занятий"));
+    ws->Cells(2, 1).setValue(QStringLiteral("Фамилия Имя Отчество"));
+    ws->Cells(3, 1).setValue(QStringLiteral("Группа: , П/г: "));
+    for (int r = 1; r <= 3; ++r) ws->Range(ws->Cells(r, 1), ws->Cells(r, kCols)).Merge();
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Cells(1, 1).setHorizontalAlignment(xlCenter);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+    ws->Cells(3, 1).Font().setItalic(true);
+
+    ws->Cells(4, 1).setValue(QStringLiteral("День"));
+    for (int w = 0; w < 4; ++w) {
+        ws->Cells(4, 3 * w + 2).setValue(QStringLiteral("№"));
+        ws->Cells(4, 3 * w + 3).setValue(QStringLiteral("'%1-я неделя").arg(w + 1));
+        ws->Cells(4, 3 * w + 4).setValue(QStringLiteral("Ауд."));
+    }
+    Range head = ws->Range(ws->Cells(4, 1), ws->Cells(4, kCols));
+    head.Font().setBold(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    grid(head);
+    ws->Rows(4).setRowHeight(20);
+
+    const char* const days[6] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
+    for (int d = 0; d < 6; ++d) {
+        const int first = 5 + 4 * d, last = first + 3;
+        ws->Cells(first, 1).setValue(QString::fromUtf8(days[d]));
+        ws->Cells(first, 1).Font().setBold(true);
+        ws->Cells(first, 1).setVerticalAlignment(xlTop);
+        for (int i = 1; i <= 4; ++i) ws->Cells(first + i - 1, 2).setValue(QStringLiteral("'%1").arg(i));
+        // Lessons inside a grid; the day column only framed, so the day reads as one block.
+        Range lessons = ws->Range(ws->Cells(first, 2), ws->Cells(last, kCols));
+        grid(lessons);
+        for (int w = 0; w < 4; ++w) {
+            ws->Range(ws->Cells(first, 3 * w + 2), ws->Cells(last, 3 * w + 2)).setHorizontalAlignment(xlCenter);
+            ws->Range(ws->Cells(first, 3 * w + 4), ws->Cells(last, 3 * w + 4)).setHorizontalAlignment(xlCenter);
+            edge(ws->Range(ws->Cells(first, 3 * w + 4), ws->Cells(last, 3 * w + 4)), xlEdgeRight, xlMedium);
+        }
+        Range dayCol = ws->Range(ws->Cells(first, 1), ws->Cells(last, 1));
+        edge(dayCol, xlEdgeLeft, xlMedium);
+        edge(dayCol, xlEdgeRight, xlThin);
+        edge(ws->Range(ws->Cells(last, 1), ws->Cells(last, kCols)), xlEdgeBottom, xlMedium);
+    }
+
+    // Portrait: a student's block of up to 52 rows stays on one page.
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlPortrait;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+
+    wb->SaveAs(folder + QStringLiteral("/Расписание студента (шаблон).xlsx"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: gen_templates <folder>\n");
+        return 2;
+    }
+    const QString folder = args[1];
+    QDir().mkpath(folder);
+    try {
+        for (const BookLayout& b : kBooks) {
+            const QString path = folder + QStringLiteral("/Справочник ") + QString::fromUtf8(b.genitive) +
+                                 QStringLiteral(" (шаблон).xlsx");
+            QFile::remove(path);
+            writeBook(folder, b);
+        }
+        QFile::remove(folder + QStringLiteral("/Расписание студента (шаблон).xlsx"));
+        writeStudentTimetable(folder);
+    } catch (const vb::RuntimeError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
