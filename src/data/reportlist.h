@@ -18,6 +18,8 @@
 #include <QVariantList>
 #include <optional>
 
+#include "data/utils.h"  // SkipOnError
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -37,15 +39,6 @@ double ValueNumber(const QVariant& v);
 std::optional<QDate> ListDate(const QString& text);
 // Whether a value is blank: Null, empty, or spaces only.
 bool IsBlank(const QVariant& v);
-
-// Runs one step of a report routine; a step that fails is skipped and the routine goes on.
-template <class F>
-void SkipOnError(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The item's tag: its position in the list after a fill (1 for the first row).
 QVariant ItemTag(const QTreeWidgetItem* item);

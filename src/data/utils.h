@@ -69,3 +69,13 @@ void CloseRs(std::unique_ptr<Recordset>& rs) {
     }
     rs.reset();
 }
+
+// Runs one step of a sequence whose failing steps are skipped: loading and saving a window's state, a
+// report routine, the commands of a menu item. The next step runs whatever this one threw.
+template <class F>
+void SkipOnError(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}

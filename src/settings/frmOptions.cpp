@@ -38,16 +38,6 @@ namespace {
 const QString kUser = QStringLiteral("User");
 const QString kSettings = QStringLiteral("Settings");
 
-// Loading and saving go on past a value that cannot be read, converted or stored: that one step is
-// skipped and the next one runs.
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 QString user(const QString& key, const QString& def) { return settings::GetSetting(kUser, key, def); }
 
 // A check box's value as stored: 0 clear, 1 ticked, 2 grey.
@@ -494,51 +484,51 @@ void frmOptions::reject() { cmdCancel_Click(); }
 
 void frmOptions::Form_Load() {
     loading_ = true;
-    step([&] {
+    SkipOnError([&] {
         if (!DB) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
-    step([&] { setBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
-    step([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
-    step([&] { Text12->setValue(ChasUr); });
-    step([&] {
+    SkipOnError([&] { setBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
+    SkipOnError([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
+    SkipOnError([&] { Text12->setValue(ChasUr); });
+    SkipOnError([&] {
         const QVariant v = row().value(QStringLiteral("DATNT"));
         if (!v.isNull()) DT1[0]->setDate(v.toDateTime().date());
     });
-    step([&] {
+    SkipOnError([&] {
         const QVariant v = row().value(QStringLiteral("DATKT"));
         if (!v.isNull()) DT1[1]->setDate(v.toDateTime().date());
     });
-    step([&] { Ch1[0]->setChecked(rowBool(row(), "LockOR")); });
-    step([&] { Ch1[1]->setChecked(rowBool(row(), "SelKab")); });
-    step([&] {
+    SkipOnError([&] { Ch1[0]->setChecked(rowBool(row(), "LockOR")); });
+    SkipOnError([&] { Ch1[1]->setChecked(rowBool(row(), "SelKab")); });
+    SkipOnError([&] {
         const QVariant v = row().value(QStringLiteral("DATR"));
         if (!v.isNull()) DT0->setDate(v.toDateTime().date());
     });
-    step([&] { setBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
-    step([&] {
+    SkipOnError([&] { setBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
+    SkipOnError([&] {
         setBoxValue(Ch1[3], user(QStringLiteral("tipZ"), TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0")));
     });
     ShowTipZ = ticked(Ch1[3]);
-    step([&] {
+    SkipOnError([&] {
         const QString tip = user(QStringLiteral("RD_Tip"), QStringLiteral("0"));
         for (int i = 0; i < 3; ++i)
             if (tip == QString::number(i)) Op1[i]->setChecked(true);
     });
-    step([&] { KolUr = asByte(rowNum(row(), "UrMax")); });
+    SkipOnError([&] { KolUr = asByte(rowNum(row(), "UrMax")); });
     KolUr = std::clamp(KolUr, 4, 20);
-    step([&] { KolUr = std::max(KolUr, MaxUr()); });
+    SkipOnError([&] { KolUr = std::max(KolUr, MaxUr()); });
     Text1->setValue(KolUr);
-    step([&] { KolNed = asByte(rowNum(row(), "KN")); });
+    SkipOnError([&] { KolNed = asByte(rowNum(row(), "KN")); });
     if (KolNed == 0 || KolNed > 4) KolNed = 2;
     Text11->setValue(KolNed);
-    step([&] { KolDn = asByte(rowNum(row(), "DN")); });
+    SkipOnError([&] { KolDn = asByte(rowNum(row(), "DN")); });
     if (KolDn < 5 || KolDn > 7) KolDn = 6;
-    step([&] { AvtoUrPo = asByte(rowNum(row(), "MaxAv")); });
-    step([&] { AvtoUrS = asByte(rowNum(row(), "MinAv")); });
-    step([&] { NulUr = rowBool(row(), "UrNul"); });
-    step([&] {
+    SkipOnError([&] { AvtoUrPo = asByte(rowNum(row(), "MaxAv")); });
+    SkipOnError([&] { AvtoUrS = asByte(rowNum(row(), "MinAv")); });
+    SkipOnError([&] { NulUr = rowBool(row(), "UrNul"); });
+    SkipOnError([&] {
         if (CountUr0()) NulUr = true;
     });
     Text3->setValue(AvtoUrPo);
@@ -549,66 +539,66 @@ void frmOptions::Form_Load() {
     Text3->setMinimum(AvtoUrS);
     Text2->setMaximum(KolUr);
     Text3->setMaximum(KolUr);
-    step([&] { KolPgr = asByte(rowNum(row(), "MaxPgg")); });
+    SkipOnError([&] { KolPgr = asByte(rowNum(row(), "MaxPgg")); });
     if (KolPgr < 2) KolPgr = 2;
     // A count above the spinner's range still shows as stored, so that OK does not lower it unasked.
     Text4->setMaximum(std::max(10, KolPgr));
     Text4->setValue(KolPgr);
-    step([&] {
+    SkipOnError([&] {
         const double v = rowNum(row(), "URPR_DAY");
         if (v >= 0 && v <= 4) Combo1->setCurrentIndex(static_cast<int>(v));
     });
-    step([&] {
+    SkipOnError([&] {
         const bool g = rowBool(row(), "aud_gr");
         Option1[0]->setChecked(!g);
         Option1[1]->setChecked(g);
     });
-    step([&] {
+    SkipOnError([&] {
         QString req = user(QStringLiteral("ReQ"), QStringLiteral("0000000"));
         if (req.size() < 7) req = QStringLiteral("0000000");
         for (int i = 0; i < 7; ++i) {
-            step([&] { setBoxValue(Check2[i], req.mid(i, 1)); });
-            step([&] { Podtv[i] = vb::CBool(QVariant(req.mid(i, 1))); });
+            SkipOnError([&] { setBoxValue(Check2[i], req.mid(i, 1)); });
+            SkipOnError([&] { Podtv[i] = vb::CBool(QVariant(req.mid(i, 1))); });
         }
     });
-    step([&] { DefDa = vb::CBool(QVariant(user(QStringLiteral("RDf"), QStringLiteral("0")))); });
+    SkipOnError([&] { DefDa = vb::CBool(QVariant(user(QStringLiteral("RDf"), QStringLiteral("0")))); });
     Option4[0]->setChecked(DefDa);
     Option4[1]->setChecked(!DefDa);
     MsgDefBtn = DefDa ? 0 : 256;
-    step([&] { ShowZan = vb::CBool(QVariant(user(QStringLiteral("ShZ"), QStringLiteral("1")))); });
+    SkipOnError([&] { ShowZan = vb::CBool(QVariant(user(QStringLiteral("ShZ"), QStringLiteral("1")))); });
     Check3->setChecked(ShowZan);
-    step([&] { ShowPodch = vb::CBool(QVariant(user(QStringLiteral("ShU"), QStringLiteral("1")))); });
+    SkipOnError([&] { ShowPodch = vb::CBool(QVariant(user(QStringLiteral("ShU"), QStringLiteral("1")))); });
     Check8->setChecked(ShowPodch);
-    step([&] { QuickFind = vb::CBool(QVariant(user(QStringLiteral("ShC"), QStringLiteral("1")))); });
+    SkipOnError([&] { QuickFind = vb::CBool(QVariant(user(QStringLiteral("ShC"), QStringLiteral("1")))); });
     Check7->setChecked(QuickFind);
-    step([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
-    step([&] { setBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
+    SkipOnError([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
+    SkipOnError([&] { setBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
     Check12->setText(QStringLiteral("Конвертировать план занятий в ") + QString::number(KolNed) +
                      QStringLiteral(" нед. при импорте"));
-    step([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
-    step([&] { Text6->setText(rowText(row(), "NAIM")); });
-    step([&] { Text10->setText(rowText(row(), "ADR")); });
+    SkipOnError([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
+    SkipOnError([&] { Text6->setText(rowText(row(), "NAIM")); });
+    SkipOnError([&] { Text10->setText(rowText(row(), "ADR")); });
     const char* people[4] = {"DIR_D", "DIR_FIO", "OTV_D", "OTV_FIO"};
-    for (int i = 0; i < 4; ++i) step([&] { Text5[i]->setText(rowText(row(), people[i])); });
-    step([&] { Check5[0]->setChecked(rowBool(row(), "DIR_P")); });
-    step([&] { Check5[1]->setChecked(rowBool(row(), "OTV_P")); });
-    step([&] { Check6[0]->setChecked(rowBool(row(), "TIME_P")); });
-    step([&] { Check6[1]->setChecked(rowBool(row(), "DEL_STR")); });
+    for (int i = 0; i < 4; ++i) SkipOnError([&] { Text5[i]->setText(rowText(row(), people[i])); });
+    SkipOnError([&] { Check5[0]->setChecked(rowBool(row(), "DIR_P")); });
+    SkipOnError([&] { Check5[1]->setChecked(rowBool(row(), "OTV_P")); });
+    SkipOnError([&] { Check6[0]->setChecked(rowBool(row(), "TIME_P")); });
+    SkipOnError([&] { Check6[1]->setChecked(rowBool(row(), "DEL_STR")); });
     Text7->setValue(4);
-    step([&] {
+    SkipOnError([&] {
         const double v = rowNum(row(), "RD_SC");
         if (v > 0 && v < 13) Text7->setValue(static_cast<int>(v));
     });
-    step([&] { login->setText(settings::GetSetting(kSettings, QStringLiteral("МПЛогин"), QString())); });
-    step([&] {
+    SkipOnError([&] { login->setText(settings::GetSetting(kSettings, QStringLiteral("МПЛогин"), QString())); });
+    SkipOnError([&] {
         const QString stored = settings::GetSetting(kSettings, QStringLiteral("МППароль"), QString());
         pass->setText(stored.isEmpty() ? QString() : DecryptStr(stored));
     });
-    step([&] { puttserv->setText(UpdateNewsUrl()); });
-    step([&] {
+    SkipOnError([&] { puttserv->setText(UpdateNewsUrl()); });
+    SkipOnError([&] {
         timeout->setText(settings::GetSetting(kSettings, QStringLiteral("МПТаймаутСайт"), QStringLiteral("150")));
     });
-    step([&] {
+    SkipOnError([&] {
         const SupportMailSettings m = LoadSupportMailSettings();
         mailServer->setText(m.server);
         mailPort->setValue(m.port);
@@ -616,7 +606,7 @@ void frmOptions::Form_Load() {
         mailPassword->setText(m.password);
         supportAddress->setText(m.supportAddress);
     });
-    step([&] { helpPage->setText(RemoteAccessHelpUrl()); });
+    SkipOnError([&] { helpPage->setText(RemoteAccessHelpUrl()); });
     if (vkl < 1 || vkl > 5) vkl = 1;
     tbsOptions->setCurrentIndex(vkl - 1);
     tbsOptions_Click();
@@ -632,12 +622,12 @@ void frmOptions::cmdOK_Click() {
 
     // 1. Print preference.
     PrintBig = ticked(Check13);
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("Uvelpech"), boxText(Check13)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Uvelpech"), boxText(Check13)); });
 
     // 2. The settings row goes into edit mode; every column below is set on this one pending edit.
     dao::Recordset* rs = rsRasp.get();
     bool editing = false;
-    step([&] {
+    SkipOnError([&] {
         if (!rs) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
         rs->MoveFirst();
         rs->Edit();
@@ -645,12 +635,12 @@ void frmOptions::cmdOK_Click() {
     });
     const auto set = [&](const char* field, const QVariant& v) {
         if (!editing) return;
-        step([&] { rs->setValue(QString::fromLatin1(field), v); });
+        SkipOnError([&] { rs->setValue(QString::fromLatin1(field), v); });
     };
     // The value of a column before this pass set it: the stored row, not the pending edit.
     dao::Recordset* stored = nullptr;
     std::unique_ptr<dao::Recordset> storedRow;
-    step([&] {
+    SkipOnError([&] {
         if (!DB) return;
         storedRow = DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
         if (!storedRow->Eof()) stored = storedRow.get();
@@ -660,14 +650,14 @@ void frmOptions::cmdOK_Click() {
     };
 
     // 3. The update-service account.
-    step([&] { settings::SaveSetting(kSettings, QStringLiteral("МПЛогин"), login->text()); });
-    step([&] {
+    SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПЛогин"), login->text()); });
+    SkipOnError([&] {
         settings::SaveSetting(kSettings, QStringLiteral("МППароль"),
                               pass->text().isEmpty() ? QString() : EncryptStr(pass->text()));
     });
-    step([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
+    SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
     // The support letter's mail settings (the password stored encrypted) and the instructions page.
-    step([&] {
+    SkipOnError([&] {
         SupportMailSettings m;
         m.server = mailServer->text();
         m.port = mailPort->value();
@@ -676,13 +666,13 @@ void frmOptions::cmdOK_Click() {
         m.supportAddress = supportAddress->text();
         SaveSupportMailSettings(m);
     });
-    step([&] { SaveRemoteAccessHelpUrl(helpPage->text()); });
+    SkipOnError([&] { SaveRemoteAccessHelpUrl(helpPage->text()); });
 
     // 4.
     set("NewRaspMetod", ticked(Check14));
 
     // 5. The study period, and whether the span of the day-off table moves with it.
-    step([&] {
+    SkipOnError([&] {
         const double sNT = serialOrZero(old("DATNT"));
         const double sKT = serialOrZero(old("DATKT"));
         const double minNN = serialOrZero(GetFieldValue(
@@ -702,7 +692,7 @@ void frmOptions::cmdOK_Click() {
     set("SelKab", ticked(Ch1[1]));
 
     // 7. Working date.
-    step([&] {
+    SkipOnError([&] {
         if (serialOrZero(old("DATR")) != vb::ToSerial(DT0->date())) {
             set("DATR", dateValue(DT0));
             refreshFlag = true;
@@ -711,11 +701,11 @@ void frmOptions::cmdOK_Click() {
     });
 
     // 8. Working-date and display preferences.
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Dial"), boxText(Ch1[2])); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Dial"), boxText(Ch1[2])); });
     int choice = 0;
     for (int i = 0; i < 3; ++i)
         if (Op1[i]->isChecked()) choice = i;
-    step([&] {
+    SkipOnError([&] {
         const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
         if (vb::Val(user(QStringLiteral("tipZ"), def)) != boxValue(Ch1[3])) {
             settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
@@ -723,18 +713,18 @@ void frmOptions::cmdOK_Click() {
             refreshFlag = true;
         }
     });
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Tip"), QString::number(choice)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Tip"), QString::number(choice)); });
 
     // 9. Lessons per day: never fewer than the lesson numbers already in use.
-    step([&] { KolUr = std::clamp(asByte(Text1->value()), 4, 20); });
-    step([&] {
+    SkipOnError([&] { KolUr = std::clamp(asByte(Text1->value()), 4, 20); });
+    SkipOnError([&] {
         const int m = MaxUr();
         if (m > KolUr) {
             KolUr = m;
             ui::MsgBox(QString::fromUtf8(kM1), ui::vbInformation);
         }
     });
-    step([&] {
+    SkipOnError([&] {
         if (num(old("UrMax")) != KolUr) {
             set("UrMax", KolUr);
             refreshFlag = true;
@@ -745,27 +735,27 @@ void frmOptions::cmdOK_Click() {
     const auto lessonsInUse = [&] { return num(GetFieldValue(lessonCountSql(veros), QStringLiteral("ID"))); };
 
     // 10. Weeks in the cycle.
-    step([&] { KolNed = asByte(Text11->value()); });
+    SkipOnError([&] { KolNed = asByte(Text11->value()); });
     if (KolNed == 0) KolNed = 2;
     const int storedKN = static_cast<int>(num(old("KN")));
     if (KolNed != storedKN) {
         if (lockOR) {
             ui::MsgBox(QString::fromUtf8(kM2), ui::vbExclamation);
             // The refusal ends the pass: nothing of the row is kept, and the mirror stays as it was.
-            step([&] {
+            SkipOnError([&] {
                 if (editing) rs->CancelUpdate();
             });
             before.restore();
             return;
         }
         double n = 0;
-        step([&] { n = lessonsInUse(); });
+        SkipOnError([&] { n = lessonsInUse(); });
         if (n == 0) {
             set("KN", KolNed);
             cycleFlag = true;
         } else if (KolNed < storedKN) {
             double hidden = 0;
-            step([&] { hidden = num(GetFieldValue(HiddenLessonsSql(veros, KolNed), QStringLiteral("ID"))); });
+            SkipOnError([&] { hidden = num(GetFieldValue(HiddenLessonsSql(veros, KolNed), QStringLiteral("ID"))); });
             if (hidden > 0) {
                 ui::MsgBox(QString::fromUtf8(kM3), ui::vbExclamation);
                 KolNed = storedKN;
@@ -792,7 +782,7 @@ void frmOptions::cmdOK_Click() {
             KolDn = storedDN;
         } else {
             double n = 0;
-            step([&] { n = lessonsInUse(); });
+            SkipOnError([&] { n = lessonsInUse(); });
             if (n == 0 || ui::MsgBox(QString::fromUtf8(kQ2), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) ==
                               ui::vbYes) {
                 set("DN", KolDn);
@@ -805,20 +795,20 @@ void frmOptions::cmdOK_Click() {
     }
 
     // 12. Automatic placement.
-    step([&] { AvtoUrPo = asByte(Text3->value()); });
+    SkipOnError([&] { AvtoUrPo = asByte(Text3->value()); });
     set("MaxAv", AvtoUrPo);
-    step([&] { AvtoUrS = asByte(Text2->value()); });
+    SkipOnError([&] { AvtoUrS = asByte(Text2->value()); });
     set("MinAv", AvtoUrS);
 
     // 13. Lesson 0 stays allowed while it is in use.
     NulUr = ticked(Check1);
-    step([&] {
+    SkipOnError([&] {
         if (CountUr0() && !NulUr) {
             NulUr = true;
             ui::MsgBox(QString::fromUtf8(kM5), ui::vbInformation);
         }
     });
-    step([&] {
+    SkipOnError([&] {
         const QVariant v = old("UrNul");
         if (v.isNull() || vb::CBool(v) != NulUr) {
             set("UrNul", NulUr);
@@ -827,8 +817,8 @@ void frmOptions::cmdOK_Click() {
     });
 
     // 14. Subgroups: never fewer than the workload and the timetables use.
-    step([&] { KolPgr = asByte(Text4->value()); });
-    step([&] {
+    SkipOnError([&] { KolPgr = asByte(Text4->value()); });
+    SkipOnError([&] {
         const int n = static_cast<int>(num(GetFieldValue(
             QStringLiteral("SELECT Max(SPNAGR.IDGG) AS [Max-IDGG] FROM SPNAGR;"), QStringLiteral("Max-IDGG"))));
         if (n > KolPgr) {
@@ -838,7 +828,7 @@ void frmOptions::cmdOK_Click() {
                        ui::vbInformation);
         }
     });
-    step([&] {
+    SkipOnError([&] {
         const int n = static_cast<int>(num(GetFieldValue(
             QStringLiteral("SELECT Max(UROKI.IDGG) AS [Max-IDGG] FROM UROKI;"), QStringLiteral("Max-IDGG"))));
         if (n > KolPgr) {
@@ -848,7 +838,7 @@ void frmOptions::cmdOK_Click() {
                        ui::vbInformation);
         }
     });
-    step([&] {
+    SkipOnError([&] {
         if (num(old("MaxPgg")) != KolPgr) {
             set("MaxPgg", KolPgr);
             refreshFlag = true;
@@ -856,7 +846,7 @@ void frmOptions::cmdOK_Click() {
     });
 
     // 15. One subject per day.
-    step([&] {
+    SkipOnError([&] {
         const int i = Combo1->currentIndex();
         if (i <= 0) {
             set("URPR_DAY", 0);
@@ -871,7 +861,7 @@ void frmOptions::cmdOK_Click() {
     set("aud_gr", Option1[1]->isChecked());
 
     // 17. Lesson length.
-    step([&] {
+    SkipOnError([&] {
         const int v = Text12->value();
         if (v != ChasUr &&
             ui::MsgBox(QString::fromUtf8(kQ4), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes) {
@@ -889,17 +879,17 @@ void frmOptions::cmdOK_Click() {
         Podtv[i] = c != QStringLiteral("0");
         req += c;
     }
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("ReQ"), req); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("ReQ"), req); });
     const QString rdf = Option4[0]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("RDf"), rdf); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("RDf"), rdf); });
     DefDa = rdf == QStringLiteral("1");
     MsgDefBtn = DefDa ? 0 : 256;
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("FrmSprav_chk2"), boxText(Check12)); });
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShZ"), boxText(Check3)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("FrmSprav_chk2"), boxText(Check12)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("ShZ"), boxText(Check3)); });
     ShowZan = ticked(Check3);
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShU"), boxText(Check8)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("ShU"), boxText(Check8)); });
     ShowPodch = ticked(Check8);
-    step([&] { settings::SaveSetting(kUser, QStringLiteral("ShC"), boxText(Check7)); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("ShC"), boxText(Check7)); });
     QuickFind = ticked(Check7);
     set("NO_CALC", ticked(Check9));
     set("NAIM", trimmedOrNull(Text6));
@@ -922,13 +912,13 @@ void frmOptions::cmdOK_Click() {
     // the user can try again or cancel.
     bool storedOk = false;
     if (editing) {
-        step([&] {
+        SkipOnError([&] {
             rs->Update();
             storedOk = true;
         });
     }
     if (!storedOk) {
-        step([&] {
+        SkipOnError([&] {
             if (editing) rs->CancelUpdate();
         });
         before.restore();
@@ -943,24 +933,24 @@ void frmOptions::cmdOK_Click() {
 
     // The recalculations read the settings row: they run once it holds this pass's values, so the day-off
     // table covers the new period and the totals count up to the new working date.
-    if (rangeFlag || daysChanged) step([] { FillDayOff(); });
-    if (daysChanged) step([] { FillDayPr(0); });
-    if (dateChanged) step([] { CalcItogi(0, 0, 0); });
+    if (rangeFlag || daysChanged) SkipOnError([] { FillDayOff(); });
+    if (daysChanged) SkipOnError([] { FillDayPr(0); });
+    if (dateChanged) SkipOnError([] { CalcItogi(0, 0, 0); });
 
     // 21.
-    if (cycleFlag) step([] { CalcHours(0); });
+    if (cycleFlag) SkipOnError([] { CalcHours(0); });
 
     // 22.
     frmMain* main = AppStarted ? frmMain::instance() : nullptr;
     if (AppStarted && (cycleFlag || refreshFlag)) {
-        step([&] {
+        SkipOnError([&] {
             if (main) main->RebuildBoards();
         });
         if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
     }
     // The status bar shows the working date of the row just stored, whatever it showed before: a panel left
     // behind by an earlier file or dialog is put right by any OK, and an unchanged date stays as it was.
-    step([&] {
+    SkipOnError([&] {
         if (main) main->ShowWorkingDate();
     });
 }

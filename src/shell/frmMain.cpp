@@ -43,15 +43,6 @@ std::function<void()> g_redo;
 const QString kSettings = QStringLiteral("Settings");
 const QString kUser = QStringLiteral("User");
 
-// One step of a sequence whose failing steps are skipped.
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 bool settingBool(const QString& section, const QString& key, const QString& def) {
     return vb::CBool(QVariant(settings::GetSetting(section, key, def)));
 }
@@ -89,9 +80,7 @@ QDate dateOf(const QVariant& v) {
 }
 
 // Captions of the windows the factories find again.
-QString sprCaption(int kind) {
-    return Term(SprTitle(kind));
-}
+QString sprCaption(int kind) { return Term(SprTitle(kind)); }
 
 QString anlCaption(int kind) {
     static const char* const captions[] = {"Анализ нагрузки преподавателей", "Анализ нагрузки групп",
@@ -279,11 +268,14 @@ void frmMain::ShowWorkingDate() {
 
 void frmMain::Form_Load() {
     // The menus' own changes at load (items hidden and shown) join the steps below where their items live.
-    step([&] { RestoreMainPos(); });
-    step([&] { mnuViewToolbar->setChecked(settingBool(kSettings, QStringLiteral("Tool0"), QStringLiteral("1"))); });
-    step([&] { mnuViewToolbar1->setChecked(settingBool(kSettings, QStringLiteral("Tool1"), QStringLiteral("0"))); });
-    step([&] { mnuViewStatusBar->setChecked(settingBool(kSettings, QStringLiteral("StBar"), QStringLiteral("1"))); });
-    step([&] {
+    SkipOnError([&] { RestoreMainPos(); });
+    SkipOnError(
+        [&] { mnuViewToolbar->setChecked(settingBool(kSettings, QStringLiteral("Tool0"), QStringLiteral("1"))); });
+    SkipOnError(
+        [&] { mnuViewToolbar1->setChecked(settingBool(kSettings, QStringLiteral("Tool1"), QStringLiteral("0"))); });
+    SkipOnError(
+        [&] { mnuViewStatusBar->setChecked(settingBool(kSettings, QStringLiteral("StBar"), QStringLiteral("1"))); });
+    SkipOnError([&] {
         tbToolBar->setVisible(mnuViewToolbar->isChecked());
         tbSpr->setVisible(mnuViewToolbar1->isChecked());
         if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
@@ -291,18 +283,18 @@ void frmMain::Form_Load() {
     });
     // The frame comes on screen as soon as it is placed: the child windows opened below size themselves
     // to its client area.
-    step([&] {
+    SkipOnError([&] {
         if (!isVisible()) show();
     });
     if (AppStarted) {
-        step([&] { ShowWorkingDate(); });
-        step([&] {
+        SkipOnError([&] { ShowWorkingDate(); });
+        SkipOnError([&] {
             if (!ActiveChild()) LoadNewDoc();
         });
     } else {
-        step([&] { ShowWorkCommands(false); });
+        SkipOnError([&] { ShowWorkCommands(false); });
     }
-    step([&] {
+    SkipOnError([&] {
         QString req = settings::GetSetting(kUser, QStringLiteral("ReQ"), QStringLiteral("0000000"));
         if (req.size() < 7) req = QStringLiteral("0000000");
         for (int i = 0; i < 7; ++i) {
@@ -312,48 +304,48 @@ void frmMain::Form_Load() {
             }
         }
     });
-    step([&] {
+    SkipOnError([&] {
         DefDa = settingBool(kUser, QStringLiteral("RDf"), QStringLiteral("0"));
         MsgDefBtn = DefDa ? 0 : 256;
     });
-    step([&] { ShowZan = settingBool(kUser, QStringLiteral("ShZ"), QStringLiteral("1")); });
-    step([&] { ShowPodch = settingBool(kUser, QStringLiteral("ShU"), QStringLiteral("1")); });
-    step([&] { QuickFind = settingBool(kUser, QStringLiteral("ShC"), QStringLiteral("1")); });
-    step([&] { applyMenuLoadState(); });
-    step([&] { ResetUndoRedo(); });
-    step([&] {
+    SkipOnError([&] { ShowZan = settingBool(kUser, QStringLiteral("ShZ"), QStringLiteral("1")); });
+    SkipOnError([&] { ShowPodch = settingBool(kUser, QStringLiteral("ShU"), QStringLiteral("1")); });
+    SkipOnError([&] { QuickFind = settingBool(kUser, QStringLiteral("ShC"), QStringLiteral("1")); });
+    SkipOnError([&] { applyMenuLoadState(); });
+    SkipOnError([&] { ResetUndoRedo(); });
+    SkipOnError([&] {
         const bool manual = QFileInfo(shell::InAppPath(QStringLiteral("Руководство пользователя.pdf"))).isFile();
         if (QAction* b = toolButton(QStringLiteral("keyHelp"))) b->setEnabled(manual);
     });
-    step([&] {
+    SkipOnError([&] {
         if (QAction* b = toolButton(QStringLiteral("keyRef"))) b->setVisible(false);
     });
-    step([&] {
+    SkipOnError([&] {
         if (TipsWantedAtStartup()) {
             frmTip tip(this);
             ui::ShowModal(&tip);
         }
     });
     for (const char* folder : {"Архив", "Документы", "www"}) {
-        step([&] {
+        SkipOnError([&] {
             const QString path = shell::InAppPath(QString::fromUtf8(folder));
             if (!QFileInfo::exists(path)) QDir().mkpath(path);
         });
     }
-    step([&] { Timer2->setInterval(0); });
-    step([&] {
+    SkipOnError([&] { Timer2->setInterval(0); });
+    SkipOnError([&] {
         if (QFileInfo(AssistPath).isFile()) {
             ShowAssistant(false);
         } else if (QAction* b = toolButton(QStringLiteral("keyStart"))) {
             b->setVisible(false);
         }
     });
-    step([&] { SetStatusText(QStringLiteral("Готово")); });
-    step([&] {
+    SkipOnError([&] { SetStatusText(QStringLiteral("Готово")); });
+    SkipOnError([&] {
         if (vb::Val(settings::GetSetting(kUser, QStringLiteral("IsOurHelp"), QString())) == 1)
             mnuWindowTileVertical_Click();
     });
-    step([&] {
+    SkipOnError([&] {
         // Only when the first board is alone with the main window: the assistant or a splash still on screen
         // keeps the board's default state.
         int count = 1 + static_cast<int>(MDIArea->subWindowList().size());
@@ -374,7 +366,7 @@ void frmMain::Form_Load() {
             break;
         }
     });
-    step([&] {
+    SkipOnError([&] {
         QString title = AppTitleText();
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
         setWindowTitle(title);
@@ -387,14 +379,14 @@ void frmMain::Form_Load() {
 // ---- Bars ----
 
 void frmMain::mnuViewToolbar_Click() {
-    step([&] {
+    SkipOnError([&] {
         mnuViewToolbar->setChecked(!mnuViewToolbar->isChecked());
         tbToolBar->setVisible(mnuViewToolbar->isChecked());
     });
 }
 
 void frmMain::mnuViewToolbar1_Click() {
-    step([&] {
+    SkipOnError([&] {
         mnuViewToolbar1->setChecked(!mnuViewToolbar1->isChecked());
         tbSpr->setVisible(mnuViewToolbar1->isChecked());
         if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
@@ -402,18 +394,18 @@ void frmMain::mnuViewToolbar1_Click() {
 }
 
 void frmMain::mnuViewStatusBar_Click() {
-    step([&] {
+    SkipOnError([&] {
         mnuViewStatusBar->setChecked(!mnuViewStatusBar->isChecked());
         sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
     });
 }
 
 void frmMain::mnuBrowser_Click() {
-    step([] { ShowAssistant(true); });
+    SkipOnError([] { ShowAssistant(true); });
 }
 
 void frmMain::mnuWindowTileVertical_Click() {
-    step([&] { tile(Qt::Horizontal); });
+    SkipOnError([&] { tile(Qt::Horizontal); });
 }
 
 // ---- Factories ----
@@ -439,7 +431,7 @@ void frmMain::bringForward(QMdiSubWindow* sub, bool repaint) {
 
 void frmMain::LoadNewDoc() {
     WriteLog(QStringLiteral("Открытие планшета"));
-    step([&] {
+    SkipOnError([&] {
         if (KolDoc < 3) {
             // A board counts only once it is there; the board gives its number back when it unloads.
             if (ChildWindow* board = CreateChildWindow(QStringLiteral("frmDocument"))) {
@@ -465,7 +457,7 @@ void frmMain::LoadNewSpr() {
     WriteLog(QStringLiteral("Открытие окна ") + caption + QStringLiteral(" (") + QString::number(TipSpr) +
              QStringLiteral(")"));
     if (TipSpr < 0 || TipSpr > 17) return;
-    step([&] {
+    SkipOnError([&] {
         for (QMdiSubWindow* sub : LoadedWindows()) {
             if (sub->widget() && sub->widget()->windowTitle() == caption) {
                 bringForward(sub, true);
@@ -480,7 +472,7 @@ void frmMain::LoadNewAnl() {
     if (TipAnl < 0 || TipAnl > 3) return;
     const QString caption = anlCaption(TipAnl);
     WriteLog(caption);
-    step([&] {
+    SkipOnError([&] {
         for (QMdiSubWindow* sub : LoadedWindows()) {
             if (sub->widget() && sub->widget()->windowTitle() == caption) {
                 bringForward(sub, true);
@@ -497,7 +489,7 @@ void frmMain::LoadNewLV() {
     const LvKind& kind = kLvKinds[TipLV - 1];
     const QString caption = Term(QString::fromUtf8(kind.caption));
     WriteLog(caption);
-    step([&] {
+    SkipOnError([&] {
         for (QMdiSubWindow* sub : LoadedWindows()) {
             if (!sub->widget()) continue;
             const QString title = sub->widget()->windowTitle();
@@ -513,7 +505,7 @@ void frmMain::LoadNewLV() {
 
 void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
     WriteLog(caption);
-    step([&] {
+    SkipOnError([&] {
         bool found = false;
         const QString wanted = caption.toUpper();
         for (QMdiSubWindow* sub : LoadedWindows()) {
@@ -538,13 +530,13 @@ ChildWindow* frmMain::ActiveChild() const {
 }
 
 void frmMain::CallActive(const std::function<void(ChildWindow&)>& operation) {
-    step([&] {
+    SkipOnError([&] {
         if (ChildWindow* c = ActiveChild()) operation(*c);
     });
 }
 
 void frmMain::ref_forms() {
-    step([&] {
+    SkipOnError([&] {
         ChildWindow* c = ActiveChild();
         if (c && c->name() == QStringLiteral("frmDocument")) c->All_Ref();
     });
@@ -569,15 +561,15 @@ void frmMain::RebuildBoards() {
         }
         auto* board = qobject_cast<ChildWindow*>(sub->widget());
         if (!board) continue;
-        step([&] { board->Form_Deactivate(); });
-        step([&] { board->Form_Load(); });
-        step([&] { board->Form_Activate(); });
-        step([&] { board->Form_Resize(); });
+        SkipOnError([&] { board->Form_Deactivate(); });
+        SkipOnError([&] { board->Form_Load(); });
+        SkipOnError([&] { board->Form_Activate(); });
+        SkipOnError([&] { board->Form_Resize(); });
     }
 }
 
 void frmMain::mnuFileClose_Click() {
-    step([&] {
+    SkipOnError([&] {
         if (QMdiSubWindow* sub = MDIArea->currentSubWindow()) sub->close();
     });
 }
@@ -606,13 +598,13 @@ void frmMain::applyUndoRedo(const UndoRedoState& state) {
 }
 
 void frmMain::Undo() {
-    step([] {
+    SkipOnError([] {
         if (g_undo) g_undo();
     });
 }
 
 void frmMain::Redo() {
-    step([] {
+    SkipOnError([] {
         if (g_redo) g_redo();
     });
 }
@@ -633,7 +625,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    step([&] {
+    SkipOnError([&] {
         if (isMinimized()) return;
         const QPoint p = pos();
         const QSize s = size();
@@ -642,18 +634,18 @@ void frmMain::Form_Unload() {
         settings::SaveSetting(kSettings, QStringLiteral("MainWidth"), QString::number(s.width() * TwipsPerPixel));
         settings::SaveSetting(kSettings, QStringLiteral("MainHeight"), QString::number(s.height() * TwipsPerPixel));
     });
-    step([&] {
+    SkipOnError([&] {
         const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
         settings::SaveSetting(kSettings, QStringLiteral("MainState"), QString::number(state));
     });
-    step([&] {
+    SkipOnError([&] {
         const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
         settings::SaveSetting(kSettings, QStringLiteral("Tool0"), text(mnuViewToolbar->isChecked()));
         settings::SaveSetting(kSettings, QStringLiteral("Tool1"), text(mnuViewToolbar1->isChecked()));
         settings::SaveSetting(kSettings, QStringLiteral("StBar"), text(mnuViewStatusBar->isChecked()));
     });
-    step([] { settings::SaveSetting(kUser, QStringLiteral("AppClose"), QStringLiteral("0")); });
-    step([&] {
+    SkipOnError([] { settings::SaveSetting(kUser, QStringLiteral("AppClose"), QStringLiteral("0")); });
+    SkipOnError([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != this && w->isWindow() && !w->inherits("QMenu")) w->close();
     });

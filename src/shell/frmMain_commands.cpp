@@ -37,14 +37,6 @@
 
 namespace {
 
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 QHash<QString, std::function<void()>>& openers() {
     static QHash<QString, std::function<void()>> h;
     return h;
@@ -179,7 +171,7 @@ void frmMain::mnuNagr2_Click() {
 // ---- The clipboard ----
 
 void frmMain::mnuEditCopy_Click() {
-    step([&] {
+    SkipOnError([&] {
         QWidget* control = activeControl(MDIArea);
         if (!control) return;
         ChildWindow* child = ActiveChild();
@@ -194,13 +186,13 @@ void frmMain::mnuEditCopy_Click() {
 
 void frmMain::mnuEditCut_Click() {
     mnuEditCopy_Click();
-    step([&] {
+    SkipOnError([&] {
         if (QWidget* control = activeControl(MDIArea)) setControlText(control, QString());
     });
 }
 
 void frmMain::mnuEditPaste_Click() {
-    step([&] {
+    SkipOnError([&] {
         if (QWidget* control = activeControl(MDIArea)) setControlText(control, QGuiApplication::clipboard()->text());
     });
 }
@@ -223,7 +215,7 @@ void frmMain::mnuToolsCacl_Click() {
 
 void frmMain::mnuToolsLock_Click() {
     SetPassw = true;
-    step([] { ShowPasswordDialog(); });
+    SkipOnError([] { ShowPasswordDialog(); });
     SetPassw = false;
 }
 
@@ -232,7 +224,7 @@ void frmMain::mnuDel_Click() { ClearDatabaseCommand(); }
 // ---- Print dialogs ----
 
 void frmMain::mnuReportRasp_Click() {
-    step([] {
+    SkipOnError([] {
         int version = 0;
         if (rsRasp)
             version =

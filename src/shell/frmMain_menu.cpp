@@ -353,14 +353,6 @@ const char* const kBoardItems[] = {"mnuViewRas",  "mnuViewCur",  "mnuViewHrono",
                                    "mnuViewBar5", "mnuViewBar6", "mnuViewBar16"};
 const char* const kWorkloadBookItems[] = {"mnuDS6", "mnuDS7", "mnuDS8", "mnuDS9", "mnuDS10"};
 
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 void frmMain::createMenus() {
@@ -441,21 +433,21 @@ void frmMain::Click(const QString& name, int index) {
     const MenuDef* d = findDef(name, index);
     if (!d) return;
     if (d->log) WriteLog(QString::fromUtf8(d->log));
-    if (d->action) step([&] { d->action(*this, index); });
+    if (d->action) SkipOnError([&] { d->action(*this, index); });
 }
 
 void frmMain::applyMenuLoadState() {
     for (const MenuDef& d : menuTable()) {
         if (!(d.flags & (kHideAtLoad | kShowAtLoad))) continue;
-        step([&] {
+        SkipOnError([&] {
             if (QAction* a = menuItem(QString::fromLatin1(d.name), d.index)) a->setVisible(d.flags & kShowAtLoad);
         });
     }
-    step([&] {
+    SkipOnError([&] {
         const bool manual = QFileInfo(shell::InAppPath(QStringLiteral("Руководство пользователя.pdf"))).isFile();
         menuItem(QStringLiteral("mnuHelpManual"))->setEnabled(manual);
     });
-    step([&] {
+    SkipOnError([&] {
         if (!QFileInfo(AssistPath).isFile()) menuItem(QStringLiteral("mnuBrowser"))->setVisible(false);
     });
     // The window in front shows its own menus again once the load has hidden them.
@@ -466,11 +458,11 @@ void frmMain::childActivated() {
     ChildWindow* c = ActiveChild();
     const bool board = c && c->name() == QStringLiteral("frmDocument");
     const bool book = c && c->name() == QStringLiteral("frmSPRAV");
-    step([&] {
+    SkipOnError([&] {
         menuItem(QStringLiteral("mnuDey"))->setVisible(board);
         for (const char* n : kBoardItems) menuItem(QString::fromLatin1(n))->setVisible(board);
     });
-    step([&] {
+    SkipOnError([&] {
         menuItem(QStringLiteral("mnuDeySpr"))->setVisible(book);
         if (!book) return;
         const int kind = c->SprKind();
@@ -480,7 +472,7 @@ void frmMain::childActivated() {
 }
 
 void frmMain::SetBoardMenuState(const BoardMenuState& s) {
-    step([&] {
+    SkipOnError([&] {
         menuItem(QStringLiteral("mnuViewRas"))->setChecked(!s.current);
         menuItem(QStringLiteral("mnuViewCur"))->setChecked(s.current);
         menuItem(QStringLiteral("mnuViewHrono"))->setChecked(!s.day);
@@ -497,20 +489,20 @@ void frmMain::SetBoardMenuState(const BoardMenuState& s) {
 void frmMain::ShowWorkCommands(bool flag) {
     for (const char* n :
          {"mnuEdit", "mnuView", "mnuDey", "mnuDeySpr", "mnuOper", "mnuSpravohnik", "mnuReport", "mnuWindow"})
-        step([&] { menuItem(QString::fromLatin1(n))->setVisible(flag); });
-    step([&] { menuItem(QStringLiteral("mnuToolsAcc"))->setEnabled(flag); });
-    step([&] { menuItem(QStringLiteral("mnuToolsOptions"))->setVisible(flag); });
-    step([&] { menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(flag); });
+        SkipOnError([&] { menuItem(QString::fromLatin1(n))->setVisible(flag); });
+    SkipOnError([&] { menuItem(QStringLiteral("mnuToolsAcc"))->setEnabled(flag); });
+    SkipOnError([&] { menuItem(QStringLiteral("mnuToolsOptions"))->setVisible(flag); });
+    SkipOnError([&] { menuItem(QStringLiteral("mnuFileSaveAs"))->setEnabled(flag); });
     for (const char* n : {"mnuFilePrint", "mnuFileBar1", "mnuTools1"})
-        step([&] { menuItem(QString::fromLatin1(n))->setVisible(flag); });
+        SkipOnError([&] { menuItem(QString::fromLatin1(n))->setVisible(flag); });
     for (const char* n : {"mnuFileSaveTo", "mnuFileClose", "mnuToolsAcc", "mnuToolsArh", "mnuToolsMail"})
-        step([&] { menuItem(QString::fromLatin1(n))->setEnabled(flag); });
-    step([&] { panelDate->setVisible(flag); });
-    step([&] {
+        SkipOnError([&] { menuItem(QString::fromLatin1(n))->setEnabled(flag); });
+    SkipOnError([&] { panelDate->setVisible(flag); });
+    SkipOnError([&] {
         for (QAction* a : tbSpr->actions()) a->setEnabled(flag);
         for (QAction* a : tbToolBar->actions()) a->setEnabled(flag);
     });
-    step([&] {
+    SkipOnError([&] {
         for (const char* key : {"keyNew", "Open"})
             if (QAction* b = toolButton(QString::fromLatin1(key))) b->setEnabled(true);
     });
@@ -524,7 +516,7 @@ void frmMain::RunCommand(const QString& command) {
         {QStringLiteral("mnuDel_Click"), &frmMain::mnuDel_Click},
     };
     if (const auto it = commands.constFind(command); it != commands.constEnd()) {
-        step([&] { (this->*(*it))(); });
+        SkipOnError([&] { (this->*(*it))(); });
         return;
     }
     static const QString suffix = QStringLiteral("_Click");
