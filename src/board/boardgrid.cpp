@@ -184,6 +184,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                     t.pointSize = cellFont.pointSizeF();
                     QString text = x.caption;
                     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
                     t.text.setTextFormat(Qt::PlainText);
                     t.text.setTextWidth(std::max(1, inner.width()));
                     t.text.setText(text);

@@ -362,6 +362,7 @@ void BoardModel::SelectCells(int a, int b) {
             }
     OneCell = count == 1;
     if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+    if (ShowPodch && highlightNagr) step([&] { highlightNagr(*this, cell(a).CellKey[0]); });
     notifyChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "board/frmDocument.h"
 
+#include "board/fillcolumn.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -187,6 +189,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
     Нагрузка->setRootIsDecorated(false);
 
+    InstallContents(model);
     model.status = [](const QString& text) { SetStatusText(text); };
     model.changed = [this] {
         if (grid) grid->update();
