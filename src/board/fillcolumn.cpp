@@ -517,7 +517,11 @@ void ShowCounts(BoardModel& m) {
 
 bool AcceptsDrop(const BoardModel& m, int index) {
     const BoardCell& x = m.cell(index);
-    return x.CellKey[5] <= 0 && x.CellColor != kBanned;
+    const bool lesson = x.CellKey[5] > 0;
+    // A selected cell, while the drag holds the focus elsewhere.
+    if (x.CellSel) return !(x.CellColor == kBanned && !lesson);
+    if (x.CellColor == kEmptyCell) return true;
+    return x.CellColor == kMainSlot && !lesson;
 }
 
 void InstallContents(BoardModel& m) {

@@ -37,7 +37,8 @@ void HighlightNagr(BoardModel& m, qint32 idn);
 // Rebuilds the information strip from the one selected cell.
 void ShowCounts(BoardModel& m);
 
-// A lesson dragged over a cell may be dropped there: the cell shows no lesson and no ban of its column.
+// A cell under a dragged lesson or workload row is lit as the drop target: an empty cell, a free slot of the
+// main timetable, or a selected cell unless it is banned without a lesson.
 bool AcceptsDrop(const BoardModel& m, int index);
 
 }  // namespace board

@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,8 +18,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "board/boardgrid.h"
+#include "board/infostrip.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -29,6 +32,23 @@
 #include "shell/frmMain.h"
 
 using namespace board;
+
+namespace board {
+// Keys of the workload list, seen before the list handles them.
+class ListKeys : public QObject {
+public:
+    ListKeys(QObject* parent, std::function<bool(QKeyEvent*)> keys) : QObject(parent), keys_(std::move(keys)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && keys_(static_cast<QKeyEvent*>(event))) return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> keys_;
+};
+}  // namespace board
 
 namespace {
 
@@ -188,8 +208,36 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     Нагрузка = new QTreeWidget(this);
     Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
     Нагрузка->setRootIsDecorated(false);
+    strip = new InfoStripView(Frame5);
+    auto* stripLayout = new QVBoxLayout(Frame5);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addWidget(strip);
+    // Enter or a double click in the workload list assigns the selected row to the selected cell.
+    auto assign = [this] {
+        if (Нагрузка->topLevelItemCount() == 0) return;
+        Nazn();
+        grid->setFocus();
+    };
+    connect(Нагрузка, &QTreeWidget::itemDoubleClicked, this, assign);
+    listKeys_ = new ListKeys(this, [this, assign](QKeyEvent* e) {
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            assign();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            grid->setFocus();
+            return true;
+        }
+        return false;
+    });
+    Нагрузка->installEventFilter(listKeys_);
 
     InstallContents(model);
+    model.showCounts = [this](BoardModel& b) {
+        ShowCounts(b);
+        if (strip) strip->showStrip(b.strip);
+    };
     model.status = [](const QString& text) { SetStatusText(text); };
     model.changed = [this] {
         if (grid) grid->update();
@@ -503,6 +551,9 @@ void frmDocument::syncControls() {
         const BoardColumn& h = model.column(kHolder);
         holderHead->setText(h.headCaption);
         holderHead->setToolTip(h.headToolTip);
+        holderHead->setStyleSheet(h.headRed ? QStringLiteral("color: red;") : QString());
+        holderDate->setToolTip(h.dateToolTip);
+        holderList->setToolTip(h.hint);
         holderList->clear();
         for (const BoardObject& o : h.objects) holderList->addItem(o.shown, o.id);
         holderList->setCurrentIndex(h.listIndex);
