@@ -232,6 +232,7 @@ QString Whose(int kind) {
 // The bans of the shown timetable on the column's date. One query bounded by the date and the shown rows,
 // in the order of their keys, so that the ban met last is the one entered last.
 void MarkBans(Column& col) {
+    if (!DB) return;
     BoardModel& m = col.m;
     const int first = m.UrCur, past = m.UrCur + m.UrVid;
     const QString sql = QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (UROKI.ZP = True) AND (UROKI.DAT = #") +
@@ -334,7 +335,9 @@ void FillColumnFromDb(BoardModel& m, int c) {
         const QString sql = LessonQuery(col.kind, col.id, col.date, m.mainTimetable ? nullptr : &col.reference);
         if (!m.periodView && m.dayHint) step([&] { m.dayHint(m, c, col.id, col.kind); });
         std::unique_ptr<dao::Recordset> rs;
-        step([&] { rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot); });
+        step([&] {
+            if (DB) rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+        });
         if (!rs) {
             if (!DB)
                 ui::MsgBox(QStringLiteral("Нет соединения с базой данных. Перезапустите программу."), ui::vbCritical);
@@ -423,7 +426,7 @@ void HolidayMark(BoardModel& m, int index) {
 // ---- Highlight ----
 
 void HighlightNagr(BoardModel& m, qint32 idn) {
-    if (idn <= 0) return;
+    if (idn <= 0 || !DB) return;
     auto pass = [&](qint32 key, bool first) {
         const int columns = std::min(kMaxColumns, std::max(m.vkd, m.ColsCreated + 1));
         for (int c = 0; c < columns; ++c)
