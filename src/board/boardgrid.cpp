@@ -19,6 +19,7 @@ QColor PaintColor(qint32 stored, const QPalette& palette) {
             case 0x05: return palette.color(QPalette::Base);
             case 0x0F: return palette.color(QPalette::Button);
             case 0x08: return palette.color(QPalette::Text);
+            case 0x12: return palette.color(QPalette::ButtonText);
             default: return palette.color(QPalette::Window);
         }
     }

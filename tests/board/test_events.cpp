@@ -116,4 +116,16 @@ TEST_F(GridEvents, ADraggedLessonLightsOnlyCellsItMayLandOn) {
     EXPECT_FALSE(other.isAccepted());
 }
 
+TEST(GridPaint, StoredColoursAsPainted) {
+    QPalette pal;
+    pal.setColor(QPalette::ButtonText, QColor(1, 2, 3));
+    pal.setColor(QPalette::Button, QColor(4, 5, 6));
+    pal.setColor(QPalette::Base, QColor(7, 8, 9));
+    EXPECT_EQ(PaintColor(static_cast<qint32>(0x80000012), pal), QColor(1, 2, 3));  // the text of empty cells
+    EXPECT_EQ(PaintColor(static_cast<qint32>(0x8000000F), pal), QColor(4, 5, 6));
+    EXPECT_EQ(PaintColor(static_cast<qint32>(0x80000005), pal), QColor(7, 8, 9));
+    EXPECT_EQ(PaintColor(16711680, pal), QColor(0, 0, 255));  // 0xBBGGRR: blue
+    EXPECT_EQ(PaintColor(2932683, pal), QColor(203, 191, 44));
+}
+
 }  // namespace
