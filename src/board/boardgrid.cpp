@@ -248,7 +248,11 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
             if (m_.restartNagrTimer) m_.restartNagrTimer();
             break;
         case GridHit::Head:
-            if (headClicked) headClicked(hit.index);
+            if (event->position().x() < frameRect(hit.index).left() + Px(405)) {
+                if (kindClicked) kindClicked(hit.index, event->button() == Qt::LeftButton);
+            } else if (headClicked) {
+                headClicked(hit.index);
+            }
             break;
         case GridHit::None: break;
     }

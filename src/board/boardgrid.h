@@ -34,6 +34,8 @@ public:
     int stripBand() const;
 
     std::function<void(int column)> headClicked;
+    // A click on a head's kind letter.
+    std::function<void(int column, bool leftButton)> kindClicked;
     std::function<void()> selectionChanged;
     // A right click on a cell, after the selection was settled: the window shows its context menu.
     std::function<void(const QPoint& globalPos)> contextMenu;

@@ -215,6 +215,9 @@ public:
     // Positions a list as the user would: a change of the selected entry raises its click.
     void SelectEntry(int index, int entry);
     void FillColumn(int c);
+    // A click on a head's kind letter turns its kind one step (left: next, other buttons: previous) and
+    // shows the object of the selected cell's lesson of that kind when there is one.
+    void Метка2_MouseDown(int index, bool leftButton);
     void All_Ref();
     void SelectCells(int from, int to);
     int MarkedCells() const;

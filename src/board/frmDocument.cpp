@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
@@ -34,19 +35,18 @@
 using namespace board;
 
 namespace board {
-// Keys of the workload list, seen before the list handles them.
-class ListKeys : public QObject {
+// Events of a control seen before the control handles them; true when handled.
+class EventHook : public QObject {
 public:
-    ListKeys(QObject* parent, std::function<bool(QKeyEvent*)> keys) : QObject(parent), keys_(std::move(keys)) {}
+    EventHook(QObject* parent, std::function<bool(QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && keys_(static_cast<QKeyEvent*>(event))) return true;
-        return QObject::eventFilter(watched, event);
+        return hook_(event) || QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<bool(QKeyEvent*)> keys_;
+    std::function<bool(QEvent*)> hook_;
 };
 }  // namespace board
 
@@ -149,6 +149,10 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
     grid->headClicked = [this](int c) { editHead(c); };
+    grid->kindClicked = [this](int c, bool left) {
+        model.Метка2_MouseDown(c, left);
+        syncControls();
+    };
     // The main window's Действия menu as the cells' context menu.
     grid->contextMenu = [](const QPoint& at) {
         step([&] {
@@ -219,7 +223,9 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         grid->setFocus();
     };
     connect(Нагрузка, &QTreeWidget::itemDoubleClicked, this, assign);
-    listKeys_ = new ListKeys(this, [this, assign](QKeyEvent* e) {
+    auto* listKeys = new EventHook(this, [this, assign](QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
         if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             assign();
@@ -231,7 +237,14 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         }
         return false;
     });
-    Нагрузка->installEventFilter(listKeys_);
+    Нагрузка->installEventFilter(listKeys);
+    // The holder's kind letter turns the kind of the period view's object.
+    holderHead->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        model.Метка2_MouseDown(kHolder, static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton);
+        syncControls();
+        return true;
+    }));
 
     InstallContents(model);
     model.showCounts = [this](BoardModel& b) {

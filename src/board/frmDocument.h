@@ -24,7 +24,6 @@ class QTreeWidget;
 namespace board {
 class InfoStripView;
 class BoardGrid;
-class ListKeys;
 }  // namespace board
 
 namespace board {
@@ -100,7 +99,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    board::ListKeys* listKeys_ = nullptr;
     void syncControls();
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);

@@ -116,6 +116,52 @@ TEST_F(GridEvents, ADraggedLessonLightsOnlyCellsItMayLandOn) {
     EXPECT_FALSE(other.isAccepted());
 }
 
+TEST_F(GridEvents, KindLetterClicksTurnTheKind) {
+    m.objectSource = [](int kind) {
+        QList<BoardObject> list;
+        for (int i = 1; i <= 3; ++i) list << BoardObject{kind * 10 + i, QString::number(i), QString::number(i)};
+        return list;
+    };
+    m.periodView = false;
+    m.column(0).kindTag = QStringLiteral("0");
+    m.nv = m.SelEnd = 0;
+    m.SelectCells(0, 0);
+    // A lesson of teacher 2, group 12 and classroom 23; the stand-in fill of the column clears it.
+    auto lesson = [&] { m.cell(0).CellKey = {7, 2, 12, 23, 1, 9}; };
+    const QPoint letter = g->frameRect(0).topLeft() + QPoint(Px(200), Px(150));
+    mouse(g.get(), QEvent::MouseButtonPress, letter, Qt::LeftButton);  // no hook: the grid only reports
+    struct Case {
+        QString from;
+        bool left;
+        QString to;
+        int entry;
+    } cases[] = {{"0", true, "1", 1},  {"1", true, "2", 2},  {"2", true, "0", 1},
+                 {"0", false, "2", 2}, {"-1", true, "0", 1}, {"-1", false, "2", 2}};
+    for (const Case& c : cases) {
+        m.column(0).kindTag = c.from;
+        lesson();
+        m.Метка2_MouseDown(0, c.left);
+        EXPECT_EQ(m.column(0).kindTag, c.to) << c.from.toStdString();
+        EXPECT_EQ(m.column(0).listIndex, c.entry) << c.from.toStdString();
+    }
+    EXPECT_EQ(m.column(0).headCaption, KindLetter(2));
+    // Another column than the selected cell's starts at its first object.
+    m.column(1).kindTag = QStringLiteral("0");
+    m.Метка2_MouseDown(1, true);
+    EXPECT_EQ(m.column(1).listIndex, 0);
+    // In the period view only the holder's letter turns, and every column follows it.
+    m.periodView = true;
+    m.column(0).kindTag = QStringLiteral("0");
+    m.Метка2_MouseDown(0, true);
+    EXPECT_EQ(m.column(0).kindTag, QStringLiteral("0"));
+    m.column(kHolder).kindTag = QStringLiteral("0");
+    lesson();
+    m.Метка2_MouseDown(kHolder, true);
+    EXPECT_EQ(m.column(0).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(m.column(1).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(m.column(kHolder).listIndex, 1);
+}
+
 TEST(GridPaint, StoredColoursAsPainted) {
     QPalette pal;
     pal.setColor(QPalette::ButtonText, QColor(1, 2, 3));
