@@ -200,6 +200,9 @@ public:
     std::function<void(BoardModel&)> showCounts;
     // Restarts the deferred refill of the workload panel.
     std::function<void()> restartNagrTimer;
+    // The window's control with the focus: an object list by its column (or kHolder), -1 another control,
+    // -2 none.
+    std::function<int()> focusedControl;
     // Panel 1 of the main window's status bar.
     std::function<void(const QString&)> status;
     // The present moment, to the second (the activation guard).

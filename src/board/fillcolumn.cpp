@@ -404,7 +404,17 @@ void DayHint(BoardModel& m, int index, qint32 id, int kind) {
     const double total = vb::Val0(GetFieldValue(sql, QStringLiteral("[Sum-") + sum + QStringLiteral("]")));
     double x = total;
     if (m.mainTimetable) x = total / std::max(1, KolNed) / std::max(1, KolDn) * ChasUr;
-    m.column(index).hint = DayHintText(x);
+    BoardColumn& col = m.column(index);
+    col.hint = DayHintText(x);
+    // The status bar follows the hint of the object list that has the focus.
+    if (!m.focusedControl || !m.status) return;
+    const int focus = m.focusedControl();
+    if (focus == -2) return;
+    if (focus == -1) {
+        m.status(QStringLiteral("Готово"));
+    } else if (focus == index && col.listIndex >= 0 && col.listIndex < col.objects.size()) {
+        m.status(col.objects[col.listIndex].shown.trimmed() + QStringLiteral(": ") + col.hint);
+    }
 }
 
 void HolidayMark(BoardModel& m, int index) {

@@ -252,6 +252,13 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         if (strip) strip->showStrip(b.strip);
     };
     model.status = [](const QString& text) { SetStatusText(text); };
+    model.focusedControl = [this] {
+        const QWidget* w = focusWidget();
+        if (!w) return -2;
+        if (w == holderList) return kHolder;
+        if (w == columnList) return columnList->property("column").toInt();
+        return -1;
+    };
     model.changed = [this] {
         if (grid) grid->update();
     };

@@ -282,6 +282,25 @@ TEST_F(BoardContents, DayHintOfAnObject) {
     for (const Case& c : cases) EXPECT_EQ(DayHintText(c.x), QString::fromUtf8(c.text)) << c.x;
 }
 
+TEST_F(BoardContents, DayHintReachesTheStatusBarOfTheFocusedList) {
+    QStringList said;
+    m.status = [&](const QString& t) { said << t; };
+    int focus = -2;
+    m.focusedControl = [&] { return focus; };
+    m.column(0).objects = {BoardObject{1, QStringLiteral("Петров"), QStringLiteral(" Петров ")}};
+    m.column(0).listIndex = 0;
+    DayHint(m, 0, 1, 0);
+    EXPECT_TRUE(said.isEmpty());  // no control has the focus
+    focus = 3;                    // another column's list
+    DayHint(m, 0, 1, 0);
+    EXPECT_TRUE(said.isEmpty());
+    focus = 0;
+    DayHint(m, 0, 1, 0);
+    focus = -1;  // the cells
+    DayHint(m, 0, 1, 0);
+    EXPECT_EQ(said, QStringList({QStringLiteral("Петров: Рекомендуется в день: 0,0 час."), QStringLiteral("Готово")}));
+}
+
 TEST_F(BoardContents, HolidayMarksOfDatedHeads) {
     exec("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (8, 3, 'Международный женский день')");
     m.periodView = true;
