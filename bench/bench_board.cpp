@@ -1,5 +1,6 @@
 // Laying out and repainting a board of 84 columns (two bands of 42) with two subgroup lines, every shown
 // cell holding a lesson caption.
+#include "benchdb.h"
 #include "benchmain.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@ frmDocument* g_board = nullptr;
 void setUp() {
     g_dir = new QTemporaryDir;
     settings::setStorePath(g_dir->path() + "/settings.ini");
+    // The board fills its columns while it is created; an empty database gives empty columns.
+    OpenTermDatabase(g_dir->path() + "/term.db", kTermStart);
     for (const auto& [key, value] : {std::pair{"Osn", "True"},
                                      {"Hrono", "True"},
                                      {"vkv", "2"},

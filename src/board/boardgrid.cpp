@@ -1,10 +1,13 @@
 #include "board/boardgrid.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
+#include "board/fillcolumn.h"
 #include "data/globals.h"
 
 namespace board {
@@ -16,6 +19,7 @@ QColor PaintColor(qint32 stored, const QPalette& palette) {
             case 0x05: return palette.color(QPalette::Base);
             case 0x0F: return palette.color(QPalette::Button);
             case 0x08: return palette.color(QPalette::Text);
+            case 0x12: return palette.color(QPalette::ButtonText);
             default: return palette.color(QPalette::Window);
         }
     }
@@ -28,6 +32,7 @@ BoardGrid::BoardGrid(BoardModel& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 QRect BoardGrid::frameRect(int column) const {
@@ -92,7 +97,14 @@ bool BoardGrid::event(QEvent* event) {
     const GridHit hit = hitTest(help->pos());
     QString tip;
     if (hit.kind == GridHit::Cell) tip = m_.cell(hit.index).toolTip;
-    if (hit.kind == GridHit::Head) tip = m_.column(hit.index).headToolTip;
+    if (hit.kind == GridHit::Head) {
+        // The kind letter or week number, then the object (its recommended hours) or the date (its holiday).
+        const BoardColumn& col = m_.column(hit.index);
+        if (help->pos().x() < frameRect(hit.index).left() + Px(405))
+            tip = col.headToolTip;
+        else
+            tip = m_.periodView ? col.dateToolTip : col.hint;
+    }
     if (tip.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
@@ -159,7 +171,8 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                 const int idx = CellIndex(c, row, line);
                 const BoardCell& x = m_.cell(idx);
                 const QRect rc = cellRect(idx);
-                p.fillRect(rc, x.CellSel ? selColor : PaintColor(x.CellColor, pal));
+                const qint32 back = idx == dropTarget_ ? kDropTarget : -1;
+                p.fillRect(rc, back >= 0 ? PaintColor(back, pal) : x.CellSel ? selColor : PaintColor(x.CellColor, pal));
                 p.setPen(pal.color(QPalette::Dark));
                 p.drawRect(rc.adjusted(0, 0, -1, -1));
                 if (x.caption.isEmpty()) continue;
@@ -184,6 +197,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                     t.pointSize = cellFont.pointSizeF();
                     QString text = x.caption;
                     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+                    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
                     t.text.setTextFormat(Qt::PlainText);
                     t.text.setTextWidth(std::max(1, inner.width()));
                     t.text.setText(text);
@@ -215,23 +229,30 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
                     m_.nv = m_.SelEnd = hit.index;
                     m_.SelectCells(m_.nv, m_.SelEnd);
                 }
+                counts();
                 if (contextMenu) contextMenu(event->globalPosition().toPoint());
             }
             break;
         case GridHit::RowNumber:
             m_.SelAdd = ctrl;
             m_.nv = hit.index * 10;
-            m_.SelEnd = (m_.vkd - 1) * 100 + hit.index * 10 + 1;
+            m_.SelEnd = (m_.vkd - 1) * 100 + hit.index * 10 + m_.kolPgr() - 1;
             m_.SelectCells(m_.nv, m_.SelEnd);
+            if (m_.restartNagrTimer) m_.restartNagrTimer();
             break;
         case GridHit::Frame:
             m_.SelAdd = ctrl;
             m_.nv = hit.index * 100;
             m_.SelEnd = hit.index * 100 + (m_.UrVid - 1) * 10 + m_.kolPgr() - 1;
             m_.SelectCells(m_.nv, m_.SelEnd);
+            if (m_.restartNagrTimer) m_.restartNagrTimer();
             break;
         case GridHit::Head:
-            if (headClicked) headClicked(hit.index);
+            if (event->position().x() < frameRect(hit.index).left() + Px(405)) {
+                if (kindClicked) kindClicked(hit.index, event->button() == Qt::LeftButton);
+            } else if (headClicked) {
+                headClicked(hit.index);
+            }
             break;
         case GridHit::None: break;
     }
@@ -250,6 +271,58 @@ void BoardGrid::mouseMoveEvent(QMouseEvent* event) {
     m_.SelEnd = hit.index;
     m_.SelectCells(m_.nv, m_.SelEnd);
     if (selectionChanged) selectionChanged();
+    update();
+}
+
+// The strip and the workload panel follow the selection once it is settled.
+void BoardGrid::counts() {
+    if (m_.showCounts) m_.showCounts(m_);
+    if (m_.restartNagrTimer) m_.restartNagrTimer();
+}
+
+void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        counts();
+    }
+}
+
+namespace {
+bool Droppable(const QMimeData* data) {
+    return data && (data->hasFormat(QLatin1String(kMimeLesson)) || data->hasFormat(QLatin1String(kMimeWorkload)));
+}
+}  // namespace
+
+void BoardGrid::dragEnterEvent(QDragEnterEvent* event) {
+    if (!Droppable(event->mimeData())) return event->ignore();
+    event->acceptProposedAction();
+    dragMoveEvent(event);
+}
+
+// The cell under a dragged lesson or workload row is lit when the item may land there.
+void BoardGrid::dragMoveEvent(QDragMoveEvent* event) {
+    if (!Droppable(event->mimeData())) return event->ignore();
+    const GridHit hit = hitTest(event->position().toPoint());
+    const int target = hit.kind == GridHit::Cell && AcceptsDrop(m_, hit.index) ? hit.index : -1;
+    event->acceptProposedAction();
+    if (target == dropTarget_) return;
+    dropTarget_ = target;
+    update();
+}
+
+void BoardGrid::dragLeaveEvent(QDragLeaveEvent*) {
+    dropTarget_ = -1;
+    update();
+}
+
+void BoardGrid::dropEvent(QDropEvent* event) {
+    dropTarget_ = -1;
+    const GridHit hit = hitTest(event->position().toPoint());
+    if (hit.kind == GridHit::Cell && Droppable(event->mimeData())) {
+        event->acceptProposedAction();
+        if (dropped) dropped(hit.index, event->mimeData());
+    }
+    counts();
     update();
 }
 

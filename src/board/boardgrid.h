@@ -2,6 +2,7 @@
 // The board's columns painted by one widget: the frames of the bands, every column's head (kind letter or
 // week number, object or date) and its cell labels, and the lesson numbers at the left. The widget's origin
 // is the top of the first column frame; positions are the model's twips, turned into pixels here.
+#include <QMimeData>
 #include <QStaticText>
 #include <QWidget>
 #include <functional>
@@ -33,9 +34,15 @@ public:
     int stripBand() const;
 
     std::function<void(int column)> headClicked;
+    // A click on a head's kind letter.
+    std::function<void(int column, bool leftButton)> kindClicked;
     std::function<void()> selectionChanged;
     // A right click on a cell, after the selection was settled: the window shows its context menu.
     std::function<void(const QPoint& globalPos)> contextMenu;
+    // A lesson or a workload row dropped on a cell (the lesson operations).
+    std::function<void(int index, const QMimeData* data)> dropped;
+    // The cell lit as the drop target under a dragged item; -1 when none.
+    int dropTarget() const { return dropTarget_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -44,11 +51,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool lineShown(int column, int row, int line) const;
     BoardModel& m_;
     bool dragging_ = false;
+    int dropTarget_ = -1;
+    void counts();
     struct CachedText {
         QString caption;
         int width = -1;
@@ -58,6 +72,11 @@ private:
     };
     std::vector<CachedText> texts_;  // one per cell index
 };
+
+// What may be dragged over the cells: one type per source.
+inline constexpr const char* kMimeCell = "application/x-raspisanie-cell";
+inline constexpr const char* kMimeLesson = "application/x-raspisanie-lesson";
+inline constexpr const char* kMimeWorkload = "application/x-raspisanie-workload";
 
 // A colour stored as 0xBBGGRR, or one of the system colours 0x800000nn, as the palette paints it.
 QColor PaintColor(qint32 stored, const QPalette& palette);

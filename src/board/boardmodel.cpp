@@ -5,6 +5,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
@@ -308,6 +309,34 @@ void BoardModel::FillColumn(int c) {
     notifyChanged();
 }
 
+void BoardModel::Метка2_MouseDown(int index, bool leftButton) {
+    // Only a head that shows a kind letter: the columns of the day view, the holder of the period view.
+    if ((index == kHolder) != periodView) return;
+    BoardColumn& col = column(index);
+    col.kindTag = TagToggled(col.kindTag, leftButton ? 1 : 2, 0);
+    const int kind = col.kind();
+    qint32 key = 0;
+    if (OneCell && nv >= 0 && (periodView || CellColumn(nv) == index)) key = cell(nv).CellKey[kind + 1];
+    Cm1_Fill(index, kind);
+    if (key > 0)
+        for (int i = 0; i < col.objects.size(); ++i)
+            if (col.objects[i].id == key) {
+                key = i;
+                break;
+            }
+    if (index == kHolder)
+        for (int c = 0; c < vkd; ++c) {
+            column(c).kindTag = col.kindTag;
+            step([&] { Cm1_Fill(c, kind); });
+        }
+    if (col.objects.size() >= key + 1) {
+        SelectEntry(index, key);
+    } else {
+        SelectEntry(index, static_cast<int>(col.objects.size()) - 1);
+        if (col.listIndex < 0 && index != kHolder) FillColumn(index);
+    }
+}
+
 void BoardModel::All_Ref() {
     for (int c = 0; c < vkd; ++c) FillColumn(c);
     // The holder's object key is a full 32-bit key here, also above 32767.
@@ -362,6 +391,7 @@ void BoardModel::SelectCells(int a, int b) {
             }
     OneCell = count == 1;
     if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+    if (ShowPodch && highlightNagr) step([&] { highlightNagr(*this, cell(a).CellKey[0]); });
     notifyChanged();
 }
 

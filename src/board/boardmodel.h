@@ -80,8 +80,20 @@ struct BoardColumn {
     QList<BoardObject> objects;  // Cm1's list
     int listIndex = -1;          // Cm1's selected entry
     QString hint;                // what a column head adds about its object
+    QString dateToolTip;         // День.ToolTipText: the holiday's name
     int kind() const;            // the Tag as a number, 0 when it is not one
     qint32 objectKey() const;    // ItemData of the selected entry, 0 without one
+};
+
+// ---- The information strip under the grid (Label1 0..32, Label2 0..9) ----
+struct InfoStrip {
+    std::array<QString, 33> caption;
+    std::array<QString, 33> toolTip;
+    std::array<qint32, 33> foreColor{};
+    bool label32Visible = false;
+    std::array<QString, 10> boxCaption;
+    std::array<QString, 10> boxToolTip;
+    std::array<bool, 10> boxVisible{};
 };
 
 // ---- Layout of the board in twips ----
@@ -163,6 +175,7 @@ public:
     bool SkipVertChange = false;
     bool KeyScroll = false;
     BoardLayout layout;
+    InfoStrip strip;
 
     // The horizontal bar Полоса and its guard, the vertical bar Верт.
     int PolosaPos = -1;
@@ -181,6 +194,15 @@ public:
     std::function<void(BoardModel&, int index)> holidayMark;
     // The week number of a date in the shown timetable.
     std::function<int(const QDate&, bool mainTimetable)> weekOf;
+    // Underlines the lessons of a workload and its stream (HighlightNagr).
+    std::function<void(BoardModel&, qint32 idn)> highlightNagr;
+    // Rebuilds the information strip from the selected cell (ShowCounts).
+    std::function<void(BoardModel&)> showCounts;
+    // Restarts the deferred refill of the workload panel.
+    std::function<void()> restartNagrTimer;
+    // The window's control with the focus: an object list by its column (or kHolder), -1 another control,
+    // -2 none.
+    std::function<int()> focusedControl;
     // Panel 1 of the main window's status bar.
     std::function<void(const QString&)> status;
     // The present moment, to the second (the activation guard).
@@ -196,6 +218,9 @@ public:
     // Positions a list as the user would: a change of the selected entry raises its click.
     void SelectEntry(int index, int entry);
     void FillColumn(int c);
+    // A click on a head's kind letter turns its kind one step (left: next, other buttons: previous) and
+    // shows the object of the selected cell's lesson of that kind when there is one.
+    void Метка2_MouseDown(int index, bool leftButton);
     void All_Ref();
     void SelectCells(int from, int to);
     int MarkedCells() const;

@@ -1,22 +1,28 @@
 #include "board/frmDocument.h"
 
+#include "board/fillcolumn.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "board/boardgrid.h"
+#include "board/infostrip.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -27,6 +33,22 @@
 #include "shell/frmMain.h"
 
 using namespace board;
+
+namespace board {
+// Events of a control seen before the control handles them; true when handled.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* parent, std::function<bool(QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return hook_(event) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QEvent*)> hook_;
+};
+}  // namespace board
 
 namespace {
 
@@ -127,6 +149,10 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
     grid->headClicked = [this](int c) { editHead(c); };
+    grid->kindClicked = [this](int c, bool left) {
+        model.Метка2_MouseDown(c, left);
+        syncControls();
+    };
     // The main window's Действия menu as the cells' context menu.
     grid->contextMenu = [](const QPoint& at) {
         step([&] {
@@ -186,8 +212,53 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     Нагрузка = new QTreeWidget(this);
     Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
     Нагрузка->setRootIsDecorated(false);
+    strip = new InfoStripView(Frame5);
+    auto* stripLayout = new QVBoxLayout(Frame5);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addWidget(strip);
+    // Enter or a double click in the workload list assigns the selected row to the selected cell.
+    auto assign = [this] {
+        if (Нагрузка->topLevelItemCount() == 0) return;
+        Nazn();
+        grid->setFocus();
+    };
+    connect(Нагрузка, &QTreeWidget::itemDoubleClicked, this, assign);
+    auto* listKeys = new EventHook(this, [this, assign](QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            assign();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            grid->setFocus();
+            return true;
+        }
+        return false;
+    });
+    Нагрузка->installEventFilter(listKeys);
+    // The holder's kind letter turns the kind of the period view's object.
+    holderHead->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        model.Метка2_MouseDown(kHolder, static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton);
+        syncControls();
+        return true;
+    }));
 
+    InstallContents(model);
+    model.showCounts = [this](BoardModel& b) {
+        ShowCounts(b);
+        if (strip) strip->showStrip(b.strip);
+    };
     model.status = [](const QString& text) { SetStatusText(text); };
+    model.focusedControl = [this] {
+        const QWidget* w = focusWidget();
+        if (!w) return -2;
+        if (w == holderList) return kHolder;
+        if (w == columnList) return columnList->property("column").toInt();
+        return -1;
+    };
     model.changed = [this] {
         if (grid) grid->update();
     };
@@ -500,6 +571,9 @@ void frmDocument::syncControls() {
         const BoardColumn& h = model.column(kHolder);
         holderHead->setText(h.headCaption);
         holderHead->setToolTip(h.headToolTip);
+        holderHead->setStyleSheet(h.headRed ? QStringLiteral("color: red;") : QString());
+        holderDate->setToolTip(h.dateToolTip);
+        holderList->setToolTip(h.hint);
         holderList->clear();
         for (const BoardObject& o : h.objects) holderList->addItem(o.shown, o.id);
         holderList->setCurrentIndex(h.listIndex);

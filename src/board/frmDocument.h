@@ -22,8 +22,9 @@ class QToolButton;
 class QTreeWidget;
 
 namespace board {
+class InfoStripView;
 class BoardGrid;
-}
+}  // namespace board
 
 namespace board {
 // The board's date picker: its arrows step whole days and stop at the picker's limits, whatever part of the
@@ -89,6 +90,7 @@ public:
     QScrollBar* Верт = nullptr;
     std::array<QToolButton*, 9> Вид{};
     QFrame* Frame5 = nullptr;
+    board::InfoStripView* strip = nullptr;  // the information strip inside Frame5
     QTreeWidget* Нагрузка = nullptr;
 
 protected:

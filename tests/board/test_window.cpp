@@ -293,7 +293,8 @@ TEST_F(BoardWindow, ThreeBoardsOpenTheActiveOneIsRepositioned) {
     EXPECT_FALSE(DocPos);
     EXPECT_EQ(b->model.column(kHolder).listIndex, 7);
     EXPECT_EQ(b->model.UrCur, 3);
-    EXPECT_EQ(b->model.nv, 211);
+    // The stored cursor was on line 1 of a row without subgroup lessons: the fill moves it to line 0.
+    EXPECT_EQ(b->model.nv, 210);
     EXPECT_EQ(b->model.MarkedCells(), 1);
     EXPECT_EQ(b->model.column(0).date, QDate(1999, 9, 14));  // the stored date is the first column's
 }

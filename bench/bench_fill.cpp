@@ -1,0 +1,157 @@
+// Filling board columns from a term database: 84 groups (80 with lessons), 150 teachers, a two-week main
+// timetable of seven lessons a day and the term's current timetable created from it (about 58,000 lessons),
+// with a whole-day ban of every tenth group.
+#include "benchclock.h"
+#include "benchdb.h"
+#include "benchmain.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "board/boardmodel.h"
+#include "board/fillcolumn.h"
+#include "board/frmDocument.h"
+#include "current/tekrasp.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+const QDate kDay(2026, 11, 10);  // a Tuesday of the term
+int g_project = 1;
+
+void build(const QString& path) {
+    OpenTermDatabase(path, kDay);
+    g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
+    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {kTermStart, kTermEnd});
+    DB->BeginTrans();
+    for (int p = 0; p < 150; ++p)
+        DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
+                    {QStringLiteral("Преподаватель %1").arg(p + 1, 3, 10, QLatin1Char('0'))});
+    for (int g = 0; g < 84; ++g)
+        DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)",
+                    {QStringLiteral("Г-%1").arg(g + 1, 2, 10, QLatin1Char('0'))});
+    for (int a = 0; a < 60; ++a) DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES (?, 0, 0)", {100 + a});
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика')");
+    auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
+    for (int g = 0; g < 80; ++g)
+        for (int k = 0; k < 14; ++k) {
+            nagr->AddNew();
+            nagr->setValue("IDP", 1 + (g * 14 + k) % 150);
+            nagr->setValue("IDG", 1 + g);
+            nagr->setValue("IDD", 1);
+            nagr->setValue("CH", 60);
+            nagr->setValue("CHSEM", 60);
+            nagr->setValue("DATNN", kTermStart);
+            nagr->setValue("DATKK", kTermEnd);
+            nagr->Update();
+        }
+    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
+    for (int g = 0; g < 80; ++g)
+        for (int day = 0; day < 14; ++day) {
+            if (day % 7 == 6) continue;  // Sundays
+            for (int ur = 1; ur <= 7; ++ur) {
+                uroki->AddNew();
+                uroki->setValue("DAT", QDate(1999, 9, 6).addDays(day));
+                uroki->setValue("UR", ur);
+                uroki->setValue("IDN", 1 + g * 14 + (day + ur) % 14);
+                uroki->setValue("IDP", 1 + (g * 14 + (day + ur) % 14) % 150);
+                uroki->setValue("IDG", 1 + g);
+                uroki->setValue("IDA", 1 + (g + ur) % 60);
+                uroki->setValue("IDD", 1);
+                uroki->setValue("IDR", g_project);
+                uroki->setValue("ZP", false);
+                uroki->setValue("MORE", false);
+                uroki->Update();
+            }
+        }
+    DB->CommitTrans();
+    TekRaspRequest r;
+    r.project = g_project;
+    r.startWeek = 1;
+    r.from = kTermStart;
+    r.to = kTermEnd;
+    {
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        CreateTekRaspForPeriod(r);
+    }
+    for (int g = 0; g < 80; g += 10)
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (?, 255, 0, ?, 0, 0, 0, 0, 0, True, False)",
+            {kDay, g + 1});
+    InvalidateProjectCache();
+}
+
+// One group column of the current timetable: lessons, the main timetable behind them and bans.
+void BM_FillOneColumn(benchmark::State& state) {
+    board::BoardModel m;
+    board::InstallContents(m);
+    m.mainTimetable = false;
+    m.periodView = false;
+    m.vkd = 1;
+    m.UrVid = 7;
+    m.UrCur = 1;
+    m.nv = 0;
+    board::BoardColumn& col = m.column(0);
+    col.kindTag = "1";
+    col.objects = BoardObjects(1);
+    col.listIndex = 0;
+    col.date = kDay;
+    for (auto _ : state) m.FillColumn(0);
+    state.counters["lessons"] = m.cell(0).CellKey[5] > 0 ? 1 : 0;
+}
+BENCHMARK(BM_FillOneColumn)->Unit(benchmark::kMillisecond);
+
+// Opening a board of 84 columns in the day view, one group per column, and its first full refill.
+void BM_OpenBoard84Columns(benchmark::State& state) {
+    static QTemporaryDir dir;
+    settings::setStorePath(dir.path() + "/settings.ini");
+    for (const auto& [key, value] : {std::pair{"Osn", "False"},
+                                     {"Hrono", "False"},
+                                     {"vkv", "2"},
+                                     {"vkg", "42"},
+                                     {"UrVid", "7"},
+                                     {"Tip", "1"},
+                                     {"InfVid", "True"},
+                                     {"InfNag", "True"}})
+        settings::SaveSetting("User", key, value);
+    settings::SaveSetting("User", "Cur_data", kDay.toString("dd.MM.yyyy"));
+    KolUr = 8;
+    KolPgr = 2;
+    int shown = 0;
+    for (auto _ : state) {
+        auto* b = new frmDocument;
+        b->resize(1280, 800);
+        board::BoardModel& m = b->model;
+        for (int c = 0; c < m.vkd; ++c) {
+            m.column(c).kindTag = "1";
+            if (m.column(c).objects.isEmpty()) m.column(c).objects = BoardObjects(1);
+            m.column(c).listIndex = c;
+            m.column(c).date = kDay;
+        }
+        m.All_Ref();
+        shown = m.vkd;
+        state.PauseTiming();
+        delete b;
+        state.ResumeTiming();
+    }
+    state.counters["columns"] = shown;
+}
+BENCHMARK(BM_OpenBoard84Columns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(
+        argc, argv,
+        [] {
+            static QTemporaryDir dir;
+            build(dir.path() + "/term.db");
+        },
+        &CloseProgramDatabase);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The information strip under the grid: the selected cell's lesson, the main timetable's lesson or
+// subgroups behind it, its bans and the workload counters, as labels placed in twips.
+#include <QWidget>
+#include <array>
+
+#include "board/boardmodel.h"
+
+class QLabel;
+
+namespace board {
+
+class InfoStripView : public QWidget {
+    Q_OBJECT
+public:
+    explicit InfoStripView(QWidget* parent = nullptr);
+    void showStrip(const InfoStrip& strip);
+    QLabel* Label1(int i) const { return label1_[static_cast<size_t>(i)]; }
+    QLabel* Label2(int i) const { return label2_[static_cast<size_t>(i)]; }
+
+private:
+    std::array<QLabel*, 33> label1_{};
+    std::array<QLabel*, 10> label2_{};
+};
+
+}  // namespace board
