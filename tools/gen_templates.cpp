@@ -199,7 +199,7 @@ void writeForm76(const QString& folder) {
     ws->setName(QStringLiteral("76-КД-с"));
     styleSheet(ws);
     constexpr int kCols = 14;
-    const double widths[kCols] = {4, 30, 34, 12, 12, 12, 12, 12, 3, 3, 3, 14, 3, 28};
+    const double widths[kCols] = {4, 40, 10, 13, 13, 13, 13, 13, 3, 3, 3, 14, 3, 28};
     for (int c = 0; c < kCols; ++c) ws->Columns(c + 1).setColumnWidth(widths[c]);
 
     ws->Cells(1, 1).setValue(QStringLiteral("Форма № 76-КД-с"));
@@ -244,6 +244,9 @@ void writeForm76(const QString& folder) {
     ws->Cells(18, 7).setValue(0.0);
     ws->Range(ws->Cells(17, 3), ws->Cells(18, 8)).setHorizontalAlignment(xlCenter);
     ws->Range(ws->Cells(17, 2), ws->Cells(18, 2)).setWrapText(true);
+    ws->Range(ws->Cells(17, 2), ws->Cells(18, 8)).setVerticalAlignment(xlCenter);
+    ws->Rows(17).setRowHeight(26);
+    ws->Rows(18).setRowHeight(26);
     grid(ws->Range(ws->Cells(14, 2), ws->Cells(15, 8)));
     grid(ws->Range(ws->Cells(17, 2), ws->Cells(18, 8)));
 
