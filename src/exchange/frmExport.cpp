@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "data/globals.h"
 #include "export_stat.h"
@@ -94,10 +94,6 @@ frmExport::frmExport(QWidget* parent) : ChildWindow(QStringLiteral("frmExport"),
         else
             close();
     });
-    // F1 anywhere in the window opens the manual before any control sees it.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this, [] { shellhooks::OpenManual(); });
 
     db2nk_ = openIfPresent(exportstat::Db2NKPath());
     if (db2nk_) zap_combo_for_export(*db2nk_, cmb_2nk);
@@ -121,6 +117,11 @@ void frmExport::showEvent(QShowEvent* event) {
         sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                             Qt::MSWindowsFixedSizeDialogHint);
     ChildWindow::showEvent(event);
+}
+
+void frmExport::keyPressEvent(QKeyEvent* event) {
+    // F1 from anywhere in the window (the controls leave it to the window) opens the manual and goes no further.
+    if (!shellhooks::HandleHelpKey(event)) ChildWindow::keyPressEvent(event);
 }
 
 void frmExport::zap_combo_for_export(dao::Database& db, QComboBox* cmb) {

@@ -1,7 +1,9 @@
 // The export window: its lists of institutions, the 2-НК and 1-техникум runs into stand-in databases, and the
 // main window's command.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -161,7 +163,9 @@ TEST_F(ExportWindow, TwoNKFirstRunAddsRowsThenReplacesAfterOneQuestion) {
 }
 
 TEST_F(ExportWindow, TwoNKSkipsNullCodesAndReportsARefusedRow) {
-    auto target = create2NK({{12345, settingsName()}});
+    // A code wider than 32 bits travels whole.
+    const qint64 code = 98765432101;
+    auto target = create2NK({{double(code), settingsName()}});
     refuseInserts(*target, QStringLiteral("T_DATA"),
                   QStringLiteral("NEW.SPEC = '") + kodOf(3) + QStringLiteral("' AND NEW.STRK = 2"));
     target->Close();
@@ -177,6 +181,7 @@ TEST_F(ExportWindow, TwoNKSkipsNullCodesAndReportsARefusedRow) {
     EXPECT_EQ(script.asked()[1].text, kErrors2NK);
     // Specialties 1 and 2 in full, specialty 3 without its refused row, specialty 4 (no code) none.
     EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 5);
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=?;"), {code}), 5);
 }
 
 TEST_F(ExportWindow, OneTehnikumWritesFourRowsPerSpecialtyAndReplacesKeepingKeys) {
@@ -229,6 +234,21 @@ TEST_F(ExportWindow, OneTehnikumFailureInRowThreeStillExportsRowsFiveAndSix) {
     EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=3;")), 1);  // the later specialties too
     EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=5;")), 4);
     EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=6;")), 4);
+}
+
+TEST_F(ExportWindow, HelpButtonAndF1OpenTheManual) {
+    frmExport w;  // no manual in the program folder: the opener says where it should be
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command5->click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);
+    QKeyEvent fromList(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w.cmb_2nk, &fromList);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&w, &other);
+    ASSERT_EQ(script.messages().size(), 3);
+    for (const QString& m : script.messages())
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Руководство пользователя не найдено."))) << m.toStdString();
 }
 
 TEST_F(ExportWindow, TheFileMenuCommandOpensTheWindow) {
