@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
 
@@ -252,14 +253,27 @@ TEST_F(ExportWindow, HelpButtonAndF1OpenTheManual) {
 }
 
 TEST_F(ExportWindow, TheFileMenuCommandOpensTheWindow) {
+    create2NK({{12345, settingsName()}})->Close();
     InstallExport();
     auto* main = new frmMain;
     main->show();
     main->Click(QStringLiteral("mnuFileExport"));
+    frmExport* w = nullptr;
     int found = 0;
     for (QMdiSubWindow* sub : main->LoadedWindows())
-        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Экспорт данных")) ++found;
-    EXPECT_EQ(found, 1);
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Экспорт данных")) {
+            ++found;
+            w = qobject_cast<frmExport*>(sub->widget());
+        }
+    ASSERT_EQ(found, 1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->ExpDb2NK());
+    // "Закрыть" unloads the window, and the reporting program's file is let go with it.
+    QPointer<frmExport> alive = w;
+    w->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(main->LoadedWindows().isEmpty());
     delete main;
     UnregisterChildWindow(QStringLiteral("frmExport"));
 }
