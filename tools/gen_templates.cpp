@@ -1,6 +1,6 @@
-// Writes the print templates of the reference books and of the students' individual timetable into the
-// folder given on the command line (resources/Шаблоны): run it again after changing a layout here and commit
-// the .xlsx files it writes.
+// Writes the print templates of the reference books, of the students' individual timetable and of the 76-КД-с
+// statistics form into the folder given on the command line (resources/Шаблоны): run it again after changing a
+// layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -190,6 +190,86 @@ void writeStudentTimetable(const QString& folder) {
     wb->SaveAs(folder + QStringLiteral("/Расписание студента (шаблон).xlsx"));
 }
 
+// The 76-КД-с form: the export writes the institution's name into C10, the counts into D17:F18 and H17:H18,
+// the date into B26 and the head's name into N26; column G is the form's own and keeps what stands here.
+void writeForm76(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("76-КД-с"));
+    styleSheet(ws);
+    constexpr int kCols = 14;
+    const double widths[kCols] = {4, 40, 10, 13, 13, 13, 13, 13, 3, 3, 3, 14, 3, 28};
+    for (int c = 0; c < kCols; ++c) ws->Columns(c + 1).setColumnWidth(widths[c]);
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Форма № 76-КД-с"));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(2, 1).setValue(
+        QStringLiteral("Сведения о численности студентов, обучающихся по программам среднего "
+                       "профессионального образования"));
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+    ws->Range(ws->Cells(2, 1), ws->Cells(2, kCols)).Merge();
+    ws->Cells(2, 1).setHorizontalAlignment(xlCenter);
+    ws->Rows(2).setRowHeight(20);
+
+    ws->Cells(10, 1).setValue(QStringLiteral("Учреждение:"));
+    ws->Range(ws->Cells(10, 1), ws->Cells(10, 2)).Merge();
+    ws->Range(ws->Cells(10, 3), ws->Cells(10, kCols)).Merge();
+    edge(ws->Range(ws->Cells(10, 3), ws->Cells(10, kCols)), xlEdgeBottom, xlThin);
+    ws->Cells(10, 3).Font().setBold(true);
+
+    const char* const heads[] = {"Наименование показателя",
+                                 "№ строки",
+                                 "Студенты 1 и 2 курсов",
+                                 "из них 1 курс",
+                                 "Обучающиеся с оплатой стоимости обучения",
+                                 "из них иностранные граждане",
+                                 "Обучающиеся с оплатой (1 и 2 курсы)"};
+    for (int i = 0; i < 7; ++i) ws->Cells(14, i + 2).setValue(QString::fromUtf8(heads[i]));
+    for (int i = 0; i < 7; ++i) ws->Cells(15, i + 2).setValue(QStringLiteral("'%1").arg(i + 1));
+    Range head = ws->Range(ws->Cells(14, 2), ws->Cells(15, 8));
+    head.Font().setBold(true);
+    head.setWrapText(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    ws->Rows(14).setRowHeight(54);
+
+    ws->Cells(17, 2).setValue(QStringLiteral("Численность студентов, всего"));
+    ws->Cells(18, 2).setValue(QStringLiteral("в том числе по очной форме обучения"));
+    ws->Cells(17, 3).setValue(QStringLiteral("'01"));
+    ws->Cells(18, 3).setValue(QStringLiteral("'02"));
+    ws->Cells(17, 7).setValue(0.0);
+    ws->Cells(18, 7).setValue(0.0);
+    ws->Range(ws->Cells(17, 3), ws->Cells(18, 8)).setHorizontalAlignment(xlCenter);
+    ws->Range(ws->Cells(17, 2), ws->Cells(18, 2)).setWrapText(true);
+    ws->Range(ws->Cells(17, 2), ws->Cells(18, 8)).setVerticalAlignment(xlCenter);
+    ws->Rows(17).setRowHeight(26);
+    ws->Rows(18).setRowHeight(26);
+    grid(ws->Range(ws->Cells(14, 2), ws->Cells(15, 8)));
+    grid(ws->Range(ws->Cells(17, 2), ws->Cells(18, 8)));
+
+    ws->Cells(25, 2).setValue(QStringLiteral("Дата составления"));
+    ws->Cells(26, 2).setNumberFormat(QStringLiteral("dd.mm.yyyy"));
+    ws->Cells(26, 2).setHorizontalAlignment(xlLeft);
+    edge(ws->Cells(26, 2), xlEdgeBottom, xlThin);
+    ws->Cells(25, 14).setValue(QStringLiteral("Руководитель"));
+    ws->Cells(26, 12).setValue(QStringLiteral("Подпись:"));
+    edge(ws->Cells(26, 14), xlEdgeBottom, xlThin);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 1;
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1.5);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1.5);
+    ws->Range(QStringLiteral("A1")).Select();
+
+    wb->SaveAs(folder + QStringLiteral("/76-КД-с.xlsx"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +290,8 @@ int main(int argc, char** argv) {
         }
         QFile::remove(folder + QStringLiteral("/Расписание студента (шаблон).xlsx"));
         writeStudentTimetable(folder);
+        QFile::remove(folder + QStringLiteral("/76-КД-с.xlsx"));
+        writeForm76(folder);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -10,6 +10,7 @@
 #include "current/undo.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
+#include "exchange/frmExport.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -34,6 +35,7 @@ void installHooks() {
     InstallVibNom();
     InstallRefbooks();
     board::InstallBoard();
+    InstallExport();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

@@ -13,9 +13,12 @@ QString TemplatePath(const QString& printName) {
 }
 
 bool ConfirmTemplate(const QString& head, const QString& printName, int style) {
-    if (QFileInfo(TemplatePath(printName)).isFile()) return true;
-    const QString text = head + QStringLiteral(" не найден! Он должен находиться в файле \"") +
-                         TemplateFileName(printName) +
+    return ConfirmTemplateFile(head, TemplateFileName(printName), style);
+}
+
+bool ConfirmTemplateFile(const QString& head, const QString& fileName, int style) {
+    if (QFileInfo(shell::InAppPath(QStringLiteral("Шаблоны/") + fileName)).isFile()) return true;
+    const QString text = head + QStringLiteral(" не найден! Он должен находиться в файле \"") + fileName +
                          QStringLiteral("\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
     return ui::MsgBox(text, style) == ui::vbYes;
 }

@@ -15,6 +15,9 @@ QString TemplatePath(const QString& printName);
 // and answers true for Yes.
 bool ConfirmTemplate(const QString& head, const QString& printName,
                      int style = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+// The same for a template of any file name in "Шаблоны".
+bool ConfirmTemplateFile(const QString& head, const QString& fileName,
+                         int style = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
 // The folder the prints save into: "Документы" beside the program when it exists, else the program folder.
 QString DocumentsFolder();
 // The first free file name for a printed workbook: "<base>.xlsx", "<base> (1).xlsx", ...

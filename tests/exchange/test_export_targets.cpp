@@ -1,0 +1,281 @@
+// The export window: its lists of institutions, the 2-НК and 1-техникум runs into stand-in databases, and the
+// main window's command.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+
+#include "data/globals.h"
+#include "exchange/frmExport.h"
+#include "export_fixture.h"
+#include "platform/ui/ui.h"
+#include "shell/frmMain.h"
+
+using namespace exptest;
+
+namespace {
+
+const QString kDone2NK = QStringLiteral("Экспорт в базу данных 2-НК выполнен успешно.");
+const QString kErrors2NK = QStringLiteral("Экспорт в базу данных 2-НК выполнен с ошибками.");
+const QString kDone1Teh = QStringLiteral("Экспорт в базу данных 1-техникум (распределение) выполнен успешно.");
+const QString kErrors1Teh = QStringLiteral("Экспорт в базу данных 1-техникум (распределение) выполнен с ошибками.");
+const QString kReplace = QStringLiteral(
+    "Сведения об образавательном учереждении были занесены ранее. Экспорт может заменить ранее внесенные "
+    "сведения.\r\nПродолжить? ");
+const QString kChoose = QStringLiteral("Выберите наименование образовательного учреждения.");
+
+class ExportWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Sample::built); }
+    AppFolder folder_;
+};
+
+QVariantMap rowOf(dao::Database& db, const QString& sql, const QVariantList& params) {
+    auto rs = db.OpenRecordset(sql, dao::dbOpenSnapshot, params);
+    QVariantMap row;
+    if (rs->Eof()) return row;
+    for (const QString& f : rs->fieldNames()) row.insert(f, rs->value(f));
+    return row;
+}
+
+QVariantMap dataRow(dao::Database& db, const QString& spec, int strk) {
+    return rowOf(db, QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=12345 AND STRK=? AND SPEC=?;"), {strk, spec});
+}
+
+TEST_F(ExportWindow, WithoutDatabasesBothListsSayNotFoundAndExportNamesTheFile) {
+    // Last year's file is not this year's.
+    const QString last = QStringLiteral("micc/2nk/%1/db2nk.db").arg(QDate::currentDate().year() - 1);
+    QDir().mkpath(QFileInfo(folder_.file(last)).absolutePath());
+    dao::CreateDatabase(folder_.file(last))->Close();
+
+    frmExport w;
+    EXPECT_EQ(w.cmb_2nk->count(), 0);
+    EXPECT_EQ(w.cmb_2nk->currentText(), QStringLiteral("< База данных не найдена >"));
+    EXPECT_EQ(w.cmb_1teh->currentText(), QStringLiteral("< База данных не найдена >"));
+    EXPECT_EQ(w.size(), QSize(440, 348));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Экспорт данных"));
+
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command6->click();
+    w.Command1->click();
+    const QString year = QString::number(QDate::currentDate().year());
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(
+        script.asked()[0].text,
+        QStringLiteral("База данных отчета 2-НК не найдена, она должна находиться в файле: ") +
+            QDir::toNativeSeparators(folder_.file(QStringLiteral("micc/2nk/") + year + QStringLiteral("/db2nk.db"))) +
+            QStringLiteral(". Если программа отчета 2-НК не установлена, то установите данную программу и "
+                           "повторите операцию."));
+    EXPECT_EQ(script.asked()[0].style, ui::vbExclamation + ui::vbOKOnly);
+    EXPECT_EQ(
+        script.asked()[1].text,
+        QStringLiteral("База данных отчета 1-техникум (распределение) не найдена, она должна находиться в файле: ") +
+            QDir::toNativeSeparators(
+                folder_.file(QStringLiteral("micc/1-tehnikum/") + year + QStringLiteral("/data_2k.db"))) +
+            QStringLiteral(". Если программа отчета 1-техникум не установлена, то установите данную программу "
+                           "и повторите операцию."));
+}
+
+TEST_F(ExportWindow, TheInstitutionNamedExactlyAsInTheSettingsIsPreselected) {
+    const QString name = settingsName();
+    create2NK(
+        {{7, QVariant()}, {11, QStringLiteral("Другое")}, {12345, name}, {QVariant(), QStringLiteral("Без кода")}})
+        ->Close();
+    create1Teh({{12345, name.toUpper()}})->Close();
+    frmExport w;
+    ASSERT_EQ(w.cmb_2nk->count(), 3);  // the row without a name is not listed
+    EXPECT_EQ(w.cmb_2nk->currentIndex(), 1);
+    EXPECT_EQ(w.cmb_2nk->itemData(1).toLongLong(), 12345);
+    EXPECT_EQ(w.cmb_2nk->itemData(2).toLongLong(), 0);
+    // Another letter case selects nothing.
+    EXPECT_EQ(w.cmb_1teh->currentIndex(), -1);
+    EXPECT_EQ(w.cmb_1teh->currentText(), QStringLiteral("< Выберите учебное заведение >"));
+    ui::Script script{ui::button(ui::vbOK)};
+    w.Command1->click();
+    EXPECT_EQ(script.messages(), QStringList{kChoose});
+    EXPECT_EQ(rowCount(*w.ExpDb1Teh(), QStringLiteral("SELECT * FROM T1;")), 0);
+
+    // An institution without a code is refused: no rows under a wrong code.
+    w.cmb_2nk->setCurrentIndex(2);
+    ui::Script refused{ui::button(ui::vbOK)};
+    w.Command6->click();
+    EXPECT_EQ(refused.messages(),
+              QStringList{QStringLiteral("Код ОКПО выбранного учебного заведения не задан или неверен.")});
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
+}
+
+TEST_F(ExportWindow, TwoNKFirstRunAddsRowsThenReplacesAfterOneQuestion) {
+    create2NK({{12345, settingsName()}})->Close();
+    frmExport w;
+    dao::Database& db = *w.ExpDb2NK();
+    const QString spec1 = kodOf(1);
+    {
+        ui::Script script{ui::button(ui::vbOK)};
+        w.Command6->click();
+        EXPECT_EQ(script.messages(), QStringList{kDone2NK});
+    }
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA;")), 8);
+    const QVariantMap row = dataRow(db, spec1, 2);
+    const QList<QPair<const char*, int>> expected = {{"GR1", 11}, {"GR2", 11},  {"GR3", 4},  {"GR4", 5}, {"GR5", 11},
+                                                     {"GR6", 14}, {"GR7", 2},   {"GR8", 0},  {"GR9", 0}, {"GR10", 32},
+                                                     {"GR11", 9}, {"GR12", 12}, {"GR18", 16}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(row.value(QString::fromLatin1(column)).toInt(), value) << column;
+    EXPECT_EQ(dataRow(db, spec1, 1).value(QStringLiteral("GR1")).toInt(), 5);
+    const QVariantMap inst = rowOf(db, QStringLiteral("SELECT * FROM T_INSTITUTION WHERE OKPO=12345;"), {});
+    EXPECT_EQ(inst.value(QStringLiteral("pole1")), rsRasp->value(QStringLiteral("DIR_FIO")));
+    EXPECT_EQ(inst.value(QStringLiteral("pole5")).toDate(), QDate::currentDate());
+
+    // The tables are also written as CSV beside the file.
+    const QByteArray csv = testutil::readFile(QFileInfo(db.Name()).absolutePath() + QStringLiteral("/T_DATA.csv"));
+    QStringDecoder cp1251("windows-1251");
+    const QStringList lines = QString(cp1251(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("OKPO;VO;RAZDEL_ID;STRK;SPEC;GR1;")));
+    EXPECT_TRUE(QFile::exists(QFileInfo(db.Name()).absolutePath() + QStringLiteral("/T_INSTITUTION.csv")));
+
+    // Again: one question; Yes rewrites every row.
+    db.Execute(QStringLiteral("UPDATE T_DATA SET GR12=99;"));
+    {
+        ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        w.Command6->click();
+        EXPECT_EQ(script.messages(), (QStringList{kReplace, kDone2NK}));
+        EXPECT_EQ(script.asked()[0].style, ui::vbYesNo);
+    }
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA;")), 8);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA WHERE GR12=99;")), 0);
+    EXPECT_EQ(dataRow(db, spec1, 2).value(QStringLiteral("GR12")).toInt(), 12);
+
+    // No stops at the first existing row; the rows written before it stay.
+    db.Execute(QStringLiteral("DELETE FROM T_DATA WHERE SPEC=?;"), {spec1});
+    db.Execute(QStringLiteral("UPDATE T_DATA SET GR12=99;"));
+    {
+        ui::Script script{ui::button(ui::vbNo)};
+        w.Command6->click();
+        EXPECT_EQ(script.messages(), QStringList{kReplace});
+    }
+    EXPECT_EQ(dataRow(db, spec1, 1).value(QStringLiteral("GR12")).toInt(), 12);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA WHERE GR12=99;")), 6);
+}
+
+TEST_F(ExportWindow, TwoNKSkipsNullCodesAndReportsARefusedRow) {
+    // A code wider than 32 bits travels whole.
+    const qint64 code = 98765432101;
+    auto target = create2NK({{double(code), settingsName()}});
+    refuseInserts(*target, QStringLiteral("T_DATA"),
+                  QStringLiteral("NEW.SPEC = '") + kodOf(3) + QStringLiteral("' AND NEW.STRK = 2"));
+    target->Close();
+    DB->BeginTrans();
+    DB->Execute(QStringLiteral("UPDATE SPOTD SET KOD=Null WHERE IDO=4;"));
+    frmExport w;
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command6->click();
+    DB->Rollback();
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")));
+    EXPECT_EQ(script.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(script.asked()[1].text, kErrors2NK);
+    // Specialties 1 and 2 in full, specialty 3 without its refused row, specialty 4 (no code) none.
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 5);
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=?;"), {code}), 5);
+}
+
+TEST_F(ExportWindow, OneTehnikumWritesFourRowsPerSpecialtyAndReplacesKeepingKeys) {
+    create1Teh({{12345, settingsName()}})->Close();
+    frmExport w;
+    dao::Database& db = *w.ExpDb1Teh();
+    const QString spec1 = kodOf(1);
+    {
+        ui::Script script{ui::button(ui::vbOK)};
+        w.Command1->click();
+        EXPECT_EQ(script.messages(), QStringList{kDone1Teh});
+    }
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1;")), 16);
+    for (const int row : {2, 3, 5, 6}) {
+        const QVariantMap r =
+            rowOf(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Object=12345 AND ID_Row=? AND SPEC=?;"), {row, spec1});
+        ASSERT_FALSE(r.isEmpty()) << row;
+        EXPECT_EQ(r.value(QStringLiteral("ID_VO")).toInt(), 1);
+        EXPECT_EQ(r.value(QStringLiteral("ID_Section")).toInt(), 1);
+        if (row == 3 || row == 6) {
+            EXPECT_EQ(r.value(QStringLiteral("p1")).toInt(), 11) << row;
+            EXPECT_EQ(r.value(QStringLiteral("P2")).toInt(), 4) << row;
+        } else {
+            EXPECT_TRUE(r.value(QStringLiteral("p1")).isNull()) << row;
+        }
+    }
+    db.Execute(QStringLiteral("UPDATE T1 SET p1=99 WHERE ID_Row=6;"));
+    {
+        ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        w.Command1->click();
+        EXPECT_EQ(script.messages(), (QStringList{kReplace, kDone1Teh}));
+    }
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1;")), 16);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE p1=99;")), 0);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Object=12345 AND ID_VO=1 AND ID_Section=1;")), 16);
+}
+
+TEST_F(ExportWindow, OneTehnikumFailureInRowThreeStillExportsRowsFiveAndSix) {
+    auto target = create1Teh({{12345, settingsName()}});
+    refuseInserts(*target, QStringLiteral("T1"), QStringLiteral("NEW.ID_Row = 3 AND NEW.SPEC = '") + kodOf(2) + u'\'');
+    target->Close();
+    frmExport w;
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command1->click();
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")));
+    EXPECT_EQ(script.asked()[1].text, kErrors1Teh);
+    dao::Database& db = *w.ExpDb1Teh();
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=2;")), 4);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=3;")), 1);  // the later specialties too
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=5;")), 4);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Row=6;")), 4);
+}
+
+TEST_F(ExportWindow, HelpButtonAndF1OpenTheManual) {
+    frmExport w;  // no manual in the program folder: the opener says where it should be
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command5->click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);
+    QKeyEvent fromList(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w.cmb_2nk, &fromList);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&w, &other);
+    ASSERT_EQ(script.messages().size(), 3);
+    for (const QString& m : script.messages())
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Руководство пользователя не найдено."))) << m.toStdString();
+}
+
+TEST_F(ExportWindow, TheFileMenuCommandOpensTheWindow) {
+    create2NK({{12345, settingsName()}})->Close();
+    InstallExport();
+    auto* main = new frmMain;
+    main->show();
+    main->Click(QStringLiteral("mnuFileExport"));
+    frmExport* w = nullptr;
+    int found = 0;
+    for (QMdiSubWindow* sub : main->LoadedWindows())
+        if (sub->widget() && sub->widget()->windowTitle() == QStringLiteral("Экспорт данных")) {
+            ++found;
+            w = qobject_cast<frmExport*>(sub->widget());
+        }
+    ASSERT_EQ(found, 1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->ExpDb2NK());
+    // "Закрыть" unloads the window, and the reporting program's file is let go with it.
+    QPointer<frmExport> alive = w;
+    w->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(main->LoadedWindows().isEmpty());
+    delete main;
+    UnregisterChildWindow(QStringLiteral("frmExport"));
+}
+
+}  // namespace
