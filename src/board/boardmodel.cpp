@@ -15,14 +15,6 @@ namespace {
 
 const QString kUser = QStringLiteral("User");
 
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 // A stored number; a text that does not convert leaves the value as it was.
 void readInt(const QString& key, const QString& def, int& value) {
     const QString text = settings::GetSetting(kUser, key, def).trimmed();
@@ -267,7 +259,7 @@ void BoardModel::CreateLines(int kolPgrNow) {
 void BoardModel::Cm1_Fill(int index, int kind) {
     BoardColumn& col = column(index);
     if (!periodView || index == kHolder) {
-        step([&] {
+        SkipOnError([&] {
             col.headCaption = KindLetter(kind);
             static const char* const kWhose[] = {"преподавателя", "группы", "аудитории"};
             col.headToolTip = QStringLiteral("Расписание ");
@@ -276,7 +268,7 @@ void BoardModel::Cm1_Fill(int index, int kind) {
     }
     col.objects.clear();
     col.listIndex = -1;
-    step([&] { col.objects = objectSource(kind); });
+    SkipOnError([&] { col.objects = objectSource(kind); });
 }
 
 void BoardModel::SelectEntry(int index, int entry) {
@@ -292,9 +284,9 @@ void BoardModel::Cm1_Click(int index) {
     }
     if (index == kHolder) {
         const int entry = holder_.listIndex;
-        for (int c = 0; c < vkd; ++c) step([&] { SelectEntry(c, entry); });
+        for (int c = 0; c < vkd; ++c) SkipOnError([&] { SelectEntry(c, entry); });
         if (periodView && holder_.listIndex >= 0)
-            step([&] {
+            SkipOnError([&] {
                 if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
             });
         return;
@@ -303,7 +295,7 @@ void BoardModel::Cm1_Click(int index) {
 }
 
 void BoardModel::FillColumn(int c) {
-    step([&] {
+    SkipOnError([&] {
         if (columnFiller) columnFiller(*this, c);
     });
     notifyChanged();
@@ -327,7 +319,7 @@ void BoardModel::Метка2_MouseDown(int index, bool leftButton) {
     if (index == kHolder)
         for (int c = 0; c < vkd; ++c) {
             column(c).kindTag = col.kindTag;
-            step([&] { Cm1_Fill(c, kind); });
+            SkipOnError([&] { Cm1_Fill(c, kind); });
         }
     if (col.objects.size() >= key + 1) {
         SelectEntry(index, key);
@@ -341,7 +333,7 @@ void BoardModel::All_Ref() {
     for (int c = 0; c < vkd; ++c) FillColumn(c);
     // The holder's object key is a full 32-bit key here, also above 32767.
     if (periodView && !holder_.objects.isEmpty() && holder_.listIndex >= 0)
-        step([&] {
+        SkipOnError([&] {
             if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
         });
 }
@@ -391,18 +383,18 @@ void BoardModel::SelectCells(int a, int b) {
             }
     OneCell = count == 1;
     if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
-    if (ShowPodch && highlightNagr) step([&] { highlightNagr(*this, cell(a).CellKey[0]); });
+    if (ShowPodch && highlightNagr) SkipOnError([&] { highlightNagr(*this, cell(a).CellKey[0]); });
     notifyChanged();
 }
 
 void BoardModel::weekLabel(int index) {
     BoardColumn& col = column(index);
-    step([&] {
+    SkipOnError([&] {
         const int week = weekOf ? weekOf(col.date, mainTimetable) : 1;
         col.headCaption = QString::number(week);
         col.headToolTip = QStringLiteral("Неделя: ") + QString::number(week);
     });
-    if (holidayMark) step([&] { holidayMark(*this, index); });
+    if (holidayMark) SkipOnError([&] { holidayMark(*this, index); });
 }
 
 void BoardModel::kindLetter(int index) {
@@ -432,7 +424,7 @@ void BoardModel::ShowDay(bool datesOnly) {
         PolosaPos = first;
         barValue = first;
         for (int i = 0; i < vkd; ++i) {
-            step([&] {
+            SkipOnError([&] {
                 BoardColumn& col = column(i);
                 kindLetter(i);
                 col.date = holder_.date;
@@ -451,7 +443,7 @@ void BoardModel::ShowDay(bool datesOnly) {
             });
         }
     }
-    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    if (holidayMark) SkipOnError([&] { holidayMark(*this, kHolder); });
     notifyChanged();
 }
 
@@ -459,7 +451,7 @@ void BoardModel::Hrono() {
     barLarge = vkd;
     periodView = true;
     const int c = nv >= 0 ? CellColumn(nv) : 0;
-    step([&] {
+    SkipOnError([&] {
         if (column(c).kindTag != holder_.kindTag) {
             holder_.kindTag = QString::number(column(c).kind());
             Cm1_Fill(kHolder, holder_.kind());
@@ -467,7 +459,7 @@ void BoardModel::Hrono() {
     });
     kindLetter(kHolder);
     SkipComboClick = true;
-    step([&] {
+    SkipOnError([&] {
         const int entry = column(c).listIndex;
         holder_.listIndex = (entry >= 0 && entry < holder_.objects.size()) ? entry : -1;
         if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
@@ -497,7 +489,7 @@ void BoardModel::Hrono() {
         barValue = 28;
     }
     for (int i = 0; i < vkd; ++i) {
-        step([&] {
+        SkipOnError([&] {
             BoardColumn& col = column(i);
             col.date = holder_.date.addDays(i);
             if (col.kindTag != holder_.kindTag) {
@@ -511,7 +503,7 @@ void BoardModel::Hrono() {
                 SelectEntry(i, holder_.listIndex);
         });
     }
-    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    if (holidayMark) SkipOnError([&] { holidayMark(*this, kHolder); });
     notifyChanged();
 }
 
@@ -541,7 +533,7 @@ void BoardModel::Полоса_Change(int value) {
         const int j = delta > 0 ? n : vkd - 1 - n;
         const int src = j + delta;
         const bool inside = src >= 0 && src < vkd;
-        step([&] {
+        SkipOnError([&] {
             BoardColumn& col = column(j);
             if (periodView) {
                 if (!inside) {
@@ -717,7 +709,7 @@ void BoardModel::День_Change(int k, const QDate& shown) {
         PolosaPos = barValue;
     }
     column(k).dateTag = column(k).date.toString(kDateFormat);
-    if (holidayMark) step([&] { holidayMark(*this, kHolder); });
+    if (holidayMark) SkipOnError([&] { holidayMark(*this, kHolder); });
     notifyChanged();
 }
 
@@ -729,8 +721,8 @@ bool BoardModel::ViewKey(const QString& key, const QDate& workingDate) {
         ShowDay(false);
     } else if (key == QLatin1String("keyRas") || key == QLatin1String("keyCur")) {
         mainTimetable = key == QLatin1String("keyRas");
-        step([&] { settings::SaveSetting(kUser, QStringLiteral("Osn"), boolText(mainTimetable)); });
-        step([&] { holder_.date = mainTimetable ? OsnDate(column(0).date) : workingDate; });
+        SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Osn"), boolText(mainTimetable)); });
+        SkipOnError([&] { holder_.date = mainTimetable ? OsnDate(column(0).date) : workingDate; });
         if (periodView)
             Hrono();
         else
@@ -892,7 +884,7 @@ void BoardModel::SetUpView(const Stored& s) {
 
 void BoardModel::SaveState() const {
     auto save = [](const char* key, const QString& value) {
-        step([&] { settings::SaveSetting(kUser, QString::fromLatin1(key), value); });
+        SkipOnError([&] { settings::SaveSetting(kUser, QString::fromLatin1(key), value); });
     };
     save("NV", QString::number(nv));
     save("Osn", boolText(mainTimetable));

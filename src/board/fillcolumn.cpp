@@ -14,15 +14,6 @@ namespace board {
 
 namespace {
 
-// A step that fails is skipped; the fill goes on with the next one.
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 const QString kNoLesson = QStringLiteral("Нет занятия. ");
 const QChar CR(13);
 
@@ -248,7 +239,7 @@ void MarkBans(Column& col) {
         if (r.object(col.kind) == col.id) {
             for (int row = from; row <= to; ++row) {
                 QString reason;
-                step([&] { reason = ReasonText(r.idi); });
+                SkipOnError([&] { reason = ReasonText(r.idi); });
                 const int lines = col.kind == 1 && col.split(row) ? col.lines : 1;
                 for (int l = 0; l < lines; ++l) {
                     BoardCell& x = col.cell(row, l);
@@ -271,7 +262,7 @@ void MarkBans(Column& col) {
                     const qint32 shown = x.CellKey[static_cast<size_t>(1 + k)];
                     if (shown <= 0 || shown != banned) continue;
                     QString reason;
-                    step([&] { reason = ReasonText(r.idi); });
+                    SkipOnError([&] { reason = ReasonText(r.idi); });
                     x.CellBan[k] = true;
                     x.BanReason[k] = r.idi;
                     x.BanText[k] = reason;
@@ -310,7 +301,7 @@ void ResetColumn(BoardModel& m, int c) {
 
 void FillColumnFromDb(BoardModel& m, int c) {
     if (c == kHolder || c < 0 || c >= kMaxColumns) return;
-    step([&] { ResetColumn(m, c); });
+    SkipOnError([&] { ResetColumn(m, c); });
     BoardColumn& head = m.column(c);
     const bool chosen = !head.objects.isEmpty() && head.listIndex >= 0 && head.listIndex < head.objects.size();
     if (!chosen) {
@@ -321,7 +312,7 @@ void FillColumnFromDb(BoardModel& m, int c) {
         col.kind = std::clamp(head.kind(), 0, 2);
         col.date = head.date;
         col.lines = m.kolPgr();
-        step([&] {
+        SkipOnError([&] {
             if (m.mainTimetable) {
                 DocIDR = rsRasp ? Num(vb::Val0(rsRasp->value(QStringLiteral("VEROS")))) : 0;
                 col.version = DocIDR == 0 ? 1 : DocIDR;
@@ -331,11 +322,11 @@ void FillColumnFromDb(BoardModel& m, int c) {
                 col.version = GetProject(col.date, fw, d1, d2);
             }
         });
-        step([&] { col.reference = OsnDate(col.date); });
+        SkipOnError([&] { col.reference = OsnDate(col.date); });
         const QString sql = LessonQuery(col.kind, col.id, col.date, m.mainTimetable ? nullptr : &col.reference);
-        if (!m.periodView && m.dayHint) step([&] { m.dayHint(m, c, col.id, col.kind); });
+        if (!m.periodView && m.dayHint) SkipOnError([&] { m.dayHint(m, c, col.id, col.kind); });
         std::unique_ptr<dao::Recordset> rs;
-        step([&] {
+        SkipOnError([&] {
             if (DB) rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         });
         if (!rs) {
@@ -343,7 +334,7 @@ void FillColumnFromDb(BoardModel& m, int c) {
                 ui::MsgBox(QStringLiteral("Нет соединения с базой данных. Перезапустите программу."), ui::vbCritical);
             return;
         }
-        step([&] {
+        SkipOnError([&] {
             for (; !rs->Eof(); rs->MoveNext()) {
                 const Rec r = Read(*rs, true);
                 if (r.ur < m.UrCur || r.ur >= m.UrCur + m.UrVid) continue;
@@ -351,17 +342,17 @@ void FillColumnFromDb(BoardModel& m, int c) {
                 const int line = col.kind == 1 && r.idgg != 0 ? r.idgg - 1 : 0;
                 if (line < 0 || line >= col.lines) continue;
                 const bool shown = !r.zp && (m.mainTimetable ? r.idr == col.version : r.idr == 0 && r.dat == col.date);
-                if (shown) step([&] { ShowLesson(col, row, line, r); });
+                if (shown) SkipOnError([&] { ShowLesson(col, row, line, r); });
                 if (!m.mainTimetable && r.idr == col.version && !r.zp && r.dat == col.reference)
-                    step([&] { ShowMainLesson(col, row, line, r); });
+                    SkipOnError([&] { ShowMainLesson(col, row, line, r); });
             }
         });
         rs.reset();
-        step([&] { MarkBans(col); });
+        SkipOnError([&] { MarkBans(col); });
     }
-    if (m.holidayMark) step([&] { m.holidayMark(m, c); });
+    if (m.holidayMark) SkipOnError([&] { m.holidayMark(m, c); });
     // The selection keeps to the cells that are still shown.
-    step([&] {
+    SkipOnError([&] {
         if (m.nv < 0 || CellColumn(m.nv) != c || CellLine(m.nv) == 0) return;
         if (m.OneCell) {
             if (!m.cell(m.nv).visible) {
@@ -377,10 +368,10 @@ void FillColumnFromDb(BoardModel& m, int c) {
             m.SelAdd = false;
         }
     });
-    if (m.nv >= 0 && ShowPodch && m.highlightNagr) step([&] { m.highlightNagr(m, m.cell(m.nv).CellKey[0]); });
+    if (m.nv >= 0 && ShowPodch && m.highlightNagr) SkipOnError([&] { m.highlightNagr(m, m.cell(m.nv).CellKey[0]); });
     if (m.nv >= 0 && CellColumn(m.nv) == c && m.OneCell) {
-        if (m.showCounts) step([&] { m.showCounts(m); });
-        if (m.restartNagrTimer) step([&] { m.restartNagrTimer(); });
+        if (m.showCounts) SkipOnError([&] { m.showCounts(m); });
+        if (m.restartNagrTimer) SkipOnError([&] { m.restartNagrTimer(); });
     }
 }
 
@@ -456,7 +447,7 @@ void HighlightNagr(BoardModel& m, qint32 idn) {
         return;
     }
     bool first = true;
-    step([&] {
+    SkipOnError([&] {
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR WHERE ((SPNAGR.IDNN)=") +
                                         QString::number(idnn) + QStringLiteral(") ORDER BY SPNAGR.IDN;"),
                                     dao::dbOpenSnapshot);

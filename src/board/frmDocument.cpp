@@ -55,14 +55,6 @@ namespace {
 const QString kUser = QStringLiteral("User");
 const QString kTag = QStringLiteral("frmDocument");
 
-template <typename F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 // Every board alive, in creation order.
 QList<QPointer<frmDocument>>& boards() {
     static QList<QPointer<frmDocument>> list;
@@ -155,7 +147,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     };
     // The main window's Действия menu as the cells' context menu.
     grid->contextMenu = [](const QPoint& at) {
-        step([&] {
+        SkipOnError([&] {
             frmMain* main = frmMain::instance();
             QAction* dey = main ? main->menuItem(QStringLiteral("mnuDey")) : nullptr;
             if (dey && dey->menu()) dey->menu()->popup(at);
@@ -296,12 +288,12 @@ bool frmDocument::isActiveBoard() const {
 void frmDocument::Form_Load() {
     ++loads;
     model.LastActivated = model.ActivatedAt = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    step([&] {
+    SkipOnError([&] {
         const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
         ShowTipZ = vb::Val(QStringLiteral("0") + settings::GetSetting(kUser, QStringLiteral("tipZ"), def)) != 0;
     });
     // The lowest number that no other open board bears.
-    step([&] {
+    SkipOnError([&] {
         QList<int> taken;
         if (frmMain* main = frmMain::instance()) {
             for (QMdiSubWindow* sub : main->LoadedWindows()) {
@@ -318,11 +310,11 @@ void frmDocument::Form_Load() {
         while (number < 3 && taken.contains(number)) ++number;
         model.ldocc = number;
     });
-    step([&] {
+    SkipOnError([&] {
         std::optional<QString> project;
         if (rsRasp && !rsRasp->Eof()) {
             project = QString();
-            step([&] {
+            SkipOnError([&] {
                 const QVariant veros = rsRasp->value(QStringLiteral("VEROS"));
                 const QVariant v = GetFieldValue(
                     QStringLiteral("SELECT (\"№\" & idr & \", \" & dat1 & \"-\" & dat2 & \", \" & memo) as s FROM "
@@ -335,9 +327,9 @@ void frmDocument::Form_Load() {
     });
     const BoardModel::Stored stored = model.LoadState(BadExit != 0);
     Рамка4->move(Px(9000), Рамка4->y());
-    step([&] { model.SetUpView(stored); });
+    SkipOnError([&] { model.SetUpView(stored); });
     // The workload list's columns.
-    step([&] {
+    SkipOnError([&] {
         QStringList captions;
         for (const char* c : kWorkloadCaptions) captions << QString::fromUtf8(c);
         for (int i = 0; i <= 20; ++i) captions << QString::number(i);
@@ -364,9 +356,9 @@ void frmDocument::Form_Activate() {
     QDate date = model.column(kHolder).date;
     if (KolDoc >= 3 && DocPos) {
         DocPos = false;
-        step([&] { date = model.Reposition().date; });
+        SkipOnError([&] { date = model.Reposition().date; });
     } else {
-        step([&] {
+        SkipOnError([&] {
             bool storedOsn = true;
             const QString text = settings::GetSetting(kUser, QStringLiteral("Osn"), QStringLiteral("1")).trimmed();
             if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
@@ -390,12 +382,12 @@ void frmDocument::Form_Activate() {
         // The reload ran creation again, which resets the guard; this activation stays the one handled.
         model.LastActivated = model.ActivatedAt;
     }
-    step([&] {
+    SkipOnError([&] {
         model.column(kHolder).date = date;
         model.column(0).date = date;
         model.День_Change(model.periodView ? 0 : kHolder, date);
     });
-    step([&] { grid->setFocus(); });
+    SkipOnError([&] { grid->setFocus(); });
     Form_Resize();
     SyncModes();
     syncControls();
@@ -403,7 +395,7 @@ void frmDocument::Form_Activate() {
 
 void frmDocument::Form_Deactivate() {
     model.SaveState();
-    step([&] {
+    SkipOnError([&] {
         frmMain* main = frmMain::instance();
         if (!main) return;
         QMdiSubWindow* sub = main->MDIArea->currentSubWindow();
@@ -463,8 +455,8 @@ void frmDocument::Form_Resize() {
     }
     const double W = width() * double(kTwipsPerPixel);
     const double H = height() * double(kTwipsPerPixel);
-    step([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
-    step([&] { Toolbar1->setGeometry(twips(0, 0, std::min(W, 9000.0), 600)); });
+    SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
+    SkipOnError([&] { Toolbar1->setGeometry(twips(0, 0, std::min(W, 9000.0), 600)); });
     LayoutInput in;
     in.W = W;
     in.H = H;
@@ -567,7 +559,7 @@ void frmDocument::editHead(int c) {
 
 void frmDocument::syncControls() {
     syncing_ = true;
-    step([&] {
+    SkipOnError([&] {
         const BoardColumn& h = model.column(kHolder);
         holderHead->setText(h.headCaption);
         holderHead->setToolTip(h.headToolTip);
@@ -600,7 +592,7 @@ void frmDocument::SyncModes() {
     check("keyDay", !model.periodView);
     check("keyR1", model.AssignMode);
     check("keyR2", !model.AssignMode);
-    step([&] {
+    SkipOnError([&] {
         frmMain* main = frmMain::instance();
         if (!main || main->ActiveChild() != this) return;
         frmMain::BoardMenuState s;
@@ -618,7 +610,7 @@ void frmDocument::SyncModes() {
 void frmDocument::Toolbar1_ButtonClick(const QString& key) {
     WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
     QDate working = QDate::currentDate();
-    step([&] {
+    SkipOnError([&] {
         if (rsRasp && !rsRasp->Eof()) {
             const QVariant v = rsRasp->value(QStringLiteral("DATR"));
             if (!v.isNull()) working = v.toDateTime().date();
@@ -627,7 +619,7 @@ void frmDocument::Toolbar1_ButtonClick(const QString& key) {
     if (!model.ViewKey(key, working)) return;
     SyncModes();
     syncControls();
-    step([&] { grid->setFocus(); });
+    SkipOnError([&] { grid->setFocus(); });
 }
 
 void frmDocument::Вид_Click(int index) {
