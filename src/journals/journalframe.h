@@ -26,6 +26,8 @@ public:
     void Toolbar1_ButtonClick(const QString& key) override;
 
     QTreeWidget* list() const { return Замена; }
+    // The frame lays its controls out by hand, so the main window sizes it from this.
+    QSize sizeHint() const override { return QSize(960, 440); }
     QToolBar* toolBar() const { return Toolbar1; }
 
 protected:
