@@ -134,6 +134,8 @@ void frmProb::pickerChanged() {
 void frmProb::Ref() {
     SkipOnError([&] { HoliLabel(Метка2, DTPicker1, mode_); });
     Замена->clear();
+    // The main timetable's days are chosen by weekday with the spin buttons, real dates from a calendar.
+    DTPicker1->setCalendarPopup(!mode_);
     DTPicker1->setDisplayFormat(mode_ ? QStringLiteral("dddd") : QStringLiteral("ddd dd MMMM yyyy"));
     const QDate d = DTPicker1->date();
     const int week = NomNed(d, mode_);
@@ -168,6 +170,18 @@ void frmProb::toolKey(const QString& key) {
         keyCur->setChecked(true);
         Ref();
     }
+}
+
+bool frmProb::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == DTPicker1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool plain = k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier;
+        if (plain && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            Замена->setFocus();
+            return true;
+        }
+    }
+    return JournalFrame::eventFilter(watched, e);
 }
 
 void frmProb::OpenDocAtRow() {

@@ -22,6 +22,7 @@ protected:
     QWidget* escapeTarget() const override;
     int sortKind(int column) const override { return ProbSortKind(column); }
     void toolKey(const QString& key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pickerChanged();

@@ -124,3 +124,12 @@ TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
     EXPECT_EQ(DatUr, QDate(2024, 3, 1));
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
 }
+
+TEST_F(JournalWindows, ProblemListOpensOnTheJournalsFirstDayWhileAJournalIsOpen) {
+    settings::SaveSetting(kUser, "Osn", "True");
+    frmListZam journal;
+    journal.picker(0)->setDate(QDate(2024, 3, 1));
+    frmProb w;
+    EXPECT_FALSE(w.mainMode());
+    EXPECT_EQ(w.picker()->date(), QDate(2024, 3, 1));
+}
