@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/gotodoc.h"
 #include "exchange/frmExport.h"
+#include "journals/journalframe.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -34,6 +35,7 @@ void installHooks() {
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
     InstallRefbooks();
+    InstallJournals();
     board::InstallBoard();
     InstallExport();
     // The settings dialog when the user asked for it at the next start.

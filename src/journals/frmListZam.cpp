@@ -1,0 +1,195 @@
+#include "frmListZam.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/reportlist.h"
+#include "data/status.h"
+#include "journals/frmProb.h"
+#include "journals/journalqueries.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "shell/frmMain.h"
+
+namespace {
+
+QDate workingDate() {
+    try {
+        if (rsRasp) {
+            const QDate d = rsRasp->value(QStringLiteral("DATR")).toDate();
+            if (d.isValid()) return d;
+        }
+    } catch (...) {
+    }
+    return QDate::currentDate();
+}
+
+}  // namespace
+
+frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZam"), true, parent) {
+    setWindowTitle(QStringLiteral("Журнал замен занятий"));
+    auto* row = static_cast<QHBoxLayout*>(band->layout());
+    for (int i = 0; i < 2; ++i) {
+        DTPicker1[i] = new QDateEdit(band);
+        DTPicker1[i]->setObjectName(QStringLiteral("DTPicker1_%1").arg(i));
+        DTPicker1[i]->setDisplayFormat(QStringLiteral("ddd dd MMMM yyyy"));
+        DTPicker1[i]->setCalendarPopup(true);
+        DTPicker1[i]->setMinimumWidth(180);
+        DTPicker1[i]->installEventFilter(this);
+        Метка2[i] = new QLabel(band);
+        Метка2[i]->setMinimumWidth(24);
+        row->addWidget(DTPicker1[i]);
+        row->addWidget(Метка2[i]);
+    }
+    row->addWidget(Toolbar1);
+    row->addStretch();
+    QAction* enter = Toolbar1->addAction(QStringLiteral("⏎"));
+    enter->setObjectName(QStringLiteral("keyEnter"));
+    enter->setToolTip(QStringLiteral("Перейти в планшет занятий"));
+    QAction* prob = Toolbar1->addAction(QStringLiteral("!"));
+    prob->setObjectName(QStringLiteral("keyProb"));
+    prob->setToolTip(QStringLiteral("Лист проблем"));
+    Toolbar1->addSeparator();
+    for (QAction* a : {enter, prob})
+        connect(a, &QAction::triggered, this, [this, a] { Toolbar1_ButtonClick(a->objectName()); });
+
+    captions = TermArray(QVariantList{
+                             QString(), QStringLiteral("Дата"), QStringLiteral("Неделя"), QStringLiteral("День недели"),
+                             QStringLiteral("Группа"), ChasUr == 1 ? QStringLiteral("Час") : QStringLiteral("Пара"),
+                             QStringLiteral("П/г"), QStringLiteral("Дисциплина"), QStringLiteral("Преподаватель"),
+                             QStringLiteral("Аудитория"), QStringLiteral("П/г"), QStringLiteral("Дисциплина"),
+                             QStringLiteral("Преподаватель"), QStringLiteral("Аудитория")})
+                   .toList();
+    factors = QVariantList{0, 15, 24, 24, 12, 24, 24, 8, 8, 15, 0, 8, 8, 15};
+    minimums = QVariantList{0, 500, 300, 300, 500, 300, 300, 1000, 1000, 500, 0, 1000, 1000, 500};
+    alignments = QVariantList{0, 2, 2, 2, 0, 2, 2, 0, 0, 0, 2, 0, 0, 0};
+    SkipOnError([&] { InitLV(Замена, captions, alignments); });
+    resize(1000, 440);
+    Form_Activate();
+    for (QDateEdit* p : DTPicker1) {
+        const QSignalBlocker b(p);
+        p->setDate(workingDate());
+    }
+    connect(DTPicker1[0], &QDateEdit::dateChanged, this, [this] { pickerChanged(0); });
+    connect(DTPicker1[1], &QDateEdit::dateChanged, this, [this] { pickerChanged(1); });
+    Ref();
+}
+
+QWidget* frmListZam::escapeTarget() const { return DTPicker1[1]; }
+
+void frmListZam::pickerChanged(int index) {
+    QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
+    FollowPeriod(first, last, index);
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker b(DTPicker1[i]);
+        DTPicker1[i]->setDate(i == 0 ? first : last);
+    }
+    Ref();
+}
+
+void frmListZam::Ref() {
+    const QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
+    SkipOnError([&] { setWindowTitle(ZamCaption(first, last, KolNed, NomNed(first))); });
+    Замена->clear();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("LZ_DAT1"), vb::DateText(first));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("LZ_DAT2"), vb::DateText(last));
+    const bool single = first == last;
+    factors[1] = single ? 0 : 15;
+    minimums[1] = single ? 0 : 500;
+    for (int c : {2, 3}) {
+        factors[c] = single ? 0 : 24;
+        minimums[c] = single ? 0 : 300;
+    }
+    Form_Resize();
+    for (int i = 0; i < 2; ++i) {
+        const int week = NomNed(DTPicker1[i]->date());
+        Метка2[i]->setText(QString::number(week));
+        Метка2[i]->setToolTip(QStringLiteral("Неделя: ") + QString::number(week));
+        SkipOnError([&] { HoliLabel(Метка2[i], DTPicker1[i], false); });
+    }
+    const QList<ZamJournalRow> rows = LoadSubstitutions(first, last, [](const QString& s) { SetStatusText(s); });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    const auto cell = [](QTreeWidgetItem* item, int c, const QString& text, const char* tip) {
+        item->setText(c, text);
+        item->setToolTip(c, QString::fromUtf8(tip) + text);
+    };
+    for (const ZamJournalRow& r : rows) {
+        auto* item = new QTreeWidgetItem;
+        const QString sub = QString::number(r.row.subgroup);
+        cell(item, 1, r.date.toString(QStringLiteral("dd.MM.yyyy")), "Дата: ");
+        cell(item, 2, QString::number(r.week), "Неделя: ");
+        cell(item, 3, r.weekday, "День недели: ");
+        cell(item, 4, r.row.group, "Группа: ");
+        cell(item, 5, QString::number(r.row.ur), "Пара уроков: ");
+        cell(item, 6, sub, "Подгруппа: ");
+        cell(item, 7, r.row.main.subject, "Снято занятие: ");
+        cell(item, 8, r.row.main.teacher, "Освобожден преподаватель: ");
+        cell(item, 9, r.row.main.room, "Освобождена аудитория: ");
+        cell(item, 10, sub, "Подгруппа: ");
+        cell(item, 11, r.row.current.subject, "Назначено занятие: ");
+        cell(item, 12, r.row.current.teacher, "Назначен преподаватель: ");
+        cell(item, 13, r.row.current.room, "Назначена аудитория: ");
+        items.append(item);
+    }
+    Замена->addTopLevelItems(items);
+}
+
+void frmListZam::toolKey(const QString& key) {
+    if (key == QStringLiteral("keyEnter")) {
+        OpenDocAtRow();
+    } else if (key == QStringLiteral("keyProb")) {
+        TipLV = 3;
+        if (frmMain* m = frmMain::instance()) m->LoadNewLV();
+    }
+}
+
+bool frmListZam::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (watched == DTPicker1[0] || watched == DTPicker1[1])) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (watched == DTPicker1[0])
+                    DTPicker1[1]->setFocus();
+                else
+                    Замена->setFocus();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape && watched == DTPicker1[1]) {
+                DTPicker1[0]->setFocus();
+                return true;
+            }
+        }
+    }
+    return JournalFrame::eventFilter(watched, e);
+}
+
+void frmListZam::OpenDocAtRow() {
+    HandOverInput in = StoredBoardView();
+    in.problemList = false;
+    in.hasRows = Замена->topLevelItemCount() > 0;
+    in.date = DTPicker1[0]->date();
+    if (in.hasRows) {
+        QTreeWidgetItem* row = Замена->currentItem() ? Замена->currentItem() : Замена->topLevelItem(0);
+        in.groupIndex = GroupIndex(row->text(4));
+        in.lessonCell = row->text(5);
+        in.subgroupCell = row->text(6);
+        if (const auto d = ListDate(row->text(1))) in.date = *d;
+    }
+    DatUr = in.date;
+    ApplyHandOver(OpenDocAtRowValues(in));
+}
+
+void InstallJournals() {
+    RegisterChildWindow(QStringLiteral("frmProb"), [] { return new frmProb; });
+    RegisterChildWindow(QStringLiteral("frmListZam"), [] { return new frmListZam; });
+}

@@ -1,0 +1,157 @@
+#include "journalframe.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QShortcut>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "data/boardobjects.h"
+#include "data/globals.h"
+#include "data/gotodoc.h"
+#include "data/openers.h"
+#include "data/reportlist.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+
+namespace {
+// Twips of the frame's layout in pixels.
+constexpr int kTop = 610 / 15, kMargin = 460 / 15, kLeft = 50 / 15;
+}  // namespace
+
+JournalFrame::JournalFrame(const QString& name, bool dateOnlyClock, QWidget* parent)
+    : ChildWindow(name, parent), throttle_([] { return clock(); }, dateOnlyClock) {
+    band = new QWidget(this);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(4, 2, 4, 2);
+    Toolbar1 = new QToolBar(band);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Замена = new QTreeWidget(this);
+    Замена->setObjectName(QStringLiteral("Замена"));
+    Замена->setRootIsDecorated(false);
+    Замена->setUniformRowHeights(true);
+    Замена->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Замена->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Замена->header()->setSectionsClickable(true);
+    Замена->installEventFilter(this);
+    connect(Замена->header(), &QHeaderView::sectionClicked, this, [this](int c) { columnClick(c); });
+    connect(Замена, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (Замена->topLevelItemCount() > 0) OpenDocAtRow();
+    });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [] { ShowManual(); });
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void JournalFrame::Form_Activate() {
+    if (!throttle_.activate()) return;
+    SkipOnError([&] { Ref(); });
+    if (Замена->isVisible()) Замена->setFocus();
+}
+
+void JournalFrame::Form_Resize() {
+    const int w = width() - 2 * kLeft, h = height() - kTop - kMargin / 2;
+    band->setGeometry(0, 0, width(), kTop);
+    if (w > 0 && h > 0) Замена->setGeometry(kLeft, kTop, w, h);
+    SkipOnError([&] { SizeLV(Замена, factors, minimums, alignments, 0); });
+}
+
+void JournalFrame::resizeEvent(QResizeEvent* e) {
+    ChildWindow::resizeEvent(e);
+    Form_Resize();
+}
+
+void JournalFrame::columnClick(int column) {
+    const int index = column + 1;
+    if (index == lastSorted_) descending_ = !descending_;
+    lastSorted_ = index;
+    SkipOnError([&] { SortLV(Замена, index, descending_, sortKind(column), 0); });
+}
+
+void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
+    WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
+    SkipOnError([&] { toolKey(key); });
+}
+
+bool JournalFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Замена && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (Замена->topLevelItemCount() > 0) OpenDocAtRow();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                if (QWidget* t = escapeTarget()) t->setFocus();
+                return true;
+            }
+        }
+    }
+    return ChildWindow::eventFilter(watched, e);
+}
+
+bool JournalFrame::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (sub && !hooked_) {
+            hooked_ = true;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+                if ((now & Qt::WindowActive) && !(was & Qt::WindowActive)) Form_Activate();
+            });
+        }
+    }
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
+    return ChildWindow::event(e);
+}
+
+// ---- Hand-over to a board ----
+
+namespace {
+const QString kUser = QStringLiteral("User");
+
+int byteSetting(const QString& key, int defaultValue) {
+    bool ok = false;
+    const int v = settings::GetSetting(kUser, key, QString::number(defaultValue)).trimmed().toInt(&ok);
+    return ok && v >= 0 && v <= 255 ? v : defaultValue;
+}
+}  // namespace
+
+HandOverInput StoredBoardView() {
+    HandOverInput in;
+    in.urCur = byteSetting(QStringLiteral("UrCur"), 1);
+    in.urVid = byteSetting(QStringLiteral("UrVid"), 4);
+    in.kolUr = KolUr;
+    in.kolPgr = KolPgr;
+    in.kolNed = KolNed;
+    return in;
+}
+
+std::optional<int> GroupIndex(const QString& name) {
+    try {
+        const QList<BoardObject> groups = BoardObjects(1);
+        const int i = BoardObjectIndex(groups, name);
+        if (i < groups.size()) return i;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void ApplyHandOver(const HandOver& h) {
+    const auto save = [](const char* key, const QString& value) {
+        settings::SaveSetting(kUser, QString::fromLatin1(key), value);
+    };
+    if (h.listIndex) save("ListIndex", QString::number(*h.listIndex));
+    save("Osn", h.osn);
+    if (h.nv) save("NV", QString::number(*h.nv));
+    save("Hrono", h.hrono);
+    save("Tip", h.tip);
+    save("Cur_data", vb::DateText(h.curData));
+    save("UrCur", QString::number(h.urCur));
+    if (h.urVid) save("UrVid", QString::number(*h.urVid));
+    DocPos = true;
+    if (LoadNewDocHook) LoadNewDocHook();
+}

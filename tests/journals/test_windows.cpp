@@ -1,0 +1,135 @@
+// The problem list and the substitution journal as windows: columns, date rules, activation refresh and
+// the hand-over to a board.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+#include "data/gotodoc.h"
+#include "data/status.h"
+#include "journaldb.h"
+#include "journals/frmListZam.h"
+#include "journals/frmProb.h"
+#include "platform/settings/settings.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+int boards = 0;
+
+class JournalWindows : public JournalDb {
+protected:
+    void SetUp() override {
+        JournalDb::SetUp();
+        boards = 0;
+        JournalFrame::clock = [this] { return now_; };
+        LoadNewDocHook = [] { ++boards; };
+        rsRasp->Edit();
+        rsRasp->setValue("DATR", QDate(2024, 3, 5));
+        rsRasp->Update();
+    }
+    void TearDown() override {
+        JournalFrame::clock = [] { return QDateTime::currentDateTime(); };
+        LoadNewDocHook = nullptr;
+        JournalDb::TearDown();
+    }
+    QDateTime now_{QDate(2024, 3, 5), QTime(10, 0)};
+};
+
+}  // namespace
+
+TEST_F(JournalWindows, ProblemListHeadersFollowChasUr) {
+    ChasUr = 1;
+    settings::SaveSetting(kUser, "Osn", "False");
+    frmProb w;
+    EXPECT_EQ(w.windowTitle(), "Лист проблем");
+    EXPECT_EQ(w.list()->headerItem()->text(2), "Час №");
+    ChasUr = 2;
+    frmProb w2;
+    EXPECT_EQ(w2.list()->headerItem()->text(2), "Пара №");
+    EXPECT_FALSE(w2.mainMode());
+    EXPECT_EQ(w2.picker()->date(), QDate(2024, 3, 5));
+}
+
+TEST_F(JournalWindows, MainModeKeepsTheDateInsideTheCycle) {
+    settings::SaveSetting(kUser, "Osn", "True");
+    settings::SaveSetting(kUser, "Cur_data", "25.09.1999");
+    frmProb w;
+    EXPECT_TRUE(w.mainMode());
+    EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 19));
+    w.picker()->setDate(QDate(1999, 9, 1));
+    EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 6));
+    w.Toolbar1_ButtonClick("keyCur");
+    w.picker()->setDate(QDate(1999, 9, 1));
+    EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 1));
+}
+
+TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    const QDate d(2024, 3, 5);
+    frmProb w;
+    EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+    lesson(d, 1, 1, 1, 0, 0);
+    w.Form_Activate();
+    EXPECT_EQ(w.list()->topLevelItemCount(), 1);
+    lesson(d, 2, 1, 1, 0, 0);
+    now_ = now_.addMSecs(900);
+    w.Form_Activate();
+    EXPECT_EQ(w.list()->topLevelItemCount(), 1);
+    now_ = now_.addMSecs(200);
+    w.Form_Activate();
+    EXPECT_EQ(w.list()->topLevelItemCount(), 2);
+    QTreeWidgetItem* row = w.list()->topLevelItem(0);
+    EXPECT_EQ(row->text(7), "Занятие вне аудитории");
+    EXPECT_EQ(row->foreground(1).color(), QColor(0, 0, 255));
+}
+
+TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "UrCur", "1");
+    settings::SaveSetting(kUser, "UrVid", "4");
+    const QDate d(2024, 3, 5);
+    lesson(d, 3, 2, 1, 0, 0, false, 0, 2);
+    frmProb w;
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    w.list()->setCurrentItem(w.list()->topLevelItem(0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.list(), &enter);
+    EXPECT_EQ(boards, 1);
+    EXPECT_TRUE(DocPos);
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "NV"), "21");
+    EXPECT_EQ(settings::GetSetting(kUser, "Osn"), "False");
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "Hrono"), "True");
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+}
+
+TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
+    frmListZam w;
+    EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(w.windowTitle(), "Журнал замен занятий за 05.03.2024 г.  Неделя: 1.");
+    EXPECT_EQ(StatusText(), "05.03.2024: действующее основное расписание не найдено.");
+    w.picker(0)->setDate(QDate(2024, 3, 8));
+    EXPECT_EQ(w.picker(1)->date(), QDate(2024, 3, 8));
+    w.picker(1)->setDate(QDate(2024, 3, 1));
+    EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 1));
+    w.picker(1)->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(w.windowTitle(), "Журнал замен занятий с 01.03.2024 г. по 05.03.2024 г.");
+    EXPECT_EQ(settings::GetSetting(kUser, "LZ_DAT1"), "01.03.2024");
+    w.Toolbar1_ButtonClick("keyEnter");
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(DatUr, QDate(2024, 3, 1));
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
+}
+
+TEST_F(JournalWindows, ProblemListOpensOnTheJournalsFirstDayWhileAJournalIsOpen) {
+    settings::SaveSetting(kUser, "Osn", "True");
+    frmListZam journal;
+    journal.picker(0)->setDate(QDate(2024, 3, 1));
+    frmProb w;
+    EXPECT_FALSE(w.mainMode());
+    EXPECT_EQ(w.picker()->date(), QDate(2024, 3, 1));
+}
