@@ -1,0 +1,282 @@
+#include "exchange/import_pass.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+
+namespace imp {
+
+namespace {
+
+const int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Lookups of names are cached for the pass: no lookup table is the imported table, so a pass never changes
+// what a name finds.
+class Lookups {
+public:
+    qint32 key(const ImportColumn& c, const QString& name) {
+        const QString k = c.lookTable + u'\x1f' + c.lookField + u'\x1f' + c.field + u'\x1f' + name;
+        auto it = cache_.constFind(k);
+        if (it != cache_.constEnd()) return *it;
+        const QString sql = QStringLiteral("SELECT * FROM ") + c.lookTable + QStringLiteral(" WHERE (Trim(") +
+                            c.lookTable + u'.' + c.lookField + QStringLiteral(")=?);");
+        qint32 v = 0;
+        try {
+            v = vb::CLng(vb::Val0(GetFieldValue(sql, c.field, {name})));
+        } catch (...) {
+            v = 0;
+        }
+        cache_.insert(k, v);
+        return v;
+    }
+
+private:
+    QHash<QString, qint32> cache_;
+};
+
+// A subgroup cell as the duplicate tests compare it: empty counts as subgroup 0.
+QVariant subgroupParam(const QString& cell) {
+    return cell.trimmed().isEmpty() ? QVariant(0) : QVariant(cell);
+}
+
+QString cellOf(const ImportSet& set, const ImportRow& row, const QString& field) {
+    const int i = set.indexOfField(field);
+    return i >= 0 ? row.cells.value(i) : QString();
+}
+
+// The table's own duplicate test; true when the row may go on.
+bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
+    const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
+    switch (set.kind) {
+        case 0: {
+            const QVariant n = GetFieldValue(
+                QStringLiteral("SELECT COUNT(SPNAGR.IDN) AS CNT FROM ((((SPNAGR LEFT JOIN SPPREP ON "
+                               "SPNAGR.IDP=SPPREP.IDP) LEFT JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG) LEFT JOIN SPPRED ON "
+                               "SPNAGR.IDD=SPPRED.IDD) LEFT JOIN SPTIPZ ON SPNAGR.IDZ=SPTIPZ.IDZ) WHERE SPPREP.FAMIO=? "
+                               "AND SPGRUP.NAIM=? AND SPPRED.NAIM=? AND SPNAGR.IDGG=? AND SPTIPZ.NAIM=?;"),
+                QStringLiteral("CNT"),
+                {cell("IDP"), cell("IDG"), cell("IDD"), subgroupParam(cell("IDGG")), cell("IDZ")});
+            if (n.typeId() == QMetaType::QString && n.toString().isEmpty()) return false;  // the query failed
+            return vb::Val0(n) <= 0;
+        }
+        case 2:
+            return RecCount(QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.NAIM)=?) AND ((SPGRUP.IDO)=?);"),
+                            {rs.value(QStringLiteral("NAIM")), rs.value(QStringLiteral("IDO"))}) <= 0;
+        case 4:
+            return vb::Val0(GetFieldValue(QStringLiteral("select IDA from SPKAUD where Trim(KAUDI)=?;"),
+                                          QStringLiteral("IDA"), {cell("KAUDI").trimmed()})) <= 0;
+        case 8: {
+            const int month = int(std::lround(vb::Val0(GetFieldValue(
+                QStringLiteral("SELECT * FROM MONTH WHERE ((MONTH.NAIM)=?);"), QStringLiteral("MN"), {cell("MN")}))));
+            if (month < 1 || month > 12) return false;
+            const QString dayText = cell("DAY");
+            const double day = vb::Val(dayText);
+            if (day < 1 || day > kMonthDays[month - 1] || vb::NumText(day) != dayText) return false;
+            return RecCount(QStringLiteral("SELECT * FROM HOLI WHERE ((HOLI.DAY)=?) AND ((HOLI.MN)=?);"),
+                            {int(day), month}) <= 0;
+        }
+        case 15: {
+            const QString doc = cell("DOC");
+            if (!doc.trimmed().isEmpty() &&
+                RecCount(QStringLiteral("SELECT * FROM SPSTUD WHERE DOC=?;"), {doc}) > 0)
+                return false;
+            const QDate born = QDate::fromString(cell("D_R").trimmed(), QStringLiteral("dd.MM.yyyy")).isValid()
+                                   ? QDate::fromString(cell("D_R").trimmed(), QStringLiteral("dd.MM.yyyy"))
+                                   : QDate::fromString(cell("D_R").trimmed(), QStringLiteral("d.M.yyyy"));
+            // Without a readable birth date no stored student can match.
+            if (!born.isValid()) return true;
+            return RecCount(QStringLiteral("SELECT SPSTUD.* FROM (SPSTUD INNER JOIN SPGRUP ON SPSTUD.IDG=SPGRUP.IDG) "
+                                           "WHERE FAM=? AND DOC=? AND IM=? AND OTCH=? AND SPGRUP.NAIM=? AND IDGG=? AND "
+                                           "POL=? AND D_R=?;"),
+                            {cell("FAM"), doc, cell("IM"), cell("OTCH"), cell("IDG"), subgroupParam(cell("IDGG")),
+                             YesNoCell(cell("POL").trimmed()) ? -1 : 0, born}) <= 0;
+        }
+        default: return true;
+    }
+}
+
+// Processes the columns of one row into the new row of rs; returns the verdict.
+bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group) {
+    bool verdict = true;
+    for (int i = 0; i < set.columns.size(); ++i) {
+        const ImportColumn& c = set.columns[i];
+        const QString cell = row.cells.value(i);
+        const QString value = cell.trimmed();
+        if (value.isEmpty()) {
+            if (c.check >= 1) verdict = false;
+            continue;
+        }
+        if (!c.lookField.isEmpty()) {
+            QString name = value;
+            // A group's specialty is named by its code, the part before the first blank.
+            if (set.kind == 2 && i == 0) name = value.section(u' ', 0, 0).trimmed();
+            const qint32 key = lookups.key(c, name);
+            try {
+                rs.setValue(c.field, key);
+            } catch (...) {
+            }
+            if (key == 0 && (c.check >= 1 || (set.kind == 2 && i == 0))) verdict = false;
+            if (set.kind == 0 && i == 0 && set.check1) {
+                try {
+                    rs.setValue(QStringLiteral("NO_CALC"), true);
+                } catch (...) {
+                }
+            }
+            if (set.kind == 0 && i == 1) group = key;
+        } else {
+            try {
+                if (c.fieldType == dao::dbBoolean)
+                    rs.setValue(c.field, YesNoCell(value));
+                else
+                    rs.setValue(c.field, value);
+            } catch (...) {
+                // A value the column cannot take is not stored; the verdict stands.
+            }
+        }
+        if (c.check == 2 && verdict) {
+            QString sql = QStringLiteral("SELECT * FROM ") + set.table + QStringLiteral(" WHERE ((") + set.table +
+                          u'.' + c.field + QStringLiteral(")=?)");
+            QVariantList params{cell};
+            if (set.kind == 10 && c.field == u"IDUR") {
+                sql += QStringLiteral(" AND IDG=?");
+                params.append(rs.value(QStringLiteral("IDG")));
+            }
+            const QVariant found = GetFieldValue(sql + u';', c.field, params);
+            if (!found.isNull() && found.toString() == cell) verdict = false;
+        }
+    }
+    if (!tableTest(set, row, rs)) verdict = false;
+    return verdict;
+}
+
+bool sameCell(const ImportRow& a, const ImportRow& b, int i) { return i >= 0 && a.cells.value(i) == b.cells.value(i); }
+
+// B repeats A within the list.
+bool repeats(const ImportSet& set, const ImportRow& a, const ImportRow& b) {
+    if (set.kind == 10) {
+        // Lesson numbers repeat only within one group.
+        return sameCell(a, b, set.indexOfField(QStringLiteral("IDG"))) &&
+               sameCell(a, b, set.indexOfField(QStringLiteral("IDUR")));
+    }
+    for (int i = 0; i < set.columns.size(); ++i)
+        if (set.columns[i].check == 2 && sameCell(a, b, i)) return true;
+    if (set.kind == 8)
+        return sameCell(a, b, set.indexOfField(QStringLiteral("DAY"))) &&
+               sameCell(a, b, set.indexOfField(QStringLiteral("MN")));
+    return false;
+}
+
+const QString kRemove = QStringLiteral("удалить");
+
+}  // namespace
+
+bool YesNoCell(const QString& trimmed) {
+    const QString u = trimmed.toUpper();
+    return u == u"ДА" || u == u"ИСТИНА" || u == u"TRUE" || u == u"Ж" || trimmed == u"1";
+}
+
+PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
+    PassResult result;
+    if (!DB || !DB->isOpen() || set.table.isEmpty()) return result;
+    int selected = 0;
+    for (const ImportRow& r : rows)
+        if (r.selected && ++selected >= 2) break;
+    const bool onlySelected = !check && selected >= 2;
+
+    std::unique_ptr<dao::Recordset> rs;
+    try {
+        rs = DB->OpenRecordset(set.table, dao::dbOpenTable);
+    } catch (...) {
+        return result;
+    }
+    Lookups lookups;
+    QSet<int> groups;
+    if (!check) DB->BeginTrans();
+    for (ImportRow& row : rows) {
+        if (onlySelected && !row.selected) continue;
+        int group = 0;
+        bool verdict = false;
+        try {
+            rs->AddNew();
+            verdict = processRow(set, row, *rs, lookups, group);
+        } catch (...) {
+            verdict = false;
+        }
+        if (check) {
+            try {
+                rs->CancelUpdate();
+            } catch (...) {
+            }
+            if (verdict)
+                ++result.accepted;
+            else
+                row.mark = kRemove;
+            continue;
+        }
+        if (!verdict) {
+            try {
+                rs->CancelUpdate();
+            } catch (...) {
+            }
+            continue;
+        }
+        DB->BeginTrans();
+        try {
+            rs->Update();
+            DB->CommitTrans();
+            ++result.accepted;
+            if (set.kind == 0 && group > 0) groups.insert(group);
+        } catch (...) {
+            try {
+                if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
+            } catch (...) {
+            }
+            try {
+                DB->Rollback();
+            } catch (...) {
+            }
+            ++result.failedWrites;
+        }
+    }
+    rs->Close();
+    if (!check) {
+        try {
+            DB->CommitTrans();
+        } catch (...) {
+        }
+        // Workload hours of each touched group, once the rows are in.
+        for (int g : groups) CalcHours(g);
+        return result;
+    }
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        if (rows[i].mark == kRemove) rows.removeAt(i);
+    for (qsizetype a = 0; a < rows.size(); ++a) {
+        if (rows[a].mark == kRemove) continue;
+        for (qsizetype b = a + 1; b < rows.size(); ++b)
+            if (rows[b].mark != kRemove && repeats(set, rows[a], rows[b])) rows[b].mark = kRemove;
+    }
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        if (rows[i].mark == kRemove) {
+            rows.removeAt(i);
+            --result.accepted;
+        }
+    }
+    return result;
+}
+
+QString CheckResultText(const PassResult& r) { return QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted); }
+
+QString ImportResultText(const PassResult& r) {
+    QString s = QStringLiteral("Импортировано строк: ") + QString::number(r.accepted) + u'.';
+    if (r.failedWrites > 0) s += QStringLiteral(" Не записано из-за ошибок: ") + QString::number(r.failedWrites) + u'.';
+    return s;
+}
+
+}  // namespace imp
