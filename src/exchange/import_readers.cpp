@@ -142,7 +142,7 @@ TextEncoding DetectEncoding(const QByteArray& sample) {
     {
         // A character cut at the end (a partial sample or a truncated file) stays pending, not in error.
         QStringDecoder utf8(QStringConverter::Utf8);
-        (void)utf8.decode(sample);
+        const QString probe = utf8.decode(sample);
         if (!utf8.hasError()) return TextEncoding::Utf8;
     }
     QStringDecoder cp1251("windows-1251");
