@@ -43,7 +43,7 @@ private:
 
 // A subgroup cell as the duplicate tests compare it: empty counts as subgroup 0.
 QVariant subgroupParam(const QString& cell) {
-    return cell.trimmed().isEmpty() ? QVariant(0) : QVariant(cell);
+    return cell.trimmed().isEmpty() ? QVariant(0) : QVariant(cell.trimmed());
 }
 
 QString cellOf(const ImportSet& set, const ImportRow& row, const QString& field) {
@@ -60,9 +60,11 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
                 QStringLiteral("SELECT COUNT(SPNAGR.IDN) AS CNT FROM ((((SPNAGR LEFT JOIN SPPREP ON "
                                "SPNAGR.IDP=SPPREP.IDP) LEFT JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG) LEFT JOIN SPPRED ON "
                                "SPNAGR.IDD=SPPRED.IDD) LEFT JOIN SPTIPZ ON SPNAGR.IDZ=SPTIPZ.IDZ) WHERE SPPREP.FAMIO=? "
-                               "AND SPGRUP.NAIM=? AND SPPRED.NAIM=? AND SPNAGR.IDGG=? AND SPTIPZ.NAIM=?;"),
+                               "AND SPGRUP.NAIM=? AND SPPRED.NAIM=? AND (SPNAGR.IDGG=? OR (SPNAGR.IDGG Is Null AND ?=0)) AND "
+                               "SPTIPZ.NAIM=?;"),
                 QStringLiteral("CNT"),
-                {cell("IDP"), cell("IDG"), cell("IDD"), subgroupParam(cell("IDGG")), cell("IDZ")});
+                {cell("IDP"), cell("IDG"), cell("IDD"), subgroupParam(cell("IDGG")), subgroupParam(cell("IDGG")),
+                 cell("IDZ")});
             if (n.typeId() == QMetaType::QString && n.toString().isEmpty()) return false;  // the query failed
             return vb::Val0(n) <= 0;
         }
@@ -93,9 +95,10 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
             // Without a readable birth date no stored student can match.
             if (!born.isValid()) return true;
             return RecCount(QStringLiteral("SELECT SPSTUD.* FROM (SPSTUD INNER JOIN SPGRUP ON SPSTUD.IDG=SPGRUP.IDG) "
-                                           "WHERE FAM=? AND DOC=? AND IM=? AND OTCH=? AND SPGRUP.NAIM=? AND IDGG=? AND "
-                                           "POL=? AND D_R=?;"),
+                                           "WHERE FAM=? AND DOC=? AND IM=? AND OTCH=? AND SPGRUP.NAIM=? AND (IDGG=? OR "
+                                           "(IDGG Is Null AND ?=0)) AND POL=? AND D_R=?;"),
                             {cell("FAM"), doc, cell("IM"), cell("OTCH"), cell("IDG"), subgroupParam(cell("IDGG")),
+                             subgroupParam(cell("IDGG")),
                              YesNoCell(cell("POL").trimmed()) ? -1 : 0, born}) <= 0;
         }
         default: return true;

@@ -224,7 +224,10 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
     QList<int> map(n, 0);
     const int wordCount = Translation_line_in_words(line, words);
     for (int p = 0; p <= wordCount && p <= 20; ++p) {
-        const QString field = words[p].trimmed();
+        QString field = words[p].trimmed();
+        // A caption that holds a separator ("Всего, час.") can only be written quoted; the quotes are not
+        // part of the caption.
+        if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) field = field.mid(1, field.size() - 2);
         for (int i = 0; i < n; ++i)
             if (set.columns[i].caption == field) map[i] = p + 1;
     }
