@@ -10,6 +10,7 @@
 #include "current/undo.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
+#include "exchange/frmImport.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -33,6 +34,7 @@ void installHooks() {
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
     InstallVibNom();
     InstallRefbooks();
+    InstallImport();
     board::InstallBoard();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);

@@ -106,9 +106,8 @@ ImportRow emptyRow(int columns, const QString& fill) {
 
 QString ImportFilter() {
     return QStringLiteral(
-        "Таблица Microsoft Excel (*.xls *.xlsx)|*.xls *.xlsx|База данных \"Директор\" (*.dbc)|*.dbc|"
-        "Текстовые файлы (*.txt)|*.txt|CSV-файлы (*.csv)|*.csv|Документ Microsoft Word (*.docx *.doc)|*.docx *.doc|"
-        "Базы данных расписания (*.db)|*.db");
+        "Таблица Microsoft Excel (*.xls *.xlsx);;База данных \"Директор\" (*.dbc);;Текстовые файлы (*.txt);;"
+        "CSV-файлы (*.csv);;Документ Microsoft Word (*.docx *.doc);;Базы данных расписания (*.db)");
 }
 
 int FileTypeOf(const QString& path) {
