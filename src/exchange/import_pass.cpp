@@ -159,21 +159,20 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
     return verdict;
 }
 
-bool sameCell(const ImportRow& a, const ImportRow& b, int i) { return i >= 0 && a.cells.value(i) == b.cells.value(i); }
-
-// B repeats A within the list.
-bool repeats(const ImportSet& set, const ImportRow& a, const ImportRow& b) {
+// The keys on which a row repeats an earlier one of the list, one per rule: each column that must be new,
+// for holidays the day with the month, for lesson times the group with the lesson number (a number repeats
+// only within its group).
+QList<QString> repeatKeys(const ImportSet& set, const ImportRow& row) {
+    const auto cell = [&](const char* field) { return row.cells.value(set.indexOfField(QString::fromLatin1(field))); };
+    QList<QString> keys;
     if (set.kind == 10) {
-        // Lesson numbers repeat only within one group.
-        return sameCell(a, b, set.indexOfField(QStringLiteral("IDG"))) &&
-               sameCell(a, b, set.indexOfField(QStringLiteral("IDUR")));
+        keys.append(cell("IDG") + u'\x1f' + cell("IDUR"));
+        return keys;
     }
     for (int i = 0; i < set.columns.size(); ++i)
-        if (set.columns[i].check == 2 && sameCell(a, b, i)) return true;
-    if (set.kind == 8)
-        return sameCell(a, b, set.indexOfField(QStringLiteral("DAY"))) &&
-               sameCell(a, b, set.indexOfField(QStringLiteral("MN")));
-    return false;
+        keys.append(set.columns[i].check == 2 ? QStringLiteral("1") + row.cells.value(i) : QString());
+    if (set.kind == 8) keys.append(cell("DAY") + u'\x1f' + cell("MN"));
+    return keys;
 }
 
 const QString kRemove = QStringLiteral("удалить");
@@ -260,10 +259,19 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     }
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
         if (rows[i].mark == kRemove) rows.removeAt(i);
-    for (qsizetype a = 0; a < rows.size(); ++a) {
-        if (rows[a].mark == kRemove) continue;
-        for (qsizetype b = a + 1; b < rows.size(); ++b)
-            if (rows[b].mark != kRemove && repeats(set, rows[a], rows[b])) rows[b].mark = kRemove;
+    // A row repeats when an earlier row left in the list has the same key under one rule.
+    QList<QSet<QString>> seen;
+    for (ImportRow& row : rows) {
+        const QList<QString> keys = repeatKeys(set, row);
+        if (seen.size() < keys.size()) seen.resize(keys.size());
+        bool repeated = false;
+        for (int k = 0; k < keys.size() && !repeated; ++k) repeated = !keys[k].isNull() && seen[k].contains(keys[k]);
+        if (repeated) {
+            row.mark = kRemove;
+            continue;
+        }
+        for (int k = 0; k < keys.size(); ++k)
+            if (!keys[k].isNull()) seen[k].insert(keys[k]);
     }
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
         if (rows[i].mark == kRemove) {
