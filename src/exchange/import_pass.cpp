@@ -200,7 +200,9 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     }
     Lookups lookups;
     QSet<int> groups;
-    if (!check) DB->BeginTrans();
+    // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
+    // spares the file's locking per query.
+    DB->BeginTrans();
     for (ImportRow& row : rows) {
         if (onlySelected && !row.selected) continue;
         int group = 0;
@@ -248,7 +250,12 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         }
     }
     rs->Close();
-    if (!check) {
+    if (check) {
+        try {
+            DB->Rollback();
+        } catch (...) {
+        }
+    } else {
         try {
             DB->CommitTrans();
         } catch (...) {
