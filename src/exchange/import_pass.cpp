@@ -51,6 +51,14 @@ QString cellOf(const ImportSet& set, const ImportRow& row, const QString& field)
     return i >= 0 ? row.cells.value(i) : QString();
 }
 
+// A date as the Russian locale writes it; the common form is read here at once, any other text is left
+// to the database's own reading.
+QDate russianDate(const QString& text) {
+    QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    return d;
+}
+
 // The table's own duplicate test; true when the row may go on.
 bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
     const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
@@ -89,9 +97,7 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
             if (!doc.trimmed().isEmpty() &&
                 RecCount(QStringLiteral("SELECT * FROM SPSTUD WHERE DOC=?;"), {doc}) > 0)
                 return false;
-            const QDate born = QDate::fromString(cell("D_R").trimmed(), QStringLiteral("dd.MM.yyyy")).isValid()
-                                   ? QDate::fromString(cell("D_R").trimmed(), QStringLiteral("dd.MM.yyyy"))
-                                   : QDate::fromString(cell("D_R").trimmed(), QStringLiteral("d.M.yyyy"));
+            const QDate born = russianDate(cell("D_R").trimmed());
             // Without a readable birth date no stored student can match.
             if (!born.isValid()) return true;
             return RecCount(QStringLiteral("SELECT SPSTUD.* FROM (SPSTUD INNER JOIN SPGRUP ON SPSTUD.IDG=SPGRUP.IDG) "
@@ -137,6 +143,8 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             try {
                 if (c.fieldType == dao::dbBoolean)
                     rs.setValue(c.field, YesNoCell(value));
+                else if (c.fieldType == dao::dbDate && russianDate(value).isValid())
+                    rs.setValue(c.field, russianDate(value));
                 else
                     rs.setValue(c.field, value);
             } catch (...) {
