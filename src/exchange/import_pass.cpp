@@ -64,15 +64,15 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
     const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
     switch (set.kind) {
         case 0: {
+            // The names are compared through the keys the lookups just stored: the same rows, found through
+            // the workload's indexes instead of joining every stored row with four tables.
+            const QVariant sub = subgroupParam(cell("IDGG"));
             const QVariant n = GetFieldValue(
-                QStringLiteral("SELECT COUNT(SPNAGR.IDN) AS CNT FROM ((((SPNAGR LEFT JOIN SPPREP ON "
-                               "SPNAGR.IDP=SPPREP.IDP) LEFT JOIN SPGRUP ON SPNAGR.IDG=SPGRUP.IDG) LEFT JOIN SPPRED ON "
-                               "SPNAGR.IDD=SPPRED.IDD) LEFT JOIN SPTIPZ ON SPNAGR.IDZ=SPTIPZ.IDZ) WHERE SPPREP.FAMIO=? "
-                               "AND SPGRUP.NAIM=? AND SPPRED.NAIM=? AND (SPNAGR.IDGG=? OR (SPNAGR.IDGG Is Null AND ?=0)) AND "
-                               "SPTIPZ.NAIM=?;"),
+                QStringLiteral("SELECT COUNT(IDN) AS CNT FROM SPNAGR WHERE IDP=? AND IDG=? AND IDD=? AND IDZ=? AND "
+                               "(IDGG=? OR (IDGG Is Null AND ?=0));"),
                 QStringLiteral("CNT"),
-                {cell("IDP"), cell("IDG"), cell("IDD"), subgroupParam(cell("IDGG")), subgroupParam(cell("IDGG")),
-                 cell("IDZ")});
+                {rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDD")),
+                 rs.value(QStringLiteral("IDZ")), sub, sub});
             if (n.typeId() == QMetaType::QString && n.toString().isEmpty()) return false;  // the query failed
             return vb::Val0(n) <= 0;
         }
