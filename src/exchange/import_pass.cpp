@@ -59,23 +59,36 @@ QDate russianDate(const QString& text) {
     return d;
 }
 
+// A workload row as its duplicate test sees it: teacher, group, subject, lesson type and subgroup (empty as 0).
+// The names of the row are compared through the keys its lookups stored.
+QString workloadKey(const QVariant& idp, const QVariant& idg, const QVariant& idd, const QVariant& idz,
+                    const QVariant& idgg) {
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(vb::Val0(idp))
+        .arg(vb::Val0(idg))
+        .arg(vb::Val0(idd))
+        .arg(vb::Val0(idz))
+        .arg(vb::Val0(idgg));
+}
+QString workloadKey(dao::Recordset& rs) {
+    return workloadKey(rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDD")),
+                       rs.value(QStringLiteral("IDZ")), rs.value(QStringLiteral("IDGG")));
+}
+
+// The stored workload rows, read once per pass; the import pass adds each row it writes.
+QSet<QString> storedWorkloads() {
+    QSet<QString> keys;
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT IDP, IDG, IDD, IDZ, IDGG FROM SPNAGR;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        keys.insert(workloadKey(rs->value(0), rs->value(1), rs->value(2), rs->value(3), rs->value(4)));
+    return keys;
+}
+
 // The table's own duplicate test; true when the row may go on.
-bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
+bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, const QSet<QString>& workloads) {
     const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
     switch (set.kind) {
-        case 0: {
-            // The names are compared through the keys the lookups just stored: the same rows, found through
-            // the workload's indexes instead of joining every stored row with four tables.
-            const QVariant sub = subgroupParam(cell("IDGG"));
-            const QVariant n = GetFieldValue(
-                QStringLiteral("SELECT COUNT(IDN) AS CNT FROM SPNAGR WHERE IDP=? AND IDG=? AND IDD=? AND IDZ=? AND "
-                               "(IDGG=? OR (IDGG Is Null AND ?=0));"),
-                QStringLiteral("CNT"),
-                {rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDD")),
-                 rs.value(QStringLiteral("IDZ")), sub, sub});
-            if (n.typeId() == QMetaType::QString && n.toString().isEmpty()) return false;  // the query failed
-            return vb::Val0(n) <= 0;
-        }
+        case 0: return !workloads.contains(workloadKey(rs));
         case 2:
             return RecCount(QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.NAIM)=?) AND ((SPGRUP.IDO)=?);"),
                             {rs.value(QStringLiteral("NAIM")), rs.value(QStringLiteral("IDO"))}) <= 0;
@@ -112,7 +125,8 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs) {
 }
 
 // Processes the columns of one row into the new row of rs; returns the verdict.
-bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group) {
+bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group,
+                const QSet<QString>& workloads) {
     bool verdict = true;
     for (int i = 0; i < set.columns.size(); ++i) {
         const ImportColumn& c = set.columns[i];
@@ -163,7 +177,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             if (!found.isNull() && found.toString() == cell) verdict = false;
         }
     }
-    if (!tableTest(set, row, rs)) verdict = false;
+    if (!tableTest(set, row, rs, workloads)) verdict = false;
     return verdict;
 }
 
@@ -208,16 +222,23 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     }
     Lookups lookups;
     QSet<int> groups;
+    QSet<QString> workloads;
     // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
     // spares the file's locking per query.
     DB->BeginTrans();
+    if (set.kind == 0) {
+        try {
+            workloads = storedWorkloads();
+        } catch (...) {
+        }
+    }
     for (ImportRow& row : rows) {
         if (onlySelected && !row.selected) continue;
         int group = 0;
         bool verdict = false;
         try {
             rs->AddNew();
-            verdict = processRow(set, row, *rs, lookups, group);
+            verdict = processRow(set, row, *rs, lookups, group, workloads);
         } catch (...) {
             verdict = false;
         }
@@ -239,9 +260,11 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             }
             continue;
         }
+        const QString key = set.kind == 0 ? workloadKey(*rs) : QString();
         DB->BeginTrans();
         try {
             rs->Update();
+            if (set.kind == 0) workloads.insert(key);
             DB->CommitTrans();
             ++result.accepted;
             if (set.kind == 0 && group > 0) groups.insert(group);
