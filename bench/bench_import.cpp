@@ -59,14 +59,16 @@ void setUp() {
         std::fprintf(stderr, "the sample lacks names\n");
         return;
     }
-    QByteArray w = "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;Окончание;"
-                   "Тип занятия;Примечание;Часов в 2 нед.\n";
+    QByteArray w =
+        "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;Окончание;"
+        "Тип занятия;Примечание;Часов в 2 нед.\n";
     for (int i = 0; i < kRows; ++i) {
         const int t = i % teachers.size(), g = (i / teachers.size()) % groups.size();
         const int s = (i / (teachers.size() * groups.size())) % subjects.size();
         w += (teachers[t] + u';' + groups[g] + u';' + QString::number(i % 3) + u';' + subjects[s] + u';' + u';' +
               roomTypes[i % roomTypes.size()] + QStringLiteral(";72;01.09.2026;30.12.2026;") +
-              lessonTypes[i % lessonTypes.size()] + QStringLiteral(";строка ") + QString::number(i) + QStringLiteral(";4\n"))
+              lessonTypes[i % lessonTypes.size()] + QStringLiteral(";строка ") + QString::number(i) +
+              QStringLiteral(";4\n"))
                  .toUtf8();
     }
     g_workloadCsv = g_dir->filePath(QStringLiteral("workload.csv"));
@@ -77,7 +79,8 @@ void setUp() {
     QByteArray st = "Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n";
     for (int i = 0; i < kRows; ++i)
         st += (QStringLiteral("Фамилия%1;Имя;Отчество;").arg(i) + groups[i % groups.size()] +
-               QStringLiteral(";;%1;%2.03.2005;%3\n").arg(i % 2 ? QStringLiteral("ж") : QStringLiteral("м"))
+               QStringLiteral(";;%1;%2.03.2005;%3\n")
+                   .arg(i % 2 ? QStringLiteral("ж") : QStringLiteral("м"))
                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                    .arg(1000000 + i))
                   .toUtf8();

@@ -52,14 +52,15 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
 
 void frmImport::Form_Load() {
     SetStatusText(QStringLiteral("Начат импорт данных."));
-    const bool check1 = Check1FromSetting(settings::GetSetting(QStringLiteral("User"), QStringLiteral("FrmSprav_chk2"),
-                                                               QStringLiteral("0")));
+    const bool check1 = Check1FromSetting(
+        settings::GetSetting(QStringLiteral("User"), QStringLiteral("FrmSprav_chk2"), QStringLiteral("0")));
     Check1->setChecked(check1);
     const int kind = TipSpr;
     if (kind == kRefusedKind) {
-        ui::MsgBox(QStringLiteral("Данные этого справочника нельзя импортировать, т.к. это нарушит связь между проектом "
-                                  "расписания и расписанием занятий."),
-                   ui::vbExclamation);
+        ui::MsgBox(
+            QStringLiteral("Данные этого справочника нельзя импортировать, т.к. это нарушит связь между проектом "
+                           "расписания и расписанием занятий."),
+            ui::vbExclamation);
         SetStatusText(QStringLiteral("Импорт не был выполнен."));
         return;
     }
@@ -67,8 +68,7 @@ void frmImport::Form_Load() {
     if (!set) return;
     set_ = *set;
 
-    const QString start =
-        settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), shell::AppPath());
+    const QString start = settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), shell::AppPath());
     const QString path = ui::GetOpenFileName(QStringLiteral("Импорт"), start, ImportFilter());
     if (path.isEmpty() || path.trimmed().isEmpty()) {
         if (!path.isEmpty()) ui::MsgBox(QStringLiteral("Не было выбрано имя файла."), ui::vbExclamation);

@@ -9,9 +9,9 @@ namespace imp {
 
 namespace {
 
-const char* const kTables[18] = {"SPNAGR", "SPOTD",  "SPGRUP", "SPPREP", "SPKAUD", "SPAUD",
-                                 "SPPRED", "SPKAF",  "HOLI",   "SPPRIH", "UR_TIME", "USERS",
-                                 "SPTIPZ", "",       "SPTIPG", "SPSTUD", "",        "SPVID"};
+const char* const kTables[18] = {"SPNAGR", "SPOTD", "SPGRUP", "SPPREP", "SPKAUD",  "SPAUD",
+                                 "SPPRED", "SPKAF", "HOLI",   "SPPRIH", "UR_TIME", "USERS",
+                                 "SPTIPZ", "",      "SPTIPG", "SPSTUD", "",        "SPVID"};
 
 struct Row {
     const char* caption;
@@ -105,7 +105,8 @@ QList<ImportColumn> columnsOf(int kind, bool check1, int kolNed) {
                             {"Закрытие", 4, 0, "TIM2", "", "", 0, -1},
                             {"Примечание", 4, 0, "MEMO", "", "", 0, -1}});
         case 5:
-            return columns({{"Наименование", 4, 0, "NAIM", "", "", 1, -1}, {"Сокращение", 8, 0, "SOKR", "", "", 2, -1}});
+            return columns(
+                {{"Наименование", 4, 0, "NAIM", "", "", 1, -1}, {"Сокращение", 8, 0, "SOKR", "", "", 2, -1}});
         case 6:
             return columns({{"Код", 4, 0, "KOD", "", "", 0, -1},
                             {"Наименование", 4, 0, "NAIM", "", "", 2, -1},
@@ -134,7 +135,8 @@ QList<ImportColumn> columnsOf(int kind, bool check1, int kolNed) {
                             {"Примечание", 3, 0, "MEMO", "", "", 0, -1}});
         case 14:
         case 17:
-            return columns({{"Наименование", 4, 0, "NAIM", "", "", 2, -1}, {"Примечание", 4, 0, "MEMO", "", "", 0, -1}});
+            return columns(
+                {{"Наименование", 4, 0, "NAIM", "", "", 2, -1}, {"Примечание", 4, 0, "MEMO", "", "", 0, -1}});
         case 15:
             return columns({{"Фамилия", 3, 0, "FAM", "", "", 1, -1},
                             {"Имя", 10, 0, "IM", "", "", 1, -1},

@@ -11,16 +11,16 @@ namespace imp {
 inline constexpr int kRefusedKind = 16;
 
 struct ImportColumn {
-    QString caption;     // list header; also identifies the source column by its header text
-    double width = 0;    // width divisor: the column is the list's width divided by it
-    int align = 0;       // 0 left, 2 centred
-    QString field;       // target column of the imported table
-    QString lookTable;   // table the cell is looked up in; "" none
-    QString lookField;   // its column compared with the cell
-    int check = 0;       // 0 may be empty, 1 must be filled, 2 must be filled and new
-    int sortKind = -1;   // workload only: 0 text, 1 number, 2 date; -1 none
-    int fieldType = 0;   // type code of the target column in the table (10 text); 0 unknown
-    int fieldSize = 0;   // its size (characters for text); 0 unknown
+    QString caption;    // list header; also identifies the source column by its header text
+    double width = 0;   // width divisor: the column is the list's width divided by it
+    int align = 0;      // 0 left, 2 centred
+    QString field;      // target column of the imported table
+    QString lookTable;  // table the cell is looked up in; "" none
+    QString lookField;  // its column compared with the cell
+    int check = 0;      // 0 may be empty, 1 must be filled, 2 must be filled and new
+    int sortKind = -1;  // workload only: 0 text, 1 number, 2 date; -1 none
+    int fieldType = 0;  // type code of the target column in the table (10 text); 0 unknown
+    int fieldSize = 0;  // its size (characters for text); 0 unknown
 };
 
 struct ImportSet {

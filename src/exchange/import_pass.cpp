@@ -71,8 +71,55 @@ QString workloadKey(const QVariant& idp, const QVariant& idg, const QVariant& id
         .arg(vb::Val0(idgg));
 }
 QString workloadKey(dao::Recordset& rs) {
-    return workloadKey(rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDD")),
-                       rs.value(QStringLiteral("IDZ")), rs.value(QStringLiteral("IDGG")));
+    return workloadKey(rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")),
+                       rs.value(QStringLiteral("IDD")), rs.value(QStringLiteral("IDZ")),
+                       rs.value(QStringLiteral("IDGG")));
+}
+
+// A student as the full comparison sees him: the texts without regard to letter case, the group by its key,
+// the subgroup with empty as 0, the sex and the birth date.
+QString studentKey(const QString& fam, const QString& doc, const QString& im, const QString& otch, const QVariant& idg,
+                   const QVariant& idgg, bool female, const QDate& born) {
+    return QStringList{fam.toLower(),
+                       doc.toLower(),
+                       im.toLower(),
+                       otch.toLower(),
+                       QString::number(vb::Val0(idg)),
+                       QString::number(vb::Val0(idgg)),
+                       female ? QStringLiteral("1") : QStringLiteral("0"),
+                       born.toString(Qt::ISODate)}
+        .join(u'\x1f');
+}
+
+// What the duplicate tests compare with, read once per pass; the import pass adds each row it writes.
+struct Known {
+    QSet<QString> workloads;
+    QSet<QString> docs;
+    QSet<QString> students;
+};
+
+QString studentKey(dao::Recordset& rs) {
+    const QVariant born = rs.value(QStringLiteral("D_R"));
+    QDate d;
+    if (born.typeId() == QMetaType::QDateTime)
+        d = born.toDateTime().date();
+    else if (born.typeId() == QMetaType::QDate)
+        d = born.toDate();
+    else if (!born.isNull())
+        d = vb::DateFromSerial(born.toDouble());
+    return studentKey(rs.value(QStringLiteral("FAM")).toString(), rs.value(QStringLiteral("DOC")).toString(),
+                      rs.value(QStringLiteral("IM")).toString(), rs.value(QStringLiteral("OTCH")).toString(),
+                      rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDGG")),
+                      rs.value(QStringLiteral("POL")).toBool(), d);
+}
+
+void storedStudents(Known& known) {
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPSTUD;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString doc = rs->value(QStringLiteral("DOC")).toString();
+        if (!doc.trimmed().isEmpty()) known.docs.insert(doc.toLower());
+        known.students.insert(studentKey(*rs));
+    }
 }
 
 // The stored workload rows, read once per pass; the import pass adds each row it writes.
@@ -85,10 +132,10 @@ QSet<QString> storedWorkloads() {
 }
 
 // The table's own duplicate test; true when the row may go on.
-bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, const QSet<QString>& workloads) {
+bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, const Known& known) {
     const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
     switch (set.kind) {
-        case 0: return !workloads.contains(workloadKey(rs));
+        case 0: return !known.workloads.contains(workloadKey(rs));
         case 2:
             return RecCount(QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.NAIM)=?) AND ((SPGRUP.IDO)=?);"),
                             {rs.value(QStringLiteral("NAIM")), rs.value(QStringLiteral("IDO"))}) <= 0;
@@ -107,18 +154,13 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, c
         }
         case 15: {
             const QString doc = cell("DOC");
-            if (!doc.trimmed().isEmpty() &&
-                RecCount(QStringLiteral("SELECT * FROM SPSTUD WHERE DOC=?;"), {doc}) > 0)
-                return false;
+            if (!doc.trimmed().isEmpty() && known.docs.contains(doc.toLower())) return false;
             const QDate born = russianDate(cell("D_R").trimmed());
             // Without a readable birth date no stored student can match.
             if (!born.isValid()) return true;
-            return RecCount(QStringLiteral("SELECT SPSTUD.* FROM (SPSTUD INNER JOIN SPGRUP ON SPSTUD.IDG=SPGRUP.IDG) "
-                                           "WHERE FAM=? AND DOC=? AND IM=? AND OTCH=? AND SPGRUP.NAIM=? AND (IDGG=? OR "
-                                           "(IDGG Is Null AND ?=0)) AND POL=? AND D_R=?;"),
-                            {cell("FAM"), doc, cell("IM"), cell("OTCH"), cell("IDG"), subgroupParam(cell("IDGG")),
-                             subgroupParam(cell("IDGG")),
-                             YesNoCell(cell("POL").trimmed()) ? -1 : 0, born}) <= 0;
+            return !known.students.contains(studentKey(cell("FAM"), doc, cell("IM"), cell("OTCH"),
+                                                       rs.value(QStringLiteral("IDG")), subgroupParam(cell("IDGG")),
+                                                       YesNoCell(cell("POL").trimmed()), born));
         }
         default: return true;
     }
@@ -126,7 +168,7 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, c
 
 // Processes the columns of one row into the new row of rs; returns the verdict.
 bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group,
-                const QSet<QString>& workloads) {
+                const Known& known) {
     bool verdict = true;
     for (int i = 0; i < set.columns.size(); ++i) {
         const ImportColumn& c = set.columns[i];
@@ -177,7 +219,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             if (!found.isNull() && found.toString() == cell) verdict = false;
         }
     }
-    if (!tableTest(set, row, rs, workloads)) verdict = false;
+    if (!tableTest(set, row, rs, known)) verdict = false;
     return verdict;
 }
 
@@ -222,13 +264,14 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     }
     Lookups lookups;
     QSet<int> groups;
-    QSet<QString> workloads;
+    Known known;
     // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
     // spares the file's locking per query.
     DB->BeginTrans();
-    if (set.kind == 0) {
+    if (set.kind == 0 || set.kind == 15) {
         try {
-            workloads = storedWorkloads();
+            if (set.kind == 15) storedStudents(known);
+            if (set.kind == 0) known.workloads = storedWorkloads();
         } catch (...) {
         }
     }
@@ -238,7 +281,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         bool verdict = false;
         try {
             rs->AddNew();
-            verdict = processRow(set, row, *rs, lookups, group, workloads);
+            verdict = processRow(set, row, *rs, lookups, group, known);
         } catch (...) {
             verdict = false;
         }
@@ -260,11 +303,16 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             }
             continue;
         }
-        const QString key = set.kind == 0 ? workloadKey(*rs) : QString();
+        const QString key = set.kind == 0 ? workloadKey(*rs) : set.kind == 15 ? studentKey(*rs) : QString();
+        const QString doc = set.kind == 15 ? rs->value(QStringLiteral("DOC")).toString() : QString();
         DB->BeginTrans();
         try {
             rs->Update();
-            if (set.kind == 0) workloads.insert(key);
+            if (set.kind == 0) known.workloads.insert(key);
+            if (set.kind == 15) {
+                known.students.insert(key);
+                if (!doc.trimmed().isEmpty()) known.docs.insert(doc.toLower());
+            }
             DB->CommitTrans();
             ++result.accepted;
             if (set.kind == 0 && group > 0) groups.insert(group);
@@ -320,7 +368,9 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     return result;
 }
 
-QString CheckResultText(const PassResult& r) { return QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted); }
+QString CheckResultText(const PassResult& r) {
+    return QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted);
+}
 
 QString ImportResultText(const PassResult& r) {
     QString s = QStringLiteral("Импортировано строк: ") + QString::number(r.accepted) + u'.';

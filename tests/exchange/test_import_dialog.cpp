@@ -52,8 +52,7 @@ TEST_F(ImportDb, CheckThenCancelWritesNothing) {
                       })};
     const int before = count("SPKAF");
     RunImport();
-    EXPECT_EQ(loadedText,
-              QStringLiteral("Строк: 3. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
+    EXPECT_EQ(loadedText, QStringLiteral("Строк: 3. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
     EXPECT_EQ(checkedText, QStringLiteral("Строк к добавлению: 2"));
     EXPECT_EQ(count("SPKAF"), before);
     EXPECT_EQ(script.unanswered(), 0u);

@@ -5,17 +5,15 @@
 using namespace imp;
 
 namespace {
-QString teacherCsv(const QStringList& names) {
-    return QStringLiteral("Фамилия И.О.\n") + names.join(u'\n') + u'\n';
-}
+QString teacherCsv(const QStringList& names) { return QStringLiteral("Фамилия И.О.\n") + names.join(u'\n') + u'\n'; }
 }  // namespace
 
 TEST_F(ImportDb, CheckRemovesRepeatedAndStoredTeachers) {
     teacher(QStringLiteral("Иванов И.И."));
     auto s = set(3);
-    auto rows = csv(s, teacherCsv({QStringLiteral("Петров П.П."), QStringLiteral("Иванов И.И."),
-                                   QStringLiteral("Петров П.П."), QStringLiteral("иванов и.и."),
-                                   QStringLiteral("Сидоров С.С.")}));
+    auto rows =
+        csv(s, teacherCsv({QStringLiteral("Петров П.П."), QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П."),
+                           QStringLiteral("иванов и.и."), QStringLiteral("Сидоров С.С.")}));
     const PassResult r = ImportRows(s, rows, true);
     EXPECT_EQ(CheckResultText(r), QStringLiteral("Строк к добавлению: 3"));
     ASSERT_EQ(rows.size(), 3);
@@ -31,16 +29,19 @@ TEST_F(ImportDb, HostileNamesImportAsPlainText) {
     teacher(QStringLiteral("Иванов И.И."));
     auto s = set(3);
     ImportList rows;
-    ASSERT_EQ(LoadImportFile(write("h.txt", QStringLiteral("Фамилия И.О.\nx\") OR (\"1\"=\"1\n'; DROP TABLE SPPREP; --\n")
-                                                .toUtf8()),
-                             TypeText, s, rows),
-              LoadStatus::Ok);
+    ASSERT_EQ(
+        LoadImportFile(
+            write("h.txt", QStringLiteral("Фамилия И.О.\nx\") OR (\"1\"=\"1\n'; DROP TABLE SPPREP; --\n").toUtf8()),
+            TypeText, s, rows),
+        LoadStatus::Ok);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);
     EXPECT_EQ(count("SPPREP"), 3);
-    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("x\") OR (\"1\"=\"1")}), 1);
-    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("'; DROP TABLE SPPREP; --")}),
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("x\") OR (\"1\"=\"1")}),
               1);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("'; DROP TABLE SPPREP; --")}),
+        1);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("Иванов И.И.")}), 1);
 }
 
@@ -55,12 +56,12 @@ TEST_F(ImportDb, WorkloadLookupsChecksAndHours) {
     const QString head = QStringLiteral(
         "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";План в 2 нед.;Начало;Окончание;"
         "Тип занятия;Часов в 2 нед.\n");
-    auto rows = csv(s, head +
-                           QStringLiteral("иванов и.и.;ИС-21;;Алгебра;999;Лекционная;72;8;01.09.2026;30.12.2026;"
-                                          "Лекция;\n"
-                                          "Никто Н.Н.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"
-                                          "Иванов И.И.;ИС-21;1;Алгебра;;Лекционная;36;8;01.09.2026;30.12.2026;Лекция;5\n"
-                                          "Иванов И.И.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"));
+    auto rows =
+        csv(s, head + QStringLiteral("иванов и.и.;ИС-21;;Алгебра;999;Лекционная;72;8;01.09.2026;30.12.2026;"
+                                     "Лекция;\n"
+                                     "Никто Н.Н.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"
+                                     "Иванов И.И.;ИС-21;1;Алгебра;;Лекционная;36;8;01.09.2026;30.12.2026;Лекция;5\n"
+                                     "Иванов И.И.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].cells[7], QStringLiteral("4"));  // plan as lessons
     const PassResult r = ImportRows(s, rows, false);
@@ -95,14 +96,16 @@ TEST_F(ImportDb, YesNoCells) {
     struct Case {
         const char* cell;
         bool yes;
-    } cases[] = {{"да", true},  {"  Истина ", true}, {"true", true}, {"1", true}, {"ж", true},
-                 {"нет", false}, {"0", false},       {"-1", false},  {"М", false}};
+    } cases[] = {{"да", true},   {"  Истина ", true}, {"true", true}, {"1", true}, {"ж", true},
+                 {"нет", false}, {"0", false},        {"-1", false},  {"М", false}};
     for (const Case& c : cases) EXPECT_EQ(YesNoCell(QString::fromUtf8(c.cell).trimmed()), c.yes) << c.cell;
     auto s = set(9);
     auto rows = csv(s, QStringLiteral("Наименование;Весь день\nболезнь;да\nотпуск;нет\n"));
     EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);
-    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=False AND NAIM=?;"), {QStringLiteral("отпуск")}), 1);
-    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=True AND NAIM=?;"), {QStringLiteral("болезнь")}), 1);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=False AND NAIM=?;"), {QStringLiteral("отпуск")}), 1);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=True AND NAIM=?;"), {QStringLiteral("болезнь")}), 1);
 }
 
 TEST_F(ImportDb, SelectedRowsAndLessonTimesOfTwoGroups) {
@@ -127,11 +130,20 @@ TEST_F(ImportDb, SelectedRowsAndLessonTimesOfTwoGroups) {
 TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
     const int idg = group(QStringLiteral("ИС-21"));
     add("SPSTUD", "IDS",
-        {{"FAM", QStringLiteral("Петрова")}, {"IM", QStringLiteral("Анна")}, {"OTCH", QStringLiteral("Ивановна")},
-         {"IDG", idg}, {"IDGG", 0}, {"POL", true}, {"D_R", QDate(2005, 3, 4)}, {"DOC", QString()}});
+        {{"FAM", QStringLiteral("Петрова")},
+         {"IM", QStringLiteral("Анна")},
+         {"OTCH", QStringLiteral("Ивановна")},
+         {"IDG", idg},
+         {"IDGG", 0},
+         {"POL", true},
+         {"D_R", QDate(2005, 3, 4)},
+         {"DOC", QString()}});
     add("SPSTUD", "IDS",
-        {{"FAM", QStringLiteral("Смирнов")}, {"IM", QStringLiteral("Олег")}, {"OTCH", QStringLiteral("Ильич")},
-         {"IDG", idg}, {"DOC", QStringLiteral("1234 567890")}});
+        {{"FAM", QStringLiteral("Смирнов")},
+         {"IM", QStringLiteral("Олег")},
+         {"OTCH", QStringLiteral("Ильич")},
+         {"IDG", idg},
+         {"DOC", QStringLiteral("1234 567890")}});
     auto s = set(15);
     auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n"
                                       "Петрова;Анна;Ивановна;ИС-21;;женский;04.03.2005;\n"
@@ -146,9 +158,10 @@ TEST_F(ImportDb, FailedWritesAreCountedApartAndUndone) {
     auto s = set(7);
     auto rows = csv(s, QStringLiteral("Наименование\nа\nб\nв\n"));
     // A row that passes every test but that the file refuses to take.
-    ASSERT_EQ(sqlite3_exec(DB->handle(),
-                           "CREATE TRIGGER no_b BEFORE INSERT ON SPKAF WHEN NEW.NAIM='б' BEGIN SELECT RAISE(ABORT,'no'); END;",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  DB->handle(),
+                  "CREATE TRIGGER no_b BEFORE INSERT ON SPKAF WHEN NEW.NAIM='б' BEGIN SELECT RAISE(ABORT,'no'); END;",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     const PassResult r = ImportRows(s, rows, false);
     EXPECT_EQ(ImportResultText(r), QStringLiteral("Импортировано строк: 2. Не записано из-за ошибок: 1."));

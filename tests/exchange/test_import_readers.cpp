@@ -48,8 +48,9 @@ TEST_F(ImportDb, CsvCutsTextToTheColumnSize) {
 TEST_F(ImportDb, TextFileFillsOneColumn) {
     const auto s = set(3);
     ImportList rows;
-    EXPECT_EQ(LoadImportFile(write("t.txt", "\n\xD0\xA4\xD0\xB0\xD0\xBC\xD0\xB8\xD0\xBB\xD0\xB8\xD1\x8F \xD0\x98.\xD0\x9E.\r\n"
-                                            "Ann\r\n\r\nBob"),
+    EXPECT_EQ(LoadImportFile(write("t.txt",
+                                   "\n\xD0\xA4\xD0\xB0\xD0\xBC\xD0\xB8\xD0\xBB\xD0\xB8\xD1\x8F \xD0\x98.\xD0\x9E.\r\n"
+                                   "Ann\r\n\r\nBob"),
                              TypeText, s, rows),
               LoadStatus::Ok);
     ASSERT_EQ(rows.size(), 3);
@@ -75,8 +76,7 @@ TEST_F(ImportDb, EveryEncodingLoadsTheSameRows) {
                                 encode("windows-1251"), encode("KOI8-R")};
     for (int f = 0; f < 5; ++f) {
         ImportList rows;
-        ASSERT_EQ(LoadImportFile(write(QStringLiteral("e%1.csv").arg(f), files[f]), TypeCsv, s, rows),
-                  LoadStatus::Ok)
+        ASSERT_EQ(LoadImportFile(write(QStringLiteral("e%1.csv").arg(f), files[f]), TypeCsv, s, rows), LoadStatus::Ok)
             << f;
         ASSERT_EQ(rows.size(), 2) << f;
         EXPECT_EQ(rows[0].cells[1], QStringLiteral("Иванов И.И.")) << f;
@@ -152,7 +152,7 @@ TEST(ImportFinish, PlanColumnAndSex) {
     struct Sex {
         const char* in;
         const char* out;
-    } sexes[] = {{"Истина", "Ж"}, {"ДА", "Ж"}, {"Ж", "Ж"}, {"женский", "Ж"}, {"Женщина", "Ж"},
+    } sexes[] = {{"Истина", "Ж"}, {"ДА", "Ж"},      {"Ж", "Ж"},     {"женский", "Ж"}, {"Женщина", "Ж"},
                  {"М", "М"},      {"мужской", "М"}, {"false", "М"}, {"", "М"}};
     ImportList people;
     for (const Sex& c : sexes) {
@@ -162,5 +162,6 @@ TEST(ImportFinish, PlanColumnAndSex) {
         people.append(r);
     }
     FinishImportRows(st, people, 2, 0);
-    for (int i = 0; i < people.size(); ++i) EXPECT_EQ(people[i].cells[5], QString::fromUtf8(sexes[i].out)) << sexes[i].in;
+    for (int i = 0; i < people.size(); ++i)
+        EXPECT_EQ(people[i].cells[5], QString::fromUtf8(sexes[i].out)) << sexes[i].in;
 }
