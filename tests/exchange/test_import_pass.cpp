@@ -168,3 +168,13 @@ TEST_F(ImportDb, FailedWritesAreCountedApartAndUndone) {
     EXPECT_EQ(count("SPKAF"), 2);
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
+
+TEST_F(ImportDb, ImportPassSeesTheRowsItWrote) {
+    group(QStringLiteral("ИС-21"));
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;Удостоверение личности\n"
+                                      "Орлов;Иван;Петрович;ИС-21;77 01\nОрлова;Анна;Петровна;ИС-21;77 01\n"
+                                      "Орлов;Иван;Петрович;ИС-21;77 02\n"));
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);  // the second repeats a document written just before
+    EXPECT_EQ(count("SPSTUD"), 2);
+}
