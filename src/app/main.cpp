@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/gotodoc.h"
 #include "exchange/frmExport.h"
+#include "exchange/frmImport.h"
 #include "journals/journalframe.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -36,6 +37,7 @@ void installHooks() {
     InstallVibNom();
     InstallRefbooks();
     InstallJournals();
+    InstallImport();
     board::InstallBoard();
     InstallExport();
     // The settings dialog when the user asked for it at the next start.

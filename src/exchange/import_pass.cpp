@@ -1,0 +1,381 @@
+#include "exchange/import_pass.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+
+namespace imp {
+
+namespace {
+
+const int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Lookups of names are cached for the pass: no lookup table is the imported table, so a pass never changes
+// what a name finds.
+class Lookups {
+public:
+    qint32 key(const ImportColumn& c, const QString& name) {
+        const QString k = c.lookTable + u'\x1f' + c.lookField + u'\x1f' + c.field + u'\x1f' + name;
+        auto it = cache_.constFind(k);
+        if (it != cache_.constEnd()) return *it;
+        const QString sql = QStringLiteral("SELECT * FROM ") + c.lookTable + QStringLiteral(" WHERE (Trim(") +
+                            c.lookTable + u'.' + c.lookField + QStringLiteral(")=?);");
+        qint32 v = 0;
+        try {
+            v = vb::CLng(vb::Val0(GetFieldValue(sql, c.field, {name})));
+        } catch (...) {
+            v = 0;
+        }
+        cache_.insert(k, v);
+        return v;
+    }
+
+private:
+    QHash<QString, qint32> cache_;
+};
+
+// A subgroup cell as the duplicate tests compare it: empty counts as subgroup 0.
+QVariant subgroupParam(const QString& cell) {
+    return cell.trimmed().isEmpty() ? QVariant(0) : QVariant(cell.trimmed());
+}
+
+QString cellOf(const ImportSet& set, const ImportRow& row, const QString& field) {
+    const int i = set.indexOfField(field);
+    return i >= 0 ? row.cells.value(i) : QString();
+}
+
+// A date as the Russian locale writes it; the common form is read here at once, any other text is left
+// to the database's own reading.
+QDate russianDate(const QString& text) {
+    QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    return d;
+}
+
+// A workload row as its duplicate test sees it: teacher, group, subject, lesson type and subgroup (empty as 0).
+// The names of the row are compared through the keys its lookups stored.
+QString workloadKey(const QVariant& idp, const QVariant& idg, const QVariant& idd, const QVariant& idz,
+                    const QVariant& idgg) {
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(vb::Val0(idp))
+        .arg(vb::Val0(idg))
+        .arg(vb::Val0(idd))
+        .arg(vb::Val0(idz))
+        .arg(vb::Val0(idgg));
+}
+QString workloadKey(dao::Recordset& rs) {
+    return workloadKey(rs.value(QStringLiteral("IDP")), rs.value(QStringLiteral("IDG")),
+                       rs.value(QStringLiteral("IDD")), rs.value(QStringLiteral("IDZ")),
+                       rs.value(QStringLiteral("IDGG")));
+}
+
+// A student as the full comparison sees him: the texts without regard to letter case, the group by its key,
+// the subgroup with empty as 0, the sex and the birth date.
+QString studentKey(const QString& fam, const QString& doc, const QString& im, const QString& otch, const QVariant& idg,
+                   const QVariant& idgg, bool female, const QDate& born) {
+    return QStringList{fam.toLower(),
+                       doc.toLower(),
+                       im.toLower(),
+                       otch.toLower(),
+                       QString::number(vb::Val0(idg)),
+                       QString::number(vb::Val0(idgg)),
+                       female ? QStringLiteral("1") : QStringLiteral("0"),
+                       born.toString(Qt::ISODate)}
+        .join(u'\x1f');
+}
+
+// What the duplicate tests compare with, read once per pass; the import pass adds each row it writes.
+struct Known {
+    QSet<QString> workloads;
+    QSet<QString> docs;
+    QSet<QString> students;
+};
+
+QString studentKey(dao::Recordset& rs) {
+    const QVariant born = rs.value(QStringLiteral("D_R"));
+    QDate d;
+    if (born.typeId() == QMetaType::QDateTime)
+        d = born.toDateTime().date();
+    else if (born.typeId() == QMetaType::QDate)
+        d = born.toDate();
+    else if (!born.isNull())
+        d = vb::DateFromSerial(born.toDouble());
+    return studentKey(rs.value(QStringLiteral("FAM")).toString(), rs.value(QStringLiteral("DOC")).toString(),
+                      rs.value(QStringLiteral("IM")).toString(), rs.value(QStringLiteral("OTCH")).toString(),
+                      rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDGG")),
+                      rs.value(QStringLiteral("POL")).toBool(), d);
+}
+
+void storedStudents(Known& known) {
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPSTUD;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString doc = rs->value(QStringLiteral("DOC")).toString();
+        if (!doc.trimmed().isEmpty()) known.docs.insert(doc.toLower());
+        known.students.insert(studentKey(*rs));
+    }
+}
+
+// The stored workload rows, read once per pass; the import pass adds each row it writes.
+QSet<QString> storedWorkloads() {
+    QSet<QString> keys;
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT IDP, IDG, IDD, IDZ, IDGG FROM SPNAGR;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        keys.insert(workloadKey(rs->value(0), rs->value(1), rs->value(2), rs->value(3), rs->value(4)));
+    return keys;
+}
+
+// The table's own duplicate test; true when the row may go on.
+bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, const Known& known) {
+    const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
+    switch (set.kind) {
+        case 0: return !known.workloads.contains(workloadKey(rs));
+        case 2:
+            return RecCount(QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.NAIM)=?) AND ((SPGRUP.IDO)=?);"),
+                            {rs.value(QStringLiteral("NAIM")), rs.value(QStringLiteral("IDO"))}) <= 0;
+        case 4:
+            return vb::Val0(GetFieldValue(QStringLiteral("select IDA from SPKAUD where Trim(KAUDI)=?;"),
+                                          QStringLiteral("IDA"), {cell("KAUDI").trimmed()})) <= 0;
+        case 8: {
+            const int month = int(std::lround(vb::Val0(GetFieldValue(
+                QStringLiteral("SELECT * FROM MONTH WHERE ((MONTH.NAIM)=?);"), QStringLiteral("MN"), {cell("MN")}))));
+            if (month < 1 || month > 12) return false;
+            const QString dayText = cell("DAY");
+            const double day = vb::Val(dayText);
+            if (day < 1 || day > kMonthDays[month - 1] || vb::NumText(day) != dayText) return false;
+            return RecCount(QStringLiteral("SELECT * FROM HOLI WHERE ((HOLI.DAY)=?) AND ((HOLI.MN)=?);"),
+                            {int(day), month}) <= 0;
+        }
+        case 15: {
+            const QString doc = cell("DOC");
+            if (!doc.trimmed().isEmpty() && known.docs.contains(doc.toLower())) return false;
+            const QDate born = russianDate(cell("D_R").trimmed());
+            // Without a readable birth date no stored student can match.
+            if (!born.isValid()) return true;
+            return !known.students.contains(studentKey(cell("FAM"), doc, cell("IM"), cell("OTCH"),
+                                                       rs.value(QStringLiteral("IDG")), subgroupParam(cell("IDGG")),
+                                                       YesNoCell(cell("POL").trimmed()), born));
+        }
+        default: return true;
+    }
+}
+
+// Processes the columns of one row into the new row of rs; returns the verdict.
+bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group,
+                const Known& known) {
+    bool verdict = true;
+    for (int i = 0; i < set.columns.size(); ++i) {
+        const ImportColumn& c = set.columns[i];
+        const QString cell = row.cells.value(i);
+        const QString value = cell.trimmed();
+        if (value.isEmpty()) {
+            if (c.check >= 1) verdict = false;
+            continue;
+        }
+        if (!c.lookField.isEmpty()) {
+            QString name = value;
+            // A group's specialty is named by its code, the part before the first blank.
+            if (set.kind == 2 && i == 0) name = value.section(u' ', 0, 0).trimmed();
+            const qint32 key = lookups.key(c, name);
+            try {
+                rs.setValue(c.field, key);
+            } catch (...) {
+            }
+            if (key == 0 && (c.check >= 1 || (set.kind == 2 && i == 0))) verdict = false;
+            if (set.kind == 0 && i == 0 && set.check1) {
+                try {
+                    rs.setValue(QStringLiteral("NO_CALC"), true);
+                } catch (...) {
+                }
+            }
+            if (set.kind == 0 && i == 1) group = key;
+        } else {
+            try {
+                if (c.fieldType == dao::dbBoolean)
+                    rs.setValue(c.field, YesNoCell(value));
+                else if (c.fieldType == dao::dbDate && russianDate(value).isValid())
+                    rs.setValue(c.field, russianDate(value));
+                else
+                    rs.setValue(c.field, value);
+            } catch (...) {
+                // A value the column cannot take is not stored; the verdict stands.
+            }
+        }
+        if (c.check == 2 && verdict) {
+            QString sql = QStringLiteral("SELECT * FROM ") + set.table + QStringLiteral(" WHERE ((") + set.table +
+                          u'.' + c.field + QStringLiteral(")=?)");
+            QVariantList params{cell};
+            if (set.kind == 10 && c.field == u"IDUR") {
+                sql += QStringLiteral(" AND IDG=?");
+                params.append(rs.value(QStringLiteral("IDG")));
+            }
+            const QVariant found = GetFieldValue(sql + u';', c.field, params);
+            if (!found.isNull() && found.toString() == cell) verdict = false;
+        }
+    }
+    if (!tableTest(set, row, rs, known)) verdict = false;
+    return verdict;
+}
+
+// The keys on which a row repeats an earlier one of the list, one per rule: each column that must be new,
+// for holidays the day with the month, for lesson times the group with the lesson number (a number repeats
+// only within its group).
+QList<QString> repeatKeys(const ImportSet& set, const ImportRow& row) {
+    const auto cell = [&](const char* field) { return row.cells.value(set.indexOfField(QString::fromLatin1(field))); };
+    QList<QString> keys;
+    if (set.kind == 10) {
+        keys.append(cell("IDG") + u'\x1f' + cell("IDUR"));
+        return keys;
+    }
+    for (int i = 0; i < set.columns.size(); ++i)
+        keys.append(set.columns[i].check == 2 ? QStringLiteral("1") + row.cells.value(i) : QString());
+    if (set.kind == 8) keys.append(cell("DAY") + u'\x1f' + cell("MN"));
+    return keys;
+}
+
+const QString kRemove = QStringLiteral("удалить");
+
+}  // namespace
+
+bool YesNoCell(const QString& trimmed) {
+    const QString u = trimmed.toUpper();
+    return u == u"ДА" || u == u"ИСТИНА" || u == u"TRUE" || u == u"Ж" || trimmed == u"1";
+}
+
+PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
+    PassResult result;
+    if (!DB || !DB->isOpen() || set.table.isEmpty()) return result;
+    int selected = 0;
+    for (const ImportRow& r : rows)
+        if (r.selected && ++selected >= 2) break;
+    const bool onlySelected = !check && selected >= 2;
+
+    std::unique_ptr<dao::Recordset> rs;
+    try {
+        rs = DB->OpenRecordset(set.table, dao::dbOpenTable);
+    } catch (...) {
+        return result;
+    }
+    Lookups lookups;
+    QSet<int> groups;
+    Known known;
+    // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
+    // spares the file's locking per query.
+    DB->BeginTrans();
+    if (set.kind == 0 || set.kind == 15) {
+        try {
+            if (set.kind == 15) storedStudents(known);
+            if (set.kind == 0) known.workloads = storedWorkloads();
+        } catch (...) {
+        }
+    }
+    for (ImportRow& row : rows) {
+        if (onlySelected && !row.selected) continue;
+        int group = 0;
+        bool verdict = false;
+        try {
+            rs->AddNew();
+            verdict = processRow(set, row, *rs, lookups, group, known);
+        } catch (...) {
+            verdict = false;
+        }
+        if (check) {
+            try {
+                rs->CancelUpdate();
+            } catch (...) {
+            }
+            if (verdict)
+                ++result.accepted;
+            else
+                row.mark = kRemove;
+            continue;
+        }
+        if (!verdict) {
+            try {
+                rs->CancelUpdate();
+            } catch (...) {
+            }
+            continue;
+        }
+        const QString key = set.kind == 0 ? workloadKey(*rs) : set.kind == 15 ? studentKey(*rs) : QString();
+        const QString doc = set.kind == 15 ? rs->value(QStringLiteral("DOC")).toString() : QString();
+        DB->BeginTrans();
+        try {
+            rs->Update();
+            if (set.kind == 0) known.workloads.insert(key);
+            if (set.kind == 15) {
+                known.students.insert(key);
+                if (!doc.trimmed().isEmpty()) known.docs.insert(doc.toLower());
+            }
+            DB->CommitTrans();
+            ++result.accepted;
+            if (set.kind == 0 && group > 0) groups.insert(group);
+        } catch (...) {
+            try {
+                if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
+            } catch (...) {
+            }
+            try {
+                DB->Rollback();
+            } catch (...) {
+            }
+            ++result.failedWrites;
+        }
+    }
+    rs->Close();
+    if (check) {
+        try {
+            DB->Rollback();
+        } catch (...) {
+        }
+    } else {
+        try {
+            DB->CommitTrans();
+        } catch (...) {
+        }
+        // Workload hours of each touched group, once the rows are in.
+        for (int g : groups) CalcHours(g);
+        return result;
+    }
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        if (rows[i].mark == kRemove) rows.removeAt(i);
+    // A row repeats when an earlier row left in the list has the same key under one rule.
+    QList<QSet<QString>> seen;
+    for (ImportRow& row : rows) {
+        const QList<QString> keys = repeatKeys(set, row);
+        if (seen.size() < keys.size()) seen.resize(keys.size());
+        bool repeated = false;
+        for (int k = 0; k < keys.size() && !repeated; ++k) repeated = !keys[k].isNull() && seen[k].contains(keys[k]);
+        if (repeated) {
+            row.mark = kRemove;
+            continue;
+        }
+        for (int k = 0; k < keys.size(); ++k)
+            if (!keys[k].isNull()) seen[k].insert(keys[k]);
+    }
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        if (rows[i].mark == kRemove) {
+            rows.removeAt(i);
+            --result.accepted;
+        }
+    }
+    return result;
+}
+
+QString CheckResultText(const PassResult& r) {
+    return QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted);
+}
+
+QString ImportResultText(const PassResult& r) {
+    QString s = QStringLiteral("Импортировано строк: ") + QString::number(r.accepted) + u'.';
+    if (r.failedWrites > 0) s += QStringLiteral(" Не записано из-за ошибок: ") + QString::number(r.failedWrites) + u'.';
+    return s;
+}
+
+}  // namespace imp

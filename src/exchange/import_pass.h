@@ -1,0 +1,27 @@
+#pragma once
+// The check pass and the import pass over loaded rows: names resolved to keys, cells converted by the
+// target columns' types, the set's checks and the table's own duplicate test. Every outside value reaches
+// the database as a bound parameter.
+#include "exchange/import_readers.h"
+
+namespace imp {
+
+struct PassResult {
+    int accepted = 0;      // rows that passed (check) or were written (import)
+    int failedWrites = 0;  // import: rows that passed but could not be written
+};
+
+// check true: writes nothing, removes from `rows` every row that would not be imported and every row that
+// repeats an earlier one. check false: writes the passing rows (every row, or only the selected ones when
+// two or more are selected) in one transaction, each row in its own savepoint, then recalculates the hours
+// of each workload group touched.
+PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check);
+
+// "Строк к добавлению: N" and "Импортировано строк: N." (with the failed writes when there were any).
+QString CheckResultText(const PassResult& r);
+QString ImportResultText(const PassResult& r);
+
+// The yes/no reading of a cell: "ДА", "ИСТИНА", "TRUE", "Ж" in any case, or "1".
+bool YesNoCell(const QString& trimmed);
+
+}  // namespace imp

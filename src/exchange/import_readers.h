@@ -1,0 +1,57 @@
+#pragma once
+// The rows loaded for import and the readers of text and CSV sources. The rows are a plain model: the
+// import dialog shows them and the check and import passes work on them without the dialog.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "exchange/import_columns.h"
+
+namespace imp {
+
+// One loaded source row: cell i belongs to column i of the set.
+struct ImportRow {
+    QStringList cells;
+    QString mark;           // "удалить": to be removed at the end of the check pass
+    bool selected = false;  // chosen in the dialog's list
+};
+using ImportList = QList<ImportRow>;
+
+// The most data rows one file may bring; a longer file is refused without reading past the limit.
+inline constexpr int kMaxImportRows = 200000;
+
+// File types in the order of the file dialog's filter list.
+enum FileType { TypeSpreadsheet = 1, TypeDirector = 2, TypeText = 3, TypeCsv = 4, TypeDocument = 5, TypeDatabase = 6 };
+QString ImportFilter();
+// The type whose pattern the file name matches; 0 for none.
+int FileTypeOf(const QString& path);
+
+enum class LoadStatus { Ok, OpenFailed, BadEncoding, TooLarge, NotSupported };
+QString LoadMessage(LoadStatus status);  // the user's message for a refusal; "" for Ok
+
+// The text encodings the readers recognise.
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1251, Koi8R, Unknown };
+// Chooses the encoding from the start of a file: a byte-order mark, then NUL bytes (refused), then valid
+// UTF-8, else whichever of Windows-1251 and KOI8-R reads as more lower-case Cyrillic letters.
+TextEncoding DetectEncoding(const QByteArray& sample);
+
+// Splits a line at "," and ";" into at most 21 fields (words 0..20, the rest stay ""); a separator inside
+// an opened and not yet closed double quote belongs to the field, except in the first field, where quotes
+// are ordinary characters. Fields keep their blanks and quotes. Returns the number of separators found.
+int Translation_line_in_words(const QString& s, std::array<QString, 21>& words);
+
+// The text reader: the header line names the one column that the following lines fill.
+LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList& rows);
+// The CSV reader: the header's fields name the columns; "#" lines are comments.
+LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& rows);
+// The reader of a file type (only text and CSV so far), with the finishing step.
+LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows);
+
+// The finishing step after a reader: the workload plan column as lessons (with Check1, not for schools;
+// lessonHours 0 counts as 2), the students' sex as "Ж" or "М".
+void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, int tipUch);
+// The settings row's academic hours per lesson, as the finishing step reads it.
+int ImportLessonHours();
+
+}  // namespace imp

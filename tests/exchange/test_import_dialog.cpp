@@ -1,0 +1,85 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "data/status.h"
+#include "exchange/frmImport.h"
+#include "import_fixture.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
+
+using namespace imp;
+
+TEST_F(ImportDb, RefusedKindWarnsBeforeAnyFileDialog) {
+    TipSpr = 16;
+    ui::Script script{ui::button(ui::vbOK)};
+    RunImport();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.messages(),
+              QStringList{QStringLiteral("Данные этого справочника нельзя импортировать, т.к. это нарушит связь между "
+                                         "проектом расписания и расписанием занятий.")});
+    EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
+}
+
+TEST_F(ImportDb, CancelledAndBlankFileNames) {
+    TipSpr = 7;
+    {
+        ui::Script script{ui::text(QString())};
+        RunImport();
+        EXPECT_TRUE(script.messages().isEmpty());
+        EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    }
+    {
+        ui::Script script{ui::text(QStringLiteral("   ")), ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Не было выбрано имя файла.")});
+        EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    }
+}
+
+TEST_F(ImportDb, CheckThenCancelWritesNothing) {
+    TipSpr = 7;
+    const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\nа\n").toUtf8());
+    QString loadedText, checkedText;
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          loadedText = f->Label1[0]->text();
+                          f->CheckIt->click();
+                          checkedText = f->Label1[0]->text();
+                          EXPECT_EQ(f->Спр->topLevelItemCount(), 2);
+                          f->CancelButton->click();
+                          return int(QDialog::Rejected);
+                      })};
+    const int before = count("SPKAF");
+    RunImport();
+    EXPECT_EQ(loadedText, QStringLiteral("Строк: 3. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
+    EXPECT_EQ(checkedText, QStringLiteral("Строк к добавлению: 2"));
+    EXPECT_EQ(count("SPKAF"), before);
+    EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(ImportDb, OkImportsAndReports) {
+    TipSpr = 7;
+    const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          static_cast<frmImport*>(d)->OKButton->click();
+                          return int(QDialog::Accepted);
+                      }),
+                      ui::button(ui::vbOK)};
+    const int before = count("SPKAF");
+    frmSPRAV::hooks().import = nullptr;
+    InstallImport();
+    frmSPRAV::hooks().import();
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Импортировано строк: 2.")});
+    EXPECT_EQ(StatusText(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(count("SPKAF"), before + 2);
+}
+
+TEST_F(ImportDb, RefusedFileShowsItsMessageAndNoDialog) {
+    TipSpr = 7;
+    const QString p = write("b.csv", QByteArray("ab\0cd", 5));
+    ui::Script script{ui::text(p), ui::button(ui::vbOK)};
+    RunImport();
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Не удалось определить кодировку файла. Сохраните его в "
+                                                            "UTF-8 или Windows-1251 и повторите импорт.")});
+}

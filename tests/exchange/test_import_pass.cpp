@@ -1,0 +1,180 @@
+#include <sqlite3.h>
+
+#include "import_fixture.h"
+
+using namespace imp;
+
+namespace {
+QString teacherCsv(const QStringList& names) { return QStringLiteral("Фамилия И.О.\n") + names.join(u'\n') + u'\n'; }
+}  // namespace
+
+TEST_F(ImportDb, CheckRemovesRepeatedAndStoredTeachers) {
+    teacher(QStringLiteral("Иванов И.И."));
+    auto s = set(3);
+    auto rows =
+        csv(s, teacherCsv({QStringLiteral("Петров П.П."), QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П."),
+                           QStringLiteral("иванов и.и."), QStringLiteral("Сидоров С.С.")}));
+    const PassResult r = ImportRows(s, rows, true);
+    EXPECT_EQ(CheckResultText(r), QStringLiteral("Строк к добавлению: 3"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].cells[1], QStringLiteral("Петров П.П."));
+    EXPECT_EQ(rows[1].cells[1], QStringLiteral("иванов и.и."));  // must be new: letter case counts
+    EXPECT_EQ(count("SPPREP"), 1);
+    const PassResult w = ImportRows(s, rows, false);
+    EXPECT_EQ(ImportResultText(w), QStringLiteral("Импортировано строк: 3."));
+    EXPECT_EQ(count("SPPREP"), 4);
+}
+
+TEST_F(ImportDb, HostileNamesImportAsPlainText) {
+    teacher(QStringLiteral("Иванов И.И."));
+    auto s = set(3);
+    ImportList rows;
+    ASSERT_EQ(
+        LoadImportFile(
+            write("h.txt", QStringLiteral("Фамилия И.О.\nx\") OR (\"1\"=\"1\n'; DROP TABLE SPPREP; --\n").toUtf8()),
+            TypeText, s, rows),
+        LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);
+    EXPECT_EQ(count("SPPREP"), 3);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("x\") OR (\"1\"=\"1")}),
+              1);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("'; DROP TABLE SPPREP; --")}),
+        1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QStringLiteral("Иванов И.И.")}), 1);
+}
+
+TEST_F(ImportDb, WorkloadLookupsChecksAndHours) {
+    const int idp = teacher(QStringLiteral("Иванов И.И."));
+    const int idg = group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    const int idt = roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    setRasp("MNJ", 2);
+    auto s = set(0, true);
+    const QString head = QStringLiteral(
+        "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";План в 2 нед.;Начало;Окончание;"
+        "Тип занятия;Часов в 2 нед.\n");
+    auto rows =
+        csv(s, head + QStringLiteral("иванов и.и.;ИС-21;;Алгебра;999;Лекционная;72;8;01.09.2026;30.12.2026;"
+                                     "Лекция;\n"
+                                     "Никто Н.Н.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"
+                                     "Иванов И.И.;ИС-21;1;Алгебра;;Лекционная;36;8;01.09.2026;30.12.2026;Лекция;5\n"
+                                     "Иванов И.И.;ИС-21;;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].cells[7], QStringLiteral("4"));  // plan as lessons
+    const PassResult r = ImportRows(s, rows, false);
+    // The unknown teacher is rejected; the last row repeats the first (empty subgroup as 0).
+    EXPECT_EQ(r.accepted, 2);
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR ORDER BY IDN;"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value("IDP").toInt(), idp);
+    EXPECT_EQ(rs->value("IDG").toInt(), idg);
+    EXPECT_EQ(rs->value("IDT").toInt(), idt);
+    EXPECT_EQ(rs->value("IDA").toInt(), 0);  // unknown classroom: no mandatory one
+    EXPECT_TRUE(rs->value("NO_CALC").toBool());
+    EXPECT_EQ(rs->value("CH").toInt(), 4);
+    rs->MoveNext();
+    EXPECT_EQ(rs->value("CH").toInt(), 5);  // the hours column wins when filled
+    EXPECT_EQ(rs->value("IDGG").toInt(), 1);
+}
+
+TEST_F(ImportDb, HolidayDaysAndMonths) {
+    auto s = set(8);
+    auto rows = csv(s, QStringLiteral("День;Месяц;Наименование\n29;Февраль;a\n30;Февраль;b\n05;Май;c\n1;Мартобрь;d\n"
+                                      "7;Ноябрь;e\n7;Ноябрь;f\n"));
+    ASSERT_EQ(rows.size(), 6);
+    const PassResult r = ImportRows(s, rows, true);
+    EXPECT_EQ(r.accepted, 2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].cells[2], QStringLiteral("a"));
+    EXPECT_EQ(rows[1].cells[2], QStringLiteral("e"));
+}
+
+TEST_F(ImportDb, YesNoCells) {
+    struct Case {
+        const char* cell;
+        bool yes;
+    } cases[] = {{"да", true},   {"  Истина ", true}, {"true", true}, {"1", true}, {"ж", true},
+                 {"нет", false}, {"0", false},        {"-1", false},  {"М", false}};
+    for (const Case& c : cases) EXPECT_EQ(YesNoCell(QString::fromUtf8(c.cell).trimmed()), c.yes) << c.cell;
+    auto s = set(9);
+    auto rows = csv(s, QStringLiteral("Наименование;Весь день\nболезнь;да\nотпуск;нет\n"));
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=False AND NAIM=?;"), {QStringLiteral("отпуск")}), 1);
+    EXPECT_EQ(
+        RecCount(QStringLiteral("SELECT * FROM SPPRIH WHERE ALLDAY=True AND NAIM=?;"), {QStringLiteral("болезнь")}), 1);
+}
+
+TEST_F(ImportDb, SelectedRowsAndLessonTimesOfTwoGroups) {
+    auto s = set(7);
+    auto rows = csv(s, QStringLiteral("Наименование\nа\nб\nв\n"));
+    rows[1].selected = true;
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 3);  // one selected: all
+    auto rows2 = csv(s, QStringLiteral("Наименование\nг\nд\nе\n"));
+    rows2[0].selected = rows2[2].selected = true;
+    EXPECT_EQ(ImportRows(s, rows2, false).accepted, 2);
+    EXPECT_EQ(count("SPKAF"), 5);
+
+    group(QStringLiteral("А-1"));
+    group(QStringLiteral("Б-1"));
+    auto t = set(10);
+    auto times = csv(t, QStringLiteral("Группа;Номер пары;Время\nА-1;1;8:30\nБ-1;1;8:30\nА-1;1;9:00\n"));
+    EXPECT_EQ(ImportRows(t, times, true).accepted, 2);  // the other group's lesson 1 stays
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times[1].cells[0], QStringLiteral("Б-1"));
+}
+
+TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
+    const int idg = group(QStringLiteral("ИС-21"));
+    add("SPSTUD", "IDS",
+        {{"FAM", QStringLiteral("Петрова")},
+         {"IM", QStringLiteral("Анна")},
+         {"OTCH", QStringLiteral("Ивановна")},
+         {"IDG", idg},
+         {"IDGG", 0},
+         {"POL", true},
+         {"D_R", QDate(2005, 3, 4)},
+         {"DOC", QString()}});
+    add("SPSTUD", "IDS",
+        {{"FAM", QStringLiteral("Смирнов")},
+         {"IM", QStringLiteral("Олег")},
+         {"OTCH", QStringLiteral("Ильич")},
+         {"IDG", idg},
+         {"DOC", QStringLiteral("1234 567890")}});
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;женский;04.03.2005;\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;женский;05.03.2005;\n"
+                                      "Новиков;Олег;Ильич;ИС-21;;м;;1234 567890\n"));
+    EXPECT_EQ(ImportRows(s, rows, true).accepted, 1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[6], QStringLiteral("05.03.2005"));
+}
+
+TEST_F(ImportDb, FailedWritesAreCountedApartAndUndone) {
+    auto s = set(7);
+    auto rows = csv(s, QStringLiteral("Наименование\nа\nб\nв\n"));
+    // A row that passes every test but that the file refuses to take.
+    ASSERT_EQ(sqlite3_exec(
+                  DB->handle(),
+                  "CREATE TRIGGER no_b BEFORE INSERT ON SPKAF WHEN NEW.NAIM='б' BEGIN SELECT RAISE(ABORT,'no'); END;",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const PassResult r = ImportRows(s, rows, false);
+    EXPECT_EQ(ImportResultText(r), QStringLiteral("Импортировано строк: 2. Не записано из-за ошибок: 1."));
+    EXPECT_EQ(count("SPKAF"), 2);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+}
+
+TEST_F(ImportDb, ImportPassSeesTheRowsItWrote) {
+    group(QStringLiteral("ИС-21"));
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;Удостоверение личности\n"
+                                      "Орлов;Иван;Петрович;ИС-21;77 01\nОрлова;Анна;Петровна;ИС-21;77 01\n"
+                                      "Орлов;Иван;Петрович;ИС-21;77 02\n"));
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);  // the second repeats a document written just before
+    EXPECT_EQ(count("SPSTUD"), 2);
+}
