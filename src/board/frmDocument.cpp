@@ -141,6 +141,19 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
     grid->headClicked = [this](int c) { editHead(c); };
+    grid->keyOps.Otmn = [this] { Otmn(); };
+    grid->keyOps.zapr = [this] { zapr(); };
+    grid->keyOps.voss = [this] { voss(); };
+    grid->keyOps.Jurnal = [this] { Jurnal(); };
+    grid->keyOps.ChAu = [this] { ChAu(); };
+    grid->keyOps.ChPr = [this] { ChPr(); };
+    grid->keyOps.occupancy = [this](int kind) {
+        TipZanyat = kind;
+        Pic_MouseDown(1, 0, 0, 0);
+    };
+    grid->keyOps.focusWorkload = [this] { Нагрузка->setFocus(); };
+    grid->keyOps.focusHeader = [this](int c) { editHead(c); };
+    grid->keyHandled = [this] { syncControls(); };
     grid->kindClicked = [this](int c, bool left) {
         model.Метка2_MouseDown(c, left);
         syncControls();
