@@ -77,13 +77,40 @@ const char* const kWorkloadTail[] = {"Аудитория",
                                      "Код связанной нагрузки",
                                      "Тип занятия"};
 
-struct ViewButton {
-    const char* key;
+// The tool bar, left to right. The hot keys named in the tips are the grid's (see boardkeys).
+struct ToolButton {
+    const char* key;  // empty for an unnamed separator
+    enum Style { Button, Check, Separator } style;
+    bool pressed;  // at creation; creation and activation set the modes afterwards
+    bool hidden;
+    const char* description;
     const char* tip;
 };
-const ViewButton kModeButtons[] = {{"keyR1", "Режим назначения"},        {"keyR2", "Режим замены"},
-                                   {"keyHrono", "Расписание на период"}, {"keyDay", "Расписание на день"},
-                                   {"keyRas", "Основное расписание"},    {"keyCur", "Текущее расписание"}};
+const ToolButton kToolButtons[] = {
+    {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
+     "Назначить / заменить занятие (Enter)"},
+    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)"},
+    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)"},
+    {"key1", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)"},
+    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)"},
+    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)"},
+    {"key2", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения"},
+    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены"},
+    {"key3", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период"},
+    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день"},
+    {"key4", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание"},
+    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание"},
+    {"", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
+    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
+    {"", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания"},
+    {"keyS", ToolButton::Separator, false, true, "", ""},
+};
 const char* const kViewTips[] = {"Меньше секций",
                                  "Больше секций",
                                  "Спрятать/показать информационную панель",
@@ -104,12 +131,22 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (const ViewButton& b : kModeButtons) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
+    for (const ToolButton& b : kToolButtons) {
+        QAction* a = b.style == ToolButton::Separator ? Toolbar1->addSeparator() : Toolbar1->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
-        a->setCheckable(true);
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
+        a->setVisible(!b.hidden);
+        a->setWhatsThis(QString::fromUtf8(b.description));
+        if (b.style != ToolButton::Separator) {
+            // Without pictures the description stands in for the image.
+            a->setIconText(QString::fromUtf8(b.description));
+            a->setToolTip(QString::fromUtf8(b.tip));
+            a->setCheckable(b.style == ToolButton::Check);
+            a->setChecked(b.pressed);
+            // keyGraf has no command.
+            if (!b.hidden)
+                connect(a, &QAction::triggered, this,
+                        [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
+        }
         keys_ << a;
     }
     Frame2 = new QFrame(this);
@@ -629,7 +666,25 @@ void frmDocument::Toolbar1_ButtonClick(const QString& key) {
             if (!v.isNull()) working = v.toDateTime().date();
         }
     });
-    if (!model.ViewKey(key, working)) return;
+    if (key == QLatin1String("keyJur")) {
+        // The journal window keeps the focus.
+        SkipOnError([&] { Jurnal(); });
+        return;
+    }
+    const std::pair<const char*, void (frmDocument::*)()> operations[] = {
+        {"keyNazn", &frmDocument::Nazn}, {"keyRe", &frmDocument::voss},   {"keyAud", &frmDocument::ChAu},
+        {"keyPrep", &frmDocument::ChPr}, {"keyBusy", &frmDocument::zapr}, {"keyDel", &frmDocument::Otmn},
+        {"keyProp", &frmDocument::prop}};
+    bool operation = false;
+    for (const auto& [name, run] : operations)
+        if (key == QLatin1String(name)) {
+            SkipOnError([&] { (this->*run)(); });
+            operation = true;
+            break;
+        }
+    if (!operation && model.ViewKey(key, working) && (key == QLatin1String("keyR1") || key == QLatin1String("keyR2")) &&
+        model.restartNagrTimer)
+        SkipOnError(model.restartNagrTimer);
     SyncModes();
     syncControls();
     SkipOnError([&] { grid->setFocus(); });

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -385,6 +388,53 @@ TEST_F(BoardWindow, ClicksSelectCellsRowsAndColumns) {
     EXPECT_EQ(b->model.nv, 400);
     EXPECT_EQ(b->model.MarkedCells(), 4);
     EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 4"));
+}
+
+TEST_F(BoardWindow, ToolBarButtonsInTheirOrder) {
+    frmDocument* b = open();
+    QStringList keys, tips;
+    for (QAction* a : b->Toolbar1->actions()) {
+        keys << (a->isSeparator() ? QStringLiteral("|") : QString()) + a->objectName();
+        tips << a->toolTip();
+    }
+    EXPECT_EQ(keys, (QStringList{"keyNazn", "keyPrep", "keyAud",  "|key1",    "keyDel",  "keyRe", "keyBusy", "|key2",
+                                 "keyR1",   "keyR2",   "|key3",   "keyHrono", "keyDay",  "|key4", "keyRas",  "keyCur",
+                                 "|",       "keyJur",  "keyProp", "|",        "keyGraf", "|keyS"}));
+    EXPECT_EQ(tips[1], QStringLiteral("Заменить преподавателя (Ctrl+Enter)"));
+    EXPECT_EQ(tips[6], QStringLiteral("Запретить занятие (Insert)"));
+    EXPECT_EQ(tips[18], QStringLiteral("Информация (Alt+Enter)"));
+    EXPECT_FALSE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_FALSE(b->Toolbar1->actions()[21]->isVisible());
+    EXPECT_TRUE(b->Toolbar1->actions()[19]->isVisible());
+}
+
+TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
+    frmDocument* b = open();
+    const QString line = QStringLiteral("Кнопка тулбара  (") + b->windowTitle() + QStringLiteral(")");
+    auto logged = [&] {
+        QFile log(shell::InAppPath(QStringLiteral("logger")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(line) : 0;
+    };
+    const int before = logged();
+    QAction* r1 = b->Toolbar1->actions()[8];
+    QAction* r2 = b->Toolbar1->actions()[9];
+    int restarts = 0;
+    b->model.restartNagrTimer = [&] { ++restarts; };
+    r2->trigger();
+    EXPECT_FALSE(b->model.AssignMode);
+    EXPECT_TRUE(b->model.ModeChosen);
+    EXPECT_TRUE(r2->isChecked());
+    EXPECT_FALSE(r1->isChecked());
+    r2->trigger();  // pressed again: it stays pressed
+    EXPECT_TRUE(r2->isChecked());
+    r1->trigger();
+    EXPECT_TRUE(b->model.AssignMode);
+    EXPECT_TRUE(r1->isChecked());
+    EXPECT_FALSE(r2->isChecked());
+    EXPECT_EQ(restarts, 3);
+    b->Toolbar1->actions()[0]->trigger();   // keyNazn
+    b->Toolbar1->actions()[17]->trigger();  // keyJur
+    EXPECT_EQ(logged() - before, 5);
 }
 
 }  // namespace
