@@ -31,6 +31,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "shell/frmMain.h"
+#include "shell/shellhooks.h"
 
 using namespace board;
 
@@ -309,6 +310,19 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         const QDateTime now = QDateTime::currentDateTime();
         return now.addMSecs(-now.time().msec());
     };
+    // The board sees every key before its controls: F1 opens the manual and goes no further; Alt+Enter opens
+    // the lesson information and then reaches the control too.
+    auto* preview = new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (shellhooks::HandleHelpKey(e)) return true;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (enter && mods == Qt::AltModifier) SkipOnError([&] { prop(); });
+        return false;
+    });
+    installEventFilter(preview);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(preview);
     resize(Px(12000), Px(8000));
     Form_Load();
 }

@@ -6,11 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QToolBar>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
@@ -20,6 +21,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -435,6 +437,22 @@ TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
     b->Toolbar1->actions()[0]->trigger();   // keyNazn
     b->Toolbar1->actions()[17]->trigger();  // keyJur
     EXPECT_EQ(logged() - before, 5);
+}
+
+TEST_F(BoardWindow, F1OnTheGridOpensTheManualAndGoesNoFurther) {
+    frmDocument* b = open();
+    b->model.nv = b->model.SelEnd = 110;
+    ui::Script s{ui::button(ui::vbOK)};
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(b->grid, &f1);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+    // Alt+Enter reaches the grid after the information window: the range is applied again.
+    b->model.cell(320).CellSel = true;
+    QKeyEvent altEnter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QApplication::sendEvent(b->grid, &altEnter);
+    EXPECT_FALSE(b->model.cell(320).CellSel);
+    EXPECT_TRUE(b->model.cell(110).CellSel);
 }
 
 }  // namespace
