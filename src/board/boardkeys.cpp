@@ -160,6 +160,15 @@ void BoardKeyDown(BoardModel& m, int keyCode, int shift, const BoardKeyOps& ops)
     if (keyCode == 27 && shift == 0 && ops.focusHeader) SkipOnError([&] { ops.focusHeader(CellColumn(m.nv)); });
 }
 
+void SelectColumnTop(BoardModel& m, int column) {
+    m.nv = m.SelEnd = column * 100;
+    for (int c = 0; c < kMaxColumns; ++c)
+        for (int i = 0; i < 100; ++i) m.cell(c * 100 + i).CellSel = false;
+    m.cell(m.nv).CellSel = true;
+    m.OneCell = true;
+    if (m.restartNagrTimer) SkipOnError(m.restartNagrTimer);
+}
+
 void SelectAll(BoardModel& m) {
     m.SelAdd = false;
     m.nv = 0;

@@ -25,6 +25,8 @@ struct BoardKeyOps {
 
 // Handles one key of the grid (virtual-key code, shift-state bits).
 void BoardKeyDown(BoardModel& m, int keyCode, int shift, const BoardKeyOps& ops);
+// Enter in a column's date picker: line 0 of row 0 of that column becomes the only selected cell.
+void SelectColumnTop(BoardModel& m, int column);
 // Selects every shown cell of the board.
 void SelectAll(BoardModel& m);
 

@@ -322,6 +322,33 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         return false;
     });
     installEventFilter(preview);
+    // Enter in a column's date picker goes to the top cell of that column, Esc to the board's object; Enter in
+    // the board date goes to the object of the cursor's column.
+    auto dayKey = [this](QEvent* event, bool holder) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (holder) {
+            if (enter) SkipOnError([&] { editHead(model.nv >= 0 ? CellColumn(model.nv) : 0); });
+            return enter;
+        }
+        if (enter) {
+            SelectColumnTop(model, columnDate->property("column").toInt());
+            columnDate->hide();
+            SkipOnError([&] { grid->setFocus(); });
+            grid->update();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            columnDate->hide();
+            SkipOnError([&] { holderList->setFocus(); });
+            return true;
+        }
+        return false;
+    };
+    columnDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, false); }));
+    holderDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, true); }));
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(preview);
     resize(Px(12000), Px(8000));
     Form_Load();

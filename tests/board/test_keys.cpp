@@ -190,4 +190,19 @@ TEST_F(BoardKeys, GridKeysMoveTheCursor) {
     EXPECT_EQ(log, QStringLiteral("voss "));
 }
 
+TEST_F(BoardKeys, EnterInAColumnDateSelectsItsTopCellAlone) {
+    m.nv = m.SelEnd = 210;
+    m.cell(210).CellSel = m.cell(111).CellSel = true;
+    m.OneCell = false;
+    int restarts = 0;
+    m.restartNagrTimer = [&] { ++restarts; };
+    SelectColumnTop(m, 1);
+    EXPECT_EQ(m.nv, 100);
+    EXPECT_EQ(m.SelEnd, 100);
+    EXPECT_EQ(m.MarkedCells(), 1);
+    EXPECT_TRUE(m.cell(100).CellSel);
+    EXPECT_TRUE(m.OneCell);
+    EXPECT_EQ(restarts, 1);
+}
+
 }  // namespace

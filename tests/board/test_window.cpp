@@ -455,4 +455,16 @@ TEST_F(BoardWindow, F1OnTheGridOpensTheManualAndGoesNoFurther) {
     EXPECT_TRUE(b->model.cell(110).CellSel);
 }
 
+TEST_F(BoardWindow, EnterInAColumnDateGoesToItsTopCell) {
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    b->model.nv = b->model.SelEnd = 310;
+    b->grid->headClicked(2);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->columnDate, &enter);
+    EXPECT_EQ(b->model.nv, 200);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_FALSE(b->columnDate->isVisible());
+}
+
 }  // namespace
