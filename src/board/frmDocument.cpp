@@ -737,6 +737,24 @@ void frmDocument::Вид_Click(int index) {
     syncControls();
 }
 
+void frmDocument::prop() {
+    PropID = 0;
+    PropCm = 0;
+    PropIDN = 0;
+    if (model.nv < 0) return;
+    const int c = CellColumn(model.nv);
+    PropID = model.cell(model.nv).CellKey[5];
+    const BoardColumn& col = model.column(c);
+    if (col.listIndex >= 0 && col.listIndex < col.objects.size()) {
+        bool ok = false;
+        const int kind = col.kindTag.toInt(&ok);
+        if (ok && kind >= 0 && kind <= 255) PropCm = kind;
+        PropIDN = col.objectKey();
+    }
+    const QString week = model.periodView ? col.headCaption : model.column(kHolder).headCaption;
+    if (showLessonInfo) SkipOnError([&] { showLessonInfo(model.mainTimetable, week); });
+}
+
 void frmDocument::УстановитьПГА(int tip) {
     model.УстановитьПГА(tip);
     syncControls();

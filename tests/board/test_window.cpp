@@ -467,4 +467,30 @@ TEST_F(BoardWindow, EnterInAColumnDateGoesToItsTopCell) {
     EXPECT_FALSE(b->columnDate->isVisible());
 }
 
+TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
+    addTeachers(3);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QStringList shown;
+    frmDocument::showLessonInfo = [&](bool main, const QString& week) {
+        shown << QStringLiteral("%1 %2").arg(main).arg(week);
+    };
+    b->model.nv = 120;
+    b->model.cell(120).CellKey[5] = 77;
+    b->model.column(kHolder).headCaption = QStringLiteral("5");
+    b->Toolbar1_ButtonClick(QStringLiteral("keyProp"));
+    EXPECT_EQ(PropID, 77);
+    EXPECT_EQ(PropCm, 0);
+    EXPECT_EQ(PropIDN, b->model.column(1).objectKey());
+    EXPECT_NE(PropIDN, 0);
+    // The day view shows the week of the board date, not the column's kind letter.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("1 5")});
+    b->model.nv = -1;
+    b->prop();
+    EXPECT_EQ(PropID, 0);
+    EXPECT_EQ(PropIDN, 0);
+    EXPECT_EQ(shown.size(), 1);
+    frmDocument::showLessonInfo = nullptr;
+}
+
 }  // namespace
