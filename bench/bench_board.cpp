@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "board/boardgrid.h"
+#include "board/boardkeys.h"
 #include "board/frmDocument.h"
 #include "data/globals.h"
 #include "platform/settings/settings.h"
@@ -59,6 +60,48 @@ void BM_LayoutAndRepaint84Columns(benchmark::State& state) {
     state.counters["columns"] = g_board->model.vkd;
 }
 BENCHMARK(BM_LayoutAndRepaint84Columns)->Unit(benchmark::kMillisecond);
+
+// Selecting every cell of a board of 84 columns, 10 rows and 10 lines (the click on the corner label), with the
+// repaint of the grid that follows.
+void BM_SelectEveryCell84x10x10(benchmark::State& state) {
+    const int savedLines = KolPgr;
+    KolPgr = 10;
+    board::BoardModel m;
+    m.vkg = 42;
+    m.vkv = 2;
+    m.vkd = 84;
+    m.UrVid = 10;
+    m.ColsCreated = 84;
+    m.LinesCreated = 10;
+    board::LayoutInput in;
+    in.W = 1280 * board::kTwipsPerPixel;
+    in.H = 800 * board::kTwipsPerPixel;
+    in.vkg = 42;
+    in.vkv = 2;
+    in.UrVid = 10;
+    in.KolPgr = 10;
+    in.KolUr = 10;
+    m.layout = board::ComputeLayout(in);
+    for (int c = 0; c < 84; ++c)
+        for (int r = 0; r < 10; ++r)
+            for (int l = 0; l < 10; ++l) {
+                board::BoardCell& x = m.cell(c, r, l);
+                x.visible = true;
+                x.caption = QString::number(l);
+                x.CellColor = board::kLessonCell;
+            }
+    board::BoardGrid grid(m);
+    grid.resize(1280, 800);
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        board::SelectAll(m);
+        QPainter p(&image);
+        grid.render(&p);
+    }
+    state.counters["selected"] = m.MarkedCells();
+    KolPgr = savedLines;
+}
+BENCHMARK(BM_SelectEveryCell84x10x10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

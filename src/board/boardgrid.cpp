@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -259,6 +260,47 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
     setFocus();
     if (selectionChanged) selectionChanged();
     update();
+}
+
+namespace {
+// The platform's virtual-key code of a key; 0 for a key the board does not know.
+int VirtualKey(const QKeyEvent* e) {
+    const int k = e->key();
+    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return (keypad ? 96 : 48) + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Shift: return 16;
+        case Qt::Key_Control: return 17;
+        case Qt::Key_Alt: return 18;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        default: return 0;
+    }
+}
+}  // namespace
+
+void BoardGrid::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int shift = (mods & Qt::ShiftModifier ? kShiftBit : 0) | (mods & Qt::ControlModifier ? kCtrlBit : 0) |
+                      (mods & Qt::AltModifier ? kAltBit : 0);
+    BoardKeyDown(m_, VirtualKey(event), shift, keyOps);
+    if (keyHandled) keyHandled();
+    if (selectionChanged) selectionChanged();
+    update();
+    event->accept();
 }
 
 void BoardGrid::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/boardkeys.h"
 #include "board/boardmodel.h"
 
 namespace board {
@@ -41,6 +42,10 @@ public:
     std::function<void(const QPoint& globalPos)> contextMenu;
     // A lesson or a workload row dropped on a cell (the lesson operations).
     std::function<void(int index, const QMimeData* data)> dropped;
+    // What the keys start outside the model.
+    BoardKeyOps keyOps;
+    // Called after a key was handled, so that the window brings its scroll bars up to the model.
+    std::function<void()> keyHandled;
     // The cell lit as the drop target under a dragged item; -1 when none.
     int dropTarget() const { return dropTarget_; }
 
@@ -52,6 +57,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

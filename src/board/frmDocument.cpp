@@ -31,6 +31,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "shell/frmMain.h"
+#include "shell/shellhooks.h"
 
 using namespace board;
 
@@ -77,13 +78,40 @@ const char* const kWorkloadTail[] = {"Аудитория",
                                      "Код связанной нагрузки",
                                      "Тип занятия"};
 
-struct ViewButton {
-    const char* key;
+// The tool bar, left to right. The hot keys named in the tips are the grid's (see boardkeys).
+struct ToolButton {
+    const char* key;  // empty for an unnamed separator
+    enum Style { Button, Check, Separator } style;
+    bool pressed;  // at creation; creation and activation set the modes afterwards
+    bool hidden;
+    const char* description;
     const char* tip;
 };
-const ViewButton kModeButtons[] = {{"keyR1", "Режим назначения"},        {"keyR2", "Режим замены"},
-                                   {"keyHrono", "Расписание на период"}, {"keyDay", "Расписание на день"},
-                                   {"keyRas", "Основное расписание"},    {"keyCur", "Текущее расписание"}};
+const ToolButton kToolButtons[] = {
+    {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
+     "Назначить / заменить занятие (Enter)"},
+    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)"},
+    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)"},
+    {"key1", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)"},
+    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)"},
+    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)"},
+    {"key2", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения"},
+    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены"},
+    {"key3", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период"},
+    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день"},
+    {"key4", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание"},
+    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание"},
+    {"", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
+    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
+    {"", ToolButton::Separator, false, false, "Разделитель", ""},
+    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания"},
+    {"keyS", ToolButton::Separator, false, true, "", ""},
+};
 const char* const kViewTips[] = {"Меньше секций",
                                  "Больше секций",
                                  "Спрятать/показать информационную панель",
@@ -104,12 +132,22 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (const ViewButton& b : kModeButtons) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
+    for (const ToolButton& b : kToolButtons) {
+        QAction* a = b.style == ToolButton::Separator ? Toolbar1->addSeparator() : Toolbar1->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
-        a->setCheckable(true);
-        a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
+        a->setVisible(!b.hidden);
+        a->setWhatsThis(QString::fromUtf8(b.description));
+        if (b.style != ToolButton::Separator) {
+            // Without pictures the description stands in for the image.
+            a->setIconText(QString::fromUtf8(b.description));
+            a->setToolTip(QString::fromUtf8(b.tip));
+            a->setCheckable(b.style == ToolButton::Check);
+            a->setChecked(b.pressed);
+            // keyGraf has no command.
+            if (!b.hidden)
+                connect(a, &QAction::triggered, this,
+                        [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
+        }
         keys_ << a;
     }
     Frame2 = new QFrame(this);
@@ -141,6 +179,19 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid = new BoardGrid(model, this);
     grid->selectionChanged = [this] { placeStrip(); };
     grid->headClicked = [this](int c) { editHead(c); };
+    grid->keyOps.Otmn = [this] { Otmn(); };
+    grid->keyOps.zapr = [this] { zapr(); };
+    grid->keyOps.voss = [this] { voss(); };
+    grid->keyOps.Jurnal = [this] { Jurnal(); };
+    grid->keyOps.ChAu = [this] { ChAu(); };
+    grid->keyOps.ChPr = [this] { ChPr(); };
+    grid->keyOps.occupancy = [this](int kind) {
+        TipZanyat = kind;
+        Pic_MouseDown(1, 0, 0, 0);
+    };
+    grid->keyOps.focusWorkload = [this] { Нагрузка->setFocus(); };
+    grid->keyOps.focusHeader = [this](int c) { editHead(c); };
+    grid->keyHandled = [this] { syncControls(); };
     grid->kindClicked = [this](int c, bool left) {
         model.Метка2_MouseDown(c, left);
         syncControls();
@@ -259,6 +310,46 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         const QDateTime now = QDateTime::currentDateTime();
         return now.addMSecs(-now.time().msec());
     };
+    // The board sees every key before its controls: F1 opens the manual and goes no further; Alt+Enter opens
+    // the lesson information and then reaches the control too.
+    auto* preview = new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (shellhooks::HandleHelpKey(e)) return true;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (enter && mods == Qt::AltModifier) SkipOnError([&] { prop(); });
+        return false;
+    });
+    installEventFilter(preview);
+    // Enter in a column's date picker goes to the top cell of that column, Esc to the board's object; Enter in
+    // the board date goes to the object of the cursor's column.
+    auto dayKey = [this](QEvent* event, bool holder) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (holder) {
+            if (enter) SkipOnError([&] { editHead(model.nv >= 0 ? CellColumn(model.nv) : 0); });
+            return enter;
+        }
+        if (enter) {
+            SelectColumnTop(model, columnDate->property("column").toInt());
+            columnDate->hide();
+            SkipOnError([&] { grid->setFocus(); });
+            grid->update();
+            return true;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            columnDate->hide();
+            SkipOnError([&] { holderList->setFocus(); });
+            return true;
+        }
+        return false;
+    };
+    columnDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, false); }));
+    holderDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, true); }));
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(preview);
     resize(Px(12000), Px(8000));
     Form_Load();
 }
@@ -616,7 +707,25 @@ void frmDocument::Toolbar1_ButtonClick(const QString& key) {
             if (!v.isNull()) working = v.toDateTime().date();
         }
     });
-    if (!model.ViewKey(key, working)) return;
+    if (key == QLatin1String("keyJur")) {
+        // The journal window keeps the focus.
+        SkipOnError([&] { Jurnal(); });
+        return;
+    }
+    const std::pair<const char*, void (frmDocument::*)()> operations[] = {
+        {"keyNazn", &frmDocument::Nazn}, {"keyRe", &frmDocument::voss},   {"keyAud", &frmDocument::ChAu},
+        {"keyPrep", &frmDocument::ChPr}, {"keyBusy", &frmDocument::zapr}, {"keyDel", &frmDocument::Otmn},
+        {"keyProp", &frmDocument::prop}};
+    bool operation = false;
+    for (const auto& [name, run] : operations)
+        if (key == QLatin1String(name)) {
+            SkipOnError([&] { (this->*run)(); });
+            operation = true;
+            break;
+        }
+    if (!operation && model.ViewKey(key, working) && (key == QLatin1String("keyR1") || key == QLatin1String("keyR2")) &&
+        model.restartNagrTimer)
+        SkipOnError(model.restartNagrTimer);
     SyncModes();
     syncControls();
     SkipOnError([&] { grid->setFocus(); });
@@ -626,6 +735,24 @@ void frmDocument::Вид_Click(int index) {
     model.Вид_Click(index);
     Form_Resize();
     syncControls();
+}
+
+void frmDocument::prop() {
+    PropID = 0;
+    PropCm = 0;
+    PropIDN = 0;
+    if (model.nv < 0) return;
+    const int c = CellColumn(model.nv);
+    PropID = model.cell(model.nv).CellKey[5];
+    const BoardColumn& col = model.column(c);
+    if (col.listIndex >= 0 && col.listIndex < col.objects.size()) {
+        bool ok = false;
+        const int kind = col.kindTag.toInt(&ok);
+        if (ok && kind >= 0 && kind <= 255) PropCm = kind;
+        PropIDN = col.objectKey();
+    }
+    const QString week = model.periodView ? col.headCaption : model.column(kHolder).headCaption;
+    if (showLessonInfo) SkipOnError([&] { showLessonInfo(model.mainTimetable, week); });
 }
 
 void frmDocument::УстановитьПГА(int tip) {

@@ -60,6 +60,8 @@ public:
     void All_Ref() override;
     void Toolbar1_ButtonClick(const QString& key) override;
     void УстановитьПГА(int tip) override;
+    // Hands the cursor cell's lesson, or its column's object, to the lesson information window and opens it.
+    void prop() override;
     int ldocc() const override { return model.ldocc; }
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;
@@ -72,6 +74,9 @@ public:
     // How many full loads (creation or reload) and handled activations this window has run.
     int loads = 0;
     int activations = 0;
+
+    // Opens the lesson information window modally with the main-timetable flag and the week number shown.
+    static inline std::function<void(bool mainTimetable, const QString& week)> showLessonInfo;
 
     // The clock of the one-second activation guard; tests replace it.
     static inline std::function<QDateTime()> clock;

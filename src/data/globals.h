@@ -46,6 +46,11 @@ extern int DialMode;
 extern bool DialOK;  // true only after a successful OK
 extern int DialID;
 
+// ---- The lesson information window's hand-over ----
+inline qint32 PropID = 0;   // the lesson shown, 0 for none
+inline qint32 PropIDN = 0;  // the object shown when there is no lesson
+inline int PropCm = 0;      // that object's kind, 0..3
+
 // ---- Shell windows' hand-over (defined here, inline, so no other file changes) ----
 inline bool SetPassw = false;  // true only while the password command has the password dialog open
 inline bool DocPos = false;    // false: a new board is not positioned on a lesson
@@ -72,11 +77,11 @@ inline int DocIDR = 0;  // the timetable version the difficulty chart uses when 
 inline qint16 TipSpr = 0;  // the kind handed to a child window; -100 only during the stream-once report fill
 
 // ---- Start-up and the main window (inline, like the blocks above) ----
-inline bool PrintBig = false;    // enlarge the cells of printed timetables (setting Uvelpech)
-inline int BadExit = 0;          // 1: the previous run did not end normally
-inline bool AppStarted = false;  // true once start-up has opened the database and is showing the main window
-inline int TipUch = 0;           // institution type; also the word set of the terminology tables
-inline QString TipUchName[3];    // "Колледж", "Школа", "ВУЗ"
+inline bool PrintBig = false;     // enlarge the cells of printed timetables (setting Uvelpech)
+inline int BadExit = 0;           // 1: the previous run did not end normally
+inline bool AppStarted = false;   // true once start-up has opened the database and is showing the main window
+inline int TipUch = 0;            // institution type; also the word set of the terminology tables
+inline QString TipUchName[3];     // "Колледж", "Школа", "ВУЗ"
 inline QString TermLetter[2][3];  // [word set][0 teacher, 1 group, 2 classroom]
 inline QString TermName[2][3];
 inline QString TermDative[2][3];

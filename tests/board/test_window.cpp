@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolBar>
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
@@ -17,6 +20,8 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -385,6 +390,107 @@ TEST_F(BoardWindow, ClicksSelectCellsRowsAndColumns) {
     EXPECT_EQ(b->model.nv, 400);
     EXPECT_EQ(b->model.MarkedCells(), 4);
     EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 4"));
+}
+
+TEST_F(BoardWindow, ToolBarButtonsInTheirOrder) {
+    frmDocument* b = open();
+    QStringList keys, tips;
+    for (QAction* a : b->Toolbar1->actions()) {
+        keys << (a->isSeparator() ? QStringLiteral("|") : QString()) + a->objectName();
+        tips << a->toolTip();
+    }
+    EXPECT_EQ(keys, (QStringList{"keyNazn", "keyPrep", "keyAud",  "|key1",    "keyDel",  "keyRe", "keyBusy", "|key2",
+                                 "keyR1",   "keyR2",   "|key3",   "keyHrono", "keyDay",  "|key4", "keyRas",  "keyCur",
+                                 "|",       "keyJur",  "keyProp", "|",        "keyGraf", "|keyS"}));
+    EXPECT_EQ(tips[1], QStringLiteral("Заменить преподавателя (Ctrl+Enter)"));
+    EXPECT_EQ(tips[6], QStringLiteral("Запретить занятие (Insert)"));
+    EXPECT_EQ(tips[18], QStringLiteral("Информация (Alt+Enter)"));
+    EXPECT_FALSE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_FALSE(b->Toolbar1->actions()[21]->isVisible());
+    EXPECT_TRUE(b->Toolbar1->actions()[19]->isVisible());
+}
+
+TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
+    frmDocument* b = open();
+    const QString line = QStringLiteral("Кнопка тулбара  (") + b->windowTitle() + QStringLiteral(")");
+    auto logged = [&] {
+        QFile log(shell::InAppPath(QStringLiteral("logger")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(line) : 0;
+    };
+    const int before = logged();
+    QAction* r1 = b->Toolbar1->actions()[8];
+    QAction* r2 = b->Toolbar1->actions()[9];
+    int restarts = 0;
+    b->model.restartNagrTimer = [&] { ++restarts; };
+    r2->trigger();
+    EXPECT_FALSE(b->model.AssignMode);
+    EXPECT_TRUE(b->model.ModeChosen);
+    EXPECT_TRUE(r2->isChecked());
+    EXPECT_FALSE(r1->isChecked());
+    r2->trigger();  // pressed again: it stays pressed
+    EXPECT_TRUE(r2->isChecked());
+    r1->trigger();
+    EXPECT_TRUE(b->model.AssignMode);
+    EXPECT_TRUE(r1->isChecked());
+    EXPECT_FALSE(r2->isChecked());
+    EXPECT_EQ(restarts, 3);
+    b->Toolbar1->actions()[0]->trigger();   // keyNazn
+    b->Toolbar1->actions()[17]->trigger();  // keyJur
+    EXPECT_EQ(logged() - before, 5);
+}
+
+TEST_F(BoardWindow, F1OnTheGridOpensTheManualAndGoesNoFurther) {
+    frmDocument* b = open();
+    b->model.nv = b->model.SelEnd = 110;
+    ui::Script s{ui::button(ui::vbOK)};
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(b->grid, &f1);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+    // Alt+Enter reaches the grid after the information window: the range is applied again.
+    b->model.cell(320).CellSel = true;
+    QKeyEvent altEnter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+    QApplication::sendEvent(b->grid, &altEnter);
+    EXPECT_FALSE(b->model.cell(320).CellSel);
+    EXPECT_TRUE(b->model.cell(110).CellSel);
+}
+
+TEST_F(BoardWindow, EnterInAColumnDateGoesToItsTopCell) {
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    b->model.nv = b->model.SelEnd = 310;
+    b->grid->headClicked(2);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b->columnDate, &enter);
+    EXPECT_EQ(b->model.nv, 200);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_FALSE(b->columnDate->isVisible());
+}
+
+TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
+    addTeachers(3);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QStringList shown;
+    frmDocument::showLessonInfo = [&](bool main, const QString& week) {
+        shown << QStringLiteral("%1 %2").arg(main).arg(week);
+    };
+    b->model.nv = 120;
+    b->model.cell(120).CellKey[5] = 77;
+    b->model.column(kHolder).headCaption = QStringLiteral("5");
+    b->Toolbar1_ButtonClick(QStringLiteral("keyProp"));
+    EXPECT_EQ(PropID, 77);
+    EXPECT_EQ(PropCm, 0);
+    EXPECT_EQ(PropIDN, b->model.column(1).objectKey());
+    EXPECT_NE(PropIDN, 0);
+    // The day view shows the week of the board date, not the column's kind letter.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("1 5")});
+    b->model.nv = -1;
+    b->prop();
+    EXPECT_EQ(PropID, 0);
+    EXPECT_EQ(PropIDN, 0);
+    EXPECT_EQ(shown.size(), 1);
+    frmDocument::showLessonInfo = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#include "board/frmPrZap.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "data/globals.h"
+#include "data/openers.h"
+#include "data/reportlist.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace {
+constexpr int kTwips = 15;
+QRect Twips(int left, int top, int width, int height) {
+    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+}
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+}  // namespace
+
+frmPrZap::frmPrZap(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Причины запретов"));
+    setFixedSize(5325 / kTwips, 3015 / kTwips);
+    LV1 = new QTreeWidget(this);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setRootIsDecorated(false);
+    LV1->setGeometry(Twips(0, 120, 5295, 2415));
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(Twips(0, 2640, 1215, 315));
+    OKButton->setDefault(true);
+    No_kab = new QPushButton(QStringLiteral("Снять запрет"), this);
+    No_kab->setGeometry(Twips(1320, 2640, 1335, 315));
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setGeometry(Twips(2760, 2640, 1215, 315));
+    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+    Комманда2->setGeometry(Twips(4080, 2640, 1215, 315));
+    setTabOrder(OKButton, No_kab);
+    setTabOrder(No_kab, CancelButton);
+    setTabOrder(CancelButton, Комманда2);
+    connect(OKButton, &QPushButton::clicked, this, &frmPrZap::OKButton_Click);
+    connect(No_kab, &QPushButton::clicked, this, &frmPrZap::No_kab_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &frmPrZap::CancelButton_Click);
+    connect(Комманда2, &QPushButton::clicked, this, [] { SkipOnError([] { ShowManual(); }); });
+    // A double click lands on the row it takes.
+    connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        LV1->setCurrentItem(item);
+        OKButton_Click();
+    });
+    LV1->header()->setSectionsClickable(true);
+    connect(LV1->header(), &QHeaderView::sectionClicked, this, [this](int section) { LV1_ColumnClick(section + 1); });
+    Form_Load();
+}
+
+void frmPrZap::Form_Load() {
+    LV1->clear();
+    sortedLast_ = 0;
+    descending_ = false;
+    const int w = 5295;
+    LV1->setHeaderLabels({QStringLiteral("Сортировка"), QStringLiteral("Наименование"), QStringLiteral("Табель"),
+                          QStringLiteral("Весь день"), QStringLiteral("Рабочий день"), QString()});
+    const int widths[] = {0, w / 2, w / 7, w / 6, w / 6, 0};
+    for (int i = 0; i < 6; ++i) {
+        LV1->setColumnWidth(i, widths[i] / kTwips);
+        LV1->setColumnHidden(i, widths[i] == 0);
+    }
+    // Without the table (or a database) the list stays empty and the buttons work as always.
+    SkipOnError([&] {
+        if (!DB) return;
+        auto rs =
+            DB->OpenRecordset(QStringLiteral("SELECT SPPRIH.* FROM SPPRIH ORDER BY SPPRIH.IDI;"), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const bool allDay = rs->value(QStringLiteral("ALLDAY")).toBool();
+            const bool workDay = rs->value(QStringLiteral("RABDAY")).toBool();
+            auto* item = new QTreeWidgetItem(LV1);
+            item->setText(1, Text(rs->value(QStringLiteral("NAIM"))));
+            item->setText(2, Text(rs->value(QStringLiteral("TABEL"))));
+            item->setText(3, allDay ? QStringLiteral("Да") : QStringLiteral("Нет"));
+            item->setText(4, allDay ? (workDay ? QStringLiteral("Да") : QStringLiteral("Нет")) : QString());
+            item->setText(5, QString::number(rs->value(QStringLiteral("IDI")).toLongLong()));
+        }
+    });
+    for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = LV1->topLevelItem(i);
+        if (item->text(5).toLongLong() == DialID) {
+            LV1->setCurrentItem(item);
+            break;
+        }
+    }
+}
+
+void frmPrZap::OKButton_Click() {
+    // Without a chosen reason OK does nothing: removing the bans is asked for with "Снять запрет" only.
+    const QList<QTreeWidgetItem*> chosen = LV1->selectedItems();
+    if (chosen.isEmpty()) return;
+    DialID = static_cast<int>(chosen.first()->text(5).toLongLong());
+    DialOK = true;
+    accept();
+}
+
+void frmPrZap::No_kab_Click() {
+    DialID = 0;
+    DialOK = true;
+    accept();
+}
+
+void frmPrZap::CancelButton_Click() {
+    DialID = 0;
+    DialOK = false;
+    reject();
+}
+
+void frmPrZap::LV1_ColumnClick(int c) {
+    if (c < 2) return;
+    if (c == sortedLast_) descending_ = !descending_;
+    sortedLast_ = c;
+    SkipOnError([&] { SortLV(LV1, c, descending_, SortText, 0); });
+}
+
+void frmPrZap::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F1: SkipOnError([] { ShowManual(); }); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: OKButton_Click(); return;
+        case Qt::Key_Escape: CancelButton_Click(); return;
+        default: QDialog::keyPressEvent(event);
+    }
+}
+
+void frmPrZap::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    LV1->setFocus();
+}
+
+void ShowPrZap(QWidget* owner) {
+    frmPrZap dialog(owner);
+    ui::ShowModal(&dialog);
+}

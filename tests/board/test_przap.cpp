@@ -1,0 +1,137 @@
+// The ban-reason picker: what each way of closing hands back, the preselection, the columns and the sorting.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "board/frmPrZap.h"
+#include "data/globals.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "schemadb.h"
+#include "testutil.h"
+
+namespace {
+
+class BanReasons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.file("test.db");
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
+        DB = dao::OpenDatabase(path_, true);
+        DB->Execute(QStringLiteral("DELETE FROM SPPRIH"));
+        DB->Execute(
+            QStringLiteral("INSERT INTO SPPRIH (IDI, NAIM, TABEL, ALLDAY, RABDAY) VALUES (3, 'Болезнь', 'Б', -1, 0)"));
+        DB->Execute(QStringLiteral(
+            "INSERT INTO SPPRIH (IDI, NAIM, TABEL, ALLDAY, RABDAY) VALUES (5, 'Командировка', 'К', -1, -1)"));
+        DB->Execute(QStringLiteral(
+            "INSERT INTO SPPRIH (IDI, NAIM, TABEL, ALLDAY, RABDAY) VALUES (9, 'Аудитория занята', 'Я', 0, -1)"));
+        DialOK = false;
+        DialID = 0;
+    }
+    void TearDown() override {
+        if (DB) DB->Close();
+        DB.reset();
+    }
+    // Opens the picker as the ban command does and lets `act` work on it; returns (DialID, DialOK).
+    std::pair<int, bool> pick(int preselect, const std::function<void(frmPrZap&)>& act) {
+        DialOK = false;
+        DialID = preselect;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            act(*static_cast<frmPrZap*>(d));
+            return d->result();
+        })};
+        ShowPrZap(nullptr);
+        EXPECT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, QStringLiteral("Причины запретов"));
+        return {DialID, DialOK};
+    }
+    static QStringList column(const frmPrZap& f, int c) {
+        QStringList out;
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i) out << f.LV1->topLevelItem(i)->text(c);
+        return out;
+    }
+    testutil::TempAppDir dir_;
+    QString path_;
+};
+
+TEST_F(BanReasons, EachWayOfClosingHandsBackItsAnswer) {
+    auto chooseSecond = [](frmPrZap& f) { f.LV1->setCurrentItem(f.LV1->topLevelItem(1)); };
+    EXPECT_EQ(pick(0,
+                   [&](frmPrZap& f) {
+                       chooseSecond(f);
+                       f.OKButton->click();
+                   }),
+              std::make_pair(5, true));
+    EXPECT_EQ(pick(3, [](frmPrZap& f) { f.No_kab->click(); }), std::make_pair(0, true));
+    EXPECT_EQ(pick(3, [](frmPrZap& f) { f.CancelButton->click(); }), std::make_pair(0, false));
+    EXPECT_EQ(pick(3, [](frmPrZap& f) { f.close(); }), std::make_pair(3, false)) << "closed by its frame";
+    EXPECT_EQ(pick(0, [](frmPrZap& f) { emit f.LV1->itemDoubleClicked(f.LV1->topLevelItem(2), 1); }),
+              std::make_pair(9, true));
+}
+
+TEST_F(BanReasons, OkWithoutAChosenReasonDoesNothing) {
+    // Taking it as a request to remove the bans would remove them without being asked.
+    EXPECT_EQ(pick(0,
+                   [](frmPrZap& f) {
+                       EXPECT_EQ(f.LV1->currentItem(), nullptr);
+                       f.OKButton->click();
+                       QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                       QCoreApplication::sendEvent(&f, &enter);
+                       EXPECT_EQ(f.result(), 0);
+                       f.CancelButton->click();
+                   }),
+              std::make_pair(0, false));
+}
+
+TEST_F(BanReasons, AnExistingReasonIsPreselectedAndEnterTakesIt) {
+    EXPECT_EQ(pick(5,
+                   [](frmPrZap& f) {
+                       ASSERT_NE(f.LV1->currentItem(), nullptr);
+                       EXPECT_EQ(f.LV1->currentItem()->text(1), QStringLiteral("Командировка"));
+                       QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                       QCoreApplication::sendEvent(&f, &enter);
+                   }),
+              std::make_pair(5, true));
+}
+
+TEST_F(BanReasons, ColumnsOfTheReasons) {
+    DialID = 0;
+    frmPrZap f;
+    EXPECT_EQ(f.LV1->headerItem()->text(1), QStringLiteral("Наименование"));
+    EXPECT_EQ(column(f, 1), (QStringList{"Болезнь", "Командировка", "Аудитория занята"}));
+    EXPECT_EQ(column(f, 2), (QStringList{"Б", "К", "Я"}));
+    EXPECT_EQ(column(f, 3), (QStringList{"Да", "Да", "Нет"}));
+    EXPECT_EQ(column(f, 4), (QStringList{"Нет", "Да", ""}));
+    EXPECT_EQ(column(f, 5), (QStringList{"3", "5", "9"}));
+    EXPECT_TRUE(f.LV1->isColumnHidden(0));
+    EXPECT_TRUE(f.LV1->isColumnHidden(5));
+}
+
+TEST_F(BanReasons, HeaderClicksSortAscendingThenDescending) {
+    frmPrZap f;
+    auto click = [&](int section) { emit f.LV1->header()->sectionClicked(section); };
+    click(1);
+    EXPECT_EQ(column(f, 1), (QStringList{"Аудитория занята", "Болезнь", "Командировка"}));
+    click(1);
+    EXPECT_EQ(column(f, 1), (QStringList{"Командировка", "Болезнь", "Аудитория занята"}));
+    click(2);  // the descending order carries over to the next column
+    EXPECT_EQ(column(f, 2), (QStringList{"Я", "К", "Б"}));
+    click(0);  // the hidden key column sorts nothing
+    EXPECT_EQ(column(f, 2), (QStringList{"Я", "К", "Б"}));
+}
+
+TEST(BanReasonsWithoutDatabase, TheListIsEmptyAndTheButtonsWork) {
+    DB.reset();
+    DialID = 4;
+    frmPrZap f;
+    EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
+    f.No_kab->click();
+    EXPECT_EQ(DialID, 0);
+    EXPECT_TRUE(DialOK);
+}
+
+}  // namespace
