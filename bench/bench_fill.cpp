@@ -37,48 +37,18 @@ void build(const QString& path) {
                     {QStringLiteral("Г-%1").arg(g + 1, 2, 10, QLatin1Char('0'))});
     for (int a = 0; a < 60; ++a) DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES (?, 0, 0)", {100 + a});
     DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика')");
-    auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
-    for (int g = 0; g < 80; ++g)
-        for (int k = 0; k < 14; ++k) {
-            nagr->AddNew();
-            nagr->setValue("IDP", 1 + (g * 14 + k) % 150);
-            nagr->setValue("IDG", 1 + g);
-            nagr->setValue("IDD", 1);
-            nagr->setValue("CH", 60);
-            nagr->setValue("CHSEM", 60);
-            nagr->setValue("DATNN", kTermStart);
-            nagr->setValue("DATKK", kTermEnd);
-            nagr->Update();
-        }
-    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
-    for (int g = 0; g < 80; ++g)
-        for (int day = 0; day < 14; ++day) {
-            if (day % 7 == 6) continue;  // Sundays
-            for (int ur = 1; ur <= 7; ++ur) {
-                uroki->AddNew();
-                uroki->setValue("DAT", QDate(1999, 9, 6).addDays(day));
-                uroki->setValue("UR", ur);
-                uroki->setValue("IDN", 1 + g * 14 + (day + ur) % 14);
-                uroki->setValue("IDP", 1 + (g * 14 + (day + ur) % 14) % 150);
-                uroki->setValue("IDG", 1 + g);
-                uroki->setValue("IDA", 1 + (g + ur) % 60);
-                uroki->setValue("IDD", 1);
-                uroki->setValue("IDR", g_project);
-                uroki->setValue("ZP", false);
-                uroki->setValue("MORE", false);
-                uroki->Update();
-            }
-        }
+    AddTermTimetable(
+        g_project,
+        [](auto& rs, int, int) {
+            rs.setValue("IDD", 1);
+            rs.setValue("CH", 60);
+        },
+        [](auto& rs, int g, int ur) {
+            rs.setValue("IDA", 1 + (g + ur) % 60);
+            rs.setValue("IDD", 1);
+        });
     DB->CommitTrans();
-    TekRaspRequest r;
-    r.project = g_project;
-    r.startWeek = 1;
-    r.from = kTermStart;
-    r.to = kTermEnd;
-    {
-        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-        CreateTekRaspForPeriod(r);
-    }
+    CreateTermCurrentTimetable(g_project);
     for (int g = 0; g < 80; g += 10)
         DB->Execute(
             "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "

@@ -36,46 +36,11 @@ void build(const QString& path) {
         groups->setValue("NAIM", QStringLiteral("Г-%1").arg(100 + g));
         groups->Update();
     }
-    auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
-    for (int g = 0; g < 80; ++g)
-        for (int k = 0; k < 14; ++k) {
-            nagr->AddNew();
-            nagr->setValue("IDP", 1 + (g * 14 + k) % 150);
-            nagr->setValue("IDG", 1 + g);
-            nagr->setValue("IDA", k % 3 == 0 ? 1 + g : 0);
-            nagr->setValue("CHSEM", 60);
-            nagr->setValue("DATNN", kFrom);
-            nagr->setValue("DATKK", kTo);
-            nagr->Update();
-        }
-    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
-    for (int g = 0; g < 80; ++g)
-        for (int day = 0; day < 14; ++day) {
-            if (day % 7 == 6) continue;  // Sundays
-            for (int ur = 1; ur <= 7; ++ur) {
-                uroki->AddNew();
-                uroki->setValue("DAT", QDate(1999, 9, 6).addDays(day));
-                uroki->setValue("UR", ur);
-                uroki->setValue("IDN", 1 + g * 14 + (day + ur) % 14);
-                uroki->setValue("IDP", 1 + (g * 14 + (day + ur) % 14) % 150);
-                uroki->setValue("IDG", 1 + g);
-                uroki->setValue("IDA", 1 + (g + ur) % 90);
-                uroki->setValue("IDR", project);
-                uroki->setValue("ZP", false);
-                uroki->setValue("MORE", false);
-                uroki->Update();
-            }
-        }
+    AddTermTimetable(
+        project, [](auto& rs, int g, int k) { rs.setValue("IDA", k % 3 == 0 ? 1 + g : 0); },
+        [](auto& rs, int g, int ur) { rs.setValue("IDA", 1 + (g + ur) % 90); });
     DB->CommitTrans();
-    TekRaspRequest r;
-    r.project = project;
-    r.startWeek = 1;
-    r.from = kFrom;
-    r.to = kTo;
-    {
-        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-        CreateTekRaspForPeriod(r);
-    }
+    CreateTermCurrentTimetable(project);
     DB->Execute("UPDATE SPRASP SET DEY=True WHERE IDR=?", {project});
     DB->Execute("UPDATE UROKI SET IDP=IDP+1 WHERE IDR=0 AND (ID Mod 10) = 0");
     InvalidateProjectCache();

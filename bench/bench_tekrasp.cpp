@@ -30,34 +30,8 @@ void build(const QString& path) {
     DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {kFrom, kTo});
 
     DB->BeginTrans();
-    auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
-    for (int g = 0; g < 80; ++g)
-        for (int k = 0; k < 14; ++k) {
-            nagr->AddNew();
-            nagr->setValue("IDP", 1 + (g * 14 + k) % 150);
-            nagr->setValue("IDG", 1 + g);
-            nagr->setValue("CHSEM", 60);
-            nagr->setValue("DATNN", kFrom);
-            nagr->setValue("DATKK", kTo);
-            nagr->Update();
-        }
-    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
-    for (int g = 0; g < 80; ++g)
-        for (int day = 0; day < 14; ++day) {
-            if (day % 7 == 6) continue;  // Sundays
-            for (int ur = 1; ur <= 7; ++ur) {
-                uroki->AddNew();
-                uroki->setValue("DAT", QDate(1999, 9, 6).addDays(day));
-                uroki->setValue("UR", ur);
-                uroki->setValue("IDN", 1 + g * 14 + (day + ur) % 14);
-                uroki->setValue("IDP", 1 + (g * 14 + (day + ur) % 14) % 150);
-                uroki->setValue("IDG", 1 + g);
-                uroki->setValue("IDR", g_project);
-                uroki->setValue("ZP", false);
-                uroki->setValue("MORE", false);
-                uroki->Update();
-            }
-        }
+    AddTermTimetable(
+        g_project, [](auto&, int, int) {}, [](auto&, int, int) {});
     DB->CommitTrans();
 }
 

@@ -4,10 +4,12 @@
 // six days with eight lessons and two academic hours per lesson.
 #include <QDate>
 
+#include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/openbd.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 
 inline const QDate kTermStart(2026, 9, 1), kTermEnd(2026, 12, 31);
 
@@ -28,4 +30,53 @@ inline void OpenTermDatabase(const QString& path, const QDate& workingDate) {
     KolUr = 8;
     ChasUr = 2;
     OpenJournal();
+}
+
+// The main timetable every term benchmark starts from, inside the caller's transaction: 80 groups with 14
+// workload rows each (teachers 1..150 in turn, the whole term) and seven lessons on each of the twelve study
+// days of a two-week cycle in project `project`. `workloadExtra(rs, g, k)` and `lessonExtra(rs, g, ur)` set
+// what a benchmark needs beyond that on each row before it is stored.
+template <class WorkloadExtra, class LessonExtra>
+void AddTermTimetable(int project, WorkloadExtra workloadExtra, LessonExtra lessonExtra) {
+    auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);
+    for (int g = 0; g < 80; ++g)
+        for (int k = 0; k < 14; ++k) {
+            nagr->AddNew();
+            nagr->setValue("IDP", 1 + (g * 14 + k) % 150);
+            nagr->setValue("IDG", 1 + g);
+            nagr->setValue("CHSEM", 60);
+            nagr->setValue("DATNN", kTermStart);
+            nagr->setValue("DATKK", kTermEnd);
+            workloadExtra(*nagr, g, k);
+            nagr->Update();
+        }
+    auto uroki = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=0", dao::dbOpenDynaset);
+    for (int g = 0; g < 80; ++g)
+        for (int day = 0; day < 14; ++day) {
+            if (day % 7 == 6) continue;  // Sundays
+            for (int ur = 1; ur <= 7; ++ur) {
+                uroki->AddNew();
+                uroki->setValue("DAT", QDate(1999, 9, 6).addDays(day));
+                uroki->setValue("UR", ur);
+                uroki->setValue("IDN", 1 + g * 14 + (day + ur) % 14);
+                uroki->setValue("IDP", 1 + (g * 14 + (day + ur) % 14) % 150);
+                uroki->setValue("IDG", 1 + g);
+                uroki->setValue("IDR", project);
+                uroki->setValue("ZP", false);
+                uroki->setValue("MORE", false);
+                lessonExtra(*uroki, g, ur);
+                uroki->Update();
+            }
+        }
+}
+
+// The current timetable of the whole term from `project`, every question answered Yes.
+inline void CreateTermCurrentTimetable(int project) {
+    TekRaspRequest r;
+    r.project = project;
+    r.startWeek = 1;
+    r.from = kTermStart;
+    r.to = kTermEnd;
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    CreateTekRaspForPeriod(r);
 }
