@@ -27,10 +27,7 @@ QStringList names(const QString& sql) {
 }
 
 void closeDb() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
 }
 
 void openCopy() {

@@ -73,10 +73,7 @@ void buildInstitution() {
 }
 
 void closeInstitution() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
     settings::setStorePath(QString());
     delete g_dir;
 }

@@ -21,10 +21,7 @@ QTemporaryDir* g_dir = nullptr;
 QString g_sample;
 
 void closeAll() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
 }
 
 void buildSample() {

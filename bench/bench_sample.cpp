@@ -18,10 +18,7 @@
 namespace {
 
 void closeAll() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
 }
 
 void BM_CreateSampleBD(benchmark::State& state) {

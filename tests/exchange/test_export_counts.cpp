@@ -26,10 +26,7 @@ public:
         Sample::built = CreateSampleBD(Sample::dir->file(QStringLiteral("sample.db")));
     }
     void TearDown() override {
-        CloseRs(rsRasp);
-        CloseRs(rsLast);
-        if (DB) DB->Close();
-        DB.reset();
+        CloseProgramDatabase();
         delete Sample::dir;
         Sample::dir = nullptr;
     }

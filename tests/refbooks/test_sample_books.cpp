@@ -27,10 +27,7 @@ protected:
         built_ = CreateSampleBD(dir_->file("sample.db"));
     }
     static void TearDownTestSuite() {
-        CloseRs(rsRasp);
-        CloseRs(rsLast);
-        if (DB) DB->Close();
-        DB.reset();
+        CloseProgramDatabase();
         delete dir_;
         dir_ = nullptr;
     }

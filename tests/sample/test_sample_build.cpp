@@ -52,10 +52,7 @@ protected:
         setOptionsDialogHook(nullptr);
     }
     static void TearDownTestSuite() {
-        CloseRs(rsRasp);
-        CloseRs(rsLast);
-        if (DB) DB->Close();
-        DB.reset();
+        CloseProgramDatabase();
         delete dir_;
         dir_ = nullptr;
     }

@@ -24,10 +24,7 @@ int count(const QString& sql, const QVariantList& params = {}) {
 
 // What the end of a run does to the database.
 void endRun() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
     PathBD.clear();
 }
 

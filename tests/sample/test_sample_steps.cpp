@@ -28,10 +28,7 @@ QVariant one(const QString& sql, const QVariantList& params = {}) {
 }
 
 void closeAll() {
-    CloseRs(rsRasp);
-    CloseRs(rsLast);
-    if (DB) DB->Close();
-    DB.reset();
+    CloseProgramDatabase();
 }
 
 }  // namespace
