@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include "../current/calc_fixture.h"
+#include "board/frmPrZap.h"
 #include "current/frmTekRas.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -407,6 +408,11 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
     frmTekRas* w = frmTekRas::Open(main);
     check(w, QStringLiteral("frmTekRas"));
     w->close();
+}
+
+TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
+    ui::Script s{checkModal(QStringLiteral("frmPrZap"))};
+    ShowPrZap(main);
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
