@@ -16,6 +16,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
 #include "sample/sample.h"
@@ -40,6 +41,7 @@ void installHooks() {
     InstallImport();
     board::InstallBoard();
     InstallExport();
+    InstallPlanner();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

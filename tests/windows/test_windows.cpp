@@ -30,6 +30,7 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "settings/VibNom.h"
@@ -407,6 +408,13 @@ TEST_F(Windows, SettingsAndChoosersShowEveryTextWholeAndOpenCentred) {
 TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
     frmTekRas* w = frmTekRas::Open(main);
     check(w, QStringLiteral("frmTekRas"));
+    w->close();
+}
+
+TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
+    frmOsnRasp* w = frmOsnRasp::Open(main);
+    w->AddProtocolLine(QStringLiteral("Расчет основного расписания начат."), 0);
+    check(w, QStringLiteral("frmOsnRasp"));
     w->close();
 }
 

@@ -1,0 +1,126 @@
+#include "planner/builder.h"
+
+#include <QElapsedTimer>
+#include <QTime>
+
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/ui/ui.h"
+
+namespace planner {
+
+bool Scope::covers(qint32 idg, qint32 ido) const {
+    if (ScopeKind == 0) return true;
+    const qint32 wanted = ScopeKind == 1 ? ido : idg;
+    for (int k = 1; k <= ScopeCount && k < ScopeIDs.size(); ++k)
+        if (ScopeIDs[k] == wanted) return true;
+    return false;
+}
+
+int Host::Ask(const QString& text, int style) { return ui::MsgBox(text, style); }
+
+qint64 Host::Clock() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+void WorkData::createArrays(const Geometry& geo) {
+    const int H = geo.CycleSlots, D = geo.CycleDays;
+    slots_ = H + 1;
+    const int p = TeacherCount + 1, g = GroupCount + 1, a = RoomCount + 1, t = TypeCount + 1, i = ItemCount + 1;
+    ItemIDN.assign(i, 0);
+    Items.resize(ItemSubgroup + 1, i);
+    GroupItems.resize(g, MaxGroupRows + 1);
+    TeacherItems.resize(p, MaxTeacherRows + 1);
+    TeacherSlot.resize(p, H + 1);
+    GroupSlot.assign(static_cast<size_t>(g) * (H + 1) * (MaxPgg + 1), 0);
+    RoomSlot.resize(a, H + 1);
+    TypeFreeRooms.resize(t, H + 1);
+    ItemDay.resize(i, D + 1);
+    TeacherOpen.resize(p, H + 1);
+    GroupOpen.resize(g, H + 1);
+    RoomOpen.resize(a, H + 1);
+    TeacherDemand.assign(p, 0);
+    GroupDemand.assign(g, 0);
+    RoomDemand.assign(a, 0);
+    TypeDemand.assign(t, 0);
+    TeacherAhead.resize(p, H + 2);
+    GroupAhead.resize(g, H + 2);
+    RoomAhead.resize(a, H + 2);
+    TypeAhead.resize(t, H + 2);
+    ItemDayAhead.resize(i, D + 2);
+    GroupTeachers.resize(g, MaxGroupRows + 1);
+    GroupRooms.resize(g, MaxGroupRows + 1);
+    GroupTypes.resize(g, MaxGroupRows + 1);
+    DeficitTeachers.assign(MaxGroupRows + 1, 0);
+    TeacherFails.assign(p, 0);
+    RoomFails.assign(a, 0);
+    TypeFails.assign(t, 0);
+    ItemFails.assign(i, 0);
+}
+
+QString DataErrorText() {
+    return QStringLiteral("Невозможно составить расписание из-за имеющихся ошибок в базе данных.");
+}
+
+QString UnexpectedErrorText(int number, const QString& description) {
+    return QStringLiteral("Извините, но произошла непредвиденная ошибка: ") + QString::number(number) + u' ' +
+           description + QStringLiteral(" Обратитесь к разработчику.");
+}
+
+Builder::Builder(int DoSost, int VerOsR, const Scope& scope, Host& host)
+    : DoSost_(DoSost), VerOsR_(VerOsR), scope_(scope), host_(host) {}
+
+void Builder::Start() {
+    WriteLog(QStringLiteral("Начало составления расписания: ") + vb::TimeText(QTime::currentTime()));
+    AskRound = 1;
+    Deadline = host_.Clock() + 2 * 60 * 1000;
+    weeks_ = KolNed == 1 ? QStringLiteral("в 1 неделе")
+                         : QStringLiteral("в ") + QString::number(KolNed) + QStringLiteral("-х неделях");
+    line(QStringLiteral("Расчет основного расписания начат."));
+    line(QStringLiteral("Идет проверка таблиц базы данных и подготовка массивов."));
+    // A window that ends before it starts, or a cycle without days, has no slot to place anything on.
+    if (AvtoUrPo < AvtoUrS || KolNed < 1 || KolDn < 1)
+        throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+    geo_ = Geometry{};
+    geo_.CycleDays = KolNed * KolDn;
+    geo_.DayLessons = AvtoUrPo - AvtoUrS + 1;
+    geo_.CycleSlots = geo_.CycleDays * geo_.DayLessons;
+    geo_.WeekSlots = geo_.CycleSlots / KolNed;
+}
+
+bool Builder::refuse(const QString& text) {
+    line(text);
+    return false;
+}
+
+RunEnd Builder::Run() {
+    try {
+        Start();
+        if (!Prepare()) {
+            host_.Ask(DataErrorText(), ui::vbExclamation);
+            return RunEnd::DataError;
+        }
+        return afterPreparation();
+    } catch (...) {
+        const vb::CaughtError err = vb::CurrentError();
+        host_.Ask(UnexpectedErrorText(err.number, err.description), ui::vbExclamation);
+        ref_forms();
+        return RunEnd::Unexpected;
+    }
+}
+
+RunEnd Builder::afterPreparation() { return RunEnd::Prepared; }
+
+RunEnd s3(int DoSost, int VerOsR, const Scope& scope, Host& host) {
+    Builder b(DoSost, VerOsR, scope, host);
+    return b.Run();
+}
+
+void s3_old(int, int, const Scope&, Host&) {}
+
+}  // namespace planner

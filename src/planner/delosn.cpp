@@ -1,0 +1,118 @@
+#include "planner/delosn.h"
+
+#include <QStringList>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace planner {
+
+namespace {
+
+// The scope as a condition on UROKI. The ids are the chooser's numbers, never typed text.
+QString scopeCondition(const Scope& scope) {
+    if (scope.ScopeKind == 0) return QStringLiteral("True");
+    QStringList ids;
+    for (int k = 1; k <= scope.ScopeCount && k < scope.ScopeIDs.size(); ++k) ids << QString::number(scope.ScopeIDs[k]);
+    if (ids.isEmpty() || (scope.ScopeKind != 1 && scope.ScopeKind != 2)) return QStringLiteral("False");
+    const QString list = u'(' + ids.join(u',') + u')';
+    if (scope.ScopeKind == 1)
+        return QStringLiteral("(UROKI.IDG IN (SELECT SPGRUP.IDG FROM SPGRUP WHERE SPGRUP.IDO IN ") + list +
+               QStringLiteral("))");
+    return QStringLiteral("(UROKI.IDG IN ") + list + u')';
+}
+
+}  // namespace
+
+int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope) {
+    const int p = std::max(project, 1);
+    // Lessons by their HAND flag (an empty flag counts as placed by the builder); bans only when asked.
+    QStringList lessonKinds;
+    if (automatic) lessonKinds << QStringLiteral("(Nz(UROKI.HAND,False)=False)");
+    if (byHand) lessonKinds << QStringLiteral("(UROKI.HAND=True)");
+    const QString where = QStringLiteral("((UROKI.IDR)=?) AND ") + scopeCondition(scope) + QStringLiteral(" AND ");
+    const QString lessons =
+        where + QStringLiteral("(UROKI.ZP=False) AND (") +
+        (lessonKinds.isEmpty() ? QStringLiteral("False") : lessonKinds.join(QStringLiteral(" OR "))) + u')';
+    const QString bans =
+        where + (bansAnswer == ui::vbYes ? QStringLiteral("(UROKI.ZP=True)") : QStringLiteral("False"));
+    const QString all = u'(' + lessons + QStringLiteral(") OR (") + bans + u')';
+
+    const int found = static_cast<int>(vb::Val0(GetFieldValue(
+        QStringLiteral("SELECT Count(*) AS n FROM UROKI WHERE ") + all + u';', QStringLiteral("n"), {p, p})));
+    if (found > 0) {
+        BeginJournalGroup();
+        const QString kom = QStringLiteral("удаление основного расписани (вер.") + QString::number(p) + u')';
+        JournalLessons(lessons, {p}, 0, kom, true);
+        JournalLessons(bans, {p}, 0, kom, false);
+        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + all + u';', {p, p});
+    }
+    // Recounted rather than zeroed: a deletion of only bans, or only of lessons placed by hand, leaves
+    // lessons in place that still count.
+    CalcNazna(p, 0);
+    if (found > 0) После_действия();
+    return found;
+}
+
+void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText) {
+    const int warn = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
+    const int ask = ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2;
+    bool inTrans = false;
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const UndoRedoState commands = UndoRedo();
+    try {
+        if (ui::MsgBox(QStringLiteral("Удалить проект основного расписания: \"") + projectText + QStringLiteral("\" ") +
+                           scopeText + u'?',
+                       warn) != ui::vbYes)
+            return;
+        const double current = vb::Val0(GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI "
+                                                                     "WHERE (((UROKI.IDR)=0) AND ((UROKI.ZP)=False));"),
+                                                      QStringLiteral("Count-ID")));
+        if (current > 0 &&
+            ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить "
+                                      "занятия в основном расписании?"),
+                       warn) != ui::vbYes)
+            return;
+        const bool automatic =
+            ui::MsgBox(QStringLiteral("Удалять занятия, назначенные автоматически?"), ask) == ui::vbYes;
+        const bool byHand = ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную?"), ask) == ui::vbYes;
+        const int bans = ui::MsgBox(QStringLiteral("Удалять запреты?"), ask);
+        if (ui::MsgBox(QStringLiteral("Подтвердите удаление проекта основного расписания: \"") + projectText +
+                           QStringLiteral("\". Удалить?"),
+                       warn) != ui::vbYes)
+            return;
+        SetStatusText(QStringLiteral("Удаляется основное расписание."));
+        DB->BeginTrans();
+        inTrans = true;
+        DelOsnRasp(project, bans, automatic, byHand, scope);
+        DB->CommitTrans();
+        inTrans = false;
+        SetStatusText(QStringLiteral("Основное расписание удалено."));
+        ui::MsgBox(QStringLiteral("Основное расписание удалено."), ui::vbInformation);
+    } catch (...) {
+        const vb::CaughtError err = vb::CurrentError();
+        if (inTrans) {
+            try {
+                DB->Rollback();
+                RestoreJournalPosition(position);
+            } catch (...) {
+            }
+            JurOne = marker;
+            SetUndoCommand(commands.undoEnabled, commands.undoCaption);
+            SetRedoCommand(commands.redoEnabled, commands.redoCaption);
+        }
+        SetStatusText(QStringLiteral("Основное расписание не удалено."));
+        ui::MsgBox(QStringLiteral("Возникла непредвиденная ошибка при удалении основного расписания: ") + err.text(),
+                   ui::vbExclamation);
+    }
+}
+
+}  // namespace planner

@@ -1,0 +1,22 @@
+#pragma once
+// Deleting a main timetable: the lessons, and on request the bans, of one main-timetable project within a
+// group scope, each removed row journalled so that one Undo brings the whole deletion back.
+#include <QString>
+
+#include "planner/host.h"
+
+namespace planner {
+
+// The dialogue behind "Удалить основное расписание": the questions ({project} is the project's text in the
+// dialog's list, {scope} the scope's text), then the deletion with its status texts and closing message.
+// The deletion and its journal rows form one transaction: a failure leaves both as they were.
+void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText);
+
+// Deletes from project `project` (below 1: project 1) the rows the answers pick: bans when `bansAnswer` is
+// ui::vbYes, lessons the builder placed when `automatic`, lessons placed by hand when `byHand`; with a
+// scope of chosen groups only rows of those groups. The removed rows share one new journal group, begun
+// only when a row goes; the placed counts NAZNA of the project are recounted. Runs inside the caller's
+// transaction; returns the number of rows deleted.
+int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope);
+
+}  // namespace planner

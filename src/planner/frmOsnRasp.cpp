@@ -1,0 +1,380 @@
+#include "planner/frmOsnRasp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/lists.h"
+#include "data/lookups.h"
+#include "data/openers.h"
+#include "data/utils.h"
+#include "planner/builder.h"
+#include "planner/delosn.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "settings/frmOptions.h"
+#include "shell/frmEditTech.h"
+#include "shell/frmMain.h"
+
+namespace {
+QPointer<frmOsnRasp> g_window;
+
+// The window as it was designed: 6165 × 7815 twips.
+constexpr int kWidth = 411, kHeight = 521;
+
+// A setting of the settings row, read afresh so that a change made in the settings dialog counts at once.
+bool raspFlag(const char* field) {
+    return vb::Val0(GetFieldValue(QStringLiteral("SELECT %1 FROM RASP;").arg(QString::fromLatin1(field)),
+                                  QString::fromLatin1(field))) != 0;
+}
+}  // namespace
+
+frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Основное расписание"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Label1 = new QLabel(QStringLiteral("Проект основного расписания:"), this);
+    Cm1 = new QComboBox(this);
+    Command2 = new QPushButton(QStringLiteral("Проекты"), this);
+
+    Frame1 = new QGroupBox(QStringLiteral("Группы"), this);
+    Выбор[0] = new QRadioButton(QStringLiteral("Все"), Frame1);
+    Выбор[1] = new QRadioButton(QStringLiteral("Выбрать"), Frame1);
+    Выбор[0]->setChecked(true);
+    cmdVib = new QPushButton(QStringLiteral("Выбрать..."), Frame1);
+    cmdVib->setEnabled(false);
+    rtb1 = new QPlainTextEdit(Frame1);
+    rtb1->setPlainText(QStringLiteral("Все\n"));
+    rtb1->setFixedHeight(48);
+    auto* fl = new QGridLayout(Frame1);
+    fl->addWidget(Выбор[0], 0, 0);
+    fl->addWidget(Выбор[1], 0, 1);
+    fl->addWidget(cmdVib, 0, 2);
+    fl->addWidget(rtb1, 1, 0, 1, 3);
+
+    auto* commands = new QGroupBox(this);
+    Command1[0] = new QPushButton(QStringLiteral("Составить основное расписание"), commands);
+    Command1[1] = new QPushButton(QStringLiteral("Досоставить основное расписание"), commands);
+    Command1[2] = new QPushButton(QStringLiteral("Удалить основное расписание"), commands);
+    Text2 = new QPlainTextEdit(commands);
+    Text2->setReadOnly(true);
+    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Command4 = new QPushButton(QStringLiteral("Открыть протокол"), commands);
+    Command3 = new QPushButton(QStringLiteral("Не назначено"), commands);
+    auto* cl = new QVBoxLayout(commands);
+    for (QPushButton* b : Command1) cl->addWidget(b);
+    cl->addWidget(Text2, 1);
+    auto* protocolButtons = new QHBoxLayout;
+    protocolButtons->addWidget(Command4);
+    protocolButtons->addWidget(Command3);
+    cl->addLayout(protocolButtons);
+
+    Options = new QPushButton(QStringLiteral("Параметры..."), this);
+    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Options);
+    buttons->addWidget(Комманда2);
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto* project = new QHBoxLayout;
+    project->addWidget(Cm1, 1);
+    project->addWidget(Command2);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Label1);
+    main->addLayout(project);
+    main->addWidget(Frame1);
+    main->addWidget(commands, 1);
+    main->addLayout(buttons);
+    // A fixed size; fonts wider than the designed ones widen it rather than cut a caption.
+    setFixedSize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
+
+    connect(Cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [] {
+        TipSpr = 16;
+        if (openProjects) openProjects();
+    });
+    for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
+    connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
+    for (int i = 0; i < 3; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [] {
+        if (openUnassigned) openUnassigned();
+    });
+    connect(Options, &QPushButton::clicked, this, [this] { Options_Click(); });
+    connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+
+    Form_Load();
+    Form_Activate();
+}
+
+frmOsnRasp::~frmOsnRasp() = default;
+
+frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
+    if (!g_window) g_window = new frmOsnRasp(parent);
+    g_window->show();
+    g_window->raise();
+    g_window->activateWindow();
+    return g_window;
+}
+
+frmOsnRasp* frmOsnRasp::openInstance() { return g_window; }
+
+bool frmOsnRasp::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !busy_) Form_Activate();
+    return QWidget::event(e);
+}
+
+void frmOsnRasp::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1) {
+        ShowManual();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void frmOsnRasp::closeEvent(QCloseEvent* e) {
+    // A run or a deletion finishes inside its handler before the window may go.
+    if (busy_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void frmOsnRasp::Form_Load() {
+    protocol_.clear();
+    Text2->clear();
+    Frame1->setTitle(Term(QStringLiteral("Группы")));
+    voss = GetVeros();
+    scope_ = planner::Scope{};
+}
+
+void frmOsnRasp::Form_Activate() {
+    try {
+        FillList(Cm1, 20);
+        int index = Cm1->findData(voss);
+        if (index < 0 && Cm1->count() > 0) index = 0;
+        if (index >= 0) {
+            Cm1->setCurrentIndex(index);
+            Cm1_Click();
+        }
+    } catch (...) {
+    }
+}
+
+void frmOsnRasp::Cm1_Click() { voss = ComboIndex(Cm1) < 0 ? 1 : std::max<qint32>(Cm1->currentData().toInt(), 0); }
+
+void frmOsnRasp::Выбор_Click(int index) {
+    Выбор[index]->setChecked(true);
+    cmdVib->setEnabled(index == 1);
+    if (index == 0) {
+        scope_.ScopeKind = 0;
+        scope_.ScopeCount = 0;
+    } else {
+        scope_.ScopeKind = VibTip;
+        scope_.ScopeCount = VibKol;
+        scope_.ScopeIDs = VibIDs;
+    }
+}
+
+void frmOsnRasp::cmdVib_Click() {
+    int kind = scope_.ScopeKind;
+    qint32 count = scope_.ScopeCount;
+    QList<qint32> ids = scope_.ScopeIDs;
+    bool link = false;
+    SetVibNom(kind, count, ids, nullptr, 0, false, link, 0);
+    if (DialOK) {
+        scope_.ScopeKind = kind;
+        scope_.ScopeCount = count;
+        scope_.ScopeIDs = ids;
+        rtb1->setPlainText(VibText);
+    }
+    setFixedSize(size());
+}
+
+QString frmOsnRasp::scopeText() const {
+    switch (scope_.ScopeKind) {
+        case 0: return QStringLiteral("по всем группам");
+        case 1: return QStringLiteral("по специальностям: ") + rtb1->toPlainText();
+        case 2: return QStringLiteral("по группам: ") + rtb1->toPlainText();
+        default: return {};
+    }
+}
+
+bool frmOsnRasp::locked() const {
+    if (!raspFlag("LockOR")) return false;
+    ui::MsgBox(QStringLiteral("Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, "
+                              "Параметры\", чтобы разрешить их."),
+               ui::vbExclamation);
+    return true;
+}
+
+void frmOsnRasp::setBusy(bool busy) {
+    busy_ = busy;
+    for (QWidget* w : std::initializer_list<QWidget*>{Cm1, Command2, Frame1, Command1[0], Command1[1], Command1[2],
+                                                      Command4, Command3, Options, Комманда2, OKButton, CancelButton})
+        w->setEnabled(!busy);
+}
+
+void frmOsnRasp::Command1_Click(int index) {
+    if (Выбор[0]->isChecked()) {
+        scope_.ScopeKind = 0;
+        scope_.ScopeCount = 0;
+    }
+    if (locked()) return;
+    if (ComboIndex(Cm1) < 0) {
+        ui::MsgBox(QStringLiteral("Не выбран проект расписания. Добавьте в справочнике проектов новый проект, выберите "
+                                  "его в списке проектов в этом окне, после чего повторите операцию. (расписание не "
+                                  "составлено)"),
+                   ui::vbExclamation);
+        return;
+    }
+    const int project = Cm1->currentData().toInt();
+    if (project < 1) {
+        ui::MsgBox(QStringLiteral("Неверный номер проекта расписания (он дожен быть больше 0). Добавьте в справочнике "
+                                  "проектов новый проект, выберите его в списке проектов в этом окне, после чего "
+                                  "повторите операцию. (расписание не составлено)"),
+                   ui::vbExclamation);
+        return;
+    }
+    // The project is in use from here on, whatever the user answers next.
+    try {
+        rsRasp->Edit();
+        rsRasp->setValue(QStringLiteral("VEROS"), project);
+        rsRasp->Update();
+    } catch (...) {
+        try {
+            rsRasp->CancelUpdate();
+        } catch (...) {
+        }
+    }
+    protocol_.clear();
+    Text2->clear();
+    const QString projectText = Cm1->currentText();
+    setBusy(true);
+    if (index == 2) {
+        AskDelOsnRasp(projectText);
+    } else {
+        const int no = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
+        bool go = true;
+        if (index == 1) {
+            go = ui::MsgBox(QStringLiteral("Досоставить основное расписание в проекте: \"") + projectText +
+                                QStringLiteral("\" ") + scopeText() +
+                                QStringLiteral("?\n(Все назначенные ранее занятия останутся на своих местах)"),
+                            no) == ui::vbYes;
+        } else {
+            const double lessons = vb::Val0(GetFieldValue(
+                QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.IDR)=?) AND "
+                               "((UROKI.ZP)=False));"),
+                QStringLiteral("Count-ID"), {project}));
+            if (lessons > 0)
+                go = ui::MsgBox(
+                         QStringLiteral("Проект основного расписания: \"") + projectText +
+                             QStringLiteral("\" уже существует. Если Вы нажмете \"Да\", то основное расписание ") +
+                             scopeText() +
+                             QStringLiteral(" будет полностью удалено и заменено на новое. Составить основное "
+                                            "расписание?"),
+                         no) == ui::vbYes;
+        }
+        if (!go) {
+            setBusy(false);
+            return;
+        }
+        if (raspFlag("NewRaspMetod"))
+            s3(index, project);
+        else
+            s3_old(index, project);
+    }
+    setBusy(false);
+    if (ui::MsgBox(QStringLiteral("Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных. Это "
+                                  "займет немного времени.\n\nВыполнить сейчас?"),
+                   ui::vbYesNo + ui::vbQuestion) == ui::vbYes &&
+        compactDatabase)
+        compactDatabase();
+}
+
+void frmOsnRasp::AddProtocolLine(const QString& line, int useTerm) {
+    const QString text = useTerm != 0 ? Term(line) : line;
+    protocol_ += text + QStringLiteral("\r\n");
+    Text2->appendPlainText(text);
+    Text2->verticalScrollBar()->setValue(Text2->verticalScrollBar()->maximum());
+    OsnProtokol = protocol_;
+    // The run does not return to the message loop until it ends: the line shows now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmOsnRasp::s3(int DoSost, int VerOsR) { planner::s3(DoSost, VerOsR, scope_, *this); }
+
+void frmOsnRasp::s3_old(int DoSost, int VerOsR) { planner::s3_old(DoSost, VerOsR, scope_, *this); }
+
+void frmOsnRasp::AskDelOsnRasp(const QString& project) { planner::AskDelOsnRasp(project, voss, scope_, scopeText()); }
+
+int frmOsnRasp::DelOsnRasp(int bansAnswer, bool automatic, bool byHand) {
+    return planner::DelOsnRasp(voss, bansAnswer, automatic, byHand, scope_);
+}
+
+void frmOsnRasp::Command4_Click() {
+    EditText = protocol_;
+    DialMode = 100;
+    frmEditTech::Open(this);
+}
+
+void frmOsnRasp::Options_Click() {
+    OptCaller = QStringLiteral("frmOsnRasp");
+    ShowOptions(OptCaller, 2);
+}
+
+void frmOsnRasp::OKButton_Click() {
+    if (locked()) return;
+    try {
+        if (ComboIndex(Cm1) >= 0) {
+            rsRasp->Edit();
+            rsRasp->setValue(QStringLiteral("VEROS"), std::max(Cm1->currentData().toInt(), 0));
+            rsRasp->Update();
+        }
+    } catch (...) {
+        try {
+            rsRasp->CancelUpdate();
+        } catch (...) {
+        }
+    }
+    CalcNazna(GetVeros(), 0);
+    close();
+}
+
+void InstallPlanner() {
+    frmMain::setWindowOpener(QStringLiteral("frmOsnRasp"), [] { frmOsnRasp::Open(frmMain::instance()); });
+    frmOsnRasp::openProjects = [] {
+        if (frmMain* main = frmMain::instance()) main->LoadNewSpr();
+    };
+    frmOsnRasp::openUnassigned = [] {
+        if (frmMain* main = frmMain::instance()) {
+            TipLV = 4;
+            main->LoadNewLV();
+        }
+    };
+    frmOsnRasp::compactDatabase = [] {
+        if (frmMain* main = frmMain::instance()) main->mnuToolsAcc_Click();
+    };
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The main-timetable window: choose the project that the rest of the program uses as the main timetable,
+// compose, complete or delete its timetable for all groups or chosen specialties or groups, and follow a
+// run's protocol. Shown without waiting; one instance. A run or a deletion happens inside the command's
+// handler with the window's controls disabled; the window is the engines' host.
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+#include "planner/host.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmOsnRasp : public QWidget, public planner::Host {
+    Q_OBJECT
+public:
+    explicit frmOsnRasp(QWidget* parent = nullptr);
+    ~frmOsnRasp() override;
+
+    // The main window's services the window calls, set once by the main window: the projects reference
+    // book, the journal of unassigned lessons and the compaction command.
+    static inline std::function<void()> openProjects;
+    static inline std::function<void()> openUnassigned;
+    static inline std::function<void()> compactDatabase;
+
+    // Shows the one window, creating it when needed.
+    static frmOsnRasp* Open(QWidget* parent = nullptr);
+    static frmOsnRasp* openInstance();
+
+    void Form_Load();
+    void Form_Activate();
+    void Cm1_Click();
+    void Выбор_Click(int index);
+    void cmdVib_Click();
+    void Command1_Click(int index);
+    void Command4_Click();
+    void Options_Click();
+    void OKButton_Click();
+
+    // The engines' host: protocol lines go to Text2 and to OsnProtokol.
+    void AddProtocolLine(const QString& line, int useTerm) override;
+
+    // The builders and the deletion, run with the window's scope.
+    void s3(int DoSost, int VerOsR);
+    void s3_old(int DoSost, int VerOsR);
+    void AskDelOsnRasp(const QString& project);
+    int DelOsnRasp(int bansAnswer, bool automatic, bool byHand);
+
+    // "по всем группам", "по специальностям: …" or "по группам: …".
+    QString scopeText() const;
+    const planner::Scope& scope() const { return scope_; }
+    qint32 voss = 0;  // the project selected in Cm1
+
+    QLabel* Label1;
+    QComboBox* Cm1;
+    QPushButton* Command2;
+    QGroupBox* Frame1;
+    QRadioButton* Выбор[2];
+    QPushButton* cmdVib;
+    QPlainTextEdit* rtb1;
+    QPushButton* Command1[3];
+    QPlainTextEdit* Text2;
+    QPushButton* Command4;
+    QPushButton* Command3;
+    QPushButton* Options;
+    QPushButton* Комманда2;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool locked() const;  // RASP.LockOR: M1 shown when true
+    void setBusy(bool busy);
+
+    planner::Scope scope_;
+    QString protocol_;  // Text2's text, lines ended by CR LF
+    bool busy_ = false;
+};
+
+// Makes the main window's command "&Основное расписание..." open this window.
+void InstallPlanner();

@@ -1,0 +1,292 @@
+// The builder's preparation: everything the placement needs, read from the database in one pass.
+#include <QDate>
+#include <QHash>
+#include <algorithm>
+#include <functional>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/lists.h"
+#include "data/lookups.h"
+#include "data/utils.h"
+#include "planner/builder.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+
+namespace planner {
+
+namespace {
+
+double num(const QVariant& v) { return vb::Val0(v); }
+qint32 whole(const QVariant& v) { return static_cast<qint32>(vb::RoundHalfEven(vb::Val0(v))); }
+QString name(int kind, const QVariant& key) { return GetNaim(kind, static_cast<qint32>(num(key))).toString(); }
+
+double serialOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
+    return num(v);
+}
+
+// A sum that stops at its limit.
+void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }
+
+// The term workload: rows with hours in the term that are not current-only.
+const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False))");
+
+// Gives the rows the query returns the numbers 1, 2, ... in the reference table's column; `row` keeps
+// what the run needs of each. False, with its line written, when the query returns nothing or a key is
+// not found again.
+bool numberRows(const QString& table, const QString& key, const QString& column, const QString& select,
+                const std::function<bool(const QString&)>& refuse, const QString& emptyLine, const QString& lostLine,
+                const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
+    DB->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + table + u'.' + column +
+                QStringLiteral(" = 0;"));
+    keys.assign(1, 0);
+    auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        keys.push_back(static_cast<qint32>(num(rs->value(0))));
+        row(*rs);
+    }
+    if (keys.size() == 1) return refuse(emptyLine);
+    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                           QStringLiteral(" = ? WHERE ") + key + QStringLiteral(" = ?;");
+    for (size_t n = 1; n < keys.size(); ++n) {
+        DB->Execute(update, {static_cast<int>(n), keys[n]});
+        if (DB->RecordsAffected() != 1) return refuse(lostLine);
+    }
+    return true;
+}
+
+QHash<qint32, int> denseOf(const std::vector<qint32>& keys) {
+    QHash<qint32, int> out;
+    for (size_t n = keys.size(); n-- > 1;) out.insert(keys[n], static_cast<int>(n));  // the first one wins
+    return out;
+}
+
+}  // namespace
+
+bool Builder::Prepare() {
+    DB->BeginTrans();
+    try {
+        const bool ok = numberEntities() && countRows() && (readPeriod(), readItems());
+        DB->CommitTrans();
+        return ok;
+    } catch (...) {
+        try {
+            DB->Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+bool Builder::numberEntities() {
+    // A row's classroom type follows its mandatory classroom's.
+    {
+        struct Repair {
+            qint32 idn;
+            QVariant idt, idp, idg;
+        };
+        std::vector<Repair> repairs;
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDN, SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPKAUD.IDT AS RoomIDT FROM SPKAUD "
+                           "INNER JOIN SPNAGR ON SPKAUD.IDA = SPNAGR.IDA WHERE SPNAGR.IDA>0 and "
+                           "iif(isnull(SPNAGR.IDT),0,SPNAGR.IDT)<>iif(isnull(SPKAUD.IDT),0,SPKAUD.IDT) "
+                           "ORDER BY SPNAGR.IDN;"),
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            if (num(rs->value(QStringLiteral("IDT"))) != num(rs->value(QStringLiteral("RoomIDT"))))
+                repairs.push_back({static_cast<qint32>(num(rs->value(QStringLiteral("IDN")))),
+                                   rs->value(QStringLiteral("RoomIDT")), rs->value(QStringLiteral("IDP")),
+                                   rs->value(QStringLiteral("IDG"))});
+        for (const Repair& r : repairs) {
+            DB->Execute(QStringLiteral("UPDATE SPNAGR SET IDT = ? WHERE IDN = ?;"), {r.idt, r.idn});
+            line(QStringLiteral("В справочнике нагрузки у преподавателя ") + name(0, r.idp) +
+                 QStringLiteral(" в группе ") + name(1, r.idg) +
+                 QStringLiteral(" аудитория не соответствует своему типу - ИСПРАВЛЕНО."));
+        }
+    }
+    const auto stop = [this](const QString& text) { return refuse(text); };
+    const auto nothing = [](dao::Recordset&) {};
+
+    if (!numberRows(
+            QStringLiteral("SPPREP"), QStringLiteral("IDP"), QStringLiteral("IP"),
+            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP WHERE ") +
+                kTermWorkload + QStringLiteral(" GROUP BY SPPREP.IDP ORDER BY SPPREP.IDP;"),
+            stop,
+            QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("преподавателей")) +
+                QStringLiteral(" или нагрузки."),
+            QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("преподавателя")) + u'.', nothing, d_.TeacherIDP))
+        return false;
+    d_.TeacherCount = static_cast<int>(d_.TeacherIDP.size()) - 1;
+
+    d_.GroupIDO.assign(1, 0);
+    d_.GroupStudents.assign(1, 0);
+    d_.GroupInScope.assign(1, false);
+    const auto group = [this](dao::Recordset& rs) {
+        const qint32 idg = whole(rs.value(0)), ido = whole(rs.value(1));
+        d_.GroupIDO.push_back(ido);
+        d_.GroupStudents.push_back(whole(rs.value(2)));
+        d_.GroupInScope.push_back(scope_.covers(idg, ido));
+    };
+    if (!numberRows(
+            QStringLiteral("SPGRUP"), QStringLiteral("IDG"), QStringLiteral("IG"),
+            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP INNER JOIN SPNAGR ON "
+                           "SPGRUP.IDG = SPNAGR.IDG WHERE ") +
+                kTermWorkload + QStringLiteral(" GROUP BY SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud ORDER BY SPGRUP.IDG;"),
+            stop,
+            QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("групп")) +
+                QStringLiteral(" или нагрузки."),
+            QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("группы")) + QStringLiteral(" в справочнике."),
+            group, d_.GroupIDG))
+        return false;
+    d_.GroupCount = static_cast<int>(d_.GroupIDG.size()) - 1;
+
+    if (!numberRows(QStringLiteral("SPAUD"), QStringLiteral("IDT"), QStringLiteral("IT"),
+                    QStringLiteral("SELECT SPAUD.IDT FROM SPAUD INNER JOIN SPNAGR ON SPAUD.IDT = SPNAGR.IDT WHERE ") +
+                        kTermWorkload + QStringLiteral(" GROUP BY SPAUD.IDT ORDER BY SPAUD.IDT;"),
+                    stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."),
+                    QStringLiteral("Ошибка в поиске типа аудитории."), nothing, d_.TypeIDT))
+        return false;
+    d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
+
+    // Classrooms of a type the workload uses, in key order; the others keep 0.
+    DB->Execute(QStringLiteral("UPDATE SPKAUD SET SPKAUD.IA = 0;"));
+    auto rooms =
+        DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
+    if (rooms->Eof()) return refuse(QStringLiteral("Не заполнен справочник аудиторий."));
+    const QHash<qint32, int> types = denseOf(d_.TypeIDT);
+    d_.RoomIDA.assign(1, 0);
+    d_.RoomType.assign(1, 0);
+    d_.RoomSeats.assign(1, 0);
+    for (; !rooms->Eof(); rooms->MoveNext()) {
+        const int t = types.value(static_cast<qint32>(num(rooms->value(1))), 0);
+        if (t == 0 || rooms->value(1).isNull()) continue;
+        d_.RoomIDA.push_back(static_cast<qint32>(num(rooms->value(0))));
+        d_.RoomType.push_back(t);
+        d_.RoomSeats.push_back(whole(rooms->value(2)));
+        DB->Execute(QStringLiteral("UPDATE SPKAUD SET IA = ? WHERE IDA = ?;"),
+                    {static_cast<int>(d_.RoomIDA.size()) - 1, d_.RoomIDA.back()});
+    }
+    d_.RoomCount = static_cast<int>(d_.RoomIDA.size()) - 1;
+    if (d_.RoomCount == 0) return refuse(QStringLiteral("Не заполнен справочник аудиторий или нагрузки."));
+    return true;
+}
+
+bool Builder::countRows() {
+    d_.MaxPgg = static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
+    const int m = d_.MaxPgg + 1;
+    d_.ItemCount = static_cast<int>(
+        num(GetFieldValue(QStringLiteral("SELECT Count(SPNAGR.IDN) AS [KOL] From SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND "
+                                         "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND ((SPNAGR.IDGG)<?));"),
+                          QStringLiteral("KOL"), {m})));
+    if (d_.ItemCount == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
+    const auto largest = [](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return static_cast<int>(
+            num(GetFieldValue(QStringLiteral("SELECT SPNAGR.%1, Count(SPNAGR.%1) AS [KOL] From SPNAGR "
+                                             "WHERE %2 GROUP BY SPNAGR.%1 ORDER BY Count(SPNAGR.%1) "
+                                             "DESC, SPNAGR.%1;")
+                                  .arg(c, kTermWorkload),
+                              QStringLiteral("KOL"))));
+    };
+    d_.MaxGroupRows = largest("IDG");
+    if (d_.MaxGroupRows == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
+    d_.MaxTeacherRows = largest("IDP");
+    d_.createArrays(geo_);
+    return true;
+}
+
+void Builder::readPeriod() {
+    // Days off, practice days and the planned lessons per cycle (CH) of every row, as the items read them.
+    FillDayOff();
+    FillDayPr(0);
+    CalcHours(0);
+    OsnIDR = std::max(VerOsR_, 1);
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT DAT1, DAT2 FROM SPRASP WHERE ((SPRASP.IDR)=?);"),
+                                dao::dbOpenSnapshot, {OsnIDR});
+    if (rs->Eof()) {
+        d_.ProjStart = vb::ToSerial(QDate(2001, 1, 1));
+        d_.ProjEnd = vb::ToSerial(QDate(2200, 1, 1));
+    } else {
+        d_.ProjStart = serialOf(rs->value(0));
+        d_.ProjEnd = serialOf(rs->value(1));
+    }
+    // An empty end (or one from before 2000) leaves the period open.
+    if (vb::DateFromSerial(d_.ProjEnd).year() < 2000) d_.ProjEnd = vb::ToSerial(QDate(2270, 1, 1));
+}
+
+bool Builder::readItems() {
+    DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.[IN] = 0;"));
+    // Highest subgroup first, whole-group rows last; a stream's linked rows and rows outside the period
+    // are no items.
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT SPNAGR.IDN, SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.IDA, SPNAGR.IDD, SPNAGR.CHSEM, "
+                       "SPNAGR.IDGG, SPNAGR.CH FROM SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False) AND "
+                       "((SPNAGR.PRAKT)=False) AND (Nz(SPNAGR.IDNN,0)=0) AND ((SPNAGR.DATNN)<=?) AND "
+                       "((SPNAGR.DATKK)>=?) AND ((SPNAGR.IDGG)<?)) ORDER BY SPNAGR.IDGG DESC, SPNAGR.IDN;"),
+        dao::dbOpenSnapshot, {d_.ProjEnd, d_.ProjStart, d_.MaxPgg + 1});
+    if (rs->Eof()) return refuse(QStringLiteral("Справочник нагрузки не заполнен."));
+
+    const QHash<qint32, int> teachers = denseOf(d_.TeacherIDP), groups = denseOf(d_.GroupIDG),
+                             types = denseOf(d_.TypeIDT), rooms = denseOf(d_.RoomIDA);
+    const QString ofGroup = QStringLiteral("В нагрузке группы "),
+                  ofTeacher = QStringLiteral("В нагрузке преподавателя ");
+    for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
+        if (i > d_.ItemCount) throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Subscript out of range"));
+        const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
+        const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
+                     ida = whole(v("IDA"));
+        d_.ItemIDN[i] = idn;
+        if (idp == 0) return refuse(ofGroup + name(1, idg) + QStringLiteral(" не указан преподаватель."));
+        const int p = teachers.value(idp, 0);
+        if (p == 0)
+            return refuse(ofGroup + name(1, idg) +
+                          QStringLiteral(" указанный преподаватель не найден в справочнике преподавателей."));
+        if (idg == 0) return refuse(ofTeacher + name(0, idp) + QStringLiteral(" не указана группа."));
+        const int g = groups.value(idg, 0);
+        if (g == 0)
+            return refuse(ofTeacher + name(0, idp) +
+                          QStringLiteral(" указанная группа не найдена в справочнике групп."));
+        if (idt == 0)
+            return refuse(ofTeacher + name(0, idp) + QStringLiteral(" в группе ") + name(1, idg) +
+                          QStringLiteral(" не указан тип аудитории."));
+        const int t = types.value(idt, 0);
+        if (t == 0)
+            return refuse(ofTeacher + name(0, idp) +
+                          QStringLiteral(" указанный тип аудитории не найден в справочнике типов."));
+        const int a = ida > 0 ? rooms.value(ida, 0) : 0;
+        if (ida > 0 && a == 0)
+            return refuse(ofTeacher + name(0, idp) +
+                          QStringLiteral(" указанная аудитория не найдена в справочнике аудиторий."));
+        d_.Items(ItemTeacher, i) = p;
+        d_.Items(ItemGroup, i) = g;
+        d_.Items(ItemType, i) = t;
+        d_.Items(ItemRoom, i) = a;
+        d_.Items(ItemSubject, i) = whole(v("IDD"));
+        d_.Items(ItemHours, i) = whole(v("CHSEM"));
+        const int sub = whole(v("IDGG"));
+        d_.Items(ItemSubgroup, i) = sub;
+        if (d_.GroupInScope[g]) {
+            const int c = whole(v("CH"));
+            if (c > geo_.CycleSlots)
+                return refuse(ofTeacher + name(0, idp) + QStringLiteral(" в группе ") + name(1, idg) +
+                              QStringLiteral(" по дисциплине ") + name(8, v("IDD")) +
+                              QStringLiteral(" превышено допустимое количество занятий ") + weeks_ + u'.');
+            d_.Items(ItemLeft, i) = c;
+            d_.ItemDay(i, 0) = c / geo_.CycleDays + (c % geo_.CycleDays != 0 ? 1 : 0);
+            addCapped(d_.TeacherDemand[p], c, 255);
+            if (a > 0) addCapped(d_.RoomDemand[a], c, 255);
+            addCapped(d_.TypeDemand[t], c, 32767);
+            if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
+            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ?, CH = ? WHERE IDN = ?;"), {i, c, idn});
+        } else {
+            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ? WHERE IDN = ?;"), {i, idn});
+        }
+    }
+    return true;
+}
+
+}  // namespace planner

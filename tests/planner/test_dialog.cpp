@@ -1,0 +1,270 @@
+// The main-timetable window: its refusals, questions and compaction offer, the builder it chooses, the
+// group scope and the protocol.
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "data/openers.h"
+#include "planner/frmOsnRasp.h"
+#include "planner_fixture.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+const QString M1 = QStringLiteral(
+    "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, "
+    "Параметры\", чтобы разрешить их.");
+const QString M2 = QStringLiteral(
+    "Не выбран проект расписания. Добавьте в справочнике проектов новый проект, выберите "
+    "его в списке проектов в этом окне, после чего повторите операцию. (расписание не "
+    "составлено)");
+const QString M3 = QStringLiteral(
+    "Неверный номер проекта расписания (он дожен быть больше 0). Добавьте в справочнике "
+    "проектов новый проект, выберите его в списке проектов в этом окне, после чего "
+    "повторите операцию. (расписание не составлено)");
+const QString M6 = QStringLiteral(
+    "Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных. Это "
+    "займет немного времени.\n\nВыполнить сейчас?");
+const QStringList kStartLines{"Расчет основного расписания начат.",
+                              "Идет проверка таблиц базы данных и подготовка массивов."};
+
+class Dialog : public PlannerDb {
+protected:
+    void SetUp() override {
+        PlannerDb::SetUp();
+        basics();
+        row = item(ivanov, is1, lecture, math, 6);
+        DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DAT2, DEY, FW, MEMO) VALUES (2, ?, ?, False, 0, 'весна');",
+                    {QDate(2027, 1, 1), QDate(2027, 6, 30)});
+        frmOsnRasp::compactDatabase = [this] { ++compactions; };
+    }
+    void TearDown() override {
+        frmOsnRasp::compactDatabase = nullptr;
+        PlannerDb::TearDown();
+    }
+    // A window that is not deleted when it closes: it lives on the test's stack.
+    std::unique_ptr<frmOsnRasp> window() {
+        auto w = std::make_unique<frmOsnRasp>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    }
+    void choose(frmOsnRasp& w, int project) {
+        w.Cm1->setCurrentIndex(w.Cm1->findData(project));
+        w.Cm1_Click();
+    }
+    int veros() { return GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(); }
+    int compactions = 0;
+    int row = 0;
+};
+
+}  // namespace
+
+TEST_F(Dialog, LockedMainTimetableRefusesTheCommandsAndOk) {
+    setRasp("LockOR", true);
+    auto w = window();
+    w->show();
+    choose(*w, 2);
+    for (int index = 0; index < 3; ++index) {
+        ui::Script s{ui::button(ui::vbOK)};
+        w->Command1_Click(index);
+        EXPECT_EQ(s.messages(), QStringList{M1}) << index;
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    }
+    ui::Script s{ui::button(ui::vbOK)};
+    w->OKButton_Click();
+    EXPECT_EQ(s.messages(), QStringList{M1});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(veros(), 1);
+    EXPECT_EQ(compactions, 0);
+}
+
+TEST_F(Dialog, MissingOrInvalidProjectIsRefused) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        QString message;
+    };
+    for (const Case& c : {Case{"project 0", "UPDATE SPRASP SET IDR = 0 WHERE IDR = 1;", M3},
+                          Case{"no project", "DELETE FROM SPRASP;", M2}}) {
+        SCOPED_TRACE(c.name);
+        DB->Execute(QString::fromLatin1(c.sql));
+        auto w = window();
+        if (QByteArray(c.name) == "project 0") choose(*w, 0);
+        for (int index = 0; index < 3; ++index) {
+            ui::Script s{ui::button(ui::vbOK)};
+            w->Command1_Click(index);
+            EXPECT_EQ(s.messages(), QStringList{c.message}) << index;
+        }
+        EXPECT_EQ(veros(), 1);
+    }
+    // With no project OK leaves the version in use and still recounts the placed lessons.
+    DB->Execute("DELETE FROM SPRASP;");
+    DB->Execute("UPDATE SPNAGR SET NAZNA = 9;");
+    auto w = window();
+    w->show();
+    ui::Script s;
+    w->OKButton_Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(veros(), 1);
+    EXPECT_EQ(GetFieldValue("SELECT Max(NAZNA) AS n FROM SPNAGR", "n").toInt(), 0);
+}
+
+TEST_F(Dialog, ComposeAsksOnlyWhenTheProjectHasLessons) {
+    // Bans alone: no question; the builder runs and compaction is offered.
+    addLesson(0, QDate(1999, 9, 6), 1, 1, true, ivanov, 0, 0);
+    auto w = window();
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        w->Command1_Click(0);
+        EXPECT_EQ(s.messages(), QStringList{M6});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion);
+        EXPECT_EQ(OsnProtokol, kStartLines.join("\r\n") + "\r\n");
+        EXPECT_EQ(compactions, 0);
+    }
+    // A lesson: the question; No writes nothing more and offers no compaction.
+    addLesson(row, QDate(1999, 9, 7), 1, 1, false, ivanov, is1, r101);
+    DB->Execute("UPDATE SPPREP SET IP = 0;");
+    setRasp("VEROS", 2);
+    ui::Script s{ui::button(ui::vbNo)};
+    w->Command1_Click(0);
+    EXPECT_EQ(s.messages(), QStringList{"Проект основного расписания: \"" + w->Cm1->currentText() +
+                                        "\" уже существует. Если Вы нажмете \"Да\", то основное расписание по всем "
+                                        "группам будет полностью удалено и заменено на новое. Составить основное "
+                                        "расписание?"});
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    EXPECT_TRUE(w->Cm1->currentText().startsWith("1*. "));
+    EXPECT_EQ(w->Text2->toPlainText(), "");
+    EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 0);
+    EXPECT_EQ(veros(), 1);  // the project is in use even though the user declined
+    EXPECT_EQ(compactions, 0);
+}
+
+TEST_F(Dialog, CompleteAlwaysAsks) {
+    auto w = window();
+    choose(*w, 2);
+    ui::Script s{ui::button(ui::vbNo)};
+    w->Command1_Click(1);
+    EXPECT_EQ(s.messages(), QStringList{"Досоставить основное расписание в проекте: \"" + w->Cm1->currentText() +
+                                        "\" по всем группам?\n(Все назначенные ранее занятия останутся на своих "
+                                        "местах)"});
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    EXPECT_EQ(w->Text2->toPlainText(), "");
+}
+
+TEST_F(Dialog, CompactionFollowsEveryDeletionDialogue) {
+    auto w = window();
+    for (const bool accept : {false, true}) {
+        ui::Script s{ui::button(ui::vbNo), ui::button(accept ? ui::vbYes : ui::vbNo)};
+        w->Command1_Click(2);
+        EXPECT_EQ(s.messages(),
+                  (QStringList{
+                      "Удалить проект основного расписания: \"" + w->Cm1->currentText() + "\" по всем группам?", M6}));
+    }
+    EXPECT_EQ(compactions, 1);
+}
+
+TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
+    auto w = window();
+    struct Case {
+        QVariant method;
+        QStringList protocol;
+    };
+    for (const Case& c : {Case{true, kStartLines}, Case{false, {}}, Case{QVariant(), {}}, Case{true, kStartLines}}) {
+        DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};  // complete? yes; compact? no
+        w->Command1_Click(1);
+        EXPECT_EQ(w->Text2->toPlainText(), c.protocol.join('\n')) << c.method.toString().toStdString();
+        EXPECT_EQ(s.messages().last(), M6);
+        EXPECT_TRUE(w->Command1[0]->isEnabled());
+    }
+}
+
+TEST_F(Dialog, ProjectAboveTheOldLimitIsBuilt) {
+    DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DEY, FW) VALUES (40000, ?, False, 0);", {QDate(2026, 9, 1)});
+    auto w = window();
+    choose(*w, 40000);
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};
+    w->Command1_Click(1);
+    EXPECT_EQ(w->Text2->toPlainText(), kStartLines.join('\n'));
+    EXPECT_EQ(OsnIDR, 40000);
+}
+
+TEST_F(Dialog, DataErrorOfTheRunComesBeforeTheCompactionOffer) {
+    DB->Execute("DELETE FROM SPKAUD;");
+    auto w = window();
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    w->Command1_Click(0);
+    EXPECT_EQ(s.messages(), (QStringList{"Невозможно составить расписание из-за имеющихся ошибок в базе данных.", M6}));
+    EXPECT_EQ(w->Text2->toPlainText(), (kStartLines + QStringList{"Не заполнен справочник аудиторий."}).join('\n'));
+}
+
+TEST_F(Dialog, ScopeOptionsAndText) {
+    auto w = window();
+    EXPECT_EQ(w->scopeText(), "по всем группам");
+    EXPECT_FALSE(w->cmdVib->isEnabled());
+    EXPECT_EQ(w->rtb1->toPlainText(), "Все\n");
+    // The chooser's last results are taken when "Выбрать" is chosen, and kept while "Все" is.
+    VibTip = 2;
+    VibKol = 1;
+    VibIDs = {0, is1};
+    w->Выбор_Click(1);
+    EXPECT_TRUE(w->cmdVib->isEnabled());
+    EXPECT_EQ(w->scope().ScopeKind, 2);
+    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, is1}));
+    EXPECT_EQ(w->scopeText(), "по группам: Все\n");
+    w->Выбор_Click(0);
+    EXPECT_EQ(w->scopeText(), "по всем группам");
+    EXPECT_EQ(w->scope().ScopeCount, 0);
+    w->Выбор_Click(1);
+    EXPECT_EQ(w->scope().ScopeCount, 1);
+
+    // The chooser: OK replaces the scope and its text, Cancel changes nothing.
+    static bool confirm = true;
+    setVibNomHook([](const VibNomProps& props) {
+        EXPECT_EQ(props.bMod, 0);
+        EXPECT_FALSE(props.bPgg);
+        EXPECT_FALSE(props.bSvs);
+        DialOK = confirm;
+        if (!confirm) return;
+        VibTip = 1;
+        VibKol = 2;
+        VibIDs = {0, 1, 2};
+        VibText = "Программирование, Сети";
+    });
+    w->cmdVib_Click();
+    EXPECT_EQ(w->scope().ScopeKind, 1);
+    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, 1, 2}));
+    EXPECT_EQ(w->scopeText(), "по специальностям: Программирование, Сети");
+    confirm = false;
+    w->cmdVib_Click();
+    EXPECT_EQ(w->scope().ScopeKind, 1);
+    EXPECT_EQ(w->rtb1->toPlainText(), "Программирование, Сети");
+    setVibNomHook(nullptr);
+
+    // A command with "Все" selected works on every group whatever was chosen before.
+    w->Выбор_Click(0);
+    ui::Script s{ui::button(ui::vbNo)};
+    w->Command1_Click(1);
+    EXPECT_TRUE(s.messages()[0].contains("\" по всем группам?"));
+}
+
+TEST_F(Dialog, ProtocolLinesAreAppended) {
+    auto w = window();
+    OsnProtokol.clear();
+    w->AddProtocolLine("первая", 0);
+    w->AddProtocolLine("вторая", 1);
+    EXPECT_EQ(w->Text2->toPlainText(), "первая\nвторая");
+    EXPECT_EQ(OsnProtokol, "первая\r\nвторая\r\n");
+}
+
+TEST_F(Dialog, OkMakesTheChosenProjectTheOneInUse) {
+    addLesson(row, QDate(1999, 9, 6), 1, 2, false, ivanov, is1, r101);
+    auto w = window();
+    w->show();
+    choose(*w, 2);
+    w->OKButton_Click();
+    EXPECT_EQ(veros(), 2);
+    EXPECT_EQ(GetFieldValue("SELECT NAZNA FROM SPNAGR", "NAZNA").toInt(), 1);
+    EXPECT_FALSE(w->isVisible());
+}

@@ -1,0 +1,284 @@
+// The builder's start and preparation: the cycle geometry, the working data read from a small institution,
+// and every refusal of faulty data with its protocol line.
+#include <functional>
+
+#include "planner_fixture.h"
+#include "platform/compat/vb.h"
+#include "platform/ui/ui.h"
+
+using planner::Builder;
+using planner::RunEnd;
+using planner::Scope;
+
+namespace {
+class Prepare : public PlannerDb {
+public:
+    // Runs the start and the preparation; the protocol lines land in host.lines.
+    bool prepare(Builder& b) {
+        b.Start();
+        return b.Prepare();
+    }
+    RecordingHost host;
+};
+
+Scope groups(std::initializer_list<qint32> ids) {
+    Scope s;
+    s.ScopeKind = 2;
+    s.ScopeIDs << 0 << ids;
+    s.ScopeCount = static_cast<int>(ids.size());
+    return s;
+}
+}  // namespace
+
+TEST_F(Prepare, GeometryOfTheCycle) {
+    struct Case {
+        int kn, dn, minAv, maxAv, days, lessons, allSlots, week;
+        const char* phrase;
+    };
+    // The first row is the sample institution's settings.
+    for (const Case c : {Case{2, 6, 1, 4, 12, 4, 48, 24, "в 2-х неделях"}, Case{1, 5, 2, 2, 5, 1, 5, 5, "в 1 неделе"},
+                         Case{4, 7, 0, 11, 28, 12, 336, 84, "в 4-х неделях"}}) {
+        KolNed = c.kn;
+        KolDn = c.dn;
+        AvtoUrS = c.minAv;
+        AvtoUrPo = c.maxAv;
+        Builder b(0, 1, {}, host);
+        b.Start();
+        EXPECT_EQ(b.geometry().CycleDays, c.days);
+        EXPECT_EQ(b.geometry().DayLessons, c.lessons);
+        EXPECT_EQ(b.geometry().CycleSlots, c.allSlots);
+        EXPECT_EQ(b.geometry().WeekSlots, c.week);
+        EXPECT_EQ(b.weeksPhrase(), QString::fromUtf8(c.phrase));
+    }
+}
+
+TEST_F(Prepare, LastLessonBeforeTheFirstIsAnUnexpectedError) {
+    basics();
+    item(ivanov, is1, lecture, math, 10);
+    AvtoUrS = 3;
+    AvtoUrPo = 2;
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
+    EXPECT_EQ(s.messages(),
+              QStringList{"Извините, но произошла непредвиденная ошибка: 6 Overflow Обратитесь к разработчику."});
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
+                                       "Идет проверка таблиц базы данных и подготовка массивов."}));
+    EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 0);  // nothing was numbered
+}
+
+TEST_F(Prepare, DenseNumbersAndItemsInSubgroupOrder) {
+    basics();
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2", 2, 12), lab = type("Лаборатория"),
+              unused = type("Спортзал");
+    const int r202 = room(lab, "202", 15);
+    room(unused, "Зал");
+    const int whole = item(ivanov, is1, lecture, math, 10);
+    const int sub1 = item(petrov, is1, lab, math, 5, 1);
+    const int sub2 = item(petrov, is2, lab, math, 7, 2, r202);
+    const int tooDeep = item(petrov, is2, lab, math, 3, 3);  // beyond MaxPgg: numbered entities, no item
+    Builder b(0, 1, {}, host);
+    ASSERT_TRUE(prepare(b));
+    const planner::WorkData& d = b.data();
+    EXPECT_EQ(d.TeacherCount, 2);
+    EXPECT_EQ(d.GroupCount, 2);
+    EXPECT_EQ(d.TypeCount, 2);
+    EXPECT_EQ(d.RoomCount, 2);  // the classroom of a type without workload is left out
+    EXPECT_EQ(d.ItemCount, 3);
+    EXPECT_EQ(d.MaxGroupRows, 2);
+    EXPECT_EQ(d.MaxTeacherRows, 3);
+    EXPECT_EQ(d.GroupIDO, (std::vector<qint32>{0, 1, 2}));
+    EXPECT_EQ(d.GroupStudents, (std::vector<qint32>{0, 25, 12}));
+    EXPECT_EQ(d.RoomSeats, (std::vector<qint32>{0, 30, 15}));
+    EXPECT_EQ(d.RoomType, (std::vector<int>{0, 1, 2}));
+    // Highest subgroup first, whole-group rows last.
+    EXPECT_EQ(d.ItemIDN, (std::vector<qint32>{0, sub2, sub1, whole}));
+    for (auto [idn, in] : {std::pair{sub2, 1}, {sub1, 2}, {whole, 3}, {tooDeep, 0}}) EXPECT_EQ(itemNo(idn), in) << idn;
+    EXPECT_EQ(value("SPPREP", "IP", "IDP", petrov).toInt(), 2);
+    EXPECT_EQ(value("SPGRUP", "IG", "IDG", is2).toInt(), 2);
+    EXPECT_EQ(value("SPAUD", "IT", "IDT", lab).toInt(), 2);
+    EXPECT_EQ(value("SPAUD", "IT", "IDT", unused).toInt(), 0);
+    EXPECT_EQ(value("SPKAUD", "IA", "IDA", r202).toInt(), 2);
+    // Item 1: subgroup 2 of ИС-2 with its mandatory classroom; CH 7 over 12 days is one lesson a day.
+    const int item1[] = {0, 2, 2, math, 2, 72, 7, 2, 2};
+    for (int c = 1; c <= 8; ++c) EXPECT_EQ(d.Items(c, 1), item1[c]) << c;
+    EXPECT_EQ(d.ItemDay(1, 0), 1);
+    EXPECT_EQ(d.ItemDay(3, 0), 1);
+    // Demands: subgroup 2 adds nothing to its group's.
+    EXPECT_EQ(d.TeacherDemand, (std::vector<int>{0, 10, 12}));
+    EXPECT_EQ(d.GroupDemand, (std::vector<int>{0, 15, 0}));
+    EXPECT_EQ(d.RoomDemand, (std::vector<int>{0, 0, 7}));
+    EXPECT_EQ(d.TypeDemand, (std::vector<int>{0, 10, 12}));
+    EXPECT_EQ(d.ProjStart, vb::ToSerial(QDate(2026, 9, 1)));
+    EXPECT_EQ(d.ProjEnd, vb::ToSerial(QDate(2026, 12, 31)));
+    EXPECT_EQ(OsnIDR, 1);
+}
+
+TEST_F(Prepare, MandatoryClassroomOfAnotherTypeIsRepairedAndTheRunGoesOn) {
+    basics();
+    const int lab = type("Лаборатория"), r202 = room(lab, "202");
+    const int row = item(ivanov, is1, lecture, math, 10, 0, r202);
+    Builder b(0, 1, {}, host);
+    ASSERT_TRUE(prepare(b));
+    EXPECT_EQ(value("SPNAGR", "IDT", "IDN", row).toInt(), lab);
+    EXPECT_EQ(host.lines.value(2),
+              "В справочнике нагрузки у преподавателя Иванов И.И. в группе ИС-1 аудитория не "
+              "соответствует своему типу - ИСПРАВЛЕНО.");
+    EXPECT_EQ(b.data().Items(planner::ItemType, 1), 1);  // the only type in use now is the laboratory
+}
+
+TEST_F(Prepare, DemandsSaturateAtTheirLimits) {
+    // A cycle of four weeks of seven days with twelve lessons a day has room for 300 lessons of one row.
+    KolNed = 4;
+    KolDn = 7;
+    AvtoUrS = 1;
+    AvtoUrPo = 12;
+    basics();
+    item(ivanov, is1, lecture, math, 300, 0, r101);
+    Builder b(0, 1, {}, host);
+    ASSERT_TRUE(prepare(b));
+    EXPECT_EQ(b.data().TeacherDemand[1], 255);
+    EXPECT_EQ(b.data().GroupDemand[1], 255);
+    EXPECT_EQ(b.data().RoomDemand[1], 255);
+    EXPECT_EQ(b.data().TypeDemand[1], 300);
+    EXPECT_EQ(b.data().ItemDay(1, 0), 11);  // 300 over 28 days
+}
+
+TEST_F(Prepare, GroupOutsideTheScopeKeepsItsItemsWithNothingToPlace) {
+    basics();
+    const int is2 = group("ИС-2");
+    const int in = item(ivanov, is1, lecture, math, 10);
+    const int out = item(ivanov, is2, lecture, math, 8);
+    DB->Execute("UPDATE SPNAGR SET CH = 99 WHERE IDN = ?;", {out});  // beyond the cycle, but never read
+    Builder b(0, 1, groups({is1}), host);
+    ASSERT_TRUE(prepare(b));
+    const planner::WorkData& d = b.data();
+    EXPECT_EQ(d.GroupInScope, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(itemNo(out), 2);
+    EXPECT_EQ(d.Items(planner::ItemLeft, 2), 0);
+    EXPECT_EQ(d.Items(planner::ItemLeft, 1), 10);
+    EXPECT_EQ(d.GroupDemand, (std::vector<int>{0, 10, 0}));
+    EXPECT_EQ(d.TeacherDemand[1], 10);
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", out).toInt(), 99);
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", in).toInt(), 10);
+}
+
+TEST_F(Prepare, ProjectPeriod) {
+    basics();
+    item(ivanov, is1, lecture, math, 10);
+    struct Case {
+        QVariant end;
+        int project;
+        QDate start, expectedEnd;
+    };
+    DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DEY, FW) VALUES (40000, ?, False, 0);", {QDate(2026, 9, 1)});
+    for (const Case& c : {Case{QVariant(), 1, QDate(2026, 9, 1), QDate(2270, 1, 1)},
+                          Case{QDate(1999, 6, 30), 1, QDate(2026, 9, 1), QDate(2270, 1, 1)},
+                          Case{QDate(2027, 1, 31), 40000, QDate(2026, 9, 1), QDate(2270, 1, 1)},
+                          Case{QDate(2027, 1, 31), 7, QDate(2001, 1, 1), QDate(2200, 1, 1)}}) {
+        DB->Execute("UPDATE SPRASP SET DAT2 = ? WHERE IDR = 1;", {c.end});
+        Builder b(0, c.project, {}, host);
+        ASSERT_TRUE(prepare(b)) << c.project;
+        EXPECT_EQ(b.data().ProjStart, vb::ToSerial(c.start)) << c.project;
+        EXPECT_EQ(b.data().ProjEnd, vb::ToSerial(c.expectedEnd)) << c.project;
+        EXPECT_EQ(OsnIDR, c.project);
+    }
+}
+
+TEST_F(Prepare, PlannedLessonsUpToTheCycleAndOneMore) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 48);
+    {
+        Builder b(0, 1, {}, host);
+        EXPECT_TRUE(prepare(b));
+    }
+    DB->Execute("UPDATE SPNAGR SET CH = 49 WHERE IDN = ?;", {row});
+    Builder b(0, 1, {}, host);
+    EXPECT_FALSE(prepare(b));
+    EXPECT_EQ(host.lines.last(),
+              "В нагрузке преподавателя Иванов И.И. в группе ИС-1 по дисциплине Математика превышено "
+              "допустимое количество занятий в 2-х неделях.");
+}
+
+// Each faulty institution is refused with its own line, then the data-error message; only the first fault
+// is reported, and the rows after the faulty item keep IN 0.
+TEST_F(Prepare, RefusalsOfFaultyData) {
+    struct Case {
+        const char* name;
+        std::function<void(Prepare&)> spoil;  // runs after basics() and one good row; may add a faulty row
+        const char* line;
+    };
+    const auto faulty = [](std::function<int(Prepare&)> add) {
+        return [add](Prepare& t) {
+            add(t);
+            t.item(t.ivanov, t.is1, t.lecture, t.math, 4);  // after the faulty row: keeps IN 0
+        };
+    };
+    const std::vector<Case> cases = {
+        {"no term workload", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET CHSEM = 0;"); },
+         "Не заполнен справочник преподавателей или нагрузки."},
+        {"no group", [](Prepare&) { DB->Execute("DELETE FROM SPGRUP;"); },
+         "Не заполнен справочник групп или нагрузки."},
+        {"no classroom type", [](Prepare&) { DB->Execute("DELETE FROM SPAUD;"); },
+         "Не заполнен справочник типов аудиторий или нагрузки."},
+        {"no classroom", [](Prepare&) { DB->Execute("DELETE FROM SPKAUD;"); }, "Не заполнен справочник аудиторий."},
+        {"no classroom of a used type",
+         [](Prepare& t) { DB->Execute("UPDATE SPKAUD SET IDT = ?;", {t.type("Спортзал")}); },
+         "Не заполнен справочник аудиторий или нагрузки."},
+        {"no candidate row", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET PRAKT = True;"); },
+         "Не заполнен справочник нагрузки."},
+        {"no row in the period", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET DATKK = ?;", {QDate(2026, 8, 31)}); },
+         "Справочник нагрузки не заполнен."},
+        {"no teacher", faulty([](Prepare& t) { return t.item(0, t.is1, t.lecture, t.math, 4); }),
+         "В нагрузке группы ИС-1 не указан преподаватель."},
+        {"unknown teacher", faulty([](Prepare& t) { return t.item(999, t.is1, t.lecture, t.math, 4); }),
+         "В нагрузке группы ИС-1 указанный преподаватель не найден в справочнике преподавателей."},
+        {"no group of a row", faulty([](Prepare& t) { return t.item(t.ivanov, 0, t.lecture, t.math, 4); }),
+         "В нагрузке преподавателя Иванов И.И. не указана группа."},
+        {"unknown group", faulty([](Prepare& t) { return t.item(t.ivanov, 999, t.lecture, t.math, 4); }),
+         "В нагрузке преподавателя Иванов И.И. указанная группа не найдена в справочнике групп."},
+        {"no type of a row", faulty([](Prepare& t) { return t.item(t.ivanov, t.is1, 0, t.math, 4); }),
+         "В нагрузке преподавателя Иванов И.И. в группе ИС-1 не указан тип аудитории."},
+        {"unknown type", faulty([](Prepare& t) { return t.item(t.ivanov, t.is1, 999, t.math, 4); }),
+         "В нагрузке преподавателя Иванов И.И. указанный тип аудитории не найден в справочнике типов."},
+        {"unknown classroom", faulty([](Prepare& t) { return t.item(t.ivanov, t.is1, t.lecture, t.math, 4, 0, 999); }),
+         "В нагрузке преподавателя Иванов И.И. указанная аудитория не найдена в справочнике аудиторий."},
+        {"too many lessons", faulty([](Prepare& t) { return t.item(t.ivanov, t.is1, t.lecture, t.math, 49); }),
+         "В нагрузке преподавателя Иванов И.И. в группе ИС-1 по дисциплине Математика превышено допустимое количество "
+         "занятий в 2-х неделях."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        basics();
+        const int good = item(ivanov, is1, lecture, math, 6);
+        c.spoil(*this);
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::DataError);
+        EXPECT_EQ(host.lines.last(), QString::fromUtf8(c.line));
+        EXPECT_EQ(host.lines.size(), 3);
+        EXPECT_EQ(s.messages(), QStringList{"Невозможно составить расписание из-за имеющихся ошибок в базе данных."});
+        EXPECT_EQ(s.asked().at(0).style, ui::vbExclamation);
+        const int numbered = GetFieldValue("SELECT Count(*) AS n FROM SPNAGR WHERE [IN] > 0", "n").toInt();
+        if (QByteArray(c.name).startsWith("no ") && !QByteArray(c.name).contains("of a row") &&
+            QByteArray(c.name) != "no teacher") {
+            EXPECT_EQ(numbered, 0);
+        } else {
+            // The good row was numbered and saved; the faulty one and the row after it were not.
+            EXPECT_EQ(itemNo(good), 1);
+            EXPECT_EQ(numbered, 1);
+        }
+    }
+}
+
+TEST_F(Prepare, PreparationLeavesItsWritesWhateverFollows) {
+    basics();
+    item(ivanov, is1, lecture, math, 6);
+    ui::Script s;
+    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Prepared);
+    EXPECT_EQ(host.lines.size(), 2);
+    EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 1);
+    EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), 1);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+}
