@@ -282,3 +282,13 @@ TEST_F(Prepare, PreparationLeavesItsWritesWhateverFollows) {
     EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), 1);
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
+
+TEST_F(Prepare, SubjectKeyBeyondSixteenBitsFits) {
+    basics();
+    DB->Execute("INSERT INTO SPPRED (IDD, NAIM) VALUES (40000, 'Физика');");
+    item(ivanov, is1, lecture, 40000, 12);
+    Builder b(0, 1, {}, host);
+    ASSERT_TRUE(prepare(b));
+    EXPECT_EQ(b.data().Items(planner::ItemSubject, 1), 40000);
+    EXPECT_EQ(b.data().Items(planner::ItemLeft, 1), 12);
+}
