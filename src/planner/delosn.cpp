@@ -96,6 +96,7 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
         DB->CommitTrans();
         inTrans = false;
         SetStatusText(QStringLiteral("Основное расписание удалено."));
+        ref_forms();
         ui::MsgBox(QStringLiteral("Основное расписание удалено."), ui::vbInformation);
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();

@@ -8,7 +8,8 @@
 namespace planner {
 
 // The dialogue behind "Удалить основное расписание": the questions ({project} is the project's text in the
-// dialog's list, {scope} the scope's text), then the deletion with its status texts and closing message.
+// dialog's list, {scope} the scope's text), then the deletion with its status texts, the refill of the board in
+// front and the closing message.
 // The deletion and its journal rows form one transaction: a failure leaves both as they were.
 void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText);
 

@@ -146,7 +146,11 @@ TEST_F(Deletion, WhatTheAnswersAndTheScopeTake) {
 TEST_F(Deletion, ChosenGroupsGoUnderOneMarkerAndOneUndoBringsThemBack) {
     ASSERT_EQ(nazna(w1), 2);
     ASSERT_EQ(nazna(w2), 1);
+    static int refills = 0;
+    setRefFormsHook([] { ++refills; });
     run(chosen(2, {is1}), "по группам: ИС-1", true, true, false);
+    setRefFormsHook(nullptr);
+    EXPECT_EQ(refills, 1);  // the board in front shows the deletion at once
     EXPECT_EQ(remaining(), (QList<int>{groupBan, otherLesson, teacherBan, otherProject}));
     auto rs = DB->OpenRecordset("SELECT IDUR, REC, KOM, [ONE], CALC, IDG FROM [LAST] ORDER BY ID", dao::dbOpenSnapshot);
     QList<int> journalled;
