@@ -412,7 +412,13 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
 }
 
 TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
-    frmOsnRasp* w = frmOsnRasp::Open(main);
+    // The main window's command opens the one window, and brings the same one forward again.
+    InstallPlanner();
+    main->OpenWindow(QStringLiteral("frmOsnRasp"));
+    frmOsnRasp* w = frmOsnRasp::openInstance();
+    ASSERT_NE(w, nullptr);
+    main->OpenWindow(QStringLiteral("frmOsnRasp"));
+    EXPECT_EQ(frmOsnRasp::openInstance(), w);
     w->AddProtocolLine(QStringLiteral("Расчет основного расписания начат."), 0);
     check(w, QStringLiteral("frmOsnRasp"));
     w->close();
