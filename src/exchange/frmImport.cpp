@@ -83,7 +83,19 @@ void frmImport::Form_Load() {
 
     ReadTargetTypes(set_);
     const LoadStatus st = LoadImportFile(path, type, set_, rows_);
-    if (st != LoadStatus::Ok) {
+    if (st == LoadStatus::Closed) {
+        // The reader has said why; the dialog is not shown.
+        rows_.clear();
+        return;
+    }
+    if (st == LoadStatus::NoTable) {
+        // The list is shown empty, without the result line.
+        rows_.clear();
+        fillList();
+        loaded_ = true;
+        return;
+    }
+    if (st != LoadStatus::Ok && st != LoadStatus::WentOn) {
         const QString message = LoadMessage(st);
         if (!message.isEmpty()) ui::MsgBox(message, ui::vbExclamation);
         rows_.clear();

@@ -6,7 +6,12 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "exchange/import_databases.h"
+#include "exchange/import_sources.h"
 #include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
 
 namespace imp {
 
@@ -242,10 +247,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         ImportRow r = emptyRow(n, QString());
         for (int i = 0; i < n; ++i) {
             if (map[i] == 0) continue;
-            QString v = words[map[i] - 1];
-            const ImportColumn& c = set.columns[i];
-            if (!c.field.isEmpty() && c.fieldType == 10 && v.size() > c.fieldSize) v.truncate(c.fieldSize);
-            r.cells[i] = v;
+            r.cells[i] = CutToTarget(set.columns[i], words[map[i] - 1]);
         }
         rows.append(std::move(r));
     }
@@ -254,10 +256,44 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
 
 LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows) {
     LoadStatus st = LoadStatus::NotSupported;
-    if (fileType == TypeText) st = ReadTextImport(path, set, rows);
-    if (fileType == TypeCsv) st = ReadCsvImport(path, set, rows);
-    if (st == LoadStatus::Ok) FinishImportRows(set, rows, ImportLessonHours(), TipUch);
+    switch (fileType) {
+        case TypeSpreadsheet: st = ReadSpreadsheetImport(path, set, rows, SprFiltrID); break;
+        case TypeDirector: st = ReadDirectorImport(path, set, rows); break;
+        case TypeText: st = ReadTextImport(path, set, rows); break;
+        case TypeCsv: st = ReadCsvImport(path, set, rows); break;
+        case TypeDocument: st = ReadDocumentImport(path, set, rows); break;
+        case TypeDatabase: st = ReadDatabaseImport(path, set, rows); break;
+        default: break;
+    }
+    if (st == LoadStatus::Ok) {
+        try {
+            FinishImportRows(set, rows, ImportLessonHours(), TipUch);
+        } catch (const vb::RuntimeError& e) {
+            // The finishing step fails in the form of the reader that called it.
+            return fileType == TypeSpreadsheet || fileType == TypeDirector ? ClosingForm(e.number(), e.description())
+                                                                           : GoingOnForm(e.number(), e.description());
+        }
+    }
     return st;
+}
+
+QString CutToTarget(const ImportColumn& column, QString value) {
+    if (!column.field.isEmpty() && column.fieldType == 10 && value.size() > column.fieldSize)
+        value.truncate(column.fieldSize);
+    return value;
+}
+
+LoadStatus ClosingForm(int number, const QString& description) {
+    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(number) + u' ' + description,
+               ui::vbCritical);
+    return LoadStatus::Closed;
+}
+
+LoadStatus GoingOnForm(int number, const QString& description) {
+    ui::MsgBox(QStringLiteral("Непредвиденная ошибка, продолжение импорта невозможно. Ошибка: ") +
+                   QString::number(number) + u' ' + description,
+               ui::vbExclamation);
+    return LoadStatus::WentOn;
 }
 
 int ImportLessonHours() {

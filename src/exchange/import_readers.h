@@ -27,7 +27,10 @@ QString ImportFilter();
 // The type whose pattern the file name matches; 0 for none.
 int FileTypeOf(const QString& path);
 
-enum class LoadStatus { Ok, OpenFailed, BadEncoding, TooLarge, NotSupported };
+// How loading ended. Ok: rows loaded, finishing step done. Closed: the reader has said why and the dialog is not
+// shown. WentOn: the reader has said what failed; the rows loaded so far are shown with the result line, without
+// the finishing step. NoTable: the reader has said so; the list is shown empty, without the result line.
+enum class LoadStatus { Ok, OpenFailed, BadEncoding, TooLarge, NotSupported, Closed, WentOn, NoTable };
 QString LoadMessage(LoadStatus status);  // the user's message for a refusal; "" for Ok
 
 // The text encodings the readers recognise.
@@ -45,7 +48,7 @@ int Translation_line_in_words(const QString& s, std::array<QString, 21>& words);
 LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList& rows);
 // The CSV reader: the header's fields name the columns; "#" lines are comments.
 LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& rows);
-// The reader of a file type (only text and CSV so far), with the finishing step.
+// The reader of a file type, with the finishing step.
 LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows);
 
 // The finishing step after a reader: the workload plan column as lessons (with Check1, not for schools;
@@ -53,5 +56,14 @@ LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& se
 void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, int tipUch);
 // The settings row's academic hours per lesson, as the finishing step reads it.
 int ImportLessonHours();
+
+// A value cut to the size of its text target (every reader but the text-file reader).
+QString CutToTarget(const ImportColumn& column, QString value);
+
+// The two ways a failing reader ends, each with its message box: the closing form ("Произошла непредвиденная
+// ошибка: ", stop icon; returns Closed) and the going-on form ("Непредвиденная ошибка, продолжение импорта
+// невозможно. Ошибка: ", exclamation icon; returns WentOn).
+LoadStatus ClosingForm(int number, const QString& description);
+LoadStatus GoingOnForm(int number, const QString& description);
 
 }  // namespace imp

@@ -50,6 +50,33 @@ TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     EXPECT_TRUE(e == 3049 || e == 3343) << e;
 }
 
+TEST_F(DbTest, AReadOnlyOpenNeverWritesTheFile) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('a')"));
+    db->Close();
+    // A plain SQLite file without the layer's catalog as well: the catalog it lacks is not added to it.
+    const QString bare = path(QStringLiteral("bare.db"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bare).constData(), &h), SQLITE_OK);
+        sqlite3_exec(h, "CREATE TABLE B (X TEXT); INSERT INTO B VALUES ('b');", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    for (const QString& file : {path(), bare}) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray before = testutil::readFile(file);
+        dao::Database ro;
+        ro.Open(file, dao::dbReadOnly);
+        const QString table = file == bare ? QStringLiteral("B") : QStringLiteral("T");
+        auto rs = ro.OpenRecordset(QStringLiteral("SELECT * FROM ") + table, dao::dbOpenSnapshot);
+        EXPECT_FALSE(rs->Eof());
+        rs->Close();
+        EXPECT_NE(errorOf([&] { ro.Execute(QStringLiteral("DELETE FROM ") + table); }), 0);
+        ro.Close();
+        EXPECT_EQ(testutil::readFile(file), before);
+    }
+}
+
 TEST_F(DbTest, ASecondOpenOfAnExclusiveFileFails) {
     makeTypes();
     db->Close();

@@ -284,6 +284,19 @@ TEST(XlXlsx, RoundTripEqualsTheModel) {
     for (int i = 1; i <= 2; ++i) expectSameSheet(*back->Worksheets(i), *again->Worksheets(i));
 }
 
+TEST(XlXlsx, TextsWithLineBreaksReadBackWhole) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    const QString texts[] = {QStringLiteral("8.00-8.45\r\n8.50-9.35"), QStringLiteral("a\rb"),
+                             QStringLiteral("_x0041_")};
+    for (int i = 0; i < 3; ++i) wb->ActiveSheet()->Cells(i + 1, 1).setValue(QStringLiteral("'") + texts[i]);
+    wb->SaveAs(dir.file("breaks.xlsx"));
+    Application reader;
+    Worksheet* back = reader.Workbooks().Open(dir.file("breaks.xlsx"))->ActiveSheet();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back->Cells(i + 1, 1).Value().toString(), texts[i]) << i;
+}
+
 TEST(XlXlsx, LargeSheetRoundTrip) {
     TempDir dir;
     Application app;

@@ -104,14 +104,17 @@ void DatabaseImpl::resetAll() {
     for (auto* st : std::as_const(statements)) sqlite3_reset(st);
 }
 
-void DatabaseImpl::ensureCatalogTables() {
-    exec(QStringLiteral(
+void DatabaseImpl::ensureCatalogTables(bool temporary) {
+    // A file opened read-only without a catalog gets an empty one in memory.
+    QString sql = QStringLiteral(
         "CREATE TABLE IF NOT EXISTS _jet_columns (tkey TEXT NOT NULL, ckey TEXT NOT NULL, tbl TEXT, name TEXT, "
         "type INTEGER, size INTEGER, attributes INTEGER, PRIMARY KEY (tkey, ckey));"
         "CREATE TABLE IF NOT EXISTS _jet_indexes (id INTEGER PRIMARY KEY AUTOINCREMENT, tkey TEXT NOT NULL, "
         "ikey TEXT NOT NULL, tbl TEXT, name TEXT, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
         "required INTEGER, ignore_nulls INTEGER, sqlite_name TEXT);"
-        "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);"));
+        "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);");
+    if (temporary) sql.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
+    exec(sql);
 }
 
 void DatabaseImpl::loadCatalog() {
@@ -408,7 +411,7 @@ void Database::Open(const QString& path, OpenMode mode) {
     if (fi.size() == 0) fail(3343, jetText(3343, path));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
-    d->db = openConnection(path, SQLITE_OPEN_READWRITE);
+    d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     d->path = fi.absoluteFilePath();
     d->mode = mode;
     sqlite3_update_hook(d->db, updateHook, d.get());
@@ -440,7 +443,7 @@ void Database::Open(const QString& path, OpenMode mode) {
         if (rc != SQLITE_ROW) failSqlite(d->db, rc);
         const bool hasCatalog = sqlite3_column_int(st, 0) >= 3;
         sqlite3_reset(st);
-        if (!hasCatalog) d->ensureCatalogTables();
+        if (!hasCatalog) d->ensureCatalogTables(mode == dbReadOnly);
         d->loadCatalog();
     } catch (const DbError& e) {
         if (e.number() == 3051 || e.number() == 3045 || e.number() == 3343 || e.number() == 3049) throw;

@@ -48,7 +48,8 @@ enum RecordsetType {
     dbOpenSnapshot = 4,
 };
 
-enum OpenMode { dbShared = 0, dbExclusive = 1 };
+// dbReadOnly: shared, and nothing is ever written to the file (not even the layer's own catalog).
+enum OpenMode { dbShared = 0, dbExclusive = 1, dbReadOnly = 2 };
 
 enum EditMode { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
 

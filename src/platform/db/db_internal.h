@@ -155,7 +155,7 @@ struct DatabaseImpl {
     void finalizeAll();
     void resetAll();
     void loadCatalog();
-    void ensureCatalogTables();
+    void ensureCatalogTables(bool temporary = false);
     void schemaChanged();  // after DDL: reload the catalog, forget translations
     void touch() { ++epoch; }
     quint64 version(const QString& upperTable) const { return epoch + versions.value(upperTable); }

@@ -6,10 +6,22 @@ namespace xl {
 
 class Workbook;
 
+// What a reader accepts of a file it did not write: parts larger than maxPartBytes once unpacked and
+// cells below row maxRow are refused with 1004 before they are read.
+struct ReadLimits {
+    qint64 maxPartBytes = qint64(512) * 1024 * 1024;
+    int maxRow = 1048576;
+};
+
 // Fills an empty workbook from an .xlsx file: its sheets with values, styles, merges, column
 // widths, row heights, hidden rows and columns and page settings. Raises vb::RuntimeError(1004)
-// when the file is missing, not a workbook, or damaged.
-void ReadXlsx(Workbook& wb, const QString& path);
+// when the file is missing, not a workbook, damaged, beyond the limits, or when a part it names lies
+// outside the package.
+void ReadXlsx(Workbook& wb, const QString& path, const ReadLimits& limits = {});
+
+// A relationship's target in a zip package as a part name: relative to baseFolder ("xl/", "" for the root), or
+// from the root when it starts with "/". "" when the target climbs out of the package.
+QString PackagePartName(const QString& baseFolder, const QString& target);
 
 // Writes the workbook to an .xlsx file. Raises vb::RuntimeError(1004) when it cannot.
 void WriteXlsx(const Workbook& wb, const QString& path);

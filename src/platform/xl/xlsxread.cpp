@@ -178,9 +178,30 @@ bool cellRef(const QString& ref, int& row, int& col) {
     return true;
 }
 
+// Text as stored: characters XML cannot carry (a carriage return among them) are written "_xHHHH_", and an
+// underscore that would start such a form as "_x005F_".
+QString unescapeText(const QString& s) {
+    if (!s.contains(QLatin1String("_x"))) return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == u'_' && i + 6 < s.size() && s.at(i + 1) == u'x' && s.at(i + 6) == u'_') {
+            bool ok = false;
+            const ushort code = s.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += s.at(i);
+    }
+    return out;
+}
+
 class Reader {
 public:
-    Reader(Workbook& wb, const QString& path) : wb_(wb), path_(path) {}
+    Reader(Workbook& wb, const QString& path, const ReadLimits& limits) : wb_(wb), path_(path), limits_(limits) {}
     ~Reader() {
         if (zip_) zip_close(zip_);
     }
@@ -213,7 +234,8 @@ private:
             if (required) fail(QStringLiteral("нет части %1").arg(name));
             return {};
         }
-        if (st.size > 512u * 1024 * 1024) fail(QStringLiteral("часть %1 слишком велика").arg(name));
+        if (st.size > quint64(limits_.maxPartBytes))
+            fail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(limits_.maxPartBytes / (1024 * 1024)));
         zip_file_t* f = zip_fopen(zip_, n.constData(), ZIP_FL_NOCASE);
         if (!f) fail(QStringLiteral("часть %1 не читается").arg(name));
         QByteArray data(qsizetype(st.size), Qt::Uninitialized);
@@ -240,11 +262,8 @@ private:
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == QLatin1String("Relationship")) {
-                QString target = attr(x, QLatin1String("Target"));
-                if (target.startsWith(u'/'))
-                    target = target.mid(1);
-                else
-                    target = QStringLiteral("xl/") + target;
+                if (attr(x, QLatin1String("TargetMode")) == QLatin1String("External")) continue;
+                const QString target = insidePackage(attr(x, QLatin1String("Target")));
                 const QString id = attr(x, QLatin1String("Id"));
                 out.insert(id, target);
                 kinds_.insert(id, attr(x, QLatin1String("Type")).section(u'/', -1));
@@ -252,6 +271,13 @@ private:
         }
         checkXml(x, name);
         return out;
+    }
+
+    // A target that climbs out of the package is refused rather than looked up.
+    QString insidePackage(const QString& target) {
+        const QString name = PackagePartName(QStringLiteral("xl/"), target);
+        if (name.isEmpty()) fail(QStringLiteral("ссылка \"%1\" ведёт за пределы книги").arg(target));
+        return name;
     }
 
     void readTheme(const QString& name) {
@@ -320,7 +346,7 @@ private:
                 }
             } else if (x.isEndElement()) {
                 if (x.name() == QLatin1String("si")) {
-                    strings_.push_back(cur);
+                    strings_.push_back(unescapeText(cur));
                     inSi = false;
                 } else if (x.name() == QLatin1String("rPh")) {
                     --phonetic;
@@ -362,6 +388,7 @@ private:
         std::vector<Style> xfs;
 
         const QByteArray data = part(name, false);
+        if (data.isEmpty()) return;  // no styles: every cell has the default one
         Xml x(data);
         QString section;
         while (!x.atEnd()) {
@@ -585,6 +612,7 @@ private:
             } else if (n == QLatin1String("row")) {
                 row = hasAttr(x, QLatin1String("r")) ? attr(x, QLatin1String("r")).toInt() : nextRow + 1;
                 if (row < 1 || row > kMaxRows) fail(QStringLiteral("неверный номер строки"));
+                if (row > limits_.maxRow) fail(QStringLiteral("в листе больше %1 строк").arg(limits_.maxRow));
                 nextRow = row;
                 col = 0;
                 const bool hidden = boolAttr(x, QLatin1String("hidden"));
@@ -604,6 +632,7 @@ private:
                 if (hasAttr(x, QLatin1String("r")) && !cellRef(attr(x, QLatin1String("r")), r, c))
                     fail(QStringLiteral("неверный адрес ячейки"));
                 if (r < 1) r = row = std::max(row, 1);
+                if (r > limits_.maxRow) fail(QStringLiteral("в листе больше %1 строк").arg(limits_.maxRow));
                 col = c;
                 readCell(x, ws, r, c);
             } else if (n == QLatin1String("mergeCell")) {
@@ -671,7 +700,7 @@ private:
         }
         CellValue value;
         if (t == QLatin1String("inlineStr")) {
-            if (!inl.isEmpty()) value = inl;
+            if (!inl.isEmpty()) value = unescapeText(inl);
         } else if (hasV) {
             if (t == QLatin1String("s")) {
                 bool ok = false;
@@ -679,7 +708,7 @@ private:
                 if (!ok || i < 0 || i >= int(strings_.size())) fail(QStringLiteral("неверная ссылка на строку"));
                 if (!strings_[i].isEmpty()) value = strings_[i];
             } else if (t == QLatin1String("str") || t == QLatin1String("e")) {
-                if (!v.isEmpty()) value = v;
+                if (!v.isEmpty()) value = unescapeText(v);
             } else if (t == QLatin1String("b")) {
                 value = v.trimmed() == QLatin1String("1") || v.trimmed() == QLatin1String("true");
             } else if (t == QLatin1String("d")) {
@@ -700,6 +729,7 @@ private:
 
     Workbook& wb_;
     QString path_;
+    ReadLimits limits_;
     zip_t* zip_ = nullptr;
     QHash<QString, QString> kinds_;
     std::vector<QString> strings_;
@@ -709,6 +739,23 @@ private:
 
 }  // namespace
 
-void ReadXlsx(Workbook& wb, const QString& path) { Reader(wb, path).run(); }
+QString PackagePartName(const QString& baseFolder, const QString& target) {
+    QString t = target;
+    t.replace(u'\\', u'/');
+    t = t.startsWith(u'/') ? t.mid(1) : baseFolder + t;
+    QStringList parts;
+    for (const QString& piece : t.split(u'/')) {
+        if (piece.isEmpty() || piece == u".") continue;
+        if (piece == u"..") {
+            if (parts.isEmpty()) return {};
+            parts.removeLast();
+            continue;
+        }
+        parts << piece;
+    }
+    return parts.join(u'/');
+}
+
+void ReadXlsx(Workbook& wb, const QString& path, const ReadLimits& limits) { Reader(wb, path, limits).run(); }
 
 }  // namespace xl

@@ -17,6 +17,15 @@ namespace xl {
 
 namespace {
 
+// Control characters are written "_xHHHH_" by the writer library; a text that itself holds such a form keeps it
+// by escaping its underscore, so that reading it back gives the text and not the character.
+QString escapeUnderscores(const QString& s) {
+    static const QRegularExpression form(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    if (!s.contains(QLatin1String("_x"))) return s;
+    QString out = s;
+    return out.replace(form, QStringLiteral("_x005F_\\1"));
+}
+
 lxw_color_t lxwColor(int32_t bgr) {
     const uint32_t rgb = uint32_t(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
     return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;  // 0 means "unset" to the library
@@ -204,7 +213,7 @@ private:
                 if (const double* d = std::get_if<double>(&cell.value)) {
                     err = worksheet_write_number(sh, rr, cc, *d, f);
                 } else if (const QString* s = std::get_if<QString>(&cell.value)) {
-                    text = s->toUtf8();
+                    text = escapeUnderscores(*s).toUtf8();
                     err = worksheet_write_string(sh, rr, cc, text.constData(), f);
                 } else if (const bool* b = std::get_if<bool>(&cell.value)) {
                     err = worksheet_write_boolean(sh, rr, cc, *b, f);
@@ -215,7 +224,7 @@ private:
                     fail(QString::fromUtf8(lxw_strerror(err)));
                 if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
                     // The format holds at most 32767 characters in a cell.
-                    const QByteArray cut = std::get<QString>(cell.value).left(32767).toUtf8();
+                    const QByteArray cut = escapeUnderscores(std::get<QString>(cell.value).left(32767)).toUtf8();
                     worksheet_write_string(sh, rr, cc, cut.constData(), f);
                 }
             });

@@ -1,0 +1,526 @@
+// The workbook, document and database readers of the import: where they find the captions, what text each
+// kind of cell gives, the school-management tables and another database of the program, and files that are
+// damaged or built to harm.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "data/status.h"
+#include "exchange/frmImport.h"
+#include "exchange/import_databases.h"
+#include "exchange/import_sources.h"
+#include "import_fixture.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
+#include "source_files.h"
+
+using namespace imp;
+using namespace srcfiles;
+
+namespace {
+
+const QString kClosing = QStringLiteral("Произошла непредвиденная ошибка: ");
+const QString kGoingOn = QStringLiteral("Непредвиденная ошибка, продолжение импорта невозможно. Ошибка: ");
+
+// Answers the next message boxes with OK, so that the test can read what they said.
+void answerOk(ui::Script& script, int boxes = 4) {
+    for (int i = 0; i < boxes; ++i) script.add(ui::button(ui::vbOK));
+}
+
+QStringList column(const ImportList& rows, int i) {
+    QStringList out;
+    for (const ImportRow& r : rows) out << r.cells.value(i);
+    return out;
+}
+
+}  // namespace
+
+class ImportSources : public ImportDb {
+protected:
+    QString zip(const QString& name, const Parts& parts) {
+        const QString p = dir_.file(name);
+        EXPECT_TRUE(writeZip(p, parts));
+        return p;
+    }
+    // A teachers' workbook: a title in rows 1 and 2, the captions in row 3 (one in small letters), data from 4.
+    QString teachersXlsx() {
+        xl::Application app;
+        xl::Workbook* wb = app.Workbooks().Add();
+        xl::Worksheet* ws = wb->ActiveSheet();
+        ws->Cells(1, 1).setValue(QStringLiteral("Список преподавателей"));
+        ws->Cells(2, 1).setValue(QStringLiteral("на 2026 год"));
+        ws->Cells(3, 1).setValue(QStringLiteral("Таб. №"));
+        ws->Cells(3, 2).setValue(QStringLiteral("  фамилия и.о. "));
+        ws->Cells(3, 3).setValue(QStringLiteral("Кафедра"));
+        ws->Cells(3, 4).setValue(QStringLiteral("Примечание"));
+        ws->Cells(4, 1).setValue(12);
+        ws->Cells(4, 2).setValue(QStringLiteral("Иванов И.И."));
+        ws->Cells(4, 3).setValue(QStringLiteral("Информатика"));
+        ws->Cells(4, 4).setValue(2.5);
+        ws->Cells(5, 1).setValue(13);
+        ws->Cells(5, 2).setValue(QStringLiteral("Петров П.П."));
+        ws->Cells(5, 4).setValue(QDate(2026, 9, 1));
+        const QString p = dir_.file("teachers.xlsx");
+        wb->SaveAs(p);
+        return p;
+    }
+    LoadStatus load(const QString& path, int type, const ImportSet& s, ImportList& rows) {
+        return LoadImportFile(path, type, s, rows);
+    }
+};
+
+TEST_F(ImportSources, SpreadsheetsFindCaptionsBelowATitleWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        QString path;
+        QStringList note;
+    };
+    const Case cases[] = {
+        {"xlsx", teachersXlsx(), {QStringLiteral("2,5"), QStringLiteral("01.09.2026")}},
+        {"xls",
+         testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"),
+         {QStringLiteral("2,5"), QStringLiteral("01.09.2026")}},
+    };
+    const ImportSet s = set(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script script;
+        ImportList rows;
+        ASSERT_EQ(load(c.path, TypeSpreadsheet, s, rows), LoadStatus::Ok);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(column(rows, 0), (QStringList{QStringLiteral("12"), QStringLiteral("13")}));
+        EXPECT_EQ(column(rows, 1), (QStringList{QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П.")}));
+        EXPECT_EQ(column(rows, 2), (QStringList{QStringLiteral("Информатика"), QString()}));
+        EXPECT_EQ(column(rows, 6), c.note);
+        EXPECT_TRUE(script.messages().isEmpty());
+    }
+}
+
+TEST_F(ImportSources, CaptionCaseCountsInTextCsvAndDocuments) {
+    const ImportSet s = set(3);
+    ImportList rows;
+    EXPECT_EQ(load(write("t.csv", "фамилия и.о.,Кафедра\nИванов И.И.,Информатика\n"), TypeCsv, s, rows),
+              LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[1], QString());
+    EXPECT_EQ(rows[0].cells[2], QStringLiteral("Информатика"));
+    EXPECT_EQ(load(write("t.txt", "фамилия и.о.\nИванов И.И.\n"), TypeText, s, rows), LoadStatus::Ok);
+    EXPECT_TRUE(rows.isEmpty());
+    const QString docx =
+        zip("t.docx",
+            docxParts(wordTable(2, wordRow({{QStringLiteral("фамилия и.о.")}, {QStringLiteral("Кафедра")}}) +
+                                       wordRow({{QStringLiteral("Иванов И.И.")}, {QStringLiteral("Информатика")}}))));
+    EXPECT_EQ(load(docx, TypeDocument, s, rows), LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[1], QString());
+    EXPECT_EQ(rows[0].cells[2], QStringLiteral("Информатика"));
+}
+
+TEST_F(ImportSources, SpreadsheetLessonTimesTakeTheFilterGroup) {
+    const int g = group(QStringLiteral("ПИ-21"));
+    const QString p =
+        zip("times.xlsx",
+            xlsxParts({"<row r=\"1\">" + textCell("A1", QStringLiteral("Группа")) +
+                       textCell("B1", QStringLiteral("Номер пары")) + textCell("C1", QStringLiteral("Время")) +
+                       "</row><row r=\"2\">" + textCell("A2", QStringLiteral("Другая")) + "<c r=\"B2\"><v>1</v></c>" +
+                       textCell("C2", QStringLiteral("8.30-10.00")) + "</row>"}));
+    const ImportSet s = set(10);
+    const int groupColumn = s.indexOfField(QStringLiteral("IDG"));
+    ImportList rows;
+    ASSERT_EQ(ReadSpreadsheetImport(p, s, rows, g), LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[groupColumn], QStringLiteral("ПИ-21"));
+    EXPECT_EQ(rows[0].cells[s.indexOfField(QStringLiteral("IDUR"))], QStringLiteral("1"));
+    ASSERT_EQ(ReadSpreadsheetImport(p, s, rows, 0), LoadStatus::Ok);
+    EXPECT_EQ(rows[0].cells[groupColumn], QString());
+    // Without captions every used row is a row of empty values, but for the group.
+    const QString bare =
+        zip("bare.xlsx", xlsxParts({"<row r=\"1\">" + textCell("A1", QStringLiteral("x")) + "</row><row r=\"2\">" +
+                                    textCell("B2", QStringLiteral("y")) + "</row>"}));
+    ASSERT_EQ(ReadSpreadsheetImport(bare, s, rows, g), LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("ПИ-21"), QString(), QString()}));
+}
+
+TEST_F(ImportSources, SpreadsheetCellsGiveStoredValuesOfTheActiveSheet) {
+    const QByteArray header = "<row r=\"1\">" + textCell("A1", QStringLiteral("Наименование")) +
+                              textCell("B1", QStringLiteral("Полное наименование")) + "</row>";
+    const QByteArray active =
+        header + "<row r=\"2\"><c r=\"A2\"><f>1+1</f><v>7</v></c>" +
+        textCell("B2", QStringLiteral("=HYPERLINK(\"http://example.org\",\"x\")")) +
+        "</row><row r=\"3\"><c r=\"A3\" t=\"str\"><f>B3</f><v>Физика</v></c><c r=\"B3\" t=\"b\"><v>1</v></c></row>";
+    const QString p = zip(
+        "cells.xlsx",
+        xlsxParts({header + "<row r=\"2\">" + textCell("A2", QStringLiteral("не тот лист")) + "</row>", active}, 1));
+    ImportList rows;
+    ASSERT_EQ(load(p, TypeSpreadsheet, set(6), rows), LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 2);
+    const ImportSet s = set(6);
+    const int naim = s.indexOfField(QStringLiteral("NAIM")), memo = s.indexOfField(QStringLiteral("MEMO"));
+    EXPECT_EQ(column(rows, naim), (QStringList{QStringLiteral("7"), QStringLiteral("Физика")}));
+    EXPECT_EQ(column(rows, memo),
+              (QStringList{QStringLiteral("=HYPERLINK(\"http://example.org\",\"x\")"), QStringLiteral("True")}));
+}
+
+TEST_F(ImportSources, DocumentTablesKeepEveryRowOfMergedCells) {
+    const ImportSet s = set(14);  // Наименование, Примечание
+    const QByteArray rows =
+        wordRow({{QStringLiteral("Наименование")}, {QStringLiteral("Примечание")}}) +
+        wordRow({{QStringLiteral(" Бюджет ")}, {QStringLiteral("строка 1"), QStringLiteral("строка 2")}}) +
+        wordRow({{QStringLiteral("@2:Сводная строка")}}) +
+        wordRow({{QStringLiteral("Внебюджет")}, {QStringLiteral("последняя")}});
+    const QString p =
+        zip("t.docx", docxParts("<w:p><w:r><w:t>Заголовок</w:t></w:r></w:p>" + wordTable(2, rows) +
+                                wordTable(2, wordRow({{QStringLiteral("Наименование")}, {QStringLiteral("x")}}))));
+    ImportList list;
+    ui::Script script;
+    ASSERT_EQ(load(p, TypeDocument, s, list), LoadStatus::Ok);
+    EXPECT_EQ(column(list, 0),
+              (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Сводная строка"), QStringLiteral("Внебюджет")}));
+    EXPECT_EQ(column(list, 1),
+              (QStringList{QStringLiteral("строка 1\rстрока 2"), QString(), QStringLiteral("последняя")}));
+    EXPECT_TRUE(script.messages().isEmpty());
+}
+
+TEST_F(ImportSources, DocumentWithoutTableShowsTheListEmptyWithoutResultLine) {
+    const QString p = zip("none.docx", docxParts("<w:p><w:r><w:t>Текст</w:t></w:r></w:p>"));
+    TipSpr = 14;
+    QString label;
+    int items = -1;
+    ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          label = f->Label1[0]->text();
+                          items = f->Спр->topLevelItemCount();
+                          return int(QDialog::Rejected);
+                      })};
+    RunImport();
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Таблица в документе Microsoft Word не была найдена. "
+                                                            "Преобразуйте текст в таблицу и повторите операцию.")});
+    EXPECT_EQ(items, 0);
+    EXPECT_EQ(label, QString());
+    EXPECT_EQ(StatusText(), QStringLiteral("Идет предварительная загрузка данных."));
+    EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(ImportSources, BinaryDocumentsGoThroughLibreOffice) {
+    const ImportSet s = set(14);
+    const QString docx = zip("made.docx", docxParts(wordTable(1, wordRow({{QStringLiteral("Наименование")}}) +
+                                                                     wordRow({{QStringLiteral("Бюджет")}}))));
+    const QString doc = write("old.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    const QByteArray path = qgetenv("PATH");
+    const QString bin = dir_.file("bin");
+    QDir().mkpath(bin);
+    struct Case {
+        const char* name;
+        QByteArray script;  // the stand-in converter; empty: none on PATH
+        int rows;
+        QStringList messages;
+    };
+    const QStringList refusal{QStringLiteral(
+        "Документы в формате .doc не читаются. Сохраните документ в формате .docx и повторите операцию.")};
+    const Case cases[] = {
+        {"converted",
+         "#!/bin/sh\nfor a; do out=$prev_dir; prev_dir=$a; done\n/bin/cp '" + docx.toUtf8() + "' \"$out/old.docx\"\n",
+         1,
+         {}},
+        {"fails", "#!/bin/sh\nexit 1\n", 0, refusal},
+        {"missing", "", 0, refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin + QStringLiteral("/soffice"));
+        if (!c.script.isEmpty()) {
+            testutil::writeFile(bin + QStringLiteral("/soffice"), c.script);
+            QFile::setPermissions(bin + QStringLiteral("/soffice"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.toUtf8());
+        ui::Script script;
+        answerOk(script);
+        ImportList rows;
+        const LoadStatus st = load(doc, TypeDocument, s, rows);
+        qputenv("PATH", path);
+        EXPECT_EQ(st, c.rows ? LoadStatus::Ok : LoadStatus::WentOn);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(script.messages(), c.messages);
+    }
+}
+
+// ---- School-management tables ----
+
+class DirectorImport : public ImportSources {
+protected:
+    QString folder() {
+        const QString f = dir_.file("director");
+        QDir().mkpath(f);
+        return f;
+    }
+    void table(const QString& file, const QList<DbfField>& fields, const QList<QStringList>& rows,
+               quint8 language = 0x65, const QList<int>& deleted = {}) {
+        testutil::writeFile(folder() + u'/' + file, dbf(fields, rows, language, deleted));
+    }
+    // Classes 5А, 5Б, 6Г of 2010, 4В of 2009 and a deleted 7Д; a teacher; two subjects; subject 1 taught to 5А whole,
+    // subject 2 to 5А in subgroups 1 and 2.
+    QString school() {
+        table(
+            "CLASSES.DBF",
+            {{"i_clcode", 'N', 5}, {"n_clnum", 'N', 3}, {"c_clchar", 'C', 2}, {"i_idcode", 'N', 5}, {"i_year", 'N', 4}},
+            {{"1", "5", "А", "1", "2010"},
+             {"2", "5", "Б", "0", "2010"},
+             {"3", "4", "В", "1", "2009"},
+             {"4", "6", "Г", "1", "2010"},
+             {"5", "7", "Д", "1", "2010"}},
+            0x65, {4});
+        table("classsub.dbf",
+              {{"i_clcode", 'N', 5},
+               {"i_scode", 'N', 5},
+               {"i_idcode", 'N', 5},
+               {"i_hour", 'N', 5},
+               {"n_group", 'N', 2},
+               {"i_wcalc", 'N', 4},
+               {"l_bassch", 'L', 1}},
+              {{"1", "1", "1", "68", "1", "2010", "T"},
+               {"1", "2", "1", "34", "1", "2010", "F"},
+               {"1", "2", "1", "34", "2", "2010", "F"},
+               {"1", "1", "1", "99", "1", "2009", "T"}});
+        table("Person.dbf",
+              {{"i_idcode", 'N', 5},
+               {"c_sname", 'C', 20},
+               {"c_name", 'C', 20},
+               {"c_pname", 'C', 20},
+               {"i_tablen", 'C', 6},
+               {"c_phone", 'C', 12}},
+              {{"1", "Иванова", "Анна", "Петровна", "17", "22-33"}}, 0xC9);
+        table("subject.dbf", {{"i_scode", 'N', 5}, {"c_name", 'C', 30}},
+              {{"1", "Математика"}, {"2", "Английский язык"}});
+        table("param.dbf", {{"c_param", 'C', 30}, {"i_ptid", 'N', 6}},
+              {{"Каб 12", "100905"}, {"Спортзал", "100905"}, {"другое", "1"}});
+        return folder() + QStringLiteral("/school.dbc");
+    }
+    ImportList run(int kind, LoadStatus expected, QStringList* messages = nullptr, const QString& path = QString()) {
+        ui::Script script;
+        answerOk(script);
+        ImportList rows;
+        EXPECT_EQ(ReadDirectorImport(path.isEmpty() ? school() : path, set(kind), rows), expected);
+        if (messages) *messages = script.messages();
+        return rows;
+    }
+};
+
+TEST_F(DirectorImport, ReadsTheLatestYearOnly) {
+    QStringList messages;
+    const ImportList groups = run(2, LoadStatus::Ok, &messages);
+    const ImportSet g = set(2);
+    EXPECT_EQ(column(groups, g.indexOfField(QStringLiteral("NAIM"))),
+              (QStringList{QStringLiteral("5 А"), QStringLiteral("5 Б"), QStringLiteral("6 Г")}));
+    EXPECT_EQ(column(groups, g.indexOfField(QStringLiteral("IDP"))),
+              (QStringList{QStringLiteral("Иванова А.П."), QString(), QStringLiteral("Иванова А.П.")}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Импортируются данные только за последний год.")});
+    // Specialties: one row per class number of that year; the condition stands before the grouping.
+    const ImportList kinds = run(1, LoadStatus::Ok);
+    EXPECT_EQ(column(kinds, 1), (QStringList{QStringLiteral("5 класс"), QStringLiteral("6 класс")}));
+    EXPECT_TRUE(DirectorQuery(1, true).contains(QStringLiteral("From classes WHERE ((i_year)=?) GROUP BY")));
+    EXPECT_TRUE(DirectorQuery(1, true).endsWith(u';'));
+    EXPECT_FALSE(DirectorQuery(1, false).contains(QStringLiteral("WHERE")));
+    EXPECT_FALSE(DirectorQuery(1, false).endsWith(u';'));
+}
+
+TEST_F(DirectorImport, OtherKinds) {
+    const ImportList teachers = run(3, LoadStatus::Ok);
+    ASSERT_EQ(teachers.size(), 1);
+    const ImportSet t = set(3);
+    EXPECT_EQ(teachers[0].cells[t.indexOfField(QStringLiteral("FAMIO"))], QStringLiteral("Иванова А.П."));
+    EXPECT_EQ(teachers[0].cells[t.indexOfField(QStringLiteral("MEMO"))], QStringLiteral("Таб.№17 Тел.22-33"));
+    const ImportList rooms = run(4, LoadStatus::Ok);
+    // "Каб" and the blanks after it go; the blank the query appends stays (the import pass trims names).
+    EXPECT_EQ(column(rooms, 0), (QStringList{QStringLiteral("12 "), QStringLiteral("Спортзал")}));
+    const ImportList subjects = run(6, LoadStatus::Ok);
+    EXPECT_EQ(column(subjects, set(6).indexOfField(QStringLiteral("NAIM"))),
+              (QStringList{QStringLiteral("Английский язык"), QStringLiteral("Математика")}));
+    QStringList messages;
+    EXPECT_TRUE(run(12, LoadStatus::Closed, &messages).isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("В программе \"Директор\" не содержится информация для этого "
+                                                   "справочника. Импорт невозможен.")});
+}
+
+TEST_F(DirectorImport, WorkloadAddsTheCommonRoomTypeOnceAndMarksUndividedClasses) {
+    DB->Execute(QStringLiteral("DELETE FROM SPAUD;"));
+    setRasp(QStringLiteral("DATNT"), QDate(2026, 9, 1));
+    setRasp(QStringLiteral("DATKT"), QDate(2027, 6, 30));
+    const int lessonType = add(QStringLiteral("SPTIPZ"), QStringLiteral("IDZ"), {{"NAIM", QStringLiteral("Лекция")}});
+    Q_UNUSED(lessonType);
+    const QString dates = QStringLiteral(
+        "При импорте нагрузок во всех строках в качестве даты начала и окончания будут проставлены даты начала и "
+        "окончания действия расписания, указанные в Сервис - Параметры - Общие.");
+    const QString added = QStringLiteral(
+        "Справочник типов аудиторий не был заполнен, поэтому в этот справочник добавлен тип аудитории \"Общего "
+        "пользования\". Во всех нагрузках будет проставлен такой тип аудиторий.");
+    const QString year = QStringLiteral("Импортируются данные только за последний год.");
+    QStringList messages;
+    const ImportList rows = run(0, LoadStatus::Ok, &messages);
+    EXPECT_EQ(messages, (QStringList{dates, added, year}));
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPAUD WHERE NAIM=\"Общего пользования\" AND SOKR=\"ОП\";")), 1);
+    const ImportSet s = set(0);
+    const auto col = [&](const char* field) { return column(rows, s.indexOfField(QString::fromLatin1(field))); };
+    EXPECT_EQ(col("CHSEM"), (QStringList{QStringLiteral("68"), QStringLiteral("34"), QStringLiteral("34")}));
+    EXPECT_EQ(col("IDGG"), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(col("IDG"), QStringList(3, QStringLiteral("5 А")));
+    EXPECT_EQ(col("IDP"), QStringList(3, QStringLiteral("Иванова А.П.")));
+    EXPECT_EQ(col("MEMO"),
+              (QStringList{QStringLiteral("Базовый"), QStringLiteral("Школьный"), QStringLiteral("Школьный")}));
+    EXPECT_EQ(col("DATNN"), QStringList(3, QStringLiteral("01.09.2026")));
+    EXPECT_EQ(col("DATKK"), QStringList(3, QStringLiteral("30.06.2027")));
+    EXPECT_EQ(col("IDT"), QStringList(3, QStringLiteral("Общего пользования")));
+    EXPECT_EQ(col("IDZ"), QStringList(3, QStringLiteral("Лекция")));
+    EXPECT_EQ(col("IDA"), QStringList(3, QString()));
+    // The next import finds the type and adds nothing.
+    run(0, LoadStatus::Ok, &messages);
+    EXPECT_EQ(messages, (QStringList{dates, year}));
+    EXPECT_EQ(count(QStringLiteral("SPAUD")), 1);
+}
+
+TEST_F(DirectorImport, MissingOrDamagedTablesCloseTheDialog) {
+    QStringList messages;
+    const QString empty = dir_.file("empty");
+    QDir().mkpath(empty);
+    EXPECT_TRUE(run(6, LoadStatus::Closed, &messages, empty + QStringLiteral("/x.dbc")).isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(kClosing + QStringLiteral("3078 "))) << messages[0].toStdString();
+    school();
+    QFile f(folder() + QStringLiteral("/subject.dbf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() - 20);
+    f.close();
+    EXPECT_TRUE(run(6, LoadStatus::Closed, &messages, folder() + QStringLiteral("/x.dbc")).isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(kClosing)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("subject.dbf"))) << messages[0].toStdString();
+}
+
+// ---- Another database of the program ----
+
+TEST_F(ImportSources, AnotherDatabaseGivesNamesForKeys) {
+    const QString other = dir_.file("other.db");
+    ASSERT_TRUE(testutil::copyFullSchema(other));
+    {
+        auto db = dao::OpenDatabase(other);
+        db->Execute(QStringLiteral("INSERT INTO SPKAF (IDK, NAIM) VALUES (5, \"Кафедра математики\");"));
+        db->Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO, IDK, IDA) VALUES (\"Иванов И.И.\", 5, 0);"));
+        db->Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO, IDK, IDA) VALUES (\"Петров П.П.\", 9, 0);"));
+        db->Execute(QStringLiteral("DROP TABLE SPTIPG;"));
+        db->Close();
+    }
+    const QByteArray before = [&] {
+        QFile f(other);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const ImportSet s = set(3);
+    ImportList rows;
+    ui::Script script;
+    answerOk(script);
+    ASSERT_EQ(load(other, TypeDatabase, s, rows), LoadStatus::Ok);
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("FAMIO"))),
+              (QStringList{QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П.")}));
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("IDK"))),
+              (QStringList{QStringLiteral("Кафедра математики"), QString()}));
+    // A table the file lacks: its message, then the list with the result line.
+    EXPECT_EQ(load(other, TypeDatabase, set(14), rows), LoadStatus::WentOn);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Необходимая таблица в базе данных Access не найдена.")});
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);  // read, never written
+}
+
+TEST_F(ImportSources, AnotherDatabaseThatIsNoDatabaseGoesOn) {
+    TipSpr = 3;
+    const QString p = write("junk.db", QByteArray(4096, 'x'));
+    QString label;
+    ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog* d) {
+                          label = static_cast<frmImport*>(d)->Label1[0]->text();
+                          return int(QDialog::Rejected);
+                      })};
+    RunImport();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages()[0].startsWith(kGoingOn + QStringLiteral("3343 ")))
+        << script.messages()[0].toStdString();
+    EXPECT_EQ(label, QStringLiteral("Строк: 0. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
+}
+
+// ---- Damaged and hostile files ----
+
+TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
+    const QByteArray header = "<row r=\"1\">" + textCell("A1", QStringLiteral("Наименование")) + "</row>";
+    QByteArray truncatedXlsx;
+    {
+        QFile f(teachersXlsx());
+        f.open(QIODevice::ReadOnly);
+        truncatedXlsx = f.readAll();
+        truncatedXlsx.chop(truncatedXlsx.size() / 2);
+    }
+    QByteArray truncatedXls;
+    {
+        QFile f(testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        truncatedXls = f.readAll().left(700);
+    }
+    const QString goodDocx = zip("good.docx", docxParts(wordTable(1, wordRow({{QStringLiteral("Наименование")}}))));
+    QByteArray truncatedDocx;
+    {
+        QFile f(goodDocx);
+        f.open(QIODevice::ReadOnly);
+        truncatedDocx = f.readAll();
+        truncatedDocx.chop(30);
+    }
+    // 65 MB of one repeated byte packs into a few dozen kilobytes.
+    Parts bomb = xlsxParts({header});
+    bomb[0].second = "<worksheet><sheetData>" + QByteArray(65 * 1024 * 1024, ' ') + "</sheetData></worksheet>";
+    QByteArray manyRows = header;
+    manyRows.reserve(30 * 1000000);
+    for (int r = 2; r <= 1000000; ++r) manyRows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>1</v></c></row>";
+
+    struct Case {
+        const char* name;
+        QString path;
+        int type;
+        LoadStatus status;
+        QString prefix;
+        QString reason;
+    };
+    const QString tooMany = QStringLiteral("больше 200100 строк");
+    const Case cases[] = {
+        {"truncated xlsx", write("cut.xlsx", truncatedXlsx), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
+         QStringLiteral("это не книга .xlsx")},
+        {"truncated xls", write("cut.xls", truncatedXls), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
+         QStringLiteral("это не книга .xls или она повреждена")},
+        {"truncated docx", write("cut.docx", truncatedDocx), TypeDocument, LoadStatus::WentOn, kGoingOn + "5792 ",
+         QStringLiteral("не является документом .docx или повреждён")},
+        {"sheet outside the package", zip("climb.xlsx", xlsxParts({header}, 0, "../../../x.xml")), TypeSpreadsheet,
+         LoadStatus::Closed, kClosing + "1004 ", QStringLiteral("ведёт за пределы книги")},
+        {"document part outside the package",
+         zip("climb.docx", {qMakePair(QStringLiteral("_rels/.rels"),
+                                      QByteArray("<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" "
+                                                 "Target=\"../../etc/passwd\"/></Relationships>"))}),
+         TypeDocument, LoadStatus::WentOn, kGoingOn + "5792 ", QStringLiteral("ведёт за пределы документа")},
+        {"zip bomb", zip("bomb.xlsx", bomb), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
+         QStringLiteral("больше 64 МБ")},
+        {"a million rows", zip("rows.xlsx", xlsxParts({manyRows})), TypeSpreadsheet, LoadStatus::Closed,
+         kClosing + "1004 ", tooMany},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = count(QStringLiteral("SPKAF")) + count(QStringLiteral("SPTIPG"));
+        ui::Script script;
+        answerOk(script);
+        ImportList rows;
+        EXPECT_EQ(load(c.path, c.type, set(14), rows), c.status);
+        EXPECT_TRUE(rows.isEmpty());
+        ASSERT_EQ(script.messages().size(), 1);
+        const QString m = script.messages()[0];
+        EXPECT_TRUE(m.startsWith(c.prefix)) << m.toStdString();
+        EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SPKAF")) + count(QStringLiteral("SPTIPG")), before);
+    }
+}
