@@ -71,6 +71,7 @@ GridHit BoardGrid::hitTest(const QPoint& p) const {
     GridHit hit;
     const BoardLayout& l = m_.layout;
     if (p.x() < Px(300)) {
+        if (p.y() < Px(kHeadHeight)) return {GridHit::Corner, 0};
         const int band = stripBand();
         const double y = p.y() * double(kTwipsPerPixel) - band * l.BandH - 360;
         const int row = y >= 0 ? static_cast<int>(y / l.rowStep) : -1;
@@ -120,11 +121,15 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     const QPalette& pal = palette();
     p.fillRect(event->rect(), pal.color(QPalette::Window));
     const BoardLayout& l = m_.layout;
-    const bool focused = hasFocus();
-    const QColor selColor = PaintColor(focused ? kSelFocused : kSelUnfocused, pal);
     QFont cellFont = font();
     cellFont.setPointSizeF(std::max(6.0, cellFont.pointSizeF() * 0.85));
 
+    // The corner label, which selects every cell.
+    const QRect corner(Px(30), 0, Px(255), Px(kHeadHeight));
+    if (corner.intersects(event->rect())) {
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(corner.adjusted(0, 0, -1, -1));
+    }
     // Lesson numbers beside the cursor's band.
     {
         const double top0 = stripBand() * l.BandH + 360;
@@ -151,7 +156,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         p.drawText(headLabel, Qt::AlignCenter, col.headCaption);
         p.setFont(font());
         const QRect box(f.left() + Px(405), f.top(), std::max(1, Px(l.ColW - 410)), Px(315));
-        p.fillRect(box, pal.color(QPalette::Base));
+        p.fillRect(box, c == dropHead_ ? PaintColor(kSelFocused, pal) : pal.color(QPalette::Base));
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(box.adjusted(0, 0, -1, -1));
         QString headText;
@@ -172,8 +177,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                 const int idx = CellIndex(c, row, line);
                 const BoardCell& x = m_.cell(idx);
                 const QRect rc = cellRect(idx);
-                const qint32 back = idx == dropTarget_ ? kDropTarget : -1;
-                p.fillRect(rc, back >= 0 ? PaintColor(back, pal) : x.CellSel ? selColor : PaintColor(x.CellColor, pal));
+                p.fillRect(rc, PaintColor(idx == dropTarget_ ? kDropTarget : m_.BackColor(idx), pal));
                 p.setPen(pal.color(QPalette::Dark));
                 p.drawRect(rc.adjusted(0, 0, -1, -1));
                 if (x.caption.isEmpty()) continue;
@@ -234,20 +238,9 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
                 if (contextMenu) contextMenu(event->globalPosition().toPoint());
             }
             break;
-        case GridHit::RowNumber:
-            m_.SelAdd = ctrl;
-            m_.nv = hit.index * 10;
-            m_.SelEnd = (m_.vkd - 1) * 100 + hit.index * 10 + m_.kolPgr() - 1;
-            m_.SelectCells(m_.nv, m_.SelEnd);
-            if (m_.restartNagrTimer) m_.restartNagrTimer();
-            break;
-        case GridHit::Frame:
-            m_.SelAdd = ctrl;
-            m_.nv = hit.index * 100;
-            m_.SelEnd = hit.index * 100 + (m_.UrVid - 1) * 10 + m_.kolPgr() - 1;
-            m_.SelectCells(m_.nv, m_.SelEnd);
-            if (m_.restartNagrTimer) m_.restartNagrTimer();
-            break;
+        case GridHit::RowNumber: m_.Метка3_MouseDown(hit.index, ctrl); break;
+        case GridHit::Frame: m_.Рамка1_MouseDown(hit.index, ctrl); break;
+        case GridHit::Corner: m_.Метка4_Click(); break;
         case GridHit::Head:
             if (event->position().x() < frameRect(hit.index).left() + Px(405)) {
                 if (kindClicked) kindClicked(hit.index, event->button() == Qt::LeftButton);
@@ -323,17 +316,29 @@ void BoardGrid::counts() {
 }
 
 void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        dragging_ = false;
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    // A cell dragged onto an object chooser drops there as a lesson would.
+    const int chooser = chooserAt(event->position().toPoint());
+    if (chooser >= 0) {
+        if (chooserDropped) chooserDropped(chooser);
+    } else if (!(releasedOff && releasedOff(event->globalPosition().toPoint()))) {
         counts();
     }
+    update();
 }
 
-namespace {
+int BoardGrid::chooserAt(const QPoint& p) const {
+    // The columns show their object choosers in the day view only.
+    if (m_.periodView || !rect().contains(p)) return -1;
+    const GridHit hit = hitTest(p);
+    if (hit.kind != GridHit::Head || p.x() < frameRect(hit.index).left() + Px(405)) return -1;
+    return hit.index;
+}
+
 bool Droppable(const QMimeData* data) {
     return data && (data->hasFormat(QLatin1String(kMimeLesson)) || data->hasFormat(QLatin1String(kMimeWorkload)));
 }
-}  // namespace
 
 void BoardGrid::dragEnterEvent(QDragEnterEvent* event) {
     if (!Droppable(event->mimeData())) return event->ignore();
@@ -341,26 +346,35 @@ void BoardGrid::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
-// The cell under a dragged lesson or workload row is lit when the item may land there.
+// The cell under a dragged lesson or workload row is lit when the item may land there; a column's object
+// chooser is lit whenever the item is over it.
 void BoardGrid::dragMoveEvent(QDragMoveEvent* event) {
     if (!Droppable(event->mimeData())) return event->ignore();
-    const GridHit hit = hitTest(event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    const int head = chooserAt(p);
+    const GridHit hit = hitTest(p);
     const int target = hit.kind == GridHit::Cell && AcceptsDrop(m_, hit.index) ? hit.index : -1;
     event->acceptProposedAction();
-    if (target == dropTarget_) return;
+    if (target == dropTarget_ && head == dropHead_) return;
     dropTarget_ = target;
+    dropHead_ = head;
     update();
 }
 
 void BoardGrid::dragLeaveEvent(QDragLeaveEvent*) {
-    dropTarget_ = -1;
+    dropTarget_ = dropHead_ = -1;
     update();
 }
 
 void BoardGrid::dropEvent(QDropEvent* event) {
-    dropTarget_ = -1;
-    const GridHit hit = hitTest(event->position().toPoint());
-    if (hit.kind == GridHit::Cell && Droppable(event->mimeData())) {
+    dropTarget_ = dropHead_ = -1;
+    const QPoint p = event->position().toPoint();
+    const int chooser = chooserAt(p);
+    const GridHit hit = hitTest(p);
+    if (chooser >= 0 && Droppable(event->mimeData())) {
+        event->acceptProposedAction();
+        if (chooserDropped) chooserDropped(chooser);
+    } else if (hit.kind == GridHit::Cell && Droppable(event->mimeData())) {
         event->acceptProposedAction();
         if (dropped) dropped(hit.index, event->mimeData());
     }
@@ -370,11 +384,14 @@ void BoardGrid::dropEvent(QDropEvent* event) {
 
 void BoardGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    m_.Комбо2_GotFocus();
     update();
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // A context menu borrows the focus without taking it from the cells.
+    if (event->reason() != Qt::PopupFocusReason) m_.Комбо2_LostFocus();
     update();
 }
 
