@@ -141,9 +141,19 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         }
     }
 
+    struct Caption {
+        int index;
+        QRect inner;
+    };
+    const QColor outline = pal.color(QPalette::Dark);
+    std::vector<Caption> captions;
+    const QRect exposed = event->rect();
+    const int lines = m_.kolPgr();
+    qint32 lastBack = 0;
+    QColor backColor = PaintColor(lastBack, pal);
     for (int c = 0; c < m_.vkd; ++c) {
         const QRect f = frameRect(c);
-        if (!f.intersects(event->rect())) continue;
+        if (!f.intersects(exposed)) continue;
         const BoardColumn& col = m_.column(c);
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(f.adjusted(0, 0, -1, -1));
@@ -170,51 +180,74 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(headText, Qt::ElideRight, box.width() - 4));
 
-        p.setFont(cellFont);
+        // The captions are gathered here and drawn below, switching fonts and pens as seldom as possible.
         for (int row = 0; row < m_.UrVid && row < kMaxRows; ++row)
-            for (int line = 0; line < m_.kolPgr(); ++line) {
+            for (int line = 0; line < lines; ++line) {
                 if (!lineShown(c, row, line)) continue;
                 const int idx = CellIndex(c, row, line);
-                const BoardCell& x = m_.cell(idx);
                 const QRect rc = cellRect(idx);
-                p.fillRect(rc, PaintColor(idx == dropTarget_ ? kDropTarget : m_.BackColor(idx), pal));
-                p.setPen(pal.color(QPalette::Dark));
-                p.drawRect(rc.adjusted(0, 0, -1, -1));
-                if (x.caption.isEmpty()) continue;
-                // Switching fonts is dear: only a bold or underlined caption gets its own.
-                const bool plain = !x.bold && !x.underline;
-                if (!plain) {
-                    QFont f2 = cellFont;
-                    f2.setBold(x.bold);
-                    f2.setUnderline(x.underline);
-                    p.setFont(f2);
+                if (!rc.intersects(exposed)) continue;
+                const qint32 back = idx == dropTarget_ ? kDropTarget : m_.BackColor(idx);
+                if (back != lastBack) {
+                    lastBack = back;
+                    backColor = PaintColor(back, pal);
                 }
-                p.setPen(PaintColor(x.foreColor, pal));
-                // The laid-out caption is kept until the caption, its width or its font changes.
-                CachedText& t = texts_[static_cast<size_t>(idx)];
+                // The outline as a fill under the back colour: thousands of stroked rectangles are dear.
+                p.fillRect(rc, outline);
+                p.fillRect(rc.adjusted(1, 1, -1, -1), backColor);
+                // A caption is clipped to its cell's inner rectangle; a cell too narrow for any shows none.
                 const QRect inner = rc.adjusted(2, 1, -2, -1);
-                const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
-                if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
-                    t.pointSize != cellFont.pointSizeF()) {
-                    t.caption = x.caption;
-                    t.width = inner.width();
-                    t.style = style;
-                    t.pointSize = cellFont.pointSizeF();
-                    QString text = x.caption;
-                    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-                    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-                    t.text.setTextFormat(Qt::PlainText);
-                    t.text.setTextWidth(std::max(1, inner.width()));
-                    t.text.setText(text);
-                    t.text.prepare(QTransform(), p.font());
-                }
-                p.save();
-                p.setClipRect(inner);
-                p.drawStaticText(inner.topLeft(), t.text);
-                p.restore();
-                if (!plain) p.setFont(cellFont);
+                if (!inner.isEmpty() && !m_.cell(idx).caption.isEmpty()) captions.push_back({idx, inner});
             }
-        p.setFont(font());
+    }
+
+    // Captions, laid out once and kept until the caption, its width or its font changes. Only a caption taller
+    // or wider than its cell is clipped: setting a clip for each of thousands of cells is dear.
+    QFont styled[4];
+    for (int style = 0; style < 4; ++style) {
+        styled[style] = cellFont;
+        styled[style].setBold(style & 1);
+        styled[style].setUnderline(style & 2);
+    }
+    int shownStyle = -1;
+    qint32 lastFore = -1;
+    bool anyFore = false;
+    for (const Caption& cap : captions) {
+        const BoardCell& x = m_.cell(cap.index);
+        const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
+        if (style != shownStyle) {
+            shownStyle = style;
+            p.setFont(styled[style]);
+        }
+        if (!anyFore || x.foreColor != lastFore) {
+            anyFore = true;
+            lastFore = x.foreColor;
+            p.setPen(PaintColor(x.foreColor, pal));
+        }
+        CachedText& t = texts_[static_cast<size_t>(cap.index)];
+        const QRect& inner = cap.inner;
+        if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
+            t.pointSize != cellFont.pointSizeF()) {
+            t.caption = x.caption;
+            t.width = inner.width();
+            t.style = style;
+            t.pointSize = cellFont.pointSizeF();
+            QString text = x.caption;
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+            t.text.setTextFormat(Qt::PlainText);
+            t.text.setTextWidth(std::max(1, inner.width()));
+            t.text.setText(text);
+            t.text.prepare(QTransform(), styled[style]);
+            t.size = t.text.size();
+        }
+        if (t.size.width() <= inner.width() && t.size.height() <= inner.height()) {
+            p.drawStaticText(inner.topLeft(), t.text);
+        } else {
+            p.setClipRect(inner);
+            p.drawStaticText(inner.topLeft(), t.text);
+            p.setClipping(false);
+        }
     }
 }
 

@@ -87,6 +87,7 @@ private:
         int style = -1;
         double pointSize = 0;
         QStaticText text;
+        QSizeF size;
     };
     std::vector<CachedText> texts_;  // one per cell index
 };
