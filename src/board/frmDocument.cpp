@@ -660,7 +660,6 @@ void frmDocument::editHead(int c) {
 // day view: typing completes an object and refills, Enter and Esc move on, a dropped lesson or workload row
 // turns the column (for the top bar's, every column) to the lesson's other party.
 void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
-    InstallTypeAhead(combo);
     combo->setAcceptDrops(true);
     auto index = [combo, holder] { return holder ? kHolder : combo->property("column").toInt(); };
     connect(combo, &QComboBox::currentIndexChanged, this, [this, index](int entry) {
@@ -682,10 +681,8 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
         switch (event->type()) {
             case QEvent::FocusIn: SkipOnError([&] { model.Cm1_GotFocus(index()); }); return false;
             case QEvent::FocusOut:
-                // Opening its own list is not leaving the chooser.
-                if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
-                ComboAutoFind(combo);
-                if (!holder) combo->hide();
+                // Opening its own list is not leaving the chooser; the type-ahead has settled the text by now.
+                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) combo->hide();
                 return false;
             case QEvent::KeyPress: {
                 auto* e = static_cast<QKeyEvent*>(event);
@@ -727,6 +724,8 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
             default: return false;
         }
     }));
+    // Installed last, the type-ahead sees the events first.
+    InstallTypeAhead(combo);
 }
 
 // ---- Controls from the model ----
