@@ -9,8 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMimeData>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolBar>
@@ -520,18 +520,42 @@ TEST_F(BoardWindow, ViewSwitchesTickTheMainWindowsViewMenu) {
         const char* osn;
         QDate date;  // the board date after the key
     } cases[] = {
-        {"keyCur", {"mnuViewCur", "mnuViewHrono", "mnuViewR1"}, {"mnuViewRas", "mnuViewDay", "mnuViewR2"}, 4, "False",
+        {"keyCur",
+         {"mnuViewCur", "mnuViewHrono", "mnuViewR1"},
+         {"mnuViewRas", "mnuViewDay", "mnuViewR2"},
+         4,
+         "False",
          QDate(2026, 3, 4)},  // the working date
-        {"keyDay", {"mnuViewCur", "mnuViewDay", "mnuViewR1"}, {"mnuViewRas", "mnuViewHrono", "mnuViewR2"}, 4, "False",
+        {"keyDay",
+         {"mnuViewCur", "mnuViewDay", "mnuViewR1"},
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR2"},
+         4,
+         "False",
          QDate(2026, 3, 4)},
-        {"keyR2", {"mnuViewCur", "mnuViewDay", "mnuViewR2"}, {"mnuViewRas", "mnuViewHrono", "mnuViewR1"}, 4, "False",
+        {"keyR2",
+         {"mnuViewCur", "mnuViewDay", "mnuViewR2"},
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR1"},
+         4,
+         "False",
          QDate(2026, 3, 4)},
         // The main timetable shows the day of the reference cycle that stands for that Wednesday.
-        {"keyRas", {"mnuViewRas", "mnuViewDay", "mnuViewR2"}, {"mnuViewCur", "mnuViewHrono", "mnuViewR1"}, 2, "True",
+        {"keyRas",
+         {"mnuViewRas", "mnuViewDay", "mnuViewR2"},
+         {"mnuViewCur", "mnuViewHrono", "mnuViewR1"},
+         2,
+         "True",
          QDate(1999, 9, 8)},
-        {"keyHrono", {"mnuViewRas", "mnuViewHrono", "mnuViewR2"}, {"mnuViewCur", "mnuViewDay", "mnuViewR1"}, 2, "True",
+        {"keyHrono",
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR2"},
+         {"mnuViewCur", "mnuViewDay", "mnuViewR1"},
+         2,
+         "True",
          QDate(1999, 9, 8)},
-        {"keyR1", {"mnuViewRas", "mnuViewHrono", "mnuViewR1"}, {"mnuViewCur", "mnuViewDay", "mnuViewR2"}, 2, "True",
+        {"keyR1",
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR1"},
+         {"mnuViewCur", "mnuViewDay", "mnuViewR2"},
+         2,
+         "True",
          QDate(1999, 9, 8)},
     };
     for (const Case& c : cases) {
@@ -565,7 +589,7 @@ TEST_F(BoardWindow, ActionsMenuButtonsAndKeysReachTheBoardsOperations) {
     EXPECT_EQ(ran, (QStringList{"Nazn", "ChPr", "ChAu", "Otmn", "voss", "zapr", "Jurnal"}));
     ran.clear();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-        {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Insert, Qt::NoModifier},   {Qt::Key_F8, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Insert, Qt::NoModifier},    {Qt::Key_F8, Qt::NoModifier},
         {Qt::Key_F9, Qt::NoModifier},     {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ControlModifier}};
     for (const auto& [key, mods] : keys) {
         QKeyEvent e(QEvent::KeyPress, key, mods);

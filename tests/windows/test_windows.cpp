@@ -425,9 +425,10 @@ TEST_F(Windows, TheBoardWithARectangularSelectionAndTheBanReasonPickerOverIt) {
     DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0);");
     for (int day = 0; day < 6; ++day)
         for (int ur = 1; ur <= 1 + day % 3; ++ur)
-            DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-                        "VALUES (?, ?, 1, ?, 0, 1, 1, 0, 1, 0, 0);",
-                        {QDate(1999, 9, 6).addDays(day).startOfDay(), ur, 1 + (day + ur) % 3});
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+                "VALUES (?, ?, 1, ?, 0, 1, 1, 0, 1, 0, 0);",
+                {QDate(1999, 9, 6).addDays(day).startOfDay(), ur, 1 + (day + ur) % 3});
     DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Болезнь', 'Б', True, False);");
     DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Командировка', 'К', True, True);");
     DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Методический день', 'М', False, False);");
