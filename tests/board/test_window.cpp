@@ -660,6 +660,12 @@ TEST_F(BoardWindow, AColumnsObjectIsTypedAndItsKeysMoveOn) {
     EXPECT_FALSE(b->columnList->isVisible());
     EXPECT_EQ(b->columnList->currentText(), QString());
     EXPECT_EQ(b->model.column(5).listIndex, 5);
+    // In the period view Enter in the top bar's chooser goes to the date of the cursor's column.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    b->model.nv = 310;
+    key(b->holderList, Qt::Key_Return);
+    EXPECT_TRUE(b->columnDate->isVisible());
+    EXPECT_EQ(b->columnDate->property("column").toInt(), 3);
 }
 
 TEST_F(BoardWindow, ADroppedLessonTurnsAColumnToItsOtherParty) {
