@@ -94,7 +94,7 @@ void BM_SelectEveryCell84x10x10(benchmark::State& state) {
     grid.resize(1280, 800);
     QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        board::SelectAll(m);
+        m.Метка4_Click();
         QPainter p(&image);
         grid.render(&p);
     }

@@ -71,6 +71,7 @@ GridHit BoardGrid::hitTest(const QPoint& p) const {
     GridHit hit;
     const BoardLayout& l = m_.layout;
     if (p.x() < Px(300)) {
+        if (p.y() < Px(kHeadHeight)) return {GridHit::Corner, 0};
         const int band = stripBand();
         const double y = p.y() * double(kTwipsPerPixel) - band * l.BandH - 360;
         const int row = y >= 0 ? static_cast<int>(y / l.rowStep) : -1;
@@ -120,11 +121,15 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     const QPalette& pal = palette();
     p.fillRect(event->rect(), pal.color(QPalette::Window));
     const BoardLayout& l = m_.layout;
-    const bool focused = hasFocus();
-    const QColor selColor = PaintColor(focused ? kSelFocused : kSelUnfocused, pal);
     QFont cellFont = font();
     cellFont.setPointSizeF(std::max(6.0, cellFont.pointSizeF() * 0.85));
 
+    // The corner label, which selects every cell.
+    const QRect corner(Px(30), 0, Px(255), Px(kHeadHeight));
+    if (corner.intersects(event->rect())) {
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(corner.adjusted(0, 0, -1, -1));
+    }
     // Lesson numbers beside the cursor's band.
     {
         const double top0 = stripBand() * l.BandH + 360;
@@ -136,9 +141,19 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         }
     }
 
+    struct Caption {
+        int index;
+        QRect inner;
+    };
+    const QColor outline = pal.color(QPalette::Dark);
+    std::vector<Caption> captions;
+    const QRect exposed = event->rect();
+    const int lines = m_.kolPgr();
+    qint32 lastBack = 0;
+    QColor backColor = PaintColor(lastBack, pal);
     for (int c = 0; c < m_.vkd; ++c) {
         const QRect f = frameRect(c);
-        if (!f.intersects(event->rect())) continue;
+        if (!f.intersects(exposed)) continue;
         const BoardColumn& col = m_.column(c);
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(f.adjusted(0, 0, -1, -1));
@@ -151,7 +166,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         p.drawText(headLabel, Qt::AlignCenter, col.headCaption);
         p.setFont(font());
         const QRect box(f.left() + Px(405), f.top(), std::max(1, Px(l.ColW - 410)), Px(315));
-        p.fillRect(box, pal.color(QPalette::Base));
+        p.fillRect(box, c == dropHead_ ? PaintColor(kSelFocused, pal) : pal.color(QPalette::Base));
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(box.adjusted(0, 0, -1, -1));
         QString headText;
@@ -165,52 +180,74 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(headText, Qt::ElideRight, box.width() - 4));
 
-        p.setFont(cellFont);
+        // The captions are gathered here and drawn below, switching fonts and pens as seldom as possible.
         for (int row = 0; row < m_.UrVid && row < kMaxRows; ++row)
-            for (int line = 0; line < m_.kolPgr(); ++line) {
+            for (int line = 0; line < lines; ++line) {
                 if (!lineShown(c, row, line)) continue;
                 const int idx = CellIndex(c, row, line);
-                const BoardCell& x = m_.cell(idx);
                 const QRect rc = cellRect(idx);
-                const qint32 back = idx == dropTarget_ ? kDropTarget : -1;
-                p.fillRect(rc, back >= 0 ? PaintColor(back, pal) : x.CellSel ? selColor : PaintColor(x.CellColor, pal));
-                p.setPen(pal.color(QPalette::Dark));
-                p.drawRect(rc.adjusted(0, 0, -1, -1));
-                if (x.caption.isEmpty()) continue;
-                // Switching fonts is dear: only a bold or underlined caption gets its own.
-                const bool plain = !x.bold && !x.underline;
-                if (!plain) {
-                    QFont f2 = cellFont;
-                    f2.setBold(x.bold);
-                    f2.setUnderline(x.underline);
-                    p.setFont(f2);
+                if (!rc.intersects(exposed)) continue;
+                const qint32 back = idx == dropTarget_ ? kDropTarget : m_.BackColor(idx);
+                if (back != lastBack) {
+                    lastBack = back;
+                    backColor = PaintColor(back, pal);
                 }
-                p.setPen(PaintColor(x.foreColor, pal));
-                // The laid-out caption is kept until the caption, its width or its font changes.
-                CachedText& t = texts_[static_cast<size_t>(idx)];
+                // The outline as a fill under the back colour: thousands of stroked rectangles are dear.
+                p.fillRect(rc, outline);
+                p.fillRect(rc.adjusted(1, 1, -1, -1), backColor);
+                // A caption is clipped to its cell's inner rectangle; a cell too narrow for any shows none.
                 const QRect inner = rc.adjusted(2, 1, -2, -1);
-                const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
-                if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
-                    t.pointSize != cellFont.pointSizeF()) {
-                    t.caption = x.caption;
-                    t.width = inner.width();
-                    t.style = style;
-                    t.pointSize = cellFont.pointSizeF();
-                    QString text = x.caption;
-                    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-                    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-                    t.text.setTextFormat(Qt::PlainText);
-                    t.text.setTextWidth(std::max(1, inner.width()));
-                    t.text.setText(text);
-                    t.text.prepare(QTransform(), p.font());
-                }
-                p.save();
-                p.setClipRect(inner);
-                p.drawStaticText(inner.topLeft(), t.text);
-                p.restore();
-                if (!plain) p.setFont(cellFont);
+                if (!inner.isEmpty() && !m_.cell(idx).caption.isEmpty()) captions.push_back({idx, inner});
             }
-        p.setFont(font());
+    }
+
+    // Captions, laid out once and kept until the caption, its width or its font changes. Only a caption taller
+    // or wider than its cell is clipped: setting a clip for each of thousands of cells is dear.
+    QFont styled[4];
+    for (int style = 0; style < 4; ++style) {
+        styled[style] = cellFont;
+        styled[style].setBold(style & 1);
+        styled[style].setUnderline(style & 2);
+    }
+    int shownStyle = -1;
+    qint32 lastFore = -1;
+    bool anyFore = false;
+    for (const Caption& cap : captions) {
+        const BoardCell& x = m_.cell(cap.index);
+        const int style = (x.bold ? 1 : 0) | (x.underline ? 2 : 0);
+        if (style != shownStyle) {
+            shownStyle = style;
+            p.setFont(styled[style]);
+        }
+        if (!anyFore || x.foreColor != lastFore) {
+            anyFore = true;
+            lastFore = x.foreColor;
+            p.setPen(PaintColor(x.foreColor, pal));
+        }
+        CachedText& t = texts_[static_cast<size_t>(cap.index)];
+        const QRect& inner = cap.inner;
+        if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
+            t.pointSize != cellFont.pointSizeF()) {
+            t.caption = x.caption;
+            t.width = inner.width();
+            t.style = style;
+            t.pointSize = cellFont.pointSizeF();
+            QString text = x.caption;
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+            t.text.setTextFormat(Qt::PlainText);
+            t.text.setTextWidth(std::max(1, inner.width()));
+            t.text.setText(text);
+            t.text.prepare(QTransform(), styled[style]);
+            t.size = t.text.size();
+        }
+        if (t.size.width() <= inner.width() && t.size.height() <= inner.height()) {
+            p.drawStaticText(inner.topLeft(), t.text);
+        } else {
+            p.setClipRect(inner);
+            p.drawStaticText(inner.topLeft(), t.text);
+            p.setClipping(false);
+        }
     }
 }
 
@@ -234,20 +271,9 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
                 if (contextMenu) contextMenu(event->globalPosition().toPoint());
             }
             break;
-        case GridHit::RowNumber:
-            m_.SelAdd = ctrl;
-            m_.nv = hit.index * 10;
-            m_.SelEnd = (m_.vkd - 1) * 100 + hit.index * 10 + m_.kolPgr() - 1;
-            m_.SelectCells(m_.nv, m_.SelEnd);
-            if (m_.restartNagrTimer) m_.restartNagrTimer();
-            break;
-        case GridHit::Frame:
-            m_.SelAdd = ctrl;
-            m_.nv = hit.index * 100;
-            m_.SelEnd = hit.index * 100 + (m_.UrVid - 1) * 10 + m_.kolPgr() - 1;
-            m_.SelectCells(m_.nv, m_.SelEnd);
-            if (m_.restartNagrTimer) m_.restartNagrTimer();
-            break;
+        case GridHit::RowNumber: m_.Метка3_MouseDown(hit.index, ctrl); break;
+        case GridHit::Frame: m_.Рамка1_MouseDown(hit.index, ctrl); break;
+        case GridHit::Corner: m_.Метка4_Click(); break;
         case GridHit::Head:
             if (event->position().x() < frameRect(hit.index).left() + Px(405)) {
                 if (kindClicked) kindClicked(hit.index, event->button() == Qt::LeftButton);
@@ -323,17 +349,29 @@ void BoardGrid::counts() {
 }
 
 void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        dragging_ = false;
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    dragging_ = false;
+    // A cell dragged onto an object chooser drops there as a lesson would.
+    const int chooser = chooserAt(event->position().toPoint());
+    if (chooser >= 0) {
+        if (chooserDropped) chooserDropped(chooser);
+    } else if (!(releasedOff && releasedOff(event->globalPosition().toPoint()))) {
         counts();
     }
+    update();
 }
 
-namespace {
+int BoardGrid::chooserAt(const QPoint& p) const {
+    // The columns show their object choosers in the day view only.
+    if (m_.periodView || !rect().contains(p)) return -1;
+    const GridHit hit = hitTest(p);
+    if (hit.kind != GridHit::Head || p.x() < frameRect(hit.index).left() + Px(405)) return -1;
+    return hit.index;
+}
+
 bool Droppable(const QMimeData* data) {
     return data && (data->hasFormat(QLatin1String(kMimeLesson)) || data->hasFormat(QLatin1String(kMimeWorkload)));
 }
-}  // namespace
 
 void BoardGrid::dragEnterEvent(QDragEnterEvent* event) {
     if (!Droppable(event->mimeData())) return event->ignore();
@@ -341,26 +379,35 @@ void BoardGrid::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
-// The cell under a dragged lesson or workload row is lit when the item may land there.
+// The cell under a dragged lesson or workload row is lit when the item may land there; a column's object
+// chooser is lit whenever the item is over it.
 void BoardGrid::dragMoveEvent(QDragMoveEvent* event) {
     if (!Droppable(event->mimeData())) return event->ignore();
-    const GridHit hit = hitTest(event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    const int head = chooserAt(p);
+    const GridHit hit = hitTest(p);
     const int target = hit.kind == GridHit::Cell && AcceptsDrop(m_, hit.index) ? hit.index : -1;
     event->acceptProposedAction();
-    if (target == dropTarget_) return;
+    if (target == dropTarget_ && head == dropHead_) return;
     dropTarget_ = target;
+    dropHead_ = head;
     update();
 }
 
 void BoardGrid::dragLeaveEvent(QDragLeaveEvent*) {
-    dropTarget_ = -1;
+    dropTarget_ = dropHead_ = -1;
     update();
 }
 
 void BoardGrid::dropEvent(QDropEvent* event) {
-    dropTarget_ = -1;
-    const GridHit hit = hitTest(event->position().toPoint());
-    if (hit.kind == GridHit::Cell && Droppable(event->mimeData())) {
+    dropTarget_ = dropHead_ = -1;
+    const QPoint p = event->position().toPoint();
+    const int chooser = chooserAt(p);
+    const GridHit hit = hitTest(p);
+    if (chooser >= 0 && Droppable(event->mimeData())) {
+        event->acceptProposedAction();
+        if (chooserDropped) chooserDropped(chooser);
+    } else if (hit.kind == GridHit::Cell && Droppable(event->mimeData())) {
         event->acceptProposedAction();
         if (dropped) dropped(hit.index, event->mimeData());
     }
@@ -370,11 +417,14 @@ void BoardGrid::dropEvent(QDropEvent* event) {
 
 void BoardGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    m_.Комбо2_GotFocus();
     update();
 }
 
 void BoardGrid::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // A context menu borrows the focus without taking it from the cells.
+    if (event->reason() != Qt::PopupFocusReason) m_.Комбо2_LostFocus();
     update();
 }
 

@@ -18,9 +18,12 @@ inline int Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (
 
 // Where a point of the grid lies.
 struct GridHit {
-    enum Kind { None, Cell, RowNumber, Frame, Head } kind = None;
+    enum Kind { None, Cell, RowNumber, Frame, Head, Corner } kind = None;
     int index = -1;  // cell index, row, or column
 };
+
+// Heights in twips: a column's head (kind letter and object chooser or date) and the lesson numbers' offset.
+constexpr int kHeadHeight = 315;
 
 class BoardGrid : public QWidget {
     Q_OBJECT
@@ -46,8 +49,16 @@ public:
     BoardKeyOps keyOps;
     // Called after a key was handled, so that the window brings its scroll bars up to the model.
     std::function<void()> keyHandled;
+    // Something dropped on the object chooser of a column (a lesson, a workload row or a dragged cell).
+    std::function<void(int column)> chooserDropped;
+    // A drag of cells was let go outside the grid; true when the window took it as a drop.
+    std::function<bool(const QPoint& globalPos)> releasedOff;
     // The cell lit as the drop target under a dragged item; -1 when none.
     int dropTarget() const { return dropTarget_; }
+    // The column whose object chooser is lit under a dragged item; -1 when none.
+    int dropHead() const { return dropHead_; }
+    // The column whose object chooser (day view) lies under a point of the grid, or -1.
+    int chooserAt(const QPoint& p) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -68,6 +79,7 @@ private:
     BoardModel& m_;
     bool dragging_ = false;
     int dropTarget_ = -1;
+    int dropHead_ = -1;
     void counts();
     struct CachedText {
         QString caption;
@@ -75,6 +87,7 @@ private:
         int style = -1;
         double pointSize = 0;
         QStaticText text;
+        QSizeF size;
     };
     std::vector<CachedText> texts_;  // one per cell index
 };
@@ -83,6 +96,8 @@ private:
 inline constexpr const char* kMimeCell = "application/x-raspisanie-cell";
 inline constexpr const char* kMimeLesson = "application/x-raspisanie-lesson";
 inline constexpr const char* kMimeWorkload = "application/x-raspisanie-workload";
+// A lesson or a workload row: what lands on cells and on the object choosers.
+bool Droppable(const QMimeData* data);
 
 // A colour stored as 0xBBGGRR, or one of the system colours 0x800000nn, as the palette paints it.
 QColor PaintColor(qint32 stored, const QPalette& palette);

@@ -169,12 +169,4 @@ void SelectColumnTop(BoardModel& m, int column) {
     if (m.restartNagrTimer) SkipOnError(m.restartNagrTimer);
 }
 
-void SelectAll(BoardModel& m) {
-    m.SelAdd = false;
-    m.nv = 0;
-    m.SelEnd = (m.vkd - 1) * 100 + (m.UrVid - 1) * 10 + m.kolPgr() - 1;
-    m.SelectCells(m.nv, m.SelEnd);
-    if (m.restartNagrTimer) SkipOnError(m.restartNagrTimer);
-}
-
 }  // namespace board

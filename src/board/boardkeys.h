@@ -27,7 +27,5 @@ struct BoardKeyOps {
 void BoardKeyDown(BoardModel& m, int keyCode, int shift, const BoardKeyOps& ops);
 // Enter in a column's date picker: line 0 of row 0 of that column becomes the only selected cell.
 void SelectColumnTop(BoardModel& m, int column);
-// Selects every shown cell of the board.
-void SelectAll(BoardModel& m);
 
 }  // namespace board

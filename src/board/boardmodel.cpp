@@ -387,6 +387,89 @@ void BoardModel::SelectCells(int a, int b) {
     notifyChanged();
 }
 
+void BoardModel::Метка3_MouseDown(int row, bool ctrl) {
+    SelAdd = ctrl;
+    nv = row * 10;
+    // Every subgroup line of the last column too, as of the others.
+    SelEnd = (vkd - 1) * 100 + row * 10 + kolPgr() - 1;
+    SelectCells(nv, SelEnd);
+    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+}
+
+void BoardModel::Рамка1_MouseDown(int c, bool ctrl) {
+    SelAdd = ctrl;
+    nv = c * 100;
+    SelEnd = c * 100 + (UrVid - 1) * 10 + kolPgr() - 1;
+    SelectCells(nv, SelEnd);
+    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+}
+
+void BoardModel::Метка4_Click() {
+    SelAdd = false;
+    nv = 0;
+    SelEnd = (vkd - 1) * 100 + (UrVid - 1) * 10 + kolPgr() - 1;
+    SelectCells(nv, SelEnd);
+    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+}
+
+void BoardModel::Комбо2_GotFocus() {
+    selFocused = true;
+    notifyChanged();
+}
+
+void BoardModel::Комбо2_LostFocus() {
+    bool board = true;
+    SkipOnError([&] {
+        if (boardActive) board = boardActive();
+    });
+    if (!board) return;
+    selFocused = false;
+    notifyChanged();
+}
+
+qint32 BoardModel::BackColor(int index) const {
+    const BoardCell& x = cell(index);
+    if (!x.CellSel) return x.CellColor;
+    return selFocused ? kSelFocused : kSelUnfocused;
+}
+
+void BoardModel::Cm1_GotFocus(int index) {
+    const BoardColumn& col = column(index);
+    // A chooser shows in the day view for a column, in the period view for the top bar.
+    const bool shown = (index == kHolder) == periodView;
+    if (!shown || col.objects.isEmpty() || col.listIndex < 0 || col.listIndex >= col.objects.size() ||
+        col.hint.isEmpty())
+        return;
+    if (status) status(col.objects[col.listIndex].shown.trimmed() + QStringLiteral(": ") + col.hint);
+}
+
+void BoardModel::Cm1_DragDrop(int index) {
+    const int c = nv >= 0 ? CellColumn(nv) : 0;
+    const int k = column(c).kind();
+    // The cursor column's kind decides: a teacher's lesson leads to its group, any other to its teacher.
+    const qint32 partner = nv >= 0 ? cell(nv).CellKey[k > 0 ? 1 : 2] : 0;
+    const int newKind = k > 0 ? 0 : 1;
+    if (partner <= 0) return;
+    auto follow = [&](int i) {
+        SkipOnError([&] {
+            BoardColumn& col = column(i);
+            col.kindTag = QString::number(newKind);
+            Cm1_Fill(i, newKind);
+            for (int e = 0; e < col.objects.size(); ++e)
+                if (col.objects[e].id == partner) {
+                    SelectEntry(i, e);
+                    break;
+                }
+        });
+    };
+    if (index == kHolder) {
+        for (int i = 0; i < vkd; ++i) follow(i);
+    } else if (index >= 0 && index < vkd) {
+        follow(index);
+    }
+    notifyChanged();
+}
+
 void BoardModel::weekLabel(int index) {
     BoardColumn& col = column(index);
     SkipOnError([&] {

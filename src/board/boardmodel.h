@@ -209,6 +209,8 @@ public:
     std::function<QDateTime()> clock;
     // Called after the cells or columns changed, so that a window repaints.
     std::function<void()> changed;
+    // Whether the main window's active child window is a board that is not minimised; true without one.
+    std::function<bool()> boardActive;
 
     // ---- Operations ----
     void AddColumn(int c);
@@ -222,8 +224,31 @@ public:
     // shows the object of the selected cell's lesson of that kind when there is one.
     void Метка2_MouseDown(int index, bool leftButton);
     void All_Ref();
-    void SelectCells(int from, int to);
+
+    // ---- The selection ----
+    // Applies the range spanned by the cursor `a` and the far corner `b` (added to the earlier marks in add
+    // mode), then reports the count and underlines the cursor's workload.
+    void SelectCells(int a, int b);
     int MarkedCells() const;
+    // The gestures that select a whole lesson row across the board, a whole column, or every cell (the corner
+    // label); each then restarts the workload refill.
+    void Метка3_MouseDown(int row, bool ctrl);
+    void Рамка1_MouseDown(int column, bool ctrl);
+    void Метка4_Click();
+    // The grid's keyboard focus decides the colour of the selected cells. Losing it repaints them only while
+    // the main window's active child window is a board that is not minimised.
+    void Комбо2_GotFocus();
+    void Комбо2_LostFocus();
+    bool selFocused = true;
+    // The back colour a cell shows (0xBBGGRR or a system colour): a selection colour or its own colour.
+    qint32 BackColor(int index) const;
+
+    // ---- The column object choosers ----
+    // A chooser got the focus: its object and day hint go to the status bar.
+    void Cm1_GotFocus(int index);
+    // Something was dropped on a chooser: the column (every column for the top bar's) turns to the other party
+    // of the cursor cell's lesson, its teacher or its group.
+    void Cm1_DragDrop(int index);
 
     void ShowDay(bool datesOnly);
     void Hrono();

@@ -403,8 +403,8 @@ void DayHint(BoardModel& m, int index, qint32 id, int kind) {
     if (focus == -2) return;
     if (focus == -1) {
         m.status(QStringLiteral("Готово"));
-    } else if (focus == index && col.listIndex >= 0 && col.listIndex < col.objects.size()) {
-        m.status(col.objects[col.listIndex].shown.trimmed() + QStringLiteral(": ") + col.hint);
+    } else if (focus == index) {
+        m.Cm1_GotFocus(index);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "board/boardgrid.h"
 #include "board/infostrip.h"
 #include "data/globals.h"
+#include "data/lists.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -165,11 +167,6 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     holderDate->setObjectName(QStringLiteral("День_1000"));
     holderDate->setGeometry(twips(360, 15, 1900, 315));
     Рамка4->setGeometry(twips(9000, 90, 4300, 420));
-    connect(holderList, &QComboBox::activated, this, [this](int index) {
-        if (syncing_) return;
-        model.SelectEntry(kHolder, index);
-        syncControls();
-    });
     connect(holderDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (syncing_) return;
         model.День_Change(kHolder, d);
@@ -218,13 +215,18 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         syncing_ = false;
     });
     connect(columnDate, &QDateEdit::editingFinished, columnDate, &QWidget::hide);
-    connect(columnList, &QComboBox::activated, this, [this](int index) {
-        const int c = columnList->property("column").toInt();
-        columnList->hide();
-        if (c < 0 || c >= model.vkd) return;
-        model.SelectEntry(c, index);
+    setUpChooser(holderList, true);
+    setUpChooser(columnList, false);
+    grid->chooserDropped = [this](int c) {
+        model.Cm1_DragDrop(c);
         syncControls();
-    });
+    };
+    grid->releasedOff = [this](const QPoint& at) {
+        if (!holderList->isVisible() || !holderList->rect().contains(holderList->mapFromGlobal(at))) return false;
+        model.Cm1_DragDrop(kHolder);
+        syncControls();
+        return true;
+    };
 
     Полоса = new QScrollBar(Qt::Horizontal, this);
     Полоса->setObjectName(QStringLiteral("Полоса"));
@@ -301,6 +303,11 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         if (w == holderList) return kHolder;
         if (w == columnList) return columnList->property("column").toInt();
         return -1;
+    };
+    // Without any active child window the selection is repainted too.
+    model.boardActive = [this] {
+        frmMain* main = frmMain::instance();
+        return !main || !main->ActiveChild() || isActiveBoard();
     };
     model.changed = [this] {
         if (grid) grid->update();
@@ -641,9 +648,84 @@ void frmDocument::editHead(int c) {
         columnList->setCurrentIndex(model.column(c).listIndex);
         columnList->setGeometry(box);
         columnList->show();
-        if (columnList->isVisible()) columnList->showPopup();
+        columnList->setFocus();
+        columnList->lineEdit()->selectAll();
     }
     syncing_ = false;
+}
+
+// ---- Object choosers ----
+
+// The top bar's chooser (the period view's object) or the one chooser that opens over a column's head in the
+// day view: typing completes an object and refills, Enter and Esc move on, a dropped lesson or workload row
+// turns the column (for the top bar's, every column) to the lesson's other party.
+void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
+    combo->setAcceptDrops(true);
+    auto index = [combo, holder] { return holder ? kHolder : combo->property("column").toInt(); };
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, index](int entry) {
+        const int i = index();
+        if (syncing_ || entry < 0 || (i != kHolder && (i < 0 || i >= model.vkd))) return;
+        if (entry == model.column(i).listIndex) return;
+        model.SelectEntry(i, entry);
+        syncControls();
+    });
+    auto lit = [combo](bool on) {
+        QPalette pal;
+        if (on) {
+            pal = combo->palette();
+            pal.setColor(QPalette::Base, PaintColor(kSelFocused, pal));
+        }
+        combo->setPalette(pal);
+    };
+    combo->installEventFilter(new EventHook(this, [this, combo, index, holder, lit](QEvent* event) {
+        switch (event->type()) {
+            case QEvent::FocusIn: SkipOnError([&] { model.Cm1_GotFocus(index()); }); return false;
+            case QEvent::FocusOut:
+                // Opening its own list is not leaving the chooser; the type-ahead has settled the text by now.
+                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) combo->hide();
+                return false;
+            case QEvent::KeyPress: {
+                auto* e = static_cast<QKeyEvent*>(event);
+                if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+                const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+                if (enter && holder) {
+                    SkipOnError([&] { editHead(model.nv >= 0 ? CellColumn(model.nv) : 0); });
+                } else if (enter) {
+                    SelectColumnTop(model, index());
+                    combo->hide();
+                    SkipOnError([&] { grid->setFocus(); });
+                    grid->update();
+                } else if (e->key() == Qt::Key_Escape && !holder) {
+                    combo->hide();
+                    SkipOnError([&] { holderDate->setFocus(); });
+                } else {
+                    return false;
+                }
+                return true;
+            }
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* e = static_cast<QDragMoveEvent*>(event);
+                if (!Droppable(e->mimeData())) return false;
+                e->acceptProposedAction();
+                if (event->type() == QEvent::DragEnter) lit(true);
+                return true;
+            }
+            case QEvent::DragLeave: lit(false); return true;
+            case QEvent::Drop: {
+                auto* e = static_cast<QDropEvent*>(event);
+                lit(false);
+                if (!Droppable(e->mimeData())) return false;
+                e->acceptProposedAction();
+                model.Cm1_DragDrop(index());
+                syncControls();
+                return true;
+            }
+            default: return false;
+        }
+    }));
+    // Installed last, the type-ahead sees the events first.
+    InstallTypeAhead(combo);
 }
 
 // ---- Controls from the model ----
@@ -657,9 +739,15 @@ void frmDocument::syncControls() {
         holderHead->setStyleSheet(h.headRed ? QStringLiteral("color: red;") : QString());
         holderDate->setToolTip(h.dateToolTip);
         holderList->setToolTip(h.hint);
-        holderList->clear();
-        for (const BoardObject& o : h.objects) holderList->addItem(o.shown, o.id);
-        holderList->setCurrentIndex(h.listIndex);
+        // The list is rebuilt only when it changed, so that text being typed into it stays.
+        bool same = holderList->count() == h.objects.size();
+        for (int i = 0; same && i < holderList->count(); ++i)
+            same = holderList->itemData(i).toInt() == h.objects[i].id && holderList->itemText(i) == h.objects[i].shown;
+        if (!same) {
+            holderList->clear();
+            for (const BoardObject& o : h.objects) holderList->addItem(o.shown, o.id);
+        }
+        if (!same || holderList->currentIndex() != h.listIndex) holderList->setCurrentIndex(h.listIndex);
         holderList->setVisible(model.periodView);
         holderDate->setVisible(!model.periodView);
         setUpPicker(holderDate);
@@ -754,6 +842,18 @@ void frmDocument::prop() {
     const QString week = model.periodView ? col.headCaption : model.column(kHolder).headCaption;
     if (showLessonInfo) SkipOnError([&] { showLessonInfo(model.mainTimetable, week); });
 }
+
+void frmDocument::operation(const char* name) {
+    if (operationHook) operationHook(QString::fromLatin1(name));
+}
+
+void frmDocument::Nazn() { operation("Nazn"); }
+void frmDocument::ChPr() { operation("ChPr"); }
+void frmDocument::ChAu() { operation("ChAu"); }
+void frmDocument::Otmn() { operation("Otmn"); }
+void frmDocument::voss() { operation("voss"); }
+void frmDocument::zapr() { operation("zapr"); }
+void frmDocument::Jurnal() { operation("Jurnal"); }
 
 void frmDocument::УстановитьПГА(int tip) {
     model.УстановитьПГА(tip);

@@ -62,6 +62,16 @@ public:
     void УстановитьПГА(int tip) override;
     // Hands the cursor cell's lesson, or its column's object, to the lesson information window and opens it.
     void prop() override;
+    // The lesson operations and the lesson journal; they only report themselves to `operationHook` until the
+    // workload panel and the lesson operations are built.
+    void Nazn() override;
+    void ChPr() override;
+    void ChAu() override;
+    void Otmn() override;
+    void voss() override;
+    void zapr() override;
+    void Jurnal() override;
+    static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;
@@ -107,6 +117,8 @@ private:
     void syncControls();
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);
+    void setUpChooser(QComboBox* combo, bool holder);
+    void operation(const char* name);
     void placeStrip();
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;

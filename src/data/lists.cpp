@@ -352,6 +352,9 @@ void InstallTypeAhead(QComboBox* combo) {
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     auto* filter = new TypeAheadFilter(combo);
+    // The combo box holds the focus and hands its keys and focus changes straight to the line edit, past the
+    // edit's filters; so the combo box is watched too. Events sent to the edit itself pass the edit's filter.
+    combo->installEventFilter(filter);
     combo->lineEdit()->installEventFilter(filter);
     // Only the user's typing completes: text set by the program is left as it is set.
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { ComboAutoComplete(combo); });

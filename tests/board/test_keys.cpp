@@ -164,7 +164,7 @@ TEST_F(BoardKeys, ScrollKeysSetTheKeyboardScrollFlag) {
 TEST_F(BoardKeys, SelectAllTakesEveryShownLineOfEveryColumn) {
     m.nv = 110;
     m.SelAdd = true;
-    SelectAll(m);
+    m.Метка4_Click();
     EXPECT_EQ(m.nv, 0);
     EXPECT_EQ(m.SelEnd, 232);
     EXPECT_EQ(status, QStringLiteral("Выделено ячеек: 18"));

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolBar>
@@ -491,6 +493,240 @@ TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
     EXPECT_EQ(PropIDN, 0);
     EXPECT_EQ(shown.size(), 1);
     frmDocument::showLessonInfo = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+bool ticked(frmMain* main, const char* name, int index = -1) {
+    return main->menuItem(QString::fromLatin1(name), index)->isChecked();
+}
+
+TEST_F(BoardWindow, ViewSwitchesTickTheMainWindowsViewMenu) {
+    CloseRs(rsRasp);
+    DB->Execute(QStringLiteral("UPDATE RASP SET DATR=?"), {QDateTime(QDate(2026, 3, 4), QTime())});
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    ASSERT_FALSE(rsRasp->Eof());
+    frmDocument* b = open();
+    b->model.NagrOsnView = 2;
+    b->model.NagrTekView = 4;
+    b->model.NagrOsnView2 = true;
+    struct Case {
+        const char* key;
+        const char* on[3];
+        const char* off[3];
+        int filter;
+        const char* osn;
+        QDate date;  // the board date after the key
+    } cases[] = {
+        {"keyCur",
+         {"mnuViewCur", "mnuViewHrono", "mnuViewR1"},
+         {"mnuViewRas", "mnuViewDay", "mnuViewR2"},
+         4,
+         "False",
+         QDate(2026, 3, 4)},  // the working date
+        {"keyDay",
+         {"mnuViewCur", "mnuViewDay", "mnuViewR1"},
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR2"},
+         4,
+         "False",
+         QDate(2026, 3, 4)},
+        {"keyR2",
+         {"mnuViewCur", "mnuViewDay", "mnuViewR2"},
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR1"},
+         4,
+         "False",
+         QDate(2026, 3, 4)},
+        // The main timetable shows the day of the reference cycle that stands for that Wednesday.
+        {"keyRas",
+         {"mnuViewRas", "mnuViewDay", "mnuViewR2"},
+         {"mnuViewCur", "mnuViewHrono", "mnuViewR1"},
+         2,
+         "True",
+         QDate(1999, 9, 8)},
+        {"keyHrono",
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR2"},
+         {"mnuViewCur", "mnuViewDay", "mnuViewR1"},
+         2,
+         "True",
+         QDate(1999, 9, 8)},
+        {"keyR1",
+         {"mnuViewRas", "mnuViewHrono", "mnuViewR1"},
+         {"mnuViewCur", "mnuViewDay", "mnuViewR2"},
+         2,
+         "True",
+         QDate(1999, 9, 8)},
+    };
+    for (const Case& c : cases) {
+        b->Toolbar1_ButtonClick(QString::fromLatin1(c.key));
+        for (const char* name : c.on) EXPECT_TRUE(ticked(main_, name)) << c.key << " " << name;
+        for (const char* name : c.off) EXPECT_FALSE(ticked(main_, name)) << c.key << " " << name;
+        for (int i = 0; i <= 5; ++i) EXPECT_EQ(ticked(main_, "mnuNagr1", i), i == c.filter) << c.key << " " << i;
+        EXPECT_TRUE(ticked(main_, "mnuNagr2")) << c.key;
+        const bool current = QLatin1String(c.osn) == QLatin1String("False");
+        EXPECT_EQ(main_->menuItem(QStringLiteral("mnuNagr1"), 5)->isEnabled(), current) << c.key;
+        EXPECT_EQ(main_->menuItem(QStringLiteral("mnuNagr2"))->isEnabled(), !current) << c.key;
+        EXPECT_EQ(setting("Osn"), QString::fromLatin1(c.osn)) << c.key;
+        EXPECT_EQ(b->model.column(kHolder).date, c.date) << c.key;
+    }
+    b->model.NagrOsnView2 = false;
+    b->SyncModes();
+    EXPECT_FALSE(ticked(main_, "mnuNagr2"));
+}
+
+// The Действия menu, the tool bar and the grid's keys reach the board's operations.
+TEST_F(BoardWindow, ActionsMenuButtonsAndKeysReachTheBoardsOperations) {
+    frmDocument* b = open();
+    QStringList ran;
+    frmDocument::operationHook = [&](const QString& name) { ran << name; };
+    for (const char* item : {"mnuDey1", "mnuDey2", "mnuDey3", "mnuDey4", "mnuDey5", "mnuDey6"})
+        main_->Click(QString::fromLatin1(item));
+    EXPECT_EQ(ran, (QStringList{"Nazn", "ChPr", "ChAu", "Otmn", "voss", "zapr"}));
+    ran.clear();
+    for (const char* key : {"keyNazn", "keyPrep", "keyAud", "keyDel", "keyRe", "keyBusy", "keyJur"})
+        b->Toolbar1_ButtonClick(QString::fromLatin1(key));
+    EXPECT_EQ(ran, (QStringList{"Nazn", "ChPr", "ChAu", "Otmn", "voss", "zapr", "Jurnal"}));
+    ran.clear();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Insert, Qt::NoModifier},    {Qt::Key_F8, Qt::NoModifier},
+        {Qt::Key_F9, Qt::NoModifier},     {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ControlModifier}};
+    for (const auto& [key, mods] : keys) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(b->grid, &e);
+    }
+    EXPECT_EQ(ran, (QStringList{"Otmn", "zapr", "voss", "Jurnal", "ChAu", "ChPr"}));
+    frmDocument::operationHook = nullptr;
+}
+
+TEST_F(BoardWindow, TheCornerLabelSelectsEveryCell) {
+    frmDocument* b = open();
+    b->model.nv = b->model.SelEnd = 320;
+    b->model.SelectCells(320, 320);
+    press(b->grid, QPoint(Px(150), Px(150)), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(b->model.nv, 0);
+    EXPECT_EQ(b->model.SelEnd, 531);
+    // An empty board shows one label a row: six columns of four rows.
+    EXPECT_EQ(b->model.MarkedCells(), 24);
+    EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 24"));
+}
+
+void typeInto(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(BoardWindow, AColumnsObjectIsTypedAndItsKeysMoveOn) {
+    addTeachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    b->grid->headClicked(2);
+    ASSERT_TRUE(b->columnList->isVisible());
+    EXPECT_EQ(b->columnList->currentText(), QStringLiteral("Преподаватель 02"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Преподаватель 02: Рекомендуется в день: 0,0 час."));
+    // Each beginning typed that names another teacher refills the column with that teacher.
+    typeInto(b->columnList, QStringLiteral("преподаватель 0"));
+    EXPECT_EQ(b->model.column(2).listIndex, 0);
+    typeInto(b->columnList, QStringLiteral("7"));
+    EXPECT_EQ(b->model.column(2).listIndex, 7);
+    EXPECT_EQ(b->columnList->lineEdit()->text(), QStringLiteral("Преподаватель 07"));
+    // Shift+Enter does nothing; Enter puts the cursor on the column's first cell.
+    key(b->columnList, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(b->columnList->isVisible());
+    key(b->columnList, Qt::Key_Return);
+    EXPECT_EQ(b->model.nv, 200);
+    EXPECT_EQ(b->model.SelEnd, 200);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_FALSE(b->columnList->isVisible());
+    // Esc goes to the board date.
+    b->grid->headClicked(4);
+    key(b->columnList, Qt::Key_Escape);
+    EXPECT_FALSE(b->columnList->isVisible());
+    EXPECT_TRUE(b->holderDate->hasFocus());
+    EXPECT_EQ(b->model.column(4).listIndex, 4);
+    // Text that names no teacher is emptied when the chooser is left; the column keeps its teacher.
+    b->grid->headClicked(5);
+    typeInto(b->columnList, QStringLiteral("xyz"));
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(b->columnList, &out);
+    EXPECT_FALSE(b->columnList->isVisible());
+    EXPECT_EQ(b->columnList->currentText(), QString());
+    EXPECT_EQ(b->model.column(5).listIndex, 5);
+    // In the period view Enter in the top bar's chooser goes to the date of the cursor's column.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    b->model.nv = 310;
+    key(b->holderList, Qt::Key_Return);
+    EXPECT_TRUE(b->columnDate->isVisible());
+    EXPECT_EQ(b->columnDate->property("column").toInt(), 3);
+}
+
+TEST_F(BoardWindow, ADroppedLessonTurnsAColumnToItsOtherParty) {
+    addTeachers(3);
+    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
+        rs->AddNew();
+        rs->setValue("NAIM", QString::fromUtf8(name));
+        rs->setValue("IDO", 0);
+        rs->setValue("IDA", 0);
+        rs->Update();
+    }
+    rs.reset();
+    const qint32 group = 2;  // "Б 12"
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    auto lesson = [&] {
+        b->model.nv = b->model.SelEnd = 10;
+        b->model.cell(10).CellKey = {5, b->model.column(0).objectKey(), group, 0, 0, 9};
+    };
+    QMimeData data;
+    data.setData(QString::fromLatin1(kMimeLesson), QByteArray("9"));
+    const QRect head = b->grid->frameRect(3);
+    const QPoint chooser(head.left() + Px(800), head.top() + Px(150));
+    lesson();
+    QDragMoveEvent over(chooser, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(b->grid)->event(&over);
+    EXPECT_EQ(b->grid->dropHead(), 3);
+    QDropEvent drop(QPointF(chooser), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(b->grid)->event(&drop);
+    EXPECT_EQ(b->grid->dropHead(), -1);
+    EXPECT_EQ(b->model.column(3).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(b->model.column(3).objectKey(), group);
+    EXPECT_EQ(b->model.column(2).kindTag, QStringLiteral("0"));
+    // A cell dragged with the mouse and let go on a chooser drops there too.
+    lesson();
+    press(b->grid, b->grid->cellRect(10).center(), Qt::LeftButton);
+    const QPoint other(b->grid->frameRect(4).left() + Px(800), b->grid->frameRect(4).top() + Px(150));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(other), QPointF(b->grid->mapToGlobal(other)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->grid, &release);
+    EXPECT_EQ(b->model.column(4).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(b->model.column(4).objectKey(), group);
+    // The period view's chooser turns every column and keeps its own object; it is lit while the lesson is
+    // over it.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    const qint32 teacher = b->model.column(kHolder).objectKey();
+    lesson();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->holderList, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(b->holderList->palette().color(QPalette::Base), QColor(160, 176, 207));
+    QDropEvent onHolder(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->holderList, &onHolder);
+    EXPECT_NE(b->holderList->palette().color(QPalette::Base), QColor(160, 176, 207));
+    for (int c = 0; c < b->model.vkd; ++c) {
+        EXPECT_EQ(b->model.column(c).kindTag, QStringLiteral("1")) << c;
+        EXPECT_EQ(b->model.column(c).objectKey(), group) << c;
+    }
+    EXPECT_EQ(b->model.column(kHolder).kindTag, QStringLiteral("0"));
+    EXPECT_EQ(b->model.column(kHolder).objectKey(), teacher);
 }
 
 }  // namespace

@@ -98,6 +98,21 @@ TEST(TypeAhead, UnmatchedTextStaysUntilTheComboIsLeft) {
     QuickFind = true;
 }
 
+// As the program sees them: keys and the loss of focus arrive at the combo box, which has the focus.
+TEST(TypeAhead, KeysAndFocusArrivingAtTheComboBoxItself) {
+    TypeAheadCombo t;
+    type(&t.combo, QStringLiteral("мат"));
+    EXPECT_EQ(t.edit->text(), QStringLiteral("Математика"));
+    key(&t.combo, Qt::Key_Backspace);
+    EXPECT_EQ(t.edit->text(), QStringLiteral("Математика"));
+    EXPECT_EQ(t.edit->selectedText(), QStringLiteral("тематика"));
+    type(&t.combo, QStringLiteral("х"));
+    EXPECT_EQ(t.edit->text(), QStringLiteral("Мах"));
+    leave(&t.combo);
+    EXPECT_EQ(t.edit->text(), QString());
+    EXPECT_EQ(t.combo.currentIndex(), -1);
+}
+
 TEST(TypeAhead, IndexOfTheTextComparesExactly) {
     QComboBox combo;
     combo.setEditable(true);

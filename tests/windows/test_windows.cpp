@@ -25,12 +25,15 @@
 #include <QToolButton>
 
 #include "../current/calc_fixture.h"
+#include "board/boardgrid.h"
+#include "board/frmDocument.h"
 #include "board/frmPrZap.h"
 #include "current/frmTekRas.h"
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "planner/frmOsnRasp.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "settings/VibNom.h"
@@ -427,6 +430,43 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
     ui::Script s{checkModal(QStringLiteral("frmPrZap"))};
     ShowPrZap(main);
+}
+
+// A board of one teacher's fortnight with a rectangle of cells selected, and the ban-reason picker over it.
+TEST_F(Windows, TheBoardWithARectangularSelectionAndTheBanReasonPickerOverIt) {
+    DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES ('Иванов И.И.', 0, 0, 0);");
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика');");
+    DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0);");
+    for (int day = 0; day < 6; ++day)
+        for (int ur = 1; ur <= 1 + day % 3; ++ur)
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+                "VALUES (?, ?, 1, ?, 0, 1, 1, 0, 1, 0, 0);",
+                {QDate(1999, 9, 6).addDays(day).startOfDay(), ur, 1 + (day + ur) % 3});
+    DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Болезнь', 'Б', True, False);");
+    DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Командировка', 'К', True, True);");
+    DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES ('Методический день', 'М', False, False);");
+    for (const auto& [key, value] : {std::pair{"Osn", "True"}, {"Hrono", "True"}, {"Cur_data", "06.09.1999"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), QString::fromLatin1(value));
+    board::InstallBoard();
+    main->setGeometry(40, 30, 1280, 860);
+    main->LoadNewDoc();
+    auto* b = qobject_cast<frmDocument*>(main->ActiveChild());
+    ASSERT_NE(b, nullptr);
+    b->parentWidget()->showMaximized();
+    b->model.nv = 110;
+    b->model.SelEnd = 330;
+    b->model.SelectCells(b->model.nv, b->model.SelEnd);
+    EXPECT_EQ(b->model.MarkedCells(), 9);
+    check(b->grid, QStringLiteral("frmDocument-selection"), false);
+    {
+        DialID = 0;
+        ui::Script s{checkModal(QStringLiteral("frmPrZap-over-board"))};
+        ShowPrZap(main);
+    }
+    b->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmDocument"));
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
