@@ -172,7 +172,7 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                 const int idx = CellIndex(c, row, line);
                 const BoardCell& x = m_.cell(idx);
                 const QRect rc = cellRect(idx);
-                const qint32 back = idx == dropTarget_ ? kDropTarget : -1;
+                const qint32 back = idx == dropTarget_ ? kDropTarget : x.busyColor;
                 p.fillRect(rc, back >= 0 ? PaintColor(back, pal) : x.CellSel ? selColor : PaintColor(x.CellColor, pal));
                 p.setPen(pal.color(QPalette::Dark));
                 p.drawRect(rc.adjusted(0, 0, -1, -1));
