@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"

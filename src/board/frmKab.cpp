@@ -46,7 +46,7 @@ frmKab::frmKab(QWidget* parent) : QDialog(parent) {
     Ck1->setGeometry(Twips(1080, 120, 2055, 315));
     all_k = new QCheckBox(QStringLiteral("Только свободные"), this);
     all_k->setToolTip(QStringLiteral("Свободные кабинеты"));
-    all_k->setGeometry(Twips(3240, 120, 1215, 375));
+    all_k->setGeometry(Twips(3240, 120, 1185, 375));
     const char* const tips[] = {"Список", "Таблица"};
     const QStyle::StandardPixmap pictures[] = {QStyle::SP_FileDialogListView, QStyle::SP_FileDialogDetailedView};
     for (int i = 0; i < 2; ++i) {

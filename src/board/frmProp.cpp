@@ -1,12 +1,14 @@
 #include "board/frmProp.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "data/globals.h"
 #include "data/openers.h"
@@ -20,13 +22,9 @@ using namespace board;
 namespace {
 
 constexpr int kTwips = 15;
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-}
 
-QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, bool right = false) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(Twips(left, top, width, 255));
+QLabel* Label(const QString& text, bool right = false) {
+    auto* l = new QLabel(text);
     l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return l;
 }
@@ -37,35 +35,35 @@ const char* const kTabs[4][2] = {{"Занятие", "Информация о з�
                                  {"Группа", "Информация о группе"},
                                  {"Аудитория", "Информация об аудитории"}};
 
-// A caption and its figure in a frame's two-column grid: left captions at 240 (figures at 1920), right ones at
-// 2760 (figures at 4320).
+// A caption and its figure in a frame's two-column grid (the left or the right pair of a row).
 struct FigureRow {
-    int top;
+    int row;
     bool right;
     const char* caption;
     int index;
 };
 const FigureRow kLessonFigures[] = {
-    {240, false, "Всего, час.:", 13},
-    {240, true, "План в 2 нед.:", 19},
-    {480, false, "Отклонение, +,-:", 14},
-    {480, true, "Факт в 2 нед.:", 20},
+    {0, false, "Всего, час.:", 13},
+    {0, true, "План в 2 нед.:", 19},
+    {1, false, "Отклонение, +,-:", 14},
+    {1, true, "Факт в 2 нед.:", 20},
 };
 const FigureRow kLessonCurrent[] = {
-    {240, false, "Выполнено, час.:", 33},
-    {240, true, "Кол-во запретов/день:", 39},
-    {480, true, "Нераб.дней/период:", 40},
-    {720, true, "Остаток уч.дней:", 41},
+    {0, false, "Выполнено, час.:", 33},
+    {0, true, "Кол-во запретов/день:", 39},
+    {1, true, "Нераб.дней/период:", 40},
+    {2, true, "Остаток уч.дней:", 41},
 };
 const FigureRow kObjectFigures[] = {
-    {240, false, "Всего, час.:", 13},           {240, true, "План в 2 нед.:", 19},
-    {480, false, "в т.ч. в осн.расп-и:", 14},   {480, true, "Факт в 2 нед.:", 20},
-    {720, false, "         в тек.расп-и:", 15}, {720, true, "Отклонение, +,-:", 21},
+    {0, false, "Всего, час.:", 13},  {0, true, "План в 2 нед.:", 19},          {1, false, "в т.ч. в осн.расп-и:", 14},
+    {1, true, "Факт в 2 нед.:", 20}, {2, false, "         в тек.расп-и:", 15}, {2, true, "Отклонение, +,-:", 21},
 };
+// The current timetable's frame of an object page shows its first row and, lower down, the cycle's and the
+// day's lessons.
 const FigureRow kObjectCurrent[] = {
-    {240, false, "Выполнено, час.:", 33},
-    {1560, false, "Факт в 2 нед., час.:", 56},
-    {1560, true, "Факт в день, час.:", 64},
+    {0, false, "Выполнено, час.:", 33},
+    {4, false, "Факт в 2 нед., час.:", 56},
+    {4, true, "Факт в день, час.:", 64},
 };
 // Header rows of the object pages.
 const char* const kHeaders[3][4] = {{"Кафедра:", "Аудитория:", "Кл. руководство:", "Примечание:"},
@@ -77,88 +75,107 @@ const char* const kHeaders[3][4] = {{"Кафедра:", "Аудитория:", "
 frmProp::frmProp(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Информация"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
-    setFixedSize(5595 / kTwips, 6270 / kTwips);
+    setMinimumSize(5595 / kTwips, 6270 / kTwips);
+    auto* outer = new QVBoxLayout(this);
     tbsOptions = new QTabWidget(this);
     tbsOptions->setObjectName(QStringLiteral("tbsOptions"));
-    tbsOptions->setGeometry(Twips(120, 120, 5415, 5685));
-    QFont bold = font();
-    bold.setBold(true);
-    QFont title = bold;
+    outer->addWidget(tbsOptions);
+    QFont title = font();
+    title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 9.75 / 8.25);
+    // Captions and figures of a frame in four columns: caption, figure, caption, figure.
     auto figures = [&](int page, QGroupBox* frame, const FigureRow* rows, size_t count) {
+        auto* grid = new QGridLayout(frame);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+        grid->setHorizontalSpacing(12);
         for (size_t i = 0; i < count; ++i) {
             const FigureRow& r = rows[i];
-            QLabel* c = Label(frame, QString::fromUtf8(r.caption), r.right ? 2760 : 240, r.top, r.right ? 1560 : 1680);
             const QString text = QString::fromUtf8(r.caption);
+            QLabel* c = Label(text);
             if (text.startsWith(QStringLiteral("План в 2"))) planCaptions_.push_back(c);
             if (text == QStringLiteral("Факт в 2 нед.:")) factCaptions_.push_back(c);
             if (text.startsWith(QStringLiteral("Факт в 2 нед., час."))) factHoursCaptions_.push_back(c);
-            values[static_cast<size_t>(page)][r.index] =
-                Label(frame, QStringLiteral("12345"), r.right ? 4320 : 1920, r.top, 495, true);
+            QLabel* v = Label(QStringLiteral("12345"), true);
+            grid->addWidget(c, r.row, r.right ? 2 : 0);
+            grid->addWidget(v, r.row, r.right ? 3 : 1);
+            values[static_cast<size_t>(page)][r.index] = v;
         }
+        grid->setRowStretch(grid->rowCount(), 1);
     };
     for (int page = 0; page < 4; ++page) {
         auto* w = new QWidget;
         tbsOptions->addTab(w, QString::fromUtf8(kTabs[page][0]));
         tbsOptions->setTabToolTip(page, QString::fromUtf8(kTabs[page][1]));
-        const bool lesson = page == 0;
-        const int tops[2][3] = {{120, 2160, 3120}, {0, 1560, 2760}};
-        const int heights[2][3] = {{1905, 855, 1965}, {1425, 1095, 2205}};
+        auto* column = new QVBoxLayout(w);
         for (int f = 0; f < 3; ++f) {
             auto* g = new QGroupBox(w);
-            g->setGeometry(Twips(0, tops[lesson ? 0 : 1][f], 5175, heights[lesson ? 0 : 1][f]));
-            if (f == 0) g->setFont(title);
             fr[static_cast<size_t>(page)][static_cast<size_t>(f)] = g;
+            column->addWidget(g);
         }
+        column->addStretch(1);
         auto& v = values[static_cast<size_t>(page)];
         QGroupBox* head = fr[static_cast<size_t>(page)][0];
-        // The frames' own captions are bold; their labels are not.
-        auto plain = [&](QLabel* l) {
-            l->setFont(font());
+        // The object's frame has a larger bold caption; its labels keep the window's font.
+        head->setFont(title);
+        auto* grid = new QGridLayout(head);
+        grid->setHorizontalSpacing(12);
+        grid->setColumnStretch(1, 1);
+        QFont plain = font();
+        plain.setBold(false);
+        plain.setPointSizeF(font().pointSizeF());
+        auto add = [&](QLabel* l, int row, int col, int span = 1) {
+            l->setFont(plain);
+            grid->addWidget(l, row, col, 1, span);
             return l;
         };
-        if (lesson) {
-            plain(Label(head, QStringLiteral("Группа:"), 240, 360, 1440));
-            v[0] = plain(Label(head, QStringLiteral("Группа"), 1680, 360, 2295));
-            plain(Label(head, QStringLiteral("П/г:"), 4080, 360, 600));
-            v[1] = plain(Label(head, QStringLiteral("0"), 4680, 360, 375));
-            plain(Label(head, QStringLiteral("Преподаватель:"), 240, 600, 1440));
-            v[2] = plain(Label(head, QStringLiteral("Преподаватель"), 1680, 600, 3375));
-            plain(Label(head, QStringLiteral("Аудитория:"), 240, 840, 1440));
-            v[3] = plain(Label(head, QStringLiteral("Аудитория"), 1680, 840, 3375));
-            QLabel* load = Label(head, QStringLiteral("Нагрузка:"), 120, 1080, 840);
-            QFont b = font();
+        if (page == 0) {
+            add(Label(QStringLiteral("Группа:")), 0, 0);
+            v[0] = add(Label(QStringLiteral("Группа")), 0, 1);
+            add(Label(QStringLiteral("П/г:")), 0, 2);
+            v[1] = add(Label(QStringLiteral("0")), 0, 3);
+            add(Label(QStringLiteral("Преподаватель:")), 1, 0);
+            v[2] = add(Label(QStringLiteral("Преподаватель")), 1, 1, 3);
+            add(Label(QStringLiteral("Аудитория:")), 2, 0);
+            v[3] = add(Label(QStringLiteral("Аудитория")), 2, 1, 3);
+            QLabel* load = Label(QStringLiteral("Нагрузка:"));
+            grid->addWidget(load, 3, 0);
+            QFont b = plain;
             b.setBold(true);
             load->setFont(b);
-            auto* line = new QFrame(head);
+            auto* line = new QFrame;
             line->setFrameShape(QFrame::HLine);
-            line->setGeometry(Twips(960, 1200 - 15, 4080, 30));
-            plain(Label(head, QStringLiteral("Преподаватель:"), 240, 1320, 1440));
-            v[4] = plain(Label(head, QStringLiteral("Преподаватель"), 1680, 1320, 2295));
-            v[6] = plain(Label(head, QStringLiteral("Группа:"), 3960, 1320, 1095));
-            plain(Label(head, QStringLiteral("Аудитория:"), 240, 1560, 1440));
-            v[5] = plain(Label(head, QStringLiteral("Аудитория"), 1680, 1560, 2295));
-            v[7] = plain(Label(head, QStringLiteral("Группа:"), 3960, 1560, 1095));
+            grid->addWidget(line, 3, 1, 1, 3);
+            add(Label(QStringLiteral("Преподаватель:")), 4, 0);
+            v[4] = add(Label(QStringLiteral("Преподаватель")), 4, 1);
+            v[6] = add(Label(QStringLiteral("Группа:")), 4, 2, 2);
+            add(Label(QStringLiteral("Аудитория:")), 5, 0);
+            v[5] = add(Label(QStringLiteral("Аудитория")), 5, 1);
+            v[7] = add(Label(QStringLiteral("Группа:")), 5, 2, 2);
             figures(page, fr[0][1], kLessonFigures, std::size(kLessonFigures));
             figures(page, fr[0][2], kLessonCurrent, std::size(kLessonCurrent));
         } else {
             const int kind = page - 1;
             for (int r = 0; r < 4 && kHeaders[kind][r]; ++r) {
-                plain(Label(head, QString::fromUtf8(kHeaders[kind][r]), 240, 360 + 240 * r, 1440));
-                v[4 + r] = plain(Label(head, QStringLiteral("12345"), 1680, 360 + 240 * r, 3375));
+                add(Label(QString::fromUtf8(kHeaders[kind][r])), r, 0);
+                v[4 + r] = add(Label(QStringLiteral("12345")), r, 1);
             }
             figures(page, fr[static_cast<size_t>(page)][1], kObjectFigures, std::size(kObjectFigures));
             figures(page, fr[static_cast<size_t>(page)][2], kObjectCurrent, std::size(kObjectCurrent));
         }
     }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(Twips(2040, 5880, 1095, 315));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cmdCancel->setGeometry(Twips(3240, 5880, 1095, 315));
     cmdApply = new QPushButton(QStringLiteral("При&менить"), this);
-    cmdApply->setGeometry(Twips(4440, 5880, 1095, 315));
     cmdApply->setEnabled(false);
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply}) {
+        b->setMinimumSize(1095 / kTwips, 315 / kTwips);
+        buttons->addWidget(b);
+    }
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The window sees these keys whichever of its controls has the focus.

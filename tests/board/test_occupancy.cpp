@@ -195,6 +195,17 @@ TEST_F(Occupancy, TheKindRequestIsOneShot) {
     }
 }
 
+TEST_F(Occupancy, AnObjectNumberedAboveSixteenBitsIsShownLikeAnyOther) {
+    DB->Execute("INSERT INTO SPPREP (IDP, FAMIO, IDK, IDA, IP) VALUES (40000, 'Сорокин', 0, 0, 0)");
+    add(Lesson{kMonday, 2, 40000, g1, 0, r101, physics});
+    show(0, 1, g1);
+    m.nv = m.SelEnd = 10;
+    TipZanyat = 0;
+    PicMouseDown(m, 1, {}, {});
+    EXPECT_EQ(busy(1), 8438015);
+    EXPECT_EQ(status, QStringLiteral("Занятость преподавателя: Сорокин"));
+}
+
 TEST_F(Occupancy, TheMainTimetableInUseReadsAnEmptyVersionAsTheFirst) {
     add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, 0, 1});
     add(Lesson{kMonday, 2, ivanov, g1, 0, r101, physics, 0, 0});  // the current timetable's
