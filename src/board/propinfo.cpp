@@ -93,221 +93,204 @@ void PlanFigures(PropPage& p, dao::Recordset& rs, double fig14) {
 
 void HideAll(PropPage& p) { p.frameVisible = {false, false, false}; }
 
-void TeacherTab(PropInfo& info, qint32 k) {
-    PropPage& p = info.page[1];
+// The queries of an object tab (teacher, group, classroom) and how its header reads the reference row.
+struct ObjectQueries {
+    QString header;
+    std::function<void(PropPage&, dao::Recordset&)> readHeader;
+    QString mainOnlySums;  // figure 14; empty: the sums' own Sum-CHSEM
+    QString sums;          // figures 13, 19, 20, 21, 33
+    QString countHead, countKey;
+    QString earliest;  // the earliest start of the object's workload outside streams
+};
+
+// An object tab: the header, the workload sums (a stream counted once), the lessons of the current timetable
+// in the cycle and on the working date, and the period of the current timetable's frame.
+void ObjectTab(PropInfo& info, int page, qint32 k, const ObjectQueries& q) {
+    PropPage& p = info.page[static_cast<size_t>(page)];
     if (k <= 0) return HideAll(p);
     bool found = false;
-    Step([&] {
-        found = FirstRow(QStringLiteral("SELECT SPPREP.*, SPKAF.*, SPKAUD.*, SPGRUP.*, SPOTD.*, SPAUD.*, SPPREP.IDP "
-                                        "FROM SPAUD RIGHT JOIN (((SPKAUD RIGHT JOIN (SPKAF RIGHT JOIN SPPREP ON "
-                                        "SPKAF.IDK = SPPREP.IDK) ON SPKAUD.IDA = SPPREP.IDA) LEFT JOIN SPGRUP ON "
-                                        "SPPREP.IDP = SPGRUP.IDP) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON "
-                                        "SPAUD.IDT = SPKAUD.IDT WHERE (((SPPREP.IDP)=") +
-                             Key(k) + QStringLiteral("));"),
-                         [&](dao::Recordset& rs) {
-                             Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("FAMIO"))); });
-                             Step([&] { p.value[4] = Txt(rs.value(QStringLiteral("SPKAF.NAIM"))); });
-                             Step([&] {
-                                 p.value[5] = RoomText(rs.value(QStringLiteral("KAUDI")),
-                                                       rs.value(QStringLiteral("SPKAUD.MEMO")),
-                                                       rs.value(QStringLiteral("SPAUD.NAIM")));
-                             });
-                             Step([&] {
-                                 const auto g = static_cast<qint32>(Fig(rs.value(QStringLiteral("SPGRUP.IDG"))));
-                                 p.value[6] = Txt(GetNaim(1, g));
-                             });
-                             Step([&] { p.value[7] = Txt(rs.value(QStringLiteral("SPPREP.MEMO"))); });
-                         });
-    });
+    Step([&] { found = FirstRow(q.header, [&](dao::Recordset& rs) { q.readHeader(p, rs); }); });
     if (!found) return HideAll(p);
     double fig14 = 0;
-    Step([&] {
-        FirstRow(QStringLiteral(
-                     "select SPPREP.IDP, SPPREP.FAMIO,  Count(g.[Count-IDN1]) AS [Count-IDN], Sum(g.[Sum-CHSEM1]) AS "
-                     "[Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH]  from (SELECT SPPREP.IDP, SPPREP.FAMIO, "
-                     "Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS "
-                     "[Sum-CH1], idnn  FROM SPPREP LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP  where (idnn=0 or "
-                     "isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDP=%1 GROUP BY SPPREP.IDP, "
-                     "SPPREP.FAMIO,idnn  ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPPREP.IDP, "
-                     "SPPREP.FAMIO, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS [Sum-CH1], idnn FROM  SPPREP "
-                     "LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP   where (idnn>0 and not isnull(idnn)) and "
-                     "SPNAGR.Po_Zam = False and  SPNAGR.IDP=%1 ) as g GROUP BY SPPREP.IDP, SPPREP.FAMIO ")
-                     .arg(k),
-                 [&](dao::Recordset& rs) { fig14 = Fig(rs.value(QStringLiteral("Sum-CHSEM"))); });
-    });
-    p.value[14] = Shown(fig14);
+    if (!q.mainOnlySums.isEmpty())
+        Step([&] {
+            FirstRow(q.mainOnlySums, [&](dao::Recordset& rs) { fig14 = Fig(rs.value(QStringLiteral("Sum-CHSEM"))); });
+        });
     bool sums = false;
     Step([&] {
-        sums = FirstRow(
-            QStringLiteral(
-                "select SPPREP.IDP, SPPREP.FAMIO, Count(g.[Count-IDN1]) AS [Count-IDN], Sum(g.[Sum-CHSEM1]) AS "
-                "[Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA1]) AS [Sum-NAZNA], Sum(g.[Sum-CUR1]) AS "
-                "[Sum-CUR], Sum(g.[Sum-CPL1]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY1]) AS [Sum-UR_DAY] from ( SELECT "
-                "SPPREP.IDP, SPPREP.FAMIO, Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], "
-                "Sum(SPNAGR.CH) AS [Sum-CH1], Sum(SPNAGR.NAZNA) AS [Sum-NAZNA1], Sum(SPNAGR.CUR) AS [Sum-CUR1], "
-                "Sum(SPNAGR.CPL) AS [Sum-CPL1], Sum(SPNAGR.UR_DAY) AS [Sum-UR_DAY1], idnn FROM SPPREP LEFT JOIN "
-                "SPNAGR ON SPPREP.IDP = SPNAGR.IDP where (idnn=0 or isnull(idnn)) and SPNAGR.IDP=%1 GROUP BY "
-                "SPPREP.IDP, SPPREP.FAMIO,idnn ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct "
-                "SPPREP.IDP, SPPREP.FAMIO, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS [Sum-CH1], "
-                "(SPNAGR.NAZNA) AS [Sum-NAZNA1],(SPNAGR.CUR) AS [Sum-CUR1], (SPNAGR.CPL) AS [Sum-CPL1], "
-                "(SPNAGR.UR_DAY) AS [Sum-UR_DAY1], idnn FROM SPPREP LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP "
-                "where (idnn>0 and not isnull(idnn))  and  SPNAGR.IDP=%1 ) as g GROUP BY SPPREP.IDP, SPPREP.FAMIO")
-                .arg(k),
-            [&](dao::Recordset& rs) { PlanFigures(p, rs, fig14); });
+        sums = FirstRow(q.sums, [&](dao::Recordset& rs) {
+            if (q.mainOnlySums.isEmpty()) fig14 = Fig(rs.value(QStringLiteral("Sum-CHSEM")));
+            p.value[14] = Shown(fig14);
+            PlanFigures(p, rs, fig14);
+        });
     });
+    if (!q.mainOnlySums.isEmpty()) p.value[14] = Shown(fig14);
     if (!sums) {
         p.frameVisible[1] = p.frameVisible[2] = false;
         return;
     }
-    LessonCounts(p, info, QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI "),
-                 QStringLiteral("WHERE (((UROKI.IDP)="), k);
-    CurrentCaption(p, info,
-                   QStringLiteral("SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.IDP=") +
-                       Key(k) + QStringLiteral(";"));
+    LessonCounts(p, info, q.countHead, q.countKey, k);
+    CurrentCaption(p, info, q.earliest);
+}
+
+void TeacherTab(PropInfo& info, qint32 k) {
+    ObjectQueries q;
+    q.header = QStringLiteral(
+                   "SELECT SPPREP.*, SPKAF.*, SPKAUD.*, SPGRUP.*, SPOTD.*, SPAUD.*, SPPREP.IDP "
+                   "FROM SPAUD RIGHT JOIN (((SPKAUD RIGHT JOIN (SPKAF RIGHT JOIN SPPREP ON "
+                   "SPKAF.IDK = SPPREP.IDK) ON SPKAUD.IDA = SPPREP.IDA) LEFT JOIN SPGRUP ON "
+                   "SPPREP.IDP = SPGRUP.IDP) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON "
+                   "SPAUD.IDT = SPKAUD.IDT WHERE (((SPPREP.IDP)=") +
+               Key(k) + QStringLiteral("));");
+    q.readHeader = [](PropPage& p, dao::Recordset& rs) {
+        Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("FAMIO"))); });
+        Step([&] { p.value[4] = Txt(rs.value(QStringLiteral("SPKAF.NAIM"))); });
+        Step([&] {
+            p.value[5] = RoomText(rs.value(QStringLiteral("KAUDI")), rs.value(QStringLiteral("SPKAUD.MEMO")),
+                                  rs.value(QStringLiteral("SPAUD.NAIM")));
+        });
+        Step([&] { p.value[6] = Txt(GetNaim(1, static_cast<qint32>(Fig(rs.value(QStringLiteral("SPGRUP.IDG")))))); });
+        Step([&] { p.value[7] = Txt(rs.value(QStringLiteral("SPPREP.MEMO"))); });
+    };
+    q.mainOnlySums =
+        QStringLiteral(
+            "select SPPREP.IDP, SPPREP.FAMIO,  Count(g.[Count-IDN1]) AS [Count-IDN], Sum(g.[Sum-CHSEM1]) AS "
+            "[Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH]  from (SELECT SPPREP.IDP, SPPREP.FAMIO, "
+            "Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS "
+            "[Sum-CH1], idnn  FROM SPPREP LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP  where (idnn=0 or "
+            "isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDP=%1 GROUP BY SPPREP.IDP, "
+            "SPPREP.FAMIO,idnn  ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPPREP.IDP, "
+            "SPPREP.FAMIO, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS [Sum-CH1], idnn FROM  SPPREP "
+            "LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP   where (idnn>0 and not isnull(idnn)) and "
+            "SPNAGR.Po_Zam = False and  SPNAGR.IDP=%1 ) as g GROUP BY SPPREP.IDP, SPPREP.FAMIO ")
+            .arg(k);
+    q.sums = QStringLiteral(
+                 "select SPPREP.IDP, SPPREP.FAMIO, Count(g.[Count-IDN1]) AS [Count-IDN], Sum(g.[Sum-CHSEM1]) AS "
+                 "[Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA1]) AS [Sum-NAZNA], Sum(g.[Sum-CUR1]) AS "
+                 "[Sum-CUR], Sum(g.[Sum-CPL1]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY1]) AS [Sum-UR_DAY] from ( SELECT "
+                 "SPPREP.IDP, SPPREP.FAMIO, Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], "
+                 "Sum(SPNAGR.CH) AS [Sum-CH1], Sum(SPNAGR.NAZNA) AS [Sum-NAZNA1], Sum(SPNAGR.CUR) AS [Sum-CUR1], "
+                 "Sum(SPNAGR.CPL) AS [Sum-CPL1], Sum(SPNAGR.UR_DAY) AS [Sum-UR_DAY1], idnn FROM SPPREP LEFT JOIN "
+                 "SPNAGR ON SPPREP.IDP = SPNAGR.IDP where (idnn=0 or isnull(idnn)) and SPNAGR.IDP=%1 GROUP BY "
+                 "SPPREP.IDP, SPPREP.FAMIO,idnn ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct "
+                 "SPPREP.IDP, SPPREP.FAMIO, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS [Sum-CH1], "
+                 "(SPNAGR.NAZNA) AS [Sum-NAZNA1],(SPNAGR.CUR) AS [Sum-CUR1], (SPNAGR.CPL) AS [Sum-CPL1], "
+                 "(SPNAGR.UR_DAY) AS [Sum-UR_DAY1], idnn FROM SPPREP LEFT JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP "
+                 "where (idnn>0 and not isnull(idnn))  and  SPNAGR.IDP=%1 ) as g GROUP BY SPPREP.IDP, SPPREP.FAMIO")
+                 .arg(k);
+    q.countHead = QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI ");
+    q.countKey = QStringLiteral("WHERE (((UROKI.IDP)=");
+    q.earliest = QStringLiteral("SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.IDP=") +
+                 Key(k) + QStringLiteral(";");
+    ObjectTab(info, 1, k, q);
 }
 
 void GroupTab(PropInfo& info, qint32 k) {
-    PropPage& p = info.page[2];
-    if (k <= 0) return HideAll(p);
-    bool found = false;
-    Step([&] {
-        found = FirstRow(
-            QStringLiteral(
-                "SELECT SPGRUP.*, SPOTD.*, SPKAUD.*, SPAUD.*, SPPREP.* FROM (SPAUD RIGHT JOIN (SPKAUD RIGHT "
-                "JOIN (SPGRUP LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON SPKAUD.IDA = SPGRUP.IDA) ON "
-                "SPAUD.IDT = SPKAUD.IDT) LEFT JOIN SPPREP ON SPGRUP.IDP = SPPREP.IDP WHERE (((SPGRUP.IDG)=") +
-                Key(k) + QStringLiteral("));"),
-            [&](dao::Recordset& rs) {
-                Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("spgrup.naim"))); });
-                Step([&] {
-                    p.value[4] = Txt(rs.value(QStringLiteral("kod"))) + QStringLiteral(" ") +
-                                 Txt(rs.value(QStringLiteral("SPOTD.NAIM")));
-                });
-                Step([&] {
-                    p.value[5] = RoomText(rs.value(QStringLiteral("KAUDI")), rs.value(QStringLiteral("SPKAUD.MEMO")),
-                                          rs.value(QStringLiteral("SPAUD.NAIM")));
-                });
-                Step([&] { p.value[6] = Txt(rs.value(QStringLiteral("FAMIO"))); });
-                Step([&] { p.value[7] = Txt(rs.value(QStringLiteral("SPGRUP.MEMO"))); });
-            });
-    });
-    if (!found) return HideAll(p);
     const QString h = QString::number(ChasUr);
-    bool sums = false;
-    Step([&] {
-        sums = FirstRow(
-            QStringLiteral(
-                "select SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
-                "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA3]) AS "
-                "[Sum-NAZNA], Sum(g.[Sum-CUR2]) AS [Sum-CUR], Sum(g.[Sum-CPL2]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY2]) "
-                "AS [Sum-UR_DAY], Sum(g.[NAZNA4]) AS NAZNA2, [SUM-CHSEM]-[SUM-CUR] AS OST, [SUM-CUR]-[SUM-CPL] AS "
-                "OTK from (SELECT SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], "
-                "Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1], Sum(SPNAGR.NAZNA) AS [Sum-NAZNA3], "
-                "Sum(SPNAGR.CUR) AS [Sum-CUR2], Sum(SPNAGR.CPL) AS [Sum-CPL2], Sum(SPNAGR.UR_DAY) AS [Sum-UR_DAY2], "
-                "Sum([NAZNA]*%2) AS NAZNA4, idnn FROM (SPNAGR RIGHT JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT "
-                "JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO where (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam = False and "
-                "SPNAGR.IDG=%1  GROUP BY SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, idnn ORDER BY Sum(SPNAGR.CHSEM) DESC "
-                "union all SELECT distinct SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], "
-                "(SPNAGR.CH) AS [Sum-CH1], (SPNAGR.NAZNA) AS [Sum-NAZNA3],(SPNAGR.CUR) AS [Sum-CUR2], (SPNAGR.CPL) "
-                "AS [Sum-CPL2], (SPNAGR.UR_DAY) AS [Sum-UR_DAY2], ([NAZNA]*%2) AS NAZNA4, idnn FROM (SPNAGR RIGHT "
-                "JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO where (idnn>0 and "
-                "not isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDG=%1 ) as g GROUP BY SPGRUP.IDG, "
-                "SPOTD.Sokr, SPGRUP.NAIM")
-                .arg(k)
-                .arg(h),
-            [&](dao::Recordset& rs) {
-                const double f14 = Fig(rs.value(QStringLiteral("Sum-CHSEM")));
-                p.value[14] = Shown(f14);
-                PlanFigures(p, rs, f14);
-            });
-    });
-    if (!sums) {
-        p.frameVisible[1] = p.frameVisible[2] = false;
-        return;
-    }
-    LessonCounts(p, info, QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI "),
-                 QStringLiteral("WHERE (((UROKI.IDG)="), k);
-    CurrentCaption(p, info,
-                   QStringLiteral("SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam "
-                                  "= False and SPNAGR.IDG=") +
-                       Key(k) + QStringLiteral(";"));
+    ObjectQueries q;
+    q.header = QStringLiteral(
+                   "SELECT SPGRUP.*, SPOTD.*, SPKAUD.*, SPAUD.*, SPPREP.* FROM (SPAUD RIGHT JOIN (SPKAUD RIGHT "
+                   "JOIN (SPGRUP LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON SPKAUD.IDA = SPGRUP.IDA) ON "
+                   "SPAUD.IDT = SPKAUD.IDT) LEFT JOIN SPPREP ON SPGRUP.IDP = SPPREP.IDP WHERE (((SPGRUP.IDG)=") +
+               Key(k) + QStringLiteral("));");
+    q.readHeader = [](PropPage& p, dao::Recordset& rs) {
+        Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("spgrup.naim"))); });
+        Step([&] {
+            p.value[4] = Txt(rs.value(QStringLiteral("kod"))) + QStringLiteral(" ") +
+                         Txt(rs.value(QStringLiteral("SPOTD.NAIM")));
+        });
+        Step([&] {
+            p.value[5] = RoomText(rs.value(QStringLiteral("KAUDI")), rs.value(QStringLiteral("SPKAUD.MEMO")),
+                                  rs.value(QStringLiteral("SPAUD.NAIM")));
+        });
+        Step([&] { p.value[6] = Txt(rs.value(QStringLiteral("FAMIO"))); });
+        Step([&] { p.value[7] = Txt(rs.value(QStringLiteral("SPGRUP.MEMO"))); });
+    };
+    q.sums = QStringLiteral(
+                 "select SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
+                 "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA3]) AS "
+                 "[Sum-NAZNA], Sum(g.[Sum-CUR2]) AS [Sum-CUR], Sum(g.[Sum-CPL2]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY2]) "
+                 "AS [Sum-UR_DAY], Sum(g.[NAZNA4]) AS NAZNA2, [SUM-CHSEM]-[SUM-CUR] AS OST, [SUM-CUR]-[SUM-CPL] AS "
+                 "OTK from (SELECT SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], "
+                 "Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1], Sum(SPNAGR.NAZNA) AS [Sum-NAZNA3], "
+                 "Sum(SPNAGR.CUR) AS [Sum-CUR2], Sum(SPNAGR.CPL) AS [Sum-CPL2], Sum(SPNAGR.UR_DAY) AS [Sum-UR_DAY2], "
+                 "Sum([NAZNA]*%2) AS NAZNA4, idnn FROM (SPNAGR RIGHT JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT "
+                 "JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO where (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam = False and "
+                 "SPNAGR.IDG=%1  GROUP BY SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, idnn ORDER BY Sum(SPNAGR.CHSEM) DESC "
+                 "union all SELECT distinct SPGRUP.IDG, SPOTD.Sokr, SPGRUP.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], "
+                 "(SPNAGR.CH) AS [Sum-CH1], (SPNAGR.NAZNA) AS [Sum-NAZNA3],(SPNAGR.CUR) AS [Sum-CUR2], (SPNAGR.CPL) "
+                 "AS [Sum-CPL2], (SPNAGR.UR_DAY) AS [Sum-UR_DAY2], ([NAZNA]*%2) AS NAZNA4, idnn FROM (SPNAGR RIGHT "
+                 "JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO where (idnn>0 and "
+                 "not isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDG=%1 ) as g GROUP BY SPGRUP.IDG, "
+                 "SPOTD.Sokr, SPGRUP.NAIM")
+                 .arg(k)
+                 .arg(h);
+    q.countHead = QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI ");
+    q.countKey = QStringLiteral("WHERE (((UROKI.IDG)=");
+    q.earliest = QStringLiteral(
+                     "SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam "
+                     "= False and SPNAGR.IDG=") +
+                 Key(k) + QStringLiteral(";");
+    ObjectTab(info, 2, k, q);
 }
 
 void RoomTab(PropInfo& info, qint32 k) {
-    PropPage& p = info.page[3];
-    if (k <= 0) return HideAll(p);
-    bool found = false;
-    Step([&] {
-        found = FirstRow(QStringLiteral("SELECT SPKAUD.*, SPAUD.* FROM SPAUD INNER JOIN SPKAUD ON SPAUD.IDT = "
-                                        "SPKAUD.IDT WHERE (((SPKAUD.IDA)=") +
-                             Key(k) + QStringLiteral("));"),
-                         [&](dao::Recordset& rs) {
-                             Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("KAUDI"))); });
-                             Step([&] { p.value[4] = Txt(rs.value(QStringLiteral("KAUDI"))); });
-                             Step([&] { p.value[5] = Txt(rs.value(QStringLiteral("Memo"))); });
-                             Step([&] { p.value[6] = Txt(rs.value(QStringLiteral("naim"))); });
-                         });
-    });
-    if (!found) return HideAll(p);
     const QString h = QString::number(ChasUr);
-    double fig14 = 0;
-    Step([&] {
-        FirstRow(QStringLiteral(
-                     "select SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
-                     "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH]   from (SELECT SPKAUD.IDA, "
-                     "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS "
-                     "[Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1] , idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN "
-                     "SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT  where (idnn=0 or isnull(idnn)) and "
-                     "SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, "
-                     "SPAUD.NAIM,idnn ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPKAUD.IDA, "
-                     "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS "
-                     "[Sum-CH1], idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON "
-                     "SPAUD.IDT = SPKAUD.IDT where (idnn>0 and not isnull(idnn)) and SPNAGR.Po_Zam = False and "
-                     "SPNAGR.IDA=%1 ) as g GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM ")
-                     .arg(k),
-                 [&](dao::Recordset& rs) { fig14 = Fig(rs.value(QStringLiteral("Sum-CHSEM"))); });
-    });
-    p.value[14] = Shown(fig14);
-    bool sums = false;
-    Step([&] {
-        sums = FirstRow(
-            QStringLiteral(
-                "select SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
-                "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA4]) AS "
-                "[Sum-NAZNA], Sum(g.[Sum-CUR2]) AS [Sum-CUR], Sum(g.[Sum-CPL2]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY2]) "
-                "AS [Sum-UR_DAY], Sum(g.NAZNA3) AS NAZNA2, [SUM-CHSEM]-[SUM-CUR] AS OST, [SUM-CUR]-[SUM-CPL] AS OTK "
-                "from (SELECT SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], "
-                "Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1] , Sum(SPNAGR.NAZNA) AS "
-                "[Sum-NAZNA4], Sum(SPNAGR.CUR) AS [Sum-CUR2], Sum(SPNAGR.CPL) AS [Sum-CPL2], Sum(SPNAGR.UR_DAY) AS "
-                "[Sum-UR_DAY2], Sum([NAZNA]*%2) AS NAZNA3, idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN SPKAUD ON "
-                "SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT where (idnn=0 or isnull(idnn)) and "
-                "SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, "
-                "SPAUD.NAIM,idnn  ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPKAUD.IDA, "
-                "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS "
-                "[Sum-CH1],(SPNAGR.NAZNA) AS [Sum-NAZNA4],(SPNAGR.CUR) AS [Sum-CUR2],(SPNAGR.CPL) AS "
-                "[Sum-CPL2],(SPNAGR.UR_DAY) AS [Sum-UR_DAY2],([NAZNA]*%2) AS NAZNA3,idnn FROM SPAUD RIGHT JOIN "
-                "(SPNAGR RIGHT JOIN SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT where (idnn>0 and "
-                "not isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 ) as g GROUP BY SPKAUD.IDA, "
-                "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM ")
-                .arg(k)
-                .arg(h),
-            [&](dao::Recordset& rs) { PlanFigures(p, rs, fig14); });
-    });
-    if (!sums) {
-        p.frameVisible[1] = p.frameVisible[2] = false;
-        return;
-    }
-    LessonCounts(p, info,
-                 QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] FROM UROKI INNER JOIN SPNAGR ON UROKI.IDN = "
-                                "SPNAGR.IDN "),
-                 QStringLiteral("WHERE (((SPNAGR.IDA)="), k);
-    CurrentCaption(p, info,
-                   QStringLiteral("SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam "
-                                  "= False and SPNAGR.IDA=") +
-                       Key(k) + QStringLiteral(";"));
+    ObjectQueries q;
+    q.header = QStringLiteral(
+                   "SELECT SPKAUD.*, SPAUD.* FROM SPAUD INNER JOIN SPKAUD ON SPAUD.IDT = "
+                   "SPKAUD.IDT WHERE (((SPKAUD.IDA)=") +
+               Key(k) + QStringLiteral("));");
+    q.readHeader = [](PropPage& p, dao::Recordset& rs) {
+        Step([&] { p.frameCaption[0] = Txt(rs.value(QStringLiteral("KAUDI"))); });
+        Step([&] { p.value[4] = Txt(rs.value(QStringLiteral("KAUDI"))); });
+        Step([&] { p.value[5] = Txt(rs.value(QStringLiteral("Memo"))); });
+        Step([&] { p.value[6] = Txt(rs.value(QStringLiteral("naim"))); });
+    };
+    q.mainOnlySums =
+        QStringLiteral(
+            "select SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
+            "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH]   from (SELECT SPKAUD.IDA, "
+            "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], Sum(SPNAGR.CHSEM) AS "
+            "[Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1] , idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN "
+            "SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT  where (idnn=0 or isnull(idnn)) and "
+            "SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, "
+            "SPAUD.NAIM,idnn ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPKAUD.IDA, "
+            "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS "
+            "[Sum-CH1], idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON "
+            "SPAUD.IDT = SPKAUD.IDT where (idnn>0 and not isnull(idnn)) and SPNAGR.Po_Zam = False and "
+            "SPNAGR.IDA=%1 ) as g GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM ")
+            .arg(k);
+    q.sums = QStringLiteral(
+                 "select SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(g.[Count-IDN1]) AS [Count-IDN], "
+                 "Sum(g.[Sum-CHSEM1]) AS [Sum-CHSEM], Sum(g.[Sum-CH1]) AS [Sum-CH], Sum(g.[Sum-NAZNA4]) AS "
+                 "[Sum-NAZNA], Sum(g.[Sum-CUR2]) AS [Sum-CUR], Sum(g.[Sum-CPL2]) AS [Sum-CPL], Sum(g.[Sum-UR_DAY2]) "
+                 "AS [Sum-UR_DAY], Sum(g.NAZNA3) AS NAZNA2, [SUM-CHSEM]-[SUM-CUR] AS OST, [SUM-CUR]-[SUM-CPL] AS OTK "
+                 "from (SELECT SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, Count(SPNAGR.IDN) AS [Count-IDN1], "
+                 "Sum(SPNAGR.CHSEM) AS [Sum-CHSEM1], Sum(SPNAGR.CH) AS [Sum-CH1] , Sum(SPNAGR.NAZNA) AS "
+                 "[Sum-NAZNA4], Sum(SPNAGR.CUR) AS [Sum-CUR2], Sum(SPNAGR.CPL) AS [Sum-CPL2], Sum(SPNAGR.UR_DAY) AS "
+                 "[Sum-UR_DAY2], Sum([NAZNA]*%2) AS NAZNA3, idnn FROM SPAUD RIGHT JOIN (SPNAGR RIGHT JOIN SPKAUD ON "
+                 "SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT where (idnn=0 or isnull(idnn)) and "
+                 "SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 GROUP BY SPKAUD.IDA, SPKAUD.KAUDI, SPKAUD.MEMO, "
+                 "SPAUD.NAIM,idnn  ORDER BY Sum(SPNAGR.CHSEM) DESC union all SELECT distinct SPKAUD.IDA, "
+                 "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM, 1, (SPNAGR.CHSEM) AS [Sum-CHSEM1], (SPNAGR.CH) AS "
+                 "[Sum-CH1],(SPNAGR.NAZNA) AS [Sum-NAZNA4],(SPNAGR.CUR) AS [Sum-CUR2],(SPNAGR.CPL) AS "
+                 "[Sum-CPL2],(SPNAGR.UR_DAY) AS [Sum-UR_DAY2],([NAZNA]*%2) AS NAZNA3,idnn FROM SPAUD RIGHT JOIN "
+                 "(SPNAGR RIGHT JOIN SPKAUD ON SPNAGR.IDA = SPKAUD.IDA) ON SPAUD.IDT = SPKAUD.IDT where (idnn>0 and "
+                 "not isnull(idnn)) and SPNAGR.Po_Zam = False and SPNAGR.IDA=%1 ) as g GROUP BY SPKAUD.IDA, "
+                 "SPKAUD.KAUDI, SPKAUD.MEMO, SPAUD.NAIM ")
+                 .arg(k)
+                 .arg(h);
+    q.countHead =
+        QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] FROM UROKI INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN ");
+    q.countKey = QStringLiteral("WHERE (((SPNAGR.IDA)=");
+    q.earliest = QStringLiteral(
+                     "SELECT MIN(DATNN) as g FROM SPNAGR WHERE (idnn=0 or isnull(idnn)) and SPNAGR.Po_Zam "
+                     "= False and SPNAGR.IDA=") +
+                 Key(k) + QStringLiteral(";");
+    ObjectTab(info, 3, k, q);
 }
 
-// The lesson tab from the lesson's row and its workload's row.
 void LessonTab(PropInfo& info, dao::Recordset& lesson, bool mainTimetable, const QString& nedel) {
     PropPage& p = info.page[0];
     Step([&] {

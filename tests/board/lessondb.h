@@ -3,6 +3,7 @@
 // rows and lessons added by each test, the settings row pointing at main-timetable version 1.
 #include <gtest/gtest.h>
 
+#include "board/boardmodel.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
@@ -11,6 +12,17 @@
 #include "testutil.h"
 
 namespace lessondb {
+
+// Column c of the board shows the object id of the kind on the date, filled as the board fills it.
+inline void ShowObject(board::BoardModel& m, int c, int kind, qint32 id, const QDate& date) {
+    board::BoardColumn& col = m.column(c);
+    col.kindTag = QString::number(kind);
+    col.objects = {BoardObject{id, QStringLiteral("x"), QStringLiteral("x")}};
+    col.listIndex = 0;
+    col.date = date;
+    m.vkd = std::max(m.vkd, c + 1);
+    m.FillColumn(c);
+}
 
 // One row of UROKI; bans have `zp` set.
 struct Lesson {

@@ -39,15 +39,7 @@ protected:
         TipZanyat = -1;
     }
     // Column c shows the object of the kind on the date.
-    void show(int c, int kind, qint32 id, const QDate& date = kMonday) {
-        BoardColumn& col = m.column(c);
-        col.kindTag = QString::number(kind);
-        col.objects = {BoardObject{id, QStringLiteral("x"), QStringLiteral("x")}};
-        col.listIndex = 0;
-        col.date = date;
-        m.vkd = std::max(m.vkd, c + 1);
-        m.FillColumn(c);
-    }
+    void show(int c, int kind, qint32 id, const QDate& date = kMonday) { lessondb::ShowObject(m, c, kind, id, date); }
     qint32 busy(int row, int line = 0, int c = 0) { return m.cell(c, row, line).busyColor; }
     const QString& tip(int row, int line = 0, int c = 0) { return m.cell(c, row, line).toolTip; }
 
