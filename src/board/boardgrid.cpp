@@ -187,7 +187,9 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
                 const int idx = CellIndex(c, row, line);
                 const QRect rc = cellRect(idx);
                 if (!rc.intersects(exposed)) continue;
-                const qint32 back = idx == dropTarget_ ? kDropTarget : m_.BackColor(idx);
+                // The occupancy overlay's colour stands over the selection and the cell's own colour.
+                const qint32 busy = m_.cell(idx).busyColor;
+                const qint32 back = idx == dropTarget_ ? kDropTarget : busy >= 0 ? busy : m_.BackColor(idx);
                 if (back != lastBack) {
                     lastBack = back;
                     backColor = PaintColor(back, pal);

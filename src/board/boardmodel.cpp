@@ -369,6 +369,7 @@ void BoardModel::SelectCells(int a, int b) {
                 const int k = c * 100 + l;
                 BoardCell& x = cell(idx);
                 x.underline = false;
+                x.busyColor = -1;
                 const bool outside = r < rMin || r > rMax || k < kMin || k > kMax || (a == b && idx != a);
                 if (outside) {
                     if (SelAdd) {

@@ -59,7 +59,8 @@ struct BoardCell {
     qint32 foreColor = 0;
     bool bold = false;
     bool underline = false;
-    bool visible = false;  // the fill decides which lines of a row are shown
+    bool visible = false;   // the fill decides which lines of a row are shown
+    qint32 busyColor = -1;  // the occupancy overlay's back colour over everything but a drop target; -1 none
     // The texts of the cell's lesson: line 0..19, item 0..5; empty until the fill writes one.
     QString text(int line, int item) const;
     void setText(int line, int item, const QString& value);
@@ -158,6 +159,8 @@ public:
     int SelEnd = 0;
     bool OneCell = true;
     bool SelAdd = false;
+    bool DragLesson = false;    // a lesson (from the square) or a workload row is being dragged
+    bool DragCopy = false;      // the dragged lesson is copied, not moved
     bool periodView = true;     // setting Hrono
     bool mainTimetable = true;  // setting Osn
     bool AssignMode = true;

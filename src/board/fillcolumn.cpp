@@ -281,6 +281,7 @@ void ResetColumn(BoardModel& m, int c) {
             BoardCell& x = m.cell(c, r, l);
             const bool shown = r < m.UrVid;
             x.visible = shown && l == 0;
+            x.busyColor = -1;
             if (!shown) continue;
             x.underline = false;
             x.caption.clear();
@@ -314,8 +315,8 @@ void FillColumnFromDb(BoardModel& m, int c) {
         col.lines = m.kolPgr();
         SkipOnError([&] {
             if (m.mainTimetable) {
-                DocIDR = rsRasp ? Num(vb::Val0(rsRasp->value(QStringLiteral("VEROS")))) : 0;
-                col.version = DocIDR == 0 ? 1 : DocIDR;
+                DocIDR = StoredVersion();
+                col.version = BoardVersion(DocIDR);
             } else {
                 int fw = 0;
                 QDate d1, d2;
@@ -374,6 +375,8 @@ void FillColumnFromDb(BoardModel& m, int c) {
         if (m.restartNagrTimer) SkipOnError([&] { m.restartNagrTimer(); });
     }
 }
+
+int StoredVersion() { return rsRasp ? Num(vb::Val0(rsRasp->value(QStringLiteral("VEROS")))) : 0; }
 
 // ---- Head marks ----
 

@@ -20,6 +20,11 @@ constexpr qint32 kDropTarget = 13611168;
 // Sets the model's hooks (column fill, head hint, holiday mark, highlight, strip) to the routines below.
 void InstallContents(BoardModel& m);
 
+// The settings row's main-timetable version VEROS as a number (empty or unreadable: 0), and the version a
+// board shows for it: 0 stands for the first.
+int StoredVersion();
+inline int BoardVersion(int stored) { return stored == 0 ? 1 : stored; }
+
 // Fills column c from the open database; the holder (1000) is left alone.
 void FillColumnFromDb(BoardModel& m, int c);
 

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
+#include <QDrag>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,7 +25,10 @@
 #include <QVBoxLayout>
 
 #include "board/boardgrid.h"
+#include "board/frmProp.h"
 #include "board/infostrip.h"
+#include "board/occupancy.h"
+#include "board/picsquare.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -186,6 +191,17 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         TipZanyat = kind;
         Pic_MouseDown(1, 0, 0, 0);
     };
+    Pic = new PicSquare(grid);
+    Pic->resize(Px(200), Px(200));
+    Pic->mouseDown = [this](int button, int shift) { Pic_MouseDown(button, shift, 0, 0); };
+    Pic->mouseMove = [this](bool left, int shift) { Pic_MouseMove(left, shift); };
+    // The occupancy overlay lasts until the grid gains or loses the focus; a popup menu over it does not count.
+    grid->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason) ClearBusy(model);
+        return false;
+    }));
     grid->keyOps.focusWorkload = [this] { Нагрузка->setFocus(); };
     grid->keyOps.focusHeader = [this](int c) { editHead(c); };
     grid->keyHandled = [this] { syncControls(); };
@@ -609,7 +625,45 @@ void frmDocument::placeStrip() {
     Верт->setValue(model.UrCur);
     Верт->setEnabled(Верт->maximum() != Верт->minimum());
     syncing_ = false;
+    УстановитьКвадрат();
     grid->update();
+}
+
+void frmDocument::УстановитьКвадрат() {
+    if (model.nv < 0 || !Pic) return;
+    const QRect cell = grid->cellRect(model.nv);
+    Pic->setGeometry(cell.right() + 1 - Px(200) - Px(10), cell.bottom() + 1 - Px(200) - Px(25), Px(200), Px(200));
+    Pic->setVisible(CellColumn(model.nv) < model.vkd && model.cell(model.nv).visible);
+    Pic->raise();
+}
+
+void frmDocument::Pic_MouseDown(int button, int, double, double) {
+    PicMouseDown(
+        model, button, [this] { grid->setFocus(); },
+        [] {
+            frmMain* main = frmMain::instance();
+            QAction* z = main ? main->menuItem(QStringLiteral("mnuZ0")) : nullptr;
+            if (z && z->menu()) z->menu()->popup(QCursor::pos());
+        });
+    placeStrip();
+}
+
+void frmDocument::Pic_MouseMove(bool leftHeld, int shift) {
+    const bool copy = shift & kCtrlBit;
+    const std::optional<qint32> lesson = PicMouseMove(model, leftHeld, copy);
+    if (!lesson) return;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kMimeLesson), QByteArray::number(*lesson));
+    QPointer<QDrag> drag = new QDrag(Pic);
+    drag->setMimeData(data);
+    drag->setDragCursor(DragPicture(true), Qt::CopyAction);
+    drag->setDragCursor(DragPicture(false), Qt::MoveAction);
+    if (runLessonDrag)
+        runLessonDrag(drag, copy);
+    else
+        drag->exec(Qt::CopyAction | Qt::MoveAction, copy ? Qt::CopyAction : Qt::MoveAction);
+    if (drag) drag->deleteLater();
+    model.DragLesson = false;
 }
 
 // ---- Column heads ----
@@ -840,7 +894,7 @@ void frmDocument::prop() {
         PropIDN = col.objectKey();
     }
     const QString week = model.periodView ? col.headCaption : model.column(kHolder).headCaption;
-    if (showLessonInfo) SkipOnError([&] { showLessonInfo(model.mainTimetable, week); });
+    SkipOnError([&] { ShowProp(this, model.mainTimetable, week); });
 }
 
 void frmDocument::operation(const char* name) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QDrag;
 class QFrame;
 class QLabel;
 class QMdiSubWindow;
@@ -23,6 +24,7 @@ class QTreeWidget;
 
 namespace board {
 class InfoStripView;
+class PicSquare;
 class BoardGrid;
 }  // namespace board
 
@@ -85,8 +87,14 @@ public:
     int loads = 0;
     int activations = 0;
 
-    // Opens the lesson information window modally with the main-timetable flag and the week number shown.
-    static inline std::function<void(bool mainTimetable, const QString& week)> showLessonInfo;
+    // The square at the cursor's cell: the occupancy overlay (left button; keys 1-4 and the main window's
+    // "Занятость" items come here too), the "Занятость" menu (right button), and the lesson's drag.
+    void Pic_MouseDown(int button, int shift, double x, double y) override;
+    void Pic_MouseMove(bool leftHeld, int shift);
+    // Keeps the square at the lower right corner of the cursor's cell.
+    void УстановитьКвадрат();
+    // Runs the drag of a lesson from the square; tests replace it, so that no drag loop runs.
+    static inline std::function<void(QDrag* drag, bool copy)> runLessonDrag;
 
     // The clock of the one-second activation guard; tests replace it.
     static inline std::function<QDateTime()> clock;
@@ -107,6 +115,7 @@ public:
     QFrame* Frame5 = nullptr;
     board::InfoStripView* strip = nullptr;  // the information strip inside Frame5
     QTreeWidget* Нагрузка = nullptr;
+    board::PicSquare* Pic = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

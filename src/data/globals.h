@@ -109,5 +109,13 @@ inline QDate DatUr;  // the working date: RASP.DATR when the working state is lo
 inline int RaspIDR = 0;    // the timetable version to print: 0 the current timetable, else the main-timetable version
 inline int TipZanyat = 0;  // occupancy overlay handed to the active board: 0 teacher, 1 group, 2 classroom, 3 type
 
+// ---- Classroom and teacher picker's hand-over (inline, like the blocks above) ----
+// The slot is DatUr (its date), NomUr (its lesson number) and RaspIDR (its version: 0 the current timetable).
+inline int NomUr = 0;
+inline qint32 UrokID = 0;     // the lesson being changed, which occupies nothing; 0 for a new lesson
+inline int KabFiltr = 0;      // classroom type (IDT) or department (IDK) listed first; 0 all
+inline int KabPrior[4] = {};  // classrooms to preselect, the most preferred first; 0 none
+inline qint32 KolChel = 0;    // people in the lesson; 0 or less not given
+
 // Closes the long-lived record sets and the program's database; errors are ignored.
 void CloseProgramDatabase();

@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "lessondb.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
@@ -80,15 +81,7 @@ protected:
                      l.more ? -1 : 0, l.idnn, l.idi});
     }
     // Column c shows the object id of the kind on the date.
-    void show(int c, int kind, qint32 id, const QDate& date) {
-        BoardColumn& col = m.column(c);
-        col.kindTag = QString::number(kind);
-        col.objects = {BoardObject{id, QStringLiteral("x"), QStringLiteral("x")}};
-        col.listIndex = 0;
-        col.date = date;
-        m.vkd = std::max(m.vkd, c + 1);
-        m.FillColumn(c);
-    }
+    void show(int c, int kind, qint32 id, const QDate& date) { lessondb::ShowObject(m, c, kind, id, date); }
     const BoardCell& at(int row, int line = 0, int c = 0) const { return m.cell(CellIndex(c, row, line)); }
 
     testutil::TempAppDir dir_;

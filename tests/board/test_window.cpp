@@ -15,8 +15,10 @@
 #include <QScrollBar>
 #include <QToolBar>
 
+#include <QGroupBox>
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "board/frmProp.h"
 #include "data/globals.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -450,6 +452,10 @@ TEST_F(BoardWindow, F1OnTheGridOpensTheManualAndGoesNoFurther) {
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
     // Alt+Enter reaches the grid after the information window: the range is applied again.
+    s.add(ui::dialog([](QDialog* d) {
+        EXPECT_NE(qobject_cast<frmProp*>(d), nullptr);
+        return int(QDialog::Rejected);
+    }));
     b->model.cell(320).CellSel = true;
     QKeyEvent altEnter(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
     QApplication::sendEvent(b->grid, &altEnter);
@@ -473,26 +479,40 @@ TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
     addTeachers(3);
     frmDocument* b = open();
     b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
-    QStringList shown;
-    frmDocument::showLessonInfo = [&](bool main, const QString& week) {
-        shown << QStringLiteral("%1 %2").arg(main).arg(week);
-    };
     b->model.nv = 120;
     b->model.cell(120).CellKey[5] = 77;
     b->model.column(kHolder).headCaption = QStringLiteral("5");
-    b->Toolbar1_ButtonClick(QStringLiteral("keyProp"));
+    {
+        // A lesson that no longer exists opens no window.
+        ui::Script s;
+        b->Toolbar1_ButtonClick(QStringLiteral("keyProp"));
+        EXPECT_TRUE(s.asked().empty());
+    }
     EXPECT_EQ(PropID, 77);
     EXPECT_EQ(PropCm, 0);
     EXPECT_EQ(PropIDN, b->model.column(1).objectKey());
     EXPECT_NE(PropIDN, 0);
-    // The day view shows the week of the board date, not the column's kind letter.
-    EXPECT_EQ(shown, QStringList{QStringLiteral("1 5")});
+    // An empty cell shows its column's teacher; the day view hands over the week of the board date, not the
+    // column's kind letter.
+    b->model.cell(120).CellKey[5] = 0;
+    QStringList shown;
+    {
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            auto* p = static_cast<frmProp*>(d);
+            shown << QStringLiteral("%1 %2 %3").arg(p->Основное).arg(p->nedel, p->fr[1][0]->title());
+            return int(QDialog::Accepted);
+        })};
+        b->prop();
+    }
+    EXPECT_EQ(shown, QStringList{QStringLiteral("1 5 Преподаватель 01")});
     b->model.nv = -1;
-    b->prop();
+    {
+        ui::Script s;
+        b->prop();
+        EXPECT_TRUE(s.asked().empty());
+    }
     EXPECT_EQ(PropID, 0);
     EXPECT_EQ(PropIDN, 0);
-    EXPECT_EQ(shown.size(), 1);
-    frmDocument::showLessonInfo = nullptr;
 }
 
 }  // namespace

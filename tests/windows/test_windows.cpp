@@ -27,7 +27,9 @@
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "board/frmKab.h"
 #include "board/frmPrZap.h"
+#include "board/frmProp.h"
 #include "current/frmTekRas.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -467,6 +469,30 @@ TEST_F(Windows, TheBoardWithARectangularSelectionAndTheBanReasonPickerOverIt) {
     b->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterChildWindow(QStringLiteral("frmDocument"));
+}
+
+TEST_F(Windows, ClassroomAndTeacherPickerShowsEveryTextWholeAndOpensCentred) {
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Компьютерный класс', 0)");
+    DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA, KOL, MEMO) VALUES ('301', 1, 0, 25, 'Информатика')");
+    for (int mode : {1, 2}) {
+        DialMode = mode;
+        DatUr = QDate(2026, 9, 8);
+        NomUr = 1;
+        RaspIDR = 0;
+        UrokID = 0;
+        KabFiltr = 0;
+        KolChel = 25;
+        ui::Script s{checkModal(QStringLiteral("frmKab-%1").arg(mode))};
+        ShowKab(main);
+    }
+}
+
+TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
+    frmProp w(main);
+    for (int tab = 0; tab < w.tbsOptions->count(); ++tab) {
+        w.tbsOptions->setCurrentIndex(tab);
+        check(&w, QStringLiteral("frmProp-%1").arg(tab));
+    }
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {

@@ -49,4 +49,25 @@ void DeleteSetting(const QString& section, const QString& key) {
     store().sync();
 }
 
+namespace {
+// Beside the program's own file: "<folder of the store>/<app>.ini".
+QString appPath(const QString& app) {
+    const QString own = storePath();
+    const qsizetype slash = own.lastIndexOf(u'/');
+    return (slash >= 0 ? own.left(slash + 1) : QString()) + app + QStringLiteral(".ini");
+}
+}  // namespace
+
+QString GetAppSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue) {
+    QSettings s(appPath(app), QSettings::IniFormat);
+    const QVariant v = s.value(fullKey(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void SaveAppSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
+    QSettings s(appPath(app), QSettings::IniFormat);
+    s.setValue(fullKey(section, key), value);
+    s.sync();
+}
+
 }  // namespace settings

@@ -10,6 +10,11 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& section, const QString& key);
 
+// The same under another application's name: a store of its own beside the program's.
+QString GetAppSetting(const QString& app, const QString& section, const QString& key,
+                      const QString& defaultValue = QString());
+void SaveAppSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+
 // The file behind the store: by default the per-user configuration folder's
 // "raspisanie/raspisanie.ini". Tests point it at a temporary file.
 QString storePath();

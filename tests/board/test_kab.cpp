@@ -1,0 +1,423 @@
+// The classroom and teacher picker: what occupies each candidate at the slot, the free-only filter, the
+// preselection, the checks of OK, what each ending hands back, the stored view and the sort kept between openings.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "board/frmKab.h"
+#include "board/kabpicker.h"
+#include "lessondb.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+
+using namespace board;
+using lessondb::Lesson;
+
+namespace {
+
+const QDate kSlot(2026, 9, 14);
+
+class Picker : public lessondb::LessonDb {
+public:
+    void SetUp() override {
+        LessonDb::SetUp();
+        lecture = roomType(QStringLiteral("Лекционная"));
+        lab = roomType(QStringLiteral("Лаборатория"));
+        r101 = room(QStringLiteral("101"), lecture, 30, QStringLiteral("у окна"));
+        r102 = room(QStringLiteral("102"), lecture, 20);
+        r103 = room(QStringLiteral("103"), lecture);
+        r201 = room(QStringLiteral("201"), lab, 40);
+        ivanov = teacher(QStringLiteral("Иванов"));
+        petrov = teacher(QStringLiteral("Петров"));
+        g1 = group(QStringLiteral("Г1"));
+        physics = subject(QStringLiteral("Физика"));
+        handOver(1);
+        frmKab::SortCol = 0;
+        frmKab::bDesc = false;
+    }
+    // Classroom (1) or teacher (2) mode for lesson 2 of the slot's date in the current timetable.
+    void handOver(int mode) {
+        DialMode = mode;
+        DatUr = kSlot;
+        NomUr = 2;
+        RaspIDR = 0;
+        UrokID = 0;
+        KabFiltr = 0;
+        for (int& p : KabPrior) p = 0;
+        KolChel = 0;
+        DialOK = false;
+        DialID = -5;
+    }
+    KabList build(bool freeOnly = false) { return BuildKabList(KabSlotFromHandOver(freeOnly)); }
+    static QStringList names(const KabList& l) {
+        QStringList out;
+        for (const KabRow& r : l.rows) out << r.sub[1];
+        return out;
+    }
+    static const KabRow* find(const KabList& l, const QString& name) {
+        for (const KabRow& r : l.rows)
+            if (r.sub[1] == name) return &r;
+        return nullptr;
+    }
+    // The lesson of Иванов with Г1 in a room at the slot.
+    qint32 lessonIn(qint32 ida, int idr = 0, int ur = 2) {
+        return add(Lesson{kSlot, ur, ivanov, g1, 0, ida, physics, 0, idr});
+    }
+    // Opens the picker as a lesson operation does; `act` works on it. Returns (DialID, DialOK).
+    std::pair<int, bool> pick(const std::function<void(frmKab&)>& act) {
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            act(*static_cast<frmKab*>(d));
+            return d->result();
+        })};
+        ShowKab(nullptr);
+        return {DialID, DialOK};
+    }
+    static QStringList column(const frmKab& f, int c) {
+        QStringList out;
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i) out << f.LV1->topLevelItem(i)->text(c);
+        return out;
+    }
+
+    qint32 lecture = 0, lab = 0, r101 = 0, r102 = 0, r103 = 0, r201 = 0, ivanov = 0, petrov = 0, g1 = 0, physics = 0;
+};
+
+TEST_F(Picker, EachClassroomShowsWhatOccupiesItAtTheSlot) {
+    lessonIn(r101);
+    add(Lesson{kSlot, 255, 0, 0, 0, r102, 0, 0, 0, true});   // a whole-day ban, no reason
+    add(Lesson{kSlot, 3, 0, 0, 0, r103, 0, 0, 0, true, 1});  // a ban at another lesson number
+    add(Lesson{kSlot, 2, 0, 0, 0, r201, 0, 0, 0, true, reason(QStringLiteral("Ремонт"))});
+    const KabList l = build();
+    ASSERT_EQ(names(l), (QStringList{"101", "102", "103", "201"}));
+    const KabRow& a = l.rows[0];
+    EXPECT_EQ(a.sub,
+              (QStringList{"101", "101", "30", "у окна", "Иванов", "Г1", "0", "Физика", "", QString::number(r101)}));
+    EXPECT_FALSE(a.banned);
+    // A whole-day ban whatever the lesson number; without a reason the column stays empty and the tip says so.
+    EXPECT_TRUE(l.rows[1].banned);
+    EXPECT_EQ(l.rows[1].banTip, QStringLiteral("Запрет: Причина не указана"));
+    EXPECT_EQ(l.rows[1].sub[8], QString());
+    EXPECT_TRUE(KabFree(l.rows[1], true));
+    EXPECT_FALSE(l.rows[2].banned);
+    EXPECT_EQ(l.rows[3].sub[8], QStringLiteral("Ремонт"));
+    EXPECT_EQ(l.rows[3].banTip, QStringLiteral("Запрет: Ремонт"));
+}
+
+TEST_F(Picker, TheLessonBeingChangedAndOtherVersionsOccupyNothing) {
+    UrokID = lessonIn(r101);
+    lessonIn(r102, 1);                                    // the main timetable's lesson
+    add(Lesson{kSlot, 2, 0, 0, 0, r103, 0, 0, 1, true});  // a ban of the main timetable
+    const KabList current = build();
+    for (const KabRow& r : current.rows) {
+        EXPECT_TRUE(KabFree(r, true)) << r.sub[1].toStdString();
+        EXPECT_FALSE(r.banned) << r.sub[1].toStdString();
+    }
+    UrokID = 0;
+    EXPECT_FALSE(KabFree(*find(build(), "101"), true)) << "with no lesson being changed every lesson counts";
+    RaspIDR = 1;
+    const KabList project = build();
+    EXPECT_FALSE(KabFree(*find(project, "102"), true));
+    EXPECT_TRUE(find(project, "103")->banned);
+    EXPECT_TRUE(KabFree(*find(project, "101"), true));
+}
+
+TEST_F(Picker, OnlyFreeDropsOccupiedRowsAndKeepsBannedOnes) {
+    lessonIn(r101);
+    add(Lesson{kSlot, 2, 0, 0, 0, r102, 0, 0, 0, true});
+    lessonIn(r103);
+    add(Lesson{kSlot, 2, 0, 0, 0, r103, 0, 0, 0, true});
+    const KabList l = build(true);
+    EXPECT_EQ(names(l), (QStringList{"102", "201"}));
+    EXPECT_TRUE(l.rows[0].banned);
+}
+
+TEST_F(Picker, PreselectionFollowsItsRules) {
+    struct Case {
+        const char* what;
+        std::function<void(Picker&)> setUp;
+        const char* expected;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"(a) the first preference that is free and large enough",
+         [](Picker& t) {
+             KabPrior[0] = t.r201;  // occupied below
+             KabPrior[1] = t.r102;
+             KolChel = 15;
+             t.lessonIn(t.r201);
+         },
+         "102"},
+        {"(a) a banned preference still wins",
+         [](Picker& t) {
+             KabPrior[2] = t.r103;
+             t.add(Lesson{kSlot, 2, 0, 0, 0, t.r103, 0, 0, 0, true});
+         },
+         "103"},
+        {"(b) the first free, unbanned row large enough",
+         [](Picker& t) {
+             KolChel = 25;
+             KabPrior[0] = t.r102;  // too small
+             t.lessonIn(t.r101);
+         },
+         "201"},
+        {"(c) a banned row when no unbanned one is large enough",
+         [](Picker& t) {
+             KolChel = 35;
+             t.add(Lesson{kSlot, 2, 0, 0, 0, t.r201, 0, 0, 0, true});
+         },
+         "201"},
+        {"(d) the first free row when none is large enough",
+         [](Picker& t) {
+             KolChel = 50;
+             t.lessonIn(t.r101);
+         },
+         "102"},
+        {"nothing when every row is occupied",
+         [](Picker& t) {
+             for (qint32 r : {t.r101, t.r102, t.r103, t.r201}) t.lessonIn(r);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        DB->Execute("DELETE FROM UROKI");
+        handOver(1);
+        c.setUp(*this);
+        const KabList l = build();
+        const QString got = l.preselected >= 0 ? l.rows[static_cast<size_t>(l.preselected)].sub[1] : QString();
+        EXPECT_EQ(got, c.expected ? QString::fromUtf8(c.expected) : QString()) << c.what;
+    }
+}
+
+TEST_F(Picker, TeacherModeListsTeachersWithTheirLessonAndBan) {
+    handOver(2);
+    add(Lesson{kSlot, 2, ivanov, g1, 1, r101, physics, 0, 0});
+    add(Lesson{kSlot, 255, petrov, 0, 0, 0, 0, 0, 0, true});
+    KabPrior[0] = ivanov;  // read in classroom mode only
+    const KabList l = build();
+    ASSERT_EQ(names(l), (QStringList{"Иванов", "Петров"}));
+    EXPECT_EQ(l.rows[0].sub,
+              (QStringList{"Иванов", "Иванов", "Г1", "1", "Физика", "101", "", QString::number(ivanov)}));
+    EXPECT_TRUE(l.rows[1].banned);
+    EXPECT_EQ(l.preselected, 1) << "the only free teacher is banned: rule (c) takes him";
+}
+
+TEST_F(Picker, OkRefusesAsksOrAccepts) {
+    auto row = [](const char* occupant, bool banned, const char* capacity, const char* reason = "") {
+        KabRow r;
+        r.sub = QStringList{"x", "x", capacity, "", occupant, "", "", "", reason, "7"};
+        r.banned = banned;
+        return r;
+    };
+    const QString occupied = QStringLiteral(
+        "Выбранная аудитория занята! Выберите другую аудиторию или нажмите кнопку \"Отмена\", либо \"Без "
+        "аудитории\".");
+    const QString small = QStringLiteral(
+        "Предлагаемая аудитория по вместимости меньше, чем количество человек в занятии. Выбрать другую аудиторию? "
+        "\"Да\" - выбрать, \"Нет\" - назначить занятие.");
+    struct Case {
+        const char* what;
+        KabRow row;
+        qint32 kolChel;
+        std::vector<ui::Answer> answers;
+        QString asked;
+        int style;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"occupied, even when banned", row("Иванов", true, "30"), 0, {ui::button(ui::vbOK)}, occupied, 48, false},
+        {"banned, Yes",
+         row("", true, "20", "Ремонт"),
+         25,
+         {ui::button(ui::vbYes)},
+         "Выбранная аудитория находится под запретом: Ремонт. Продолжить?",
+         4 + 48 + 256,
+         true},
+        {"banned without a reason, No",
+         row("", true, "30"),
+         0,
+         {ui::button(ui::vbNo)},
+         "Выбранная аудитория находится под запретом: Причина не указана. Продолжить?",
+         4 + 48 + 256,
+         false},
+        {"too small, No assigns it", row("", false, "20"), 25, {ui::button(ui::vbNo)}, small, 4 + 48, true},
+        {"too small, Yes chooses another", row("", false, "20"), 25, {ui::button(ui::vbYes)}, small, 4 + 48, false},
+        {"capacity not given", row("", false, ""), 25, {}, QString(), 0, true},
+        {"people not given", row("", false, "20"), 0, {}, QString(), 0, true},
+        {"large enough", row("", false, "25"), 25, {}, QString(), 0, true},
+    };
+    for (const Case& c : cases) {
+        ui::Script s;
+        for (const ui::Answer& a : c.answers) s.add(a);
+        EXPECT_EQ(KabAccept(c.row, true, c.kolChel), c.accepted) << c.what;
+        if (c.asked.isEmpty()) {
+            EXPECT_TRUE(s.asked().empty()) << c.what;
+        } else {
+            ASSERT_EQ(s.asked().size(), 1u) << c.what;
+            EXPECT_EQ(s.asked()[0].text, c.asked) << c.what;
+            EXPECT_EQ(s.asked()[0].style, c.style) << c.what;
+        }
+    }
+    // Teacher mode: its own texts, never a capacity question.
+    KabRow busy;
+    busy.sub = QStringList{"x", "x", "Г1", "", "", "", "", "3"};
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbYes)};
+    EXPECT_FALSE(KabAccept(busy, false, 100));
+    KabRow banned;
+    banned.sub = QStringList{"x", "x", "", "", "", "", "Болезнь", "3"};
+    banned.banned = true;
+    EXPECT_TRUE(KabAccept(banned, false, 100));
+    EXPECT_EQ(s.messages(), (QStringList{"Преподаватель занят! Сначала отмените занятие.",
+                                         "По выбранному преподавателю установлен запрет: Болезнь. Продолжить?"}));
+}
+
+TEST_F(Picker, EachEndingHandsBackItsAnswer) {
+    KolChel = 25;
+    // OK on a room too small: "Нет" still returns it.
+    auto chooseRoom = [](frmKab& f, const QString& name) {
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
+            if (f.LV1->topLevelItem(i)->text(1) == name) f.LV1->setCurrentItem(f.LV1->topLevelItem(i));
+    };
+    {
+        auto got = pick([&](frmKab& f) {
+            chooseRoom(f, QStringLiteral("102"));
+            ui::Script q{ui::button(ui::vbYes), ui::button(ui::vbNo)};
+            f.OKButton->click();
+            EXPECT_EQ(f.result(), 0) << "Yes: the window stays for another choice";
+            EXPECT_EQ(f.LV1->currentItem()->text(1), QStringLiteral("102"));
+            f.OKButton->click();
+        });
+        EXPECT_EQ(got, std::make_pair(int(r102), true));
+    }
+    EXPECT_EQ(pick([](frmKab& f) { f.No_kab->click(); }), std::make_pair(0, true));
+    EXPECT_EQ(pick([](frmKab& f) { f.CancelButton->click(); }), std::make_pair(0, false));
+    DialID = 9;
+    EXPECT_EQ(pick([](frmKab& f) { f.close(); }), std::make_pair(9, false)) << "closed by its frame";
+    // The preselected row (101, the first one large enough) is taken by Enter, and a double click is OK.
+    EXPECT_EQ(pick([](frmKab& f) {
+                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                  QCoreApplication::sendEvent(&f, &enter);
+              }),
+              std::make_pair(int(r101), true));
+    lessonIn(r101);
+    EXPECT_EQ(pick([&](frmKab& f) {
+                  ui::Script q{ui::button(ui::vbOK)};
+                  QTreeWidgetItem* occupied = f.LV1->topLevelItem(0);
+                  emit f.LV1->itemDoubleClicked(occupied, 1);
+                  EXPECT_EQ(q.messages().size(), 1);
+                  EXPECT_EQ(f.result(), 0);
+                  f.CancelButton->click();
+              }),
+              std::make_pair(0, false));
+}
+
+TEST_F(Picker, AKeyAboveSixteenBitsIsHandedBackWhole) {
+    DB->Execute("INSERT INTO SPKAUD (IDA, KAUDI, IDT, IA, KOL) VALUES (40000, '999', 0, 0, 10)");
+    EXPECT_EQ(pick([](frmKab& f) {
+                  for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
+                      if (f.LV1->topLevelItem(i)->text(1) == QStringLiteral("999"))
+                          f.LV1->setCurrentItem(f.LV1->topLevelItem(i));
+                  f.OKButton->click();
+              }),
+              std::make_pair(40000, true));
+}
+
+TEST_F(Picker, TheWindowOfEachMode) {
+    KolChel = 25;
+    KabFiltr = lab;
+    RaspIDR = 1;
+    pick([&](frmKab& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Аудитории на количество чел: 25"));
+        EXPECT_EQ(f.Метка1->text(), QStringLiteral("Тип ауд.:"));
+        EXPECT_EQ(f.Ck1->currentText(), QStringLiteral("Лаборатория"));
+        EXPECT_EQ(f.Ck1->itemText(0), QStringLiteral("Все аудитории"));
+        // A project's classroom type cannot be changed, nor the room left out.
+        EXPECT_FALSE(f.Ck1->isEnabled());
+        EXPECT_FALSE(f.No_kab->isEnabled());
+        EXPECT_EQ(column(f, 1), QStringList{"201"});
+        EXPECT_EQ(f.LV1->headerItem()->text(2), QStringLiteral("Вместимость, чел."));
+        EXPECT_TRUE(f.LV1->isColumnHidden(0));
+        EXPECT_TRUE(f.LV1->isColumnHidden(9));
+        f.CancelButton->click();
+    });
+    handOver(2);
+    const qint32 kaf = department(QStringLiteral("Физики"));
+    DB->Execute("UPDATE SPPREP SET IDK=? WHERE IDP=?", {kaf, petrov});
+    pick([&](frmKab& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Преподаватели"));
+        EXPECT_EQ(f.Метка1->text(), QStringLiteral("Кафедра:"));
+        EXPECT_EQ(f.Ck1->currentText(), QStringLiteral("Все преподаватели"));
+        EXPECT_TRUE(f.No_kab->isHidden());
+        EXPECT_EQ(column(f, 1), (QStringList{"Иванов", "Петров"}));
+        f.Ck1->setCurrentIndex(1);
+        emit f.Ck1->activated(1);
+        EXPECT_EQ(KabFiltr, kaf);
+        EXPECT_EQ(column(f, 1), QStringList{"Петров"});
+        f.CancelButton->click();
+    });
+}
+
+TEST_F(Picker, ViewAndFreeOnlyAreStoredPerUserUnderTheirOwnName) {
+    lessonIn(r101);
+    pick([&](frmKab& f) {
+        EXPECT_TRUE(f.LV1->isVisibleTo(&f)) << "the table is the default view";
+        f.Cd1[0]->click();
+        EXPECT_TRUE(f.names->isVisibleTo(&f));
+        EXPECT_FALSE(f.LV1->isVisibleTo(&f));
+        f.all_k->click();
+        EXPECT_EQ(column(f, 1), (QStringList{"102", "103", "201"}));
+        f.CancelButton->click();
+    });
+    EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab"), QStringLiteral("0"));
+    EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "All_k"), QStringLiteral("1"));
+    EXPECT_EQ(settings::GetSetting("User", "ViewKab"), QString()) << "not in the program's own store";
+    pick([&](frmKab& f) {
+        EXPECT_TRUE(f.names->isVisibleTo(&f));
+        EXPECT_TRUE(f.all_k->isChecked());
+        EXPECT_EQ(column(f, 1), (QStringList{"102", "103", "201"}));
+        f.CancelButton->click();
+    });
+    handOver(2);
+    pick([&](frmKab& f) {
+        EXPECT_TRUE(f.LV1->isVisibleTo(&f)) << "teacher mode keeps its own keys";
+        EXPECT_FALSE(f.all_k->isChecked());
+        f.CancelButton->click();
+    });
+}
+
+TEST_F(Picker, AHeaderSortSurvivesReopening) {
+    auto click = [](frmKab& f, int section) { emit f.LV1->header()->sectionClicked(section); };
+    pick([&](frmKab& f) {
+        click(f, 2);  // capacity, as text: "" < "20" < "30" < "40"
+        EXPECT_EQ(column(f, 1), (QStringList{"103", "102", "101", "201"}));
+        click(f, 2);
+        EXPECT_EQ(column(f, 1), (QStringList{"201", "101", "102", "103"}));
+        click(f, 0);  // the hidden column sorts nothing
+        EXPECT_EQ(column(f, 1), (QStringList{"201", "101", "102", "103"}));
+        f.CancelButton->click();
+    });
+    pick([&](frmKab& f) {
+        EXPECT_EQ(column(f, 1), (QStringList{"201", "101", "102", "103"}));
+        EXPECT_EQ(column(f, 9).last(), QString::number(r103)) << "each row keeps its own columns";
+        // "Список" goes back to the names, ascending.
+        f.Cd1[0]->click();
+        EXPECT_EQ(column(f, 0), (QStringList{"101", "102", "103", "201"}));
+        f.CancelButton->click();
+    });
+    EXPECT_EQ(frmKab::SortCol, 2);
+    EXPECT_FALSE(frmKab::bDesc);
+}
+
+TEST_F(Picker, ItGivesUpOnlyForAnotherWindowOfTheProgram) {
+    QWidget picker, other, question(&picker, Qt::Dialog);
+    EXPECT_TRUE(frmKab::ClosesOnDeactivation(&picker, &other, false));
+    EXPECT_FALSE(frmKab::ClosesOnDeactivation(&picker, &question, false)) << "a window of its own";
+    EXPECT_FALSE(frmKab::ClosesOnDeactivation(&picker, &other, true)) << "while it asks its own question";
+    EXPECT_FALSE(frmKab::ClosesOnDeactivation(&picker, nullptr, false)) << "another program came in front";
+}
+
+}  // namespace
