@@ -32,6 +32,8 @@
 #include "data/openers.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "reports/frmRepFG.h"
+#include "reports/frmTabel.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -408,6 +410,19 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
     frmTekRas* w = frmTekRas::Open(main);
     check(w, QStringLiteral("frmTekRas"));
     w->close();
+}
+
+TEST_F(Windows, TimesheetAndMonthlyHoursDialogsShowEveryTextWholeAndOpenCentred) {
+    frmTabel* w = frmTabel::Open(main);
+    for (int layout : {0, 1}) {
+        w->Combo1->setCurrentIndex(layout);
+        w->Combo1_Click();
+        check(w, QStringLiteral("frmTabel-%1").arg(layout));
+    }
+    w->close();
+    frmRepFG* fg = frmRepFG::Open(main);
+    check(fg, QStringLiteral("frmRepFG"));
+    fg->close();
 }
 
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
