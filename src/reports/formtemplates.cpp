@@ -107,12 +107,12 @@ void LayOutT13(Worksheet& ws) {
     caption(ws, 5, 31, 5, 32, QString());
 
     // The print appends the institution's name to this text.
-    label(ws, 4, 2, 23, QStringLiteral("Организация:"));
-    underline(block(ws, 4, 2, 4, 23));
+    label(ws, 4, 2, 22, QStringLiteral("Организация:"));
+    underline(block(ws, 4, 2, 4, 22));
     ws.Cells(4, 2).Font().setBold(true);
-    hint(ws, 5, 2, 23, QStringLiteral("(наименование организации)"));
-    underline(block(ws, 6, 2, 6, 23));
-    hint(ws, 7, 2, 23, QStringLiteral("(структурное подразделение)"));
+    hint(ws, 5, 2, 22, QStringLiteral("(наименование организации)"));
+    underline(block(ws, 6, 2, 6, 22));
+    hint(ws, 7, 2, 22, QStringLiteral("(структурное подразделение)"));
 
     caption(ws, 7, 23, 8, 24, QStringLiteral("Номер документа"));
     caption(ws, 7, 25, 8, 26, QStringLiteral("Дата составления"));
@@ -175,6 +175,7 @@ void LayOutT13(Worksheet& ws) {
     frame(block(ws, 18, 2, 19, 32));
     block(ws, 18, 2, 19, 32).setVerticalAlignment(xlCenter);
     block(ws, 18, 5, 19, 32).setHorizontalAlignment(xlCenter);
+    block(ws, 18, 2, 19, 2).setHorizontalAlignment(xlCenter);
     block(ws, 18, 5, 19, 20).Font().setSize(7);
     ws.Rows(18).setRowHeight(15);
     ws.Rows(19).setRowHeight(15);
@@ -248,8 +249,8 @@ void LayOutOkud(Worksheet& ws) {
         caption(ws, 12, c, 12, c + 3, QString());
         ws.Cells(12, c).setValue(double(d));
     }
-    ws.Rows(10).setRowHeight(14);
-    ws.Rows(11).setRowHeight(14);
+    ws.Rows(10).setRowHeight(20);
+    ws.Rows(11).setRowHeight(20);
     ws.Rows(12).setRowHeight(22);
 
     // 20 teacher row pairs and the pattern pair of the 21st and later teachers.
@@ -313,6 +314,10 @@ void LayOutMonthlyHours(Worksheet& ws) {
     head.Font().setBold(true);
     head.Interior().setColor(0xE0E0E0);
     ws.Rows(3).setRowHeight(14);
+
+    // The print formats no cell: the numbers, subgroups and hours written later take their columns' centring.
+    for (int c : {1, 3}) ws.Columns(c).setHorizontalAlignment(xlCenter);
+    ws.Columns(5, 36).setHorizontalAlignment(xlCenter);
 
     landscape(ws, 1);
     ws.PageSetup().PrintTitleRows = QString();
