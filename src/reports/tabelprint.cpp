@@ -140,12 +140,13 @@ void PrintT13(const Period& p, const ChooserSelection& who, const Progress& prog
         QString name = P + u' ' + types[i].second;
         SkipOnError([&] { ws->setName(Left31(CleanFileName(name, QString()))); });
         SetStatusText(QStringLiteral("Идет печать табеля. Подождите..."));
+        const QHash<int, TeacherMonth> months = ReadTeacherMonths(p, types[i].first);
         int k = 0;
         for (const Teacher& t : teachers) {
             const int r = 2 * k + 18;
             // The block is copied before it is filled, so the next teacher finds an empty one.
             insertCopy(app, ws, r, r + 2);
-            const T13Block b = ComputeT13(p, ReadTeacherMonth(t.idp, p, types[i].first), ChasUr, kolDn, holidays);
+            const T13Block b = ComputeT13(p, months.value(t.idp), ChasUr, kolDn, holidays);
             writeT13Block(ws, r, k, t, b);
             ++k;
             if (progress) progress(++done, total);
@@ -181,6 +182,7 @@ void PrintOKUD(const Period& month, const ChooserSelection& who, const Progress&
     ChasUr = ReadChasUr();
     const Holidays holidays = HolidayKeys();
     const QList<Teacher> teachers = chosenTeachers(who);
+    const QHash<int, TeacherMonth> months = ReadTeacherMonths(month, kAllTypes);
     bool inserted = false;
     int n = 0;
     for (const Teacher& t : teachers) {
@@ -190,7 +192,7 @@ void PrintOKUD(const Period& month, const ChooserSelection& who, const Progress&
             insertCopy(app, ws, r, r);
             inserted = true;
         }
-        const OkudBlock b = ComputeOkud(month, ReadTeacherMonth(t.idp, month, kAllTypes), ChasUr, KolDn, holidays);
+        const OkudBlock b = ComputeOkud(month, months.value(t.idp), ChasUr, KolDn, holidays);
         put(ws, r, 1, t.name);
         put(ws, r, 13, t.number);
         SkipOnError([&] { ws->Cells(r, 13).setHorizontalAlignment(xl::xlCenter); });

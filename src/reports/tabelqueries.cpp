@@ -32,40 +32,42 @@ bool truth(const QVariant& v) {
 
 }  // namespace
 
-QString LessonHoursSql(int idp, const Period& p, int t) {
-    // Per date and lesson number: every lesson outside a stream, and each stream once however many groups
-    // share it.
-    const QString range = QStringLiteral(") And ((UROKI.dat) >= ") + from(p) + QStringLiteral(") And ((UROKI.DAT) < ") +
+QString LessonHoursSql(const Period& p, int t) {
+    // Per teacher, date and lesson number: every lesson outside a stream, and each stream once however many
+    // groups share it.
+    const QString range = QStringLiteral("(((UROKI.dat) >= ") + from(p) + QStringLiteral(") And ((UROKI.DAT) < ") +
                           to(p) + QStringLiteral(") And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False))");
     if (t == kAllTypes)
         return QStringLiteral(
                    "select sum (c) AS [Count-ID], dat, idp from (SELECT Count(UROKI.ID) AS c, dat, idp, ur From UROKI "
-                   "Where (((UROKI.IDP) = ") +
-               num(idp) + range +
+                   "Where ") +
+               range +
                QStringLiteral(
                    " and IIf(IsNull(idnn), 0, idnn) = 0 group by UROKI.dat, idp, ur "
                    "union all select count (c) as cnt0, dat, idp, ur from (SELECT distinct UROKI.DAT, "
-                   "UROKI.IDP, (UROKI.IDnn) AS c, ur From UROKI Where (((UROKI.IDP) = ") +
-               num(idp) + range +
-               QStringLiteral(" and IIf(IsNull(idnn), 0, idnn) > 0) group by dat, idp, ur) group by dat, idp");
+                   "UROKI.IDP, (UROKI.IDnn) AS c, ur From UROKI Where ") +
+               range +
+               QStringLiteral(
+                   " and IIf(IsNull(idnn), 0, idnn) > 0) group by dat, idp, ur) group by idp, dat "
+                   "order by idp, dat");
     const QString type = QStringLiteral(" and iif(isnull(spgrup.idf),0,spgrup.idf)=") + num(t);
     return QStringLiteral(
                "select sum (c) AS [Count-ID], dat, idp from (SELECT Count(UROKI.ID) as c, dat, UROKI.idp, ur From "
-               "UROKI, spgrup Where spgrup.idg = uroki.idg and (((UROKI.IDP) = ") +
-           num(idp) + range + QStringLiteral(" and IIf(IsNull(idnn), 0, idnn) = 0") + type +
+               "UROKI, spgrup Where spgrup.idg = uroki.idg and ") +
+           range + QStringLiteral(" and IIf(IsNull(idnn), 0, idnn) = 0") + type +
            QStringLiteral(
                " group by UROKI.dat, UROKI.idp, ur "
                "union all select count (c) as cnt0, dat, idp, ur from (SELECT distinct UROKI.DAT, "
                "UROKI.IDP, (UROKI.IDnn) AS c, ur, spgrup.idf From UROKI, spgrup Where spgrup.idg = "
-               "uroki.idg and (((UROKI.IDP) = ") +
-           num(idp) + range + QStringLiteral(" and IIf(IsNull(idnn), 0, idnn) > 0") + type +
-           QStringLiteral(") group by dat, idp, ur) group by dat, idp");
+               "uroki.idg and ") +
+           range + QStringLiteral(" and IIf(IsNull(idnn), 0, idnn) > 0") + type +
+           QStringLiteral(") group by dat, idp, ur) group by idp, dat order by idp, dat");
 }
 
 namespace {
 
-// The ban queries: the teacher's bans of the current timetable in the period whose reason has a code; per
-// group type through the ban's group.
+// The ban queries: the bans of the current timetable in the period whose reason has a code; per group type
+// through the ban's group.
 QString banFrom(int t) {
     return t == kAllTypes ? QStringLiteral("FROM UROKI INNER JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI ")
                           : QStringLiteral(
@@ -73,9 +75,8 @@ QString banFrom(int t) {
                                 "spgrup on UROKI.idg=spgrup.idg ");
 }
 
-QString banWhere(int idp, const Period& p, int t) {
-    QString w = QStringLiteral("Where (((UROKI.IDP) = ") + num(idp) +
-                QStringLiteral(") And ((UROKI.IDR) = 0) And ((UROKI.ZP) = True) And ((UROKI.DAT) >= ") + from(p) +
+QString banWhere(const Period& p, int t) {
+    QString w = QStringLiteral("Where (((UROKI.IDR) = 0) And ((UROKI.ZP) = True) And ((UROKI.DAT) >= ") + from(p) +
                 QStringLiteral(") And ((UROKI.DAT) < ") + to(p) + QStringLiteral(")) ");
     if (t != kAllTypes) w += QStringLiteral("and iif(isnull(spgrup.idf),0,spgrup.idf)=") + num(t) + u' ';
     return w;
@@ -83,45 +84,50 @@ QString banWhere(int idp, const Period& p, int t) {
 
 }  // namespace
 
-QString BanMarksSql(int idp, const Period& p, int t) {
+QString BanMarksSql(const Period& p, int t) {
     // Ordered by date and reason, so the codes of one day always follow each other the same way.
-    return QStringLiteral("SELECT UROKI.DAT, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY ") + banFrom(t) +
-           banWhere(idp, p, t) +
+    return QStringLiteral("SELECT UROKI.IDP, UROKI.DAT, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY ") +
+           banFrom(t) + banWhere(p, t) +
            QStringLiteral(
-               "GROUP BY UROKI.DAT, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY "
-               "HAVING (((SPPRIH.TABEL)<>\"\")) ORDER BY UROKI.DAT, UROKI.IDI;");
+               "GROUP BY UROKI.IDP, UROKI.DAT, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY "
+               "HAVING (((SPPRIH.TABEL)<>\"\")) ORDER BY UROKI.IDP, UROKI.DAT, UROKI.IDI;");
 }
 
-QString AbsenceReasonsSql(int idp, const Period& p, int t) {
-    return QStringLiteral("SELECT UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY, COUNT(UROKI.ID) AS CNT ") +
-           banFrom(t) + banWhere(idp, p, t) +
+QString AbsenceReasonsSql(const Period& p, int t) {
+    return QStringLiteral(
+               "SELECT UROKI.IDP, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY, COUNT(UROKI.ID) AS CNT ") +
+           banFrom(t) + banWhere(p, t) +
            QStringLiteral(
-               "GROUP BY UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY "
+               "GROUP BY UROKI.IDP, UROKI.IDI, SPPRIH.TABEL, SPPRIH.ALLDAY, SPPRIH.RABDAY "
                "HAVING (((SPPRIH.TABEL)<>\"\") AND ((SPPRIH.ALLDAY)=TRUE) AND ((SPPRIH.RABDAY)=FALSE)) "
-               "ORDER BY Count(UROKI.ID) DESC, UROKI.IDI;");
+               "ORDER BY UROKI.IDP, Count(UROKI.ID) DESC, UROKI.IDI;");
 }
 
-TeacherMonth ReadTeacherMonth(int idp, const Period& p, int t) {
-    TeacherMonth m;
+QHash<int, TeacherMonth> ReadTeacherMonths(const Period& p, int t) {
+    QHash<int, TeacherMonth> out;
+    auto teacher = [&out](const dao::Recordset& rs) -> TeacherMonth& {
+        return out[int(vb::Val0(rs.value(QStringLiteral("IDP"))))];
+    };
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(LessonHoursSql(idp, p, t), dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(LessonHoursSql(p, t), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
-            m.lessons << LessonDay{dateOf(rs->value(QStringLiteral("dat"))),
-                                   int(vb::Val0(rs->value(QStringLiteral("Count-ID"))))};
+            teacher(*rs).lessons << LessonDay{dateOf(rs->value(QStringLiteral("dat"))),
+                                              int(vb::Val0(rs->value(QStringLiteral("Count-ID"))))};
     });
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(BanMarksSql(idp, p, t), dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(BanMarksSql(p, t), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
-            m.bans << BanMark{dateOf(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("TABEL")).toString(),
-                              truth(rs->value(QStringLiteral("ALLDAY"))), truth(rs->value(QStringLiteral("RABDAY")))};
+            teacher(*rs).bans << BanMark{
+                dateOf(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("TABEL")).toString(),
+                truth(rs->value(QStringLiteral("ALLDAY"))), truth(rs->value(QStringLiteral("RABDAY")))};
     });
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(AbsenceReasonsSql(idp, p, t), dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(AbsenceReasonsSql(p, t), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
-            m.absences << ReasonCount{rs->value(QStringLiteral("TABEL")).toString(),
-                                      int(vb::Val0(rs->value(QStringLiteral("CNT"))))};
+            teacher(*rs).absences << ReasonCount{rs->value(QStringLiteral("TABEL")).toString(),
+                                                 int(vb::Val0(rs->value(QStringLiteral("CNT"))))};
     });
-    return m;
+    return out;
 }
 
 int ReadChasUr() {
