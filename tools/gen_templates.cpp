@@ -19,14 +19,7 @@ using namespace xl;
 
 const char* const kFont = "Arial";
 
-void grid(const Range& r, int weight = xlThin) {
-    for (int b : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal}) {
-        if ((b == xlInsideVertical && r.ColumnsCount() == 1) || (b == xlInsideHorizontal && r.RowsCount() == 1))
-            continue;
-        r.Borders(b).setLineStyle(xlContinuous);
-        r.Borders(b).setWeight(weight);
-    }
-}
+void grid(const Range& r, int weight = xlThin) { forms::Frame(r, weight); }
 
 void edge(const Range& r, int index, int weight) {
     r.Borders(index).setLineStyle(xlContinuous);

@@ -5,11 +5,8 @@
 
 namespace forms {
 
-namespace {
-
-using namespace xl;
-
-void frame(const Range& r, int weight = xlThin) {
+void Frame(const xl::Range& r, int weight) {
+    using namespace xl;
     for (int b : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal}) {
         if ((b == xlInsideVertical && r.ColumnsCount() == 1) || (b == xlInsideHorizontal && r.RowsCount() == 1))
             continue;
@@ -17,6 +14,12 @@ void frame(const Range& r, int weight = xlThin) {
         r.Borders(b).setWeight(weight);
     }
 }
+
+namespace {
+
+using namespace xl;
+
+void frame(const Range& r) { Frame(r, xlThin); }
 
 void underline(const Range& r) {
     r.Borders(xlEdgeBottom).setLineStyle(xlContinuous);

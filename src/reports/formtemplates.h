@@ -1,11 +1,17 @@
 #pragma once
 // The layouts of the timesheet and monthly-hours templates. The template generator writes them into
 // "Шаблоны"; the Т-13 print lays its sheet out the same way when the user prints without the template.
+#include "platform/xl/xlconst.h"
+
 namespace xl {
+class Range;
 class Worksheet;
-}
+}  // namespace xl
 
 namespace forms {
+
+// Every edge and inner line of the block, continuous, of the given weight.
+void Frame(const xl::Range& r, int weight = xl::xlThin);
 
 // Form Т-13 on the sheet, which becomes "Шаблон": B4 the institution's caption, AA9/AC9 the period, the day
 // numbers 1-15 in row 13 (columns E-S) and 16-31 in row 16 (columns E-T), the empty teacher block in rows 18

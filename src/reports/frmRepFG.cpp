@@ -1,7 +1,6 @@
 #include "frmRepFG.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "data/globals.h"
@@ -20,7 +20,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "repfg.h"
-#include "updown.h"
+#include "reportdialog.h"
 
 namespace {
 QPointer<frmRepFG> g_window;
@@ -32,41 +32,15 @@ frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     FrameMonth = new QGroupBox(QStringLiteral("Выберите месяц и год расчета"), this);
     Cm1 = new QComboBox(FrameMonth);
-    Text1 = new QLineEdit(FrameMonth);
-    Text1->setMaximumWidth(70);
-    UD1 = new UpDown(FrameMonth);
-    UD1->setRange(1999, 2050);
+    reportdialog::MakeYearBox(FrameMonth, Text1, UD1);
     auto* ml = new QHBoxLayout(FrameMonth);
     ml->addWidget(Cm1, 1);
     ml->addWidget(Text1);
     ml->addWidget(UD1);
     ml->setSpacing(2);
 
-    FrameGroups = new QGroupBox(QStringLiteral("Группы"), this);
-    Выбор[0] = new QRadioButton(QStringLiteral("Все"), FrameGroups);
-    Выбор[1] = new QRadioButton(QStringLiteral("Выбрать"), FrameGroups);
-    Выбор[0]->setChecked(true);
-    cmdVib = new QPushButton(QStringLiteral("Выбрать..."), FrameGroups);
-    cmdVib->setEnabled(false);
-    rtb1 = new QPlainTextEdit(QStringLiteral("Все"), FrameGroups);
-    rtb1->setReadOnly(true);
-    rtb1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rtb1->setFixedHeight(70);
-    auto* gl = new QGridLayout(FrameGroups);
-    gl->addWidget(Выбор[0], 0, 0);
-    gl->addWidget(Выбор[1], 1, 0);
-    gl->addWidget(cmdVib, 1, 1);
-    gl->addWidget(rtb1, 2, 0, 1, 2);
-
-    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
-    bPrint = new QPushButton(QStringLiteral("Печать"), this);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bPrint->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Комманда2);
-    buttons->addStretch();
-    buttons->addWidget(bPrint);
-    buttons->addWidget(bCancel);
+    FrameGroups = reportdialog::MakeChoiceBox(this, QStringLiteral("Группы"), Выбор, cmdVib, rtb1);
+    QHBoxLayout* buttons = reportdialog::MakeButtons(this, Комманда2, bPrint, bCancel);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(FrameMonth);
@@ -76,13 +50,10 @@ frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QSize designed(275, 272);
     setFixedSize(designed.expandedTo(sizeHint()));
 
-    connect(UD1, &QSpinBox::valueChanged, this, [this](int v) { Text1->setText(QString::number(v)); });
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { FollowYear(UD1, t); });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
     connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
     connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
-    connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
 
     Form_Load();
 }
@@ -96,14 +67,7 @@ frmRepFG* frmRepFG::Open(QWidget* parent) {
 }
 
 void frmRepFG::Form_Load() {
-    SkipOnError([&] { monthsettings::FillMonths(Cm1); });
-    SkipOnError([&] { Cm1->setCurrentIndex(monthsettings::MonthIndex()); });
-    SkipOnError([&] {
-        const int year = monthsettings::Year();
-        Text1->setText(QString::number(year));
-        const QSignalBlocker quiet(UD1);
-        UD1->setValue(year);
-    });
+    reportdialog::RestoreMonthAndYear(Cm1, Text1, UD1);
     VibTipG = 0;
     VibKolG = 0;
     VibIDsG.clear();
@@ -147,20 +111,7 @@ void frmRepFG::bCancel_Click() {
 }
 
 void frmRepFG::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_F1:
-            ShowManual();
-            e->accept();
-            return;
-        case Qt::Key_Escape:
-            bCancel_Click();
-            e->accept();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            bPrint_Click();
-            e->accept();
-            return;
-        default: QWidget::keyPressEvent(e);
-    }
+    if (!reportdialog::HandleKey(
+            e, [this] { bCancel_Click(); }, [this] { bPrint_Click(); }))
+        QWidget::keyPressEvent(e);
 }

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,9 +25,9 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "reportdialog.h"
 #include "shell/frmMain.h"
 #include "tabelprint.h"
-#include "updown.h"
 
 namespace {
 
@@ -54,10 +53,7 @@ frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
     DT1->setCalendarPopup(true);
     DT1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Cm1 = new QComboBox(FrameDate);
-    Text1 = new QLineEdit(FrameDate);
-    Text1->setMaximumWidth(70);
-    UD1 = new UpDown(FrameDate);
-    UD1->setRange(1999, 2050);
+    reportdialog::MakeYearBox(FrameDate, Text1, UD1);
     auto* dl = new QHBoxLayout(FrameDate);
     dl->addWidget(DT1);
     dl->addWidget(Cm1, 1);
@@ -65,35 +61,13 @@ frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
     dl->addWidget(UD1);
     dl->setSpacing(2);
 
-    FramePrep = new QGroupBox(QStringLiteral("Преподаватели"), this);
-    Выбор[0] = new QRadioButton(QStringLiteral("Все"), FramePrep);
-    Выбор[1] = new QRadioButton(QStringLiteral("Выбрать"), FramePrep);
-    Выбор[0]->setChecked(true);
-    cmdVib = new QPushButton(QStringLiteral("Выбрать..."), FramePrep);
-    cmdVib->setEnabled(false);
-    rtb1 = new QPlainTextEdit(QStringLiteral("Все"), FramePrep);
-    rtb1->setReadOnly(true);
-    rtb1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rtb1->setFixedHeight(70);
-    auto* pl = new QGridLayout(FramePrep);
-    pl->addWidget(Выбор[0], 0, 0);
-    pl->addWidget(Выбор[1], 1, 0);
-    pl->addWidget(cmdVib, 1, 1);
-    pl->addWidget(rtb1, 2, 0, 1, 2);
+    FramePrep = reportdialog::MakeChoiceBox(this, QStringLiteral("Преподаватели"), Выбор, cmdVib, rtb1);
 
     PBar1 = new QProgressBar(this);
     PBar1->setTextVisible(false);
     PBar1->setFixedHeight(12);
 
-    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
-    bPrint = new QPushButton(QStringLiteral("Печать"), this);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bPrint->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Комманда2);
-    buttons->addStretch();
-    buttons->addWidget(bPrint);
-    buttons->addWidget(bCancel);
+    QHBoxLayout* buttons = reportdialog::MakeButtons(this, Комманда2, bPrint, bCancel);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(FrameShablon);
@@ -104,13 +78,10 @@ frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
     setMinimumWidth(340);
 
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
-    connect(UD1, &QSpinBox::valueChanged, this, [this](int v) { Text1->setText(QString::number(v)); });
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { FollowYear(UD1, t); });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
     connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
     connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
-    connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
 
     Form_Load();
 }
@@ -132,14 +103,7 @@ void frmTabel::Form_Load() {
         const int index = Combo1->findData(layout);
         Combo1->setCurrentIndex(index >= 0 ? index : 0);
     });
-    SkipOnError([&] { monthsettings::FillMonths(Cm1); });
-    SkipOnError([&] { Cm1->setCurrentIndex(monthsettings::MonthIndex()); });
-    SkipOnError([&] {
-        const int year = monthsettings::Year();
-        Text1->setText(QString::number(year));
-        const QSignalBlocker quiet(UD1);
-        UD1->setValue(year);
-    });
+    reportdialog::RestoreMonthAndYear(Cm1, Text1, UD1);
     SkipOnError([&] {
         const QString stored = settings::GetSetting(kUser, QStringLiteral("Tabel_Date"));
         const QDate d = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
@@ -221,22 +185,9 @@ void frmTabel::Form_Unload() {
 }
 
 void frmTabel::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_F1:
-            ShowManual();
-            e->accept();
-            return;
-        case Qt::Key_Escape:
-            bCancel_Click();
-            e->accept();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            bPrint_Click();
-            e->accept();
-            return;
-        default: QWidget::keyPressEvent(e);
-    }
+    if (!reportdialog::HandleKey(
+            e, [this] { bCancel_Click(); }, [this] { bPrint_Click(); }))
+        QWidget::keyPressEvent(e);
 }
 
 void frmTabel::closeEvent(QCloseEvent* e) {
