@@ -1,6 +1,7 @@
-// Writes the print templates of the reference books, of the students' individual timetable and of the 76-КД-с
-// statistics form into the folder given on the command line (resources/Шаблоны): run it again after changing a
-// layout here and commit the .xlsx files it writes.
+// Writes the print templates of the reference books, of the students' individual timetable, of the 76-КД-с
+// statistics form, of the two teacher timesheets and of the monthly hours per group into the folder given on
+// the command line (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files
+// it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include "platform/compat/vberror.h"
 #include "platform/xl/workbook.h"
+#include "reports/formtemplates.h"
 
 namespace {
 
@@ -17,14 +19,7 @@ using namespace xl;
 
 const char* const kFont = "Arial";
 
-void grid(const Range& r, int weight = xlThin) {
-    for (int b : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal}) {
-        if ((b == xlInsideVertical && r.ColumnsCount() == 1) || (b == xlInsideHorizontal && r.RowsCount() == 1))
-            continue;
-        r.Borders(b).setLineStyle(xlContinuous);
-        r.Borders(b).setWeight(weight);
-    }
-}
+void grid(const Range& r, int weight = xlThin) { forms::Frame(r, weight); }
 
 void edge(const Range& r, int index, int weight) {
     r.Borders(index).setLineStyle(xlContinuous);
@@ -270,6 +265,15 @@ void writeForm76(const QString& folder) {
     wb->SaveAs(folder + QStringLiteral("/76-КД-с.xlsx"));
 }
 
+// A form laid out by the program's own routine, saved under its file name.
+void writeForm(const QString& folder, const QString& fileName, void (*layOut)(Worksheet&)) {
+    QFile::remove(folder + u'/' + fileName);
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    layOut(*wb->ActiveSheet());
+    wb->SaveAs(folder + u'/' + fileName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +296,15 @@ int main(int argc, char** argv) {
         writeStudentTimetable(folder);
         QFile::remove(folder + QStringLiteral("/76-КД-с.xlsx"));
         writeForm76(folder);
+        writeForm(folder, QStringLiteral("Табель (шаблон).xlsx"), &forms::LayOutT13);
+        writeForm(folder, QStringLiteral("Табель (шаблон)1.xlsx"), [](Worksheet& ws) {
+            ws.setName(QStringLiteral("Табель"));
+            forms::LayOutOkud(ws);
+        });
+        writeForm(folder, QStringLiteral("Факт по группам за месяц (шаблон).xlsx"), [](Worksheet& ws) {
+            ws.setName(QStringLiteral("Учет часов"));
+            forms::LayOutMonthlyHours(ws);
+        });
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -19,6 +19,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
+#include "reports/frmTabel.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
@@ -42,6 +43,7 @@ void installHooks() {
     board::InstallBoard();
     InstallExport();
     InstallPlanner();
+    InstallReports();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

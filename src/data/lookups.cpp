@@ -396,6 +396,18 @@ std::optional<QString> HolidayName(int day, int month) {
     }
 }
 
+QSet<int> HolidayKeys() {
+    QSet<int> keys;
+    try {
+        if (!DB || !DB->isOpen()) return keys;
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT HOLI.MN, HOLI.DAY FROM HOLI;"), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) keys.insert(int(vb::Val0(rs->value(0))) * 100 + int(vb::Val0(rs->value(1))));
+        CloseRs(rs);
+    } catch (...) {
+    }
+    return keys;
+}
+
 void HoliLabel(QLabel* label, QDateTimeEdit* picker, bool noHoliday) {
     if (!label || !picker) return;
     const QDate date = picker->date();

@@ -7,6 +7,7 @@
 // are offered where callers usually hold a QDate. None of these routines shows a message: each returns a
 // neutral value on failure, so callers test the value rather than catch an error.
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -86,6 +87,9 @@ HoliLook HoliDecide(const QDate& date, int kolDn, const std::optional<QString>& 
 
 // The holiday name of a day and month from HOLI (empty text when the row has none), or nullopt.
 std::optional<QString> HolidayName(int day, int month);
+
+// Every holiday of HOLI as month * 100 + day (holidays repeat every year); empty when HOLI cannot be read.
+QSet<int> HolidayKeys();
 
 // Paints the caption next to a date picker: the button-text colour or red, and the picker's tool tip.
 void HoliLabel(QLabel* label, QDateTimeEdit* picker, bool noHoliday);

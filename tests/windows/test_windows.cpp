@@ -38,6 +38,8 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "reports/frmRepFG.h"
+#include "reports/frmTabel.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -427,6 +429,19 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
     w->AddProtocolLine(QStringLiteral("Расчет основного расписания начат."), 0);
     check(w, QStringLiteral("frmOsnRasp"));
     w->close();
+}
+
+TEST_F(Windows, TimesheetAndMonthlyHoursDialogsShowEveryTextWholeAndOpenCentred) {
+    frmTabel* w = frmTabel::Open(main);
+    for (int layout : {0, 1}) {
+        w->Combo1->setCurrentIndex(layout);
+        w->Combo1_Click();
+        check(w, QStringLiteral("frmTabel-%1").arg(layout));
+    }
+    w->close();
+    frmRepFG* fg = frmRepFG::Open(main);
+    check(fg, QStringLiteral("frmRepFG"));
+    fg->close();
 }
 
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {

@@ -1,0 +1,47 @@
+#pragma once
+// "Учет часов за месяц": the month, the year and the groups of the monthly hours print. Shown without
+// blocking the main window; one instance; it keeps its choice of groups until it closes.
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class frmRepFG : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmRepFG(QWidget* parent = nullptr);
+
+    static frmRepFG* Open(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void Выбор_Click(int index);
+    void cmdVib_Click();
+    void bPrint_Click();
+    void bCancel_Click();
+
+    QGroupBox* FrameMonth;
+    QComboBox* Cm1;
+    QLineEdit* Text1;
+    QSpinBox* UD1;
+    QGroupBox* FrameGroups;
+    QRadioButton* Выбор[2];
+    QPushButton* cmdVib;
+    QPlainTextEdit* rtb1;
+    QPushButton* bPrint;
+    QPushButton* bCancel;
+    QPushButton* Комманда2;
+
+    // The group choice: mode 0 all, 1 specialties, 2 groups; keys at 1..count.
+    int VibTipG = 0;
+    qint32 VibKolG = 0;
+    QList<qint32> VibIDsG;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};

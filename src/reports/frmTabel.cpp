@@ -1,0 +1,201 @@
+#include "frmTabel.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "data/lists.h"
+#include "data/openers.h"
+#include "data/utils.h"
+#include "frmRepFG.h"
+#include "monthsettings.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "reportdialog.h"
+#include "shell/frmMain.h"
+#include "tabelprint.h"
+
+namespace {
+
+QPointer<frmTabel> g_window;
+
+const QString kUser = QStringLiteral("User");
+
+// The date text the window keeps in Tabel_Date.
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+}  // namespace
+
+frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Табель учета использования рабочего времени"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    FrameShablon = new QGroupBox(QStringLiteral("Выберите шаблон "), this);
+    Combo1 = new QComboBox(FrameShablon);
+    (new QVBoxLayout(FrameShablon))->addWidget(Combo1);
+
+    FrameDate = new QGroupBox(QStringLiteral("Выберите дату для расчета"), this);
+    DT1 = new QDateEdit(FrameDate);
+    DT1->setCalendarPopup(true);
+    DT1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Cm1 = new QComboBox(FrameDate);
+    reportdialog::MakeYearBox(FrameDate, Text1, UD1);
+    auto* dl = new QHBoxLayout(FrameDate);
+    dl->addWidget(DT1);
+    dl->addWidget(Cm1, 1);
+    dl->addWidget(Text1);
+    dl->addWidget(UD1);
+    dl->setSpacing(2);
+
+    FramePrep = reportdialog::MakeChoiceBox(this, QStringLiteral("Преподаватели"), Выбор, cmdVib, rtb1);
+
+    PBar1 = new QProgressBar(this);
+    PBar1->setTextVisible(false);
+    PBar1->setFixedHeight(12);
+
+    QHBoxLayout* buttons = reportdialog::MakeButtons(this, Комманда2, bPrint, bCancel);
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(FrameShablon);
+    main->addWidget(FrameDate);
+    main->addWidget(FramePrep);
+    main->addWidget(PBar1);
+    main->addLayout(buttons);
+    setMinimumWidth(340);
+
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
+    connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
+    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+
+    Form_Load();
+}
+
+frmTabel::~frmTabel() { Form_Unload(); }
+
+frmTabel* frmTabel::Open(QWidget* parent) {
+    if (!g_window) g_window = new frmTabel(parent);
+    g_window->show();
+    g_window->raise();
+    g_window->activateWindow();
+    return g_window;
+}
+
+void frmTabel::Form_Load() {
+    SkipOnError([&] { FillList(Combo1, 122); });
+    SkipOnError([&] {
+        const int layout = monthsettings::Number(QStringLiteral("Tabel_Shablon"), 0);
+        const int index = Combo1->findData(layout);
+        Combo1->setCurrentIndex(index >= 0 ? index : 0);
+    });
+    reportdialog::RestoreMonthAndYear(Cm1, Text1, UD1);
+    SkipOnError([&] {
+        const QString stored = settings::GetSetting(kUser, QStringLiteral("Tabel_Date"));
+        const QDate d = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+        DT1->setDate(d.isValid() ? d : monthsettings::Today());
+    });
+    TabVibTip = 0;
+    TabVibKol = 0;
+    TabVibIDs.clear();
+    Combo1_Click();
+    FramePrep->setTitle(Term(FramePrep->title()));
+}
+
+void frmTabel::Combo1_Click() {
+    const bool t13 = Combo1->currentIndex() == 0;
+    DT1->setVisible(t13);
+    Cm1->setVisible(!t13);
+    Text1->setVisible(!t13);
+    UD1->setVisible(!t13);
+}
+
+void frmTabel::Выбор_Click(int index) { cmdVib->setEnabled(index != 0); }
+
+void frmTabel::cmdVib_Click() {
+    bool link = false;
+    SetVibNom(TabVibTip, TabVibKol, TabVibIDs, nullptr, 1, false, link, 0);
+    if (DialOK) rtb1->setPlainText(VibText);
+}
+
+void frmTabel::bPrint_Click() {
+    if (Combo1->currentIndex() < 0) {
+        Combo1->setCurrentIndex(0);
+        Combo1_Click();
+    }
+    settings::SaveSetting(kUser, QStringLiteral("Tabel_Shablon"), Combo1->currentData().toString());
+    const int layout = monthsettings::Number(QStringLiteral("Tabel_Shablon"), 0);
+    if (layout == 1) {
+        if (Cm1->currentIndex() < 0) {
+            ui::MsgBox(QStringLiteral("Выберите месяц."), ui::vbCritical);
+            return;
+        }
+        settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex()));
+        settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text());
+    } else {
+        settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date()));
+    }
+    if (Выбор[0]->isChecked()) {
+        VibTip = 0;
+        VibKol = 0;
+        TabVibTip = 0;
+    }
+    const ChooserSelection who{TabVibTip, TabVibKol, TabVibIDs};
+    // The progress bar moves per teacher; the window takes no input until the print is done.
+    setEnabled(false);
+    PBar1->setValue(0);
+    const tabel::Progress progress = [this](int done, int total) {
+        PBar1->setMaximum(std::max(total, 1));
+        PBar1->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (layout == 1) {
+        const int year = int(vb::Val(Text1->text()));
+        const QDate first(year, Cm1->currentData().toInt(), 1);
+        // A year box that does not hold a year gives no period to print.
+        if (first.isValid() && year > 0) tabel::PrintOKUD(tabel::CalendarMonth(first.month(), year), who, progress);
+    } else {
+        tabel::PrintT13(tabel::MonthFrom(DT1->date()), who, progress);
+    }
+    PBar1->setValue(0);
+    setEnabled(true);
+}
+
+void frmTabel::bCancel_Click() { close(); }
+
+void frmTabel::Form_Unload() {
+    // The date, the month and the year are all kept, whichever layout was printed last.
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex())); });
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text()); });
+}
+
+void frmTabel::keyPressEvent(QKeyEvent* e) {
+    if (!reportdialog::HandleKey(
+            e, [this] { bCancel_Click(); }, [this] { bPrint_Click(); }))
+        QWidget::keyPressEvent(e);
+}
+
+void frmTabel::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void InstallReports() {
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), [] { frmTabel::Open(frmMain::instance()); });
+    frmMain::setWindowOpener(QStringLiteral("frmRepFG"), [] { frmRepFG::Open(frmMain::instance()); });
+}

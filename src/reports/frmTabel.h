@@ -1,0 +1,63 @@
+#pragma once
+// "Табель учета использования рабочего времени": the layout (form Т-13 or ОКУД 0504421), the period and the
+// teachers of a timesheet print. Shown without blocking the main window; one instance; it stays open after a
+// print and keeps its choice of teachers until it closes.
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class frmTabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTabel(QWidget* parent = nullptr);
+    // Closing with the main window stores the period as a close of its own does.
+    ~frmTabel() override;
+
+    // Shows the one window, creating it when needed; an open one keeps its state.
+    static frmTabel* Open(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void Combo1_Click();
+    void Выбор_Click(int index);
+    void cmdVib_Click();
+    void bPrint_Click();
+    void bCancel_Click();
+    void Form_Unload();
+
+    QGroupBox* FrameShablon;
+    QComboBox* Combo1;
+    QGroupBox* FrameDate;
+    QDateEdit* DT1;
+    QComboBox* Cm1;
+    QLineEdit* Text1;
+    QSpinBox* UD1;
+    QGroupBox* FramePrep;
+    QRadioButton* Выбор[2];
+    QPushButton* cmdVib;
+    QPlainTextEdit* rtb1;
+    QProgressBar* PBar1;
+    QPushButton* bPrint;
+    QPushButton* bCancel;
+    QPushButton* Комманда2;
+
+    // The teacher choice of this window: mode 0 all, 1 departments, 2 teachers; keys at 1..count.
+    int TabVibTip = 0;
+    qint32 TabVibKol = 0;
+    QList<qint32> TabVibIDs;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+};
+
+// Registers the timesheet and monthly-hours dialogs under their names for the main window's commands.
+void InstallReports();

@@ -1,0 +1,37 @@
+#include "monthsettings.h"
+
+#include <QComboBox>
+
+#include "data/lists.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+
+namespace monthsettings {
+
+namespace {
+std::function<QDate()> g_today;
+}
+
+QDate Today() { return g_today ? g_today() : QDate::currentDate(); }
+void setToday(std::function<QDate()> today) { g_today = std::move(today); }
+
+int Number(const QString& key, int defaultValue) {
+    const QString text = settings::GetSetting(QStringLiteral("User"), key, QString::number(defaultValue));
+    return int(vb::RoundHalfEven(vb::Val(text)));
+}
+
+int MonthIndex() {
+    const QDate today = Today();
+    const int m = Number(QStringLiteral("Tabel_M"), today.month() == 1 ? 11 : today.month() - 2);
+    return m < 0 || m > 11 ? 0 : m;
+}
+
+int Year() {
+    const QDate today = Today();
+    const int y = Number(QStringLiteral("Tabel_Y"), today.month() == 1 ? today.year() - 1 : today.year());
+    return y < 1999 || y > 2050 ? today.year() : y;
+}
+
+void FillMonths(QComboBox* combo) { FillList(combo, 6); }
+
+}  // namespace monthsettings

@@ -1,0 +1,116 @@
+#include "reportdialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+
+#include "data/openers.h"
+#include "data/utils.h"
+#include "monthsettings.h"
+
+namespace reportdialog {
+
+namespace {
+
+// An up-down control: only the two arrows of a spin box, stepping the number its buddy box shows.
+class UpDown : public QSpinBox {
+public:
+    explicit UpDown(QWidget* parent) : QSpinBox(parent) {
+        lineEdit()->setReadOnly(true);
+        setFixedWidth(18);
+    }
+
+protected:
+    QString textFromValue(int) const override { return QString(); }
+    int valueFromText(const QString&) const override { return value(); }
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+};
+
+}  // namespace
+
+void MakeYearBox(QWidget* parent, QLineEdit*& text, QSpinBox*& upDown) {
+    text = new QLineEdit(parent);
+    text->setMaximumWidth(70);
+    upDown = new UpDown(parent);
+    upDown->setRange(1999, 2050);
+    QLineEdit* box = text;
+    QSpinBox* arrows = upDown;
+    QObject::connect(arrows, &QSpinBox::valueChanged, box, [box](int v) { box->setText(QString::number(v)); });
+    // The arrows step on from a year typed into the box, when it is one they can reach.
+    QObject::connect(box, &QLineEdit::textEdited, arrows, [arrows](const QString& typed) {
+        bool ok = false;
+        const int year = typed.trimmed().toInt(&ok);
+        if (!ok || year < arrows->minimum() || year > arrows->maximum()) return;
+        const QSignalBlocker quiet(arrows);
+        arrows->setValue(year);
+    });
+}
+
+QGroupBox* MakeChoiceBox(QWidget* parent, const QString& title, QRadioButton* (&options)[2], QPushButton*& choose,
+                         QPlainTextEdit*& summary) {
+    auto* frame = new QGroupBox(title, parent);
+    options[0] = new QRadioButton(QStringLiteral("Все"), frame);
+    options[1] = new QRadioButton(QStringLiteral("Выбрать"), frame);
+    options[0]->setChecked(true);
+    choose = new QPushButton(QStringLiteral("Выбрать..."), frame);
+    choose->setEnabled(false);
+    summary = new QPlainTextEdit(QStringLiteral("Все"), frame);
+    summary->setReadOnly(true);
+    summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    summary->setFixedHeight(70);
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(options[0], 0, 0);
+    grid->addWidget(options[1], 1, 0);
+    grid->addWidget(choose, 1, 1);
+    grid->addWidget(summary, 2, 0, 1, 2);
+    return frame;
+}
+
+QHBoxLayout* MakeButtons(QWidget* window, QPushButton*& help, QPushButton*& print, QPushButton*& cancel) {
+    help = new QPushButton(QStringLiteral("Помощь"), window);
+    print = new QPushButton(QStringLiteral("Печать"), window);
+    cancel = new QPushButton(QStringLiteral("Отмена"), window);
+    print->setDefault(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(help);
+    row->addStretch();
+    row->addWidget(print);
+    row->addWidget(cancel);
+    QObject::connect(help, &QPushButton::clicked, window, [] { ShowManual(); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, window, [] { ShowManual(); });
+    return row;
+}
+
+void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown) {
+    SkipOnError([&] { monthsettings::FillMonths(month); });
+    SkipOnError([&] { month->setCurrentIndex(monthsettings::MonthIndex()); });
+    SkipOnError([&] {
+        const int y = monthsettings::Year();
+        year->setText(QString::number(y));
+        const QSignalBlocker quiet(upDown);
+        upDown->setValue(y);
+    });
+}
+
+bool HandleKey(QKeyEvent* e, const std::function<void()>& cancel, const std::function<void()>& print) {
+    switch (e->key()) {
+        case Qt::Key_Escape: cancel(); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: print(); break;
+        default: return false;
+    }
+    e->accept();
+    return true;
+}
+
+}  // namespace reportdialog

@@ -1,0 +1,37 @@
+#pragma once
+// The parts the timesheet dialog and the monthly-hours dialog share: the year box with its up-down arrows,
+// the box of the chooser's choice, the button row with its keys, and the month and year they restore.
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+
+namespace reportdialog {
+
+// The year's text box and its up-down arrows (1999 to 2050), each following the other.
+void MakeYearBox(QWidget* parent, QLineEdit*& text, QSpinBox*& upDown);
+
+// The choice box: "Все" selected, "Выбрать", the disabled "Выбрать..." and the chooser's summary "Все".
+QGroupBox* MakeChoiceBox(QWidget* parent, const QString& title, QRadioButton* (&options)[2], QPushButton*& choose,
+                         QPlainTextEdit*& summary);
+
+// "Помощь" on the left, "Печать" (the default) and "Отмена" on the right; F1 anywhere in the window opens the
+// manual before any control sees the key, as "Помощь" does.
+QHBoxLayout* MakeButtons(QWidget* window, QPushButton*& help, QPushButton*& print, QPushButton*& cancel);
+
+// The stored month index and year (Tabel_M, Tabel_Y) into the month list, the year box and its arrows.
+void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown);
+
+// Esc runs `cancel`, Enter runs `print`; false for any other key.
+bool HandleKey(QKeyEvent* e, const std::function<void()>& cancel, const std::function<void()>& print);
+
+}  // namespace reportdialog

@@ -1,0 +1,39 @@
+#include "savebook.h"
+
+#include <QFileInfo>
+
+#include "data/status.h"
+#include "platform/compat/vberror.h"
+#include "platform/ui/ui.h"
+#include "platform/xl/templates.h"
+#include "platform/xl/workbook.h"
+#include "shell/frmMain.h"
+
+namespace {
+void showMain() {
+    if (frmMain* main = frmMain::instance()) {
+        main->show();
+        main->raise();
+    }
+}
+}  // namespace
+
+void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const QString& noun,
+                 const QString& notSavedStatus) {
+    const QString head = QStringLiteral("Печатная форма ") + noun + QStringLiteral(" выполнена");
+    try {
+        wb->SaveAs(xl::OutputFileName(baseName));
+    } catch (const vb::RuntimeError&) {
+        showMain();
+        ui::MsgBox(head + QStringLiteral(", но не сохранена в файле."), ui::vbInformation);
+        SetStatusText(notSavedStatus);
+        app.setVisible(true);
+        return;
+    }
+    showMain();
+    ui::MsgBox(
+        head + QStringLiteral(" и сохранена в файле \"") + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."),
+        ui::vbInformation);
+    SetStatusText(head + u'.');
+    app.setVisible(true);
+}

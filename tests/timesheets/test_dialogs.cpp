@@ -1,0 +1,224 @@
+// The timesheet and monthly-hours dialogs offscreen: their defaults on a first start, what they restore and
+// store, the layout switch, the teacher choice and the refusals of a print.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "data/openers.h"
+#include "print_fixture.h"
+#include "reports/frmRepFG.h"
+#include "reports/frmTabel.h"
+#include "reports/monthsettings.h"
+
+using namespace tstest;
+
+namespace {
+
+class Dialogs : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        // The month table as the program fills it.
+        DB->Execute("DELETE FROM [MONTH]");
+        const char* const months[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                      "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+        for (int m = 12; m >= 1; --m)
+            DB->Execute("INSERT INTO [MONTH] (MN, NAIM) VALUES (?, ?)", {m, QString::fromUtf8(months[m - 1])});
+    }
+    void TearDown() override {
+        monthsettings::setToday(nullptr);
+        setVibNomHook(nullptr);
+        PrintDb::TearDown();
+    }
+    void today(QDate d) {
+        monthsettings::setToday([d] { return d; });
+    }
+    static QString stored(const char* key) {
+        return settings::GetSetting("User", QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+};
+
+// The chooser confirmed with two departments.
+void chooseDepartments(const VibNomProps& props) {
+    EXPECT_EQ(props.bMod, 1);
+    VibTip = 1;
+    VibKol = 2;
+    VibIDs = {0, 4, 7};
+    VibText = QStringLiteral("Кафедры: Математики, Физики");
+    DialOK = true;
+}
+void cancelChooser(const VibNomProps&) { DialOK = false; }
+
+}  // namespace
+
+TEST_F(Dialogs, AFirstStartOffersTheFormT13AndThePreviousMonth) {
+    struct Case {
+        QDate today;
+        int month;
+        int year;
+    } cases[] = {{QDate(2026, 1, 15), 11, 2025}, {QDate(2026, 3, 10), 1, 2026}};
+    for (const Case& c : cases) {
+        today(c.today);
+        for (const char* key : {"Tabel_Shablon", "Tabel_M", "Tabel_Y", "Tabel_Date"})
+            settings::DeleteSetting("User", QString::fromLatin1(key));
+        frmTabel w;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Табель учета использования рабочего времени"));
+        EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("Форма Т-13"));
+        EXPECT_EQ(w.Combo1->count(), 2);
+        EXPECT_EQ(w.Cm1->count(), 12);
+        EXPECT_EQ(w.Cm1->itemText(0), QStringLiteral("Январь"));
+        EXPECT_EQ(w.Cm1->currentIndex(), c.month);
+        EXPECT_EQ(w.Text1->text(), QString::number(c.year));
+        EXPECT_EQ(w.DT1->date(), c.today);
+        EXPECT_FALSE(w.DT1->isHidden());
+        EXPECT_TRUE(w.Cm1->isHidden());
+        EXPECT_TRUE(w.Text1->isHidden());
+        EXPECT_TRUE(w.UD1->isHidden());
+        EXPECT_FALSE(w.cmdVib->isEnabled());
+        EXPECT_EQ(w.rtb1->toPlainText(), QStringLiteral("Все"));
+        frmRepFG fg;
+        EXPECT_EQ(fg.Cm1->currentIndex(), c.month);
+        EXPECT_EQ(fg.Text1->text(), QString::number(c.year));
+        fg.hide();
+        w.hide();
+    }
+}
+
+TEST_F(Dialogs, StoredValuesAreRestoredWithinTheirLimits) {
+    today(QDate(2026, 1, 20));
+    struct Case {
+        const char* layout;
+        const char* month;
+        const char* year;
+        const char* date;
+        const char* form;
+        int monthIndex;
+        const char* yearText;
+    } cases[] = {
+        {"1", "4", "2024", "03.02.2025", "Форма ОКУД 0504421", 4, "2024"},
+        {"7", "12", "1998", "", "Форма Т-13", 0, "2026"},
+        {"x", "-3", "2051", "", "Форма Т-13", 0, "2026"},
+        {"0", "2.6", "20x5", "", "Форма Т-13", 3, "2026"},
+    };
+    for (const Case& c : cases) {
+        settings::SaveSetting("User", "Tabel_Shablon", c.layout);
+        settings::SaveSetting("User", "Tabel_M", c.month);
+        settings::SaveSetting("User", "Tabel_Y", c.year);
+        settings::SaveSetting("User", "Tabel_Date", c.date);
+        frmTabel w;
+        EXPECT_EQ(w.Combo1->currentText(), QString::fromUtf8(c.form)) << c.layout;
+        EXPECT_EQ(w.Cm1->currentIndex(), c.monthIndex) << c.month;
+        EXPECT_EQ(w.Text1->text(), QString::fromUtf8(c.yearText)) << c.year;
+        EXPECT_EQ(w.DT1->isHidden(), QString::fromUtf8(c.layout) == "1");
+        EXPECT_EQ(w.Cm1->isHidden(), QString::fromUtf8(c.layout) != "1");
+        if (*c.date)
+            EXPECT_EQ(w.DT1->date(), QDate(2025, 2, 3));
+        else
+            EXPECT_EQ(w.DT1->date(), QDate(2026, 1, 20));
+        w.hide();
+    }
+}
+
+TEST_F(Dialogs, ClosingKeepsTheDateTheMonthAndTheYearWhateverWasPrintedLast) {
+    today(QDate(2026, 3, 10));
+    for (const char* layout : {"0", "1"}) {
+        settings::SaveSetting("User", "Tabel_Shablon", layout);
+        auto* w = new frmTabel;
+        w->Cm1->setCurrentIndex(7);
+        w->Text1->setText(QStringLiteral("20a5"));
+        w->DT1->setDate(QDate(2026, 2, 14));
+        w->close();
+        EXPECT_EQ(stored("Tabel_M"), QStringLiteral("7")) << layout;
+        EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("20a5")) << layout;
+        EXPECT_EQ(stored("Tabel_Date"), QStringLiteral("14.02.2026")) << layout;
+        settings::SaveSetting("User", "Tabel_M", "0");
+        settings::SaveSetting("User", "Tabel_Date", "");
+    }
+}
+
+TEST_F(Dialogs, OkudWithoutAMonthIsRefusedWithTheLayoutAlreadyStored) {
+    frmTabel w;
+    w.Combo1->setCurrentIndex(1);
+    w.Combo1_Click();
+    EXPECT_FALSE(w.Cm1->isHidden());
+    EXPECT_TRUE(w.DT1->isHidden());
+    w.Cm1->setCurrentIndex(-1);
+    ui::Script s{ui::button(ui::vbOK)};
+    w.bPrint_Click();
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, QStringLiteral("Выберите месяц."));
+    EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    EXPECT_EQ(stored("Tabel_Shablon"), QStringLiteral("1"));
+    w.hide();
+}
+
+TEST_F(Dialogs, APrintOfT13StoresItsChoicesAndAsksForAMissingTemplate) {
+    QFile::remove(dir_.file("Шаблоны/Табель (шаблон).xlsx"));
+    frmTabel w;
+    w.DT1->setDate(QDate(2025, 10, 1));
+    ui::Script s{ui::button(ui::vbNo)};
+    w.bPrint_Click();
+    EXPECT_EQ(s.messages(),
+              QStringList({"Шаблон табеля не найден! Он должен находиться в файле \"Табель (шаблон).xlsx\" в папке "
+                           "\"Шаблоны\". Выполнить печать без шаблона?"}));
+    EXPECT_EQ(stored("Tabel_Shablon"), QStringLiteral("0"));
+    EXPECT_EQ(stored("Tabel_Date"), QStringLiteral("01.10.2025"));
+    w.hide();
+}
+
+TEST_F(Dialogs, TheChooserSetsTheTeacherChoiceAndACancelKeepsIt) {
+    frmTabel w;
+    w.Выбор[1]->click();
+    EXPECT_TRUE(w.cmdVib->isEnabled());
+    setVibNomHook(&chooseDepartments);
+    w.cmdVib->click();
+    EXPECT_EQ(w.TabVibTip, 1);
+    EXPECT_EQ(w.TabVibKol, 2);
+    EXPECT_EQ(w.TabVibIDs, QList<qint32>({0, 4, 7}));
+    EXPECT_EQ(w.rtb1->toPlainText(), QStringLiteral("Кафедры: Математики, Физики"));
+    setVibNomHook(&cancelChooser);
+    w.cmdVib->click();
+    EXPECT_EQ(w.TabVibTip, 1);
+    EXPECT_EQ(w.rtb1->toPlainText(), QStringLiteral("Кафедры: Математики, Физики"));
+    // "Все" before a print admits everyone again; the keys stay.
+    w.Выбор[0]->click();
+    EXPECT_FALSE(w.cmdVib->isEnabled());
+    QFile::remove(dir_.file("Шаблоны/Табель (шаблон).xlsx"));
+    ui::Script s{ui::button(ui::vbNo)};
+    w.bPrint_Click();
+    EXPECT_EQ(w.TabVibTip, 0);
+    EXPECT_EQ(w.TabVibKol, 2);
+    EXPECT_EQ(VibTip, 0);
+    EXPECT_EQ(VibKol, 0);
+    w.hide();
+}
+
+TEST_F(Dialogs, TheMonthlyHoursDialogStoresMonthAndYearOnlyOnCancel) {
+    today(QDate(2026, 3, 10));
+    {
+        auto* w = new frmRepFG;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Учет часов за месяц"));
+        w->Cm1->setCurrentIndex(5);
+        w->close();
+        EXPECT_EQ(stored("Tabel_M"), QStringLiteral("<none>"));
+    }
+    auto* w = new frmRepFG;
+    w->Cm1->setCurrentIndex(5);
+    w->Text1->setText(QStringLiteral("2027 г."));
+    w->bCancel->click();
+    EXPECT_EQ(stored("Tabel_M"), QStringLiteral("5"));
+    EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("2027"));
+}
+
+TEST_F(Dialogs, TheMonthlyHoursDialogRefusesAPrintWithoutAMonth) {
+    frmRepFG w;
+    w.Cm1->setCurrentIndex(-1);
+    ui::Script s{ui::button(ui::vbOK)};
+    w.bPrint_Click();
+    EXPECT_EQ(s.messages(), QStringList({"Выберите месяц."}));
+    w.hide();
+}
