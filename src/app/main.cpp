@@ -18,6 +18,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
+#include "reports/hoursframe.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
@@ -37,6 +38,7 @@ void installHooks() {
     InstallVibNom();
     InstallRefbooks();
     InstallJournals();
+    InstallHoursReports();
     InstallImport();
     board::InstallBoard();
     InstallExport();

@@ -32,6 +32,7 @@
 #include "data/openers.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "reports/hoursframe.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -413,6 +414,22 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
     ui::Script s{checkModal(QStringLiteral("frmPrZap"))};
     ShowPrZap(main);
+}
+
+TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
+    InstallHoursReports();
+    for (const char* name : {"frmPFA", "frmPFM"}) {
+        main->OpenWindow(QString::fromLatin1(name));
+        ChildWindow* w = main->ActiveChild();
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->name(), QString::fromLatin1(name));
+        check(w, QString::fromLatin1(name), false);
+        auto* report = qobject_cast<HoursFrame*>(w);
+        ASSERT_TRUE(report) << name;
+        report->Метка2_MouseDown(1);
+        check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        w->parentWidget()->close();
+    }
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
