@@ -11,6 +11,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/reportlist.h"
 #include "platform/db/db.h"
 #include "reports/frmPFM.h"
 
@@ -18,16 +19,9 @@ namespace {
 
 void build(const QString& path) {
     OpenTermDatabase(path, QDate(2026, 11, 2));
-    const int project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
-    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {kTermStart, kTermEnd});
+    const int project = PrepareTermProject();
     DB->BeginTrans();
-    auto groups = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
-    for (int g = 0; g < 80; ++g) {
-        groups->AddNew();
-        groups->setValue("IDG", 1 + g);
-        groups->setValue("NAIM", QStringLiteral("Г-%1").arg(100 + g));
-        groups->Update();
-    }
+    AddTermGroups();
     auto teachers = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
     for (int p = 0; p < 150; ++p) {
         teachers->AddNew();
@@ -53,8 +47,12 @@ void BM_MonthGroupSummary(benchmark::State& state) {
         const Span took = t.elapsed();
         state.counters["fill_ms"] = took.wall * 1000;
         state.counters["cpu_ms"] = took.cpu * 1000;
-        state.counters["rows"] = w.summary()->topLevelItemCount();
-        state.counters["columns"] = w.summary()->columnCount();
+        const QTreeWidget* lv = w.summary();
+        state.counters["rows"] = lv->topLevelItemCount();
+        state.counters["columns"] = lv->columnCount();
+        // The month's hours of every group together, from the totals row.
+        state.counters["month_hours"] =
+            ValueNumber(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(lv->columnCount() - 4));
     }
 }
 BENCHMARK(BM_MonthGroupSummary)->Unit(benchmark::kMillisecond)->Iterations(3);

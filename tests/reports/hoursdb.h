@@ -7,14 +7,15 @@
 
 #include <QTreeWidget>
 
+#include "../reportlist/reportdb.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/hoursframe.h"
-#include "schemadb.h"
 #include "shell/childwindow.h"
+#include "terms.h"
 #include "testutil.h"
 
 // The lesson journal windows opened, each by the query it was handed.
@@ -23,27 +24,12 @@ inline QStringList& journalsOpened() {
     return q;
 }
 
-class HoursDb : public ::testing::Test {
+class HoursDb : public ReportDb {
 protected:
     void SetUp() override {
-        path_ = dir_.file("test.db");
-        ASSERT_TRUE(testutil::copyFullSchema(path_));
-        DB = dao::OpenDatabase(path_, true);
-        KolNed = 2;
-        KolDn = 6;
-        KolUr = 8;
-        KolPgr = 2;
-        ChasUr = 2;
-        TipSpr = 0;
+        ReportDb::SetUp();
         TipUch = 0;
-        const char* letters[] = {"П", "Г", "А"};
-        const char* names[] = {"Преподаватель", "Группа", "Аудитория"};
-        const char* datives[] = {"преподавателям", "группам", "аудиториям"};
-        for (int k = 0; k < 3; ++k) {
-            TermLetter[0][k] = QString::fromUtf8(letters[k]);
-            TermName[0][k] = QString::fromUtf8(names[k]);
-            TermDative[0][k] = QString::fromUtf8(datives[k]);
-        }
+        LoadTerms();
         exec("INSERT INTO SPKAF (IDK, NAIM) VALUES (1, 'Кафедра ИТ')");
         exec("INSERT INTO SPOTD (IDO, KOD, SOKR, NAIM) VALUES (1, '09.02.07', 'ИС', 'Информационные системы')");
         exec("INSERT INTO SPPREP (IDP, IDK, FAMIO, TABNOM) VALUES (1, 1, 'Иванов', '11')");
@@ -89,11 +75,9 @@ protected:
         UnregisterChildWindow(QStringLiteral("frmUROKI"));
         HoursFrame::clock = [] { return QDateTime::currentDateTime(); };
         rsRasp.reset();
-        if (DB) DB->Close();
-        DB.reset();
+        ReportDb::TearDown();
     }
 
-    void exec(const QString& sql, const QVariantList& params = {}) { DB->Execute(sql, params); }
     void lesson(const QDate& d, int ur, int idg, int idp, int ida, int idgg, int idn, int idnn = 0) {
         exec(
             "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDNN, IDR, ZP, MORE) "
@@ -108,8 +92,6 @@ protected:
     // Moves the activation clock on.
     void later(int ms) { now_ = now_.addMSecs(ms); }
 
-    testutil::TempAppDir dir_;
-    QString path_;
     QDateTime now_{QDate(2022, 10, 20), QTime(10, 0)};
 };
 

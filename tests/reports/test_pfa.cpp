@@ -142,4 +142,10 @@ TEST_F(ClassroomReport, TheJournalOfASelectionListsItsLessons) {
     w.picker(0)->setFocus();
     w.Jurnal();
     EXPECT_EQ(journalsOpened().size(), 3);
+
+    // Without a journal window to take it, the query is not left for a later journal to find.
+    UnregisterChildWindow("frmUROKI");
+    w.summary()->setFocus();
+    w.Jurnal();
+    EXPECT_EQ(JurSQL, "");
 }

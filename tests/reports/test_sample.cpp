@@ -8,23 +8,12 @@
 #include "data/reportlist.h"
 #include "reports/frmPFA.h"
 #include "reports/frmPFM.h"
-#include "sample/sample.h"
-#include "testutil.h"
+#include "sampledb.h"
 
 namespace {
 
-class SampleHours : public ::testing::Test {
+class SampleHours : public SampleDb {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override { ASSERT_TRUE(built_); }
 
     // Every column from `from` on whose totals-row cell is a number is the sum of the rows above.
@@ -42,12 +31,7 @@ protected:
         }
         EXPECT_GT(checked, 0) << what;
     }
-
-    static testutil::TempAppDir* dir_;
-    static bool built_;
 };
-testutil::TempAppDir* SampleHours::dir_ = nullptr;
-bool SampleHours::built_ = false;
 
 }  // namespace
 

@@ -50,6 +50,7 @@
 #include "shell/frmSplash.h"
 #include "shell/frmTPmail.h"
 #include "shell/frmTip.h"
+#include "terms.h"
 
 namespace {
 
@@ -418,6 +419,7 @@ TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
 
 TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
     InstallHoursReports();
+    LoadTerms();
     for (const char* name : {"frmPFA", "frmPFM"}) {
         main->OpenWindow(QString::fromLatin1(name));
         ChildWindow* w = main->ActiveChild();
