@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "hoursdb.h"
+#include "platform/settings/settings.h"
 #include "reports/frmPFM.h"
 
 namespace {
@@ -35,6 +36,21 @@ TEST_F(MonthReport, OpensOnTheWorkingDatesMonth) {
     EXPECT_EQ(w.yearBox()->text(), "2025");
     w.Ref();
     EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.03.2025");
+}
+
+TEST_F(MonthReport, TheModeIsRememberedAndTheMonthIsNot) {
+    settings::SaveSetting("User", "TipPFM", "7");
+    {
+        frmPFM w;
+        EXPECT_EQ(w.mode(), 0);
+        w.Метка2_MouseDown(1);
+        month(w, 2021, 5);
+        w.close();
+    }
+    EXPECT_EQ(settings::GetSetting("User", "TipPFM"), "1");
+    frmPFM again;
+    EXPECT_EQ(again.mode(), 1);
+    EXPECT_EQ(again.MonthEnd, QDate(2022, 10, 31));
 }
 
 TEST_F(MonthReport, TeacherRowsCountAStreamLessonOnce) {
