@@ -26,16 +26,9 @@ int g_project = 1;
 
 void build(const QString& path) {
     OpenTermDatabase(path, QDate(2026, 11, 2));
-    const int project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
-    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {kFrom, kTo});
+    const int project = PrepareTermProject();
     DB->BeginTrans();
-    auto groups = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
-    for (int g = 0; g < 80; ++g) {
-        groups->AddNew();
-        groups->setValue("IDG", 1 + g);
-        groups->setValue("NAIM", QStringLiteral("Г-%1").arg(100 + g));
-        groups->Update();
-    }
+    AddTermGroups();
     AddTermTimetable(
         project, [](auto& rs, int g, int k) { rs.setValue("IDA", k % 3 == 0 ? 1 + g : 0); },
         [](auto& rs, int g, int ur) { rs.setValue("IDA", 1 + (g + ur) % 90); });

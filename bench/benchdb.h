@@ -7,6 +7,7 @@
 #include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lookups.h"
 #include "data/openbd.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -30,6 +31,24 @@ inline void OpenTermDatabase(const QString& path, const QDate& workingDate) {
     KolUr = 8;
     ChasUr = 2;
     OpenJournal();
+}
+
+// The timetable project of the term benchmarks, made to cover the whole term; its key.
+inline int PrepareTermProject() {
+    const int project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
+    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=False, FW=0", {kTermStart, kTermEnd});
+    return project;
+}
+
+// The term's 80 groups "Г-100" .. "Г-179", keys 1..80, inside the caller's transaction.
+inline void AddTermGroups() {
+    auto groups = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+    for (int g = 0; g < 80; ++g) {
+        groups->AddNew();
+        groups->setValue("IDG", 1 + g);
+        groups->setValue("NAIM", QStringLiteral("Г-%1").arg(100 + g));
+        groups->Update();
+    }
 }
 
 // The main timetable every term benchmark starts from, inside the caller's transaction: 80 groups with 14

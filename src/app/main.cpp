@@ -20,6 +20,7 @@
 #include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/frmTabel.h"
+#include "reports/hoursframe.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
@@ -39,6 +40,7 @@ void installHooks() {
     InstallVibNom();
     InstallRefbooks();
     InstallJournals();
+    InstallHoursReports();
     InstallImport();
     board::InstallBoard();
     InstallExport();

@@ -1,6 +1,9 @@
 #include "childwindow.h"
 
+#include <QEvent>
 #include <QHash>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -8,7 +11,45 @@ QHash<QString, ChildWindowFactory>& registry() {
     static QHash<QString, ChildWindowFactory> r;
     return r;
 }
+// Watches a window's events: once it is put into a sub-window, that sub-window's activation counts.
+class ActivationWatcher : public QObject {
+public:
+    ActivationWatcher(ChildWindow* window, std::function<void()> onActivate)
+        : QObject(window), window_(window), onActivate_(std::move(onActivate)) {
+        window->installEventFilter(this);
+        hook();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == window_) {
+            if (e->type() == QEvent::ParentChange) hook();
+            if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
+                onActivate_();
+        }
+        return false;
+    }
+
+private:
+    void hook() {
+        auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
+        if (!sub || sub == hooked_) return;
+        hooked_ = sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+            if ((now & Qt::WindowActive) && !(was & Qt::WindowActive)) onActivate_();
+        });
+    }
+
+    ChildWindow* window_;
+    std::function<void()> onActivate_;
+    QPointer<QMdiSubWindow> hooked_;
+};
+
 }  // namespace
+
+void WatchActivation(ChildWindow* window, std::function<void()> onActivate) {
+    if (window) new ActivationWatcher(window, std::move(onActivate));
+}
 
 ChildWindow::ChildWindow(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);

@@ -64,6 +64,10 @@ public:
     virtual int SprKind() const { return -1; }
 };
 
+// Calls `onActivate` each time the window becomes the active window: inside the main window, when its
+// sub-window turns active; on its own, when it is activated as a top-level window.
+void WatchActivation(ChildWindow* window, std::function<void()> onActivate);
+
 // The windows of the later subsystems register here under their names ("frmDocument", "frmSPRAV", "LView",
 // "frmListZam", "frmProb", "frmOsnNagr", "frmAnl", "frmPFT", …); the factories of the main window create them
 // by name. A window reads its hand-over values (TipSpr, TipLV, …) and sets its caption when it is created.

@@ -117,6 +117,9 @@ public:
     static void setWindowOpener(const QString& windowName, std::function<void()> opener);
     // Opens a window by its name on its one shared instance: an open one is only brought forward.
     void OpenWindow(const QString& windowName);
+    // Opens a new window of the registry by its name beside any open ones (the lesson journal of a report
+    // row, say); none when no such window is registered.
+    ChildWindow* OpenNewWindow(const QString& windowName);
 
     // The public handlers other windows call; each runs its menu item exactly as choosing it does.
     void mnuDeyJ_Click() { Click(QStringLiteral("mnuDeyJ")); }

@@ -142,6 +142,12 @@ void frmMain::OpenWindow(const QString& windowName) {
     if (ChildWindow* w = CreateChildWindow(windowName)) showChild(w);
 }
 
+ChildWindow* frmMain::OpenNewWindow(const QString& windowName) {
+    ChildWindow* w = CreateChildWindow(windowName);
+    if (w) showChild(w);
+    return w;
+}
+
 // ---- Commands on the child window in front ----
 
 void frmMain::mnuFilePrint_Click() {

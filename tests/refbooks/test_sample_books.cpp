@@ -10,30 +10,13 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
-#include "sample/sample.h"
+#include "sampledb.h"
 #include "shell/frmMain.h"
 #include "testutil.h"
 
 namespace {
 
-class SampleBooks : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static inline testutil::TempAppDir* dir_ = nullptr;
-    static inline bool built_ = false;
-};
+class SampleBooks : public SampleDb {};
 
 int windowsTitled(frmMain& main, const QString& title) {
     int n = 0;

@@ -40,6 +40,7 @@
 #include "platform/ui/windows.h"
 #include "reports/frmRepFG.h"
 #include "reports/frmTabel.h"
+#include "reports/hoursframe.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -57,6 +58,7 @@
 #include "shell/frmSplash.h"
 #include "shell/frmTPmail.h"
 #include "shell/frmTip.h"
+#include "terms.h"
 
 namespace {
 
@@ -507,6 +509,22 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
     for (int tab = 0; tab < w.tbsOptions->count(); ++tab) {
         w.tbsOptions->setCurrentIndex(tab);
         check(&w, QStringLiteral("frmProp-%1").arg(tab));
+}
+
+TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
+    InstallHoursReports();
+    LoadTerms();
+    for (const char* name : {"frmPFA", "frmPFM"}) {
+        main->OpenWindow(QString::fromLatin1(name));
+        ChildWindow* w = main->ActiveChild();
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->name(), QString::fromLatin1(name));
+        check(w, QString::fromLatin1(name), false);
+        auto* report = qobject_cast<HoursFrame*>(w);
+        ASSERT_TRUE(report) << name;
+        report->Метка2_MouseDown(1);
+        check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        w->parentWidget()->close();
     }
 }
 

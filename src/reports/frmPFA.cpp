@@ -1,0 +1,185 @@
+#include "frmPFA.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+#include "data/globals.h"
+#include "data/lists.h"
+#include "data/reportlist.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "reports/hoursqueries.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+
+// The classroom columns of the summary: every classroom of the reference book in its order, then the
+// lessons without a classroom.
+ExpandedColumns classroomColumns() {
+    ExpandedColumns block;
+    SkipOnError([&] {
+        auto rs = DB->OpenRecordset(SprListDef(2, 0).toString(), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            block.fields << QString::number(vb::CLng(rs->value(QStringLiteral("IDA"))));
+            block.captions << rs->value(QStringLiteral("AUD")).toString().replace(u',', u' ');
+        }
+    });
+    block.fields << QStringLiteral("0");
+    block.captions << QStringLiteral("Без аудитории");
+    return block;
+}
+
+}  // namespace
+
+const QList<ColumnRow>& frmPFA::summaryTable() {
+    static const QList<ColumnRow> t = {
+        {{"", ""}, {"", ""}, 0, {0, 0}, 0, 0},
+        {{"Кафедра", "Специальность"}, {"NAIM", "[SPOTD.NAIM]"}, 0, {10, 10}, 500, 0},
+        {{"Преподаватель", "Группа"}, {"FAMIO", "[SPGRUP.NAIM]"}, 0, {7.5, 7.5}, 1400, 0},
+        {{"", ""}, {"", ""}, 1, {20, 20}, 300, 1, true},
+        {{"Всего, час.", "Всего, час."}, {"CNTI2", "CNTI2"}, 1, {12, 12}, 500, 1},
+        {{"Номер в БД", "Номер в БД"}, {"IDP", "IDG"}, 0, {0, 0}, 0, 0},
+    };
+    return t;
+}
+
+const QList<ColumnRow>& frmPFA::breakdownTable() {
+    static const QList<ColumnRow> t = {
+        {{"", ""}, {"", ""}, 0, {0, 0}, 0, 0},
+        {{"Специальность", "Кафедра"}, {"[SPOTD.NAIM]", "[SPKAF.NAIM]"}, 0, {10, 10}, 500, 0},
+        {{"Группа", "Преподаватель"}, {"[SPGRUP.NAIM]", "FAMIO"}, 0, {7.5, 7.5}, 1400, 0},
+        {{"Тип аудитории", "Тип аудитории"}, {"[SPAUD.NAIM]", "[SPAUD.NAIM]"}, 0, {12, 12}, 500, 0},
+        {{"Аудитория", "Аудитория"}, {"KAUDI", "KAUDI"}, 2, {12, 12}, 500, 0},
+        {{"Примечание", "Примечание"}, {"MEMO", "MEMO"}, 0, {12, 12}, 500, 0},
+        {{"Выполнено, час.", "Выполнено, час."}, {"CNTI2", "CNTI2"}, 1, {12, 12}, 500, 1},
+        {{"Номер объекта", "Номер объекта"}, {"IDG", "IDP"}, 0, {0, 0}, 0, 0},
+        {{"Номер в БД", "Номер в БД"}, {"IDA", "IDA"}, 0, {0, 0}, 0, 0},
+    };
+    return t;
+}
+
+frmPFA::frmPFA(QWidget* parent) : HoursFrame(QStringLiteral("frmPFA"), parent) {
+    setWindowTitle(QStringLiteral("Учет по аудиториям"));
+    // The settings keys end in this window's own kind, whatever another window left in TipSpr.
+    ReportKind = 0;
+    SummaryColumns.ExpandedAt = 3;
+    BreakdownColumns.ExpandedAt = 0;
+
+    auto* row = Рамка4[1]->layout();
+    const char* tips[2] = {"Дата начала периода (включительно)", "Дата окончания периода (включительно)"};
+    for (int i = 0; i < 2; ++i) {
+        День[i] = new QDateEdit(Рамка4[1]);
+        День[i]->setObjectName(QStringLiteral("День_%1").arg(i));
+        День[i]->setDisplayFormat(QStringLiteral("ddd dd MMMM yyyy"));
+        День[i]->setCalendarPopup(true);
+        День[i]->setToolTip(QString::fromUtf8(tips[i]));
+        row->addWidget(День[i]);
+        connect(День[i], &QDateEdit::dateChanged, this, [this, i] { pickerChanged(i); });
+    }
+    watchKeys({День[0], День[1]});
+
+    const DatePeriod p = OpeningPeriod(WorkingDate(), settings::GetSetting(kUser, key("PFAd0")),
+                                       settings::GetSetting(kUser, key("PFAd1")), QDate::currentDate());
+    PeriodStart = p.start;
+    PeriodEnd = p.end;
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker b(День[i]);
+        День[i]->setDate(i == 0 ? PeriodStart : PeriodEnd);
+    }
+    Метка2->setProperty("Tag", QString::number(StoredMode(settings::GetSetting(kUser, key("TipPFA"), "0"))));
+    placeFrames(1920, 2520, 4335);
+    resize(sizeHint());
+}
+
+QString frmPFA::key(const char* name) const { return QString::fromLatin1(name) + QString::number(ReportKind); }
+
+QWidget* frmPFA::lastPeriodControl() const { return День[1]; }
+QWidget* frmPFA::focusAfterActivation() const { return BreakdownFocused ? Спр : Лист; }
+
+void frmPFA::Form_Unload() {
+    settings::SaveSetting(kUser, key("TipPFA"), QString::number(mode()));
+    settings::SaveSetting(kUser, key("PFAd0"), День[0]->date().toString(QStringLiteral("dd.MM.yyyy")));
+    settings::SaveSetting(kUser, key("PFAd1"), День[1]->date().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void frmPFA::pickerChanged(int i) {
+    (i == 0 ? PeriodStart : PeriodEnd) = День[i]->date();
+    SkipOnError([&] { Ref(); });
+}
+
+bool frmPFA::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (watched == День[0] || watched == День[1])) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::ShiftModifier)) {
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            if (enter) (watched == День[0] ? static_cast<QWidget*>(День[1]) : Лист)->setFocus();
+            if (k->key() == Qt::Key_Escape && watched == День[1]) День[0]->setFocus();
+        }
+    }
+    return HoursFrame::eventFilter(watched, e);
+}
+
+// ---- The report ----
+
+void frmPFA::Ref() {
+    const int m = mode();
+    showMode(QStringLiteral("Учет по аудиториям"), m);
+    filling = true;
+    SkipOnError([&] {
+        SummaryColumns = BuildColumns(summaryTable(), m, classroomColumns());
+        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[TipUch][m];
+    });
+    QVariantList totals = SummaryColumns.zeroTotals();
+    QList<int> present = SummaryColumns.allPresent();
+    setUpList(Лист, SummaryColumns);
+    SkipOnError([&] {
+        const QString sql = hours::ClassroomSummarySql(m, PeriodStart, PeriodEnd, ChasUr);
+        FillOtchet2(Лист, sql, present, SummaryColumns.ExpandedAt, SummaryColumns.Captions, SummaryColumns.FieldNames,
+                    SummaryColumns.NumericFlags, totals, 2, 0, QString(), 2, QString());
+    });
+    selectPosition(Лист, reselect_[0]);
+    filling = false;
+    SkipOnError([&] { RefSpr(); });
+}
+
+void frmPFA::RefSpr() {
+    const int m = mode();
+    SkipOnError([&] { BreakdownColumns = BuildColumns(breakdownTable(), m); });
+    setUpList(Спр, BreakdownColumns);
+    if (Лист->topLevelItemCount() == 0) return;
+    const qint32 object = selectedKey(Лист, Лист->columnCount() - 1);
+    if (object == 0) return;
+    QVariantList totals = BreakdownColumns.zeroTotals();
+    QList<int> present;
+    SkipOnError([&] {
+        const QString sql =
+            hours::ClassroomBreakdownSql(m, keyFiltr->isChecked() ? object : 0, PeriodStart, PeriodEnd, ChasUr);
+        FillOtchet2(Спр, sql, present, 0, BreakdownColumns.Captions, BreakdownColumns.FieldNames,
+                    BreakdownColumns.NumericFlags, totals, 2, 0, QString(), 2, QString());
+    });
+    selectPosition(Спр, reselect_[1]);
+}
+
+void frmPFA::Jurnal() {
+    QWidget* active = focusWidget();
+    if (active != Лист && active != Спр) return;
+    BreakdownFocused = active == Спр;
+    hours::JournalSelection s;
+    s.mode = mode();
+    s.key = selectedKey(Лист, Лист->columnCount() - 1);
+    if (const int tag = selectedTag(Лист)) reselect_[0] = tag;
+    s.second = s.classroom = BreakdownFocused;
+    s.secondKey = selectedKey(Спр, Спр->columnCount() - 2);
+    s.classroomKey = selectedKey(Спр, Спр->columnCount() - 1);
+    if (const int tag = selectedTag(Спр)) reselect_[1] = tag;
+    s.start = PeriodStart;
+    s.end = PeriodEnd;
+    openJournal(hours::SelectionJournalSql(s));
+}

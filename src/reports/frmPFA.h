@@ -1,0 +1,38 @@
+#pragma once
+// Hours by classroom: for a period, the hours each teacher (or group) spent in each classroom, with a
+// breakdown of the selected row by the other kind of object and by classroom.
+#include "reports/hoursframe.h"
+
+class QDateEdit;
+
+class frmPFA : public HoursFrame {
+    Q_OBJECT
+public:
+    explicit frmPFA(QWidget* parent = nullptr);
+
+    void Ref() override;
+    void Jurnal() override;
+
+    QDateEdit* picker(int i) const { return День[i]; }
+    QDate PeriodStart, PeriodEnd;
+
+    // The column tables of the two lists (the classroom block stands at index 3 of the summary).
+    static const QList<ColumnRow>& summaryTable();
+    static const QList<ColumnRow>& breakdownTable();
+
+protected:
+    void RefSpr() override;
+    QWidget* lastPeriodControl() const override;
+    QWidget* focusAfterActivation() const override;
+    void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void pickerChanged(int i);
+    // The settings keys end in the window's own report kind.
+    QString key(const char* name) const;
+
+    QDateEdit* День[2] = {nullptr, nullptr};
+    int ReportKind = 0;
+    int reselect_[2] = {0, 0};
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The SQL texts of the hours-taught reports, as the windows run them: hours by classroom (summary,
+// breakdown), the monthly statement (its stored queries, summary, per-day breakdown and totals) and the
+// lesson journal of a selection. Every value put into a text is a number or a date the window computed;
+// nothing typed by a user goes into them. Mode 0 lists teachers, mode 1 groups; any other mode gives the
+// empty text, which leaves a list empty.
+#include <QDate>
+#include <QString>
+
+namespace hours {
+
+// ---- Hours by classroom ----
+
+// One row per teacher (with department) or group (with specialty), a column per classroom key.
+QString ClassroomSummarySql(int mode, const QDate& start, const QDate& end, int chasUr);
+// One row per group (mode 0) or teacher (mode 1) and classroom; `filterKey` above 0 keeps only the lessons of
+// that teacher (mode 0) or group (mode 1).
+QString ClassroomBreakdownSql(int mode, qint32 filterKey, const QDate& start, const QDate& end, int chasUr);
+
+// ---- The monthly statement ----
+
+// The stored queries of the summary: the hours before the month and in the month.
+QString CountS1Sql(int mode, const QDate& yearStart, const QDate& monthStart);
+QString CountS2Sql(int mode, const QDate& monthStart, const QDate& monthEnd);
+QString MonthSummarySql(int mode, int chasUr);
+
+// The stored queries of the breakdown of the teacher or group `key`; the "I" pair is the teacher's own count
+// (mode 0 only).
+QString CountSD1Sql(int mode, qint32 key, const QDate& yearStart, const QDate& monthStart);
+QString CountSD2Sql(int mode, qint32 key, const QDate& monthStart, const QDate& monthEnd);
+QString CountSD1ISql(qint32 key, const QDate& yearStart, const QDate& monthStart);
+QString CountSD2ISql(qint32 key, const QDate& monthStart, const QDate& monthEnd);
+QString MonthBreakdownSql(int mode, int chasUr);
+// The totals row of a teacher's breakdown (mode 0).
+QString MonthBreakdownTotalsSql(int chasUr);
+
+// Replaces the stored query `name` in the open database with `sql`; an empty text only removes it. A
+// failure reaches the caller.
+void StoreQuery(const QString& name, const QString& sql);
+
+// ---- The lesson journal of a selection ----
+
+// The current-timetable lessons of the period: of the teacher (mode 0) or group (mode 1) `key`; with
+// `second`, also of that group (mode 0) or teacher (mode 1); with `classroom`, also in that classroom.
+struct JournalSelection {
+    int mode = 0;
+    qint32 key = 0;
+    bool second = false;
+    qint32 secondKey = 0;
+    bool classroom = false;
+    qint32 classroomKey = 0;
+    QDate start, end;
+};
+QString SelectionJournalSql(const JournalSelection& s);
+
+}  // namespace hours
