@@ -17,6 +17,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
@@ -40,6 +41,7 @@ void installHooks() {
     InstallImport();
     board::InstallBoard();
     InstallExport();
+    InstallPrint();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

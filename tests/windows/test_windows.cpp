@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +33,7 @@
 #include "data/openers.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintZ.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -413,6 +415,29 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
     ui::Script s{checkModal(QStringLiteral("frmPrZap"))};
     ShowPrZap(main);
+}
+
+TEST_F(Windows, PrintDialogShowsEveryTextWholeAndOpensCentredInTheMainWindow) {
+    InstallPrint();
+    main->resize(1000, 760);
+    QCoreApplication::processEvents();
+    for (int version : {0, 1}) {
+        RaspIDR = version;
+        main->OpenWindow(QStringLiteral("frmPrintZ"));
+        auto* w = qobject_cast<frmPrintZ*>(main->ActiveChild());
+        ASSERT_NE(w, nullptr);
+        const QString name = QStringLiteral("frmPrintZ-%1").arg(version);
+        check(w, name, false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QRect area = main->MDIArea->viewport()->rect();
+        EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2))
+            << name.toStdString();
+        EXPECT_TRUE(area.contains(sub->geometry())) << name.toStdString();
+        sub->close();
+        QCoreApplication::processEvents();
+    }
+    RaspIDR = 0;
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
