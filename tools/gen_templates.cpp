@@ -288,10 +288,10 @@ void writeTimetableGrid(const QString& folder, bool period) {
     if (period) ws->Columns(1).setColumnWidth(6);
     ws->Columns(P + 1).setColumnWidth(5);
     ws->Columns(P + 2).setColumnWidth(5);
-    ws->Columns(P + 3).setColumnWidth(12);
+    ws->Columns(P + 3).setColumnWidth(16);
+    // The block's columns keep the sheet's standard width: the print inserts its blocks as cells, which take
+    // the widths of the columns they land in, so every block is as wide as the first.
     ws->Columns(A + 1).setColumnWidth(0);
-    const double widths[4] = {16, 6, 16, 6};
-    for (int i = 0; i < 4; ++i) ws->Columns(A + 2 + i).setColumnWidth(widths[i]);
 
     ws->Cells(1, 1).setValue(QStringLiteral("Расписание учебных занятий"));
     ws->Cells(1, 1).Font().setBold(true);
@@ -351,7 +351,7 @@ void writeTimetableGrid(const QString& folder, bool period) {
         lead.setVerticalAlignment(xlCenter);
         grid(lead);
         ws->Cells(r, P + 1).Font().setBold(true);
-        ws->Range(ws->Cells(r, P + 3), ws->Cells(r + 1, P + 3)).Font().setSize(8);
+        ws->Range(ws->Cells(r, P + 3), ws->Cells(r + 1, P + 3)).Font().setSize(7);
         Range slot = ws->Range(ws->Cells(r, A + 1), ws->Cells(r + 1, A + 5));
         slot.Font().setSize(9);
         slot.setVerticalAlignment(xlCenter);
