@@ -15,6 +15,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
 
@@ -81,7 +82,19 @@ void run(benchmark::State& state, const PrintChoice& c) {
         const Span took = t.elapsed();
         state.counters["print_ms"] = took.wall * 1000;
         state.counters["print_cpu_ms"] = took.cpu * 1000;
-        if (file.isEmpty()) state.SkipWithError("nothing saved");
+        if (file.isEmpty()) {
+            state.SkipWithError("nothing saved");
+            return;
+        }
+        // What the sheet holds, so that a fast print is seen to be a full one.
+        xl::Application book;
+        const xl::Worksheet* ws = book.Workbooks().Open(file)->ActiveSheet();
+        int filled = 0;
+        ws->forEachCell(xl::Rect{1, 1, xl::kMaxRows, xl::kMaxCols}, [&](int, int, const xl::Cell& cell) {
+            if (!std::holds_alternative<std::monostate>(cell.value)) ++filled;
+        });
+        state.counters["filled_cells"] = filled;
+        state.counters["rows"] = ws->lastUsedRow();
         QFile::remove(file);
     }
 }
