@@ -21,6 +21,7 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "printgrid.h"
+#include "printvalues.h"
 #include "settings/frmOptions.h"
 #include "shell/frmMain.h"
 
@@ -179,10 +180,7 @@ void frmPrintZ::Form_Load() {
     // 8. Date.
     SkipOnError([&] {
         QDate d = DatUr;
-        if (rsRasp) {
-            const QVariant v = rsRasp->value(QStringLiteral("DATR"));
-            d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        }
+        if (rsRasp) d = DateOf(RaspValue("DATR"));
         if (d.isValid()) DTPicker1->setDate(d);
     });
     DTPicker1_Change();

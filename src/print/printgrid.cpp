@@ -13,30 +13,17 @@
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
 #include "printframe.h"
+#include "printvalues.h"
 #include "sheetroutines.h"
 
 namespace gridprint {
 
 namespace {
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
-
-QVariant raspValue(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
-
-bool raspFlag(const char* field) {
-    try {
-        const QVariant v = raspValue(field);
-        return !v.isNull() && vb::CBool(v);
-    } catch (...) {
-        return false;
-    }
-}
-
 QString raspDateText(const char* field) {
-    const QVariant v = raspValue(field);
-    if (v.typeId() == QMetaType::QDateTime) return dateText(v.toDateTime().date());
-    if (v.typeId() == QMetaType::QDate) return dateText(v.toDate());
-    return v.toString();
+    const QVariant v = RaspValue(field);
+    const QDate d = DateOf(v);
+    return d.isValid() ? DateText(d) : v.toString();
 }
 
 // The plural of the object kind, as the file name and the column question say it.
@@ -89,11 +76,11 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             a.Cells(2, 1).setValue(QStringLiteral("с ") + raspDateText("DATNT") + QStringLiteral(" г. по ") +
                                    raspDateText("DATKT") + QStringLiteral(" г."));
         } else if (P == 0) {
-            QString line = QStringLiteral("на ") + dateText(c.date) + QStringLiteral(" г. (") + DayName(c.date) + u')';
+            QString line = QStringLiteral("на ") + DateText(c.date) + QStringLiteral(" г. (") + DayName(c.date) + u')';
             if (KolNed > 1) line += QStringLiteral(" Неделя ") + QString::number(NomNed(c.date));
             a.Cells(2, 1).setValue(line + u'.');
         } else {
-            a.Cells(2, 1).setValue(u'\'' + dateText(g.D1) + u'-' + dateText(g.D2));
+            a.Cells(2, 1).setValue(u'\'' + DateText(g.D1) + u'-' + DateText(g.D2));
         }
     });
     const int W = std::max(9, P == 0 ? A + B * g.R : A + B * n);
@@ -179,7 +166,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             });
         }
     }
-    if (!raspFlag("TIME_P")) SkipOnError([&] { a.Columns(P + 3).setColumnWidth(0); });
+    if (!RaspFlag("TIME_P")) SkipOnError([&] { a.Columns(P + 3).setColumnWidth(0); });
 
     // 14. Days or bands.
     printedDays = 0;
@@ -243,7 +230,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             const int r = 8 + 2 * L * t++;
             SkipOnError([&] {
                 const QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
-                a.Cells(r, 1).setValue(u'\'' + (main ? day : dateText(d) + QStringLiteral("  ") + day));
+                a.Cells(r, 1).setValue(u'\'' + (main ? day : DateText(d) + QStringLiteral("  ") + day));
                 xl::Range label = a.Range(a.Cells(r, 1), a.Cells(r + 2 * L - 1, 1));
                 label.setHorizontalAlignment(xl::xlCenter);
                 label.setVerticalAlignment(xl::xlCenter);
@@ -265,7 +252,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
 
     // 24. Empty lesson rows at the end of each band.
     int Q = bands * (2 * L + 1);
-    if (raspFlag("DEL_STR")) {
+    if (RaspFlag("DEL_STR")) {
         const int G = c.PrnTip == 1 ? KolPgr : 2;
         auto slotEmpty = [&](int b, int u) {
             const int r = 8 + (2 * L + 1) * b + 2 * (u - f);
@@ -317,7 +304,7 @@ QString Print_Grid(const PrintChoice& c) {
 
     // 2. The sheet's values.
     int rdsc = 1;
-    SkipOnError([&] { rdsc = int(vb::Val(QStringLiteral("0") + raspValue("RD_SC").toString())); });
+    SkipOnError([&] { rdsc = LeadingNumber(RaspValue("RD_SC")); });
     GridPrint p(c, GridFrame(c, KolDn, KolNed, KolPgr, rdsc));
     const GridGeometry& g = p.g;
 
@@ -370,10 +357,10 @@ QString Print_Grid(const PrintChoice& c) {
         v.sheetName = QStringLiteral("Основное расписание");
         v.baseName = QStringLiteral("Расписание ") + kindPlural(c.PrnTip);
     } else {
-        v.sheetName = dateText(g.D1);
-        if (c.PrnPer == 1 || c.PrnPer == 2) v.sheetName += u'-' + dateText(g.D2);
-        v.baseName = QStringLiteral("Расписание на ") + dateText(g.D1);
-        if (g.P == 1 && g.D1 != g.D2) v.baseName += u'-' + dateText(g.D2);
+        v.sheetName = DateText(g.D1);
+        if (c.PrnPer == 1 || c.PrnPer == 2) v.sheetName += u'-' + DateText(g.D2);
+        v.baseName = QStringLiteral("Расписание на ") + DateText(g.D1);
+        if (g.P == 1 && g.D1 != g.D2) v.baseName += u'-' + DateText(g.D2);
     }
     return RunPrintFrame(v, [&](xl::Application& app, PrintProgress& progress) { p.layout(app, progress); });
 }

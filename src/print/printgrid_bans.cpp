@@ -9,24 +9,18 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
+#include "printvalues.h"
 #include "sheetroutines.h"
 
 namespace gridprint {
 
 namespace {
 
-qint32 number(const QVariant& v) { return qint32(vb::Val(QStringLiteral("0") + v.toString())); }
-
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return v.toDate();
-}
-
 // The key held in a cell (an empty cell holds none).
 std::optional<qint32> keyIn(xl::Application& a, int r, int c) {
     const QVariant v = a.Cells(r, c).Value();
     if (!v.isValid() || v.isNull() || v.toString().isEmpty()) return std::nullopt;
-    return number(v);
+    return LeadingNumber(v);
 }
 
 enum class Case { OtherKindDay, Lesson, ObjectDay };
@@ -85,11 +79,11 @@ void GridPrint::drawBans() {
     auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
         SkipOnError([&] {
-            const qint32 idp = number(rs->value(QStringLiteral("IDP")));
-            const qint32 idg = number(rs->value(QStringLiteral("IDG")));
-            const qint32 ida = number(rs->value(QStringLiteral("IDA")));
-            const int ur = int(number(rs->value(QStringLiteral("UR"))));
-            const QDate dat = dateOf(rs->value(QStringLiteral("DAT")));
+            const qint32 idp = LeadingNumber(rs->value(QStringLiteral("IDP")));
+            const qint32 idg = LeadingNumber(rs->value(QStringLiteral("IDG")));
+            const qint32 ida = LeadingNumber(rs->value(QStringLiteral("IDA")));
+            const int ur = int(LeadingNumber(rs->value(QStringLiteral("UR"))));
+            const QDate dat = DateOf(rs->value(QStringLiteral("DAT")));
             const QVariant reason = rs->value(QStringLiteral("SPPRIH.NAIM"));
             const qint32 own = tip == 0 ? idp : tip == 1 ? idg : ida;
             const QString day = u'#' + SqlDate(dat) + u'#';
@@ -109,7 +103,7 @@ void GridPrint::drawBans() {
                     key = idg != 0 ? idg : idp;
                 }
                 for (int i = 1; i <= urMax; ++i) {
-                    const qint32 id = number(GetFieldValue(
+                    const qint32 id = LeadingNumber(GetFieldValue(
                         QStringLiteral("SELECT UROKI.* From UROKI WHERE ") + prefix + QString::number(key) +
                             QStringLiteral(" And UROKI.IDR = ") + version + QStringLiteral(" And UROKI.DAT = ") + day +
                             QStringLiteral(" And UROKI.ZP = false And UROKI.UR=") + QString::number(i) + u';',
@@ -139,7 +133,7 @@ void GridPrint::drawBans() {
                 if (idg != 0) keys << QStringLiteral("IDG=") + QString::number(idg);
                 if (idp != 0) keys << QStringLiteral("IDP=") + QString::number(idp);
                 if (keys.isEmpty()) return;
-                const qint32 key = number(GetFieldValue(
+                const qint32 key = LeadingNumber(GetFieldValue(
                     QStringLiteral("SELECT * FROM UROKI WHERE DAT=") + day + QStringLiteral(" AND UR=") +
                         QString::number(ur) + QStringLiteral(" AND ZP=FALSE AND IDR=") + version +
                         QStringLiteral("  AND (") + keys.join(QStringLiteral(" OR ")) + QStringLiteral(");"),

@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printframe.h"
+#include "printvalues.h"
 #include "sheetroutines.h"
 
 namespace gridprint {
@@ -15,17 +16,6 @@ namespace gridprint {
 namespace {
 
 const char* const kKeys[3] = {"IDP", "IDG", "IDA"};
-
-int number(const QVariant& v) { return int(vb::Val(QStringLiteral("0") + v.toString())); }
-
-bool timesPrinted() {
-    try {
-        const QVariant v = rsRasp ? rsRasp->value(QStringLiteral("TIME_P")) : QVariant();
-        return !v.isNull() && vb::CBool(v);
-    } catch (...) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -61,7 +51,7 @@ QString GridPrint::streamText(const QVariant& ur, const QVariant& idnn, qint32 k
     for (; !rs->Eof(); rs->MoveNext()) {
         if (!text.isEmpty()) text += QStringLiteral(", ");
         text += rs->value(QStringLiteral("spgrup.naim")).toString().trimmed();
-        const int sub = number(rs->value(QStringLiteral("IDGG")));
+        const int sub = LeadingNumber(rs->value(QStringLiteral("IDGG")));
         if (sub > 0) text += QStringLiteral(" п/г ") + QString::number(sub);
     }
     return text;
@@ -70,7 +60,7 @@ QString GridPrint::streamText(const QVariant& ur, const QVariant& idnn, qint32 k
 void GridPrint::walkObjects(PrintProgress& progress) {
     xl::Application& a = *app;
     const int tip = c.PrnTip;
-    const bool times = timesPrinted();
+    const bool times = RaspFlag("TIME_P");
     auto rs = DB->OpenRecordset(objectQuery(), dao::dbOpenSnapshot);
     int k = -1, b = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -86,7 +76,7 @@ void GridPrint::walkObjects(PrintProgress& progress) {
             k = 0;
             ++b;
         }
-        const qint32 key = qint32(number(rs->value(QString::fromLatin1(kKeys[tip]))));
+        const qint32 key = qint32(LeadingNumber(rs->value(QString::fromLatin1(kKeys[tip]))));
         const int F = g.blockColumn(k);
         const int hr = g.headerRow(b);
         blocks.push_back({F, b, key});
@@ -114,9 +104,10 @@ void GridPrint::walkObjects(PrintProgress& progress) {
                     SkipOnError([&] { lessonRow(*lessons, F, day, used); });
                     if (times)
                         SkipOnError([&] {
-                            const int u = std::abs(number(lessons->value(QStringLiteral("UR"))));
-                            PutUrTime2(a, g.slotRow(day, u), g.P + 3, number(lessons->value(QStringLiteral("IDG"))),
-                                       number(lessons->value(QStringLiteral("UR"))));
+                            const int u = std::abs(LeadingNumber(lessons->value(QStringLiteral("UR"))));
+                            PutUrTime2(a, g.slotRow(day, u), g.P + 3,
+                                       LeadingNumber(lessons->value(QStringLiteral("IDG"))),
+                                       LeadingNumber(lessons->value(QStringLiteral("UR"))));
                         });
                 }
             });
@@ -129,10 +120,10 @@ void GridPrint::walkObjects(PrintProgress& progress) {
 void GridPrint::lessonRow(const dao::Recordset& rs, int F, int k, std::array<bool, 21>& used) {
     xl::Application& a = *app;
     const int B = g.B;
-    const int u = std::abs(number(rs.value(QStringLiteral("UR"))));
+    const int u = std::abs(LeadingNumber(rs.value(QStringLiteral("UR"))));
     if (u < 21) used[size_t(u)] = true;
     const int r = g.slotRow(k, u);
-    const int gg = number(rs.value(QStringLiteral("IDGG")));
+    const int gg = LeadingNumber(rs.value(QStringLiteral("IDGG")));
     const int col = F + 1;
     auto merge = [&](int r1, int c1, int r2, int c2) {
         SkipOnError([&] { a.Range(a.Cells(r1, c1), a.Cells(r2, c2)).Merge(); });
@@ -161,10 +152,11 @@ void GridPrint::lessonRow(const dao::Recordset& rs, int F, int k, std::array<boo
     if (c.PrnTip == 0) {
         QString groups;
         const QVariant idnn = rs.value(QStringLiteral("IDNN"));
-        if (number(idnn) > 0) {
+        if (LeadingNumber(idnn) > 0) {
             SkipOnError([&] {
-                groups = streamText(rs.value(QStringLiteral("UR")), idnn, number(rs.value(QStringLiteral("IDP"))),
-                                    rs.value(QStringLiteral("DAT")).toDateTime().date());
+                groups =
+                    streamText(rs.value(QStringLiteral("UR")), idnn, LeadingNumber(rs.value(QStringLiteral("IDP"))),
+                               DateOf(rs.value(QStringLiteral("DAT"))));
             });
         } else {
             groups = group;
@@ -190,7 +182,7 @@ void GridPrint::lessonRow(const dao::Recordset& rs, int F, int k, std::array<boo
     }
 
     // Every lesson of a print with bans leaves its key, so that the bans find their slot and never merge over it.
-    if (c.bans) SkipOnError([&] { a.Cells(r + 1, F).setValue(double(number(rs.value(QStringLiteral("ID"))))); });
+    if (c.bans) SkipOnError([&] { a.Cells(r + 1, F).setValue(double(LeadingNumber(rs.value(QStringLiteral("ID"))))); });
 }
 
 void GridPrint::emptySlots(int F, int k, const std::array<bool, 21>& used) {

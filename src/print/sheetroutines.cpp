@@ -7,11 +7,12 @@
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
+#include "printvalues.h"
 
 namespace {
 
 qint32 keyOf(const dao::Recordset& rs, const char* field) {
-    return qint32(vb::Val(QStringLiteral("0") + rs.value(QString::fromLatin1(field)).toString()));
+    return LeadingNumber(rs.value(QString::fromLatin1(field)));
 }
 
 // "(IDA=a OR IDG=g OR IDP=p)" over the non-zero keys only; empty when every key is 0.
@@ -22,17 +23,6 @@ QString keyCondition(qint32 idp, qint32 idg, qint32 ida) {
     if (idp != 0) parts << QStringLiteral("IDP=") + QString::number(idp);
     if (parts.isEmpty()) return {};
     return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
-}
-
-QVariant raspValue(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
-
-bool raspFlag(const char* field) {
-    try {
-        const QVariant v = raspValue(field);
-        return !v.isNull() && vb::CBool(v);
-    } catch (...) {
-        return false;
-    }
 }
 
 QString lessonTime(int ur, qint32 idg) {
@@ -111,7 +101,7 @@ bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur
                                   QStringLiteral("  AND ") + keys + u';',
                               QString::fromLatin1(field));
             if (v.isNull() || v.toString().isEmpty()) return;
-            key = qint32(vb::Val(QStringLiteral("0") + v.toString()));
+            key = LeadingNumber(v);
         });
     };
     complete("IDP", idp);
@@ -154,7 +144,7 @@ void PutUrTime(xl::Application& app, int row, int col, int first, int last, qint
 }
 
 void PutUtv(xl::Application& app, int last, int col) {
-    const bool head = raspFlag("DIR_P");
+    const bool head = RaspFlag("DIR_P");
     if (head) {
         SkipOnError([&] { app.setCutCopyMode(false); });
         for (int i = 0; i < 4; ++i)
@@ -165,19 +155,19 @@ void PutUtv(xl::Application& app, int last, int col) {
             });
         SkipOnError([&] { app.Cells(1, col).setValue(QStringLiteral("УТВЕРЖДАЮ")); });
         SkipOnError(
-            [&] { app.Cells(2, col).setValue(raspValue("DIR_D").toString() + u' ' + raspValue("NAIM").toString()); });
+            [&] { app.Cells(2, col).setValue(RaspValue("DIR_D").toString() + u' ' + RaspValue("NAIM").toString()); });
         SkipOnError([&] {
-            app.Cells(3, col).setValue(QStringLiteral("_____________________ (") + raspValue("DIR_FIO").toString() +
+            app.Cells(3, col).setValue(QStringLiteral("_____________________ (") + RaspValue("DIR_FIO").toString() +
                                        u')');
         });
         SkipOnError([&] { app.Cells(4, col).setValue(QStringLiteral("\"___\" __________________ 20__ г.")); });
     }
-    if (raspFlag("OTV_P")) {
+    if (RaspFlag("OTV_P")) {
         const int r = last + 2 + (head ? 4 : 0);
         SkipOnError([&] { app.Cells(r, 1).setHorizontalAlignment(xl::xlLeft); });
         SkipOnError([&] {
-            app.Cells(r, 1).setValue(raspValue("OTV_D").toString() + QStringLiteral(" _____________________ (") +
-                                     raspValue("OTV_FIO").toString() + u')');
+            app.Cells(r, 1).setValue(RaspValue("OTV_D").toString() + QStringLiteral(" _____________________ (") +
+                                     RaspValue("OTV_FIO").toString() + u')');
         });
     }
 }
