@@ -349,7 +349,6 @@ QString Print_Grid(const PrintChoice& c) {
 
     // 6. The frame's values.
     PrintFrameValues v = TimetableFrameValues();
-    v.status = StatusText();
     v.templateFile = g.P == 0 ? QStringLiteral("Расписание на день (шаблон).xlsx")
                               : QStringLiteral("Расписание на период (шаблон).xlsx");
     v.templateHead = QStringLiteral("Шаблон расписания на день");

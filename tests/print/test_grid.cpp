@@ -85,6 +85,31 @@ TEST_F(GridPrint, GroupLessonsTakeTheirSubgroupsColumns) {
     EXPECT_EQ(QFileInfo(b.app->ActiveWorkbook()->FullName()).fileName(), "Расписание на 07.09.2026.xlsx");
 }
 
+TEST_F(GridPrint, ThreeSubgroupsMakeBlocksOfSevenColumns) {
+    KolPgr = 3;
+    smallInstitution();
+    addGroup("Г1");
+    addGroup("Г2");
+    add({kMonday, 1, 2, 1, 3, 2, 2});
+    add({kMonday, 1, 1, 2, 0, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // F = 4 and 11: subgroup p owns F + 2p - 1 and F + 2p.
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(b.text(6, 4 + 2 * p - 1), QString::number(p)) << p;
+    EXPECT_EQ(b.text(7, 5), "Г1");
+    EXPECT_EQ(b.text(8, 9), "Физика");
+    EXPECT_EQ(b.text(8, 10), "202");
+    EXPECT_EQ(b.text(9, 9), "Петров П.П.");
+    EXPECT_EQ(b.text(7, 12), "Г2");
+    EXPECT_EQ(b.text(8, 12), "Математика");
+    EXPECT_TRUE(b.merged(8, 12, 8, 16));
+    EXPECT_EQ(b.text(8, 17), "101");
+    EXPECT_TRUE(b.merged(5, 5, 5, 10));
+    EXPECT_TRUE(b.merged(4, 5, 4, 9));
+    KolPgr = 2;
+}
+
 TEST_F(GridPrint, LessonZeroAndSixNumberSevenSlotsWithTheirHours) {
     smallInstitution();
     addGroup("Г1");
