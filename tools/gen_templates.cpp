@@ -1,7 +1,7 @@
-// Writes the print templates of the reference books, of the students' individual timetable, of the 76-КД-с
-// statistics form, of the two teacher timesheets and of the monthly hours per group into the folder given on
-// the command line (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files
-// it writes.
+// Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
+// (a day and a period), of the 76-КД-с statistics form, of the two teacher timesheets and of the monthly hours
+// per group into the folder given on the command line (resources/Шаблоны): run it again after changing a layout
+// here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -274,6 +274,112 @@ void writeForm(const QString& folder, const QString& fileName, void (*layOut)(Wo
     wb->SaveAs(folder + u'/' + fileName);
 }
 
+// The grid print's two templates: lead columns (lesson number, academic hours and time; the period sheet has the
+// day label before them), one block of five columns laid out for two subgroups (a zero-width key column, then a
+// subject and a classroom column per subgroup), the legend of a lesson cell in rows 4 and 5, the header row with
+// the object's name and the subgroup row, and four slots of two rows in rows 8 to 15. The print copies the block
+// for every object and the slots for every lesson, day and band, so every look it needs stands here once.
+void writeTimetableGrid(const QString& folder, bool period) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    styleSheet(ws);
+    const int P = period ? 1 : 0;
+    const int A = 3 + P;
+    const int header = period ? 6 : 7, subgroups = period ? 7 : 6;
+
+    if (period) ws->Columns(1).setColumnWidth(6);
+    ws->Columns(P + 1).setColumnWidth(5);
+    ws->Columns(P + 2).setColumnWidth(5);
+    ws->Columns(P + 3).setColumnWidth(16);
+    // The block's columns keep the sheet's standard width: the print inserts its blocks as cells, which take
+    // the widths of the columns they land in, so every block is as wide as the first.
+    ws->Columns(A + 1).setColumnWidth(0);
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Расписание учебных занятий"));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+    ws->Rows(2).setRowHeight(18);
+
+    // The legend: what the lines of a lesson cell hold.
+    ws->Cells(4, A).setValue(QStringLiteral("В ячейке:"));
+    ws->Cells(4, A).setHorizontalAlignment(xlRight);
+    ws->Cells(4, A + 2).setValue(QStringLiteral("Дисциплина"));
+    ws->Cells(4, A + 5).setValue(QStringLiteral("Ауд."));
+    ws->Cells(5, A + 2).setValue(QStringLiteral("Преподаватель"));
+    Range legend = ws->Range(ws->Cells(4, A + 2), ws->Cells(5, A + 5));
+    legend.Font().setItalic(true);
+    legend.Font().setSize(8);
+    legend.setHorizontalAlignment(xlCenter);
+    grid(legend);
+
+    // Head of the table.
+    if (period) {
+        ws->Cells(header, 1).setValue(QStringLiteral("День"));
+        ws->Cells(header, 2).setValue(QStringLiteral("№"));
+        ws->Cells(header, 3).setValue(QStringLiteral("Часы"));
+    } else {
+        ws->Cells(header, 1).setValue(QStringLiteral("№"));
+        ws->Cells(header, 2).setValue(QStringLiteral("Часы"));
+    }
+    ws->Cells(header, A).setValue(QStringLiteral("Группа:"));
+    ws->Cells(header, A).setHorizontalAlignment(xlRight);
+    Range head = ws->Range(ws->Cells(header, 1), ws->Cells(header, A + 5));
+    head.Font().setBold(true);
+    head.setVerticalAlignment(xlCenter);
+    ws->Range(ws->Cells(header, A + 2), ws->Cells(header, A + 5)).setHorizontalAlignment(xlCenter);
+    ws->Range(ws->Cells(header, 1), ws->Cells(header, A - 1)).setHorizontalAlignment(xlCenter);
+    ws->Range(ws->Cells(header, A + 2), ws->Cells(header, A + 5)).Interior().setColor(0xE0E0E0);
+    grid(ws->Range(ws->Cells(header, 1), ws->Cells(header, A + 5)));
+    ws->Rows(header).setRowHeight(20);
+    ws->Cells(subgroups, A + 2).setValue(1.0);
+    ws->Cells(subgroups, A + 4).setValue(2.0);
+    Range subs = ws->Range(ws->Cells(subgroups, A + 2), ws->Cells(subgroups, A + 5));
+    subs.Font().setSize(8);
+    subs.setHorizontalAlignment(xlCenter);
+    grid(subs);
+
+    // Four slots of two rows each.
+    for (int u = 1; u <= 4; ++u) {
+        const int r = 6 + 2 * u;
+        ws->Cells(r, P + 1).setValue(QStringLiteral("'%1").arg(u));
+        ws->Cells(r, P + 2).setValue(QStringLiteral("'%1").arg(2 * u - 1));
+        ws->Cells(r + 1, P + 2).setValue(QStringLiteral("'%1").arg(2 * u));
+        ws->Range(ws->Cells(r, P + 1), ws->Cells(r + 1, P + 1)).Merge();
+        Range lead = ws->Range(ws->Cells(r, P + 1), ws->Cells(r + 1, A));
+        lead.setHorizontalAlignment(xlCenter);
+        lead.setVerticalAlignment(xlCenter);
+        grid(lead);
+        ws->Cells(r, P + 1).Font().setBold(true);
+        ws->Range(ws->Cells(r, P + 3), ws->Cells(r + 1, P + 3)).Font().setSize(7);
+        Range slot = ws->Range(ws->Cells(r, A + 1), ws->Cells(r + 1, A + 5));
+        slot.Font().setSize(9);
+        slot.setVerticalAlignment(xlCenter);
+        edge(slot, xlEdgeTop, xlThin);
+        edge(slot, xlEdgeBottom, xlThin);
+        edge(slot, xlInsideVertical, xlThin);
+        edge(ws->Range(ws->Cells(r, A + 2), ws->Cells(r + 1, A + 5)), xlEdgeRight, xlThin);
+        ws->Range(ws->Cells(r + 1, A + 2), ws->Cells(r + 1, A + 5)).Font().setItalic(true);
+    }
+    if (period) grid(ws->Range(ws->Cells(8, 1), ws->Cells(15, 1)));
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+
+    wb->SaveAs(folder + (period ? QStringLiteral("/Расписание на период (шаблон).xlsx")
+                                : QStringLiteral("/Расписание на день (шаблон).xlsx")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +411,11 @@ int main(int argc, char** argv) {
             ws.setName(QStringLiteral("Учет часов"));
             forms::LayOutMonthlyHours(ws);
         });
+        for (bool period : {false, true}) {
+            QFile::remove(folder + (period ? QStringLiteral("/Расписание на период (шаблон).xlsx")
+                                           : QStringLiteral("/Расписание на день (шаблон).xlsx")));
+            writeTimetableGrid(folder, period);
+        }
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

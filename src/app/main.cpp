@@ -18,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/frmTabel.h"
 #include "reports/hoursframe.h"
@@ -46,6 +47,7 @@ void installHooks() {
     InstallExport();
     InstallPlanner();
     InstallReports();
+    InstallPrint();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -41,6 +42,7 @@
 #include "reports/frmRepFG.h"
 #include "reports/frmTabel.h"
 #include "reports/hoursframe.h"
+#include "print/frmPrintZ.h"
 #include "settings/VibNom.h"
 #include "settings/frmOptions.h"
 #include "settings/frmUrDial.h"
@@ -526,6 +528,29 @@ TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
         check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
         w->parentWidget()->close();
     }
+}
+
+TEST_F(Windows, PrintDialogShowsEveryTextWholeAndOpensCentredInTheMainWindow) {
+    InstallPrint();
+    main->resize(1000, 760);
+    QCoreApplication::processEvents();
+    for (int version : {0, 1}) {
+        RaspIDR = version;
+        main->OpenWindow(QStringLiteral("frmPrintZ"));
+        auto* w = qobject_cast<frmPrintZ*>(main->ActiveChild());
+        ASSERT_NE(w, nullptr);
+        const QString name = QStringLiteral("frmPrintZ-%1").arg(version);
+        check(w, name, false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        const QRect area = main->MDIArea->viewport()->rect();
+        EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2))
+            << name.toStdString();
+        EXPECT_TRUE(area.contains(sub->geometry())) << name.toStdString();
+        sub->close();
+        QCoreApplication::processEvents();
+    }
+    RaspIDR = 0;
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {

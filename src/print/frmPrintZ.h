@@ -1,0 +1,103 @@
+#pragma once
+// The timetable print dialog: what to print (the timetable or the substitution sheet), for which kind of object,
+// for all objects or a chosen set, for which day or period, in which layout and with which options. "Печать"
+// stores the choices and runs one print form; the dialog stays open. It is a child window of the main window,
+// one instance, in the mode (current timetable or a main-timetable version) it was opened in.
+#include <QList>
+#include <functional>
+
+#include "printchoice.h"
+#include "shell/childwindow.h"
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+class frmPrintZ : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit frmPrintZ(QWidget* parent = nullptr);
+
+    // The print forms that other parts of the program supply; an unset one does nothing.
+    struct Forms {
+        std::function<void(frmPrintZ&)> LZ;       // the substitution sheet
+        std::function<void(frmPrintZ&)> OsnTek;   // current timetable, objects as rows, dates across
+        std::function<void(frmPrintZ&)> Prep;     // individual teacher timetables
+        std::function<void(frmPrintZ&)> Osn;      // main timetable, objects as rows
+        std::function<void(frmPrintZ&)> TwoWeek;  // "С дробями"
+    };
+    static Forms& forms();
+
+    void bPrint_click() override { Command1_Click(); }
+    void Print_LZ();
+
+    // The values a print form reads while it runs.
+    PrintChoice choice() const;
+    bool mainMode() const { return PrnIDR >= 1; }
+
+    void Form_Load();
+    void Op1_Click(int index);
+    void Op2_Click(int index);
+    void Op3_Click(int index);
+    void Выбор_Click(int index);
+    void DTPicker1_Change();
+    void cmdVib_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void cmdApply_Click();
+    void CancelButton_Click();
+
+    int PrnIDR = 0;
+    int PrnTip = 1;
+    int PrnPer = 0;
+    int PrnVibTip = 0;
+    qint32 PrnVibKol = 0;
+    QList<qint32> PrnVibIDs;
+
+    QGroupBox* Frame1;
+    QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QGroupBox* Frame4;
+    QGroupBox* Frame5;
+    QRadioButton* Op1[2];
+    QRadioButton* Op2[3];
+    QRadioButton* Op3[3];
+    QRadioButton* Op4[2];
+    QRadioButton* Выбор[2];
+    QLineEdit* Text3;
+    QSpinBox* UpDown3;
+    QDateEdit* DTPicker1;
+    QLabel* Метка2;
+    QCheckBox* Check1;
+    QCheckBox* Ck2;
+    QPushButton* cmdVib;
+    QLabel* lblVib;
+    QPushButton* Command1;
+    QPushButton* CancelButton;
+    QPushButton* cmdApply;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void EnableOptions(bool en);
+    void EnableDays(bool en);
+    void clearSelection();
+    void runForm(const std::function<void(frmPrintZ&)>& form);
+    int lastOp2_ = 0;
+    bool placed_ = false;
+};
+
+// Registers the dialog under "frmPrintZ" with the main window's child windows.
+void InstallPrint();

@@ -1,0 +1,117 @@
+#include "printframe.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/compat/vberror.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "platform/xl/templates.h"
+#include "platform/xl/workbook.h"
+#include "shell/frmMain.h"
+
+struct PrintProgress::Bar {
+    QProgressBar* widget = nullptr;
+};
+
+PrintProgress::PrintProgress() {
+    frmMain* main = frmMain::instance();
+    if (!main || !main->sbStatusBar) return;
+    bar_ = new Bar;
+    bar_->widget = new QProgressBar(main->sbStatusBar);
+    bar_->widget->setTextVisible(false);
+    bar_->widget->setMaximumWidth(200);
+    main->sbStatusBar->addPermanentWidget(bar_->widget);
+    bar_->widget->hide();
+}
+
+PrintProgress::~PrintProgress() {
+    if (bar_) {
+        if (frmMain::instance()) delete bar_->widget;
+        delete bar_;
+    }
+}
+
+void PrintProgress::start(int maximum) {
+    value_ = 0;
+    if (!bar_) return;
+    bar_->widget->setRange(0, maximum < 1 ? 1 : maximum);
+    bar_->widget->setValue(0);
+    bar_->widget->show();
+}
+
+void PrintProgress::step() {
+    ++value_;
+    if (!bar_) return;
+    bar_->widget->setValue(std::min(value_, bar_->widget->maximum()));
+    // The print runs to its end on this thread; the bar is only painted.
+    bar_->widget->repaint();
+}
+
+namespace {
+void showMain() {
+    if (frmMain* main = frmMain::instance()) main->show();
+}
+}  // namespace
+
+PrintFrameValues TimetableFrameValues() {
+    PrintFrameValues v;
+    v.successHead = QStringLiteral("Печатная форма расписания выполнена и сохранена в файле ");
+    v.successStatus = QStringLiteral("Печатная форма расписания выполнена.");
+    v.notSavedMessage = QStringLiteral("Печатная форма расписания выполнена, но не сохранена в файле.");
+    v.notSavedStatus = QStringLiteral("Печатная форма расписания выполнена, но не сохранена.");
+    return v;
+}
+
+QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Application&, PrintProgress&)>& layout) {
+    // 2. Template.
+    if (!xl::ConfirmTemplateFile(v.templateHead, v.templateFile)) return {};
+
+    // 3-6. Application, workbook, sheet name, hidden.
+    xl::Application app;
+    xl::Workbook* wb = nullptr;
+    try {
+        wb = app.AddWorkbook(shell::InAppPath(QStringLiteral("Шаблоны/") + v.templateFile));
+        try {
+            wb->ActiveSheet()->setName(v.sheetName);
+        } catch (const vb::RuntimeError& e) {
+            if (e.number() != 1004) throw;
+            // The sheet refuses the name: the print goes on in a blank workbook.
+            wb = app.Workbooks().Add();
+        }
+        app.setVisible(false);
+    } catch (const vb::RuntimeError& e) {
+        ui::MsgBox(QString::number(e.number()) + u' ' + e.description(), ui::vbInformation);
+        return {};
+    }
+
+    // 7-8. Layout, then A1.
+    {
+        PrintProgress progress;
+        SkipOnError([&] { layout(app, progress); });
+    }
+    SkipOnError([&] { app.Cells(1, 1).Select(); });
+
+    // 9-11. Folder, first free name, save.
+    QString file;
+    try {
+        file = xl::OutputFileName(v.baseName);
+        wb->SaveAs(file);
+    } catch (...) {
+        showMain();
+        ui::MsgBox(v.notSavedMessage, ui::vbInformation);
+        SetStatusText(v.notSavedStatus);
+        SkipOnError([&] { app.setVisible(true); });
+        return {};
+    }
+
+    // 12. Success.
+    showMain();
+    ui::MsgBox(v.successHead + u'"' + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."), ui::vbInformation);
+    SetStatusText(v.successStatus);
+    SkipOnError([&] { app.setVisible(true); });
+    return wb->FullName();
+}

@@ -1,0 +1,365 @@
+#include "printgrid.h"
+
+#include <algorithm>
+
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/lvexcel.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "gridprint_internal.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
+#include "printframe.h"
+#include "printvalues.h"
+#include "sheetroutines.h"
+
+namespace gridprint {
+
+namespace {
+
+QString raspDateText(const char* field) {
+    const QVariant v = RaspValue(field);
+    const QDate d = DateOf(v);
+    return d.isValid() ? DateText(d) : v.toString();
+}
+
+// The plural of the object kind, as the file name and the column question say it.
+QString kindPlural(int tip) {
+    static const char* const words[3] = {"преподавателей", "групп", "аудиторий"};
+    return Term(QString::fromUtf8(words[tip >= 0 && tip <= 2 ? tip : 1]));
+}
+
+void select(xl::Application& app, int r1, int c1, int r2, int c2) {
+    app.Range(app.Cells(r1, c1), app.Cells(r2, c2)).Select();
+}
+
+bool cellEmpty(xl::Application& app, int r, int c) {
+    const QVariant v = app.Cells(r, c).Value();
+    return !v.isValid() || v.isNull() || v.toString().isEmpty();
+}
+
+}  // namespace
+
+GridPrint::GridPrint(const PrintChoice& choice, const GridGeometry& geometry) : c(choice), g(geometry) {
+    cond = GridDateCondition(g);
+}
+
+QString GridPrint::objectTable() const {
+    return c.PrnTip == 0   ? QStringLiteral("SPPREP")
+           : c.PrnTip == 1 ? QStringLiteral("SPGRUP")
+                           : QStringLiteral("SPKAUD");
+}
+
+QString GridPrint::objectQuery() const {
+    if (c.PrnTip == 0) return QStringLiteral("SELECT SPPREP.* From SPPREP ORDER BY SPPREP.FAMIO;");
+    if (c.PrnTip == 1)
+        return QStringLiteral(
+            "SELECT SPGRUP.*, SPOTD.SOKR FROM SPGRUP LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO ORDER BY SPOTD.Sokr, "
+            "SPGRUP.NAIM;");
+    return QStringLiteral("SELECT SPKAUD.* From SPKAUD ORDER BY SPKAUD.KAUDI;");
+}
+
+void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
+    app = &a;
+    const int A = g.A, B = g.B, P = g.P, L = g.L, M = g.M, f = g.f, Z = g.Z;
+    const int F0 = A + 1;
+    const bool main = c.PrnIDR >= 1;
+    const int kolDn = KolDn;
+
+    // 7. Title and date line.
+    SkipOnError([&] {
+        if (main) {
+            a.Cells(1, 1).setValue(QStringLiteral("Расписание занятий"));
+            a.Cells(2, 1).setValue(QStringLiteral("с ") + raspDateText("DATNT") + QStringLiteral(" г. по ") +
+                                   raspDateText("DATKT") + QStringLiteral(" г."));
+        } else if (P == 0) {
+            QString line = QStringLiteral("на ") + DateText(c.date) + QStringLiteral(" г. (") + DayName(c.date) + u')';
+            if (KolNed > 1) line += QStringLiteral(" Неделя ") + QString::number(NomNed(c.date));
+            a.Cells(2, 1).setValue(line + u'.');
+        } else {
+            a.Cells(2, 1).setValue(u'\'' + DateText(g.D1) + u'-' + DateText(g.D2));
+        }
+    });
+    const int W = std::max(9, P == 0 ? A + B * g.R : A + B * n);
+    SkipOnError([&] { a.Cells(2, 1).setHorizontalAlignment(xl::xlCenter); });
+    SkipOnError([&] { a.Range(a.Cells(2, 1), a.Cells(2, W)).Merge(); });
+    SkipOnError([&] { a.Cells(1, 1).setHorizontalAlignment(xl::xlCenter); });
+    SkipOnError([&] { a.Range(a.Cells(1, 1), a.Cells(1, W)).Merge(); });
+
+    // 8. Legend of a lesson cell and the name label.
+    SkipOnError([&] {
+        a.Cells(4, F0 + 1).setValue(Term(c.PrnTip == 0 ? QStringLiteral("Группа") : QStringLiteral("Дисциплина")));
+        a.Cells(5, F0 + 1).setValue(
+            Term(c.PrnTip == 0 ? QStringLiteral("Дисциплина") : QStringLiteral("Преподаватель")));
+    });
+    SkipOnError([&] {
+        if (c.PrnTip == 1) {
+            a.Cells(g.headerRow(0), A).setValue(Term(QStringLiteral("Группа:")));
+        } else {
+            a.Cells(g.headerRow(0), A).setValue(QString());
+            a.Rows(g.subgroupRow()).setRowHeight(0);
+        }
+    });
+
+    // 10. A pair of columns for every subgroup beyond the template's two.
+    if (c.PrnTip == 1 && KolPgr > 2) {
+        for (int i = 0; i < KolPgr - 2; ++i)
+            SkipOnError([&] {
+                select(a, 4, F0 + 1, 15, F0 + 2);
+                a.Selection().Copy();
+                a.Selection().Insert(xl::xlToRight);
+                a.Cells(4, F0 + 2).setValue(QString());
+                a.Cells(5, F0 + 2).setValue(QString());
+            });
+        SkipOnError([&] { a.setCutCopyMode(false); });
+        for (int p = 1; p <= KolPgr; ++p)
+            SkipOnError([&] { a.Cells(g.subgroupRow(), F0 + 2 * p - 1).setValue(double(p)); });
+    }
+
+    // 11. Legend and header merges of the first block.
+    for (int col = F0 + 2; col <= F0 + B - 2; ++col)
+        SkipOnError([&] {
+            a.Cells(4, col).setValue(QString());
+            a.Cells(5, col).setValue(QString());
+        });
+    SkipOnError([&] { a.Range(a.Cells(4, F0 + 1), a.Cells(4, F0 + B - 2)).Merge(); });
+    SkipOnError([&] { a.Range(a.Cells(5, F0 + 1), a.Cells(5, F0 + B - 1)).Merge(); });
+    SkipOnError([&] { a.Columns(F0).setColumnWidth(0); });
+    SkipOnError([&] { a.Range(a.Cells(g.headerRow(0), F0 + 1), a.Cells(g.headerRow(0), F0 + B - 1)).Merge(); });
+
+    // 12. Every further block is a copy of the first.
+    const int copies = P == 0 ? g.R - 1 : n - 1;
+    if (copies > 0) {
+        SkipOnError([&] {
+            select(a, 4, A + 1, 15, A + B);
+            a.Selection().Copy();
+        });
+        for (int i = 0; i < copies; ++i)
+            SkipOnError([&] {
+                select(a, 4, A + 1, 15, A + B);
+                a.Selection().Insert(xl::xlToRight);
+            });
+        SkipOnError([&] { a.setCutCopyMode(false); });
+    }
+    const int zeroCols = P == 0 ? g.R : g.X;
+    for (int j = 1; j <= zeroCols; ++j) SkipOnError([&] { a.Columns(F0 + B * j).setColumnWidth(0); });
+
+    // 13. Slots beyond the template's four, and their numbers.
+    if (M > 4 || Z == 1) {
+        for (int i = 0; i < M - 4 + Z; ++i)
+            SkipOnError([&] {
+                a.Rows(QStringLiteral("12:13")).Insert(xl::xlShiftDown);
+                a.Rows(QStringLiteral("10:11")).Copy();
+                a.Rows(QStringLiteral("12:13")).Select();
+                a.ActiveSheet()->Paste();
+                a.setCutCopyMode(false);
+            });
+        for (int u = f; u <= M; ++u) {
+            const int r = 2 * u + 6 + 2 * Z;
+            SkipOnError([&] {
+                a.Cells(r, P + 1).setValue(u'\'' + QString::number(u));
+                a.Cells(r, P + 2).setValue(u'\'' + QString::number(2 * u - 1));
+                a.Cells(r + 1, P + 2).setValue(u'\'' + QString::number(2 * u));
+            });
+        }
+    }
+    if (!RaspFlag("TIME_P")) SkipOnError([&] { a.Columns(P + 3).setColumnWidth(0); });
+
+    // 14. Days or bands.
+    printedDays = 0;
+    for (QDate d = g.D1; d <= g.D2; d = d.addDays(1))
+        if (IsPrintedDay(d, kolDn)) ++printedDays;
+    const int bands = g.bands(n);
+    if (P == 1) {
+        const int dayCopies = main ? KolNed * KolDn - 1 : g.N - 1;
+        SkipOnError([&] { a.Rows(QStringLiteral("%1:%2").arg(8).arg(7 + 2 * L)).Copy(); });
+        for (int d = 1; d <= dayCopies; ++d) SkipOnError([&] { a.ActiveSheet()->Paste(a.Cells(8 + 2 * L * d, 1)); });
+    } else {
+        SkipOnError([&] { a.Rows(QStringLiteral("%1:%2").arg(7).arg(7 + 2 * L)).Copy(); });
+        for (int b = 1; b < bands; ++b) SkipOnError([&] { a.ActiveSheet()->Paste(a.Cells(7 + (2 * L + 1) * b, 1)); });
+    }
+    SkipOnError([&] { a.setCutCopyMode(false); });
+    SkipOnError([&] { a.Cells(1, 1).Select(); });
+
+    // 15-17. Object names and lesson cells.
+    progress.start(n);
+    walkObjects(progress);
+
+    // 18. Grid bounds.
+    const int K = P == 0 ? (blocks.empty() ? 0 : blocks.back().band) : printedDays - 1;
+    boundRow = 8 + g.H() * (K + 1);
+    int boundCol = B * g.R;
+    if (P == 1) boundCol = g.blockColumn(stoppedAtLimit ? g.X : std::max(lastPosition, 0)) + 1;
+
+    // 19. Formatting.
+    const int E = std::min(boundCol + B - 1, 256);
+    SkipOnError([&] {
+        xl::Range all = a.Range(a.Cells(6, A), a.Cells(boundRow + 1, E));
+        if (PrintBig) {
+            all.setWrapText(true);
+            all.setHorizontalAlignment(xl::xlCenter);
+        }
+        all.setVerticalAlignment(xl::xlCenter);
+    });
+    SkipOnError([&] {
+        const int lastSlot = 8 + g.H() * K + 2 * (M - f);
+        xl::BorderRef inner = a.Range(a.Cells(4, A), a.Cells(lastSlot + 1, A + 2)).Borders(xl::xlInsideVertical);
+        inner.setLineStyle(xl::xlContinuous);
+        inner.setWeight(3);
+    });
+
+    // 20. Bans.
+    if (c.bans) SkipOnError([&] { drawBans(); });
+
+    // 21. The free positions of a day sheet's last band show undivided slots.
+    if (P == 0) {
+        const int filled = blocks.empty() ? 0 : int(blocks.size()) - blocks.back().band * g.R;
+        const int lastBand = blocks.empty() ? 0 : blocks.back().band;
+        const std::array<bool, 21> none{};
+        for (int j = filled; j < g.R; ++j) emptySlots(g.blockColumn(j), lastBand, none);
+    }
+
+    if (P == 1) {
+        // 22. Day labels.
+        int t = 0;
+        for (QDate d = g.D1; d <= g.D2; d = d.addDays(1)) {
+            if (!IsPrintedDay(d, kolDn)) continue;
+            const int r = 8 + 2 * L * t++;
+            SkipOnError([&] {
+                const QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
+                a.Cells(r, 1).setValue(u'\'' + (main ? day : DateText(d) + QStringLiteral("  ") + day));
+                xl::Range label = a.Range(a.Cells(r, 1), a.Cells(r + 2 * L - 1, 1));
+                label.setHorizontalAlignment(xl::xlCenter);
+                label.setVerticalAlignment(xl::xlCenter);
+                if (PrintBig) label.setWrapText(true);
+                label.setOrientation(90);
+                label.Merge();
+            });
+        }
+        // 23. Frame and approval.
+        const int lastRow = 8 + 2 * L * printedDays - 1;
+        const int printedObjects = int(blocks.size());
+        SkipOnError([&] {
+            select(a, 4, 5, lastRow, A + B * printedObjects);
+            XlBorders(a, 1);
+        });
+        SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
+        return;
+    }
+
+    // 24. Empty lesson rows at the end of each band.
+    int Q = bands * (2 * L + 1);
+    if (RaspFlag("DEL_STR")) {
+        const int G = c.PrnTip == 1 ? KolPgr : 2;
+        auto slotEmpty = [&](int b, int u) {
+            const int r = 8 + (2 * L + 1) * b + 2 * (u - f);
+            for (int j = 0; j < g.R; ++j)
+                for (int p = 1; p <= G; ++p)
+                    if (!cellEmpty(a, r, g.blockColumn(j) + 2 * p - 1)) return false;
+            return true;
+        };
+        auto deleteSlot = [&](int b, int u) {
+            const int r = 8 + (2 * L + 1) * b + 2 * (u - f);
+            a.Rows(QStringLiteral("%1:%2").arg(r).arg(r + 1)).Delete(xl::xlShiftUp);
+            Q -= 2;
+        };
+        for (int b = bands - 1; b >= 0; --b) {
+            bool examining = true;
+            for (int u = M; u >= 5; --u) {
+                bool empty = false;
+                SkipOnError([&] { empty = slotEmpty(b, u); });
+                if (!empty) {
+                    examining = false;
+                    break;
+                }
+                SkipOnError([&] { deleteSlot(b, u); });
+            }
+            if (Z == 1) {
+                bool empty = false;
+                SkipOnError([&] { empty = slotEmpty(b, 0); });
+                if (empty && examining) SkipOnError([&] { deleteSlot(b, 0); });
+            }
+        }
+    }
+
+    // 25. Frame and approval.
+    SkipOnError([&] {
+        select(a, 4, 1, Q + 6, A + B * g.R);
+        XlBorders(a, 1);
+    });
+    SkipOnError([&] { PutUtv(a, Q + 6, A + B * g.R); });
+}
+
+}  // namespace gridprint
+
+QString Print_Grid(const PrintChoice& c) {
+    using namespace gridprint;
+    // 1. Status.
+    SetStatusText(QStringLiteral("Идет создание печатной формы ") +
+                  (c.PrnIDR == 0 ? QStringLiteral("текущего") : QStringLiteral("основного")) +
+                  QStringLiteral(" расписания..."));
+
+    // 2. The sheet's values.
+    int rdsc = 1;
+    SkipOnError([&] { rdsc = LeadingNumber(RaspValue("RD_SC")); });
+    GridPrint p(c, GridFrame(c, KolDn, KolNed, KolPgr, rdsc));
+    const GridGeometry& g = p.g;
+
+    // 3. Objects.
+    SkipOnError([&] {
+        auto rs = DB->OpenRecordset(p.objectTable(), dao::dbOpenTable);
+        for (; !rs->Eof(); rs->MoveNext())
+            if (IsObjPrinted(c, *rs, p.cond, false)) ++p.n;
+    });
+
+    // 4. A period sheet holds X objects.
+    if (g.P == 1 && g.X < p.n) {
+        const QString question =
+            QStringLiteral(
+                "Поскольку в таблице Excel всего 256 столбцов, то максимально можно распечатать расписание "
+                "не более чем ") +
+            QString::number(g.X) + u' ' + kindPlural(c.PrnTip) + QStringLiteral(". Продолжить?");
+        if (ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) {
+            SetStatusText(QStringLiteral("Печатная форма расписания на день не выполнена."));
+            return {};
+        }
+        p.n = g.X;
+    }
+
+    // 9. The slots the lessons of the period need, of every object.
+    SkipOnError([&] {
+        const QString tail =
+            QStringLiteral(" ((UROKI.IDR)=") + QString::number(c.PrnIDR) + QStringLiteral(") AND ((UROKI.ZP)=False)");
+        const int maxUr = int(vb::Val(
+            QStringLiteral("0") + GetFieldValue(QStringLiteral("SELECT Max(UROKI.UR) AS [Max-UR] From UROKI WHERE (") +
+                                                    p.cond + tail + QStringLiteral(");"),
+                                                QStringLiteral("[Max-UR]"))
+                                      .toString()));
+        const bool zero =
+            vb::Val(QStringLiteral("0") +
+                    GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [CountID] From UROKI WHERE (") + p.cond +
+                                      tail + QStringLiteral(" AND ((UROKI.UR)=0));"),
+                                  QStringLiteral("[CountID]"))
+                        .toString()) > 0;
+        SetGridSlots(p.g, maxUr, zero);
+    });
+
+    // 6. The frame's values.
+    PrintFrameValues v = TimetableFrameValues();
+    v.templateFile = g.P == 0 ? QStringLiteral("Расписание на день (шаблон).xlsx")
+                              : QStringLiteral("Расписание на период (шаблон).xlsx");
+    v.templateHead = QStringLiteral("Шаблон расписания на день");
+    if (c.PrnIDR >= 1) {
+        v.sheetName = QStringLiteral("Основное расписание");
+        v.baseName = QStringLiteral("Расписание ") + kindPlural(c.PrnTip);
+    } else {
+        v.sheetName = DateText(g.D1);
+        if (c.PrnPer == 1 || c.PrnPer == 2) v.sheetName += u'-' + DateText(g.D2);
+        v.baseName = QStringLiteral("Расписание на ") + DateText(g.D1);
+        if (g.P == 1 && g.D1 != g.D2) v.baseName += u'-' + DateText(g.D2);
+    }
+    return RunPrintFrame(v, [&](xl::Application& app, PrintProgress& progress) { p.layout(app, progress); });
+}

@@ -1,0 +1,23 @@
+#include "printvalues.h"
+
+#include "data/globals.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+
+QVariant RaspValue(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
+
+bool RaspFlag(const char* field) {
+    try {
+        const QVariant v = RaspValue(field);
+        return !v.isNull() && vb::CBool(v);
+    } catch (...) {
+        return false;
+    }
+}
+
+qint32 LeadingNumber(const QVariant& v) { return qint32(vb::Val(QStringLiteral("0") + v.toString())); }
+
+QDate DateOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return v.toDate();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The routines every timetable print shares: whether an object takes part, whether a cell already shows a
+// ban, the time of a lesson beside the timetable, and the approval header with the responsible person's line.
+// Each works on the active sheet of the print's application.
+#include <QDate>
+#include <QString>
+
+struct PrintChoice;
+namespace dao {
+class Recordset;
+}
+namespace xl {
+class Application;
+}
+
+// Whether the object on which `rs` stands (a row of SPPREP, SPGRUP or SPKAUD by c.PrnTip) is printed: it passes
+// the dialog's selection and, with `used`, is in use (a teacher or group with a workload row, a classroom with a
+// lesson of the printed version under `cond`, a date condition ending in "And " or empty).
+bool IsObjPrinted(const PrintChoice& c, const dao::Recordset& rs, const QString& cond, bool used);
+
+// Whether cell (row, col) already shows the ban of the slot of lesson `ur` (255 a whole day) on `dat` of the
+// object whose key is the non-zero one of idp, idg and ida: the cell is shaded 48 and holds the reason's name.
+// Keys of 0 take no part in the lookups, so a ban is never matched through a key that the lesson lacks.
+bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur, const QDate& dat, int row, int col,
+                xl::Application& app);
+
+// The time of lesson `ur` of group `idg` (0: the times common to all groups) into cell (row, col), merged with
+// the cell below; nothing when the lesson has no time.
+void PutUrTime2(xl::Application& app, int row, int col, qint32 idg, int ur);
+// The times of lessons first..last, `step` rows apart from `row`.
+void PutUrTime(xl::Application& app, int row, int col, int first, int last, qint32 idg, int step);
+
+// The approval header above the table (four rows inserted at the top, right-aligned in column `col`) when the
+// settings row's DIR_P is set, and the responsible person's line one empty row below the table's last row
+// `last` when OTV_P is set.
+void PutUtv(xl::Application& app, int last, int col);

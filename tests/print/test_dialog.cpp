@@ -1,0 +1,177 @@
+// The print dialog: its mode and choices from the settings, the enabling rules, the object selection, and
+// "Печать" storing the choices and running the form of the dispatch table.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/settings/settings.h"
+#include "print/frmPrintZ.h"
+#include "print_fixture.h"
+
+namespace {
+
+struct Run {
+    QString form;
+    PrintChoice choice;
+};
+QList<Run> g_runs;
+
+void recordForms() {
+    g_runs.clear();
+    auto record = [](const char* name) {
+        return [name](frmPrintZ& w) {
+            EXPECT_FALSE(w.isEnabled());
+            g_runs << Run{QString::fromLatin1(name), w.choice()};
+        };
+    };
+    frmPrintZ::forms() = {record("LZ"), record("OsnTek"), record("Prep"), record("Osn"), record("TwoWeek")};
+}
+
+}  // namespace
+
+class PrintDialog : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        setRasp("DATR", QDate(2026, 9, 9));
+        recordForms();
+        ShowTipZ = true;
+    }
+    void TearDown() override {
+        frmPrintZ::forms() = {};
+        RaspIDR = 0;
+        PrintDb::TearDown();
+    }
+};
+
+TEST_F(PrintDialog, CurrentModeTakesTheStoredChoices) {
+    settings::SaveSetting("User", "LZ_RD", "0");
+    settings::SaveSetting("User", "LZ_PGA", "1.6");
+    settings::SaveSetting("User", "LZ_DNP", "2");
+    settings::SaveSetting("User", "TEKR_DATPO", "1");
+    settings::SaveSetting("User", "zapret", "1");
+    RaspIDR = 0;
+    frmPrintZ w;
+    EXPECT_EQ(w.windowTitle(), "Печать текущего расписания");
+    EXPECT_EQ(w.PrnIDR, 0);
+    EXPECT_TRUE(w.Op1[1]->isChecked());
+    EXPECT_TRUE(w.Op2[2]->isChecked());
+    EXPECT_EQ(w.PrnTip, 2);
+    EXPECT_EQ(w.Frame3->title(), "Аудитории");
+    EXPECT_TRUE(w.Op3[2]->isChecked());
+    EXPECT_TRUE(w.Op4[1]->isChecked());
+    EXPECT_TRUE(w.Ck2->isChecked());
+    EXPECT_TRUE(w.Command4->isHidden());
+    EXPECT_TRUE(w.Check1->isHidden());
+    EXPECT_FALSE(w.Check1->isChecked());
+    // "Лист замен": the kind, period and selection are not asked; the date is.
+    EXPECT_FALSE(w.Frame2->isEnabled());
+    EXPECT_FALSE(w.Frame3->isEnabled());
+    EXPECT_TRUE(w.DTPicker1->isEnabled());
+    EXPECT_EQ(w.DTPicker1->date(), QDate(2026, 9, 9));
+    EXPECT_EQ(w.Метка2->toolTip(), "Неделя: " + w.Метка2->text());
+    w.Op1[0]->click();
+    EXPECT_TRUE(w.Frame2->isEnabled());
+    // Teachers in the current mode: the layout is not theirs to choose.
+    w.Op2[1]->click();
+    EXPECT_FALSE(w.Frame5->isEnabled());
+    EXPECT_EQ(w.Frame3->title(), "Преподаватели");
+}
+
+TEST_F(PrintDialog, MainModeShowsTheBansAndTheTeachersReports) {
+    settings::SaveSetting("User", "zapret", "1");
+    settings::SaveSetting("User", "LZ_PGA", "0");
+    settings::SaveSetting("User", "LZ_DATPO", "1");
+    RaspIDR = 2;
+    frmPrintZ w;
+    EXPECT_EQ(w.windowTitle(), "Печать основного расписания");
+    EXPECT_EQ(w.Frame1->title(), "Печатать расписание");
+    EXPECT_FALSE(w.Check1->isHidden());
+    EXPECT_TRUE(w.Check1->isChecked());
+    EXPECT_FALSE(w.Command4->isHidden());
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w.Frame4, w.Op1[0], w.Op1[1], w.DTPicker1, w.Метка2})
+        EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(w.Frame5->title(), "Отчет");
+    EXPECT_EQ(w.Op4[0]->text(), "общий");
+    EXPECT_EQ(w.Op4[1]->text(), "индивидуальный");
+    w.Op2[0]->click();
+    EXPECT_EQ(w.Frame5->title(), "Даты по");
+    EXPECT_EQ(w.Op4[1]->text(), "горизонтали");
+    // The mode stays as it was made, whatever RaspIDR says later.
+    RaspIDR = 0;
+    w.bPrint_click();
+    ASSERT_EQ(g_runs.size(), 1);
+    EXPECT_EQ(g_runs[0].form, "Osn");
+    EXPECT_EQ(g_runs[0].choice.PrnIDR, 2);
+    EXPECT_TRUE(g_runs[0].choice.bans);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(settings::GetSetting("User", "LZ_PGA"), "1");
+    EXPECT_EQ(settings::GetSetting("User", "LZ_DATPO"), "1");
+    EXPECT_EQ(settings::GetSetting("User", "zapret"), "1");
+    w.Op2[1]->click();
+    w.bPrint_click();
+    EXPECT_EQ(g_runs.last().form, "Prep");
+    w.Command4->click();
+    EXPECT_EQ(g_runs.last().form, "TwoWeek");
+}
+
+TEST_F(PrintDialog, AnotherKindClearsTheSelectionAndAllPrintsEveryObject) {
+    RaspIDR = 1;
+    settings::SaveSetting("User", "LZ_PGA", "1");
+    settings::SaveSetting("User", "LZ_DATPO", "1");
+    frmPrintZ w;
+    w.Выбор[1]->click();
+    EXPECT_TRUE(w.cmdVib->isEnabled());
+    w.PrnVibTip = 2;
+    w.PrnVibKol = 1;
+    w.PrnVibIDs = {0, 7};
+    w.lblVib->setText("Г1");
+    w.Op2[0]->click();  // the kind already chosen keeps the set
+    EXPECT_EQ(w.PrnVibTip, 2);
+    w.Выбор[0]->click();
+    EXPECT_FALSE(w.cmdVib->isEnabled());
+    w.bPrint_click();
+    ASSERT_EQ(g_runs.size(), 1);
+    EXPECT_EQ(g_runs[0].choice.PrnVibTip, 0);
+    EXPECT_EQ(w.PrnVibTip, 2);
+    // "С дробями" filters with the set even while "Все" is chosen.
+    w.Command4->click();
+    EXPECT_EQ(g_runs.last().choice.PrnVibTip, 2);
+    EXPECT_EQ(g_runs.last().choice.PrnVibIDs, (QList<qint32>{0, 7}));
+    w.Выбор[1]->click();
+    w.bPrint_click();
+    EXPECT_EQ(g_runs.last().choice.PrnVibTip, 2);
+    w.Op2[2]->click();
+    EXPECT_EQ(w.PrnVibTip, 0);
+    EXPECT_EQ(w.PrnVibKol, 0);
+    EXPECT_EQ(w.lblVib->text(), "Все");
+    EXPECT_TRUE(w.Выбор[1]->isChecked());
+}
+
+TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
+    smallInstitution();
+    DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP) VALUES ('Г1', 1, 0, 0)");
+    settings::SaveSetting("User", "zapret", "1");
+    settings::SaveSetting("User", "LZ_PGA", "1");
+    settings::SaveSetting("User", "TEKR_DATPO", "0");
+    RaspIDR = 0;
+    frmPrintZ w;
+    ui::Script s{ui::button(ui::vbOK)};
+    w.bPrint_click();
+    EXPECT_TRUE(g_runs.isEmpty());
+    EXPECT_EQ(
+        s.messages(),
+        QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание на 09.09.2026.xlsx\"."});
+    EXPECT_EQ(StatusText(), "Печатная форма расписания выполнена.");
+    EXPECT_TRUE(QFileInfo::exists(dir_.file("Документы/Расписание на 09.09.2026.xlsx")));
+    EXPECT_EQ(printtest::opened.size(), 1);
+    EXPECT_EQ(settings::GetSetting("User", "zapret"), "0");
+    EXPECT_EQ(settings::GetSetting("User", "LZ_RD"), "1");
+    w.Op1[1]->click();
+    w.bPrint_click();
+    EXPECT_EQ(g_runs.last().form, "LZ");
+}

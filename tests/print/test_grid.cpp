@@ -1,0 +1,307 @@
+// The grid print on small fixtures, read back from the saved workbooks.
+#include "print/printgrid.h"
+#include "print_fixture.h"
+
+using printtest::Book;
+
+namespace {
+
+const QDate kMonday(2026, 9, 7);
+const QDate kRefMonday(1999, 9, 6);
+
+PrintChoice dayOf(int tip, const QDate& d = kMonday) {
+    PrintChoice c;
+    c.PrnIDR = 0;
+    c.PrnTip = tip;
+    c.PrnPer = 0;
+    c.date = d;
+    return c;
+}
+
+PrintChoice mainOf(int tip, bool bans) {
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = tip;
+    c.bans = bans;
+    return c;
+}
+
+}  // namespace
+
+class GridPrint : public PrintDb {};
+
+TEST_F(GridPrint, TeachersStreamLessonListsItsGroupsWithTheirSubgroups) {
+    smallInstitution();
+    for (const char* g : {"Г1", "Г2", "Г3"}) addGroup(g);
+    add({kMonday, 1, 1, 1, 0, 1, 1, 0, 7});
+    add({kMonday, 1, 1, 2, 1, 1, 1, 0, 7});
+    add({kMonday, 1, 1, 3, 0, 1, 1, 0, 7});
+    add({kMonday, 2, 1, 1, 0, 0, 2});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(0)));
+    ASSERT_NE(b.ws, nullptr);
+    // Иванов is the first teacher: block at column 4, header row 7, lesson 1 in rows 8 and 9.
+    EXPECT_EQ(b.text(7, 5), "Иванов И.И.");
+    EXPECT_EQ(b.text(8, 5), "Г1, Г2 п/г 1, Г3");
+    EXPECT_EQ(b.text(8, 8), "101");
+    EXPECT_EQ(b.text(9, 5), "Математика");
+    EXPECT_TRUE(b.merged(8, 5, 8, 7));
+    // Lesson 2 without a classroom: the classroom cell shows a blank.
+    EXPECT_EQ(b.text(10, 5), "Г1");
+    EXPECT_EQ(b.text(10, 8), " ");
+    EXPECT_EQ(b.text(11, 5), "Физика");
+    EXPECT_EQ(b.text(7, 10), "Петров П.П.");
+    EXPECT_EQ(b.text(4, 5), "Группа");
+    EXPECT_EQ(b.text(5, 5), "Дисциплина");
+    EXPECT_EQ(b.text(7, 3), "");
+}
+
+TEST_F(GridPrint, GroupLessonsTakeTheirSubgroupsColumns) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    add({kMonday, 2, 2, 1, 2, 2, 2});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // F = 4. A whole-group lesson: subject across F+1..F+3, classroom in F+4, teacher from F+1 in the row below.
+    EXPECT_EQ(b.text(7, 5), "Г1");
+    EXPECT_EQ(b.text(7, 3), "Группа:");
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_TRUE(b.merged(8, 5, 8, 7));
+    EXPECT_EQ(b.text(8, 8), "101");
+    EXPECT_EQ(b.text(9, 5), "Иванов И.И.");
+    EXPECT_TRUE(b.merged(9, 5, 9, 8));
+    // Subgroup 2: subject in F+3, classroom in F+4, teacher in F+3..F+4.
+    EXPECT_EQ(b.text(10, 5), "");
+    EXPECT_EQ(b.text(10, 7), "Физика");
+    EXPECT_EQ(b.text(10, 8), "202");
+    EXPECT_EQ(b.text(11, 7), "Петров П.П.");
+    EXPECT_TRUE(b.merged(11, 7, 11, 8));
+    EXPECT_EQ(b.text(6, 5), "1");
+    EXPECT_EQ(b.text(6, 7), "2");
+    EXPECT_EQ(b.text(2, 1), "на 07.09.2026 г. (понедельник).");
+    EXPECT_EQ(b.ws->Name(), "07.09.2026");
+    EXPECT_EQ(QFileInfo(b.app->ActiveWorkbook()->FullName()).fileName(), "Расписание на 07.09.2026.xlsx");
+}
+
+TEST_F(GridPrint, ThreeSubgroupsMakeBlocksOfSevenColumns) {
+    KolPgr = 3;
+    smallInstitution();
+    addGroup("Г1");
+    addGroup("Г2");
+    add({kMonday, 1, 2, 1, 3, 2, 2});
+    add({kMonday, 1, 1, 2, 0, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // F = 4 and 11: subgroup p owns F + 2p - 1 and F + 2p.
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(b.text(6, 4 + 2 * p - 1), QString::number(p)) << p;
+    EXPECT_EQ(b.text(7, 5), "Г1");
+    EXPECT_EQ(b.text(8, 9), "Физика");
+    EXPECT_EQ(b.text(8, 10), "202");
+    EXPECT_EQ(b.text(9, 9), "Петров П.П.");
+    EXPECT_EQ(b.text(7, 12), "Г2");
+    EXPECT_EQ(b.text(8, 12), "Математика");
+    EXPECT_TRUE(b.merged(8, 12, 8, 16));
+    EXPECT_EQ(b.text(8, 17), "101");
+    EXPECT_TRUE(b.merged(5, 5, 5, 10));
+    EXPECT_TRUE(b.merged(4, 5, 4, 9));
+    KolPgr = 2;
+}
+
+TEST_F(GridPrint, LessonZeroAndSixNumberSevenSlotsWithTheirHours) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 0, 1, 1, 0, 1, 1});
+    add({kMonday, 6, 1, 1, 0, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    for (int u = 0; u <= 6; ++u) {
+        const int r = 8 + 2 * u;
+        EXPECT_EQ(b.text(r, 1), QString::number(u)) << u;
+        EXPECT_EQ(b.text(r, 2), QString::number(2 * u - 1)) << u;
+        EXPECT_EQ(b.text(r + 1, 2), QString::number(2 * u)) << u;
+    }
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(20, 5), "Математика");
+    EXPECT_EQ(b.text(22, 1), "");
+}
+
+TEST_F(GridPrint, BandsOfFourAndTheLastBandsFreeBlocksUndivided) {
+    smallInstitution();
+    for (int i = 1; i <= 10; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
+    for (int g = 1; g <= 10; ++g) add({kMonday, 1, 1, g, 0, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // Bands of 2·4 + 1 = 9 rows: headers in rows 7, 16 and 25.
+    EXPECT_EQ(b.text(7, 5), "Г01");
+    EXPECT_EQ(b.text(7, 20), "Г04");
+    EXPECT_EQ(b.text(16, 5), "Г05");
+    EXPECT_EQ(b.text(25, 5), "Г09");
+    EXPECT_EQ(b.text(25, 10), "Г10");
+    EXPECT_EQ(b.text(25, 15), "");
+    // Lesson 2 of the third band: used blocks keep their inner lines only where a lesson stands; the free
+    // blocks at positions 2 and 3 show no inner lines at all.
+    const int r = 26;
+    EXPECT_EQ(b.text(r, 5), "Математика");
+    for (int F : {14, 19})
+        for (int col = F; col < F + 4; ++col) {
+            EXPECT_EQ(b.rightLine(r, col), xl::xlNone) << F << " " << col;
+            EXPECT_EQ(b.rightLine(r + 2, col), xl::xlNone) << F << " " << col;
+        }
+    EXPECT_EQ(b.rightLine(r, 7), xl::xlContinuous);
+    EXPECT_EQ(b.rightLine(r + 2, 6), xl::xlNone);
+}
+
+TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
+    smallInstitution();
+    for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
+    add({kMonday, 7, 1, 1, 0, 1, 1});
+    add({kMonday, 1, 1, 2, 0, 1, 1});
+    add({kMonday, 6, 1, 3, 0, 1, 1});
+    setRasp("RD_SC", 1);
+    setRasp("DEL_STR", true);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // Band 0 keeps all seven slots (rows 7..21); band 1 loses 7, 6 and 5 (rows 22..30); band 2 loses 7.
+    EXPECT_EQ(b.text(7, 5), "А1");
+    EXPECT_EQ(b.text(20, 1), "7");
+    EXPECT_EQ(b.text(22, 5), "Б1");
+    EXPECT_EQ(b.text(29, 1), "4");
+    EXPECT_EQ(b.text(31, 5), "В1");
+    EXPECT_EQ(b.text(40, 1), "5");
+    EXPECT_EQ(b.text(42, 1), "6");
+    EXPECT_EQ(b.text(42, 5), "Математика");
+    EXPECT_EQ(b.text(44, 1), "");
+}
+
+TEST_F(GridPrint, SixtyGroupsOnAPeriodSheetAskForFifty) {
+    smallInstitution();
+    for (int i = 1; i <= 60; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
+    PrintChoice c = dayOf(1);
+    c.PrnPer = 1;
+    const QString question =
+        "Поскольку в таблице Excel всего 256 столбцов, то максимально можно распечатать расписание не более чем 50 "
+        "групп. Продолжить?";
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        EXPECT_EQ(Print_Grid(c), "");
+        ASSERT_EQ(s.messages(), QStringList{question});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+        EXPECT_EQ(StatusText(), "Печатная форма расписания на день не выполнена.");
+        EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+    }
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    Book b(Print_Grid(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages().value(0), question);
+    EXPECT_EQ(b.text(6, 6), "Г01");
+    EXPECT_EQ(b.text(6, 4 + 1 + 5 * 49 + 1), "Г50");
+    EXPECT_EQ(b.text(6, 4 + 1 + 5 * 50 + 1), "");
+    EXPECT_EQ(b.ws->Name(), "07.09.2026-12.09.2026");
+    EXPECT_EQ(b.text(8, 1), "07.09.2026  ПОНЕДЕЛЬНИК");
+    EXPECT_EQ(QFileInfo(b.app->ActiveWorkbook()->FullName()).fileName(), "Расписание на 07.09.2026-12.09.2026.xlsx");
+}
+
+TEST_F(GridPrint, MissingTemplateAsksAndYesPrintsTheSameCellsWithoutIt) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    ui::Script first{ui::button(ui::vbOK)};
+    Book with(Print_Grid(dayOf(1)));
+    ASSERT_NE(with.ws, nullptr);
+
+    QFile::remove(dir_.file("Шаблоны/Расписание на день (шаблон).xlsx"));
+    const QString question =
+        "Шаблон расписания на день не найден! Он должен находиться в файле \"Расписание на день (шаблон).xlsx\" в "
+        "папке \"Шаблоны\". Выполнить печать без шаблона?";
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        EXPECT_EQ(Print_Grid(dayOf(1)), "");
+        EXPECT_EQ(s.messages(), QStringList{question});
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        EXPECT_EQ(QDir(dir_.file("Документы")).entryList(QDir::Files).size(), 1);
+    }
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    Book without(Print_Grid(dayOf(1)));
+    ASSERT_NE(without.ws, nullptr);
+    EXPECT_EQ(QFileInfo(without.app->ActiveWorkbook()->FullName()).fileName(), "Расписание на 07.09.2026 (1).xlsx");
+    // Every cell the print writes stands where it stands with the template.
+    for (auto [r, c] :
+         std::initializer_list<std::pair<int, int>>{{2, 1}, {4, 5}, {5, 5}, {7, 3}, {7, 5}, {8, 5}, {8, 8}, {9, 5}})
+        EXPECT_EQ(without.text(r, c), with.text(r, c)) << r << " " << c;
+    EXPECT_EQ(without.text(1, 1), "");
+}
+
+class GridBans : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        smallInstitution();
+        for (const char* g : {"Г1", "Г2", "Г3"}) addGroup(g);
+        // Г1: a whole-group lesson in slot 2 and a day ban with a reason.
+        add({kRefMonday, 2, 1, 1, 0, 1, 1, 1});
+        add({kRefMonday, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});
+        // Г2: a lesson without a classroom in slot 3 and a day ban without a reason.
+        add({kRefMonday, 3, 1, 2, 0, 0, 1, 1});
+        add({kRefMonday, 255, 0, 2, 0, 0, 0, 1, 0, true, 0});
+        // Г3: Петров's lesson without a classroom in slot 3, and Петров's ban of slot 3.
+        add({kRefMonday, 3, 2, 3, 0, 0, 1, 1});
+        add({kRefMonday, 3, 2, 0, 0, 0, 0, 1, 0, true, illness});
+    }
+};
+
+TEST_F(GridBans, DayBanSingleLessonBanAndBanWithoutReason) {
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Period sheet: A = 4, B = 5, blocks at columns 5, 10, 15; Monday's slots 1..4 from row 8.
+    EXPECT_EQ(b.text(6, 6), "Г1");
+    EXPECT_EQ(b.text(6, 5), "1");
+    // Г1's day: every slot grey with the reason; the free ones merged into one cell.
+    for (int u = 1; u <= 4; ++u) {
+        const int r = 8 + 2 * (u - 1);
+        for (int col = 6; col <= 10; ++col) {
+            EXPECT_EQ(b.fill(r, col), 48) << u << " " << col;
+            EXPECT_EQ(b.fill(r + 1, col), 48) << u << " " << col;
+        }
+        if (u != 2) {
+            EXPECT_EQ(b.text(r, 6), "Болезнь") << u;
+            EXPECT_TRUE(b.merged(r, 6, r + 1, 9)) << u;
+        }
+    }
+    // The whole-group lesson keeps its lines: subject with the reason, the teacher below, no merge over both.
+    EXPECT_EQ(b.text(10, 6), "Математика Болезнь");
+    EXPECT_EQ(b.text(11, 6), "Иванов И.И.");
+    EXPECT_EQ(b.text(10, 9), "101");
+    EXPECT_EQ(b.mergeAt(10, 6).r2, 10);
+    // Tuesday is untouched.
+    EXPECT_NE(b.fill(16, 6), 48);
+    // Г2's ban has no reason: nothing shows.
+    for (int u = 1; u <= 4; ++u) EXPECT_NE(b.fill(8 + 2 * (u - 1), 11), 48) << u;
+    EXPECT_EQ(b.text(12, 11), "Математика");
+    // Петров's ban of slot 3 marks his lesson with Г3 only, not Г2's lesson without a classroom in that slot.
+    EXPECT_EQ(b.fill(12, 16), 48);
+    EXPECT_EQ(b.text(12, 16), "Математика Болезнь");
+    EXPECT_EQ(b.text(13, 16), "Петров П.П.");
+    EXPECT_NE(b.fill(10, 16), 48);
+    EXPECT_NE(b.fill(14, 16), 48);
+    EXPECT_EQ(b.ws->Name(), "Основное расписание");
+    EXPECT_EQ(b.text(1, 1), "Расписание занятий");
+    EXPECT_EQ(b.text(8, 1), "ПОНЕДЕЛЬНИК");
+}
+
+TEST_F(GridBans, WithoutBansTickedNothingIsGreyAndNoKeysAreLeft) {
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, false)));
+    ASSERT_NE(b.ws, nullptr);
+    for (int r = 8; r <= 15; ++r)
+        for (int col = 5; col <= 20; ++col) EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+    EXPECT_EQ(b.text(6, 5), "");
+    EXPECT_EQ(b.text(11, 5), "");
+    EXPECT_EQ(b.text(10, 6), "Математика");
+}

@@ -1,0 +1,94 @@
+// The grid print over the sample institution: the main timetable of the groups, twice, and a current day
+// sheet of the teachers.
+#include "print/printgrid.h"
+#include "print_fixture.h"
+#include "sample/sample.h"
+
+using printtest::Book;
+
+class SamplePrint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testutil::TempAppDir;
+        KolDn = 0;
+        KolNed = 0;
+        KolUr = 0;
+        ChasUr = 2;
+        built_ = CreateSampleBD(dir_->file("sample.db"));
+        const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
+        QDir().mkpath(dir_->file("Шаблоны"));
+        QDir().mkpath(dir_->file("Документы"));
+        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx"})
+            QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
+        TermName[0][1] = "Группа";
+    }
+    static void TearDownTestSuite() {
+        CloseProgramDatabase();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(built_);
+        shell::setOpenRecorder(&printtest::recordOpen);
+    }
+    static inline testutil::TempAppDir* dir_ = nullptr;
+    static inline bool built_ = false;
+};
+
+TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = 1;
+    QString first;
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        first = Print_Grid(c);
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание "
+                                            "групп.xlsx\"."});
+    }
+    EXPECT_EQ(QFileInfo(first).fileName(), "Расписание групп.xlsx");
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(QFileInfo(Print_Grid(c)).fileName(), "Расписание групп (1).xlsx");
+    }
+    Book b(first);
+    ASSERT_NE(b.ws, nullptr);
+    // The approval header moved the table down by four rows.
+    EXPECT_EQ(b.text(1, 129), "УТВЕРЖДАЮ");
+    EXPECT_EQ(b.text(5, 1), "Расписание занятий");
+    EXPECT_EQ(b.text(6, 1), "с 01.09.2020 г. по 31.12.2020 г.");
+    const QStringList order = {"Б 11", "Б 12", "Б 21", "Б 22", "Б 23", "Б 24", "Б 31", "Б 32", "Б 33",
+                               "Б 34", "Б 35", "Б 41", "З 11", "З 21", "З 22", "З 31", "З 41", "М 11",
+                               "М 21", "М 22", "М 31", "М 32", "П 21", "П 31", "П 32"};
+    for (int j = 0; j < order.size(); ++j) {
+        const int F = 5 + 5 * j;
+        EXPECT_EQ(b.text(10, F + 1), order[j]) << j;
+        EXPECT_TRUE(b.merged(10, F + 1, 10, F + 4)) << j;
+    }
+    EXPECT_EQ(b.text(10, 5 + 5 * 25 + 1), "");
+    EXPECT_EQ(b.text(12, 1), "ПОНЕДЕЛЬНИК");
+    int lessons = 0;
+    for (int r = 12; r < 12 + 12 * 8; ++r)
+        for (int col = 6; col < 5 + 5 * 25; ++col)
+            if (!b.text(r, col).isEmpty()) ++lessons;
+    EXPECT_GT(lessons, 100);
+}
+
+TEST_F(SamplePrint, CurrentDaySheetOfTheTeachers) {
+    PrintChoice c;
+    c.PrnIDR = 0;
+    c.PrnTip = 0;
+    c.date = QDate(2020, 9, 14);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.ws->Name(), "14.09.2020");
+    EXPECT_EQ(b.text(5, 1), "Расписание учебных занятий");
+    EXPECT_EQ(b.text(6, 1), "на 14.09.2020 г. (понедельник) Неделя 1.");
+    EXPECT_EQ(b.text(11, 5), "Абрамова Н.В.");
+    int lessons = 0;
+    for (int r = 12; r < 200; ++r)
+        for (int col = 5; col < 24; ++col)
+            if (!b.text(r, col).isEmpty()) ++lessons;
+    EXPECT_GT(lessons, 20);
+}
