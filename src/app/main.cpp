@@ -26,6 +26,7 @@
 #include "shell/dbfile.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
+#include "web/frmPrintW.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void installHooks() {
     InstallImport();
     board::InstallBoard();
     InstallExport();
+    InstallWeb();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.
