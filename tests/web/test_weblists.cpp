@@ -6,6 +6,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "web/frmPrintW.h"
+#include "web/webrun.h"
 #include "web_fixture.h"
 
 namespace {
@@ -113,6 +114,23 @@ TEST_F(ListPagesTest, RowsInNameOrderWithNumbersAndEscapedNames) {
               QStringList({kHeaderCell + QStringLiteral("Наименование аудитории</td></tr>"), row(1, "va3", "100"),
                            row(2, "va1", "101 Лаборатория"), row(3, "va2", "102")})
                   .join(u'\n'));
+}
+
+TEST_F(ListPagesTest, TheBarReachesFiveAfterTheFifthPageAndStaysThere) {
+    web::RunChoices choices;
+    choices.folderText = QStringLiteral("www");
+    choices.checks = {1, 0, 0, 0, 0, 0, 1};
+    QList<int> values;
+    web::RunView view;
+    view.progress = [&](int value, int maximum) {
+        EXPECT_EQ(maximum, 5);
+        values << value;
+    };
+    web::WebRun run(choices, view);
+    ui::Script none;
+    run.Command1_Click();
+    // Reset at the start, a step per page up to the maximum, reset at the end.
+    EXPECT_EQ(values, (QList<int>{0, 1, 2, 3, 4, 5, 0}));
 }
 
 TEST_F(ListPagesTest, AKindWithoutObjectsHasTheHeaderRowOnly) {
