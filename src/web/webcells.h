@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of a lesson cell of the timetable pages: the links of a lesson to its teacher, group, classroom
+// The parts of a lesson cell of the timetable pages: the links of a lesson to its teacher, group, classroom
 // and lesson journal, and the opening markup of a filled and of an empty cell.
 #include <QString>
 #include <optional>

@@ -110,11 +110,11 @@ QString TimeControl(const QString& ss, bool lessonTimes) {
     const QString marker = QString::fromUtf8(kFooterMarker);
     const QString range =
         QString::number(kFooterStartYear) + u'-' + QStringLiteral("%1").arg(Now().date().year(), 4, 10, QChar(u'0'));
-    const QStringList pieces = ss.split(marker, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    QString out = pieces[0] + marker + range;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        out += pieces[i].mid(9);
-        if (i + 1 < pieces.size()) out += marker + range;
+    const QStringList parts = ss.split(marker, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QString out = parts[0] + marker + range;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        out += parts[i].mid(9);
+        if (i + 1 < parts.size()) out += marker + range;
     }
     if (lessonTimes)
         out.replace(QStringLiteral("<td class=hd width=\"2%\">Пара</td>"),
