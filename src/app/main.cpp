@@ -30,6 +30,7 @@
 #include "shell/dbfile.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
+#include "web/frmPrintW.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void installHooks() {
     InstallPlanner();
     InstallReports();
     InstallPrint();
+    InstallWeb();
     // The settings dialog when the user asked for it at the next start.
     setOptionsDialogHook(&ShowOptionsAtStartup);
     // A journal or report row opens the board on its lesson.

@@ -1,5 +1,6 @@
 #include "utils.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
 
 namespace {
@@ -104,4 +106,21 @@ QString ShiftChars(const QString& text) {
         out += dec.decode(QByteArray(1, static_cast<char>(code)));
     }
     return out;
+}
+
+int BoxValue(const QCheckBox* box) {
+    switch (box->checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+
+void SetBoxValue(QCheckBox* box, const QString& stored) {
+    bool ok = false;
+    const int v = stored.trimmed().toInt(&ok);
+    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Invalid property value"));
+    if (v == 2) box->setTristate(true);
+    box->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QWidget;
 
 // Appends one entry to the usage log "logger" in the program folder and keeps the log
@@ -28,6 +29,12 @@ double LogSizeMb(qint64 bytes);
 // The terminology hook: every caption that depends on the kind of institution passes
 // through it; the institution's kind never changes, so the text comes back unchanged.
 QString Term(const QString& text, int = 0, int = 0);
+
+// A check box's value as stored: 0 clear, 1 ticked, 2 grey.
+int BoxValue(const QCheckBox* box);
+// Sets a check box from a stored value; a text that is no number (13) or a number other than 0, 1 and 2 (380)
+// raises the error and leaves the box as it is.
+void SetBoxValue(QCheckBox* box, const QString& stored);
 
 // Cycles a mode number kept in the widget's "Tag" property through 0 .. 2 - n:
 // forwards on the left button (1), backwards on any other.

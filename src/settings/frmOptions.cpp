@@ -40,24 +40,7 @@ const QString kSettings = QStringLiteral("Settings");
 
 QString user(const QString& key, const QString& def) { return settings::GetSetting(kUser, key, def); }
 
-// A check box's value as stored: 0 clear, 1 ticked, 2 grey.
-int boxValue(const QCheckBox* b) {
-    switch (b->checkState()) {
-        case Qt::Checked: return 1;
-        case Qt::PartiallyChecked: return 2;
-        default: return 0;
-    }
-}
-QString boxText(const QCheckBox* b) { return QString::number(boxValue(b)); }
-// A stored box value; anything but 0, 1 and 2 leaves the box as it is.
-void setBoxValue(QCheckBox* b, const QString& stored) {
-    bool ok = false;
-    const int v = stored.trimmed().toInt(&ok);
-    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
-    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Invalid property value"));
-    if (v == 2) b->setTristate(true);
-    b->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
-}
+QString boxText(const QCheckBox* b) { return QString::number(BoxValue(b)); }
 bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 dao::Recordset& row() {
@@ -489,7 +472,7 @@ void frmOptions::Form_Load() {
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
-    SkipOnError([&] { setBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
     SkipOnError([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
     SkipOnError([&] { Text12->setValue(ChasUr); });
     SkipOnError([&] {
@@ -506,9 +489,9 @@ void frmOptions::Form_Load() {
         const QVariant v = row().value(QStringLiteral("DATR"));
         if (!v.isNull()) DT0->setDate(v.toDateTime().date());
     });
-    SkipOnError([&] { setBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
     SkipOnError([&] {
-        setBoxValue(Ch1[3], user(QStringLiteral("tipZ"), TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0")));
+        SetBoxValue(Ch1[3], user(QStringLiteral("tipZ"), TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0")));
     });
     ShowTipZ = ticked(Ch1[3]);
     SkipOnError([&] {
@@ -557,7 +540,7 @@ void frmOptions::Form_Load() {
         QString req = user(QStringLiteral("ReQ"), QStringLiteral("0000000"));
         if (req.size() < 7) req = QStringLiteral("0000000");
         for (int i = 0; i < 7; ++i) {
-            SkipOnError([&] { setBoxValue(Check2[i], req.mid(i, 1)); });
+            SkipOnError([&] { SetBoxValue(Check2[i], req.mid(i, 1)); });
             SkipOnError([&] { Podtv[i] = vb::CBool(QVariant(req.mid(i, 1))); });
         }
     });
@@ -572,7 +555,7 @@ void frmOptions::Form_Load() {
     SkipOnError([&] { QuickFind = vb::CBool(QVariant(user(QStringLiteral("ShC"), QStringLiteral("1")))); });
     Check7->setChecked(QuickFind);
     SkipOnError([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
-    SkipOnError([&] { setBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
     Check12->setText(QStringLiteral("Конвертировать план занятий в ") + QString::number(KolNed) +
                      QStringLiteral(" нед. при импорте"));
     SkipOnError([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
@@ -707,7 +690,7 @@ void frmOptions::cmdOK_Click() {
         if (Op1[i]->isChecked()) choice = i;
     SkipOnError([&] {
         const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
-        if (vb::Val(user(QStringLiteral("tipZ"), def)) != boxValue(Ch1[3])) {
+        if (vb::Val(user(QStringLiteral("tipZ"), def)) != BoxValue(Ch1[3])) {
             settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
             ShowTipZ = ticked(Ch1[3]);
             refreshFlag = true;

@@ -61,6 +61,7 @@
 #include "shell/frmTPmail.h"
 #include "shell/frmTip.h"
 #include "terms.h"
+#include "web/frmPrintW.h"
 
 namespace {
 
@@ -551,6 +552,22 @@ TEST_F(Windows, PrintDialogShowsEveryTextWholeAndOpensCentredInTheMainWindow) {
         QCoreApplication::processEvents();
     }
     RaspIDR = 0;
+}
+
+TEST_F(Windows, WebPublishingShowsEveryTextWholeAndOpensInTheMiddleOfTheWorkArea) {
+    InstallWeb();
+    main->OpenWindow(QStringLiteral("frmPrintW"));
+    QMdiSubWindow* sub = main->MDIArea->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* w = qobject_cast<frmPrintW*>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    // Its place is inside the main window's work area, not on the screen.
+    check(w, QStringLiteral("frmPrintW"), false);
+    const QRect area = main->MDIArea->viewport()->rect();
+    EXPECT_EQ(sub->pos(), QPoint(std::max(0, area.center().x() - sub->width() / 2),
+                                 std::max(0, area.center().y() - sub->height() / 2)));
+    sub->close();
+    UnregisterChildWindow(QStringLiteral("frmPrintW"));
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {

@@ -1,0 +1,72 @@
+#pragma once
+// "Публикация веб-страниц": the choices of a publishing run (sections, site folder, encoding, lesson times and
+// types, opening the site), the working date with its week of the cycle, and the run's log and progress. The
+// choices are stored by a run only; a changed working date is stored 1800 ms after the last change.
+#include <QDate>
+#include <QString>
+
+#include "shell/childwindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class frmPrintW : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit frmPrintW(QWidget* parent = nullptr);
+
+    QLabel* Метка2[1] = {};
+    QDateEdit* DTPicker1;
+    QGroupBox* Frame4;
+    QCheckBox* Check1[7] = {};
+    QPushButton* Command3;
+    QPushButton* Command2;
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QGroupBox* Frame1;
+    QLabel* Label2;
+    QComboBox* Cm2;
+    QCheckBox* Chk3[2] = {};
+    QPlainTextEdit* Text2;
+    QProgressBar* PBar1;
+    QPushButton* Command1;
+    QPushButton* cmdApply;
+    QPushButton* CancelButton;
+    QTimer* Timer1;
+
+    // The working date shown by the picker.
+    QDate WorkDate;
+
+    // The publishing run.
+    void Command1_Click();
+    void bPrint_click() override { Command1_Click(); }
+    void AddLog(const QString& line);
+
+    void Form_Load();
+    void Form_Resize();
+    void DTPicker1_Change();
+    void Timer1_Timer();
+    void CancelButton_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showWeek();
+    QString log_;
+    bool placed_ = false;
+};
+
+// Registers the window under "frmPrintW" for the main window's command and tool bar key.
+void InstallWeb();

@@ -1,0 +1,164 @@
+#include "webpage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "webfooter.h"
+
+namespace web {
+
+namespace {
+
+std::function<QDateTime()>& clock() {
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QString fileError(int number, const QString& description) {
+    return QStringLiteral("Ошибка: ") + QString::number(number) + u' ' + description;
+}
+
+// Windows-1251 byte of each character that code page has.
+const QHash<char16_t, char>& cp1251Bytes() {
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> t;
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const QString ch = decoder.decode(QByteArrayView(&byte, 1));
+            if (ch.size() == 1 && ch[0] != QChar::ReplacementCharacter) t.insert(ch[0].unicode(), byte);
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isWordEnd(QChar c) { return c == u' ' || c == u'\r'; }
+
+}  // namespace
+
+void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
+
+QDateTime Now() { return clock() ? clock()() : QDateTime::currentDateTime(); }
+
+QString FindNoCase(const QString& base, const QString& relative) {
+    QString path = base;
+    bool found = true;
+    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        QString actual = name;
+        if (found && !QFileInfo::exists(path + u'/' + name)) {
+            found = false;
+            const QStringList entries =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+                    actual = entry;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        path += u'/' + actual;
+    }
+    return path;
+}
+
+QString ReadTemplate(const QString& path, QString& text) {
+    const QFileInfo given(path);
+    const QString real = FindNoCase(given.path(), given.fileName());
+    if (!QFileInfo::exists(real)) return QStringLiteral("Файл шаблона не найден: ") + path;
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly)) return fileError(75, file.errorString() + QStringLiteral(": ") + path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return fileError(57, file.errorString() + QStringLiteral(": ") + path);
+    // A template without a single character is no page.
+    if (bytes.isEmpty()) return fileError(62, QStringLiteral("Файл шаблона пуст: ") + path);
+    QStringDecoder decoder("windows-1251");
+    text = decoder.decode(bytes);
+    return {};
+}
+
+QString WritePage(const QString& tpl, const QString& path, const QStringList& placeholders, const QStringList& values,
+                  const QString& folder, const PageFormat& format) {
+    QString page = tpl;
+    for (qsizetype i = 0; i < placeholders.size(); ++i) {
+        if (placeholders[i].isEmpty()) continue;
+        page.replace(placeholders[i], values.value(i), Qt::CaseInsensitive);
+    }
+    page = TimeControl(page, format.lessonTimes);
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("Путь (папка) для размещения веб-страниц не существует: ") + folder;
+    if (format.utf8) {
+        const QString declared = QStringLiteral("charset=windows-1251");
+        const qsizetype at = page.indexOf(declared, 0, Qt::CaseInsensitive);
+        if (at >= 0) page.replace(at, declared.size(), QStringLiteral("charset=UTF-8"));
+    }
+    // The page appears whole or not at all: a reader of the site never sees half a page.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fileError(75, file.errorString() + QStringLiteral(": ") + path);
+    file.write(EncodePage(page, format.utf8));
+    if (!file.commit()) return fileError(75, file.errorString() + QStringLiteral(": ") + path);
+    return {};
+}
+
+QString TimeControl(const QString& ss, bool lessonTimes) {
+    if (ss.isEmpty()) return ss;
+    const QString marker = QString::fromUtf8(kFooterMarker);
+    const QString range =
+        QString::number(kFooterStartYear) + u'-' + QStringLiteral("%1").arg(Now().date().year(), 4, 10, QChar(u'0'));
+    const QStringList parts = ss.split(marker, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    QString out = parts[0] + marker + range;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        out += parts[i].mid(9);
+        if (i + 1 < parts.size()) out += marker + range;
+    }
+    if (lessonTimes)
+        out.replace(QStringLiteral("<td class=hd width=\"2%\">Пара</td>"),
+                    QStringLiteral("<td class=hd align=center width=\"15%\">Пара</td>"), Qt::CaseInsensitive);
+    return out;
+}
+
+QByteArray EncodePage(const QString& text, bool utf8) {
+    if (utf8) return text.toUtf8();
+    const QHash<char16_t, char>& bytes = cp1251Bytes();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (const auto it = bytes.constFind(c.unicode()); it != bytes.constEnd()) {
+            out.append(*it);
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        out.append("&#" + QByteArray::number(static_cast<quint32>(code)) + ';');
+    }
+    return out;
+}
+
+QString BrInHTML(const QString& urok, const QString& Number) {
+    qsizetype end = 0;
+    while (end < urok.size() && !isWordEnd(urok[end])) ++end;
+    QString words = Html(urok.left(end));
+    if (end < urok.size()) {
+        qsizetype second = end + 1;
+        while (second < urok.size() && !isWordEnd(urok[second])) ++second;
+        words += QStringLiteral("<br>") + Html(urok.mid(end + 1, second - end - 1));
+    }
+    return Number + QStringLiteral("<br>") + words;
+}
+
+QString UpdatedStamp() {
+    const QDateTime now = Now();
+    return QStringLiteral("Обновлено: ") + now.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" в ") +
+           now.time().toString(QStringLiteral("HH:mm")) + u'.';
+}
+
+QString Html(const QString& text) { return text.toHtmlEscaped(); }
+
+}  // namespace web

@@ -1,0 +1,104 @@
+#pragma once
+// The publishing run: settles the site folder, copies the style sheets, the pictures and the index page from
+// the template folder, prepares the values every section shares, runs the chosen sections in their fixed
+// order and reports the result. It runs to its end on the calling thread; it repaints the window through its
+// view but takes no input, so nothing else of the program runs inside it.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "webpage.h"
+
+namespace web {
+
+// The window's choices at the moment the run starts.
+struct RunChoices {
+    QString folderText;   // "Папка веб-сайта" as typed
+    int encoding = 0;     // 0 Windows-1251, 1 UTF-8
+    int lessonTimes = 0;  // "Выводить время занятий в расписание": 0, 1, 2 (grey)
+    int showTypes = 0;    // "Тип занятий"
+    std::array<int, 7> checks = {};  // the six sections and "открывать страницу"
+    QDate workDate;                  // the picker's date
+};
+
+// How the run shows its progress in the window.
+struct RunView {
+    std::function<void(const QString& line)> addLog;
+    std::function<void(int value, int maximum)> progress;
+    std::function<void()> repaint;
+};
+
+// The values of the section boxes and of "открывать страницу" as stored: one character per box, 0 clear,
+// 1 ticked, 2 grey; a stored text of six characters or fewer reads as all seven ticked.
+QString PubChecks(const QString& stored);
+
+class WebRun {
+public:
+    WebRun(const RunChoices& choices, RunView view);
+
+    // The whole run (the window's "Начать").
+    void Command1_Click();
+
+    // ---- The values every section shares (indexed by object kind 0 teacher, 1 group, 2 classroom unless
+    // said otherwise) ----
+    RunChoices choices;
+    PageFormat format;
+    QString SitePath;  // no closing "/"
+    QString TplDir;
+    QString TplText;
+    QString ErrText;
+    bool AllOk = true;
+    bool ShowTypes = false;
+    QStringList KindLetter;
+    QStringList SectionLetter;    // by section: "b", "c", "v"
+    QStringList ListTitlePrefix;  // by section
+    QStringList KindPlural;
+    QStringList ListColumnTitle;
+    QStringList KindGenitive;
+    QStringList KindTitle;
+    QStringList KindByPlural;
+    QStringList KindNameField;
+    QStringList DayAbbr;  // Monday first
+    QStringList KindListSql;
+    QStringList KindPageSql;
+    std::array<int, 3> CellLine1 = {};
+    std::array<int, 3> CellLine2 = {};
+    std::array<int, 3> CellLine3 = {};
+    QStringList Placeholders;
+    QStringList PageValues;  // 21 entries; 0 to 9 are the placeholders' values of one page
+
+    // ---- The section frame ----
+    void AddLog(const QString& line);
+    void Repaint();
+    void setProgress(int value, int maximum);
+    // One step forwards while the bar is short of its maximum.
+    void stepProgress();
+    // Reads the section's template into TplText; on failure clears AllOk, logs the reason with the section's
+    // failure line below it, and returns false.
+    bool readSectionTemplate(const QString& name, const QString& failureLine);
+    // Empties the page values and sets the two terminology words.
+    void startPage();
+    // Sets the update stamp, writes the page `name` + ".htm" into the site folder (a failure is logged and
+    // clears AllOk), then steps the bar and repaints.
+    void finishPage(const QString& name);
+
+private:
+    // False when the run cannot go on (the folder question was declined or the default folder is missing).
+    bool settleSiteFolder();
+    void copyTemplateFiles();
+    void prepareTables();
+    void runSections();
+    void finish();
+
+    RunView view_;
+    int barValue_ = 0;
+    int barMaximum_ = 0;
+};
+
+// The section of the list pages: for the main timetable, the current timetable and the workload fulfilment,
+// one numbered list of every teacher, every group and every classroom, each name a link to its page.
+void ListPages(WebRun& run);
+
+}  // namespace web

@@ -1,0 +1,332 @@
+// The publishing window and its run: stored choices, the site folder and its question, the copies from the
+// template folder, the section frame's failure path, the result, the opening of the site, and the working
+// date stored by the timer.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "current/calc.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "web/frmPrintW.h"
+#include "web/webrun.h"
+#include "web_fixture.h"
+
+namespace {
+
+QStringList g_opened;
+void recordOpen(const QString& path) { g_opened << path; }
+void ignoreOpen(const QString&) {}
+
+QString setting(const char* key) {
+    return settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+void setSetting(const char* key, const QString& value) {
+    settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), value);
+}
+
+QString boxes(const frmPrintW& w) {
+    QString out;
+    for (QCheckBox* b : w.Check1) out += QString::number(BoxValue(b));
+    return out;
+}
+
+const QString kDoneBox = QStringLiteral("Создание веб-страниц завершено.");
+
+class WebRunTest : public WebDb {
+protected:
+    void SetUp() override {
+        WebDb::SetUp();
+        setRasp("DATR", QDate(2026, 9, 7));
+        g_opened.clear();
+        shell::setOpenRecorder(&recordOpen);
+        SetStatusText(QString());
+    }
+    void TearDown() override {
+        shell::setOpenRecorder(&ignoreOpen);
+        WebDb::TearDown();
+    }
+    QVariant datr() {
+        auto rs = DB->OpenRecordset("SELECT DATR FROM RASP;", dao::dbOpenSnapshot);
+        return rs->value(0);
+    }
+};
+
+TEST_F(WebRunTest, StoredSectionChoicesAreReadAsSevenBoxes) {
+    const struct {
+        const char* stored;  // nullptr: nothing stored
+        const char* boxes;
+    } cases[] = {
+        {nullptr, "1111110"},   {"abc", "1111111"},     {"111111", "1111111"},
+        {"0000001", "0000001"}, {"2100000", "2100000"}, {"01234567", "0120000"},
+    };
+    for (const auto& c : cases) {
+        if (c.stored)
+            setSetting("www_pub", QString::fromLatin1(c.stored));
+        else
+            settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("www_pub"));
+        frmPrintW w;
+        EXPECT_EQ(boxes(w), QString::fromLatin1(c.boxes)) << (c.stored ? c.stored : "none");
+    }
+}
+
+TEST_F(WebRunTest, TheWindowLoadsItsChoicesAndTheWorkingDate) {
+    setSetting("www_path", QStringLiteral("   "));
+    setSetting("www_Cm2", QStringLiteral("1"));
+    setSetting("www_chk3", QStringLiteral("1"));
+    setSetting("www_chk3.1", QStringLiteral("x"));
+    frmPrintW w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Публикация веб-страниц"));
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("www"));
+    EXPECT_EQ(w.Cm2->currentText(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(BoxValue(w.Chk3[0]), 1);
+    EXPECT_EQ(BoxValue(w.Chk3[1]), 0);
+    EXPECT_EQ(w.Chk3[1]->text(), QStringLiteral("Тип занятий"));
+    EXPECT_EQ(w.Chk3[1]->parentWidget(), static_cast<QWidget*>(w.Frame1));
+    EXPECT_EQ(w.WorkDate, QDate(2026, 9, 7));
+    EXPECT_EQ(w.DTPicker1->date(), QDate(2026, 9, 7));
+    EXPECT_EQ(w.Метка2[0]->text(), QString::number(NomNed(QDate(2026, 9, 7))));
+    EXPECT_EQ(w.Метка2[0]->toolTip(), QStringLiteral("Неделя: ") + w.Метка2[0]->text());
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+TEST_F(WebRunTest, OnlyOpeningTheSiteWritesTheCopiesAndOpensTheIndexWithoutABox) {
+    setSetting("www_pub", QStringLiteral("0000001"));
+    frmPrintW w;
+    ui::Script none;
+    w.Command1_Click();
+    EXPECT_TRUE(none.asked().empty());
+    EXPECT_EQ(g_opened, QStringList{site(QStringLiteral("index.htm"))});
+    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено успешно."));
+    EXPECT_EQ(testutil::readFile(site(QStringLiteral("style.css"))),
+              testutil::readFile(tpl(QStringLiteral("style.css"))));
+    EXPECT_EQ(testutil::readFile(site(QStringLiteral("images/graf0.gif"))),
+              testutil::readFile(tpl(QStringLiteral("images/graf0.gif"))));
+    // The index page gets what every page gets: the footer's range up to this year.
+    const QString index = webtest::readPage(site(QStringLiteral("index.htm")));
+    EXPECT_TRUE(index.contains(QStringLiteral("Ливорта-расписание © 2024-2024"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("charset=windows-1251")));
+    EXPECT_EQ(setting("www_pub"), QStringLiteral("0000001"));
+}
+
+TEST_F(WebRunTest, NoSectionEndsWithTheBoxAndSuccess) {
+    setSetting("www_pub", QStringLiteral("0000000"));
+    frmPrintW w;
+    ui::Script script{ui::button(ui::vbOK)};
+    w.Command1_Click();
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, kDoneBox);
+    EXPECT_EQ(script.asked()[0].style, ui::vbInformation);
+    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_TRUE(g_opened.isEmpty());
+}
+
+TEST_F(WebRunTest, AMissingTemplateSkipsItsSectionOnly) {
+    QFile::remove(tpl(QStringLiteral("h.htm")));
+    setSetting("www_pub", QStringLiteral("0111111"));
+    frmPrintW w;
+    ui::Script none;
+    w.Command1_Click();
+    const QString log = w.Text2->toPlainText();
+    const QString missing = dir_.file(QStringLiteral("Веб-шаблоны/h.htm"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Создание страниц расписания на день...\nФайл шаблона не найден: ") +
+                             missing + QStringLiteral("\nСтраницы расписания на день не созданы.\n")))
+        << log.toStdString();
+    // The later sections still run.
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Создание страниц выполнения нагрузки...\nСоздание страниц журнала "
+                                    "занятий...\nЗавершено с ошибками.\n")))
+        << log.toStdString();
+    EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
+    // With the site to open there is no box, errors or not.
+    EXPECT_TRUE(none.asked().empty());
+    EXPECT_EQ(g_opened.size(), 1);
+}
+
+TEST_F(WebRunTest, AMissingFolderAsksAndNoEndsTheRun) {
+    frmPrintW w;
+    w.Text1->setText(QStringLiteral(" x"));
+    w.Check1[0]->setChecked(false);
+    ui::Script script{ui::button(ui::vbNo), ui::button(ui::vbOK)};
+    w.Command1_Click();
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[0].text,
+              QStringLiteral("Папка веб-сайта \" x\" не найдена. Использовать папку по умолчанию (www)?"));
+    EXPECT_EQ(script.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+    EXPECT_EQ(script.asked()[1].text, QStringLiteral("Веб-страницы не сформированы."));
+    EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
+    EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
+    EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
+    EXPECT_EQ(setting("www_path"), QStringLiteral("<none>"));
+    EXPECT_EQ(setting("www_pub"), QStringLiteral("<none>"));
+}
+
+TEST_F(WebRunTest, YesPublishesIntoWwwAndKeepsTheTypedFolder) {
+    setSetting("www_pub", QStringLiteral("0000000"));
+    frmPrintW w;
+    w.Text1->setText(QStringLiteral("нет\\такой "));
+    ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    w.Command1_Click();
+    ASSERT_EQ(script.messages(), (QStringList{QStringLiteral("Папка веб-сайта \"нет\\такой \" не найдена. "
+                                                             "Использовать папку по умолчанию (www)?"),
+                                              kDoneBox}));
+    EXPECT_TRUE(QFile::exists(site(QStringLiteral("index.htm"))));
+    EXPECT_EQ(setting("www_path"), QStringLiteral("нет\\такой"));
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("нет\\такой "));
+}
+
+TEST_F(WebRunTest, YesWithoutWwwEndsTheRun) {
+    QDir(dir_.file(QStringLiteral("www"))).removeRecursively();
+    frmPrintW w;
+    w.Text1->setText(QStringLiteral("x"));
+    ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    w.Command1_Click();
+    ASSERT_EQ(script.asked().size(), 2u);
+    EXPECT_EQ(script.asked()[1].text,
+              QStringLiteral("Папка \"www\" не найдена. Невозможно сформировать веб-страницы."));
+    EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
+    EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
+}
+
+TEST_F(WebRunTest, TheSiteFolderIsTakenAsTyped) {
+    QTemporaryDir absolute;
+    QDir().mkpath(dir_.file(QStringLiteral("site/one")));
+    const struct {
+        QString typed;
+        QString index;  // empty: the folder question comes
+    } cases[] = {
+        {QStringLiteral("site\\one\\"), dir_.file(QStringLiteral("site/one/index.htm"))},
+        {QStringLiteral(" site/one "), dir_.file(QStringLiteral("site/one/index.htm"))},
+        {absolute.path(), absolute.path() + QStringLiteral("/index.htm")},
+        {QStringLiteral("   "), site(QStringLiteral("index.htm"))},
+        // Another machine's drive or share is never reached by that name.
+        {QStringLiteral("C:\\site"), QString()},
+        {QStringLiteral("\\\\server\\site"), QString()},
+        {QStringLiteral("../") + QFileInfo(dir_.path()).fileName() + QStringLiteral("/site/one"),
+         dir_.file(QStringLiteral("site/one/index.htm"))},
+    };
+    setSetting("www_pub", QStringLiteral("0000001"));
+    for (const auto& c : cases) {
+        g_opened.clear();
+        frmPrintW w;
+        w.Text1->setText(c.typed);
+        ui::Script script;
+        if (c.index.isEmpty()) script.add(ui::button(ui::vbNo)), script.add(ui::button(ui::vbOK));
+        w.Command1_Click();
+        if (c.index.isEmpty()) {
+            EXPECT_EQ(script.asked().size(), 2u) << c.typed.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(script.asked().empty()) << c.typed.toStdString();
+        EXPECT_EQ(g_opened, QStringList{QDir::cleanPath(c.index)}) << c.typed.toStdString();
+        EXPECT_TRUE(QFile::exists(c.index)) << c.typed.toStdString();
+    }
+}
+
+TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillRun) {
+    QFile::remove(tpl(QStringLiteral("style.css")));
+    setSetting("www_pub", QStringLiteral("1000001"));
+    frmPrintW w;
+    w.Command1_Click();
+    const QString log = w.Text2->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 53 "))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено.\n"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
+    EXPECT_FALSE(QFile::exists(site(QStringLiteral("images"))));
+    EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
+}
+
+TEST_F(WebRunTest, AMissingIndexTemplateIsLoggedAndLeavesNoEmptyPage) {
+    QFile::remove(tpl(QStringLiteral("index.htm")));
+    setSetting("www_pub", QStringLiteral("0000001"));
+    frmPrintW w;
+    w.Command1_Click();
+    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Файл шаблона не найден: ") +
+                                          dir_.file(QStringLiteral("Веб-шаблоны/index.htm")) +
+                                          QStringLiteral("\nЗавершено.\n"));
+    EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
+    EXPECT_TRUE(QFile::exists(site(QStringLiteral("images/graf0.gif"))));
+}
+
+TEST_F(WebRunTest, ChoicesAreStoredOnlyByARun) {
+    {
+        frmPrintW w;
+        w.Text1->setText(QStringLiteral("site"));
+        w.Cm2->setCurrentIndex(1);
+        w.Check1[2]->setChecked(false);
+        w.CancelButton_Click();
+    }
+    for (const char* key : {"www_path", "www_Cm2", "www_chk3", "www_chk3.1", "www_pub"})
+        EXPECT_EQ(setting(key), QStringLiteral("<none>")) << key;
+
+    QDir().mkpath(dir_.file(QStringLiteral("site")));
+    frmPrintW w;
+    w.Text1->setText(QStringLiteral(" site "));
+    w.Cm2->setCurrentIndex(1);
+    w.Chk3[0]->setChecked(true);
+    w.Chk3[1]->setChecked(true);
+    for (int i = 0; i < 6; ++i) w.Check1[i]->setChecked(false);
+    w.Check1[6]->setCheckState(Qt::PartiallyChecked);
+    ui::Script none;
+    w.Command1_Click();
+    EXPECT_EQ(setting("www_path"), QStringLiteral("site"));
+    EXPECT_EQ(setting("www_Cm2"), QStringLiteral("1"));
+    EXPECT_EQ(setting("www_chk3"), QStringLiteral("1"));
+    EXPECT_EQ(setting("www_chk3.1"), QStringLiteral("1"));
+    EXPECT_EQ(setting("www_pub"), QStringLiteral("0000002"));
+    // A grey box still opens the site; the index page is UTF-8 as chosen.
+    EXPECT_EQ(g_opened, QStringList{dir_.file(QStringLiteral("site/index.htm"))});
+    const QString index = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("site/index.htm"))));
+    EXPECT_TRUE(index.contains(QStringLiteral("charset=UTF-8"))) << index.toStdString();
+    EXPECT_TRUE(index.contains(QStringLiteral("преподаватели")));
+}
+
+TEST_F(WebRunTest, ADateChangeIsStoredByTheTimerAndRecalculatesTheTotals) {
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 12, 31));
+    const int idn = addWorkload(1, 1, 40, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    addLesson(idn, QDate(2026, 9, 8), 1, 0, false, 1, 1);
+    CalcItogi(0, 0, 0);
+    ASSERT_EQ(workload(idn, "CUR").toDouble(), 0);
+
+    frmPrintW w;
+    w.DTPicker1->setDate(QDate(2026, 9, 10));
+    EXPECT_EQ(w.WorkDate, QDate(2026, 9, 10));
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.Timer1->interval(), 1800);
+    EXPECT_TRUE(w.Timer1->isSingleShot());
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
+    EXPECT_EQ(w.Метка2[0]->toolTip(), QStringLiteral("Неделя: ") + QString::number(NomNed(QDate(2026, 9, 10))));
+
+    w.Timer1_Timer();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 10));
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 2);
+}
+
+TEST_F(WebRunTest, TheDateTimerNeverFiresInsideARun) {
+    setSetting("www_pub", QStringLiteral("1111111"));
+    frmPrintW w;
+    w.DTPicker1->setDate(QDate(2026, 9, 21));
+    // Due at once: any event processing inside the run would store the date.
+    w.Timer1->setInterval(0);
+    w.Timer1->start();
+    w.Command1_Click();
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
+    EXPECT_TRUE(w.Timer1->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 21));
+}
+
+}  // namespace
