@@ -1,6 +1,7 @@
-// The substitution journal over a term and the problem list of one day on the term database: 80 groups,
-// a two-week main timetable of seven lessons a day and its current timetable for 1 September to
-// 31 December (about 58,800 lessons), every tenth current lesson with another teacher.
+// The substitution journal over a term, the problem list of one day, the lesson journal, the change log and
+// the register of unassigned workload on the term database: 80 groups, a two-week main timetable of seven
+// lessons a day and its current timetable for 1 September to 31 December (about 58,800 lessons), every
+// tenth current lesson with another teacher.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -12,12 +13,17 @@
 #include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
+#include "journals/frmOsnNagr.h"
 #include "journals/frmProb.h"
+#include "journals/frmUROKI.h"
 #include "journals/journalqueries.h"
+#include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
 
 namespace {
 
@@ -86,6 +92,66 @@ void BM_ProblemListMainDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProblemListMainDay)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The lesson journal of every current lesson, as the query builder asks for it with the record kind
+// "Учебные занятия текущего расписания".
+void BM_LessonJournalAllCurrent(benchmark::State& state) {
+    JurSQL = SelectListSQL(QStringLiteral(" WHERE  ((((UROKI.IDR)=0) AND ((UROKI.ZP)=False)))"));
+    frmUROKI w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        state.counters["fill_ms"] = t.elapsed().wall * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+    }
+}
+BENCHMARK(BM_LessonJournalAllCurrent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The change log of 20,000 journal rows: the journal that creating the current timetable wrote, cut to
+// its first 20,000 rows.
+void BM_ChangeLog20000(benchmark::State& state) {
+    DB->Execute("DELETE FROM [LAST] WHERE [LAST].ID >= (SELECT Min(L.ID) FROM [LAST] AS L) + 20000;");
+    frmLAST w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        state.counters["fill_ms"] = t.elapsed().wall * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+    }
+}
+BENCHMARK(BM_ChangeLog20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register with 3,000 workload rows short of their plan, every fifth in a stream.
+void BM_Register3000(benchmark::State& state) {
+    DB->Execute("UPDATE SPRASP SET DEY=False WHERE IDR<>?", {g_project});
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", g_project);
+    rsRasp->Update();
+    DB->Execute("UPDATE SPNAGR SET NAZNA=CH");
+    DB->BeginTrans();
+    auto nagr = DB->OpenRecordset("SELECT SPNAGR.* FROM SPNAGR WHERE SPNAGR.IDN = 0;", dao::dbOpenDynaset);
+    const auto first = GetFieldValue("SELECT Min(IDN) AS m FROM SPNAGR", "m").toInt();
+    auto model = DB->OpenRecordset("SELECT SPNAGR.* FROM SPNAGR WHERE SPNAGR.IDN = ?;", dao::dbOpenSnapshot, {first});
+    for (int i = 0; i < 3000; ++i) {
+        nagr->AddNew();
+        for (const char* f : {"IDP", "IDG", "IDD", "IDT", "CHSEM", "DATNN", "DATKK", "IDGG"})
+            nagr->setValue(QString::fromLatin1(f), model->value(QString::fromLatin1(f)));
+        nagr->setValue("IDP", 1 + i % 150);
+        nagr->setValue("CH", 4);
+        nagr->setValue("NAZNA", i % 4);
+        nagr->setValue("IDNN", i % 5 == 0 ? 1 + i / 10 : 0);
+        nagr->Update();
+    }
+    DB->CommitTrans();
+    frmOsnNagr w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        state.counters["fill_ms"] = t.elapsed().wall * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+    }
+}
+BENCHMARK(BM_Register3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -30,6 +30,11 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "journals/frmLAST.h"
+#include "journals/frmOsnNagr.h"
+#include "journals/frmSelDial.h"
+#include "journals/frmSelect.h"
+#include "journals/frmUROKI.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "settings/VibNom.h"
@@ -413,6 +418,30 @@ TEST_F(Windows, CurrentTimetableShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, BanReasonPickerShowsEveryTextWholeAndOpensCentred) {
     ui::Script s{checkModal(QStringLiteral("frmPrZap"))};
     ShowPrZap(main);
+}
+
+TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
+    DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES ('Александрова-Щербакова Е.В.');");
+    DB->Execute("INSERT INTO UROKI (DAT, UR, IDG, IDP, IDR, ZP, MORE) VALUES (?, 1, 1, 1, 0, False, False);",
+                {QDate(2026, 9, 7)});
+    auto* select = new frmSelect;
+    main->showChild(select);
+    check(select, QStringLiteral("frmSelect"), false);
+    for (int k : {1, 9, 11}) {
+        RekvNom = k;
+        RekvText.clear();
+        ui::Script s{checkModal(QStringLiteral("frmSelDial-%1").arg(k))};
+        frmSelDial d(main);
+        ui::ShowModal(&d);
+    }
+    // The lists fill on their first activation inside the main window.
+    for (ChildWindow* w : std::initializer_list<ChildWindow*>{new frmUROKI, new frmLAST, new frmOsnNagr}) {
+        const QString name = w->objectName();
+        main->showChild(w);
+        check(w, name, false);
+        w->close();
+    }
+    select->close();
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
