@@ -50,7 +50,7 @@ frmSelect::frmSelect(QWidget* parent) : ChildWindow(QStringLiteral("frmSelect"),
         connect(a, &QAction::triggered, this, [this, a] {
             WriteLog(QStringLiteral("Кнопка тулбара ") + a->text() + QStringLiteral(" (") + windowTitle() +
                      QStringLiteral(")"));
-            Toolbar1_ButtonClick(a->objectName());
+            toolClick(a->objectName());
         });
     }
 
@@ -79,7 +79,7 @@ frmSelect::frmSelect(QWidget* parent) : ChildWindow(QStringLiteral("frmSelect"),
     // The window sees F9 and F1 before the control that has the focus.
     Поиск->installEventFilter(this);
 
-    resize(600, 420);
+    resize(sizeHint());
     Ref();
 }
 
@@ -102,7 +102,7 @@ void frmSelect::Ref() {
     Поиск->setEnabled(n > 0);
 }
 
-void frmSelect::Toolbar1_ButtonClick(const QString& key) {
+void frmSelect::toolClick(const QString& key) {
     if (key == QStringLiteral("keyEdit"))
         editCriterion();
     else if (key == QStringLiteral("keyDel"))

@@ -18,9 +18,14 @@ class frmSelect : public ChildWindow {
 public:
     explicit frmSelect(QWidget* parent = nullptr);
 
+    // The window lays its controls out by hand, so the main window sizes it from this.
+    QSize sizeHint() const override { return QSize(600, 420); }
+
     // Recounts the matching records: the count caption and whether the journal can be opened.
     void Ref() override;
-    void Toolbar1_ButtonClick(const QString& key) override;
+    // A button of the window's own tool bar by its key. Not the child-window operation of that name: the main
+    // window's commands aimed at other windows' tool bars (keyEdit, keyDel …) leave the builder alone.
+    void toolClick(const QString& key);
 
     // The count SQL and the list SQL of the criteria last set in this run.
     static QString ssql();

@@ -62,7 +62,7 @@ protected:
     static void edit(frmSelect& w, int k, ui::Answer answer) {
         ui::Script s{std::move(answer)};
         w.Лист->setCurrentItem(w.Лист->topLevelItem(k - 1));
-        w.Toolbar1_ButtonClick("keyEdit");
+        w.toolClick("keyEdit");
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(Select, TheCountLabelShowsHoursAndWarnsWhenNothingMatches) {
     EXPECT_EQ(w.Результат->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_FALSE(w.Поиск->isEnabled());
     EXPECT_EQ(w.Поиск->text(), "Журнал занятий (F9)");
-    w.Toolbar1_ButtonClick("keyAnl");
+    w.toolClick("keyAnl");
     EXPECT_EQ(openJournals(), 0);
 
     for (int i = 0; i < 15; ++i) lesson(QDate(2024, 3, 5), 1 + i % 8, 1, 1, 1, 0);
@@ -140,7 +140,7 @@ TEST_F(Select, TheCountLabelShowsHoursAndWarnsWhenNothingMatches) {
     QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
     QCoreApplication::sendEvent(w.Лист, &f9);
     EXPECT_EQ(openJournals(), 2);
-    w.Toolbar1_ButtonClick("keyAnl");
+    w.toolClick("keyAnl");
     EXPECT_EQ(openJournals(), 3);
 }
 
@@ -157,6 +157,9 @@ TEST_F(Select, DeleteKeysClearOneRowOrAllAndOtherModifiersOnlyRecount) {
         QCoreApplication::sendEvent(w.Лист, &del);
     };
     key(1, Qt::ShiftModifier);
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
+    // The main window's "Удалить строку", meant for a reference book's tool bar, leaves the builder alone.
+    static_cast<ChildWindow&>(w).Toolbar1_ButtonClick("keyDel");
     EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
     key(1, Qt::NoModifier);
     EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "");
