@@ -51,11 +51,14 @@ QStringList lessonFields(const QStringList& more) {
 }
 
 // Fills sub-items 2..13 of a lesson row: the date as the journals show it, the other columns as text.
-void lessonCells(const dao::Recordset& rs, const QList<int>& at, int idrAt, JournalRow& row) {
-    const QDate d = dateOf(rs.value(at[0]));
+// Returns the lesson's date.
+QDate lessonCells(const dao::Recordset& rs, const QList<int>& at, int idrAt, JournalRow& row) {
+    const QVariant dat = rs.value(at[0]);
+    const QDate d = dateOf(dat);
     const bool main = vb::Val0(rs.value(idrAt)) > 0;
-    row.cells[2] = main && d.isValid() ? MainDateText(d) : cellText(rs.value(at[0]));
+    row.cells[2] = main && d.isValid() ? MainDateText(d) : cellText(dat);
     for (int i = 1; i < 12; ++i) row.cells[i + 2] = cellText(rs.value(at[i]));
+    return main ? QDate() : d;
 }
 
 }  // namespace
@@ -73,17 +76,19 @@ JournalFill ReadLessonJournal(const QString& sql) {
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         const QList<int> at = fieldPositions(*rs, lessonFields({"UROKI.ID", "IDR", "MORE"}));
         const QColor beyondNorm(176, 96, 176);  // 0xB060B0
+        QHash<QDate, QString> tips;             // a term has few dates and many lessons on each
         for (; !rs->Eof(); rs->MoveNext()) {
             JournalRow row;
             row.cells = QStringList(15, QString());
             row.cells[1] = QString::number(out.rows.size() + 1);
-            lessonCells(*rs, at, at[13], row);
+            const QDate current = lessonCells(*rs, at, at[13], row);
             row.cells[14] = cellText(rs->value(at[12]));
-            if (vb::Val0(rs->value(at[13])) <= 0) {
-                const QDate d = dateOf(rs->value(at[0]));
-                if (d.isValid())
-                    row.dateTip =
-                        QString::number(NomNed(d)) + QStringLiteral(" нед., ") + DayName(d) + QStringLiteral(".");
+            if (current.isValid()) {
+                auto tip = tips.constFind(current);
+                if (tip == tips.constEnd())
+                    tip = tips.insert(current, QString::number(NomNed(current)) + QStringLiteral(" нед., ") +
+                                                   DayName(current) + QStringLiteral("."));
+                row.dateTip = *tip;
             }
             if (rs->value(at[14]).toBool()) {
                 row.color = beyondNorm;
