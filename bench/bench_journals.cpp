@@ -1,6 +1,7 @@
-// The substitution journal over a term and the problem list of one day on the term database: 80 groups,
-// a two-week main timetable of seven lessons a day and its current timetable for 1 September to
-// 31 December (about 58,800 lessons), every tenth current lesson with another teacher.
+// The substitution journal over a term, the problem list of one day, the lesson journal, the change log and
+// the register of unassigned workload on the term database: 80 groups, a two-week main timetable of seven
+// lessons a day and its current timetable for 1 September to 31 December (about 58,800 lessons), every
+// tenth current lesson with another teacher.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -12,12 +13,18 @@
 #include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
+#include "journals/frmOsnNagr.h"
 #include "journals/frmProb.h"
+#include "journals/frmUROKI.h"
 #include "journals/journalqueries.h"
+#include "journals/journalrows.h"
+#include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
 
 namespace {
 
@@ -79,6 +86,96 @@ void BM_ProblemListMainDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProblemListMainDay)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The reference rows the journals name: teachers, one subject, one classroom type and one specialty for
+// every group.
+void addReferenceRows() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    DB->BeginTrans();
+    for (int p = 1; p <= 150; ++p)
+        DB->Execute("INSERT INTO SPPREP (IDP, FAMIO) VALUES (?, ?)", {p, QStringLiteral("Преподаватель %1").arg(p)});
+    DB->Execute("INSERT INTO SPPRED (IDD, NAIM) VALUES (1, 'Математика')");
+    DB->Execute("INSERT INTO SPAUD (IDT, NAIM) VALUES (1, 'Лекционная')");
+    DB->Execute("INSERT INTO SPOTD (IDO, KOD, NAIM, SOKR) VALUES (1, '09.02.07', 'Программирование', 'П')");
+    DB->Execute("UPDATE SPGRUP SET IDO=1");
+    DB->Execute("UPDATE SPNAGR SET IDD=1, IDT=1");
+    DB->Execute("UPDATE UROKI SET IDD=1");
+    DB->CommitTrans();
+}
+
+// The lesson journal of every current lesson, as the query builder asks for it with the record kind
+// "Учебные занятия текущего расписания".
+void BM_LessonJournalAllCurrent(benchmark::State& state) {
+    addReferenceRows();
+    JurSQL = SelectListSQL(QStringLiteral(" WHERE  ((((UROKI.IDR)=0) AND ((UROKI.ZP)=False)))"));
+    frmUROKI w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        const Span took = t.elapsed();
+        state.counters["fill_ms"] = took.wall * 1000;
+        state.counters["cpu_ms"] = took.cpu * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+        const Stopwatch r;
+        ReadLessonJournal(w.listSQL());
+        state.counters["read_ms"] = r.elapsed().wall * 1000;
+    }
+}
+BENCHMARK(BM_LessonJournalAllCurrent)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The change log of 20,000 journal rows: the journal that creating the current timetable wrote, cut to
+// its first 20,000 rows.
+void BM_ChangeLog20000(benchmark::State& state) {
+    addReferenceRows();
+    DB->Execute("DELETE FROM [LAST] WHERE [LAST].ID >= (SELECT Min(L.ID) FROM [LAST] AS L) + 20000;");
+    frmLAST w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        const Span took = t.elapsed();
+        state.counters["fill_ms"] = took.wall * 1000;
+        state.counters["cpu_ms"] = took.cpu * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+    }
+}
+BENCHMARK(BM_ChangeLog20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register with 3,000 workload rows short of their plan, every fifth in a stream.
+void BM_Register3000(benchmark::State& state) {
+    addReferenceRows();
+    DB->Execute("UPDATE SPRASP SET DEY=False WHERE IDR<>?", {g_project});
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", g_project);
+    rsRasp->Update();
+    DB->Execute("UPDATE SPNAGR SET NAZNA=CH");
+    DB->BeginTrans();
+    auto nagr = DB->OpenRecordset("SELECT SPNAGR.* FROM SPNAGR WHERE SPNAGR.IDN = 0;", dao::dbOpenDynaset);
+    const auto first = GetFieldValue("SELECT Min(IDN) AS m FROM SPNAGR", "m").toInt();
+    auto model = DB->OpenRecordset("SELECT SPNAGR.* FROM SPNAGR WHERE SPNAGR.IDN = ?;", dao::dbOpenSnapshot, {first});
+    for (int i = 0; i < 3000; ++i) {
+        nagr->AddNew();
+        for (const char* f : {"IDG", "IDD", "IDT", "CHSEM", "DATNN", "DATKK", "IDGG"})
+            nagr->setValue(QString::fromLatin1(f), model->value(QString::fromLatin1(f)));
+        nagr->setValue("IDP", 1 + i % 150);
+        nagr->setValue("CH", 4);
+        nagr->setValue("NAZNA", i % 4);
+        nagr->setValue("IDNN", i % 5 == 0 ? 1 + i / 10 : 0);
+        nagr->Update();
+    }
+    DB->CommitTrans();
+    frmOsnNagr w;
+    for (auto _ : state) {
+        const Stopwatch t;
+        w.Ref();
+        const Span took = t.elapsed();
+        state.counters["fill_ms"] = took.wall * 1000;
+        state.counters["cpu_ms"] = took.cpu * 1000;
+        state.counters["rows"] = w.list()->topLevelItemCount();
+    }
+}
+BENCHMARK(BM_Register3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

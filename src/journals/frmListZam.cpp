@@ -13,7 +13,11 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "journals/frmLAST.h"
+#include "journals/frmOsnNagr.h"
 #include "journals/frmProb.h"
+#include "journals/frmSelect.h"
+#include "journals/frmUROKI.h"
 #include "journals/journalqueries.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -192,4 +196,10 @@ void frmListZam::OpenDocAtRow() {
 void InstallJournals() {
     RegisterChildWindow(QStringLiteral("frmProb"), [] { return new frmProb; });
     RegisterChildWindow(QStringLiteral("frmListZam"), [] { return new frmListZam; });
+    RegisterChildWindow(QStringLiteral("frmOsnNagr"), [] { return new frmOsnNagr; });
+    RegisterChildWindow(QStringLiteral("frmLAST"), [] { return new frmLAST; });
+    RegisterChildWindow(QStringLiteral("frmSelect"), [] { return new frmSelect; });
+    RegisterChildWindow(QStringLiteral("frmUROKI"), [] { return new frmUROKI; });
+    // Every opening of the lesson journal makes a new window, with the query its opener left in JurSQL.
+    frmMain::setWindowOpener(QStringLiteral("frmUROKI"), &OpenLessonJournal);
 }

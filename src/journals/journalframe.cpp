@@ -15,13 +15,17 @@
 #include "data/gotodoc.h"
 #include "data/openers.h"
 #include "data/reportlist.h"
+#include "data/status.h"
 #include "data/utils.h"
+#include "journals/journalrows.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
 namespace {
-// Twips of the frame's layout in pixels.
+// Twips of the frame's layout in pixels: the list's top and the height kept free around it, with and
+// without the band above the list.
 constexpr int kTop = 610 / 15, kMargin = 460 / 15, kLeft = 50 / 15;
+constexpr int kListTop = 50 / 15, kListMargin = 100 / 15;
 }  // namespace
 
 JournalFrame::JournalFrame(const QString& name, bool dateOnlyClock, QWidget* parent)
@@ -33,6 +37,17 @@ JournalFrame::JournalFrame(const QString& name, bool dateOnlyClock, QWidget* par
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Замена = new QTreeWidget(this);
     Замена->setObjectName(QStringLiteral("Замена"));
+    setUpList();
+}
+
+JournalFrame::JournalFrame(const QString& name, ListOnly, QWidget* parent)
+    : ChildWindow(name, parent), throttle_([] { return clock(); }, false), listOnly_(true) {
+    Замена = new QTreeWidget(this);
+    Замена->setObjectName(QStringLiteral("Спр"));
+    setUpList();
+}
+
+void JournalFrame::setUpList() {
     Замена->setRootIsDecorated(false);
     Замена->setUniformRowHeights(true);
     Замена->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -54,9 +69,10 @@ void JournalFrame::Form_Activate() {
 }
 
 void JournalFrame::Form_Resize() {
-    const int w = width() - 2 * kLeft, h = height() - kTop - kMargin / 2;
-    band->setGeometry(0, 0, width(), kTop);
-    if (w > 0 && h > 0) Замена->setGeometry(kLeft, kTop, w, h);
+    const int top = listOnly_ ? kListTop : kTop;
+    const int w = width() - 2 * kLeft, h = listOnly_ ? height() - kListMargin : height() - kTop - kMargin / 2;
+    if (band) band->setGeometry(0, 0, width(), kTop);
+    if (w > 0 && h > 0) Замена->setGeometry(kLeft, top, w, h);
     SkipOnError([&] { SizeLV(Замена, factors, minimums, alignments, 0); });
 }
 
@@ -73,6 +89,8 @@ void JournalFrame::columnClick(int column) {
 }
 
 void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
+    // The list-only windows have no tool bar: the main window's calls aimed at one find nothing here.
+    if (listOnly_) return;
     WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
     SkipOnError([&] { toolKey(key); });
 }
@@ -86,7 +104,10 @@ bool JournalFrame::eventFilter(QObject* watched, QEvent* e) {
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {
-                if (QWidget* t = escapeTarget()) t->setFocus();
+                if (listOnly_)
+                    closeWindow();
+                else if (QWidget* t = escapeTarget())
+                    t->setFocus();
                 return true;
             }
         }
@@ -106,6 +127,44 @@ bool JournalFrame::event(QEvent* e) {
     }
     if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
     return ChildWindow::event(e);
+}
+
+void JournalFrame::keyPressEvent(QKeyEvent* e) {
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (listOnly_ && plain && e->key() == Qt::Key_Escape) {
+        closeWindow();
+        return;
+    }
+    ChildWindow::keyPressEvent(e);
+}
+
+void JournalFrame::OpenDocAtRow() {
+    SkipOnError([&] { GoToDoc(Замена); });
+}
+
+void JournalFrame::closeWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void JournalFrame::showRows(const JournalFill& fill, int boldColumn) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(fill.rows.size());
+    QFont bold = Замена->font();
+    bold.setBold(true);
+    for (const JournalRow& r : fill.rows) {
+        auto* item = new QTreeWidgetItem(r.cells);
+        if (r.color.isValid())
+            for (int i = r.colorFrom; i < r.cells.size(); ++i) item->setForeground(i, r.color);
+        if (!r.dateTip.isEmpty()) item->setToolTip(2, r.dateTip);
+        if (boldColumn > 0) item->setFont(boldColumn, bold);
+        items.append(item);
+    }
+    Замена->addTopLevelItems(items);
+    SetStatusText(fill.failed ? QStringLiteral("Возникли ошибки при формировании списка.")
+                              : QStringLiteral("Строк: ") + QString::number(Замена->topLevelItemCount()));
 }
 
 // ---- Hand-over to a board ----
@@ -138,6 +197,17 @@ std::optional<int> GroupIndex(const QString& name) {
     } catch (...) {
     }
     return std::nullopt;
+}
+
+void OpenBoardOn(int kind, const QString& name) {
+    const QList<BoardObject> objects = BoardObjects(kind);
+    const int i = BoardObjectIndex(objects, name);
+    if (i >= objects.size()) return;
+    settings::SaveSetting(kUser, QStringLiteral("ListIndex"), QString::number(i));
+    settings::SaveSetting(kUser, QStringLiteral("Tip"), QString::number(kind));
+    settings::SaveSetting(kUser, QStringLiteral("Osn"), QStringLiteral("True"));
+    DocPos = false;
+    if (LoadNewDocHook) LoadNewDocHook();
 }
 
 void ApplyHandOver(const HandOver& h) {

@@ -1,7 +1,9 @@
 #pragma once
-// The frame the problem list and the substitution journal share: a band of date pickers and a tool bar
-// above a read-only report list, the refresh on activation (at most once a second, or once a day), the
-// keys, the layout on resize and the sort by a clicked column.
+// The frame the journal windows share: a read-only report list, the refresh on activation (at most once a
+// second, or once a day), the keys, the layout on resize and the sort by a clicked column. The problem list
+// and the substitution journal add a band of date pickers and a tool bar above the list and open a board
+// through their own row action; the lesson journal, the change-log viewer and the register have the list
+// alone, close on Esc and hand the selected row to GoToDoc.
 #include <QDateTime>
 #include <QVariantList>
 #include <functional>
@@ -12,6 +14,7 @@
 
 class QToolBar;
 class QTreeWidget;
+struct JournalFill;
 
 class JournalFrame : public ChildWindow {
     Q_OBJECT
@@ -20,6 +23,9 @@ public:
     static inline std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     JournalFrame(const QString& name, bool dateOnlyClock, QWidget* parent = nullptr);
+    // The variant with the list alone (named Спр).
+    struct ListOnly {};
+    JournalFrame(const QString& name, ListOnly, QWidget* parent = nullptr);
 
     void Form_Activate() override;
     void Form_Resize() override;
@@ -31,17 +37,24 @@ public:
     QToolBar* toolBar() const { return Toolbar1; }
 
 protected:
-    // The row action of Enter, a double-click and keyEnter.
-    virtual void OpenDocAtRow() = 0;
-    // The date control that Esc in the list goes to.
-    virtual QWidget* escapeTarget() const = 0;
+    // The row action of Enter, a double-click and keyEnter; the list-only windows open a board at the
+    // selected row's lesson.
+    virtual void OpenDocAtRow();
+    // The date control that Esc in the list goes to; none in the list-only windows, which Esc closes.
+    virtual QWidget* escapeTarget() const { return nullptr; }
     virtual int sortKind(int column) const = 0;
-    virtual void toolKey(const QString& key) = 0;
+    virtual void toolKey(const QString& key) { (void)key; }
+    // Closes the window (its frame inside the main window, when it has one).
+    void closeWindow();
+    // Puts rows read by a refresh into the list and writes the status texts; the failure text when the
+    // refresh could not be completed.
+    void showRows(const JournalFill& fill, int boldColumn = 0);
 
     void columnClick(int column);
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     QTreeWidget* Замена = nullptr;
     QToolBar* Toolbar1 = nullptr;
@@ -49,18 +62,25 @@ protected:
     QVariantList captions, factors, minimums, alignments;
 
 private:
+    void setUpList();
+
     ActivationThrottle throttle_;
+    bool listOnly_ = false;
     int lastSorted_ = 0;
     bool descending_ = false;
     bool hooked_ = false;
 };
 
-// Registers the problem list and the substitution journal with the main window's list factory.
+// Registers the journal windows with the main window: the list factory, the commands and the lesson
+// journal's opener by name (OpenWindow("frmUROKI") makes a new journal each time).
 void InstallJournals();
 
 // Writes the board's hand-over keys, marks the next board as positioned and asks for a board.
 void ApplyHandOver(const HandOver& h);
 // The stored first visible lesson row and row count of the board (defaults 1 and 4).
 HandOverInput StoredBoardView();
+// Opens a board on a teacher (kind 0) or a group (1) of the main timetable, at the board's own date and
+// lesson rows; nothing when no such object is listed.
+void OpenBoardOn(int kind, const QString& name);
 // The position of a group in the board's group list; none when it is not there or the list cannot be read.
 std::optional<int> GroupIndex(const QString& name);

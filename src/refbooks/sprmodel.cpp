@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/globals.h"
+#include "data/lessonlist.h"
 #include "data/reportlist.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -87,21 +88,8 @@ QString StudentsSQL(std::optional<qint32> group, int subgroupEntry) {
     return sql + QStringLiteral(") ") + QStringLiteral("ORDER BY SPGRUP.NAIM, SPSTUD.FAM, SPSTUD.IM, SPSTUD.OTCH;");
 }
 
-QString LessonJournalSelect() {
-    return QStringLiteral(
-               "SELECT UROKI.*, SPPREP.*, SPGRUP.*, SPKAUD.*, SPOTD.*, SPKAF.*, SPAUD.*, SPPRED.*, "
-               "IIf([IDR]=0,\"Текущее\",\"Основное (вер.\" & [IDR] & \")\") AS TRASP, "
-               "IIf([ZP]=False,\"Занятие\",\"Запрет\") AS TZAP, IIf([UR]=") +
-           num(255) + QStringLiteral(",\"День\",[UR]) AS URT, [SPGRUP]![NAIM] AS GRUP ") +
-           QStringLiteral(
-               "FROM (SPAUD RIGHT JOIN (SPKAF RIGHT JOIN ((((SPPREP RIGHT JOIN UROKI ON SPPREP.IDP = "
-               "UROKI.IDP) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) LEFT JOIN SPKAUD ON UROKI.IDA = "
-               "SPKAUD.IDA) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON SPKAF.IDK = SPPREP.IDK) ON "
-               "SPAUD.IDT = SPKAUD.IDT) LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD ");
-}
-
 QString JournalSQL(const QString& column, qint32 key, int osnIdr) {
-    return LessonJournalSelect() + QStringLiteral(" WHERE ((((UROKI.IDR)=") + num(osnIdr) +
+    return LessonListSelect() + QStringLiteral(" WHERE ((((UROKI.IDR)=") + num(osnIdr) +
            QStringLiteral(") OR ((UROKI.IDR)=0)) AND ((UROKI.ZP)=FALSE) AND ((UROKI.") + column + QStringLiteral(")=") +
            num(key) + QStringLiteral(")) ORDER BY UROKI.IDR DESC, UROKI.DAT, UROKI.UR;");
 }

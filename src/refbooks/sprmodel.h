@@ -31,10 +31,6 @@ QString LessonTimesSQL(std::optional<qint32> group);
 // The students of a group; `subgroupEntry` is the position chosen in the subgroup combo (0 "Все подгруппы",
 // k the subgroup k - 1; -1 nothing chosen). No group gives an empty list.
 QString StudentsSQL(std::optional<qint32> group, int subgroupEntry);
-// The start of every lesson query handed to the lesson journal window: each lesson row with whatever teacher,
-// group, classroom, specialty, department, classroom type and subject it has, and the computed columns TRASP,
-// TZAP, URT and GRUP the journal shows. Callers append their own WHERE and ORDER BY.
-QString LessonJournalSelect();
 // The lesson journal's query: lessons (no bans) of the version in use and of the current timetable whose
 // `column` (IDP, IDG, IDA or IDN) is the key, the main timetable first.
 QString JournalSQL(const QString& column, qint32 key, int osnIdr);

@@ -1,6 +1,7 @@
 #include "hoursqueries.h"
 
 #include "data/globals.h"
+#include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "platform/db/db.h"
 #include "refbooks/sprmodel.h"
@@ -237,7 +238,7 @@ void StoreQuery(const QString& name, const QString& sql) {
 QString SelectionJournalSql(const JournalSelection& s) {
     const QString own = s.mode == 0 ? QStringLiteral("P") : QStringLiteral("G");
     const QString other = s.mode == 0 ? QStringLiteral("G") : QStringLiteral("P");
-    QString sql = LessonJournalSelect() + QStringLiteral(" WHERE (((UROKI.IDR)=0) AND ((UROKI.ID") + own +
+    QString sql = LessonListSelect() + QStringLiteral(" WHERE (((UROKI.IDR)=0) AND ((UROKI.ID") + own +
                   QStringLiteral(")=") + num(s.key) + QStringLiteral(") ");
     if (s.classroom) sql += QStringLiteral("AND ((UROKI.IDA)=") + num(s.classroomKey) + QStringLiteral(") ");
     if (s.second)

@@ -204,6 +204,8 @@ public:
     void mnuFileClose_Click();
     // The child windows in the order they were opened.
     QList<QMdiSubWindow*> LoadedWindows() const;
+    // Shows a new child window inside the main window and makes it the active one.
+    QMdiSubWindow* showChild(ChildWindow* window);
 
     // ---- Undo and Redo ----
     const UndoRedoState& undoRedoState() const { return undoRedo_; }
@@ -231,7 +233,6 @@ private:
     void childActivated();
     void Form_Unload();
     void applyUndoRedo(const UndoRedoState& state);
-    QMdiSubWindow* showChild(ChildWindow* window);
     void bringForward(QMdiSubWindow* sub, bool repaint);
     void applyPlacement(const MainPlacement& p);
 

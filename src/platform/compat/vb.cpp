@@ -231,14 +231,20 @@ QString formatDate(const QDateTime& dt, const QString& mask) {
         const QChar c = mask[i].toLower();
         if (c == u'd') {
             const int len = run(u'd');
-            if (len == 1) out += QString::number(d.day());
-            else if (len == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-            else if (len == 3) out += ru().dayName(d.dayOfWeek(), QLocale::ShortFormat);
-            else out += ru().dayName(d.dayOfWeek(), QLocale::LongFormat);
+            if (len == 1)
+                out += QString::number(d.day());
+            else if (len == 2)
+                out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (len == 3)
+                out += ru().dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += ru().dayName(d.dayOfWeek(), QLocale::LongFormat);
         } else if (c == u'y') {
             const int len = run(u'y');
-            if (len <= 2) out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-            else out += QString::number(d.year());
+            if (len <= 2)
+                out += QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+            else
+                out += QString::number(d.year());
         } else if (c == u'h') {
             const int len = run(u'h');
             out += len == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
@@ -246,18 +252,22 @@ QString formatDate(const QDateTime& dt, const QString& mask) {
             continue;
         } else if (c == u'n' || (c == u'm' && afterHour)) {
             const int len = run(c);
-            out += len == 1 ? QString::number(t.minute())
-                            : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            out +=
+                len == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
         } else if (c == u'm') {
             const int len = run(u'm');
-            if (len == 1) out += QString::number(d.month());
-            else if (len == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-            else if (len == 3) out += ru().standaloneMonthName(d.month(), QLocale::ShortFormat);
-            else out += ru().standaloneMonthName(d.month(), QLocale::LongFormat);
+            if (len == 1)
+                out += QString::number(d.month());
+            else if (len == 2)
+                out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (len == 3)
+                out += ru().standaloneMonthName(d.month(), QLocale::ShortFormat);
+            else
+                out += ru().standaloneMonthName(d.month(), QLocale::LongFormat);
         } else if (c == u's') {
             const int len = run(u's');
-            out += len == 1 ? QString::number(t.second())
-                            : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
+            out +=
+                len == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
         } else if (c == u'\\' && i + 1 < n) {
             out += mask[i + 1];
             i += 2;
@@ -307,8 +317,10 @@ QString formatNumber(double x, const QString& mask) {
         for (int k = ip.size() - 3; k > 0; k -= 3) ip.insert(k, QChar(0x00A0));
     }
     QString out = ip;
-    if (!fp.isEmpty() || (dot >= 0 && minFrac > 0)) out += u',' + fp;
-    else if (dot >= 0 && fracPart.isEmpty()) out += u',';
+    if (!fp.isEmpty() || (dot >= 0 && minFrac > 0))
+        out += u',' + fp;
+    else if (dot >= 0 && fracPart.isEmpty())
+        out += u',';
     const bool negative = x < 0 && r != 0;
     return (negative ? QStringLiteral("-") : QString()) + prefix + out + suffix;
 }
@@ -365,6 +377,9 @@ QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy"
 QString TimeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
 
 void SetRussianLocale() {
+    // Every date read from the database becomes a local date and time. With TZ unset the C library looks at
+    // the zone file again for each one; naming the same zone file once spares that and changes nothing else.
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // The toolkit's own texts (file dialogs, standard buttons, context menus) in Russian too, once per run.
     static QTranslator* toolkit = nullptr;

@@ -1,0 +1,18 @@
+#include "lessonlist.h"
+
+QString LessonListSelect(const QString& table, const QString& extraColumns) {
+    const QString t = table;
+    return QStringLiteral("SELECT ") + t +
+           QStringLiteral(
+               ".*, SPPREP.*, SPGRUP.*, SPKAUD.*, SPOTD.*, SPKAF.*, SPAUD.*, SPPRED.*, "
+               "IIf([IDR]=0,\"Текущее\",\"Основное (вер.\" & [IDR] & \")\") AS TRASP, "
+               "IIf([ZP]=False,\"Занятие\",\"Запрет\") AS TZAP, IIf([UR]=") +
+           QString::number(255) + QStringLiteral(",\"День\",[UR]) AS URT, [SPGRUP]![NAIM] AS GRUP") + extraColumns +
+           QStringLiteral(" FROM (SPAUD RIGHT JOIN (SPKAF RIGHT JOIN ((((SPPREP RIGHT JOIN ") + t +
+           QStringLiteral(" ON SPPREP.IDP = ") + t + QStringLiteral(".IDP) LEFT JOIN SPGRUP ON ") + t +
+           QStringLiteral(".IDG = SPGRUP.IDG) LEFT JOIN SPKAUD ON ") + t +
+           QStringLiteral(
+               ".IDA = SPKAUD.IDA) LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON SPKAF.IDK = SPPREP.IDK) ON "
+               "SPAUD.IDT = SPKAUD.IDT) LEFT JOIN SPPRED ON ") +
+           t + QStringLiteral(".IDD = SPPRED.IDD ");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The value chooser of the lesson query builder: one or several teachers, groups, subgroups, classrooms,
+// subjects, departments, specialties, classroom types, lesson numbers or record kinds, or one date
+// condition. The builder hands over the criterion (RekvNom) and its row's display text (RekvText); on OK
+// the chooser hands back the new display text and condition (RekvText, RekvSQL) with DialOK true.
+#include <QDialog>
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The criterion being edited (1..11), its display text and its condition.
+inline int RekvNom = 0;
+inline QString RekvText;
+inline QString RekvSQL;
+
+class frmSelDial : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSelDial(QWidget* parent = nullptr);
+
+    QListWidget* List1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QRadioButton* Op1[4] = {};
+    QDateEdit* DT1[5] = {};
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* Комманда2 = nullptr;
+
+    void OKButton_Click();
+    void CancelButton_Click();
+    void Op1_Click(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadList();
+    void loadDates();
+    int option() const;
+    int criterion_ = 0;
+    bool done_ = false;
+};

@@ -1,0 +1,48 @@
+#include "frmUROKI.h"
+
+#include <QTreeWidget>
+
+#include "data/globals.h"
+#include "data/reportlist.h"
+#include "data/status.h"
+#include "journals/frmSelect.h"
+#include "journals/journalrows.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
+
+frmUROKI::frmUROKI(QWidget* parent) : JournalFrame(QStringLiteral("frmUROKI"), ListOnly{}, parent) {
+    setWindowTitle(QStringLiteral("Журнал ") + Term(QStringLiteral("занятий")));
+    captions = TermArray(QVariantList{QString(), QStringLiteral("№ п.п"), QStringLiteral("Дата"),
+                                      ChasUr == 1 ? QStringLiteral("Час") : QStringLiteral("Пара"),
+                                      QStringLiteral("Преподаватель"), QStringLiteral("Группа"), QStringLiteral("П/г"),
+                                      QStringLiteral("Дисциплина"), QStringLiteral("Аудитория"),
+                                      QStringLiteral("Тип аудитории"), QStringLiteral("Кафедра"),
+                                      QStringLiteral("Специальность"), QStringLiteral("Расписание"),
+                                      QStringLiteral("Тип записи"), QStringLiteral("Номер в БД")})
+                   .toList();
+    factors = QVariantList{0, 22, 12, 22, 7.5, 14, 30, 12, 18, 12, 12, 12, 12, 12, 0};
+    minimums = QVariantList{0, 340, 660, 340, 1400, 660, 340, 900, 640, 990, 990, 990, 990, 990, 0};
+    alignments = QVariantList{0, 1, 2, 2, 0, 0, 2, 0, 2, 0, 0, 0, 0, 0, 0};
+    SkipOnError([&] { InitLV(Замена, captions, alignments); });
+    if (!JurSQL.trimmed().isEmpty()) {
+        listSQL_ = JurSQL;
+        JurSQL.clear();
+    } else {
+        SkipOnError([&] { listSQL_ = frmSelect::ssql2(); });
+    }
+}
+
+int frmUROKI::sortKind(int column) const { return column == 2 ? SortDate : SortText; }
+
+void frmUROKI::Ref() {
+    SetStatusText(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+    Замена->clear();
+    if (listSQL_.trimmed().isEmpty()) {
+        SetStatusText(QStringLiteral("Строк: 0"));
+        return;
+    }
+    const JournalFill fill = ReadLessonJournal(listSQL_);
+    showRows(fill);
+    // A query that finds nothing leaves no journal behind: the window closes rather than lingering
+    // hidden and out of reach.
+    if (!fill.failed && fill.rows.isEmpty()) closeWindow();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The lesson journal: the lessons and bans one query picks, main-timetable and current-timetable rows
+// together. The query is taken when the window opens: the text an opener left in JurSQL (which the window
+// then clears), or else the lesson query builder's list SQL. Every opening makes a new window.
+#include "journals/journalframe.h"
+
+class frmUROKI : public JournalFrame {
+    Q_OBJECT
+public:
+    explicit frmUROKI(QWidget* parent = nullptr);
+
+    void Ref() override;
+
+    // The query this window lists, fixed when it opened.
+    QString listSQL() const { return listSQL_; }
+
+protected:
+    int sortKind(int column) const override;
+
+private:
+    QString listSQL_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The rows of the lesson journal, the change-log viewer and the register of unassigned workload, read from
+// the database and formatted without a window: each cell's text, the row's colour, the lesson date's tool
+// tip, the register's query, period, caption and stream colours.
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One list row; cells[k] is sub-item k (cells[0], the sort key, stays empty).
+struct JournalRow {
+    QStringList cells;
+    QColor color;       // invalid: the list's own colour
+    int colorFrom = 1;  // the first sub-item that takes `color`
+    QString dateTip;    // the tool tip of sub-item 2; empty for none
+};
+
+// What a refresh read: `failed` when the query could not run or a row could not be read (the rows read so
+// far stay).
+struct JournalFill {
+    QList<JournalRow> rows;
+    bool failed = false;
+};
+
+// The date of a main-timetable lesson as the journals show it: " Нед." week ", " weekday " д." short
+// weekday name (" Нед.2, 1 д.пн" for 13.09.1999).
+QString MainDateText(const QDate& d);
+
+// The lesson journal's rows of a lesson-list query (sub-items 1..14).
+JournalFill ReadLessonJournal(const QString& sql);
+
+// The change-log viewer's query and its rows (sub-items 1..16).
+QString ChangeLogSQL();
+JournalFill ReadChangeLog();
+
+// ---- The register of unassigned workload ----
+
+// The project in use for the register: its period and caption.
+struct RegisterProject {
+    QDate first, last;
+    QString caption;
+};
+// From the project row of the version in use (none: no such project). A missing date counts as
+// 30.12.1899; a last date before 2000 becomes 01.01.2270.
+RegisterProject RegisterProjectOf(std::optional<int> idr, const QVariant& dat1, const QVariant& dat2,
+                                  const QString& memo);
+// Reads the project of the version in use (GetVeros) from the database.
+RegisterProject ReadRegisterProject();
+QString RegisterSQL(int chasUr, const QDate& first, const QDate& last);
+// The palette colour (0xBBGGRR) of each row by its stream number: 0 for a row outside streams; the first
+// row of each stream takes the next palette colour in turn, and the stream's later rows the same.
+QList<qint32> StreamColors(const QList<qint32>& streams, const qint32 (&palette)[8]);
+// The register's rows (sub-items 1..20; sub-item 10 is shown in bold).
+JournalFill ReadRegister(int chasUr, const QDate& first, const QDate& last);

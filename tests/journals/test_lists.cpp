@@ -1,0 +1,377 @@
+// The lesson journal, the change-log viewer and the register of unassigned workload: their rows, colours
+// and status texts, where their queries come from, the keys they share, and the boards their rows open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include "current/calc.h"
+#include "current/undo.h"
+#include "data/gotodoc.h"
+#include "data/journal.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "journaldb.h"
+#include "journals/frmLAST.h"
+#include "journals/frmOsnNagr.h"
+#include "journals/frmSelect.h"
+#include "journals/frmUROKI.h"
+#include "journals/journalrows.h"
+#include "platform/settings/settings.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
+#include "sample/sample.h"
+
+namespace {
+
+int boards = 0;
+const QString kUser = QStringLiteral("User");
+
+void pressKey(QWidget* w, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class Lists : public JournalDb {
+protected:
+    void SetUp() override {
+        JournalDb::SetUp();
+        boards = 0;
+        LoadNewDocHook = [] { ++boards; };
+        JurSQL.clear();
+        for (QString& c : frmSelect::UslSQL) c.clear();
+        exec("INSERT INTO SPOTD (IDO, KOD, NAIM, SOKR) VALUES (1, '09.02.07', 'Программирование', 'П')");
+        exec("UPDATE SPGRUP SET IDO=1");
+        exec("INSERT INTO SPAUD (IDT, NAIM) VALUES (1, 'Лекционная')");
+        exec("INSERT INTO SPAUD (IDT, NAIM) VALUES (2, 'Компьютерный класс')");
+        exec("INSERT INTO SPKAF (IDK, NAIM) VALUES (1, 'Информатики')");
+        exec("UPDATE SPPREP SET IDK=1 WHERE IDP=1");
+    }
+    void TearDown() override {
+        flushDeletes();
+        CloseRs(rsLast);
+        LoadNewDocHook = nullptr;
+        JournalDb::TearDown();
+    }
+    QString rowText(QTreeWidget* list, int row, int from, int to) {
+        QStringList cells;
+        for (int i = from; i <= to; ++i) cells << list->topLevelItem(row)->text(i);
+        return cells.join(u'|');
+    }
+};
+
+}  // namespace
+
+// ---- Lesson journal ----
+
+TEST_F(Lists, TheJournalTakesTheOpenersQueryOnceAndElseTheBuilders) {
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    JurSQL = SelectListSQL(" WHERE  (((UROKI.IDG)=2))");
+    frmUROKI first;
+    EXPECT_EQ(JurSQL, "");
+    EXPECT_EQ(first.windowTitle(), "Журнал занятий");
+    EXPECT_EQ(first.list()->objectName(), "Спр");
+    frmSelect::UslSQL[2] = "((UROKI.IDG)=1)";
+    JurSQL = "   ";
+    frmUROKI second;
+    EXPECT_EQ(JurSQL, "   ");
+    EXPECT_EQ(second.listSQL(), frmSelect::ssql2());
+    second.Ref();
+    EXPECT_EQ(second.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(StatusText(), "Строк: 1");
+}
+
+TEST_F(Lists, JournalRowsShowTheirDatesKindsAndTheNormInColour) {
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 30)});
+    InvalidateProjectCache();
+    lesson(QDate(1999, 9, 13), 2, 1, 1, 1, 1);
+    lesson(QDate(2024, 3, 12), 255, 2, 2, 0, 0, true);
+    lesson(QDate(2024, 3, 12), 3, 1, 1, 2, 0);
+    exec("UPDATE UROKI SET MORE=True WHERE UR=3");
+    ChasUr = 1;
+    JurSQL = SelectListSQL(QString());
+    frmUROKI w;
+    EXPECT_EQ(w.list()->headerItem()->text(3), "Час");
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(rowText(list, 0, 1, 13),
+              "1| Нед.2, 1 д.пн|2|Иванов|ИС-11|0|Математика|101|Лекционная|Информатики|Программирование|"
+              "Основное (вер.1)|Занятие");
+    // Current rows by date and lesson: the lesson beyond the norm, then the whole-day ban.
+    EXPECT_EQ(rowText(list, 2, 1, 13),
+              "3|12.03.2024|День|Петров|ИС-12|0|Математика||||Программирование|Текущее|Запрет");
+    EXPECT_EQ(list->topLevelItem(2)->toolTip(2), "2 нед., вторник.");
+    EXPECT_EQ(list->topLevelItem(0)->toolTip(2), "");
+    EXPECT_FALSE(list->topLevelItem(2)->text(14).isEmpty());
+    // Beyond the norm: every cell but the running number in B060B0.
+    const QTreeWidgetItem* more = list->topLevelItem(1);
+    EXPECT_EQ(more->text(3), "3");
+    EXPECT_NE(more->foreground(1).color(), QColor(176, 96, 176));
+    for (int i = 2; i <= 14; ++i) EXPECT_EQ(more->foreground(i).color(), QColor(176, 96, 176)) << i;
+    EXPECT_NE(list->topLevelItem(2)->foreground(2).color(), QColor(176, 96, 176));
+    EXPECT_EQ(MainDateText(QDate(1999, 9, 13)), " Нед.2, 1 д.пн");
+    EXPECT_EQ(MainDateText(QDate(1999, 10, 3)), " Нед.4, 7 д.вс");
+}
+
+TEST_F(Lists, AFailingQueryReportsInTheStatusBarWithoutABox) {
+    JurSQL = "SELECT UROKI.* FROM UROKI WHERE (;";
+    frmUROKI w;
+    w.Ref();  // the test's dialog guard fails on any box
+    EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(StatusText(), "Возникли ошибки при формировании списка.");
+    EXPECT_TRUE(ReadLessonJournal("SELECT ID FROM UROKI;").failed);  // a field of the columns is missing
+}
+
+TEST_F(Lists, AJournalThatFindsNothingClosesItself) {
+    JurSQL = SelectListSQL(" WHERE  (((UROKI.IDG)=2))");
+    QPointer<frmUROKI> w = new frmUROKI;
+    w->show();
+    w->Form_Activate();
+    EXPECT_EQ(StatusText(), "Строк: 0");
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(Lists, EscClosesAJournalAndEnterOpensABoardAtTheRow) {
+    lesson(QDate(2024, 3, 5), 3, 2, 1, 1, 0, false, 0, 1);
+    JurSQL = SelectListSQL(QString());
+    QPointer<frmUROKI> w = new frmUROKI;
+    w->show();
+    w->Ref();
+    QTreeWidget* list = w->list();
+    list->setCurrentItem(list->topLevelItem(0));
+    pressKey(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "Osn"), "False");
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+    pressKey(list, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+// ---- Change-log viewer ----
+
+TEST_F(Lists, TheChangeLogSignsEachChangeAndGreysRemovedLessons) {
+    OpenJournal();
+    const auto journalled = [&](int rec, int ur, const QString& kom) {
+        lesson(QDate(2024, 3, 5), ur, 1, 1, 1, 0);
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE UR=?", dao::dbOpenDynaset, {ur});
+        JournalAppend(*rs, rec, kom, false);
+    };
+    BeginJournalGroup();
+    journalled(0, 1, "отмену занятия");
+    journalled(2, 2, "замену аудитории");
+    exec(
+        "INSERT INTO LAST (IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, KOM, REC, ONE, CALC) "
+        "VALUES (0, ?, 255, 9, 0, 0, 0, 0, 0, 1, True, False, 'запрет', 1, True, False)",
+        {QDate(1999, 9, 22)});
+    frmLAST w;
+    EXPECT_EQ(w.windowTitle(), "Журнал изменений");
+    EXPECT_EQ(w.list()->headerItem()->text(3), "Пара");
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(rowText(list, 0, 1, 9), "-|05.03.2024|1|Иванов|ИС-11|0|Математика|101|Лекционная");
+    EXPECT_EQ(rowText(list, 1, 1, 1), "?");
+    // A teacher since deleted leaves the cell empty; a whole-day ban reads "День" and "Запрет".
+    EXPECT_EQ(rowText(list, 2, 1, 13), "+| Нед.3, 3 д.ср|День|||0||||||Основное (вер.1)|Запрет");
+    EXPECT_EQ(rowText(list, 2, 14, 15), "|");
+    const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    for (int i = 1; i <= 13; ++i) EXPECT_EQ(list->topLevelItem(0)->foreground(i).color(), grey) << i;
+    EXPECT_NE(list->topLevelItem(1)->foreground(1).color(), grey);
+    EXPECT_NE(list->topLevelItem(2)->foreground(2).color(), grey);
+    EXPECT_EQ(StatusText(), "Строк: 3");
+}
+
+TEST_F(Lists, AnAssignmentAndItsUndoBothStayInTheChangeLog) {
+    OpenJournal();
+    ResetUndoRedo();
+    const auto assign = [&](int ur) {
+        BeginJournalGroup();
+        auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+        rs->AddNew();
+        rs->setValue("DAT", QDate(2024, 3, 5));
+        rs->setValue("UR", ur);
+        rs->setValue("IDP", 1);
+        rs->setValue("IDG", 1);
+        rs->setValue("IDR", 0);
+        rs->setValue("ZP", false);
+        rs->setValue("MORE", false);
+        JournalAppend(*rs, 1, "назначение занятия", false);
+        rs->Update();
+        После_действия();
+    };
+    assign(1);
+    assign(2);
+    frmLAST w;
+    w.Ref();
+    EXPECT_EQ(w.list()->topLevelItemCount(), 2);
+    UndoLast();
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 1);
+    w.Ref();
+    ASSERT_EQ(w.list()->topLevelItemCount(), 2);
+    EXPECT_EQ(rowText(w.list(), 0, 1, 3), "+|05.03.2024|1");
+    EXPECT_EQ(rowText(w.list(), 1, 1, 3), "+|05.03.2024|2");
+}
+
+// ---- Register of unassigned workload ----
+
+namespace {
+
+class Register : public Lists {
+protected:
+    void SetUp() override {
+        Lists::SetUp();
+        exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, MEMO='' WHERE IDR=1",
+             {QDate(2024, 9, 1), QDate(2024, 12, 31)});
+        setVeros(1);
+        exec("INSERT INTO SPPREP (IDP, FAMIO) VALUES (3, 'Сидоров')");
+        Colors[0] = 16711680, Colors[1] = 33280, Colors[2] = 13500572, Colors[3] = 132;
+        Colors[4] = 3264256, Colors[5] = 26111, Colors[6] = 10223822, Colors[7] = 11193344;
+    }
+    void setVeros(int v) {
+        rsRasp->Edit();
+        rsRasp->setValue("VEROS", v);
+        rsRasp->Update();
+    }
+    void workload(int idp, int idg, int ch, const QVariant& nazna, int idnn = 0, QDate nn = QDate(2024, 9, 1),
+                  QDate kk = QDate(2024, 12, 31), int idt = 1) {
+        exec(
+            "INSERT INTO SPNAGR (IDP, IDG, IDD, IDT, IDA, CHSEM, DATNN, DATKK, CH, IDGG, NAZNA, Po_Zam, PRAKT, WITHD, "
+            "IDNN, MEMO) VALUES (?, ?, 1, ?, 0, 36, ?, ?, ?, 0, ?, False, False, False, ?, ?)",
+            {idp, idg, idt, nn, kk, ch, nazna, idnn, QStringLiteral("две\r\nстроки")});
+    }
+};
+
+}  // namespace
+
+TEST_F(Register, FiguresAreHoursAndOnlyRowsShortOfTheirPlanAreListed) {
+    ChasUr = 2;
+    workload(1, 1, 3, 1);
+    workload(2, 2, 3, 3);                                                // complete
+    workload(2, 1, 2, QVariant());                                       // nothing placed yet
+    workload(1, 2, 2, 0, 0, QDate(2025, 1, 1), QDate(2025, 3, 1));       // after the project
+    workload(1, 2, 2, 0, 0, QDate(2024, 6, 1), QDate(2024, 8, 31));      // before it
+    workload(3, 2, 2, 0, 0, QDate(2024, 12, 31), QDate(2025, 3, 1));     // touches its last day
+    workload(1, 1, 2, 0, 0, QDate(2024, 9, 1), QDate(2024, 12, 31), 9);  // no such classroom type
+    frmOsnNagr w;
+    EXPECT_EQ(w.list()->headerItem()->text(8), "План в 2 нед.");
+    w.Ref();
+    EXPECT_EQ(w.windowTitle(), "Журнал неназначенных занятий. Проект 1");
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(rowText(list, 0, 1, 18),
+              "Иванов|ИС-11|0|Математика||Лекционная|36|6|2|4|01.09.2024|31.12.2024|Нет|Нет|Нет|Нет||две строки");
+    EXPECT_TRUE(list->topLevelItem(0)->font(10).bold());
+    EXPECT_FALSE(list->topLevelItem(0)->font(9).bold());
+    EXPECT_EQ(rowText(list, 1, 8, 10), "4|0|4");
+    EXPECT_EQ(rowText(list, 2, 11, 12), "31.12.2024|01.03.2025");
+    EXPECT_EQ(StatusText(), "Строк: 3");
+}
+
+TEST_F(Register, StreamsTakeThePaletteInTurn) {
+    const qint32 palette[8] = {16711680, 33280, 13500572, 132, 3264256, 26111, 10223822, 11193344};
+    EXPECT_EQ(
+        StreamColors({5, 0, 6, 5, 7, 8, 9, 10, 11, 12, 13}, palette),
+        (QList<qint32>{16711680, 0, 33280, 16711680, 13500572, 132, 3264256, 26111, 10223822, 11193344, 16711680}));
+    // In the window: teachers sorted by name, nine streams, the first one's second row last.
+    for (int i = 0; i < 10; ++i)
+        exec("INSERT INTO SPPREP (IDP, FAMIO) VALUES (?, ?)",
+             {20 + i, QStringLiteral("Т%1").arg(i, 2, 10, QChar(u'0'))});
+    for (int i = 0; i < 9; ++i) workload(20 + i, 1, 2, 0, 100 + i);
+    workload(29, 2, 2, 0, 100);
+    frmOsnNagr w;
+    w.Ref();
+    QList<qint32> shown;
+    for (int r = 0; r < w.list()->topLevelItemCount(); ++r) {
+        const QColor c = w.list()->topLevelItem(r)->foreground(1).color();
+        shown << qint32(c.red() | c.green() << 8 | c.blue() << 16);
+    }
+    EXPECT_EQ(shown,
+              (QList<qint32>{16711680, 33280, 13500572, 132, 3264256, 26111, 10223822, 11193344, 16711680, 16711680}));
+    EXPECT_EQ(w.list()->topLevelItem(9)->text(16), "Да");
+}
+
+TEST_F(Register, TheCaptionNamesTheProjectAndWithoutOneThePeriodIsWide) {
+    exec("INSERT INTO SPRASP (IDR, DAT1, DAT2, MEMO, DEY, FW) VALUES (3, ?, ?, 'осень', True, 0)",
+         {QDate(2024, 9, 1), QVariant()});
+    setVeros(3);
+    RegisterProject p = ReadRegisterProject();
+    EXPECT_EQ(p.caption, "Журнал неназначенных занятий. Проект 3: осень");
+    EXPECT_EQ(p.first, QDate(2024, 9, 1));
+    EXPECT_EQ(p.last, QDate(2270, 1, 1));
+    exec("UPDATE SPRASP SET MEMO='  ' WHERE IDR=3");
+    EXPECT_EQ(ReadRegisterProject().caption, "Журнал неназначенных занятий. Проект 3");
+    setVeros(7);
+    p = ReadRegisterProject();
+    EXPECT_EQ(p.caption, "Журнал неназначенных занятий");
+    EXPECT_EQ(p.first, QDate(2001, 1, 1));
+    EXPECT_EQ(p.last, QDate(2200, 1, 1));
+}
+
+TEST_F(Register, ARowOpensABoardOnItsGroupOrElseItsTeacher) {
+    workload(2, 2, 3, 1);
+    frmOsnNagr w;
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    pressKey(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "Osn"), "True");
+    list->topLevelItem(0)->setText(2, QString());
+    pressKey(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 2);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "0");
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
+}
+
+// ---- The register on the sample institution ----
+
+class SampleRegister : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testutil::TempAppDir;
+        KolDn = 0;
+        KolNed = 0;
+        KolUr = 0;
+        ChasUr = 2;
+        built_ = CreateSampleBD(dir_->file("sample.db"));
+    }
+    static void TearDownTestSuite() {
+        CloseProgramDatabase();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static inline testutil::TempAppDir* dir_ = nullptr;
+    static inline bool built_ = false;
+};
+
+TEST_F(SampleRegister, IsEmptyUntilAGroupLosesItsMainTimetable) {
+    ASSERT_TRUE(built_);
+    frmOsnNagr w;
+    w.Ref();
+    EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(StatusText(), "Строк: 0");
+    const int v = GetVeros();
+    DB->Execute("DELETE FROM UROKI WHERE IDG=1 AND IDR=?", {v});
+    CalcNazna(v, 1);
+    const QString group = GetFieldValue("SELECT NAIM FROM SPGRUP WHERE IDG=1", "NAIM").toString();
+    const RegisterProject p = ReadRegisterProject();
+    const int rows = GetFieldValue("SELECT Count(*) AS n FROM SPNAGR WHERE IDG=1 AND CH>0 AND DATNN<=? AND DATKK>=?",
+                                   "n", {p.last, p.first})
+                         .toInt();
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM SPNAGR WHERE IDG=1 AND NAZNA>0", "n").toInt(), 0);
+    w.Ref();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(w.list()->topLevelItemCount(), rows);
+    for (int r = 0; r < w.list()->topLevelItemCount(); ++r) EXPECT_EQ(w.list()->topLevelItem(r)->text(2), group);
+}
