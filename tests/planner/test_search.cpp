@@ -1,0 +1,250 @@
+// The builder after its preparation: availability, bans and kept lessons, capacities and the feasibility
+// test, the placement search with an independent check of what it placed, the time-limit question and the
+// failure report.
+#include <map>
+#include <set>
+
+#include "planner/steps.h"
+#include "planner_fixture.h"
+#include "platform/compat/vb.h"
+#include "platform/ui/ui.h"
+
+using planner::Builder;
+using planner::RunEnd;
+
+namespace {
+
+// A host whose clock the test moves.
+struct ClockHost : RecordingHost {
+    qint64 now = 0;
+    qint64 Clock() override { return now; }
+};
+
+constexpr qint64 kMinute = 60 * 1000;
+
+QDate cycleDate(int week, int weekday) { return QDate(1999, 9, 6).addDays(7 * (week - 1) + weekday - 1); }
+
+class Search : public PlannerDb {
+public:
+    void SetUp() override {
+        PlannerDb::SetUp();
+        setRasp("URPR_DAY", 0);
+    }
+    // Start, preparation, availability and capacities; the search when they let it start.
+    RunEnd build(Builder& b, bool search = true) {
+        b.Start();
+        if (!b.Prepare()) return RunEnd::DataError;
+        b.Availability();
+        const RunEnd e = b.Capacities();
+        if (e != RunEnd::Prepared || !search) return e;
+        return b.Search();
+    }
+    // A lesson (zp false) or ban (zp true) of project 1 on a date of the reference cycle.
+    void lesson(const QDate& dat, int ur, int idp, int idg, int ida, int idn, bool zp, int idgg = 0) {
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDN, IDR, ZP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
+                    {dat.startOfDay(), ur, idp, idg, idgg, ida, idn, zp ? -1 : 0});
+    }
+    void ban(const QDate& dat, int ur, int idp, int idg, int idgg = 0) { lesson(dat, ur, idp, idg, 0, 0, true, idgg); }
+    int uroki() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(); }
+
+    // Checks what the search placed against the data, independently of its own tables: no clash of a
+    // teacher, mandatory classroom or group (a whole-group lesson clashes with every subgroup), no more
+    // lessons of a type than open classrooms, nothing at a banned slot, the per-day caps, and every item
+    // placed exactly its planned count.
+    void check(const Builder& b, const std::map<int, int>& planned,
+               const std::set<std::pair<int, int>>& bannedGroup = {},
+               const std::set<std::pair<int, int>>& bannedTeacher = {}) {
+        const planner::WorkData& d = b.data();
+        const planner::Geometry& geo = b.geometry();
+        std::map<int, int> placed;
+        std::map<std::pair<int, int>, int> perDay;
+        for (int h = 1; h <= geo.CycleSlots; ++h) {
+            std::map<int, int> teachers, rooms, types;
+            for (int g = 1; g <= d.GroupCount; ++g) {
+                std::vector<int> subs;
+                for (int line = 0; line <= d.MaxPgg; ++line) {
+                    const int p = const_cast<planner::WorkData&>(d).groupSlot(g, h, line);
+                    if (p == 0) continue;
+                    const int x = d.GroupItems(g, p);
+                    ++placed[x];
+                    ++perDay[{x, planner::dayOfSlot(geo, h)}];
+                    EXPECT_EQ(++teachers[d.Items(planner::ItemTeacher, x)], 1) << "teacher clash at " << h;
+                    if (d.Items(planner::ItemRoom, x) > 0) {
+                        EXPECT_EQ(++rooms[d.Items(planner::ItemRoom, x)], 1) << "classroom clash at " << h;
+                    }
+                    ++types[d.Items(planner::ItemType, x)];
+                    for (int s : subs)
+                        EXPECT_TRUE(s != 0 && d.Items(planner::ItemSubgroup, x) != 0 &&
+                                    s != d.Items(planner::ItemSubgroup, x))
+                            << "group clash at " << h;
+                    subs.push_back(d.Items(planner::ItemSubgroup, x));
+                    EXPECT_FALSE(bannedGroup.count({g, h})) << "banned group slot " << h;
+                    EXPECT_FALSE(bannedTeacher.count({d.Items(planner::ItemTeacher, x), h})) << "banned teacher " << h;
+                }
+            }
+            for (auto [t, used] : types) {
+                int open = 0;
+                for (int a = 1; a <= d.RoomCount; ++a) open += d.RoomType[a] == t ? 1 : 0;
+                EXPECT_LE(used, open) << "type over its classrooms at " << h;
+            }
+        }
+        for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0)) << "per-day cap of " << key.first;
+        for (auto [idn, ch] : planned) EXPECT_EQ(placed[itemNo(idn)], ch) << "row " << idn;
+    }
+    ClockHost host;
+};
+
+}  // namespace
+
+TEST_F(Search, BansCloseTheirSlots) {
+    basics();
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
+    item(ivanov, is1, lecture, math, 4);
+    item(petrov, is2, lecture, math, 4, 2);
+    room(lecture, "102");
+    ban(cycleDate(1, 2), 255, ivanov, 0);  // Tuesday of week 1, the whole day
+    ban(cycleDate(2, 1), 3, 0, is2, 2);    // subgroup 2 closes the group
+    ban(cycleDate(1, 3), 7, ivanov, 0);    // beyond the last lesson: nothing
+    ban(cycleDate(1, 7), 1, ivanov, 0);    // Sunday, beyond the study week: nothing
+    ban(cycleDate(3, 1), 1, ivanov, 0);    // beyond the two weeks: not read
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    b.Availability();
+    const planner::WorkData& d = b.data();
+    const int p = value("SPPREP", "IP", "IDP", ivanov).toInt(), g2 = value("SPGRUP", "IG", "IDG", is2).toInt();
+    std::vector<int> closedTeacher, closedGroup;
+    for (int h = 1; h <= 48; ++h) {
+        if (d.TeacherOpen(p, h) == 0) closedTeacher.push_back(h);
+        if (d.GroupOpen(g2, h) == 0) closedGroup.push_back(h);
+    }
+    EXPECT_EQ(closedTeacher, (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(closedGroup, (std::vector<int>{24 + 3}));
+}
+
+TEST_F(Search, CompletingTakesOverKeptLessons) {
+    basics();
+    KolNed = 1;
+    setRasp("KN", 1);
+    const int row = item(ivanov, is1, lecture, math, 4);
+    const int other = item(ivanov, is1, lecture, subject("Физика"), 3);
+    for (int k = 0; k < 5; ++k) lesson(cycleDate(1, 1 + k), 1, ivanov, is1, r101, row, false);
+    lesson(cycleDate(1, 7), 2, ivanov, is1, r101, other, false);  // Sunday
+    lesson(cycleDate(2, 1), 2, ivanov, is1, r101, other, false);  // second week of a one-week cycle
+    lesson(cycleDate(2, 2), 2, ivanov, is1, r101, other, false);
+    Builder b(1, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    host.lines.clear();
+    b.Availability();
+    EXPECT_EQ(host.lines,
+              (QStringList{"В основном расписании обнаружен урок, назначенный в воскресенье 1 недели преподавателю "
+                           "Иванов И.И. в группе ИС-1.",
+                           "Имеются занятия, назначенные на 2-ю неделю основного расписания, но расписание "
+                           "составляется на одну неделю.",
+                           "В основном расписании излишне назначена(ы) 1 пара(ы) занятий  преподавателю Иванов И.И. "
+                           "в группе ИС-1, дисциплина Математика."}));
+    const planner::WorkData& d = b.data();
+    EXPECT_EQ(d.Items(planner::ItemLeft, itemNo(row)), 0);
+    EXPECT_EQ(d.Items(planner::ItemLeft, itemNo(other)), 0);
+    EXPECT_EQ(d.GroupOpen(1, 1), 0);  // Monday, lesson 1 is held
+    EXPECT_EQ(d.GroupOpen(1, 2), 1);
+}
+
+TEST_F(Search, PerDayCapRaisedWhenTheGroupIsOpenOnTwoDays) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 4);
+    for (int week = 1; week <= 2; ++week)
+        for (int day = 1; day <= 6; ++day)
+            if (!(week == 1 && day <= 2)) ban(cycleDate(week, day), 255, 0, is1);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b, false), RunEnd::Prepared);
+    EXPECT_EQ(b.data().ItemDay(itemNo(row), 0), 2);
+}
+
+TEST_F(Search, TeacherShortOfSlotsEndsAtTheFailureExit) {
+    basics();
+    const int is2 = group("ИС-2");
+    room(lecture, "102");
+    item(ivanov, is1, lecture, math, 20);
+    item(ivanov, is2, lecture, math, 20);
+    for (int day = 1; day <= 3; ++day) ban(cycleDate(1, day), 255, ivanov, 0);
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    EXPECT_EQ(build(b), RunEnd::Impossible);
+    EXPECT_EQ(host.lines.mid(2),
+              (QStringList{"Для преподавателя Иванов И.И. в нагрузке установлено 40 занятий в 2-х неделях, с учетом "
+                           "выбранных параметров допустимо 36 занятий.",
+                           "\r\nРекомендации по исправлению: \r\n1. В параметрах программы увеличьте значение пар. "
+                           "Сервис->Параметры->Расписание->Автоматически назначать занятия на пары\r\n2. Уменьшите "
+                           "количество занятий нагрузки\r\n3. Удалите запреты в расписании"}));
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание.\r\nРекомендации по исправлению: "));
+    EXPECT_TRUE(s.messages()[0].endsWith("\r\nПосле изменения повторите операцию."));
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(Search, NothingToPlace) {
+    basics();
+    item(ivanov, is1, lecture, math, 4);
+    const int empty = group("ИС-9");
+    planner::Scope scope;
+    scope.ScopeKind = 2;
+    scope.ScopeIDs << 0 << empty;
+    scope.ScopeCount = 1;
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, scope, host);
+    EXPECT_EQ(build(b), RunEnd::NothingToPlace);
+    EXPECT_EQ(host.lines.last(), "Все учебные занятия уже были назначены.");
+    EXPECT_EQ(s.messages(), QStringList{"В нагрузке нет занятий, которые необходимо назначить."});
+    EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
+}
+
+TEST_F(Search, SolvedFixturesPassTheIndependentCheck) {
+    struct Row {
+        int teacher, group, subject, ch, sub, room;  // indexes into the fixture's tables; room 0 none
+    };
+    struct Case {
+        const char* name;
+        int groups, teachers, rooms;
+        std::vector<Row> rows;
+        std::vector<std::pair<int, int>> groupBans;  // (group, weekday of week 1) whole days
+    };
+    const std::vector<Case> cases = {
+        {"whole-group lessons",
+         2,
+         2,
+         2,
+         {{1, 1, 1, 6, 0, 0}, {2, 1, 2, 4, 0, 0}, {1, 2, 2, 5, 0, 0}, {2, 2, 1, 5, 0, 0}},
+         {}},
+        {"subgroup pairs", 1, 3, 2, {{1, 1, 1, 6, 1, 0}, {2, 1, 1, 6, 2, 0}, {3, 1, 2, 4, 0, 0}}, {}},
+        {"mandatory classrooms", 2, 2, 1, {{1, 1, 1, 10, 0, 1}, {2, 2, 1, 10, 0, 1}, {2, 1, 2, 3, 0, 0}}, {}},
+        {"bans", 2, 2, 2, {{1, 1, 1, 8, 0, 0}, {2, 2, 1, 8, 0, 0}, {1, 2, 2, 4, 0, 0}}, {{1, 1}, {1, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        std::vector<int> groups{0}, teachers{0}, rooms{0}, subjects{0, subject("Математика"), subject("Физика")};
+        const int type = this->type("Лекционная");
+        for (int g = 1; g <= c.groups; ++g) groups.push_back(group(QStringLiteral("Г-%1").arg(g)));
+        for (int t = 1; t <= c.teachers; ++t) teachers.push_back(teacher(QStringLiteral("Учитель %1").arg(t)));
+        for (int a = 1; a <= c.rooms; ++a) rooms.push_back(room(type, QStringLiteral("%1").arg(100 + a)));
+        std::map<int, int> planned;
+        for (const Row& r : c.rows)
+            planned[item(teachers[r.teacher], groups[r.group], type, subjects[r.subject], r.ch, r.sub, rooms[r.room])] =
+                r.ch;
+        std::set<std::pair<int, int>> banned;
+        for (auto [g, weekday] : c.groupBans) {
+            ban(cycleDate(1, weekday), 255, 0, groups[g]);
+            for (int n = 1; n <= 4; ++n) banned.insert({g, (weekday - 1) * 4 + n});
+        }
+        host.lines.clear();
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        check(b, planned, banned);
+        EXPECT_FALSE(b.PartialSave);
+        EXPECT_EQ(host.lines.mid(host.lines.size() - 2),
+                  (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+    }
+}
