@@ -1,9 +1,11 @@
 // The builder after its preparation: availability, bans and kept lessons, capacities and the feasibility
 // test, the placement search with an independent check of what it placed, the time-limit question and the
 // failure report.
+#include <array>
 #include <map>
 #include <set>
 
+#include "data/lists.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -247,4 +249,139 @@ TEST_F(Search, SolvedFixturesPassTheIndependentCheck) {
         EXPECT_EQ(host.lines.mid(host.lines.size() - 2),
                   (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
     }
+}
+
+namespace {
+class SmallCycle : public Search {
+public:
+    // Two weeks of five days with two lessons, three classrooms of one type, three teachers and three
+    // groups; rows (group, teacher, lessons) of one subject.
+    std::map<int, int> rows(const std::vector<std::array<int, 3>>& rows) {
+        KolNed = 2;
+        KolDn = 5;
+        AvtoUrPo = 2;
+        setRasp("KN", 2);
+        setRasp("DN", 5);
+        setRasp("MaxAv", 2);
+        const int type = this->type("Лекционная");
+        for (const char* r : {"101", "102", "103"}) room(type, r);
+        std::vector<int> ts, gs;
+        for (const char* t : {"Иванов И.И.", "Петров П.П.", "Сидоров С.С."}) ts.push_back(teacher(t));
+        for (const char* g : {"ИС-1", "ИС-2", "ИС-3"}) gs.push_back(group(g));
+        const int math = subject("Математика");
+        std::map<int, int> planned;
+        for (auto [g, t, ch] : rows) planned[item(ts[t], gs[g], type, math, ch)] = ch;
+        return planned;
+    }
+};
+}  // namespace
+
+TEST_F(SmallCycle, TightCaseJumpsBackAndIsSolved) {
+    const auto planned = rows({{0, 1, 8}, {0, 0, 4}, {1, 1, 9}, {1, 0, 4}, {2, 2, 6}, {2, 0, 9}});
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    EXPECT_GT(b.counts().dayJumps, 0);
+    EXPECT_GT(b.counts().stepBacks, 0);
+    check(b, planned);
+    // Deterministic: a second run places the same.
+    Builder again(0, 1, {}, host);
+    ASSERT_EQ(build(again), RunEnd::Placed);
+    EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
+}
+
+TEST_F(SmallCycle, InfeasibleSearchEndsAtTheFailureExit) {
+    rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    EXPECT_EQ(build(b), RunEnd::Impossible);
+    EXPECT_EQ(host.lines.mid(2, 2),
+              (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+    EXPECT_TRUE(host.lines.last().startsWith("\r\nРекомендации по исправлению: "));
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание."));
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(SmallCycle, StoppedAtTheTimeLimitAndNotSaved) {
+    rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbNo)};
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    b.Availability();
+    ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+    host.now = 2 * kMinute;
+    EXPECT_EQ(b.Search(), RunEnd::NotSaved);
+    EXPECT_TRUE(b.PartialSave);
+    EXPECT_EQ(s.messages(), (QStringList{"Затруднительно составить расписание. Продолжить расчет?",
+                                         "Сохранить частично составленное расписание?"}));
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+    EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(host.lines.last(), "Расписание не было сохранено.");
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(Search, TimeLimitQuestionsComeAtGrowingIntervals) {
+    basics();
+    item(ivanov, is1, lecture, math, 4);
+    Builder b(0, 1, {}, host);
+    b.Start();
+    std::vector<qint64> askedAt;
+    ui::Script s;
+    for (int k = 0; k < 8; ++k) s.add(ui::button(ui::vbYes));
+    for (host.now = 0; host.now <= 200 * kMinute; host.now += kMinute) {
+        const int before = static_cast<int>(s.asked().size());
+        EXPECT_TRUE(b.TimeCheck());
+        if (static_cast<int>(s.asked().size()) > before) askedAt.push_back(host.now / kMinute);
+    }
+    std::vector<qint64> intervals;
+    for (size_t k = 0; k < askedAt.size(); ++k) intervals.push_back(askedAt[k] - (k == 0 ? 0 : askedAt[k - 1]));
+    EXPECT_EQ(intervals, (std::vector<qint64>{2, 5, 10, 17, 26, 37, 50, 50}));
+}
+
+TEST_F(Search, FailureReportPicksTheThreeWorstOfEachCounter) {
+    basics();
+    const std::vector<int> teachers{ivanov, teacher("Петров П.П."), teacher("Сидоров С.С."), teacher("Орлов О.О.")};
+    const std::vector<int> subjects{math, subject("Физика"), subject("Химия"), subject("Право")};
+    for (int k = 0; k < 4; ++k) item(teachers[k], is1, lecture, subjects[k], 3 + k);
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    planner::WorkData& d = b.work();
+    d.ItemFails = {0, 5, 7, 7, 0};
+    d.TeacherFails = {0, 0, 7, 0, 1};
+    d.TeacherDemand = {0, 1, 3, 0, 2};
+    host.lines.clear();
+    b.FailureReport();
+    const auto item = [&](int i) { return d.Items(planner::ItemSubject, i); };
+    ASSERT_EQ(host.lines.size(), 5);
+    // Items 2 and 3 tie at 7 and go in index order, then item 1 with 5.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(host.lines[k].contains(GetNaim(8, item(std::vector<int>{2, 3, 1}[k])).toString())) << k;
+    EXPECT_EQ(host.lines[0], "Не уложилась по норме в день нагрузка: ИС-1, " +
+                                 GetNaim(0, d.TeacherIDP[d.Items(planner::ItemTeacher, 2)]).toString() + ", " +
+                                 GetNaim(8, item(2)).toString() + ", " +
+                                 QString::number(d.Items(planner::ItemLeft, 2)) + " занятий - 7 случаев.");
+    EXPECT_EQ(host.lines[3], "Не уложился в график преподаватель: " + GetNaim(0, d.TeacherIDP[2]).toString() +
+                                 ", 3 занятий - 7 случаев.");
+    EXPECT_TRUE(host.lines[4].endsWith(", 2 занятий - 1 случаев."));
+    // The counters reported are cleared; a teacher with nothing left is cleared without a line.
+    EXPECT_EQ(d.ItemFails, (std::vector<double>{0, 0, 0, 0, 0}));
+    // Every counter full: at most twelve lines.
+    d.ItemFails = {0, 1, 2, 3, 4};
+    d.TeacherFails = {0, 1, 2, 3, 4};
+    d.TeacherDemand = {0, 1, 1, 1, 1};
+    // Four classrooms and types, the last three without a reference row (an empty name).
+    d.RoomCount = d.TypeCount = 4;
+    d.RoomIDA.resize(5, 0);
+    d.TypeIDT.resize(5, 0);
+    d.RoomFails = {0, 9, 1, 1, 1};
+    d.RoomDemand = {0, 4, 1, 1, 1};
+    d.TypeFails = {0, 2, 1, 1, 1};
+    d.TypeDemand = {0, 5, 1, 1, 1};
+    host.lines.clear();
+    b.FailureReport();
+    EXPECT_EQ(host.lines.size(), 12);
+    EXPECT_EQ(host.lines[6], "Не уложилась в график аудитория: 101, 4 занятий - 9 случаев.");
+    EXPECT_EQ(host.lines[9], "Не уложился в график тип аудитории: Лекционная, 5 занятий - 2 случаев.");
 }
