@@ -221,6 +221,8 @@ TEST_F(Search, SolvedFixturesPassTheIndependentCheck) {
          {{1, 1, 1, 6, 0, 0}, {2, 1, 2, 4, 0, 0}, {1, 2, 2, 5, 0, 0}, {2, 2, 1, 5, 0, 0}},
          {}},
         {"subgroup pairs", 1, 3, 2, {{1, 1, 1, 6, 1, 0}, {2, 1, 1, 6, 2, 0}, {3, 1, 2, 4, 0, 0}}, {}},
+        // A whole-group lesson of the subgroup's subject is no partner: it would clash with the subgroup.
+        {"whole group behind a subgroup", 1, 2, 2, {{1, 1, 1, 6, 1, 0}, {2, 1, 1, 6, 0, 0}}, {}},
         {"mandatory classrooms", 2, 2, 1, {{1, 1, 1, 10, 0, 1}, {2, 2, 1, 10, 0, 1}, {2, 1, 2, 3, 0, 0}}, {}},
         {"bans", 2, 2, 2, {{1, 1, 1, 8, 0, 0}, {2, 2, 1, 8, 0, 0}, {1, 2, 2, 4, 0, 0}}, {{1, 1}, {1, 2}, {2, 3}}},
     };
