@@ -36,7 +36,8 @@ RunEnd Builder::Capacities() {
         total += d_.GroupDemand[g];
     }
     if (total == 0) {
-        host_.AddProtocolLine(Term(QStringLiteral("Все учебные занятия уже были назначены.")), 1);
+        host_.AddProtocolLine(QStringLiteral("Все учебные занятия уже были назначены."),
+                              1);  // the host applies the terms
         host_.Ask(Term(QStringLiteral("В нагрузке нет занятий, которые необходимо назначить.")), ui::vbInformation);
         return RunEnd::NothingToPlace;
     }

@@ -387,3 +387,20 @@ TEST_F(Search, FailureReportPicksTheThreeWorstOfEachCounter) {
     EXPECT_EQ(host.lines[6], "Не уложилась в график аудитория: 101, 4 занятий - 9 случаев.");
     EXPECT_EQ(host.lines[9], "Не уложился в график тип аудитории: Лекционная, 5 занятий - 2 случаев.");
 }
+
+TEST_F(Search, CapacitiesAboveSixteenBits) {
+    // 56 classrooms of one type over 588 slots: 32,928 usable classroom slots.
+    KolNed = 4;
+    KolDn = 7;
+    AvtoUrPo = 21;
+    setRasp("KN", 4);
+    setRasp("DN", 7);
+    setRasp("MaxAv", 21);
+    basics();
+    for (int a = 2; a <= 56; ++a) room(lecture, QString::number(100 + a));
+    for (int k = 0; k < 56; ++k) item(ivanov, is1, lecture, math, 1);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b, false), RunEnd::Prepared);
+    EXPECT_EQ(b.data().TypeAhead(1, 1), 32928);
+    EXPECT_EQ(b.Search(), RunEnd::Placed);
+}
