@@ -153,6 +153,17 @@ TEST_F(Search, CompletingTakesOverKeptLessons) {
     EXPECT_EQ(d.GroupOpen(1, 2), 1);
 }
 
+TEST_F(Search, PerDayCapFollowsTheSetting) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 5);
+    for (auto [setting, cap] : std::vector<std::pair<int, int>>{{0, 1}, {2, 3}, {4, 4}}) {
+        setRasp("URPR_DAY", setting);
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared);
+        EXPECT_EQ(b.data().ItemDay(itemNo(row), 0), cap) << setting;
+    }
+}
+
 TEST_F(Search, PerDayCapRaisedWhenTheGroupIsOpenOnTwoDays) {
     basics();
     const int row = item(ivanov, is1, lecture, math, 4);
@@ -320,6 +331,9 @@ TEST_F(SmallCycle, StoppedAtTheTimeLimitAndNotSaved) {
     EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
     EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
     EXPECT_EQ(host.lines.last(), "Расписание не было сохранено.");
+    // The failure report comes between the search's opening lines and the last line.
+    ASSERT_GE(host.lines.size(), 6);
+    EXPECT_TRUE(host.lines[4].startsWith("Не уложил")) << host.lines[4].toStdString();
     EXPECT_EQ(uroki(), 0);
 }
 
