@@ -74,6 +74,43 @@ void BM_Preparation(benchmark::State& state) {
 }
 BENCHMARK(BM_Preparation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Answers every time-limit question Yes, on a clock that moves a second at each reading, so the figures
+// do not depend on the machine; after `patience` questions it stops and declines the partial timetable.
+struct PatientHost : QuietHost {
+    qint64 now = 0;
+    int asked = 0, patience = 40;
+    qint64 Clock() override { return now += 1000; }
+    int Ask(const QString& text, int) override {
+        if (!text.startsWith(QStringLiteral("Затруднительно"))) return ui::vbNo;
+        return ++asked <= patience ? ui::vbYes : ui::vbNo;
+    }
+};
+
+void BM_Search(benchmark::State& state) {
+    for (auto _ : state) {
+        PatientHost host;
+        planner::Builder b(0, 1, {}, host);
+        b.Start();
+        b.Prepare();
+        const Stopwatch t;
+        b.Availability();
+        const planner::RunEnd capacities = b.Capacities();
+        const Span prepared = t.elapsed();
+        const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
+        const Span took = t.elapsed();
+        state.counters["capacities_ms"] = prepared.wall * 1000;
+        state.counters["search_ms"] = (took.wall - prepared.wall) * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["questions"] = host.asked;
+        state.counters["positions"] = static_cast<double>(b.counts().positions);
+        state.counters["placements"] = static_cast<double>(b.counts().placements);
+        state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
+        state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
+        state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+    }
+}
+BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_DeleteMainTimetable(benchmark::State& state) {
     for (auto _ : state) {
         {

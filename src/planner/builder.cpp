@@ -114,8 +114,6 @@ RunEnd Builder::Run() {
     }
 }
 
-RunEnd Builder::afterPreparation() { return RunEnd::Prepared; }
-
 RunEnd s3(int DoSost, int VerOsR, const Scope& scope, Host& host) {
     Builder b(DoSost, VerOsR, scope, host);
     return b.Run();

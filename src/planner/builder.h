@@ -11,9 +11,22 @@ namespace planner {
 
 // How a run ended.
 enum class RunEnd {
-    DataError,   // a check of the preparation refused the data; its line is the protocol's last
-    Unexpected,  // a run-time error: the message named it
-    Prepared,    // the preparation is done; the placement continues from here
+    DataError,       // a check of the preparation refused the data; its line is the protocol's last
+    Unexpected,      // a run-time error: the message named it
+    Prepared,        // the preparation is done; the placement continues from here
+    NothingToPlace,  // every lesson was placed already; nothing saved
+    Impossible,      // the failure exit: advice and recommendations written, nothing saved
+    NotSaved,        // stopped at the time-limit question, the partial timetable declined
+    Placed,          // the search placed everything, or was stopped and its partial result kept
+};
+
+// What the search did, for the benchmark.
+struct SearchCounts {
+    qint64 positions = 0;     // positions entered by the advance
+    qint64 placements = 0;    // items placed
+    qint64 stepBacks = 0;     // chronological steps back
+    qint64 dayJumps = 0;      // back-jumps at the end of a day
+    qint64 teacherJumps = 0;  // back-jumps for a teacher short of slots
 };
 
 class Builder {
@@ -31,8 +44,28 @@ public:
     // (its protocol line written); throws on a database error, leaving the database as it was.
     bool Prepare();
 
+    // The stages after the preparation, each on the working data. The lists in search order, all slots
+    // opened, the bans closed and, when completing or composing for chosen groups, the existing lessons
+    // taken over.
+    void Availability();
+    // Capacities, per-day caps and the feasibility test; Prepared when the search may start, else the
+    // run's end (nothing to place, or the failure exit).
+    RunEnd Capacities();
+    // The placement search; Placed, Impossible (after the failure exit) or NotSaved.
+    RunEnd Search();
+    // Writes the advice: the three worst items, teachers, classrooms and classroom types.
+    void FailureReport();
+    // The time-limit check the search makes: past the deadline it asks whether to go on. False when the
+    // user stopped the search; `stopEnd()` then tells whether the partial timetable is kept.
+    bool TimeCheck();
+    RunEnd stopEnd() const { return stopEnd_; }
+
     const WorkData& data() const { return d_; }
     const Geometry& geometry() const { return geo_; }
+    // For tests that build a small model directly.
+    WorkData& work() { return d_; }
+    Geometry& cycle() { return geo_; }
+    const SearchCounts& counts() const { return counts_; }
     // "в 1 неделе" or "в " + weeks + "-х неделях", the end of several protocol lines.
     const QString& weeksPhrase() const { return weeks_; }
 
@@ -48,9 +81,14 @@ private:
     bool countRows();
     void readPeriod();
     bool readItems();
-    // What follows the preparation: the availability, the search, the post-pass, the classrooms and the
-    // writing. Until they are built a run ends here, leaving what the preparation wrote.
+    // What follows the preparation: the availability, the capacities and the search; the post-pass, the
+    // classrooms and the writing follow a search that placed its lessons.
     RunEnd afterPreparation();
+    RunEnd failureExit();
+    bool fits(int x, int h) const;
+    void place(int x, int p, int line);
+    void remove(int line);
+    int firstWeekBase(int g, int h);
 
     int DoSost_;
     int VerOsR_;
@@ -59,6 +97,11 @@ private:
     Geometry geo_;
     WorkData d_;
     QString weeks_;
+    SearchCounts counts_;
+    // What each placement lowered, shaped as GroupSlot: bit 0 teacher, bit 1 type, bit 2 classroom, the
+    // group's decreases from bit 3 on, so that a removal gives back exactly that.
+    std::vector<int> lowered_;
+    RunEnd stopEnd_ = RunEnd::Placed;
 };
 
 // The builder for any number of subgroups.

@@ -28,6 +28,9 @@ const QString M6 = QStringLiteral(
     "займет немного времени.\n\nВыполнить сейчас?");
 const QStringList kStartLines{"Расчет основного расписания начат.",
                               "Идет проверка таблиц базы данных и подготовка массивов."};
+// A run that places everything.
+const QStringList kRunLines =
+    kStartLines + QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."};
 
 class Dialog : public PlannerDb {
 protected:
@@ -119,7 +122,7 @@ TEST_F(Dialog, ComposeAsksOnlyWhenTheProjectHasLessons) {
         w->Command1_Click(0);
         EXPECT_EQ(s.messages(), QStringList{M6});
         EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion);
-        EXPECT_EQ(OsnProtokol, kStartLines.join("\r\n") + "\r\n");
+        EXPECT_EQ(OsnProtokol, kRunLines.join("\r\n") + "\r\n");
         EXPECT_EQ(compactions, 0);
     }
     // A lesson: the question; No writes nothing more and offers no compaction.
@@ -170,7 +173,7 @@ TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
         QVariant method;
         QStringList protocol;
     };
-    for (const Case& c : {Case{true, kStartLines}, Case{false, {}}, Case{QVariant(), {}}, Case{true, kStartLines}}) {
+    for (const Case& c : {Case{true, kRunLines}, Case{false, {}}, Case{QVariant(), {}}, Case{true, kRunLines}}) {
         DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};  // complete? yes; compact? no
         w->Command1_Click(1);
@@ -186,7 +189,7 @@ TEST_F(Dialog, ProjectAboveTheOldLimitIsBuilt) {
     choose(*w, 40000);
     ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};
     w->Command1_Click(1);
-    EXPECT_EQ(w->Text2->toPlainText(), kStartLines.join('\n'));
+    EXPECT_EQ(w->Text2->toPlainText(), kRunLines.join('\n'));
     EXPECT_EQ(OsnIDR, 40000);
 }
 

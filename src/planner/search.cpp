@@ -1,0 +1,338 @@
+// The placement search: a depth-first walk over the positions (group, slot) in visit order, with
+// chronological steps back, back-jumps at the end of a day and for a teacher short of slots, and a
+// look-ahead after every position.
+#include <algorithm>
+
+#include "data/journal.h"
+#include "planner/builder.h"
+#include "planner/steps.h"
+#include "platform/ui/ui.h"
+
+namespace planner {
+
+namespace {
+constexpr qint64 kMinute = 60 * 1000;
+enum Lowered : int { LoweredTeacher = 1, LoweredType = 2, LoweredRoom = 4, LoweredGroupUnit = 8 };
+}  // namespace
+
+bool Builder::TimeCheck() {
+    if (host_.Clock() < Deadline) return true;
+    if (host_.Ask(QStringLiteral("Затруднительно составить расписание. Продолжить расчет?"),
+                  ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) == ui::vbYes) {
+        AskRound = std::min(AskRound + 1, 7);
+        Deadline = host_.Clock() + (static_cast<qint64>(AskRound) * AskRound + 1) * kMinute;
+        return true;
+    }
+    PartialSave = true;
+    FailureReport();
+    if (host_.Ask(QStringLiteral("Сохранить частично составленное расписание?"),
+                  ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) == ui::vbYes) {
+        stopEnd_ = RunEnd::Placed;
+        return false;
+    }
+    line(QStringLiteral("Расписание не было сохранено."));
+    ref_forms();
+    stopEnd_ = RunEnd::NotSaved;
+    return false;
+}
+
+bool Builder::fits(int x, int h) const {
+    const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+    return d_.Items(ItemLeft, x) > 0 && d_.TeacherSlot(t, h) == 0 && d_.TeacherOpen(t, h) != 0 &&
+           d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0 &&
+           (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
+}
+
+int Builder::firstWeekBase(int g, int h) { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }
+
+void Builder::place(int x, int p, int line) {
+    const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
+              type = d_.Items(ItemType, x);
+    const auto lower = [](int& demand) {
+        if (demand <= 0) return false;
+        --demand;
+        return true;
+    };
+    int low = 0;
+    d_.TeacherSlot(t, h) = x;
+    d_.groupSlot(g, h, line) = p;
+    d_.TypeFreeRooms(type, h) -= 1;
+    if (a > 0) {
+        d_.RoomSlot(a, h) = x;
+        if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
+    }
+    d_.Items(ItemLeft, x) -= 1;
+    d_.ItemDay(x, geo_.CurDay) += 1;
+    if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
+    if (lower(d_.TypeDemand[type])) low |= LoweredType;
+    const int sub = d_.Items(ItemSubgroup, x);
+    if (sub == 0) {
+        if (lower(d_.GroupDemand[g])) low += LoweredGroupUnit;
+    } else {
+        for (int j = 1; j <= d_.MaxPgg && p + j <= d_.MaxGroupRows; ++j) {
+            const int y = d_.GroupItems(g, p + j);
+            const bool partner = d_.Items(ItemSubgroup, y) == sub + j &&
+                                 d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) && d_.Items(ItemTeacher, y) != t;
+            if ((!partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y)) && lower(d_.GroupDemand[g]))
+                low += LoweredGroupUnit;
+        }
+    }
+    lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
+    ++counts_.placements;
+}
+
+void Builder::remove(int line) {
+    const int g = geo_.CurGroup, h = geo_.CurSlot;
+    int& cell = d_.groupSlot(g, h, line);
+    int& low = lowered_[&cell - d_.GroupSlot.data()];
+    const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
+              type = d_.Items(ItemType, x);
+    cell = 0;
+    d_.TeacherSlot(t, h) = 0;
+    d_.TypeFreeRooms(type, h) += 1;
+    if (a > 0) {
+        d_.RoomSlot(a, h) = 0;
+        if (low & LoweredRoom) d_.RoomDemand[a] += 1;
+    }
+    d_.Items(ItemLeft, x) += 1;
+    d_.ItemDay(x, geo_.CurDay) -= 1;
+    // Exactly what the placement lowered comes back: an unguarded increase would let a demand drift above
+    // what is left and fail a feasible look-ahead.
+    if (low & LoweredTeacher) d_.TeacherDemand[t] += 1;
+    if (low & LoweredType) d_.TypeDemand[type] += 1;
+    d_.GroupDemand[g] += low / LoweredGroupUnit;
+    low = 0;
+}
+
+RunEnd Builder::Search() {
+    line(QStringLiteral("Подготовка данных успешно завершена."));
+    line(QStringLiteral("Идет расчет основного расписания."));
+    lowered_.assign(d_.GroupSlot.size(), 0);
+    counts_ = SearchCounts{};
+    const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
+    int& g = geo_.CurGroup;
+    int& h = geo_.CurSlot;
+    g = 0;
+    h = 1;
+    int k = 1, jumpSlot = 0, jumpGroup = 0;
+    const auto n = [this](int gg) { return d_.GroupItems(gg, 0); };
+    const auto left = [this](int x) { return d_.Items(ItemLeft, x); };
+    const auto filled = [&](int gg, int hh) { return d_.GroupOpen(gg, hh) != 0 && n(gg) >= 1; };
+    const auto item = [this](int gg, int hh, int ln) {
+        const int p = d_.groupSlot(gg, hh, ln);
+        return p > 0 ? d_.GroupItems(gg, p) : 0;
+    };
+    enum class Go { Top, LookAhead, Advance, Try, Back, Jump, Fail, Stop };
+    // One position back (the previous group, or the last group of the previous slot); false before slot 1.
+    const auto previous = [&]() {
+        if (--g >= 1) return true;
+        if (h == 1) return false;
+        h_minus(geo_);
+        g = G;
+        return true;
+    };
+    // Clears a filled position; the list position that was on line 0, n + 1 when it was empty.
+    const auto clear = [&]() {
+        geo_.CurDay = dayOfSlot(geo_, h);
+        if (d_.groupSlot(g, h, 1) != 0) remove(1);
+        const int p = d_.groupSlot(g, h, 0);
+        if (p == 0) return n(g) + 1;
+        remove(0);
+        return p;
+    };
+
+    const auto endOfDay = [&]() {
+        geo_.CurDay = dayOfSlot(geo_, h);
+        const int e = nextDay(geo_, geo_.CurDay);
+        int shortfall = 0;
+        d_.DeficitTeachers[0] = 0;
+        for (int i = 1; i <= n(g); ++i) {
+            const int x = d_.GroupItems(g, i);
+            if (left(x) <= d_.ItemDayAhead(x, e)) continue;
+            d_.DeficitTeachers[++d_.DeficitTeachers[0]] = d_.Items(ItemTeacher, x);
+            shortfall += left(x) - d_.ItemDayAhead(x, e);
+            d_.ItemFails[x] += 1;
+            if (!TimeCheck()) return Go::Stop;
+        }
+        if (shortfall <= 0) return Go::LookAhead;
+        // The latest earlier slot from which the short lessons could be given room.
+        Geometry scan = geo_;
+        jumpSlot = 0;
+        for (;;) {
+            const int hh = scan.CurSlot, x0 = item(g, hh, 0);
+            if (d_.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d_.ItemDayAhead(x0, e))) {
+                for (int j = 1; j <= d_.DeficitTeachers[0]; ++j) {
+                    const int t = d_.DeficitTeachers[j], y = d_.TeacherSlot(t, hh);
+                    if ((y != 0 && left(y) < d_.ItemDayAhead(y, e)) || (y == 0 && d_.TeacherOpen(t, hh) != 0)) {
+                        if (--shortfall == 0) jumpSlot = hh;
+                        break;
+                    }
+                }
+            }
+            if (jumpSlot != 0 || hh == 1) break;
+            h_minus(scan);
+        }
+        if (jumpSlot == 0) return Go::Fail;
+        jumpGroup = g;
+        ++counts_.dayJumps;
+        return Go::Jump;
+    };
+
+    const auto teacherJump = [&](int t, int ahead) {
+        jumpGroup = 0;
+        jumpSlot = ahead;
+        geo_.CurDay = dayOfSlot(geo_, h);
+        for (int gg = g; gg >= 1; --gg) {
+            if (jumpGroup >= gg) {
+                jumpSlot = h;
+                ++counts_.teacherJumps;
+                return Go::Jump;
+            }
+            for (int j = 1; j <= n(gg); ++j) {
+                const int x = d_.GroupItems(gg, j), a = d_.Items(ItemRoom, x), type = d_.Items(ItemType, x);
+                if (d_.Items(ItemTeacher, x) != t) continue;
+                if (a > 0 && (d_.RoomSlot(a, h) > 0 || d_.RoomOpen(a, h) == 0)) continue;
+                if (d_.TypeFreeRooms(type, h) > 0) {
+                    if (d_.GroupOpen(gg, h) != 0) jumpGroup = std::max(jumpGroup, gg);
+                    continue;
+                }
+                for (int other = gg; other >= 1; --other) {
+                    const int y0 = item(other, h, 0), y1 = item(other, h, 1);
+                    if ((y0 != 0 && d_.Items(ItemType, y0) == type) || (y1 != 0 && d_.Items(ItemType, y1) == type)) {
+                        jumpGroup = std::max(jumpGroup, other);
+                        break;
+                    }
+                }
+            }
+        }
+        ++g;
+        return Go::Back;
+    };
+
+    const auto lookAhead = [&]() {
+        const int next = nextSlot(geo_, h);
+        if (d_.GroupDemand[g] > d_.GroupAhead(g, next)) {
+            ++g;
+            return Go::Back;
+        }
+        for (int j = 1; j <= d_.GroupTeachers(g, 0); ++j) {
+            const int t = d_.GroupTeachers(g, j);
+            if (d_.TeacherDemand[t] <= d_.TeacherAhead(t, next)) continue;
+            d_.TeacherFails[t] += 1;
+            if (!TimeCheck()) return Go::Stop;
+            return teacherJump(t, next);
+        }
+        for (int j = 1; j <= d_.GroupRooms(g, 0); ++j) {
+            const int a = d_.GroupRooms(g, j);
+            if (d_.RoomDemand[a] <= d_.RoomAhead(a, next)) continue;
+            d_.RoomFails[a] += 1;
+            if (!TimeCheck()) return Go::Stop;
+            ++g;
+            return Go::Back;
+        }
+        for (int j = 1; j <= d_.GroupTypes(g, 0); ++j) {
+            const int t = d_.GroupTypes(g, j);
+            if (d_.TypeDemand[t] <= d_.TypeAhead(t, next)) continue;
+            d_.TypeFails[t] += 1;
+            if (!TimeCheck()) return Go::Stop;
+            ++g;
+            return Go::Back;
+        }
+        return Go::Advance;
+    };
+
+    const auto tryFrom = [&]() {
+        if (d_.GroupOpen(g, h) == 0) return Go::Top;
+        const int nn = n(g), b = firstWeekBase(g, h);
+        bool taken = false;
+        for (; k <= nn + 1; ++k) {
+            const int p = choicePosition(k, nn, b);
+            if (p > nn) {
+                taken = true;
+                break;
+            }
+            const int x = d_.GroupItems(g, p);
+            if (!fits(x, h)) continue;
+            place(x, p, 0);
+            taken = true;
+            if (d_.Items(ItemSubgroup, x) == 1) {
+                // Line 1 takes only the partner found: another subgroup, not the whole group, same subject.
+                for (int q = p + 1; q <= std::min(p + d_.MaxPgg, nn); ++q) {
+                    const int y = d_.GroupItems(g, q);
+                    if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x)) continue;
+                    if (fits(y, h)) place(y, q, 1);
+                    break;
+                }
+            }
+            break;
+        }
+        if (nn < 1 || taken) return Go::Top;
+        if (!TimeCheck()) return Go::Stop;
+        return Go::Back;
+    };
+
+    const auto stepBack = [&]() {
+        do {
+            if (!previous()) return Go::Fail;
+        } while (!filled(g, h));
+        ++counts_.stepBacks;
+        geo_.CurDay = dayOfSlot(geo_, h);
+        if (d_.groupSlot(g, h, 1) != 0) {
+            remove(1);
+            return Go::Top;
+        }
+        int p = d_.groupSlot(g, h, 0);
+        if (p == 0)
+            p = n(g) + 1;
+        else
+            remove(0);
+        k = positionChoice(p, n(g), firstWeekBase(g, h)) + 1;
+        return Go::Try;
+    };
+
+    const auto jumpBack = [&]() {
+        for (bool first = true;; first = false) {
+            if (!first && !previous()) return Go::Fail;
+            if (!filled(g, h)) continue;
+            const int p = clear();
+            if (h == jumpSlot && g == jumpGroup) {
+                k = positionChoice(p, n(g), firstWeekBase(g, h)) + 1;
+                return Go::Try;
+            }
+        }
+    };
+
+    for (Go go = Go::Top;;) {
+        switch (go) {
+            case Go::Top: go = g == 0 ? Go::Advance : h % L == 0 ? endOfDay() : Go::LookAhead; break;
+            case Go::LookAhead: go = lookAhead(); break;
+            case Go::Advance:
+                if (++g > G) {
+                    h_plus(geo_);
+                    g = 1;
+                }
+                if (h > S) return RunEnd::Placed;
+                geo_.CurDay = dayOfSlot(geo_, h);
+                k = 1;
+                ++counts_.positions;
+                go = Go::Try;
+                break;
+            case Go::Try: go = tryFrom(); break;
+            case Go::Back: go = stepBack(); break;
+            case Go::Jump: go = jumpBack(); break;
+            case Go::Fail: return failureExit();
+            case Go::Stop: return stopEnd_;
+        }
+    }
+}
+
+RunEnd Builder::afterPreparation() {
+    Availability();
+    const RunEnd capacities = Capacities();
+    if (capacities != RunEnd::Prepared) return capacities;
+    // On Placed the post-pass, the classrooms and the writing follow, on what the search left in the tables
+    // (all of it, or what was placed before the user stopped it when PartialSave is set).
+    return Search();
+}
+
+}  // namespace planner

@@ -1,0 +1,95 @@
+#include "planner/steps.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace planner {
+
+namespace {
+int weeksOf(const Geometry& geo) { return geo.WeekSlots > 0 ? geo.CycleSlots / geo.WeekSlots : 1; }
+}  // namespace
+
+int nextSlot(const Geometry& geo, int h) {
+    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
+    if (kn == 1 || h % L != 0 || h >= S) return h + 1;
+    if (h <= (kn - 1) * W) return h + W - L + 1;
+    return h + 1 - (kn - 1) * W;
+}
+
+void h_plus(Geometry& geo) { geo.CurSlot = nextSlot(geo, geo.CurSlot); }
+
+void h_minus(Geometry& geo) {
+    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
+    int& h = geo.CurSlot;
+    if (kn > 1 && (h - 1) % L == 0 && h <= S)
+        h = h > W ? h - W + L - 1 : h + (kn - 1) * W - 1;
+    else
+        h -= 1;
+}
+
+int nextDay(const Geometry& geo, int d) {
+    const int kn = weeksOf(geo), dn = geo.CycleDays / kn;
+    return d <= (kn - 1) * dn ? d + dn : d - (kn - 1) * dn + 1;
+}
+
+int previousDay(const Geometry& geo, int d) {
+    const int kn = weeksOf(geo), dn = geo.CycleDays / kn;
+    if (kn == 1) return d - 1;
+    return d > dn ? d - dn : d + dn * (kn - 1) - 1;
+}
+
+int choicePosition(int k, int n, int b) {
+    int p = k + b - 1;
+    if (p > n + 1) p -= n + 1;
+    if (p < 1) p += n + 1;
+    return p;
+}
+
+int positionChoice(int p, int n, int b) {
+    int k = p - b + 1;
+    if (k <= 0) k += n + 1;
+    if (k > n + 1) k -= n + 1;
+    return k;
+}
+
+void OrderGroupList(WorkData& d, int g) {
+    const int n = d.GroupItems(g, 0), P = d.MaxPgg;
+    const auto item = [&](int k) -> int& { return d.GroupItems(g, k); };
+    // Subgroup runs: every subgroup but the last as it comes; the last one only behind an entry of the
+    // same subject, unless the attempt before found nothing.
+    int pos = 1, m = 0, s0 = 0;
+    if (P > 0) {
+        do {
+            for (int s = 1; s <= P; ++s) {
+                ++m;
+                for (int k = pos; k <= n; ++k) {
+                    const int x = item(k);
+                    if (d.Items(ItemSubgroup, x) != s) continue;
+                    if (!(s < P || d.Items(ItemSubject, x) == s0 || m > 1)) continue;
+                    std::swap(item(k), item(pos));
+                    s0 = d.Items(ItemSubject, x);
+                    ++pos;
+                    m = 0;
+                    break;
+                }
+            }
+        } while (m < P + 1);
+    }
+    // The rest by the teacher's demand, largest first; equal demands keep their order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int k = pos; k < n; ++k)
+            if (d.TeacherDemand[d.Items(ItemTeacher, item(k))] < d.TeacherDemand[d.Items(ItemTeacher, item(k + 1))]) {
+                std::swap(item(k), item(k + 1));
+                swapped = true;
+            }
+    }
+}
+
+int DayCap(int spread, int dayLessons, int urprDay) {
+    int cap = spread;
+    if (urprDay > 0) cap = urprDay < 4 ? cap + urprDay : dayLessons;
+    return std::min(cap, dayLessons);
+}
+
+}  // namespace planner

@@ -1,0 +1,37 @@
+#pragma once
+// The pure steps of the placement: the visit order of the slots, the weekly rotation of a position's
+// choices, the order of a group's list and the per-day cap. They work on the run's arrays only.
+#include "planner/workdata.h"
+
+namespace planner {
+
+// The slot after and before `CurSlot` in the visit order: each weekday through all weeks of the cycle,
+// then the next weekday. `h_minus` is the exact inverse of `h_plus`; from CycleSlots + 1 it comes back to
+// the last slot.
+void h_plus(Geometry& geo);
+void h_minus(Geometry& geo);
+// The slot after h, without moving the cursor.
+int nextSlot(const Geometry& geo, int h);
+// The day of slot h (1..CycleDays).
+inline int dayOfSlot(const Geometry& geo, int h) { return (h - 1) / geo.DayLessons + 1; }
+// The day that follows day d in the visit order; the last day of the cycle is followed by weekday 2 of
+// week 1 (with one week: CycleDays + 1).
+int nextDay(const Geometry& geo, int d);
+// The day before day d in the visit order.
+int previousDay(const Geometry& geo, int d);
+
+// The list position (1..n + 1, n + 1 the empty choice) that choice k tries, when the position had list
+// position b (0 none) one week earlier; in the first week b is 1, so choice k tries position k.
+int choicePosition(int k, int n, int b);
+// The choice that gives list position p: the inverse of choicePosition.
+int positionChoice(int p, int n, int b);
+
+// Puts group g's list in search order: subgroup runs first, then the whole-group items by their teacher's
+// demand, largest first, ties in list order.
+void OrderGroupList(WorkData& d, int g);
+
+// The cap of lessons per day of an item whose lessons spread evenly give `spread` a day: raised by
+// `urprDay` 1..3, the whole day from 4 on, never above the day.
+int DayCap(int spread, int dayLessons, int urprDay);
+
+}  // namespace planner

@@ -1,0 +1,420 @@
+// The builder after its preparation: availability, bans and kept lessons, capacities and the feasibility
+// test, the placement search with an independent check of what it placed, the time-limit question and the
+// failure report.
+#include <array>
+#include <map>
+#include <set>
+
+#include "data/lists.h"
+#include "planner/steps.h"
+#include "planner_fixture.h"
+#include "platform/compat/vb.h"
+#include "platform/ui/ui.h"
+
+using planner::Builder;
+using planner::RunEnd;
+
+namespace {
+
+// A host whose clock the test moves.
+struct ClockHost : RecordingHost {
+    qint64 now = 0;
+    qint64 Clock() override { return now; }
+};
+
+constexpr qint64 kMinute = 60 * 1000;
+
+QDate cycleDate(int week, int weekday) { return QDate(1999, 9, 6).addDays(7 * (week - 1) + weekday - 1); }
+
+class Search : public PlannerDb {
+public:
+    void SetUp() override {
+        PlannerDb::SetUp();
+        setRasp("URPR_DAY", 0);
+    }
+    // Start, preparation, availability and capacities; the search when they let it start.
+    RunEnd build(Builder& b, bool search = true) {
+        b.Start();
+        if (!b.Prepare()) return RunEnd::DataError;
+        b.Availability();
+        const RunEnd e = b.Capacities();
+        if (e != RunEnd::Prepared || !search) return e;
+        return b.Search();
+    }
+    // A lesson (zp false) or ban (zp true) of project 1 on a date of the reference cycle.
+    void lesson(const QDate& dat, int ur, int idp, int idg, int ida, int idn, bool zp, int idgg = 0) {
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDN, IDR, ZP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
+                    {dat.startOfDay(), ur, idp, idg, idgg, ida, idn, zp ? -1 : 0});
+    }
+    void ban(const QDate& dat, int ur, int idp, int idg, int idgg = 0) { lesson(dat, ur, idp, idg, 0, 0, true, idgg); }
+    int uroki() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(); }
+
+    // Checks what the search placed against the data, independently of its own tables: no clash of a
+    // teacher, mandatory classroom or group (a whole-group lesson clashes with every subgroup), no more
+    // lessons of a type than open classrooms, nothing at a banned slot, the per-day caps, and every item
+    // placed exactly its planned count.
+    void check(const Builder& b, const std::map<int, int>& planned,
+               const std::set<std::pair<int, int>>& bannedGroup = {},
+               const std::set<std::pair<int, int>>& bannedTeacher = {}) {
+        const planner::WorkData& d = b.data();
+        const planner::Geometry& geo = b.geometry();
+        std::map<int, int> placed;
+        std::map<std::pair<int, int>, int> perDay;
+        for (int h = 1; h <= geo.CycleSlots; ++h) {
+            std::map<int, int> teachers, rooms, types;
+            for (int g = 1; g <= d.GroupCount; ++g) {
+                std::vector<int> subs;
+                for (int line = 0; line <= d.MaxPgg; ++line) {
+                    const int p = const_cast<planner::WorkData&>(d).groupSlot(g, h, line);
+                    if (p == 0) continue;
+                    const int x = d.GroupItems(g, p);
+                    ++placed[x];
+                    ++perDay[{x, planner::dayOfSlot(geo, h)}];
+                    EXPECT_EQ(++teachers[d.Items(planner::ItemTeacher, x)], 1) << "teacher clash at " << h;
+                    if (d.Items(planner::ItemRoom, x) > 0) {
+                        EXPECT_EQ(++rooms[d.Items(planner::ItemRoom, x)], 1) << "classroom clash at " << h;
+                    }
+                    ++types[d.Items(planner::ItemType, x)];
+                    for (int s : subs)
+                        EXPECT_TRUE(s != 0 && d.Items(planner::ItemSubgroup, x) != 0 &&
+                                    s != d.Items(planner::ItemSubgroup, x))
+                            << "group clash at " << h;
+                    subs.push_back(d.Items(planner::ItemSubgroup, x));
+                    EXPECT_FALSE(bannedGroup.count({g, h})) << "banned group slot " << h;
+                    EXPECT_FALSE(bannedTeacher.count({d.Items(planner::ItemTeacher, x), h})) << "banned teacher " << h;
+                }
+            }
+            for (auto [t, used] : types) {
+                int open = 0;
+                for (int a = 1; a <= d.RoomCount; ++a) open += d.RoomType[a] == t ? 1 : 0;
+                EXPECT_LE(used, open) << "type over its classrooms at " << h;
+            }
+        }
+        for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0)) << "per-day cap of " << key.first;
+        for (auto [idn, ch] : planned) EXPECT_EQ(placed[itemNo(idn)], ch) << "row " << idn;
+    }
+    ClockHost host;
+};
+
+}  // namespace
+
+TEST_F(Search, BansCloseTheirSlots) {
+    basics();
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
+    item(ivanov, is1, lecture, math, 4);
+    item(petrov, is2, lecture, math, 4, 2);
+    room(lecture, "102");
+    ban(cycleDate(1, 2), 255, ivanov, 0);  // Tuesday of week 1, the whole day
+    ban(cycleDate(2, 1), 3, 0, is2, 2);    // subgroup 2 closes the group
+    ban(cycleDate(1, 3), 7, ivanov, 0);    // beyond the last lesson: nothing
+    ban(cycleDate(1, 7), 1, ivanov, 0);    // Sunday, beyond the study week: nothing
+    ban(cycleDate(3, 1), 1, ivanov, 0);    // beyond the two weeks: not read
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    b.Availability();
+    const planner::WorkData& d = b.data();
+    const int p = value("SPPREP", "IP", "IDP", ivanov).toInt(), g2 = value("SPGRUP", "IG", "IDG", is2).toInt();
+    std::vector<int> closedTeacher, closedGroup;
+    for (int h = 1; h <= 48; ++h) {
+        if (d.TeacherOpen(p, h) == 0) closedTeacher.push_back(h);
+        if (d.GroupOpen(g2, h) == 0) closedGroup.push_back(h);
+    }
+    EXPECT_EQ(closedTeacher, (std::vector<int>{5, 6, 7, 8}));
+    EXPECT_EQ(closedGroup, (std::vector<int>{24 + 3}));
+}
+
+TEST_F(Search, CompletingTakesOverKeptLessons) {
+    basics();
+    KolNed = 1;
+    setRasp("KN", 1);
+    const int row = item(ivanov, is1, lecture, math, 4);
+    const int other = item(ivanov, is1, lecture, subject("Физика"), 3);
+    for (int k = 0; k < 5; ++k) lesson(cycleDate(1, 1 + k), 1, ivanov, is1, r101, row, false);
+    lesson(cycleDate(1, 7), 2, ivanov, is1, r101, other, false);  // Sunday
+    lesson(cycleDate(2, 1), 2, ivanov, is1, r101, other, false);  // second week of a one-week cycle
+    lesson(cycleDate(2, 2), 2, ivanov, is1, r101, other, false);
+    Builder b(1, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    host.lines.clear();
+    b.Availability();
+    EXPECT_EQ(host.lines,
+              (QStringList{"В основном расписании обнаружен урок, назначенный в воскресенье 1 недели преподавателю "
+                           "Иванов И.И. в группе ИС-1.",
+                           "Имеются занятия, назначенные на 2-ю неделю основного расписания, но расписание "
+                           "составляется на одну неделю.",
+                           "В основном расписании излишне назначена(ы) 1 пара(ы) занятий  преподавателю Иванов И.И. "
+                           "в группе ИС-1, дисциплина Математика."}));
+    const planner::WorkData& d = b.data();
+    EXPECT_EQ(d.Items(planner::ItemLeft, itemNo(row)), 0);
+    EXPECT_EQ(d.Items(planner::ItemLeft, itemNo(other)), 0);
+    EXPECT_EQ(d.GroupOpen(1, 1), 0);  // Monday, lesson 1 is held
+    EXPECT_EQ(d.GroupOpen(1, 2), 1);
+}
+
+TEST_F(Search, PerDayCapFollowsTheSetting) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 5);
+    for (auto [setting, cap] : std::vector<std::pair<int, int>>{{0, 1}, {2, 3}, {4, 4}}) {
+        setRasp("URPR_DAY", setting);
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared);
+        EXPECT_EQ(b.data().ItemDay(itemNo(row), 0), cap) << setting;
+    }
+}
+
+TEST_F(Search, PerDayCapRaisedWhenTheGroupIsOpenOnTwoDays) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 4);
+    for (int week = 1; week <= 2; ++week)
+        for (int day = 1; day <= 6; ++day)
+            if (!(week == 1 && day <= 2)) ban(cycleDate(week, day), 255, 0, is1);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b, false), RunEnd::Prepared);
+    EXPECT_EQ(b.data().ItemDay(itemNo(row), 0), 2);
+}
+
+TEST_F(Search, TeacherShortOfSlotsEndsAtTheFailureExit) {
+    basics();
+    const int is2 = group("ИС-2");
+    room(lecture, "102");
+    item(ivanov, is1, lecture, math, 20);
+    item(ivanov, is2, lecture, math, 20);
+    for (int day = 1; day <= 3; ++day) ban(cycleDate(1, day), 255, ivanov, 0);
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    EXPECT_EQ(build(b), RunEnd::Impossible);
+    EXPECT_EQ(host.lines.mid(2),
+              (QStringList{"Для преподавателя Иванов И.И. в нагрузке установлено 40 занятий в 2-х неделях, с учетом "
+                           "выбранных параметров допустимо 36 занятий.",
+                           "\r\nРекомендации по исправлению: \r\n1. В параметрах программы увеличьте значение пар. "
+                           "Сервис->Параметры->Расписание->Автоматически назначать занятия на пары\r\n2. Уменьшите "
+                           "количество занятий нагрузки\r\n3. Удалите запреты в расписании"}));
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание.\r\nРекомендации по исправлению: "));
+    EXPECT_TRUE(s.messages()[0].endsWith("\r\nПосле изменения повторите операцию."));
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(Search, NothingToPlace) {
+    basics();
+    item(ivanov, is1, lecture, math, 4);
+    const int empty = group("ИС-9");
+    planner::Scope scope;
+    scope.ScopeKind = 2;
+    scope.ScopeIDs << 0 << empty;
+    scope.ScopeCount = 1;
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, scope, host);
+    EXPECT_EQ(build(b), RunEnd::NothingToPlace);
+    EXPECT_EQ(host.lines.last(), "Все учебные занятия уже были назначены.");
+    EXPECT_EQ(s.messages(), QStringList{"В нагрузке нет занятий, которые необходимо назначить."});
+    EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
+}
+
+TEST_F(Search, SolvedFixturesPassTheIndependentCheck) {
+    struct Row {
+        int teacher, group, subject, ch, sub, room;  // indexes into the fixture's tables; room 0 none
+    };
+    struct Case {
+        const char* name;
+        int groups, teachers, rooms;
+        std::vector<Row> rows;
+        std::vector<std::pair<int, int>> groupBans;  // (group, weekday of week 1) whole days
+    };
+    const std::vector<Case> cases = {
+        {"whole-group lessons",
+         2,
+         2,
+         2,
+         {{1, 1, 1, 6, 0, 0}, {2, 1, 2, 4, 0, 0}, {1, 2, 2, 5, 0, 0}, {2, 2, 1, 5, 0, 0}},
+         {}},
+        {"subgroup pairs", 1, 3, 2, {{1, 1, 1, 6, 1, 0}, {2, 1, 1, 6, 2, 0}, {3, 1, 2, 4, 0, 0}}, {}},
+        // A whole-group lesson of the subgroup's subject is no partner: it would clash with the subgroup.
+        {"whole group behind a subgroup", 1, 2, 2, {{1, 1, 1, 6, 1, 0}, {2, 1, 1, 6, 0, 0}}, {}},
+        {"mandatory classrooms", 2, 2, 1, {{1, 1, 1, 10, 0, 1}, {2, 2, 1, 10, 0, 1}, {2, 1, 2, 3, 0, 0}}, {}},
+        {"bans", 2, 2, 2, {{1, 1, 1, 8, 0, 0}, {2, 2, 1, 8, 0, 0}, {1, 2, 2, 4, 0, 0}}, {{1, 1}, {1, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        std::vector<int> groups{0}, teachers{0}, rooms{0}, subjects{0, subject("Математика"), subject("Физика")};
+        const int type = this->type("Лекционная");
+        for (int g = 1; g <= c.groups; ++g) groups.push_back(group(QStringLiteral("Г-%1").arg(g)));
+        for (int t = 1; t <= c.teachers; ++t) teachers.push_back(teacher(QStringLiteral("Учитель %1").arg(t)));
+        for (int a = 1; a <= c.rooms; ++a) rooms.push_back(room(type, QStringLiteral("%1").arg(100 + a)));
+        std::map<int, int> planned;
+        for (const Row& r : c.rows)
+            planned[item(teachers[r.teacher], groups[r.group], type, subjects[r.subject], r.ch, r.sub, rooms[r.room])] =
+                r.ch;
+        std::set<std::pair<int, int>> banned;
+        for (auto [g, weekday] : c.groupBans) {
+            ban(cycleDate(1, weekday), 255, 0, groups[g]);
+            for (int n = 1; n <= 4; ++n) banned.insert({g, (weekday - 1) * 4 + n});
+        }
+        host.lines.clear();
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        check(b, planned, banned);
+        EXPECT_FALSE(b.PartialSave);
+        EXPECT_EQ(host.lines.mid(host.lines.size() - 2),
+                  (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+    }
+}
+
+namespace {
+class SmallCycle : public Search {
+public:
+    // Two weeks of five days with two lessons, three classrooms of one type, three teachers and three
+    // groups; rows (group, teacher, lessons) of one subject.
+    std::map<int, int> rows(const std::vector<std::array<int, 3>>& rows) {
+        KolNed = 2;
+        KolDn = 5;
+        AvtoUrPo = 2;
+        setRasp("KN", 2);
+        setRasp("DN", 5);
+        setRasp("MaxAv", 2);
+        const int type = this->type("Лекционная");
+        for (const char* r : {"101", "102", "103"}) room(type, r);
+        std::vector<int> ts, gs;
+        for (const char* t : {"Иванов И.И.", "Петров П.П.", "Сидоров С.С."}) ts.push_back(teacher(t));
+        for (const char* g : {"ИС-1", "ИС-2", "ИС-3"}) gs.push_back(group(g));
+        const int math = subject("Математика");
+        std::map<int, int> planned;
+        for (auto [g, t, ch] : rows) planned[item(ts[t], gs[g], type, math, ch)] = ch;
+        return planned;
+    }
+};
+}  // namespace
+
+TEST_F(SmallCycle, TightCaseJumpsBackAndIsSolved) {
+    const auto planned = rows({{0, 1, 8}, {0, 0, 4}, {1, 1, 9}, {1, 0, 4}, {2, 2, 6}, {2, 0, 9}});
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    EXPECT_GT(b.counts().dayJumps, 0);
+    EXPECT_GT(b.counts().stepBacks, 0);
+    check(b, planned);
+    // Deterministic: a second run places the same.
+    Builder again(0, 1, {}, host);
+    ASSERT_EQ(build(again), RunEnd::Placed);
+    EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
+}
+
+TEST_F(SmallCycle, InfeasibleSearchEndsAtTheFailureExit) {
+    rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    EXPECT_EQ(build(b), RunEnd::Impossible);
+    EXPECT_EQ(host.lines.mid(2, 2),
+              (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+    EXPECT_TRUE(host.lines.last().startsWith("\r\nРекомендации по исправлению: "));
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание."));
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(SmallCycle, StoppedAtTheTimeLimitAndNotSaved) {
+    rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbNo)};
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    b.Availability();
+    ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+    host.now = 2 * kMinute;
+    EXPECT_EQ(b.Search(), RunEnd::NotSaved);
+    EXPECT_TRUE(b.PartialSave);
+    EXPECT_EQ(s.messages(), (QStringList{"Затруднительно составить расписание. Продолжить расчет?",
+                                         "Сохранить частично составленное расписание?"}));
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+    EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(host.lines.last(), "Расписание не было сохранено.");
+    // The failure report comes between the search's opening lines and the last line.
+    ASSERT_GE(host.lines.size(), 6);
+    EXPECT_TRUE(host.lines[4].startsWith("Не уложил")) << host.lines[4].toStdString();
+    EXPECT_EQ(uroki(), 0);
+}
+
+TEST_F(Search, TimeLimitQuestionsComeAtGrowingIntervals) {
+    basics();
+    item(ivanov, is1, lecture, math, 4);
+    Builder b(0, 1, {}, host);
+    b.Start();
+    std::vector<qint64> askedAt;
+    ui::Script s;
+    for (int k = 0; k < 8; ++k) s.add(ui::button(ui::vbYes));
+    for (host.now = 0; host.now <= 200 * kMinute; host.now += kMinute) {
+        const int before = static_cast<int>(s.asked().size());
+        EXPECT_TRUE(b.TimeCheck());
+        if (static_cast<int>(s.asked().size()) > before) askedAt.push_back(host.now / kMinute);
+    }
+    std::vector<qint64> intervals;
+    for (size_t k = 0; k < askedAt.size(); ++k) intervals.push_back(askedAt[k] - (k == 0 ? 0 : askedAt[k - 1]));
+    EXPECT_EQ(intervals, (std::vector<qint64>{2, 5, 10, 17, 26, 37, 50, 50}));
+}
+
+TEST_F(Search, FailureReportPicksTheThreeWorstOfEachCounter) {
+    basics();
+    const std::vector<int> teachers{ivanov, teacher("Петров П.П."), teacher("Сидоров С.С."), teacher("Орлов О.О.")};
+    const std::vector<int> subjects{math, subject("Физика"), subject("Химия"), subject("Право")};
+    for (int k = 0; k < 4; ++k) item(teachers[k], is1, lecture, subjects[k], 3 + k);
+    Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    planner::WorkData& d = b.work();
+    d.ItemFails = {0, 5, 7, 7, 0};
+    d.TeacherFails = {0, 0, 7, 0, 1};
+    d.TeacherDemand = {0, 1, 3, 0, 2};
+    host.lines.clear();
+    b.FailureReport();
+    const auto item = [&](int i) { return d.Items(planner::ItemSubject, i); };
+    ASSERT_EQ(host.lines.size(), 5);
+    // Items 2 and 3 tie at 7 and go in index order, then item 1 with 5.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(host.lines[k].contains(GetNaim(8, item(std::vector<int>{2, 3, 1}[k])).toString())) << k;
+    EXPECT_EQ(host.lines[0], "Не уложилась по норме в день нагрузка: ИС-1, " +
+                                 GetNaim(0, d.TeacherIDP[d.Items(planner::ItemTeacher, 2)]).toString() + ", " +
+                                 GetNaim(8, item(2)).toString() + ", " +
+                                 QString::number(d.Items(planner::ItemLeft, 2)) + " занятий - 7 случаев.");
+    EXPECT_EQ(host.lines[3], "Не уложился в график преподаватель: " + GetNaim(0, d.TeacherIDP[2]).toString() +
+                                 ", 3 занятий - 7 случаев.");
+    EXPECT_TRUE(host.lines[4].endsWith(", 2 занятий - 1 случаев."));
+    // The counters reported are cleared; a teacher with nothing left is cleared without a line.
+    EXPECT_EQ(d.ItemFails, (std::vector<double>{0, 0, 0, 0, 0}));
+    // Every counter full: at most twelve lines.
+    d.ItemFails = {0, 1, 2, 3, 4};
+    d.TeacherFails = {0, 1, 2, 3, 4};
+    d.TeacherDemand = {0, 1, 1, 1, 1};
+    // Four classrooms and types, the last three without a reference row (an empty name).
+    d.RoomCount = d.TypeCount = 4;
+    d.RoomIDA.resize(5, 0);
+    d.TypeIDT.resize(5, 0);
+    d.RoomFails = {0, 9, 1, 1, 1};
+    d.RoomDemand = {0, 4, 1, 1, 1};
+    d.TypeFails = {0, 2, 1, 1, 1};
+    d.TypeDemand = {0, 5, 1, 1, 1};
+    host.lines.clear();
+    b.FailureReport();
+    EXPECT_EQ(host.lines.size(), 12);
+    EXPECT_EQ(host.lines[6], "Не уложилась в график аудитория: 101, 4 занятий - 9 случаев.");
+    EXPECT_EQ(host.lines[9], "Не уложился в график тип аудитории: Лекционная, 5 занятий - 2 случаев.");
+}
+
+TEST_F(Search, CapacitiesAboveSixteenBits) {
+    // 56 classrooms of one type over 588 slots: 32,928 usable classroom slots.
+    KolNed = 4;
+    KolDn = 7;
+    AvtoUrPo = 21;
+    setRasp("KN", 4);
+    setRasp("DN", 7);
+    setRasp("MaxAv", 21);
+    basics();
+    for (int a = 2; a <= 56; ++a) room(lecture, QString::number(100 + a));
+    for (int k = 0; k < 56; ++k) item(ivanov, is1, lecture, math, 1);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b, false), RunEnd::Prepared);
+    EXPECT_EQ(b.data().TypeAhead(1, 1), 32928);
+    EXPECT_EQ(b.Search(), RunEnd::Placed);
+}
