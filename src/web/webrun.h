@@ -101,4 +101,13 @@ private:
 // one numbered list of every teacher, every group and every classroom, each name a link to its page.
 void ListPages(WebRun& run);
 
+// The main timetable pages (bp…, bg…, ba…) of the version in use over the week cycle, and the current timetable
+// pages (cp…, cg…, ca…) of one cycle's length of days from the working date.
+void MainPages(WebRun& run);
+void CurrentPages(WebRun& run);
+// The one-day pages hp, hg and ha: every object of the kind with its lessons of the working date.
+void OneDayPages(WebRun& run);
+// Tests only: read every slot with a query of its own instead of each object's period at once.
+void setPerSlotReading(bool perSlot);
+
 }  // namespace web
