@@ -40,6 +40,8 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
 #include "shell/frmMain.h"
 #include "shell/shellhooks.h"
 
@@ -946,7 +948,29 @@ void frmDocument::ChAu() { operation("ChAu"); }
 void frmDocument::Otmn() { operation("Otmn"); }
 void frmDocument::voss() { operation("voss"); }
 void frmDocument::zapr() { operation("zapr"); }
-void frmDocument::Jurnal() { operation("Jurnal"); }
+void frmDocument::Jurnal() {
+    operation("Jurnal");
+    QString sql;
+    bool rows = false;
+    try {
+        sql = CellJournalSQL(model);
+        if (sql.isEmpty()) return;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+        rows = !rs->Eof();
+    } catch (...) {
+        return;
+    }
+    if (!rows) {
+        ui::MsgBox(QStringLiteral("Журнал занятий по выбранным показателям пуст."), ui::vbInformation);
+        JurSQL.clear();
+        return;
+    }
+    JurSQL = sql;
+    SkipOnError([&] {
+        frmMain* main = frmMain::instance();
+        if (main) main->OpenNewWindow(QStringLiteral("frmUROKI"));
+    });
+}
 
 // ---- The workload list ----
 

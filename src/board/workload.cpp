@@ -7,6 +7,7 @@
 #include "board/fillcolumn.h"
 #include "board/occupancy.h"
 #include "data/globals.h"
+#include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -354,6 +355,33 @@ QString WorkloadSortKey(double placed, double planned) {
 QString OneDecimal(double value) {
     const double tenths = RoundEven(value * 10);
     return QString::number(tenths / 10, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString CellJournalSQL(const BoardModel& m) {
+    if (m.nv < 0 || m.nv >= m.vkd * 100) return {};
+    const int c = CellColumn(m.nv);
+    const BoardColumn& col = m.column(c);
+    if (col.listIndex < 0 || col.listIndex >= col.objects.size()) return {};
+    const qint32 key = col.objectKey();
+    const BoardCell& x = m.cell(m.nv);
+    const bool noLesson = x.CellKey[5] <= 0;
+    const int kind = col.kind();
+    const QDate d = m.periodView ? col.date : m.column(kHolder).date;
+    OsnIDR = BoardVersion(StoredVersion());
+    QString sql = LessonListSelect() + QStringLiteral(" WHERE (((UROKI.IDR)=") +
+                  QString::number(m.mainTimetable ? OsnIDR : 0) + QStringLiteral(") ");
+    if (noLesson) {
+        // A classroom-type column has no key of its own in the lessons: its journal lists nothing.
+        if (kind < 0 || kind > 2) return {};
+        static const char* const keys[] = {"IDP", "IDG", "IDA"};
+        sql += QStringLiteral(" AND ((UROKI.") + QString::fromLatin1(keys[kind]) + QStringLiteral(")=") +
+               QString::number(key) + QStringLiteral(") ");
+    } else {
+        sql += QStringLiteral(" AND ((UROKI.IDN)=") + QString::number(x.CellKey[0]) + QStringLiteral(") ");
+    }
+    if (!m.mainTimetable) sql += QStringLiteral(" AND ((UROKI.DAT)<=#") + SqlDate(d) + QStringLiteral("#) ");
+    sql += QStringLiteral(" AND ((UROKI.ZP)=") + (noLesson ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    return sql + QStringLiteral(") ) ORDER BY UROKI.IDR DESC, UROKI.DAT, UROKI.UR;");
 }
 
 WorkloadList RefillWorkload(BoardModel& m) {

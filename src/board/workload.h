@@ -62,4 +62,9 @@ QString OneDecimal(double value);
 // leaves ModeChosen false; a refill that stops early leaves both alone.
 WorkloadList RefillWorkload(BoardModel& m);
 
+// The lesson journal of the selected cell: the lessons of the cell's workload row, or the bans of the column's
+// object when the cell shows no lesson; on the current timetable up to the cell's date. Empty when there is no
+// selected cell or no chosen object. Sets OsnIDR.
+QString CellJournalSQL(const BoardModel& m);
+
 }  // namespace board

@@ -3,6 +3,7 @@
 // the recommendation and the free classrooms.
 #include "board/fillcolumn.h"
 #include "board/workload.h"
+#include "data/lessonlist.h"
 #include "lessondb.h"
 
 using namespace board;
@@ -238,6 +239,26 @@ TEST_F(Panel, TheLessonTypeColumnFollowsTheOption) {
     EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 37u);
     ShowTipZ = true;
     EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 38u);
+}
+
+TEST_F(Panel, TheJournalOfACellListsItsWorkloadOrTheObjectsBans) {
+    const qint32 idn = load(ivanov, g1);
+    add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, idn});
+    m.column(kHolder).date = kMonday;
+    lessondb::ShowObject(m, 0, 0, ivanov, kMonday);
+    m.nv = CellIndex(0, 0, 0);
+    const QString select = LessonListSelect();
+    EXPECT_EQ(CellJournalSQL(m), select + QStringLiteral(" WHERE (((UROKI.IDR)=1)  AND ((UROKI.IDN)=") +
+                                     QString::number(idn) +
+                                     QStringLiteral(")  AND ((UROKI.ZP)=FALSE) ) ORDER BY UROKI.IDR DESC, UROKI.DAT, "
+                                                    "UROKI.UR;"));
+    m.nv = CellIndex(0, 1, 0);  // an empty cell: the teacher's bans
+    EXPECT_EQ(CellJournalSQL(m), select + QStringLiteral(" WHERE (((UROKI.IDR)=1)  AND ((UROKI.IDP)=") +
+                                     QString::number(ivanov) +
+                                     QStringLiteral(")  AND ((UROKI.ZP)=TRUE) ) ORDER BY UROKI.IDR DESC, UROKI.DAT, "
+                                                    "UROKI.UR;"));
+    m.nv = -1;
+    EXPECT_EQ(CellJournalSQL(m), QString());
 }
 
 }  // namespace
