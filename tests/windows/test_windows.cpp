@@ -518,8 +518,9 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
         w.tbsOptions->setCurrentIndex(tab);
         check(&w, QStringLiteral("frmProp-%1").arg(tab));
     }
+}
 
-    TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
+TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
         InstallHoursReports();
         LoadTerms();
         for (const char* name : {"frmPFA", "frmPFM"}) {
