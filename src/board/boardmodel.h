@@ -92,6 +92,10 @@ struct InfoStrip {
     std::array<QString, 33> toolTip;
     std::array<qint32, 33> foreColor{};
     bool label32Visible = false;
+    // Elements 26 (the over-workload notice) and 31 (the recommendation's heading) share one place; the
+    // workload panel shows one of them.
+    bool label26Visible = true;
+    bool label31Visible = true;
     std::array<QString, 10> boxCaption;
     std::array<QString, 10> boxToolTip;
     std::array<bool, 10> boxVisible{};

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "board/boardgrid.h"
@@ -29,14 +30,18 @@
 #include "board/infostrip.h"
 #include "board/occupancy.h"
 #include "board/picsquare.h"
+#include "board/workload.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
+#include "data/reportlist.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
 #include "shell/frmMain.h"
 #include "shell/shellhooks.h"
 
@@ -74,16 +79,6 @@ QRect twips(double left, double top, double width, double height) {
 }
 
 // The workload list's captions; the panel that fills the list owns what its rows say.
-const char* const kWorkloadCaptions[] = {"Сортировка", "Преподаватель", "Группа",      "П/г",          "Дисциплина",
-                                         "План, час.", "Факт, час.",    "Всего, час.", "Остаток, час."};
-const char* const kWorkloadTail[] = {"Аудитория",
-                                     "Свободных",
-                                     "Окончание",
-                                     "Занятые п/г в тек.паре",
-                                     "Код нагрузки",
-                                     "Код типа ауд.",
-                                     "Код связанной нагрузки",
-                                     "Тип занятия"};
 
 // The tool bar, left to right. The hot keys named in the tips are the grid's (see boardkeys).
 struct ToolButton {
@@ -299,6 +294,56 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         return false;
     });
     Нагрузка->installEventFilter(listKeys);
+    // One refill 350 ms after the last change of the selected cell.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(350);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    Timer1->start();
+    model.restartNagrTimer = [this] { RestartNagrTimer(); };
+    Нагрузка->header()->setSectionsClickable(true);
+    connect(Нагрузка->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { Нагрузка_ColumnClick(column + 1); });
+    // The right button pops up the main window's workload filters, with rows or without.
+    Нагрузка->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Нагрузка, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        SkipOnError([&] {
+            frmMain* main = frmMain::instance();
+            QAction* menu = main ? main->menuItem(QStringLiteral("mnuNagr0")) : nullptr;
+            if (menu && menu->menu()) menu->menu()->popup(Нагрузка->viewport()->mapToGlobal(at));
+        });
+    });
+    // A lesson dragged from the board and dropped on the list is cancelled.
+    Нагрузка->setAcceptDrops(true);
+    Нагрузка->viewport()->setAcceptDrops(true);
+    Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        const bool lesson = [&] {
+            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+                return false;
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            return data && data->hasFormat(QString::fromLatin1(kMimeLesson)) && model.DragLesson;
+        }();
+        auto lit = [this](bool on) {
+            QPalette pal = Нагрузка->palette();
+            pal.setColor(QPalette::Base, on ? PaintColor(kSelFocused, pal) : palette().color(QPalette::Base));
+            Нагрузка->setPalette(pal);
+        };
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+                if (!lesson) return false;
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                if (event->type() == QEvent::DragEnter) lit(true);
+                return true;
+            case QEvent::DragLeave: lit(false); return false;
+            case QEvent::Drop:
+                if (!lesson) return false;
+                static_cast<QDropEvent*>(event)->acceptProposedAction();
+                lit(false);
+                ListDrop();
+                return true;
+            default: return false;
+        }
+    }));
     // The holder's kind letter turns the kind of the period view's object.
     holderHead->installEventFilter(new EventHook(this, [this](QEvent* event) {
         if (event->type() != QEvent::MouseButtonPress) return false;
@@ -444,12 +489,8 @@ void frmDocument::Form_Load() {
     SkipOnError([&] { model.SetUpView(stored); });
     // The workload list's columns.
     SkipOnError([&] {
-        QStringList captions;
-        for (const char* c : kWorkloadCaptions) captions << QString::fromUtf8(c);
-        for (int i = 0; i <= 20; ++i) captions << QString::number(i);
-        for (size_t i = 0; i < std::size(kWorkloadTail) - (ShowTipZ ? 0 : 1); ++i)
-            captions << QString::fromUtf8(kWorkloadTail[i]);
-        Нагрузка->setHeaderLabels(captions);
+        Нагрузка->setColumnCount(0);
+        Нагрузка->setHeaderLabels(WorkloadHeaders(ShowTipZ));
     });
     // The very first board of a user: the main timetable in the period view.
     if (!stored.osnStored) {
@@ -907,7 +948,116 @@ void frmDocument::ChAu() { operation("ChAu"); }
 void frmDocument::Otmn() { operation("Otmn"); }
 void frmDocument::voss() { operation("voss"); }
 void frmDocument::zapr() { operation("zapr"); }
-void frmDocument::Jurnal() { operation("Jurnal"); }
+void frmDocument::Jurnal() {
+    operation("Jurnal");
+    QString sql;
+    bool rows = false;
+    try {
+        sql = CellJournalSQL(model);
+        if (sql.isEmpty()) return;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+        rows = !rs->Eof();
+    } catch (...) {
+        return;
+    }
+    if (!rows) {
+        ui::MsgBox(QStringLiteral("Журнал занятий по выбранным показателям пуст."), ui::vbInformation);
+        JurSQL.clear();
+        return;
+    }
+    JurSQL = sql;
+    SkipOnError([&] {
+        frmMain* main = frmMain::instance();
+        if (main) main->OpenNewWindow(QStringLiteral("frmUROKI"));
+    });
+}
+
+// ---- The workload list ----
+
+void frmDocument::RestartNagrTimer() {
+    Timer1->stop();
+    Timer1->start();
+}
+
+void frmDocument::ListDrop() {
+    model.SelectCells(model.nv, model.SelEnd);
+    SkipOnError([&] { Otmn(); });
+}
+
+void frmDocument::NagrView(int n) {
+    (model.mainTimetable ? model.NagrOsnView : model.NagrTekView) = n;
+    SyncModes();
+    Timer1_Timer();
+}
+
+void frmDocument::NagrView2() {
+    if (!model.mainTimetable) return;
+    model.NagrOsnView2 = !model.NagrOsnView2;
+    SyncModes();
+    Timer1_Timer();
+}
+
+void frmDocument::Timer1_Timer() {
+    // Tried again at the next tick until this board is the active one and not minimised.
+    if (!isActiveBoard()) return;
+    Timer1->stop();
+    ++refills;
+    Нагрузка->clear();
+    Нагрузка->setSortingEnabled(false);
+    const WorkloadList list = RefillWorkload(model);
+    if (!list.refilled) return;
+    SyncModes();
+    SkipOnError([&] {
+        for (int n = 0; n <= KolUr && n <= 20; ++n)
+            Нагрузка->headerItem()->setText(kWorkloadLessonColumn + n, QString::number(n));
+        const int u = list.selectedLesson;
+        if (u >= 0 && u <= 20)
+            Нагрузка->headerItem()->setText(kWorkloadLessonColumn + u,
+                                            QStringLiteral("( ") + QString::number(u) + QStringLiteral(" )"));
+    });
+    const QPalette pal = Нагрузка->palette();
+    QList<QTreeWidgetItem*> items;
+    for (const WorkloadRow& row : list.rows) {
+        auto* item = new QTreeWidgetItem;
+        for (int c = 0; c < static_cast<int>(row.cells.size()) && c < Нагрузка->columnCount(); ++c) {
+            const WorkloadCell& x = row.cells[static_cast<size_t>(c)];
+            item->setText(c, x.text);
+            if (!x.tip.isEmpty()) item->setToolTip(c, x.tip);
+            if (x.fore != kDefaultFore) item->setForeground(c, QColor(PaintColor(x.fore, pal)));
+        }
+        items << item;
+    }
+    Нагрузка->addTopLevelItems(items);
+    if (list.info.found) {
+        InfoStrip& s = model.strip;
+        s.caption[21] = list.info.total;
+        s.caption[23] = list.info.plan;
+        s.caption[25] = list.info.fact;
+        if (!list.info.over) {
+            s.caption[31] = QStringLiteral("Реком-ся в день:");
+            s.caption[32] = list.info.recommendation;
+        }
+        s.label32Visible = s.label31Visible = !list.info.over;
+        s.label26Visible = list.info.over;
+        if (strip) strip->showStrip(s);
+    }
+    if (Нагрузка->topLevelItemCount() > 0) Нагрузка->setCurrentItem(Нагрузка->topLevelItem(0));
+}
+
+void frmDocument::Нагрузка_ColumnClick(int header) {
+    static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,   SortNumber,
+                                SortNumber, SortNumber, SortNumber};
+    if (header == SortCol) SortDesc = !SortDesc;
+    SortCol = header;
+    int kind = SortText;
+    if (header >= 1 && header <= 9)
+        kind = kinds[header - 1];
+    else if (header == 32 || (header >= 35 && header <= 37))
+        kind = SortNumber;
+    else if (header == 33)
+        kind = SortDate;
+    SkipOnError([&] { SortLV(Нагрузка, SortCol, SortDesc, kind, 0); });
+}
 
 void frmDocument::УстановитьПГА(int tip) {
     model.УстановитьПГА(tip);

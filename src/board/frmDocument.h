@@ -19,6 +19,7 @@ class QLabel;
 class QMdiSubWindow;
 class QScrollBar;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 
@@ -73,6 +74,20 @@ public:
     void voss() override;
     void zapr() override;
     void Jurnal() override;
+    // The workload list's filters from the main window's "Показать наг&рузки" items.
+    void NagrView(int n) override;
+    void NagrView2() override;
+    // The deferred refill of the workload list and the refill itself.
+    void RestartNagrTimer();
+    void Timer1_Timer();
+    // Sorts the workload list by a header index (1-based), as a header click does.
+    void Нагрузка_ColumnClick(int header);
+    // A lesson of the board dropped on the list: the selected cells' lessons are cancelled.
+    void ListDrop();
+    int refills = 0;
+    int SortCol = 0;
+    bool SortDesc = false;
+    QTimer* Timer1 = nullptr;
     static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
     int nv() const override { return model.nv; }

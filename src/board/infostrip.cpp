@@ -76,14 +76,14 @@ InfoStripView::InfoStripView(QWidget* parent) : QWidget(parent) {
 void InfoStripView::showStrip(const InfoStrip& s) {
     for (int i = 0; i < 33; ++i) {
         QLabel* l = label1_[static_cast<size_t>(i)];
-        // The workload panel decides about the counters' values and the recommended hours.
-        if (i == 21 || i == 23 || i == 25 || i == 31) continue;
         l->setText(s.caption[static_cast<size_t>(i)]);
         l->setToolTip(s.toolTip[static_cast<size_t>(i)]);
         const qint32 fore = s.foreColor[static_cast<size_t>(i)];
         l->setStyleSheet(fore > 0 ? QStringLiteral("color: %1;").arg(PaintColor(fore, palette()).name()) : QString());
     }
     label1_[32]->setVisible(s.label32Visible);
+    label1_[26]->setVisible(s.label26Visible);
+    label1_[31]->setVisible(s.label31Visible);
     for (int i = 0; i < 10; ++i) {
         QLabel* l = label2_[static_cast<size_t>(i)];
         l->setText(s.boxCaption[static_cast<size_t>(i)]);

@@ -1,0 +1,264 @@
+// The workload panel's refill: which object's rows are listed in assign and replace mode, the sort key, the
+// filters by date, the counterpart's day in the lesson columns with the row's status, the stream colours,
+// the recommendation and the free classrooms.
+#include "board/fillcolumn.h"
+#include "board/workload.h"
+#include "data/lessonlist.h"
+#include "lessondb.h"
+
+using namespace board;
+using lessondb::Lesson;
+using lessondb::Workload;
+
+namespace {
+
+const QDate kMonday = DayToDate(kCycleStart);
+
+class Panel : public lessondb::LessonDb {
+protected:
+    void SetUp() override {
+        LessonDb::SetUp();
+        DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+        const int ido = lastKey("SPOTD", "IDO");
+        ivanov = teacher(QStringLiteral("Иванов"));
+        petrov = teacher(QStringLiteral("Петров"));
+        g1 = group(QStringLiteral("Г1"));
+        g2 = group(QStringLiteral("Г2"));
+        DB->Execute("UPDATE SPGRUP SET IDO=?", {ido});
+        lecture = roomType(QStringLiteral("Лекционная"));
+        r101 = room(QStringLiteral("101"), lecture);
+        r102 = room(QStringLiteral("102"), lecture);
+        physics = subject(QStringLiteral("Физика"));
+        for (int i = 0; i < 8; ++i) Colors[i] = 100 + i;
+        InstallContents(m);
+        m.vkd = 1;
+        m.UrVid = 4;
+        m.UrCur = 1;
+        m.periodView = false;
+        m.mainTimetable = true;
+        KolUr = 6;
+        NulUr = false;
+        ShowTipZ = false;
+    }
+    qint32 load(qint32 idp, qint32 idg, int ch = 4, int nazna = 0, int idgg = 0, int idnn = 0) {
+        Workload w{idp, idg, 0, lecture, physics, 40, ch, nazna};
+        w.idgg = idgg;
+        w.idnn = idnn;
+        w.datnn = QDate(2026, 9, 1);
+        w.datkk = QDate(2026, 12, 31);
+        return add(w);
+    }
+    // Column 0 shows the object; the selected cell is lesson 1 (row 0).
+    WorkloadList refill(int kind, qint32 id, int row = 0) {
+        m.column(kHolder).date = kMonday;
+        lessondb::ShowObject(m, 0, kind, id, kMonday);
+        m.SelectCells(CellIndex(0, row, 0), CellIndex(0, row, 0));
+        return RefillWorkload(m);
+    }
+    static QStringList column(const WorkloadList& l, int c) {
+        QStringList out;
+        for (const WorkloadRow& r : l.rows) out << r.cells[static_cast<size_t>(c)].text;
+        return out;
+    }
+
+    BoardModel m;
+    qint32 ivanov = 0, petrov = 0, g1 = 0, g2 = 0, lecture = 0, r101 = 0, r102 = 0, physics = 0;
+};
+
+TEST_F(Panel, AnEmptyCellListsTheColumnsObjectAndALessonListsTheOtherParty) {
+    load(ivanov, g1);
+    load(ivanov, g2);
+    load(petrov, g1);
+    // A teacher column with an empty cell: the teacher's rows, assign mode.
+    m.AssignMode = false;
+    WorkloadList l = refill(0, ivanov);
+    EXPECT_TRUE(m.AssignMode);
+    EXPECT_EQ(column(l, 2), (QStringList{"Г1", "Г2"}));
+    EXPECT_EQ(column(l, 1), (QStringList{"Иванов", "Иванов"}));
+    // A lesson of G1 in the cell: G1's workload, replace mode.
+    const qint32 idn = load(ivanov, g1);
+    add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, idn});
+    l = refill(0, ivanov);
+    EXPECT_FALSE(m.AssignMode);
+    EXPECT_FALSE(m.ModeChosen);
+    QStringList teachers = column(l, 1);
+    teachers.sort();
+    EXPECT_EQ(teachers, (QStringList{"Иванов", "Иванов", "Петров"}));
+    // Assign mode just chosen on the same cell: the teacher's own rows again.
+    m.AssignMode = true;
+    m.ModeChosen = true;
+    l = refill(0, ivanov);
+    EXPECT_TRUE(m.AssignMode);
+    EXPECT_EQ(column(l, 2).size(), 3);
+    EXPECT_EQ(column(l, 1).count(QStringLiteral("Иванов")), 3);
+    // A classroom column lists nothing and leaves the mode alone.
+    EXPECT_FALSE(refill(2, r101).refilled);
+}
+
+TEST_F(Panel, RowsSortByStatusThenFulfilment) {
+    struct Case {
+        int ch, nazna;
+        QString key;
+    } cases[] = {{4, 3, "00075"}, {4, 0, "00000"}, {0, 3, "00000"}, {1, 30000, "09999"}, {4, 2, "00050"}};
+    for (const Case& c : cases) load(ivanov, g1, c.ch, c.nazna);
+    const WorkloadList l = refill(0, ivanov);
+    EXPECT_EQ(column(l, 0), (QStringList{"00000", "00000", "00050", "00075", "09999"}));
+    EXPECT_EQ(WorkloadSortKey(3, 4), QStringLiteral("00075"));
+    EXPECT_EQ(WorkloadSortKey(100000, 1), QStringLiteral("09999"));
+}
+
+TEST_F(Panel, SingleDateFiltersKeepRowsWhosePeriodHoldsTheDate) {
+    auto period = [&](const QString& naim, QDate a, QDate b) {
+        Workload w{ivanov, group(naim), 0, lecture, physics, 40, 4, 0};
+        w.datnn = a;
+        w.datkk = b;
+        add(w);
+        DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
+    };
+    const QDate working(2026, 10, 15);
+    setRasp("DATR", QDateTime(working, QTime()));
+    period(QStringLiteral("before"), QDate(2026, 9, 1), QDate(2026, 10, 14));
+    period(QStringLiteral("starts"), QDate(2026, 10, 15), QDate(2026, 11, 1));
+    period(QStringLiteral("ends"), QDate(2026, 9, 1), QDate(2026, 10, 15));
+    period(QStringLiteral("after"), QDate(2026, 10, 16), QDate(2026, 11, 1));
+    m.NagrOsnView = 3;
+    WorkloadList l = refill(0, ivanov);
+    QStringList names = column(l, 2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"ends", "starts"}));
+    m.NagrOsnView = 0;
+    EXPECT_EQ(refill(0, ivanov).rows.size(), 4u);
+}
+
+TEST_F(Panel, CounterpartsDayFillsTheLessonColumnsAndTheStatus) {
+    const qint32 sub1 = load(ivanov, g1, 4, 0, 1);
+    const qint32 whole = load(ivanov, g1, 4, 0, 0);
+    (void)sub1;
+    (void)whole;
+    // G1 has only a subgroup-2 lesson at lesson 1 (with Petrov), and a ban on lesson 3.
+    add(Lesson{kMonday, 1, petrov, g1, 2, r101, physics, 0});
+    add(Lesson{kMonday, 3, 0, g1, 0, 0, 0, 0, 1, true});
+    const WorkloadList l = refill(0, ivanov);
+    ASSERT_EQ(l.rows.size(), 2u);
+    const WorkloadRow* rowSub1 = nullptr;
+    const WorkloadRow* rowWhole = nullptr;
+    for (const WorkloadRow& r : l.rows) (r.cells[3].text == "1" ? rowSub1 : rowWhole) = &r;
+    ASSERT_TRUE(rowSub1 && rowWhole);
+    // Subgroup 1 is free at lesson 1; the whole group is busy.
+    EXPECT_EQ(rowSub1->key().left(1), QStringLiteral("0"));
+    EXPECT_EQ(rowSub1->cells[33].text, QStringLiteral("2"));
+    EXPECT_EQ(rowSub1->cells[2].fore, kDefaultFore);
+    EXPECT_EQ(rowWhole->key().left(1), QStringLiteral("2"));
+    EXPECT_EQ(rowWhole->cells[2].fore, kGrayText);
+    EXPECT_EQ(rowWhole->cells[2].tip, QStringLiteral("Занят."));
+    EXPECT_EQ(l.rows.front().cells[3].text, QStringLiteral("1"));  // free rows first
+    // The lesson and the ban in their columns.
+    EXPECT_EQ(rowSub1->cells[10].text, QStringLiteral("Петров "));
+    EXPECT_EQ(rowSub1->cells[10].tip, QStringLiteral("Петров, 101, Физика. "));
+    EXPECT_EQ(rowSub1->cells[12].text, QStringLiteral("\\\\"));
+    EXPECT_EQ(rowSub1->cells[12].tip, QStringLiteral("Нет занятия. Запрет у группы: Причина не указана."));
+    EXPECT_EQ(rowSub1->cells[12].fore, kBanColor);
+}
+
+TEST_F(Panel, AWholeDayBanMarksEveryLessonAndTheStatus) {
+    load(ivanov, g1);
+    const qint32 ill = reason(QStringLiteral("Болезнь"));
+    add(Lesson{kMonday, 255, 0, g1, 0, 0, 0, 0, 1, true, ill});
+    const WorkloadList l = refill(0, ivanov, 2);
+    ASSERT_EQ(l.rows.size(), 1u);
+    const WorkloadRow& r = l.rows[0];
+    EXPECT_EQ(r.key().left(1), QStringLiteral("1"));
+    EXPECT_EQ(r.cells[9].text, QString());  // no lesson 0
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(r.cells[static_cast<size_t>(9 + n)].text, QStringLiteral("\\\\")) << n;
+        EXPECT_EQ(r.cells[static_cast<size_t>(9 + n)].fore, kBanColor) << n;
+    }
+    EXPECT_EQ(r.cells[15].tip, QStringLiteral("Нет занятия. Запрет у группы: Болезнь."));
+    EXPECT_EQ(r.cells[16].text, QString());  // beyond KolUr
+}
+
+TEST_F(Panel, NineStreamsReuseTheFirstColourAndAStreamKeepsItsColour) {
+    for (int s = 1; s <= 9; ++s) load(ivanov, g1, 4, 0, 0, s);
+    load(ivanov, g2, 4, 0, 0, 1);
+    load(ivanov, g2, 4, 0, 0, 0);
+    const WorkloadList l = refill(0, ivanov);
+    std::map<QString, qint32> colour;
+    for (const WorkloadRow& r : l.rows) {
+        const QString stream = r.cells[36].text;
+        if (stream == "0") {
+            EXPECT_EQ(r.cells[4].fore, kDefaultFore);
+            continue;
+        }
+        if (colour.count(stream)) {
+            EXPECT_EQ(colour[stream], r.cells[4].fore) << stream.toStdString();
+        }
+        colour[stream] = r.cells[4].fore;
+    }
+    ASSERT_EQ(colour.size(), 9u);
+    std::set<qint32> distinct;
+    for (const auto& [s, c] : colour) distinct.insert(c);
+    EXPECT_EQ(distinct.size(), 8u);
+    EXPECT_EQ(distinct.count(Colors[0]), 1u);
+}
+
+TEST_F(Panel, TheSelectedLessonsWorkloadGivesTheRecommendation) {
+    const qint32 idn = load(ivanov, g1, 12, 0);
+    add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, idn});
+    m.AssignMode = true;
+    m.ModeChosen = true;  // keep the teacher's own list
+    const WorkloadList l = refill(0, ivanov);
+    ASSERT_TRUE(l.info.found);
+    EXPECT_EQ(l.info.recommendation, QStringLiteral("2,0"));
+    EXPECT_EQ(l.info.total, QStringLiteral("40"));
+    EXPECT_EQ(l.info.plan, QStringLiteral("24"));
+    EXPECT_FALSE(l.info.over);
+    EXPECT_EQ(OneDecimal(0.25), QStringLiteral("0,2"));
+}
+
+TEST_F(Panel, AStreamInOneClassroomTakesOneClassroomOff) {
+    const qint32 room3 = room(QStringLiteral("103"), lecture);
+    (void)room3;
+    load(ivanov, g1);
+    // Three lessons of a stream in classroom 101 at lesson 1.
+    for (qint32 g : {g1, g2, g2}) add(Lesson{kMonday, 1, petrov, g, 0, r101, physics, 0});
+    const WorkloadList l = refill(1, g1);
+    (void)l;
+    m.ModeChosen = true;
+    m.AssignMode = true;
+    const WorkloadList own = refill(1, g1);
+    ASSERT_EQ(own.rows.size(), 1u);
+    EXPECT_EQ(own.rows[0].cells[31].text, QStringLiteral("2"));
+    EXPECT_EQ(own.rows[0].cells[31].tip, QStringLiteral("Свободно аудиторий: 2"));
+}
+
+TEST_F(Panel, TheLessonTypeColumnFollowsTheOption) {
+    EXPECT_EQ(WorkloadHeaders(false).size(), 37);
+    EXPECT_EQ(WorkloadHeaders(true).size(), 38);
+    EXPECT_EQ(WorkloadHeaders(true).last(), QStringLiteral("Тип занятия"));
+    load(ivanov, g1);
+    EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 37u);
+    ShowTipZ = true;
+    EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 38u);
+}
+
+TEST_F(Panel, TheJournalOfACellListsItsWorkloadOrTheObjectsBans) {
+    const qint32 idn = load(ivanov, g1);
+    add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, idn});
+    m.column(kHolder).date = kMonday;
+    lessondb::ShowObject(m, 0, 0, ivanov, kMonday);
+    m.nv = CellIndex(0, 0, 0);
+    const QString select = LessonListSelect();
+    EXPECT_EQ(CellJournalSQL(m), select + QStringLiteral(" WHERE (((UROKI.IDR)=1)  AND ((UROKI.IDN)=") +
+                                     QString::number(idn) +
+                                     QStringLiteral(")  AND ((UROKI.ZP)=FALSE) ) ORDER BY UROKI.IDR DESC, UROKI.DAT, "
+                                                    "UROKI.UR;"));
+    m.nv = CellIndex(0, 1, 0);  // an empty cell: the teacher's bans
+    EXPECT_EQ(CellJournalSQL(m), select + QStringLiteral(" WHERE (((UROKI.IDR)=1)  AND ((UROKI.IDP)=") +
+                                     QString::number(ivanov) +
+                                     QStringLiteral(")  AND ((UROKI.ZP)=TRUE) ) ORDER BY UROKI.IDR DESC, UROKI.DAT, "
+                                                    "UROKI.UR;"));
+    m.nv = -1;
+    EXPECT_EQ(CellJournalSQL(m), QString());
+}
+
+}  // namespace
