@@ -534,112 +534,112 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
         w.tbsOptions->setCurrentIndex(tab);
         check(&w, QStringLiteral("frmProp-%1").arg(tab));
     }
+}
 
-    TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
-        InstallHoursReports();
-        LoadTerms();
-        for (const char* name : {"frmPFA", "frmPFM"}) {
-            main->OpenWindow(QString::fromLatin1(name));
-            ChildWindow* w = main->ActiveChild();
-            ASSERT_TRUE(w) << name;
-            EXPECT_EQ(w->name(), QString::fromLatin1(name));
-            check(w, QString::fromLatin1(name), false);
-            auto* report = qobject_cast<HoursFrame*>(w);
-            ASSERT_TRUE(report) << name;
-            report->Метка2_MouseDown(1);
-            check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
-            w->parentWidget()->close();
-        }
+TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
+    InstallHoursReports();
+    LoadTerms();
+    for (const char* name : {"frmPFA", "frmPFM"}) {
+        main->OpenWindow(QString::fromLatin1(name));
+        ChildWindow* w = main->ActiveChild();
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->name(), QString::fromLatin1(name));
+        check(w, QString::fromLatin1(name), false);
+        auto* report = qobject_cast<HoursFrame*>(w);
+        ASSERT_TRUE(report) << name;
+        report->Метка2_MouseDown(1);
+        check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        w->parentWidget()->close();
     }
+}
 
-    TEST_F(Windows, PrintDialogShowsEveryTextWholeAndOpensCentredInTheMainWindow) {
-        InstallPrint();
-        main->resize(1000, 760);
-        QCoreApplication::processEvents();
-        for (int version : {0, 1}) {
-            RaspIDR = version;
-            main->OpenWindow(QStringLiteral("frmPrintZ"));
-            auto* w = qobject_cast<frmPrintZ*>(main->ActiveChild());
-            ASSERT_NE(w, nullptr);
-            const QString name = QStringLiteral("frmPrintZ-%1").arg(version);
-            check(w, name, false);
-            auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-            ASSERT_NE(sub, nullptr);
-            const QRect area = main->MDIArea->viewport()->rect();
-            EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2))
-                << name.toStdString();
-            EXPECT_TRUE(area.contains(sub->geometry())) << name.toStdString();
-            sub->close();
-            QCoreApplication::processEvents();
-        }
-        RaspIDR = 0;
-    }
-
-    TEST_F(Windows, WebPublishingShowsEveryTextWholeAndOpensInTheMiddleOfTheWorkArea) {
-        InstallWeb();
-        main->OpenWindow(QStringLiteral("frmPrintW"));
-        QMdiSubWindow* sub = main->MDIArea->activeSubWindow();
-        ASSERT_NE(sub, nullptr);
-        auto* w = qobject_cast<frmPrintW*>(sub->widget());
+TEST_F(Windows, PrintDialogShowsEveryTextWholeAndOpensCentredInTheMainWindow) {
+    InstallPrint();
+    main->resize(1000, 760);
+    QCoreApplication::processEvents();
+    for (int version : {0, 1}) {
+        RaspIDR = version;
+        main->OpenWindow(QStringLiteral("frmPrintZ"));
+        auto* w = qobject_cast<frmPrintZ*>(main->ActiveChild());
         ASSERT_NE(w, nullptr);
-        // Its place is inside the main window's work area, not on the screen.
-        check(w, QStringLiteral("frmPrintW"), false);
+        const QString name = QStringLiteral("frmPrintZ-%1").arg(version);
+        check(w, name, false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
         const QRect area = main->MDIArea->viewport()->rect();
-        EXPECT_EQ(sub->pos(), QPoint(std::max(0, area.center().x() - sub->width() / 2),
-                                     std::max(0, area.center().y() - sub->height() / 2)));
+        EXPECT_EQ(sub->pos(), QPoint((area.width() - sub->width()) / 2, (area.height() - sub->height()) / 2))
+            << name.toStdString();
+        EXPECT_TRUE(area.contains(sub->geometry())) << name.toStdString();
         sub->close();
-        UnregisterChildWindow(QStringLiteral("frmPrintW"));
+        QCoreApplication::processEvents();
     }
+    RaspIDR = 0;
+}
 
-    TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
-        DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES ('Александрова-Щербакова Е.В.');");
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDG, IDP, IDR, ZP, MORE) VALUES (?, 1, 1, 1, 0, False, False);",
-                    {QDate(2026, 9, 7)});
-        auto* select = new frmSelect;
-        main->showChild(select);
-        check(select, QStringLiteral("frmSelect"), false);
-        for (int k : {1, 9, 11}) {
-            RekvNom = k;
-            RekvText.clear();
-            ui::Script s{checkModal(QStringLiteral("frmSelDial-%1").arg(k))};
-            frmSelDial d(main);
-            ui::ShowModal(&d);
-        }
-        // The lists fill on their first activation inside the main window.
-        for (ChildWindow* w : std::initializer_list<ChildWindow*>{new frmUROKI, new frmLAST, new frmOsnNagr}) {
-            const QString name = w->objectName();
-            main->showChild(w);
-            check(w, name, false);
-            w->close();
-        }
-        select->close();
+TEST_F(Windows, WebPublishingShowsEveryTextWholeAndOpensInTheMiddleOfTheWorkArea) {
+    InstallWeb();
+    main->OpenWindow(QStringLiteral("frmPrintW"));
+    QMdiSubWindow* sub = main->MDIArea->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* w = qobject_cast<frmPrintW*>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    // Its place is inside the main window's work area, not on the screen.
+    check(w, QStringLiteral("frmPrintW"), false);
+    const QRect area = main->MDIArea->viewport()->rect();
+    EXPECT_EQ(sub->pos(), QPoint(std::max(0, area.center().x() - sub->width() / 2),
+                                 std::max(0, area.center().y() - sub->height() / 2)));
+    sub->close();
+    UnregisterChildWindow(QStringLiteral("frmPrintW"));
+}
+
+TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
+    DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES ('Александрова-Щербакова Е.В.');");
+    DB->Execute("INSERT INTO UROKI (DAT, UR, IDG, IDP, IDR, ZP, MORE) VALUES (?, 1, 1, 1, 0, False, False);",
+                {QDate(2026, 9, 7)});
+    auto* select = new frmSelect;
+    main->showChild(select);
+    check(select, QStringLiteral("frmSelect"), false);
+    for (int k : {1, 9, 11}) {
+        RekvNom = k;
+        RekvText.clear();
+        ui::Script s{checkModal(QStringLiteral("frmSelDial-%1").arg(k))};
+        frmSelDial d(main);
+        ui::ShowModal(&d);
     }
-
-    TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
-        // Not loaded and not placed yet, as it first comes on screen at start-up.
-        EXPECT_EQ(main->windowTitle(), QStringLiteral("Ливорта-расписание ВУЗ - редактор учебного расписания"));
-
-        const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
-        ASSERT_FALSE(icon.isNull());
-        for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
-        frmAbout about(main);
-        frmTPmail letter(main);
-        auto* calendar = new frmCalend(main);
-        for (QWidget* w : {static_cast<QWidget*>(main), static_cast<QWidget*>(&about), static_cast<QWidget*>(&letter),
-                           static_cast<QWidget*>(calendar)})
-            EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
-        EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
-        calendar->close();
+    // The lists fill on their first activation inside the main window.
+    for (ChildWindow* w : std::initializer_list<ChildWindow*>{new frmUROKI, new frmLAST, new frmOsnNagr}) {
+        const QString name = w->objectName();
+        main->showChild(w);
+        check(w, name, false);
+        w->close();
     }
+    select->close();
+}
 
-    TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {
-        QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(),
-                          QStringLiteral("База данных (*.db)"));
-        files.setOption(QFileDialog::DontUseNativeDialog);
-        files.show();
-        settle();
-        shoot(QStringLiteral("QFileDialog"));
-        EXPECT_EQ(files.frameGeometry().topLeft(), centredOn(main, files.frameGeometry().size()));
-        EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Открыть"));
-        EXPECT_EQ(files.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
-    }
+TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
+    // Not loaded and not placed yet, as it first comes on screen at start-up.
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Ливорта-расписание ВУЗ - редактор учебного расписания"));
+
+    const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
+    frmAbout about(main);
+    frmTPmail letter(main);
+    auto* calendar = new frmCalend(main);
+    for (QWidget* w : {static_cast<QWidget*>(main), static_cast<QWidget*>(&about), static_cast<QWidget*>(&letter),
+                       static_cast<QWidget*>(calendar)})
+        EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
+    EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
+    calendar->close();
+}
+
+TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {
+    QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(), QStringLiteral("База данных (*.db)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    settle();
+    shoot(QStringLiteral("QFileDialog"));
+    EXPECT_EQ(files.frameGeometry().topLeft(), centredOn(main, files.frameGeometry().size()));
+    EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Открыть"));
+    EXPECT_EQ(files.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
+}
