@@ -1,5 +1,6 @@
 // The grid print on a generated term: a day sheet of the current timetable for 80 groups, and the two-week
-// main timetable of 50 groups on a period sheet, each saved into a workbook from its template.
+// main timetable of 50 groups on a period sheet, and the individual timetables of 150 teachers, each saved into
+// a workbook from its template.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -18,6 +19,7 @@
 #include "platform/xl/workbook.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
+#include "print/printprep.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ void build() {
     const QString from = QCoreApplication::applicationDirPath() + "/../bin/Шаблоны";
     QDir().mkpath(g_dir->path() + "/Шаблоны");
     QDir().mkpath(g_dir->path() + "/Документы");
-    for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx"})
+    for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
+                             "Расписание преподавателя (шаблон).xlsx"})
         QFile::copy(from + "/" + name, g_dir->path() + "/Шаблоны/" + name);
     OpenTermDatabase(g_dir->path() + "/term.db", QDate(2026, 11, 2));
     g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
@@ -74,11 +77,11 @@ void tearDown() {
     delete g_dir;
 }
 
-void run(benchmark::State& state, const PrintChoice& c) {
+void run(benchmark::State& state, const PrintChoice& c, QString (*print)(const PrintChoice&) = &Print_Grid) {
     for (auto _ : state) {
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
         const Stopwatch t;
-        const QString file = Print_Grid(c);
+        const QString file = print(c);
         const Span took = t.elapsed();
         state.counters["print_ms"] = took.wall * 1000;
         state.counters["print_cpu_ms"] = took.cpu * 1000;
@@ -121,6 +124,17 @@ void BM_TwoWeekSheet50Groups(benchmark::State& state) {
     run(state, c);
 }
 BENCHMARK(BM_TwoWeekSheet50Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TeacherTimetables150(benchmark::State& state) {
+    KolNed = 2;
+    KolDn = 6;
+    PrintChoice c;
+    c.PrnIDR = g_project;
+    c.PrnTip = 0;
+    c.bans = true;
+    run(state, c, &Print_Prep);
+}
+BENCHMARK(BM_TeacherTimetables150)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

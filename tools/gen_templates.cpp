@@ -1,7 +1,7 @@
 // Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
-// (a day and a period), of the 76-КД-с statistics form, of the two teacher timesheets and of the monthly hours
-// per group into the folder given on the command line (resources/Шаблоны): run it again after changing a layout
-// here and commit the .xlsx files it writes.
+// (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
+// form, of the two teacher timesheets and of the monthly hours per group into the folder given on the command line
+// (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -380,6 +380,130 @@ void writeTimetableGrid(const QString& folder, bool period) {
                                 : QStringLiteral("/Расписание на день (шаблон).xlsx")));
 }
 
+// The substitution sheet: title in row 1, A2 left for the date line, column heads in rows 4 and 5 (the main
+// timetable in columns 3-6, the current one in 7-10); the print writes its rows from row 6 and frames them.
+void writeSubstitutionSheet(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Замена"));
+    styleSheet(ws);
+    const double widths[10] = {14, 6, 5, 26, 22, 10, 5, 26, 22, 10};
+    for (int c = 0; c < 10; ++c) ws->Columns(c + 1).setColumnWidth(widths[c]);
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Изменения в расписании занятий"));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+
+    ws->Cells(4, 1).setValue(QStringLiteral("Группа"));
+    ws->Cells(4, 2).setValue(QStringLiteral("Пара"));
+    ws->Cells(4, 3).setValue(QStringLiteral("По расписанию"));
+    ws->Cells(4, 7).setValue(QStringLiteral("Замена"));
+    ws->Range(ws->Cells(4, 1), ws->Cells(5, 1)).Merge();
+    ws->Range(ws->Cells(4, 2), ws->Cells(5, 2)).Merge();
+    ws->Range(ws->Cells(4, 3), ws->Cells(4, 6)).Merge();
+    ws->Range(ws->Cells(4, 7), ws->Cells(4, 10)).Merge();
+    const char* const heads[4] = {"П/г", "Дисциплина", "Преподаватель", "Ауд."};
+    for (int k = 0; k < 4; ++k) {
+        ws->Cells(5, 3 + k).setValue(QString::fromUtf8(heads[k]));
+        ws->Cells(5, 7 + k).setValue(QString::fromUtf8(heads[k]));
+    }
+    Range head = ws->Range(ws->Cells(4, 1), ws->Cells(5, 10));
+    head.Font().setBold(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    grid(head);
+    edge(head, xlEdgeTop, xlMedium);
+    edge(head, xlEdgeBottom, xlMedium);
+    edge(head, xlEdgeLeft, xlMedium);
+    edge(head, xlEdgeRight, xlMedium);
+    edge(ws->Range(ws->Cells(4, 3), ws->Cells(5, 6)), xlEdgeLeft, xlMedium);
+    edge(ws->Range(ws->Cells(4, 3), ws->Cells(5, 6)), xlEdgeRight, xlMedium);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$4:$5");
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + QStringLiteral("/Листок замены (шаблон).xlsx"));
+}
+
+// The individual teacher timetable: one block of head rows 1-4 (the name in A2, week heads in row 3, column
+// heads in row 4), then seven days of four lesson rows from row 5; columns A and B the day and the lesson
+// number, then four weeks of group, subgroup, subject and classroom ending in column 18.
+void writeTeacherTimetable(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    styleSheet(ws);
+    constexpr int kCols = 18;
+    ws->Columns(1).setColumnWidth(13);
+    ws->Columns(2).setColumnWidth(4);
+    for (int w = 0; w < 4; ++w) {
+        ws->Columns(4 * w + 3).setColumnWidth(12);
+        ws->Columns(4 * w + 4).setColumnWidth(4);
+        ws->Columns(4 * w + 5).setColumnWidth(20);
+        ws->Columns(4 * w + 6).setColumnWidth(7);
+    }
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Индивидуальное расписание преподавателя"));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(12);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+    for (int w = 0; w < 4; ++w) {
+        ws->Cells(3, 4 * w + 3).setValue(QStringLiteral("'%1-я неделя").arg(w + 1));
+        ws->Range(ws->Cells(3, 4 * w + 3), ws->Cells(3, 4 * w + 6)).Merge();
+        ws->Cells(3, 4 * w + 3).setHorizontalAlignment(xlCenter);
+        ws->Cells(3, 4 * w + 3).Font().setBold(true);
+    }
+    ws->Cells(4, 1).setValue(QStringLiteral("День"));
+    ws->Cells(4, 2).setValue(QStringLiteral("№"));
+    const char* const heads[4] = {"Группа", "П/г", "Дисциплина", "Ауд."};
+    for (int w = 0; w < 4; ++w)
+        for (int k = 0; k < 4; ++k) ws->Cells(4, 4 * w + 3 + k).setValue(QString::fromUtf8(heads[k]));
+    Range head = ws->Range(ws->Cells(4, 1), ws->Cells(4, kCols));
+    head.Font().setBold(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    grid(head);
+
+    const char* const days[7] = {"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
+    for (int d = 0; d < 7; ++d) {
+        const int first = 5 + 4 * d, last = first + 3;
+        ws->Cells(first, 1).setValue(QString::fromUtf8(days[d]));
+        ws->Cells(first, 1).Font().setBold(true);
+        for (int i = 1; i <= 4; ++i) ws->Cells(first + i - 1, 2).setValue(QStringLiteral("'%1").arg(i));
+        grid(ws->Range(ws->Cells(first, 2), ws->Cells(last, kCols)));
+        ws->Range(ws->Cells(first, 2), ws->Cells(last, 2)).setHorizontalAlignment(xlCenter);
+        for (int w = 0; w < 4; ++w)
+            ws->Range(ws->Cells(first, 4 * w + 4), ws->Cells(last, 4 * w + 4)).setHorizontalAlignment(xlCenter);
+        Range dayCol = ws->Range(ws->Cells(first, 1), ws->Cells(last, 1));
+        edge(dayCol, xlEdgeLeft, xlMedium);
+        edge(dayCol, xlEdgeRight, xlThin);
+        edge(ws->Range(ws->Cells(last, 1), ws->Cells(last, kCols)), xlEdgeBottom, xlMedium);
+    }
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + QStringLiteral("/Расписание преподавателя (шаблон).xlsx"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,6 +540,10 @@ int main(int argc, char** argv) {
                                            : QStringLiteral("/Расписание на день (шаблон).xlsx")));
             writeTimetableGrid(folder, period);
         }
+        QFile::remove(folder + QStringLiteral("/Листок замены (шаблон).xlsx"));
+        writeSubstitutionSheet(folder);
+        QFile::remove(folder + QStringLiteral("/Расписание преподавателя (шаблон).xlsx"));
+        writeTeacherTimetable(folder);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

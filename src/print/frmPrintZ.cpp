@@ -21,12 +21,17 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "printgrid.h"
+#include "printlz.h"
+#include "printprep.h"
 #include "printvalues.h"
 #include "settings/frmOptions.h"
 #include "shell/frmMain.h"
 
 frmPrintZ::Forms& frmPrintZ::forms() {
-    static Forms f;
+    // The substitution sheet and the teachers' timetables are this library's own; the other forms come from
+    // the parts of the program that supply them.
+    static Forms f{
+        [](frmPrintZ& w) { ::Print_LZ(w.choice()); }, {}, [](frmPrintZ& w) { Print_Prep(w.choice()); }, {}, {}};
     return f;
 }
 

@@ -110,7 +110,9 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
 
     // 12. Success.
     showMain();
-    ui::MsgBox(v.successHead + u'"' + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."), ui::vbInformation);
+    const QFileInfo saved(wb->FullName());
+    const QString shown = v.withoutExtension ? saved.completeBaseName() : saved.fileName();
+    ui::MsgBox(v.successHead + u'"' + shown + QStringLiteral("\"."), ui::vbInformation);
     SetStatusText(v.successStatus);
     SkipOnError([&] { app.setVisible(true); });
     return wb->FullName();

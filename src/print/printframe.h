@@ -31,9 +31,10 @@ struct PrintFrameValues {
     QString status;        // while the print runs
     QString templateFile;  // file name in "Шаблоны"
     QString templateHead;  // the question's head: "<head> не найден! Он должен находиться в файле ..."
-    QString sheetName;    // of the active sheet
-    QString baseName;     // of the saved file, before " (n)" and ".xlsx"
-    QString successHead;  // followed by the file name in quotation marks and a full stop
+    QString sheetName;              // of the active sheet
+    QString baseName;               // of the saved file, before " (n)" and ".xlsx"
+    QString successHead;            // followed by the file name in quotation marks and a full stop
+    bool withoutExtension = false;  // the success message names the file without its extension
     QString successStatus;
     QString notSavedMessage;
     QString notSavedStatus;

@@ -89,7 +89,8 @@ protected:
     void copyTemplates() {
         const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
         QDir().mkpath(dir_.file("Шаблоны"));
-        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx"})
+        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
+                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx"})
             QFile::copy(from + "/" + name, dir_.file(QString("Шаблоны/") + name));
     }
 

@@ -1,6 +1,10 @@
-// The grid print over the sample institution: the main timetable of the groups, twice, and a current day
-// sheet of the teachers.
+// The prints over the sample institution: the main timetable of the groups, twice, a current day sheet of the
+// teachers, the substitution sheet of the working date and the teachers' individual timetables.
+#include "data/lookups.h"
 #include "print/printgrid.h"
+#include "print/printlz.h"
+#include "print/printprep.h"
+#include "print/printvalues.h"
 #include "print_fixture.h"
 #include "sample/sample.h"
 
@@ -18,7 +22,8 @@ protected:
         const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
         QDir().mkpath(dir_->file("Шаблоны"));
         QDir().mkpath(dir_->file("Документы"));
-        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx"})
+        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
+                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx"})
             QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
         TermName[0][1] = "Группа";
     }
@@ -91,4 +96,51 @@ TEST_F(SamplePrint, CurrentDaySheetOfTheTeachers) {
         for (int col = 5; col < 24; ++col)
             if (!b.text(r, col).isEmpty()) ++lessons;
     EXPECT_GT(lessons, 20);
+}
+
+TEST_F(SamplePrint, SubstitutionSheetOfTheWorkingDate) {
+    PrintChoice c;
+    c.date = DateOf(rsRasp->value("DATR"));
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_LZ(c));
+    ASSERT_NE(b.ws, nullptr);
+    // The sample's working date is a Sunday on which both timetables agree.
+    EXPECT_EQ(b.ws->Name(), "20.09.2020");
+    EXPECT_EQ(b.text(2, 1), "на 20.09.2020 г. (воскресенье) Неделя 1.");
+    EXPECT_EQ(b.text(5, 4), "Дисциплина");
+    EXPECT_EQ(b.text(6, 1), "");
+    EXPECT_EQ(s.messages(),
+              QStringList{"Печатная форма листа замен выполнена и сохранена в файле \"Замена на 20.09.2020\"."});
+}
+
+TEST_F(SamplePrint, TeacherTimetablesOneBlockPerTeacherInNameOrder) {
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = 0;
+    c.bans = true;
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_Prep(c);
+    EXPECT_EQ(QFileInfo(file).fileName(), "Расписание преподавателей.xlsx");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    // Two weeks of six days, four lessons a day: blocks of 28 rows.
+    EXPECT_EQ(b.text(2, 1), "Абрамова Н.В.");
+    EXPECT_EQ(b.text(3, 3), "1-я неделя");
+    EXPECT_EQ(b.text(3, 7), "2-я неделя");
+    EXPECT_EQ(b.text(4, 11), "");
+    EXPECT_EQ(b.text(25, 1), "Суббота");
+    const QStringList monday2{"Б 33", "0", "Микроэкономика", "306"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(b.text(6, 3 + k), monday2[k]);
+    EXPECT_EQ(b.text(26, 7), "Б 32");
+    EXPECT_EQ(b.text(30, 1), "Алексеев С.И.");
+    EXPECT_EQ(b.text(33, 3), "М 32");
+    EXPECT_EQ(b.text(33, 9), "Авт.обр.зем.работ");
+    // Names run in order, one block per printed teacher.
+    QStringList names;
+    for (int r = 2; !b.text(r, 1).isEmpty(); r += 28) names << b.text(r, 1);
+    EXPECT_GT(names.size(), 10);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& x, const QString& y) { return x.localeAwareCompare(y) < 0; });
+    EXPECT_EQ(names, sorted);
 }

@@ -44,6 +44,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintV.h"
 #include "print/frmPrintZ.h"
 #include "reports/frmRepFG.h"
 #include "reports/frmTabel.h"
@@ -510,6 +511,21 @@ TEST_F(Windows, ClassroomAndTeacherPickerShowsEveryTextWholeAndOpensCentred) {
         ui::Script s{checkModal(QStringLiteral("frmKab-%1").arg(mode))};
         ShowKab(main);
     }
+}
+
+TEST_F(Windows, LegacyPrintChooserShowsEveryTextWholeAndOpensCentred) {
+    DB->Execute("INSERT INTO SPPREP (FAMIO, IDK) VALUES ('Иванов Иван Иванович', 0)");
+    for (int kind : {0, 1, 2})
+        for (bool extras : {false, true}) {
+            frmPrintV w(main);
+            w.bMod = quint8(kind);
+            w.bPgg = extras;
+            w.bSvs = extras;
+            VibTip = 0;
+            w.Form_Load();
+            ui::Script s{checkModal(QStringLiteral("frmPrintV-%1-%2").arg(kind).arg(extras))};
+            ui::ShowModal(&w);
+        }
 }
 
 TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {

@@ -1,0 +1,123 @@
+// The older object chooser: the previous choice restored, OK's hand-over values and its refusal of an empty
+// choice.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "print/frmPrintV.h"
+#include "print_fixture.h"
+
+namespace {
+
+QStringList ticked(QTreeWidget* v) {
+    QStringList out;
+    for (int k = 0; k < v->topLevelItemCount(); ++k)
+        if (v->topLevelItem(k)->checkState(0) == Qt::Checked) out << v->topLevelItem(k)->text(0);
+    return out;
+}
+
+void tick(QTreeWidget* v, const QStringList& names) {
+    for (int k = 0; k < v->topLevelItemCount(); ++k)
+        if (names.contains(v->topLevelItem(k)->text(0))) v->topLevelItem(k)->setCheckState(0, Qt::Checked);
+}
+
+}  // namespace
+
+class PrintChooser : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        smallInstitution();
+        addTeacher("Сидоров С.С.");
+        for (const char* g : {"Г3", "Г1", "Г2"}) addGroup(g);
+        VibTip = 0;
+        VibKol = 0;
+        VibIDs = {0};
+        VibText.clear();
+        VibSvyaz = false;
+        DialOK = false;
+    }
+};
+
+TEST_F(PrintChooser, PreviousChoiceIsRestored) {
+    VibTip = 2;
+    VibKol = 2;
+    VibIDs = {0, 1, 3};  // Г3 and Г2
+    frmPrintV w;
+    w.bMod = 0;
+    w.Form_Load();
+    EXPECT_TRUE(w.Выбор[2]->isChecked());
+    EXPECT_FALSE(w.Отд[1]->isEnabled());
+    EXPECT_TRUE(w.Отд[2]->isEnabled());
+    EXPECT_FALSE(w.Отд[3]->isEnabled());
+    EXPECT_EQ(ticked(w.Отд[2]), (QStringList{"Г2", "Г3"}));
+    EXPECT_EQ(w.windowTitle(), "Выбор групп");
+    EXPECT_FALSE(DialOK);
+}
+
+TEST_F(PrintChooser, OkHandsTheChoiceBack) {
+    {
+        frmPrintV w;
+        w.bMod = 1;
+        w.Form_Load();
+        w.Command1_Click();
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(VibTip, 0);
+        EXPECT_EQ(VibKol, 0);
+        EXPECT_EQ(VibText, "Все");
+    }
+    {
+        frmPrintV w;
+        w.bMod = 1;
+        w.bSvs = true;
+        w.Form_Load();
+        w.Выбор[2]->click();
+        tick(w.Отд[2], {"Сидоров С.С.", "Иванов И.И.", "Петров П.П."});
+        w.Check1->setChecked(true);
+        w.Command1_Click();
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(VibTip, 2);
+        EXPECT_EQ(VibKol, 3);
+        EXPECT_EQ(VibIDs, (QList<qint32>{0, 1, 2, 3}));
+        EXPECT_EQ(VibText, "Иванов И.И., Петров П.П., Сидоров С.С.");
+        EXPECT_TRUE(VibSvyaz);
+    }
+}
+
+TEST_F(PrintChooser, TeachersNeverShowSubgroups) {
+    for (int kind : {0, 1, 2}) {
+        frmPrintV w;
+        w.bMod = quint8(kind);
+        w.bPgg = true;
+        w.Form_Load();
+        EXPECT_EQ(w.Отд[3]->isVisibleTo(&w), kind == 0) << kind;
+        EXPECT_EQ(w.Выбор[3]->isVisibleTo(&w), kind == 0) << kind;
+        // The designed widths, grown where a caption needs more.
+        EXPECT_GE(w.width(), kind == 0 ? 495 : 336) << kind;
+    }
+    frmPrintV w;
+    w.bMod = 2;
+    w.Form_Load();
+    EXPECT_EQ(w.windowTitle(), "Выбор аудиторий");
+    EXPECT_EQ(w.Выбор[1]->text(), "Выбор типов аудиторий");
+}
+
+TEST_F(PrintChooser, NothingTickedIsRefusedAndTheWindowStays) {
+    frmPrintV w;
+    w.bMod = 1;
+    w.Form_Load();
+    w.show();
+    w.Выбор[2]->click();
+    ui::Script s{ui::button(ui::vbOK)};
+    w.Command1_Click();
+    EXPECT_EQ(s.messages(),
+              QStringList{"Ничего не выбрано! Отметьте галочками нужные строки, либо нажмите кнопку Отмена."});
+    EXPECT_FALSE(DialOK);
+    EXPECT_TRUE(w.isVisible());
+    // Ticking all and OK now succeeds.
+    w.Command2[0]->click();
+    w.Command1_Click();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(VibKol, 3);
+}
