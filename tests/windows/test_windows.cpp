@@ -518,6 +518,7 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
         w.tbsOptions->setCurrentIndex(tab);
         check(&w, QStringLiteral("frmProp-%1").arg(tab));
     }
+}
 
     TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
         InstallHoursReports();
