@@ -65,11 +65,14 @@ const QList<ColumnRow>& frmPFA::breakdownTable() {
     return t;
 }
 
-frmPFA::frmPFA(QWidget* parent) : HoursFrame(QStringLiteral("frmPFA"), parent) {
+// The settings keys end in this window's own kind, whatever another window left in TipSpr.
+frmPFA::frmPFA(QWidget* parent) : frmPFA(QStringLiteral("frmPFA"), 0, "PFA", parent) {
     setWindowTitle(QStringLiteral("Учет по аудиториям"));
-    // The settings keys end in this window's own kind, whatever another window left in TipSpr.
-    ReportKind = 0;
     SummaryColumns.ExpandedAt = 3;
+}
+
+frmPFA::frmPFA(const QString& name, int kind, const char* prefix, QWidget* parent)
+    : HoursFrame(name, parent), ReportKind(kind), prefix_(QString::fromLatin1(prefix)) {
     BreakdownColumns.ExpandedAt = 0;
 
     auto* row = Рамка4[1]->layout();
@@ -98,7 +101,9 @@ frmPFA::frmPFA(QWidget* parent) : HoursFrame(QStringLiteral("frmPFA"), parent) {
     resize(sizeHint());
 }
 
-QString frmPFA::key(const char* name) const { return QString::fromLatin1(name) + QString::number(ReportKind); }
+QString frmPFA::key(const char* name) const {
+    return QString::fromLatin1(name).replace(QStringLiteral("PFA"), prefix_) + QString::number(ReportKind);
+}
 
 QWidget* frmPFA::lastPeriodControl() const { return День[1]; }
 QWidget* frmPFA::focusAfterActivation() const { return BreakdownFocused ? Спр : Лист; }

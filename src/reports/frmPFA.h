@@ -21,18 +21,24 @@ public:
     static const QList<ColumnRow>& breakdownTable();
 
 protected:
+    // The windows with two date pickers share this loading; `prefix` names their settings keys ("PFA": "TipPFA",
+    // "PFAd0", "PFAd1", each followed by `kind`).
+    frmPFA(const QString& name, int kind, const char* prefix, QWidget* parent);
+
     void RefSpr() override;
     QWidget* lastPeriodControl() const override;
     QWidget* focusAfterActivation() const override;
     void Form_Unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void pickerChanged(int i);
-    // The settings keys end in the window's own report kind.
-    QString key(const char* name) const;
-
     QDateEdit* День[2] = {nullptr, nullptr};
     int ReportKind = 0;
     int reselect_[2] = {0, 0};
+
+private:
+    void pickerChanged(int i);
+    // The settings keys: the prefix's name followed by the window's own report kind.
+    QString key(const char* name) const;
+
+    QString prefix_;
 };

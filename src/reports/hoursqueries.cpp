@@ -249,3 +249,149 @@ QString SelectionJournalSql(const JournalSelection& s) {
 }
 
 }  // namespace hours
+
+namespace hours {
+
+namespace {
+QString periodUpTo(const QDate& start, const QDate& end) {
+    return SqlDate(end) + QStringLiteral("#) And ((UROKI.DAT) >= #") + SqlDate(start);
+}
+}  // namespace
+
+// ---- Hours by lesson type or group type ----
+
+QString TypeSummarySql(int kind, int mode, const QDate& start, const QDate& end, int chasUr) {
+    const QString h = QString::number(chasUr);
+    const bool k0 = kind == 0;
+    if (mode == 0)
+        return QStringLiteral("TRANSFORM sum(cnt1) AS CNT12 ") +
+               QStringLiteral(
+                   "select  UROKI.IDP, SPPREP.FAMIO, sum(cnt1) AS CNT , sum(CNTI22) AS CNTI2  from ( SELECT "
+                   "UROKI.IDP, SPPREP.FAMIO, Count(UROKI.ID) AS CNT1, [CNT1]*") +
+               h +
+               (k0 ? QStringLiteral(" AS CNTI22,SPNAGR.IDZ FROM (UROKI INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN) "
+                                    "INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP WHERE (((UROKI.DAT) <= #")
+                   : QStringLiteral(" AS CNTI22,SPGRUP.IDF FROM (UROKI INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) "
+                                    "INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP WHERE (((UROKI.DAT) <= #")) +
+               periodUpTo(start, end) +
+               QStringLiteral(
+                   "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(UROKI.idnn), 0, UROKI.idnn) = 0 "
+                   "GROUP BY UROKI.IDP, SPPREP.FAMIO,") +
+               (k0 ? QStringLiteral("SPNAGR.IDZ") : QStringLiteral("SPGRUP.IDF")) +
+               QStringLiteral(
+                   " ORDER BY SPPREP.FAMIO union all  select idp,SPPREP.FAMIO,  count (c) as CNT1 , [cnt1]*") +
+               h +
+               (k0 ? QStringLiteral(" AS CNTI22,SPNAGR.IDZ from ( SELECT distinct UROKI.DAT, UROKI.IDP, SPPREP.FAMIO, "
+                                    "(UROKI.IDnn) "
+                                    "AS c,SPNAGR.IDZ,ur FROM (UROKI INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN) INNER "
+                                    "JOIN SPPREP "
+                                    "ON UROKI.IDP = SPPREP.IDP WHERE (((UROKI.DAT) <= #")
+                   : QStringLiteral(" AS CNTI22,SPGRUP.IDF from ( SELECT distinct UROKI.DAT, UROKI.IDP, SPPREP.FAMIO, "
+                                    "(UROKI.IDnn) "
+                                    "AS c,SPGRUP.IDF,ur FROM (UROKI INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) INNER "
+                                    "JOIN SPPREP "
+                                    "ON UROKI.IDP = SPPREP.IDP WHERE (((UROKI.DAT) <= #")) +
+               periodUpTo(start, end) +
+               QStringLiteral(
+                   "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(UROKI.idnn), 0, UROKI.idnn) "
+                   ">0 ") +
+               (k0 ? QStringLiteral(
+                         " ORDER BY SPPREP.FAMIO) group by UROKI.IDP, SPPREP.FAMIO,SPNAGR.IDZ ORDER BY SPPREP.FAMIO) "
+                         "group by idp,SPPREP.FAMIO ORDER BY SPPREP.FAMIO Pivot iif(isnull(SPNAGR.IDZ),0,SPNAGR.IDZ)")
+                   : QStringLiteral(") group by idp,SPPREP.FAMIO,SPGRUP.IDF ORDER BY SPPREP.FAMIO) group by "
+                                    "idp,SPPREP.FAMIO ORDER "
+                                    "BY SPPREP.FAMIO Pivot iif(isnull(SPGRUP.idf),0,SPGRUP.idf)"));
+    if (mode == 1)
+        return QStringLiteral(
+                   "TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDG, [SPGRUP].[NAIM] AS GRP, SPOTD.KOD, "
+                   "Count(UROKI.ID) AS CNT, [CNT]*") +
+               h + QStringLiteral(" AS CNTI2 ") +
+               (k0 ? QStringLiteral("FROM ((UROKI INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN) INNER JOIN SPGRUP ON "
+                                    "UROKI.IDG = SPGRUP.IDG) INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO ")
+                   : QStringLiteral("FROM (UROKI INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) INNER JOIN SPOTD ON "
+                                    "SPGRUP.IDO = SPOTD.IDO ")) +
+               QStringLiteral("WHERE (((UROKI.DAT) <= #") + periodUpTo(start, end) +
+               QStringLiteral(
+                   "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY UROKI.IDG, [SPGRUP].[NAIM], SPOTD.KOD "
+                   "ORDER BY [SPGRUP].[NAIM] ") +
+               (k0 ? QStringLiteral("PIVOT iif(isnull(SPNAGR.IDZ),0,SPNAGR.IDZ);")
+                   : QStringLiteral("PIVOT iif(isnull(SPGRUP.IDF),0,SPGRUP.IDF);"));
+    return QString();
+}
+
+QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr) {
+    const QString period = SqlDate(start) + QStringLiteral("# And (UROKI.dat) <= #") + SqlDate(end);
+    return QStringLiteral("select sum(cnt) *") + QString::number(chasUr) +
+           QStringLiteral(
+               " as CNTI2, idp from ( SELECT Count(UROKI.ID) AS CNT, idp,ur From UROKI Where (((UROKI.IDP) = @idp) "
+               "And ((UROKI.dat) >=  #") +
+           period +
+           QStringLiteral(
+               "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) = 0 group by idp,ur "
+               "union all select count (c) as cnt, idp,ur from (SELECT distinct UROKI.DAT, UROKI.IDP,  (UROKI.IDnn) "
+               "AS c,ur From UROKI Where (((UROKI.IDP) =  @idp) And ((UROKI.dat) >=  #") +
+           period +
+           QStringLiteral(
+               "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) > 0) group by "
+               "idp,ur) group by idp");
+}
+
+QString TypeBreakdownSql(int kind, int mode, qint32 key, const QDate& start, const QDate& end, int chasUr) {
+    if (mode != 0 && mode != 1) return QString();
+    const bool k0 = kind == 0;
+    const bool t = mode == 0;
+    QString sql;
+    if (t)
+        sql =
+            (k0 ? QStringLiteral(
+                      "SELECT UROKI.IDG, UROKI.IDGG, [SPGRUP].[NAIM] AS GRP, SPOTD.KOD, SPPRED.IDD, SPPRED.Naim, "
+                      "SPNAGR.IDZ, SPTIPZ.NAIM, Count(UROKI.ID) AS CNT, [CNT]*")
+                : QStringLiteral(
+                      "SELECT UROKI.IDG, UROKI.IDGG, [SPGRUP].[NAIM] AS GRP, SPOTD.KOD, SPPRED.IDD, SPPRED.Naim, "
+                      "Count(UROKI.ID) AS CNT, [CNT]*")) +
+            QString::number(chasUr) + (k0 ? QStringLiteral(" AS CNTI2 ") : QStringLiteral(" AS CNTI2, SPTIPG.NAIM ")) +
+            (k0 ? QStringLiteral(
+                      "FROM ((SPTIPZ right JOIN ((UROKI INNER JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) INNER JOIN "
+                      "SPNAGR ON UROKI.IDN = SPNAGR.IDN) ON SPTIPZ.IDZ = SPNAGR.IDZ) INNER JOIN SPGRUP ON UROKI.IDG = "
+                      "SPGRUP.IDG) INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO ")
+                : QStringLiteral(
+                      "FROM (((UROKI INNER JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) INNER JOIN SPGRUP ON UROKI.IDG = "
+                      "SPGRUP.IDG) INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) left JOIN SPTIPG ON SPGRUP.IDF = "
+                      "SPTIPG.IDF ")) +
+            QStringLiteral("Where (((UROKI.IDP) = ");
+    else
+        sql =
+            (k0 ? QStringLiteral(
+                      "SELECT UROKI.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDGG, SPPRED.IDD, SPPRED.Naim, SPNAGR.IDZ, "
+                      "SPTIPZ.NAIM, Count(UROKI.ID) AS CNT, [CNT]*")
+                : QStringLiteral(
+                      "SELECT UROKI.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDGG, SPPRED.IDD, SPPRED.Naim, SPTIPG.IDF, "
+                      "SPTIPG.NAIM, Count(UROKI.ID) AS CNT, [CNT]*")) +
+            QString::number(chasUr) + QStringLiteral(" AS CNTI2 ") +
+            (k0 ? QStringLiteral(
+                      "FROM SPTIPZ right JOIN (((UROKI INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) INNER JOIN SPPRED "
+                      "ON UROKI.IDD = SPPRED.IDD) INNER JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN) ON SPTIPZ.IDZ = "
+                      "SPNAGR.IDZ ")
+                : QStringLiteral(
+                      "FROM SPTIPG right JOIN (((UROKI INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) INNER JOIN SPPRED "
+                      "ON UROKI.IDD = SPPRED.IDD) INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) ON SPTIPG.IDF = "
+                      "SPGRUP.IDF ")) +
+            QStringLiteral("Where (((UROKI.IDG) = ");
+    sql += QString::number(key) + QStringLiteral(")) AND (((UROKI.DAT) <= #") + periodUpTo(start, end) +
+           QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) ");
+    if (t)
+        return sql +
+               (k0 ? QStringLiteral(
+                         "GROUP BY UROKI.IDG, UROKI.IDGG, [SPGRUP].[NAIM], SPOTD.KOD, SPPRED.IDD, SPPRED.Naim, "
+                         "SPNAGR.IDZ, SPTIPZ.NAIM ORDER BY [SPGRUP].[NAIM], UROKI.IDGG, SPTIPZ.NAIM, SPPRED.Naim;")
+                   : QStringLiteral(
+                         "GROUP BY UROKI.IDG, UROKI.IDGG, [SPGRUP].[NAIM], SPOTD.KOD, SPPRED.IDD, SPPRED.Naim, "
+                         "SPTIPG.NAIM ORDER BY SPTIPG.NAIM,[SPGRUP].[NAIM], UROKI.IDGG,  SPPRED.Naim;"));
+    return sql +
+           (k0 ? QStringLiteral("GROUP BY UROKI.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDGG, SPPRED.IDD, SPPRED.Naim, "
+                                "SPNAGR.IDZ, SPTIPZ.NAIM ORDER BY SPPREP.FAMIO, UROKI.IDGG, SPPRED.Naim, SPTIPZ.NAIM;")
+               : QStringLiteral("GROUP BY UROKI.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDGG, SPPRED.IDD, SPPRED.Naim, "
+                                "SPTIPG.IDF, SPTIPG.NAIM ORDER BY SPPREP.FAMIO, UROKI.IDGG, SPPRED.Naim, SPTIPG.IDF;"));
+}
+
+}  // namespace hours

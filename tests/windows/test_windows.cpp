@@ -539,7 +539,7 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
     InstallHoursReports();
     LoadTerms();
-    for (const char* name : {"frmPFA", "frmPFM"}) {
+    for (const char* name : {"frmPFA", "frmPFM", "frmPFT"}) {
         main->OpenWindow(QString::fromLatin1(name));
         ChildWindow* w = main->ActiveChild();
         ASSERT_TRUE(w) << name;
