@@ -20,23 +20,22 @@ namespace {
 
 const QString kUser = QStringLiteral("User");
 
-// The classroom columns of the summary: every classroom of the reference book in its order, then the
-// lessons without a classroom.
-ExpandedColumns classroomColumns() {
+}  // namespace
+
+ExpandedColumns frmPFA::listColumns(int listKind, const QString& keyField, const QString& nameField,
+                                    const QString& none) {
     ExpandedColumns block;
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(SprListDef(2, 0).toString(), dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(SprListDef(listKind, 0).toString(), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) {
-            block.fields << QString::number(vb::CLng(rs->value(QStringLiteral("IDA"))));
-            block.captions << rs->value(QStringLiteral("AUD")).toString().replace(u',', u' ');
+            block.fields << QString::number(vb::CLng(rs->value(keyField)));
+            block.captions << rs->value(nameField).toString().replace(u',', u' ');
         }
     });
     block.fields << QStringLiteral("0");
-    block.captions << QStringLiteral("Без аудитории");
+    block.captions << none;
     return block;
 }
-
-}  // namespace
 
 const QList<ColumnRow>& frmPFA::summaryTable() {
     static const QList<ColumnRow> t = {
@@ -138,7 +137,9 @@ void frmPFA::Ref() {
     showMode(QStringLiteral("Учет по аудиториям"), m);
     filling = true;
     SkipOnError([&] {
-        SummaryColumns = BuildColumns(summaryTable(), m, classroomColumns());
+        SummaryColumns =
+            BuildColumns(summaryTable(), m,
+                         listColumns(2, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
         if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[TipUch][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();

@@ -21,6 +21,10 @@ public:
     static const QList<ColumnRow>& breakdownTable();
 
 protected:
+    // The expanded columns of a summary: one per row of reference list `listKind` (its key and its name, a
+    // comma in the name shown as a blank), then the column "0" of the lessons without one, captioned `none`.
+    static ExpandedColumns listColumns(int listKind, const QString& keyField, const QString& nameField,
+                                       const QString& none);
     // The windows with two date pickers share this loading; `prefix` names their settings keys ("PFA": "TipPFA",
     // "PFAd0", "PFAd1", each followed by `kind`).
     frmPFA(const QString& name, int kind, const char* prefix, QWidget* parent);

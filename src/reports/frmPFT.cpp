@@ -17,23 +17,6 @@ QString caption(int kind) {
     return kind == 0 ? QStringLiteral("Учет по типам занятий") : QStringLiteral("Учет по типам групп");
 }
 
-// The type columns of the summary: every type of the reference book (lesson types or group types) in the
-// order of their names, then the lessons without a type.
-ExpandedColumns typeColumns(int kind) {
-    ExpandedColumns block;
-    SkipOnError([&] {
-        const QString keyField = kind == 0 ? QStringLiteral("IDZ") : QStringLiteral("IDF");
-        auto rs = DB->OpenRecordset(SprListDef(kind == 0 ? 17 : 18, 0).toString(), dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            block.fields << QString::number(vb::CLng(rs->value(keyField)));
-            block.captions << rs->value(QStringLiteral("NAIM")).toString().replace(u',', u' ');
-        }
-    });
-    block.fields << QStringLiteral("0");
-    block.captions << QStringLiteral("Не указан");
-    return block;
-}
-
 }  // namespace
 
 const QList<ColumnRow>& frmPFT::summaryTable() {
@@ -72,7 +55,11 @@ void frmPFT::Ref() {
     showMode(caption(ReportKind), m);
     filling = true;
     SkipOnError([&] {
-        SummaryColumns = BuildColumns(summaryTable(), m, typeColumns(ReportKind));
+        SummaryColumns = BuildColumns(
+            summaryTable(), m,
+            ReportKind == 0
+                ? listColumns(17, QStringLiteral("IDZ"), QStringLiteral("NAIM"), QStringLiteral("Не указан"))
+                : listColumns(18, QStringLiteral("IDF"), QStringLiteral("NAIM"), QStringLiteral("Не указан")));
         if (m == 0 || m == 1) SummaryColumns.Captions[1] = TermName[TipUch][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();
