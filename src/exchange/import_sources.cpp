@@ -214,24 +214,11 @@ public:
     }
 
     QByteArray part(const QString& name) const {
-        const QByteArray n = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_, n.constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            docFail(QStringLiteral("в документе нет части %1").arg(name));
-        if (st.size > quint64(kMaxPackagePart))
-            docFail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(kMaxPackagePart / (1024 * 1024)));
-        zip_file_t* f = zip_fopen(zip_, n.constData(), ZIP_FL_NOCASE);
-        if (!f) docFail(QStringLiteral("часть %1 не читается").arg(name));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_int64_t got = 0;
-        while (got < zip_int64_t(st.size)) {
-            const zip_int64_t k = zip_fread(f, data.data() + got, st.size - got);
-            if (k <= 0) break;
-            got += k;
-        }
-        const bool bad = zip_fclose(f) != 0;
-        if (bad || got != zip_int64_t(st.size)) docFail(QStringLiteral("часть %1 повреждена").arg(name));
+        QByteArray data;
+        QString why;
+        const xl::PartRead r = xl::ReadZipPart(zip_, name, kMaxPackagePart, data, why);
+        if (r == xl::PartRead::Missing) docFail(QStringLiteral("в документе нет части %1").arg(name));
+        if (r == xl::PartRead::Failed) docFail(why);
         return data;
     }
 

@@ -2,6 +2,8 @@
 // Reading and writing workbooks as .xlsx files.
 #include <QString>
 
+struct zip;
+
 namespace xl {
 
 class Workbook;
@@ -22,6 +24,11 @@ void ReadXlsx(Workbook& wb, const QString& path, const ReadLimits& limits = {});
 // A relationship's target in a zip package as a part name: relative to baseFolder ("xl/", "" for the root), or
 // from the root when it starts with "/". "" when the target climbs out of the package.
 QString PackagePartName(const QString& baseFolder, const QString& target);
+
+// Reads one part of an open zip package whole (names compared without regard to case). Missing: no such part.
+// Failed: the part is larger than maxBytes unpacked, cannot be opened or is damaged; `why` says which.
+enum class PartRead { Ok, Missing, Failed };
+PartRead ReadZipPart(struct zip* package, const QString& name, qint64 maxBytes, QByteArray& data, QString& why);
 
 // Writes the workbook to an .xlsx file. Raises vb::RuntimeError(1004) when it cannot.
 void WriteXlsx(const Workbook& wb, const QString& path);

@@ -227,27 +227,16 @@ private:
     }
 
     QByteArray part(const QString& name, bool required) {
-        const QByteArray n = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_, n.constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-            if (required) fail(QStringLiteral("нет части %1").arg(name));
-            return {};
+        QByteArray data;
+        QString why;
+        switch (ReadZipPart(zip_, name, limits_.maxPartBytes, data, why)) {
+            case PartRead::Ok: return data;
+            case PartRead::Missing:
+                if (required) fail(QStringLiteral("нет части %1").arg(name));
+                return {};
+            case PartRead::Failed: fail(why);
         }
-        if (st.size > quint64(limits_.maxPartBytes))
-            fail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(limits_.maxPartBytes / (1024 * 1024)));
-        zip_file_t* f = zip_fopen(zip_, n.constData(), ZIP_FL_NOCASE);
-        if (!f) fail(QStringLiteral("часть %1 не читается").arg(name));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_int64_t got = 0;
-        while (got < zip_int64_t(st.size)) {
-            const zip_int64_t n2 = zip_fread(f, data.data() + got, st.size - got);
-            if (n2 <= 0) break;
-            got += n2;
-        }
-        zip_fclose(f);
-        if (got != zip_int64_t(st.size)) fail(QStringLiteral("часть %1 повреждена").arg(name));
-        return data;
+        return {};
     }
 
     void checkXml(const Xml& x, const QString& name) {
@@ -738,6 +727,37 @@ private:
 };
 
 }  // namespace
+
+PartRead ReadZipPart(zip_t* package, const QString& name, qint64 maxBytes, QByteArray& data, QString& why) {
+    const QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(package, n.constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return PartRead::Missing;
+    if (st.size > quint64(maxBytes)) {
+        why = QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(maxBytes / (1024 * 1024));
+        return PartRead::Failed;
+    }
+    zip_file_t* f = zip_fopen(package, n.constData(), ZIP_FL_NOCASE);
+    if (!f) {
+        why = QStringLiteral("часть %1 не читается").arg(name);
+        return PartRead::Failed;
+    }
+    data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
+    zip_int64_t got = 0;
+    while (got < zip_int64_t(st.size)) {
+        const zip_int64_t k = zip_fread(f, data.data() + got, st.size - got);
+        if (k <= 0) break;
+        got += k;
+    }
+    const bool bad = zip_fclose(f) != 0;
+    if (bad || got != zip_int64_t(st.size)) {
+        data.clear();
+        why = QStringLiteral("часть %1 повреждена").arg(name);
+        return PartRead::Failed;
+    }
+    return PartRead::Ok;
+}
 
 QString PackagePartName(const QString& baseFolder, const QString& target) {
     QString t = target;
