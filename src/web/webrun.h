@@ -107,7 +107,12 @@ void MainPages(WebRun& run);
 void CurrentPages(WebRun& run);
 // The one-day pages hp, hg and ha: every object of the kind with its lessons of the working date.
 void OneDayPages(WebRun& run);
-// Tests only: read every slot with a query of its own instead of each object's period at once.
+// The workload fulfilment pages (vp…, vg…, va…) and the lesson journal pages (j…, one per workload row).
+void WorkloadPages(WebRun& run);
+void JournalPages(WebRun& run);
+// Tests only: read every slot (and every journal) with a query of its own instead of each object's period (every
+// journal) at once.
 void setPerSlotReading(bool perSlot);
+bool perSlotReading();
 
 }  // namespace web
