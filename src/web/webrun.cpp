@@ -57,8 +57,9 @@ void copyOver(const QString& from, const QString& to) {
         throw vb::RuntimeError(75, source.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(from));
 }
 
-// Copies the folder with everything inside it over older copies; links are not followed.
-void copyFolderOver(const QString& from, const QString& to) {
+}  // namespace
+
+void CopyFolderOver(const QString& from, const QString& to) {
     if (!QFileInfo(from).isDir())
         throw vb::RuntimeError(76, QStringLiteral("Папка не найдена: ") + QDir::toNativeSeparators(from));
     if (!QDir().mkpath(to))
@@ -78,8 +79,6 @@ void copyFolderOver(const QString& from, const QString& to) {
         }
     }
 }
-
-}  // namespace
 
 QString PubChecks(const QString& stored) { return stored.size() <= 6 ? QStringLiteral("1111111") : stored.left(7); }
 
@@ -207,7 +206,7 @@ void WebRun::copyTemplateFiles() {
                           {Term(QStringLiteral("группы")), Term(QStringLiteral("преподаватели"))}, SitePath, format);
         if (!error.isEmpty()) AddLog(error);
 
-        copyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
+        CopyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
     } catch (...) {
         AddLog(QStringLiteral("Возникла ошибка при копировании файлов: ") + vb::CurrentError().text());
     }
@@ -268,6 +267,7 @@ void WebRun::runSections() {
 }
 
 void WebRun::finish() {
+    SyncFolder(SitePath);
     if (AllOk) {
         AddLog(QStringLiteral("Завершено."));
         SetStatusText(QStringLiteral("Создание веб-страниц завершено успешно."));

@@ -34,6 +34,9 @@ struct RunView {
 // 1 ticked, 2 grey; a stored text of six characters or fewer reads as all seven ticked.
 QString PubChecks(const QString& stored);
 
+// Copies the folder with everything inside it over older copies; links are not followed. Throws on failure.
+void CopyFolderOver(const QString& from, const QString& to);
+
 class WebRun {
 public:
     WebRun(const RunChoices& choices, RunView view);

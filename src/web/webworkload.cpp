@@ -94,8 +94,8 @@ QString workloadCell(dao::Recordset& rs, const QString& field) {
     if (field == QLatin1String("PROCENT")) {
         const int total = whole(rs.value(QStringLiteral("CHSEM")));
         if (total <= 0) return QStringLiteral("&nbsp;");
-        const QString p = QString::number(static_cast<qint64>(
-            vb::RoundHalfEven(vb::Val0(rs.value(QStringLiteral("CUR"))) / total * 100.0)));
+        const QString p = QString::number(
+            static_cast<qint64>(vb::RoundHalfEven(vb::Val0(rs.value(QStringLiteral("CUR"))) / total * 100.0)));
         return QStringLiteral("<img src=\"images/graf0.gif\" height=\"5\" width=\"") + p + QStringLiteral("\" alt=\"") +
                p + QStringLiteral("%\" > ");
     }
@@ -114,9 +114,12 @@ QString workloadHeader(const std::vector<PageColumn>& columns) {
 
 std::vector<PageColumn> journalColumns() {
     std::vector<PageColumn> columns = {
-        {QStringLiteral("Дата"), 2, QStringLiteral("DAT")},        {QStringLiteral("Час"), 2, QStringLiteral("UR")},
-        {QStringLiteral("Группа"), 2, QStringLiteral("GR")},       {QStringLiteral("П/г"), 2, QStringLiteral("IDGG")},
-        {QStringLiteral("Преподаватель"), 2, QStringLiteral("FAMIO")}, {QStringLiteral("Аудитория"), 2, QStringLiteral("KAUDI")},
+        {QStringLiteral("Дата"), 2, QStringLiteral("DAT")},
+        {QStringLiteral("Час"), 2, QStringLiteral("UR")},
+        {QStringLiteral("Группа"), 2, QStringLiteral("GR")},
+        {QStringLiteral("П/г"), 2, QStringLiteral("IDGG")},
+        {QStringLiteral("Преподаватель"), 2, QStringLiteral("FAMIO")},
+        {QStringLiteral("Аудитория"), 2, QStringLiteral("KAUDI")},
     };
     const QStringList captions = captionsThroughTerms(columns);
     for (size_t i = 0; i < columns.size(); ++i) columns[i].caption = captions.value(static_cast<int>(i));
@@ -136,8 +139,8 @@ QString journalWhere(const QString& datr) {
 }
 
 QString journalRow(dao::Recordset& rs, const std::vector<PageColumn>& columns, int number) {
-    QString row = QStringLiteral("<tr><td class=\"vp\" align=\"right\">") + QString::number(number) +
-                  QStringLiteral(".</td>");
+    QString row =
+        QStringLiteral("<tr><td class=\"vp\" align=\"right\">") + QString::number(number) + QStringLiteral(".</td>");
     for (const PageColumn& c : columns)
         row += QStringLiteral("<td class=\"vp\" align=\"") + kAlign[c.align] + QStringLiteral("\">") +
                Html(ValueText(rs.value(c.field))) + QStringLiteral("</td>");
@@ -166,9 +169,9 @@ QHash<int, QString> journalRowsByWorkload(const QString& datr, const std::vector
 // comparison).
 QString journalRowsOf(const QString& datr, int idn, const std::vector<PageColumn>& columns) {
     QString rows;
-    auto rs = DB->OpenRecordset(
-        kJournalSelect + journalWhere(datr) + QStringLiteral(" and idn = ") + QString::number(idn) + u' ' + kJournalOrder,
-        dao::dbOpenSnapshot);
+    auto rs = DB->OpenRecordset(kJournalSelect + journalWhere(datr) + QStringLiteral(" and idn = ") +
+                                    QString::number(idn) + u' ' + kJournalOrder,
+                                dao::dbOpenSnapshot);
     int number = 0;
     for (; !rs->Eof(); rs->MoveNext()) rows += journalRow(*rs, columns, ++number);
     return rows;
@@ -239,10 +242,11 @@ void JournalPages(WebRun& run) {
     std::unique_ptr<dao::Recordset> list;
     SkipOnError([&] {
         list = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.*, SPOTD.Sokr, SPGRUP.NAIM, SPPREP.FAMIO, SPPRED.NAIM AS PREDMET, trim(\"\" & "
-                           "SPGRUP.NAIM) as GR FROM (((SPNAGR LEFT JOIN SPPREP ON SPNAGR.IDP = SPPREP.IDP) LEFT JOIN "
-                           "SPPRED ON SPNAGR.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT JOIN "
-                           "SPOTD ON SPGRUP.IDO = SPOTD.IDO ORDER BY SPNAGR.IDN;"),
+            QStringLiteral(
+                "SELECT SPNAGR.*, SPOTD.Sokr, SPGRUP.NAIM, SPPREP.FAMIO, SPPRED.NAIM AS PREDMET, trim(\"\" & "
+                "SPGRUP.NAIM) as GR FROM (((SPNAGR LEFT JOIN SPPREP ON SPNAGR.IDP = SPPREP.IDP) LEFT JOIN "
+                "SPPRED ON SPNAGR.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON SPNAGR.IDG = SPGRUP.IDG) LEFT JOIN "
+                "SPOTD ON SPGRUP.IDO = SPOTD.IDO ORDER BY SPNAGR.IDN;"),
             dao::dbOpenSnapshot);
     });
     if (!list) return;

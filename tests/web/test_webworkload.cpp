@@ -113,16 +113,17 @@ TEST_F(WorkloadPagesTest, EachObjectListsItsOwnRowsWithTheirFigures) {
     EXPECT_TRUE(p12.contains(QStringLiteral(
         "<tr><td class=\"hd\" align=\"right\">№ п.п</td><td class=\"hd\" style=\"text-align:left\">Преподаватель</td>"
         "<td class=\"hd\" style=\"text-align:center\">Группа</td>")));
-    EXPECT_TRUE(p12.contains(QStringLiteral(
-        "<td class=\"hd\" style=\"text-align:right\">План в 2 нед., час.</td><td class=\"hd\" "
-        "style=\"text-align:right\">Факт в 2 нед., час.</td>")));
+    EXPECT_TRUE(p12.contains(
+        QStringLiteral("<td class=\"hd\" style=\"text-align:right\">План в 2 нед., час.</td><td class=\"hd\" "
+                       "style=\"text-align:right\">Факт в 2 нед., час.</td>")));
     EXPECT_EQ(rows(p12), 2);
     EXPECT_TRUE(p12.contains(QStringLiteral(
         "<tr><td class=\"vp\" align=\"right\">1.</td><td class=\"vp\" align=\"left\">Сидоров С.С.</td>\r\n"
         "<td class=\"vp\" align=\"center\">ИСП-11</td>\r\n<td class=\"vp\" align=\"center\">0</td>\r\n"
         "<td class=\"vp\" align=\"left\"><a href=\"j317.htm\">Физика</a></td>\r\n"
         "<td class=\"vp\" align=\"right\">Лекция</td>\r\n<td class=\"vp\" align=\"right\">72</td>\r\n"
-        "<td class=\"vp\" align=\"right\">30</td>\r\n<td class=\"vp\" align=\"right\"><a href=\"j317.htm\">35</a></td>\r\n"
+        "<td class=\"vp\" align=\"right\">30</td>\r\n<td class=\"vp\" align=\"right\"><a "
+        "href=\"j317.htm\">35</a></td>\r\n"
         "<td class=\"vp\" align=\"right\">37</td>\r\n<td class=\"vp\" align=\"right\">18,0</td>\r\n"
         "<td class=\"vp\" align=\"right\">6</td>\r\n<td class=\"vp\" align=\"center\">27.12.2026</td>\r\n"
         "<td class=\"vp\" align=\"left\"><img src=\"images/graf0.gif\" height=\"5\" width=\"49\" alt=\"49%\" > "
@@ -165,8 +166,8 @@ TEST_F(WorkloadPagesTest, AJournalListsTheCurrentLessonsUpToTheWorkingDate) {
     fixture();
     lesson(QDate(2026, 9, 8), 2, 12, 1, 0, 1, 317);
     lesson(QDate(2026, 9, 7), 3, 12, 1, 0, 0, 317);
-    lesson(QDate(2026, 9, 9), 1, 12, 1, 0, 1, 317);   // on the working date: listed
-    lesson(QDate(2026, 9, 10), 1, 12, 1, 0, 1, 317);  // after it: not listed
+    lesson(QDate(2026, 9, 9), 1, 12, 1, 0, 1, 317);           // on the working date: listed
+    lesson(QDate(2026, 9, 10), 1, 12, 1, 0, 1, 317);          // after it: not listed
     lesson(QDate(2026, 9, 8), 4, 12, 1, 0, 1, 317, 0, true);  // a ban
     lesson(QDate(2026, 9, 8), 5, 12, 1, 0, 1, 317, 1);        // a main-timetable lesson
     lesson(QDate(2026, 9, 8), 2, 12, 2, 0, 1, 318);
@@ -177,8 +178,8 @@ TEST_F(WorkloadPagesTest, AJournalListsTheCurrentLessonsUpToTheWorkingDate) {
 
     const QString j = page(QStringLiteral("j317.htm"));
     EXPECT_TRUE(j.contains(QStringLiteral("<title>Журнал занятий: Физика</title>")));
-    EXPECT_TRUE(j.contains(QStringLiteral(
-        "<h1>Журнал занятий</h1>\r\n<ul class=zg><li class=zgr>Физика</li><li>09.09.2026</li></ul>")));
+    EXPECT_TRUE(j.contains(
+        QStringLiteral("<h1>Журнал занятий</h1>\r\n<ul class=zg><li class=zgr>Физика</li><li>09.09.2026</li></ul>")));
     for (const char* link : {"href=\"hg.htm\"", "href=\"cg.htm\"", "href=\"bg.htm\"", "href=\"vg.htm\""})
         EXPECT_TRUE(j.contains(QString::fromLatin1(link))) << link;
     EXPECT_TRUE(j.contains(QStringLiteral(
