@@ -1,7 +1,5 @@
 #include "webpage.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +100,8 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
         if (at >= 0) page.replace(at, declared.size(), QStringLiteral("charset=UTF-8"));
     }
     // The page appears whole or not at all: it is written beside its place and renamed over the old page, so a
-    // reader of the site never sees half a page. Each page is not forced to disk on its own (a run writes
-    // thousands); the run flushes the site folder once at its end (SyncFolder).
+    // reader of the site never sees half a page. Pages are not forced to disk one by one: a run writes thousands,
+    // and the site is made again from the database by the next run.
     const QString temporary = path + QStringLiteral(".part");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -118,13 +116,6 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
         return fileError(75, reason + QStringLiteral(": ") + path);
     }
     return {};
-}
-
-void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
 }
 
 QString TimeControl(const QString& ss, bool lessonTimes) {

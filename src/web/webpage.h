@@ -31,8 +31,6 @@ QString ReadTemplate(const QString& path, QString& text);
 // footer up to date and writes the page file at `path`, replacing it. `folder` must exist.
 QString WritePage(const QString& tpl, const QString& path, const QStringList& placeholders, const QStringList& values,
                   const QString& folder, const PageFormat& format);
-// Forces every page written into the folder's file system to disk (a publishing run does this once, at its end).
-void SyncFolder(const QString& folder);
 
 // The page with the footer's year range ending in the current year (the notice appended when the page has
 // none) and, with lesson times shown, the lesson-number header cell widened.

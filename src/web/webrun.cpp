@@ -267,7 +267,6 @@ void WebRun::runSections() {
 }
 
 void WebRun::finish() {
-    SyncFolder(SitePath);
     if (AllOk) {
         AddLog(QStringLiteral("Завершено."));
         SetStatusText(QStringLiteral("Создание веб-страниц завершено успешно."));
