@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "webfooter.h"
 
@@ -97,11 +99,22 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
         const qsizetype at = page.indexOf(declared, 0, Qt::CaseInsensitive);
         if (at >= 0) page.replace(at, declared.size(), QStringLiteral("charset=UTF-8"));
     }
-    // The page appears whole or not at all: a reader of the site never sees half a page.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fileError(75, file.errorString() + QStringLiteral(": ") + path);
-    file.write(EncodePage(page, format.utf8));
-    if (!file.commit()) return fileError(75, file.errorString() + QStringLiteral(": ") + path);
+    // The page appears whole or not at all: it is written beside its place and renamed over the old page, so a
+    // reader of the site never sees half a page. Pages are not forced to disk one by one: a run writes thousands,
+    // and the site is made again from the database by the next run.
+    const QString temporary = path + QStringLiteral(".part");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fileError(75, file.errorString() + QStringLiteral(": ") + path);
+    const QByteArray bytes = EncodePage(page, format.utf8);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString error = file.errorString();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = written ? QString::fromLocal8Bit(std::strerror(errno)) : error;
+        QFile::remove(temporary);
+        return fileError(75, reason + QStringLiteral(": ") + path);
+    }
     return {};
 }
 

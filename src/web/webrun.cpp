@@ -36,8 +36,8 @@ const SectionDef kSections[5] = {
     {"Создание страниц основного расписания...", "Страницы основного расписания не созданы.", "b.htm", MainPages},
     {"Создание страниц текущего расписания...", "Страницы текущего расписания не созданы.", "c.htm", CurrentPages},
     {"Создание страниц расписания на день...", "Страницы расписания на день не созданы.", "h.htm", OneDayPages},
-    {"Создание страниц выполнения нагрузки...", "Страницы выполнения нагрузки не созданы.", "v.htm", nullptr},
-    {"Создание страниц журнала занятий...", "Страницы журнала занятий не созданы.", "v.htm", nullptr},
+    {"Создание страниц выполнения нагрузки...", "Страницы выполнения нагрузки не созданы.", "v.htm", WorkloadPages},
+    {"Создание страниц журнала занятий...", "Страницы журнала занятий не созданы.", "v.htm", JournalPages},
 };
 
 QStringList terms(const QStringList& words) { return TermArray(QVariant(words)).toStringList(); }
@@ -57,8 +57,9 @@ void copyOver(const QString& from, const QString& to) {
         throw vb::RuntimeError(75, source.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(from));
 }
 
-// Copies the folder with everything inside it over older copies; links are not followed.
-void copyFolderOver(const QString& from, const QString& to) {
+}  // namespace
+
+void CopyFolderOver(const QString& from, const QString& to) {
     if (!QFileInfo(from).isDir())
         throw vb::RuntimeError(76, QStringLiteral("Папка не найдена: ") + QDir::toNativeSeparators(from));
     if (!QDir().mkpath(to))
@@ -78,8 +79,6 @@ void copyFolderOver(const QString& from, const QString& to) {
         }
     }
 }
-
-}  // namespace
 
 QString PubChecks(const QString& stored) { return stored.size() <= 6 ? QStringLiteral("1111111") : stored.left(7); }
 
@@ -207,7 +206,7 @@ void WebRun::copyTemplateFiles() {
                           {Term(QStringLiteral("группы")), Term(QStringLiteral("преподаватели"))}, SitePath, format);
         if (!error.isEmpty()) AddLog(error);
 
-        copyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
+        CopyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
     } catch (...) {
         AddLog(QStringLiteral("Возникла ошибка при копировании файлов: ") + vb::CurrentError().text());
     }

@@ -34,6 +34,9 @@ struct RunView {
 // 1 ticked, 2 grey; a stored text of six characters or fewer reads as all seven ticked.
 QString PubChecks(const QString& stored);
 
+// Copies the folder with everything inside it over older copies; links are not followed. Throws on failure.
+void CopyFolderOver(const QString& from, const QString& to);
+
 class WebRun {
 public:
     WebRun(const RunChoices& choices, RunView view);
@@ -107,7 +110,12 @@ void MainPages(WebRun& run);
 void CurrentPages(WebRun& run);
 // The one-day pages hp, hg and ha: every object of the kind with its lessons of the working date.
 void OneDayPages(WebRun& run);
-// Tests only: read every slot with a query of its own instead of each object's period at once.
+// The workload fulfilment pages (vp…, vg…, va…) and the lesson journal pages (j…, one per workload row).
+void WorkloadPages(WebRun& run);
+void JournalPages(WebRun& run);
+// Tests only: read every slot (and every journal) with a query of its own instead of each object's period (every
+// journal) at once.
 void setPerSlotReading(bool perSlot);
+bool perSlotReading();
 
 }  // namespace web

@@ -326,6 +326,7 @@ private:
 }  // namespace
 
 void setPerSlotReading(bool perSlot) { g_perSlot = perSlot; }
+bool perSlotReading() { return g_perSlot; }
 
 void MainPages(WebRun& run) {
     TimetableKind tk;
