@@ -517,8 +517,8 @@ void writeMainTimetable(const QString& folder) {
     styleSheet(ws);
     ws->Columns(1).setColumnWidth(12);
     ws->Columns(2).setColumnWidth(4);
-    ws->Columns(3).setColumnWidth(4);
-    ws->Columns(4).setColumnWidth(11);
+    ws->Columns(3).setColumnWidth(5);
+    ws->Columns(4).setColumnWidth(14);
     // The block's columns keep the sheet's standard width: every inserted block takes the widths of the columns
     // it lands in.
     ws->Columns(5).setColumnWidth(0);
@@ -610,8 +610,8 @@ void writeTwoWeekTimetable(const QString& folder) {
     styleSheet(ws);
     ws->Columns(1).setColumnWidth(5);
     ws->Columns(2).setColumnWidth(4);
-    ws->Columns(3).setColumnWidth(4);
-    ws->Columns(4).setColumnWidth(11);
+    ws->Columns(3).setColumnWidth(5);
+    ws->Columns(4).setColumnWidth(14);
 
     ws->Cells(1, 1).Font().setBold(true);
     ws->Cells(1, 1).Font().setSize(14);

@@ -209,6 +209,12 @@ TEST_F(RowsPrint, TwoWeekFormJoinsEqualWeeksAndMarksEachWeeksBansOnItsOwnDate) {
     add({tue.addDays(7), 1, 2, 1, 0, 1, 2, 1});
     add({tue.addDays(7), 1, 2, 0, 0, 0, 0, 1, 0, true, illness});  // Петров's week-2 lesson
     add({tue, 2, 2, 0, 0, 0, 0, 1, 0, true, illness});             // Петров at lesson 2: no lesson of Г1
+    const QDate wed = kRef.addDays(2), thu = kRef.addDays(3);
+    add({wed, 1, 1, 1, 0, 1, 1, 1});
+    add({wed, 2, 2, 1, 0, 2, 2, 1});
+    add({wed, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});               // Г1's own lesson 1
+    add({wed, 2, 2, 0, 0, 0, 0, 1, 0, true, illness});               // Петров's lesson 2, looked up all the same
+    add({thu.addDays(7), 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's whole Thursday of week 2
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_TwoWeek(mainOf(1, true)));
     ASSERT_NE(b.ws, nullptr);
@@ -241,6 +247,15 @@ TEST_F(RowsPrint, TwoWeekFormJoinsEqualWeeksAndMarksEachWeeksBansOnItsOwnDate) {
     EXPECT_EQ(b.fill(26, 5), 48);
     EXPECT_EQ(b.fill(27, 8), 48);
     EXPECT_EQ(b.text(26, 8), "101");
+    // Wednesday from row 40: a ban of the group at one lesson stops no lookup of the others.
+    EXPECT_EQ(b.text(40, 5), "Математика Болезнь");
+    EXPECT_EQ(b.text(44, 5), "Физика Болезнь");
+    // Thursday from row 56: the group's whole day of week 2 shades every lower half only.
+    for (int r = 58; r <= 70; r += 4) {
+        EXPECT_EQ(b.fill(r, 5), 48) << r;
+        EXPECT_EQ(b.text(r, 5), "Болезнь") << r;
+        EXPECT_NE(b.fill(r - 2, 5), 48) << r;
+    }
 }
 
 TEST(TwoWeekChoice, TheDialogsSelectionOnlyWhenMadeForGroups) {
