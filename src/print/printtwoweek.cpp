@@ -105,6 +105,7 @@ public:
         SkipOnError([&] { a.Cells(1, 1).Select(); });
 
         // 17. Groups.
+        if (c.bans) SkipOnError([&] { loadBans(); });
         progress.start(N);
         SkipOnError([&] { walkGroups(progress); });
 
@@ -167,33 +168,38 @@ private:
             [&] { app->Range(app->Cells(r, col), app->Cells(r + 1, col + g.B() - 1)).Interior().setColorIndex(48); });
     }
 
-    // The first ban of the lesson's group, teacher or classroom (its non-zero keys) on the lesson's own date, at
-    // the lesson's number or for the whole day; its group key, lesson number and reason.
+    // The bans of the version in the fortnight, read once, in the order the lookups take the first of them.
     struct Ban {
-        bool found = false;
-        qint32 idg = 0;
+        qint32 idg = 0, idp = 0, ida = 0;
         int ur = 0;
+        QDate dat;
         QVariant reason;
     };
-    Ban banOf(qint32 idg, qint32 idp, qint32 ida, const QDate& d, int u, bool wholeDayOnly) const {
-        Ban b;
-        const QString keys = BanKeyCondition(idp, idg, ida);
-        if (keys.isEmpty()) return b;
+    void loadBans() {
         const QString sql =
             QStringLiteral(
-                "SELECT UROKI.IDG, UROKI.UR, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI Where "
-                "UROKI.IDR = ") +
-            QString::number(V) + QStringLiteral(" And UROKI.DAT = #") + SqlDate(d) +
-            QStringLiteral("# And UROKI.ZP = true And ") +
-            (wholeDayOnly ? QStringLiteral("UROKI.UR=255") : QStringLiteral("(UROKI.UR=%1 OR UROKI.UR=255)").arg(u)) +
-            QStringLiteral(" And ") + keys + QStringLiteral(" ORDER BY UROKI.UR, UROKI.IDGG, UROKI.ID;");
+                "SELECT UROKI.IDG, UROKI.IDP, UROKI.IDA, UROKI.UR, UROKI.DAT, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH "
+                "ON UROKI.IDI = SPPRIH.IDI Where UROKI.IDR = ") +
+            QString::number(V) + QStringLiteral(" And UROKI.DAT >= #") + SqlDate(kReferenceMonday) +
+            QStringLiteral("# And UROKI.DAT <= #") + SqlDate(kReferenceMonday.addDays(13)) +
+            QStringLiteral("# And UROKI.ZP = true ORDER BY UROKI.UR, UROKI.IDGG, UROKI.ID;");
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-        if (rs->Eof()) return b;
-        b.found = true;
-        b.idg = LeadingNumber(rs->value(QStringLiteral("IDG")));
-        b.ur = LeadingNumber(rs->value(QStringLiteral("UR")));
-        b.reason = rs->value(QStringLiteral("NAIM"));
-        return b;
+        for (; !rs->Eof(); rs->MoveNext())
+            bans.push_back(
+                {LeadingNumber(rs->value(QStringLiteral("IDG"))), LeadingNumber(rs->value(QStringLiteral("IDP"))),
+                 LeadingNumber(rs->value(QStringLiteral("IDA"))), LeadingNumber(rs->value(QStringLiteral("UR"))),
+                 DateOf(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("NAIM"))});
+    }
+
+    // The first ban on date d of the lesson's group, teacher or classroom (only their non-zero keys meet a ban)
+    // at lesson u or for the whole day; with `wholeDayOnly` the first whole-day ban of the group.
+    const Ban* banOf(qint32 idg, qint32 idp, qint32 ida, const QDate& d, int u, bool wholeDayOnly) const {
+        for (const Ban& b : bans) {
+            if (b.dat != d) continue;
+            if (wholeDayOnly ? b.ur != 255 : b.ur != u && b.ur != 255) continue;
+            if ((idg != 0 && b.idg == idg) || (idp != 0 && b.idp == idp) || (ida != 0 && b.ida == ida)) return &b;
+        }
+        return nullptr;
     }
 
     void fillDay(qint32 idg, int col, const QDate& d, int D) {
@@ -237,22 +243,22 @@ private:
                     put(r + 1, p.teacher, u'\'' + rs->value(QStringLiteral("FAMIO")).toString());
                     if (!c.bans) return;
                     // 3. A ban of the group, the teacher or the classroom at this lesson on its own date.
-                    const Ban ban = banOf(idg, LeadingNumber(rs->value(QStringLiteral("IDP"))),
-                                          LeadingNumber(rs->value(QStringLiteral("IDA"))), dat, u, false);
-                    if (!ban.found || ban.reason.isNull()) return;
+                    const Ban* ban = banOf(idg, LeadingNumber(rs->value(QStringLiteral("IDP"))),
+                                           LeadingNumber(rs->value(QStringLiteral("IDA"))), dat, u, false);
+                    if (!ban || ban->reason.isNull()) return;
                     // A whole day of the group is drawn over every slot below.
-                    if (ban.idg != 0 && ban.ur == 255) return;
-                    mark(r, col, ban.reason.toString());
+                    if (ban->idg != 0 && ban->ur == 255) return;
+                    mark(r, col, ban->reason.toString());
                 });
         });
         // 4. The group's whole day, in each week on its own date.
         if (c.bans)
             for (int week = 1; week <= 2; ++week)
                 SkipOnError([&] {
-                    const Ban ban = banOf(idg, 0, 0, d.addDays(7 * (week - 1)), 0, true);
-                    if (!ban.found) return;
+                    const Ban* ban = banOf(idg, 0, 0, d.addDays(7 * (week - 1)), 0, true);
+                    if (!ban) return;
                     for (int i = g.f(); i <= g.M; ++i)
-                        mark(D + 4 * (i - g.f()) + 2 * (week - 1), col, ban.reason.toString());
+                        mark(D + 4 * (i - g.f()) + 2 * (week - 1), col, ban->reason.toString());
                 });
         // 5. Every slot shaped.
         for (int i = g.f(); i <= g.M; ++i)
@@ -308,6 +314,7 @@ private:
     const int N;
     const int V;
     xl::Application* app = nullptr;
+    std::vector<Ban> bans;
 };
 
 }  // namespace
