@@ -134,27 +134,31 @@ private:
             WriteBandName(a, g.band(n), g.bandHeight(),
                           classrooms ? rs->value(QStringLiteral("KAUDI")).toString()
                                      : rs->value(QStringLiteral("NAIM")).toString());
-            const auto pairRow = [&](int u) { return g.pairRow(n, u); };
-            for (QDate t = kReferenceMonday; t <= lastDate; t = t.addDays(1)) {
+            BandLessons band;
+            band.classrooms = classrooms;
+            band.key = key;
+            band.version = c.PrnIDR;
+            band.d1 = kReferenceMonday;
+            band.d2 = lastDate;
+            band.types = c.types;
+            band.times = times;
+            band.W = g.W;
+            band.kolPgr = KolPgr;
+            band.first = g.firstLesson();
+            band.M = g.H;
+            band.pairRow = [&](int u) { return g.pairRow(n, u); };
+            band.blockOf = [&](const QDate& t) {
                 const int i = g.dayBlock(t);
-                if (i == 0) continue;
-                const int F = g.F(i);
-                std::array<bool, 21> used{};
-                SkipOnError([&] {
-                    auto lessons =
-                        DB->OpenRecordset(LessonQuery(classrooms, key, c.PrnIDR, t, c.types), dao::dbOpenSnapshot);
-                    for (; !lessons->Eof(); lessons->MoveNext())
-                        SkipOnError([&] {
-                            const int r =
-                                WriteLesson(a, *lessons, pairRow, F + 1, g.W, KolPgr, classrooms, c.types, times, used);
-                            if (!c.bans) return;
-                            const qint32 id = LeadingNumber(lessons->value(QStringLiteral("ID")));
-                            a.Cells(r, F).setValue(double(id));
-                            cells.insert(id, {r, F});
-                        });
-                });
-                ClearEmptyPairs(a, F, g.W, g.firstLesson(), g.H, used, pairRow);
-            }
+                return i == 0 ? 0 : g.F(i);
+            };
+            // With bans, every pair keeps the key of the lesson written last, where the bans find it.
+            if (c.bans)
+                band.written = [&](const dao::Recordset& lesson, int r, int F) {
+                    const qint32 id = LeadingNumber(lesson.value(QStringLiteral("ID")));
+                    a.Cells(r, F).setValue(double(id));
+                    cells.insert(id, {r, F});
+                };
+            FillBand(a, band);
             progress.step();
         }
     }

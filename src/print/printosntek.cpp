@@ -1,5 +1,7 @@
 // The current timetable of a period with groups or classrooms as bands of rows and the study dates across the
 // sheet, one block of columns per date. It shows lessons only.
+#include <QHash>
+
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/lvexcel.h"
@@ -93,6 +95,8 @@ private:
                        : QStringLiteral("SELECT SPGRUP.*, SPOTD.SOKR FROM SPGRUP LEFT JOIN SPOTD ON SPGRUP.IDO = "
                                         "SPOTD.IDO ORDER BY SPOTD.Sokr, SPGRUP.NAIM;"),
             dao::dbOpenSnapshot);
+        QHash<QDate, int> blocks;
+        for (int k = 0; k < dates.size(); ++k) blocks.insert(dates[k], k);
         int n = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
             bool printed = false;
@@ -103,20 +107,23 @@ private:
             WriteBandName(a, g.band(n), g.H(),
                           classrooms ? rs->value(QStringLiteral("KAUDI")).toString()
                                      : rs->value(QStringLiteral("NAIM")).toString());
-            const auto pairRow = [&](int u) { return g.lessonRow(n, u); };
-            for (int k = 0; k < dates.size(); ++k) {
-                const int b = g.block(k);
-                std::array<bool, 21> used{};
-                SkipOnError([&] {
-                    auto lessons =
-                        DB->OpenRecordset(LessonQuery(classrooms, key, 0, dates[k], c.types), dao::dbOpenSnapshot);
-                    for (; !lessons->Eof(); lessons->MoveNext())
-                        SkipOnError([&] {
-                            WriteLesson(a, *lessons, pairRow, b + 1, g.W, KolPgr, classrooms, c.types, times, used);
-                        });
-                });
-                ClearEmptyPairs(a, b, g.W, 1 - g.Z(), g.M, used, pairRow);
-            }
+            BandLessons band;
+            band.classrooms = classrooms;
+            band.key = key;
+            band.d1 = g.start;
+            band.d2 = g.end();
+            band.types = c.types;
+            band.times = times;
+            band.W = g.W;
+            band.kolPgr = KolPgr;
+            band.first = 1 - g.Z();
+            band.M = g.M;
+            band.pairRow = [&](int u) { return g.lessonRow(n, u); };
+            band.blockOf = [&](const QDate& d) {
+                const auto k = blocks.constFind(d);
+                return k == blocks.constEnd() ? 0 : g.block(*k);
+            };
+            FillBand(a, band);
             progress.step();
         }
     }

@@ -1,3 +1,6 @@
+#include <QHash>
+
+#include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
@@ -97,7 +100,7 @@ void WriteBandName(xl::Application& a, int row, int bandHeight, const QString& n
     });
 }
 
-QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d, bool types) {
+QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d1, const QDate& d2, bool types) {
     QString s;
     if (types)
         s = QStringLiteral(
@@ -115,8 +118,29 @@ QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d, bo
             "SPOTD.IDO ");
     return s + QStringLiteral("Where (((UROKI.ID") + (classrooms ? QStringLiteral("A) =") : QStringLiteral("G) =")) +
            QString::number(key) + QStringLiteral(") And ((UROKI.IDR) = ") + QString::number(version) +
-           QStringLiteral(") And ((UROKI.DAT) = #") + SqlDate(d) +
-           QStringLiteral("#) And ((UROKI.ZP) = False)) ORDER BY UROKI.UR, UROKI.IDGG;");
+           QStringLiteral(") And ((UROKI.DAT) >= #") + SqlDate(d1) + QStringLiteral("#) And ((UROKI.DAT) <= #") +
+           SqlDate(d2) + QStringLiteral("#) And ((UROKI.ZP) = False)) ORDER BY UROKI.DAT, UROKI.UR, UROKI.IDGG;");
+}
+
+void FillBand(xl::Application& a, const BandLessons& b) {
+    QHash<QDate, std::array<bool, 21>> used;
+    SkipOnError([&] {
+        auto rs =
+            DB->OpenRecordset(LessonQuery(b.classrooms, b.key, b.version, b.d1, b.d2, b.types), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            SkipOnError([&] {
+                const QDate d = DateOf(rs->value(QStringLiteral("DAT")));
+                const int F = b.blockOf(d);
+                if (F == 0) return;
+                const int r =
+                    WriteLesson(a, *rs, b.pairRow, F + 1, b.W, b.kolPgr, b.classrooms, b.types, b.times, used[d]);
+                if (b.written) b.written(*rs, r, F);
+            });
+    });
+    for (QDate d = b.d1; d <= b.d2; d = d.addDays(1)) {
+        const int F = b.blockOf(d);
+        if (F != 0) ClearEmptyPairs(a, F, b.W, b.first, b.M, used.value(d), b.pairRow);
+    }
 }
 
 int WriteLesson(xl::Application& a, const dao::Recordset& rs, const std::function<int(int)>& pairRow, int c, int W,

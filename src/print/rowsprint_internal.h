@@ -29,8 +29,28 @@ void LayOutBands(xl::Application& a, int M, int Z, bool times, int bandHeight, i
 // The object's name in column 1, merged down its band.
 void WriteBandName(xl::Application& a, int row, int bandHeight, const QString& name);
 
-// The lessons of one object on one date: key field "IDG" or "IDA", the version, with lesson types or not.
-QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d, bool types);
+// The lessons of one object on the dates d1..d2 by date, lesson number and subgroup: key field "IDG" or "IDA",
+// the version, with lesson types or not.
+QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d1, const QDate& d2, bool types);
+
+// What one object's band is filled with.
+struct BandLessons {
+    bool classrooms = false;
+    qint32 key = 0;
+    int version = 0;
+    QDate d1, d2;  // the dates of the band's blocks
+    bool types = false;
+    bool times = false;
+    int W = 5, kolPgr = 2;
+    int first = 1, M = 4;                      // the lesson numbers of a band
+    std::function<int(int)> pairRow;           // top row of lesson u's pair in the band
+    std::function<int(const QDate&)> blockOf;  // first column of a date's block; 0 when it has none
+    // Called after each lesson is written, with its row, its top row and its block's first column.
+    std::function<void(const dao::Recordset&, int, int)> written;
+};
+// Writes every lesson of the object into its date's block, one query for all the dates, and leaves the pairs
+// without a lesson as one box; every block of the range is visited, with or without lessons.
+void FillBand(xl::Application& a, const BandLessons& b);
 
 // Writes one lesson row into the pair of its lesson number (pairRow gives the pair's top row), c being the
 // block's lesson column; the lesson number's flag in `used` is set when it is below 21. Returns the top row.
