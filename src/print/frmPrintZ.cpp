@@ -32,8 +32,8 @@ frmPrintZ::Forms& frmPrintZ::forms() {
     static Forms f{[](frmPrintZ& w) { ::Print_LZ(w.choice()); }, [](frmPrintZ& w) { Print_OsnTek(w.choice()); },
                    [](frmPrintZ& w) { Print_Prep(w.choice()); }, [](frmPrintZ& w) { Print_Osn(w.choice()); },
                    [](frmPrintZ& w) {
-                       // A selection made for teachers or classrooms, or "Все", prints every group.
-                       Print_TwoWeek(TwoWeekChoice(w.choice(), w.Op2[0]->isChecked() && !w.Выбор[0]->isChecked()));
+                       // A selection made for teachers or classrooms prints every group.
+                       Print_TwoWeek(TwoWeekChoice(w.choice(), w.Op2[0]->isChecked()));
                    }};
     return f;
 }

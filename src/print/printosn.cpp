@@ -21,12 +21,6 @@ namespace {
 
 using namespace rowsprint;
 
-QString raspDateText(const char* field) {
-    const QVariant v = RaspValue(field);
-    const QDate d = DateOf(v);
-    return d.isValid() ? DateText(d) : v.toString();
-}
-
 bool cellEmpty(xl::Application& a, int r, int c) { return a.Cells(r, c).Text().trimmed().isEmpty(); }
 
 class OsnPrint {
@@ -40,8 +34,8 @@ public:
         // 3. Title and study period.
         SkipOnError([&] {
             a.Cells(1, 1).setValue(QStringLiteral("Расписание занятий"));
-            a.Cells(2, 1).setValue(QStringLiteral("на семестр с ") + raspDateText("DATNT") + QStringLiteral(" г. по ") +
-                                   raspDateText("DATKT") + QStringLiteral(" г."));
+            a.Cells(2, 1).setValue(QStringLiteral("на семестр с ") + RaspDateText("DATNT") + QStringLiteral(" г. по ") +
+                                   RaspDateText("DATKT") + QStringLiteral(" г."));
         });
         SkipOnError([&] { a.Range(a.Cells(1, 1), a.Cells(1, L)).Merge(); });
         SkipOnError([&] { a.Range(a.Cells(2, 1), a.Cells(2, L)).Merge(); });

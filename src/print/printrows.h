@@ -15,7 +15,7 @@ QString Print_Osn(const PrintChoice& c);
 // "Основное на 2 недели (шаблон).xlsx"; refused unless the cycle has two weeks.
 QString Print_TwoWeek(const PrintChoice& c);
 // What the two-week form is given of the dialog: groups always; the dialog's selection only when it was made
-// for groups (and "Все" is not on), else every group.
+// for groups (the dialog clears it when the kind changes), else every group.
 PrintChoice TwoWeekChoice(const PrintChoice& dialog, bool selectionOfGroups);
 
 // The current timetable of c's period for c.PrnTip 1 groups or 2 classrooms, the dates across the sheet.

@@ -19,12 +19,6 @@
 
 namespace {
 
-QString raspDateText(const char* field) {
-    const QVariant v = RaspValue(field);
-    const QDate d = DateOf(v);
-    return d.isValid() ? DateText(d) : v.toString();
-}
-
 class TwoWeekPrint {
 public:
     TwoWeekPrint(const PrintChoice& choice, const TwoWeekGeometry& geometry, int groups, int version)
@@ -36,8 +30,8 @@ public:
         // 7. Head.
         SkipOnError([&] {
             a.Cells(1, 1).setValue(QStringLiteral("Расписание занятий"));
-            a.Cells(2, 1).setValue(QStringLiteral("с ") + raspDateText("DATNT") + QStringLiteral(" г. по ") +
-                                   raspDateText("DATKT") + QStringLiteral(" г."));
+            a.Cells(2, 1).setValue(QStringLiteral("с ") + RaspDateText("DATNT") + QStringLiteral(" г. по ") +
+                                   RaspDateText("DATKT") + QStringLiteral(" г."));
         });
         for (int r : {2, 1})
             SkipOnError([&] {
