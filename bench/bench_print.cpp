@@ -1,6 +1,7 @@
-// The grid print on a generated term: a day sheet of the current timetable for 80 groups, and the two-week
-// main timetable of 50 groups on a period sheet, and the individual timetables of 150 teachers, each saved into
-// a workbook from its template.
+// The timetable prints on a generated term: a day sheet of the current timetable for 80 groups, the two-week
+// main timetable of 50 groups on a period sheet, the individual timetables of 150 teachers, the main timetable
+// of 80 groups as rows over the cycle, the two-week form, and a month of the current timetable of 80 groups with
+// the dates across, each saved into a workbook from its template.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -20,6 +21,7 @@
 #include "print/printchoice.h"
 #include "print/printgrid.h"
 #include "print/printprep.h"
+#include "print/printrows.h"
 
 namespace {
 
@@ -37,7 +39,8 @@ void build() {
     QDir().mkpath(g_dir->path() + "/Шаблоны");
     QDir().mkpath(g_dir->path() + "/Документы");
     for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                             "Расписание преподавателя (шаблон).xlsx"})
+                             "Расписание преподавателя (шаблон).xlsx", "Основное расписание (шаблон).xlsx",
+                             "Основное на 2 недели (шаблон).xlsx"})
         QFile::copy(from + "/" + name, g_dir->path() + "/Шаблоны/" + name);
     OpenTermDatabase(g_dir->path() + "/term.db", QDate(2026, 11, 2));
     g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
@@ -135,6 +138,41 @@ void BM_TeacherTimetables150(benchmark::State& state) {
     run(state, c, &Print_Prep);
 }
 BENCHMARK(BM_TeacherTimetables150)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MainTimetableRows80Groups(benchmark::State& state) {
+    KolNed = 2;
+    KolDn = 6;
+    PrintChoice c;
+    c.PrnIDR = g_project;
+    c.PrnTip = 1;
+    c.bans = true;
+    run(state, c, &Print_Osn);
+}
+BENCHMARK(BM_MainTimetableRows80Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TwoWeekForm63Groups(benchmark::State& state) {
+    KolNed = 2;
+    KolDn = 6;
+    PrintChoice c;
+    c.PrnIDR = g_project;
+    c.PrnTip = 1;
+    c.bans = true;
+    run(state, c, &Print_TwoWeek);
+}
+BENCHMARK(BM_TwoWeekForm63Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DatesAcrossMonth80Groups(benchmark::State& state) {
+    KolNed = 2;
+    KolDn = 6;
+    PrintChoice c;
+    c.PrnIDR = 0;
+    c.PrnTip = 1;
+    c.PrnPer = 2;
+    c.days = QStringLiteral("30");
+    c.date = QDate(2026, 11, 2);
+    run(state, c, &Print_OsnTek);
+}
+BENCHMARK(BM_DatesAcrossMonth80Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
 // (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
-// form, of the two teacher timesheets and of the monthly hours per group into the folder given on the command line
+// form, of the two teacher timesheets, of the monthly hours per group, of the main timetable with the objects as
+// rows and of the two-week form into the folder given on the command line
 // (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
@@ -504,6 +505,188 @@ void writeTeacherTimetable(const QString& folder) {
     wb->SaveAs(folder + QStringLiteral("/Расписание преподавателя (шаблон).xlsx"));
 }
 
+// The main timetable with the objects as rows (also the current timetable with the dates across): lead columns
+// 1-4 (object, lesson number, hours, time), head rows 4-8 over one block of five columns (5-9: a zero-width
+// first column, then subject and classroom of two subgroups), and four lesson pairs in rows 9-16; the print
+// copies the block for every day or date and rows 11-12 for every further lesson.
+void writeMainTimetable(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    styleSheet(ws);
+    ws->Columns(1).setColumnWidth(12);
+    ws->Columns(2).setColumnWidth(4);
+    ws->Columns(3).setColumnWidth(5);
+    ws->Columns(4).setColumnWidth(14);
+    // The block's columns keep the sheet's standard width: every inserted block takes the widths of the columns
+    // it lands in.
+    ws->Columns(5).setColumnWidth(0);
+
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+    ws->Range(ws->Cells(1, 1), ws->Cells(2, 1)).setHorizontalAlignment(xlCenter);
+
+    const char* const lead[4] = {"Группа", "№", "Часы", "Время"};
+    for (int c = 1; c <= 4; ++c) {
+        ws->Cells(4, c).setValue(QString::fromUtf8(lead[c - 1]));
+        ws->Range(ws->Cells(4, c), ws->Cells(8, c)).Merge();
+    }
+    Range leadHead = ws->Range(ws->Cells(4, 1), ws->Cells(8, 4));
+    leadHead.Font().setBold(true);
+    leadHead.setHorizontalAlignment(xlCenter);
+    leadHead.setVerticalAlignment(xlCenter);
+    leadHead.setWrapText(true);
+    leadHead.Interior().setColor(0xE0E0E0);
+    grid(leadHead);
+
+    // The block's head: date or week (4), day (5), what a lesson cell holds (6, 7), subgroups (8).
+    ws->Cells(6, 6).setValue(QStringLiteral("Дисциплина"));
+    ws->Cells(6, 9).setValue(QStringLiteral("Ауд."));
+    ws->Cells(7, 6).setValue(QStringLiteral("Преподаватель"));
+    ws->Cells(8, 6).setValue(QStringLiteral("'1"));
+    ws->Cells(8, 8).setValue(QStringLiteral("'2"));
+    Range head = ws->Range(ws->Cells(4, 5), ws->Cells(8, 9));
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    ws->Range(ws->Cells(4, 5), ws->Cells(5, 9)).Font().setBold(true);
+    ws->Range(ws->Cells(4, 5), ws->Cells(5, 9)).Interior().setColor(0xE0E0E0);
+    Range legend = ws->Range(ws->Cells(6, 5), ws->Cells(8, 9));
+    legend.Font().setItalic(true);
+    legend.Font().setSize(8);
+    grid(ws->Range(ws->Cells(4, 6), ws->Cells(8, 9)));
+    ws->Rows(4).setRowHeight(15);
+    ws->Rows(5).setRowHeight(26);
+
+    for (int u = 1; u <= 4; ++u) {
+        const int r = 7 + 2 * u;
+        ws->Cells(r, 2).setValue(QStringLiteral("'%1").arg(u));
+        ws->Cells(r, 3).setValue(QStringLiteral("'%1").arg(2 * u - 1));
+        ws->Cells(r + 1, 3).setValue(QStringLiteral("'%1").arg(2 * u));
+        ws->Range(ws->Cells(r, 2), ws->Cells(r + 1, 2)).Merge();
+        Range lead = ws->Range(ws->Cells(r, 2), ws->Cells(r + 1, 4));
+        lead.setHorizontalAlignment(xlCenter);
+        lead.setVerticalAlignment(xlCenter);
+        grid(lead);
+        ws->Cells(r, 2).Font().setBold(true);
+        ws->Range(ws->Cells(r, 3), ws->Cells(r + 1, 4)).Font().setSize(7);
+        Range pair = ws->Range(ws->Cells(r, 5), ws->Cells(r + 1, 9));
+        pair.Font().setSize(8);
+        pair.setVerticalAlignment(xlCenter);
+        edge(pair, xlEdgeTop, xlThin);
+        edge(pair, xlEdgeBottom, xlThin);
+        edge(pair, xlInsideVertical, xlThin);
+        edge(ws->Range(ws->Cells(r, 6), ws->Cells(r + 1, 9)), xlEdgeRight, xlThin);
+        ws->Range(ws->Cells(r + 1, 6), ws->Cells(r + 1, 9)).Font().setItalic(true);
+    }
+    Range names = ws->Range(ws->Cells(9, 1), ws->Cells(16, 1));
+    names.Font().setBold(true);
+    names.setWrapText(true);
+    grid(names);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$4:$8");
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + QStringLiteral("/Основное расписание (шаблон).xlsx"));
+}
+
+// The two-week form: lead columns 1-4 (day, lesson number, hours, time), head rows 4-7 over one group block of
+// four columns (5-8: subject and classroom of two subgroups), and four slots of four rows in rows 8-23, week 1
+// over week 2; the print copies the block for every group and rows 12-15 for every further slot.
+void writeTwoWeekTimetable(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Расписание"));
+    styleSheet(ws);
+    ws->Columns(1).setColumnWidth(5);
+    ws->Columns(2).setColumnWidth(4);
+    ws->Columns(3).setColumnWidth(5);
+    ws->Columns(4).setColumnWidth(14);
+
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+
+    const char* const lead[4] = {"День", "№", "Часы", "Время"};
+    for (int c = 1; c <= 4; ++c) ws->Cells(7, c).setValue(QString::fromUtf8(lead[c - 1]));
+    ws->Cells(6, 4).setHorizontalAlignment(xlRight);
+    ws->Cells(6, 4).Font().setBold(true);
+    Range leadHead = ws->Range(ws->Cells(7, 1), ws->Cells(7, 4));
+    leadHead.Font().setBold(true);
+    leadHead.setHorizontalAlignment(xlCenter);
+    grid(leadHead);
+
+    ws->Cells(4, 8).setValue(QStringLiteral("Ауд."));
+    ws->Cells(7, 5).setValue(1.0);
+    ws->Cells(7, 7).setValue(2.0);
+    Range legend = ws->Range(ws->Cells(4, 5), ws->Cells(5, 8));
+    legend.Font().setItalic(true);
+    legend.Font().setSize(8);
+    legend.setHorizontalAlignment(xlCenter);
+    Range name = ws->Range(ws->Cells(6, 5), ws->Cells(6, 8));
+    name.Font().setBold(true);
+    name.Font().setSize(11);
+    name.Interior().setColor(0xE0E0E0);
+    Range subs = ws->Range(ws->Cells(7, 5), ws->Cells(7, 8));
+    subs.Font().setSize(8);
+    subs.setHorizontalAlignment(xlCenter);
+    grid(ws->Range(ws->Cells(4, 5), ws->Cells(7, 8)));
+    ws->Rows(6).setRowHeight(18);
+
+    for (int i = 1; i <= 4; ++i) {
+        const int R = 4 + 4 * i;
+        ws->Cells(R, 2).setValue(QStringLiteral("'%1").arg(i));
+        ws->Cells(R, 3).setValue(QStringLiteral("'%1").arg(2 * i - 1));
+        ws->Cells(R + 2, 3).setValue(QStringLiteral("'%1").arg(2 * i));
+        ws->Range(ws->Cells(R, 2), ws->Cells(R + 3, 2)).Merge();
+        ws->Range(ws->Cells(R, 3), ws->Cells(R + 1, 3)).Merge();
+        ws->Range(ws->Cells(R + 2, 3), ws->Cells(R + 3, 3)).Merge();
+        Range lead = ws->Range(ws->Cells(R, 2), ws->Cells(R + 3, 4));
+        lead.setHorizontalAlignment(xlCenter);
+        lead.setVerticalAlignment(xlCenter);
+        grid(lead);
+        ws->Cells(R, 2).Font().setBold(true);
+        ws->Range(ws->Cells(R, 3), ws->Cells(R + 3, 4)).Font().setSize(7);
+        Range slot = ws->Range(ws->Cells(R, 5), ws->Cells(R + 3, 8));
+        slot.Font().setSize(8);
+        slot.setVerticalAlignment(xlCenter);
+        edge(slot, xlEdgeTop, xlThin);
+        edge(slot, xlEdgeBottom, xlThin);
+        edge(slot, xlEdgeLeft, xlThin);
+        edge(slot, xlEdgeRight, xlThin);
+        edge(slot, xlInsideVertical, xlThin);
+        // The fraction's line between the weeks.
+        edge(ws->Range(ws->Cells(R + 1, 5), ws->Cells(R + 1, 8)), xlEdgeBottom, xlThin);
+        ws->Range(ws->Cells(R + 1, 5), ws->Cells(R + 1, 8)).Font().setItalic(true);
+        ws->Range(ws->Cells(R + 3, 5), ws->Cells(R + 3, 8)).Font().setItalic(true);
+    }
+    Range days = ws->Range(ws->Cells(8, 1), ws->Cells(23, 1));
+    days.Font().setBold(true);
+    grid(days);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$4:$7");
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + QStringLiteral("/Основное на 2 недели (шаблон).xlsx"));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,6 +727,10 @@ int main(int argc, char** argv) {
         writeSubstitutionSheet(folder);
         QFile::remove(folder + QStringLiteral("/Расписание преподавателя (шаблон).xlsx"));
         writeTeacherTimetable(folder);
+        QFile::remove(folder + QStringLiteral("/Основное расписание (шаблон).xlsx"));
+        writeMainTimetable(folder);
+        QFile::remove(folder + QStringLiteral("/Основное на 2 недели (шаблон).xlsx"));
+        writeTwoWeekTimetable(folder);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -23,15 +23,18 @@
 #include "printgrid.h"
 #include "printlz.h"
 #include "printprep.h"
+#include "printrows.h"
 #include "printvalues.h"
 #include "settings/frmOptions.h"
 #include "shell/frmMain.h"
 
 frmPrintZ::Forms& frmPrintZ::forms() {
-    // The substitution sheet and the teachers' timetables are this library's own; the other forms come from
-    // the parts of the program that supply them.
-    static Forms f{
-        [](frmPrintZ& w) { ::Print_LZ(w.choice()); }, {}, [](frmPrintZ& w) { Print_Prep(w.choice()); }, {}, {}};
+    static Forms f{[](frmPrintZ& w) { ::Print_LZ(w.choice()); }, [](frmPrintZ& w) { Print_OsnTek(w.choice()); },
+                   [](frmPrintZ& w) { Print_Prep(w.choice()); }, [](frmPrintZ& w) { Print_Osn(w.choice()); },
+                   [](frmPrintZ& w) {
+                       // A selection made for teachers or classrooms prints every group.
+                       Print_TwoWeek(TwoWeekChoice(w.choice(), w.Op2[0]->isChecked()));
+                   }};
     return f;
 }
 
@@ -314,7 +317,11 @@ void frmPrintZ::Command3_Click() {
     SkipOnError([] { ShowOptions(QStringLiteral("frmPrintZ"), 4); });
 }
 
-void frmPrintZ::Command4_Click() { runForm(forms().TwoWeek); }
+void frmPrintZ::Command4_Click() {
+    // The two-week form is always of groups, and the dialog keeps that kind afterwards.
+    PrnTip = 1;
+    runForm(forms().TwoWeek);
+}
 
 void frmPrintZ::cmdApply_Click() { ShowManual(); }
 

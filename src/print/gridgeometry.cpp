@@ -30,12 +30,14 @@ void SetGridSlots(GridGeometry& g, int maxUr, bool hasZero) {
     g.L = g.M + g.Z;
 }
 
-QString GridDateCondition(const GridGeometry& g) {
-    QString s = QStringLiteral("((UROKI.DAT) ") + (g.P == 1 ? QStringLiteral(">") : QString()) + QStringLiteral("= #") +
-                SqlDate(g.D1) + QStringLiteral("#) And ");
-    if (g.P == 1) s += QStringLiteral("((UROKI.DAT) <= #") + SqlDate(g.D2) + QStringLiteral("#) And ");
+QString DateCondition(const QDate& d1, const QDate& d2, bool range) {
+    QString s = QStringLiteral("((UROKI.DAT) ") + (range ? QStringLiteral(">") : QString()) + QStringLiteral("= #") +
+                SqlDate(d1) + QStringLiteral("#) And ");
+    if (range) s += QStringLiteral("((UROKI.DAT) <= #") + SqlDate(d2) + QStringLiteral("#) And ");
     return s;
 }
+
+QString GridDateCondition(const GridGeometry& g) { return DateCondition(g.D1, g.D2, g.P == 1); }
 
 int PrintedDayIndex(const GridGeometry& g, const QDate& d, int kolDn) {
     if (d < g.D1 || d > g.D2 || !IsPrintedDay(d, kolDn)) return -1;

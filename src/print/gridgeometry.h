@@ -40,6 +40,8 @@ GridGeometry GridFrame(const PrintChoice& c, int kolDn, int kolNed, int kolPgr, 
 // M, Z, f and L from the highest lesson number in use and whether lesson 0 is in use.
 void SetGridSlots(GridGeometry& g, int maxUr, bool hasZero);
 
+// The condition of a day (d1) or of the dates d1..d2 on UROKI.DAT, ending in "And " so the next condition follows.
+QString DateCondition(const QDate& d1, const QDate& d2, bool range);
 // The date condition the grid print's queries share: it ends in "And " so the next condition follows it.
 QString GridDateCondition(const GridGeometry& g);
 

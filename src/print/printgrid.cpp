@@ -20,12 +20,6 @@ namespace gridprint {
 
 namespace {
 
-QString raspDateText(const char* field) {
-    const QVariant v = RaspValue(field);
-    const QDate d = DateOf(v);
-    return d.isValid() ? DateText(d) : v.toString();
-}
-
 // The plural of the object kind, as the file name and the column question say it.
 QString kindPlural(int tip) {
     static const char* const words[3] = {"преподавателей", "групп", "аудиторий"};
@@ -73,8 +67,8 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     SkipOnError([&] {
         if (main) {
             a.Cells(1, 1).setValue(QStringLiteral("Расписание занятий"));
-            a.Cells(2, 1).setValue(QStringLiteral("с ") + raspDateText("DATNT") + QStringLiteral(" г. по ") +
-                                   raspDateText("DATKT") + QStringLiteral(" г."));
+            a.Cells(2, 1).setValue(QStringLiteral("с ") + RaspDateText("DATNT") + QStringLiteral(" г. по ") +
+                                   RaspDateText("DATKT") + QStringLiteral(" г."));
         } else if (P == 0) {
             QString line = QStringLiteral("на ") + DateText(c.date) + QStringLiteral(" г. (") + DayName(c.date) + u')';
             if (KolNed > 1) line += QStringLiteral(" Неделя ") + QString::number(NomNed(c.date));

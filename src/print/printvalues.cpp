@@ -21,3 +21,9 @@ QDate DateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     return v.toDate();
 }
+
+QString RaspDateText(const char* field) {
+    const QVariant v = RaspValue(field);
+    const QDate d = DateOf(v);
+    return d.isValid() ? DateText(d) : v.toString();
+}

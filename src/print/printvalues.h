@@ -13,5 +13,7 @@ bool RaspFlag(const char* field);
 qint32 LeadingNumber(const QVariant& v);
 // The date of a date value (a date or a date and time).
 QDate DateOf(const QVariant& v);
+// A date field of the settings row as "dd.MM.yyyy" (the field's own text when it holds no date).
+QString RaspDateText(const char* field);
 // "dd.MM.yyyy".
 inline QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }

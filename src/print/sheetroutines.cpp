@@ -15,16 +15,6 @@ qint32 keyOf(const dao::Recordset& rs, const char* field) {
     return LeadingNumber(rs.value(QString::fromLatin1(field)));
 }
 
-// "(IDA=a OR IDG=g OR IDP=p)" over the non-zero keys only; empty when every key is 0.
-QString keyCondition(qint32 idp, qint32 idg, qint32 ida) {
-    QStringList parts;
-    if (ida != 0) parts << QStringLiteral("IDA=") + QString::number(ida);
-    if (idg != 0) parts << QStringLiteral("IDG=") + QString::number(idg);
-    if (idp != 0) parts << QStringLiteral("IDP=") + QString::number(idp);
-    if (parts.isEmpty()) return {};
-    return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
-}
-
 QString lessonTime(int ur, qint32 idg) {
     return GetFieldValue(QStringLiteral("SELECT * FROM UR_TIME WHERE UR_TIME.IDUR=") + QString::number(ur) +
                              QStringLiteral(" and idg=") + QString::number(idg) + QStringLiteral("; "),
@@ -49,6 +39,15 @@ void writeTime(xl::Application& app, int row, int col, const QString& t) {
 }
 
 }  // namespace
+
+QString BanKeyCondition(qint32 idp, qint32 idg, qint32 ida) {
+    QStringList parts;
+    if (ida != 0) parts << QStringLiteral("IDA=") + QString::number(ida);
+    if (idg != 0) parts << QStringLiteral("IDG=") + QString::number(idg);
+    if (idp != 0) parts << QStringLiteral("IDP=") + QString::number(idp);
+    if (parts.isEmpty()) return {};
+    return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
+}
 
 bool IsObjPrinted(const PrintChoice& c, const dao::Recordset& rs, const QString& cond, bool used) {
     static const char* const parents[3] = {"IDK", "IDO", "IDT"};
@@ -93,7 +92,7 @@ bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur
     // The keys of the lesson in the slot, so that the bans of its teacher, group and classroom all count.
     auto complete = [&](const char* field, qint32& key) {
         SkipOnError([&] {
-            const QString keys = keyCondition(idp, idg, ida);
+            const QString keys = BanKeyCondition(idp, idg, ida);
             if (keys.isEmpty()) return;
             const QVariant v =
                 GetFieldValue(QStringLiteral("SELECT * FROM UROKI WHERE DAT=") + day + QStringLiteral(" AND UR=") +
@@ -107,7 +106,7 @@ bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur
     complete("IDP", idp);
     complete("IDG", idg);
     complete("IDA", ida);
-    const QString keys = keyCondition(idp, idg, ida);
+    const QString keys = BanKeyCondition(idp, idg, ida);
     if (keys.isEmpty()) return false;
     const QString tail = version + QStringLiteral(" And UROKI.DAT = ") + day +
                          QStringLiteral(" And UROKI.ZP = true AND ") + keys + QStringLiteral(" AND( UR=") +

@@ -13,6 +13,10 @@ namespace xl {
 class Application;
 }
 
+// "(IDA=a OR IDG=g OR IDP=p)" over the non-zero keys only, so that a ban never meets a lesson through a key of 0;
+// empty when every key is 0.
+QString BanKeyCondition(qint32 idp, qint32 idg, qint32 ida);
+
 // Whether the object on which `rs` stands (a row of SPPREP, SPGRUP or SPKAUD by c.PrnTip) is printed: it passes
 // the dialog's selection and, with `used`, is in use (a teacher or group with a workload row, a classroom with a
 // lesson of the printed version under `cond`, a date condition ending in "And " or empty).

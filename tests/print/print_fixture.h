@@ -90,7 +90,8 @@ protected:
         const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
         QDir().mkpath(dir_.file("Шаблоны"));
         for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx"})
+                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
+                                 "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
             QFile::copy(from + "/" + name, dir_.file(QString("Шаблоны/") + name));
     }
 
@@ -133,6 +134,10 @@ protected:
 
     void addGroup(const QString& name, int ido = 1) {
         DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP) VALUES (?, ?, 0, 0)", {name, ido});
+    }
+    // A workload row, which a group needs to be printed by the forms that test for work.
+    void addWorkload(int idg, int idp = 1) {
+        DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CH) VALUES (?, ?, 1, 10)", {idp, idg});
     }
     void addTeacher(const QString& name) { DB->Execute("INSERT INTO SPPREP (FAMIO, IDK) VALUES (?, 0)", {name}); }
     void addRoom(const QString& name) { DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT) VALUES (?, 0)", {name}); }

@@ -4,6 +4,7 @@
 #include "print/printgrid.h"
 #include "print/printlz.h"
 #include "print/printprep.h"
+#include "print/printrows.h"
 #include "print/printvalues.h"
 #include "print_fixture.h"
 #include "sample/sample.h"
@@ -23,7 +24,8 @@ protected:
         QDir().mkpath(dir_->file("Шаблоны"));
         QDir().mkpath(dir_->file("Документы"));
         for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx"})
+                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
+                                 "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
             QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
         TermName[0][1] = "Группа";
     }
@@ -35,6 +37,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(built_);
         shell::setOpenRecorder(&printtest::recordOpen);
+    }
+    static PrintChoice mainGroups() {
+        PrintChoice c;
+        c.PrnIDR = 1;
+        c.PrnTip = 1;
+        return c;
     }
     static inline testutil::TempAppDir* dir_ = nullptr;
     static inline bool built_ = false;
@@ -143,4 +151,97 @@ TEST_F(SamplePrint, TeacherTimetablesOneBlockPerTeacherInNameOrder) {
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& x, const QString& y) { return x.localeAwareCompare(y) < 0; });
     EXPECT_EQ(names, sorted);
+}
+
+namespace {
+
+// The first whole-group lesson of a group on a date in a version: its lesson number, subject and classroom.
+struct KnownLesson {
+    int ur = -1;
+    QString subject, room;
+};
+KnownLesson FirstLesson(const QString& group, const QDate& d, int version) {
+    KnownLesson k;
+    auto rs = DB->OpenRecordset(
+        "SELECT UROKI.UR, SPPRED.NAIM AS PREDMET, SPKAUD.KAUDI FROM ((UROKI INNER JOIN SPGRUP ON UROKI.IDG = "
+        "SPGRUP.IDG) LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA WHERE "
+        "SPGRUP.NAIM=? AND UROKI.DAT=? AND UROKI.IDR=? AND UROKI.ZP=False AND UROKI.IDGG=0 ORDER BY UROKI.UR",
+        dao::dbOpenSnapshot, {group, d, version});
+    if (rs->Eof()) return k;
+    k.ur = rs->value("UR").toInt();
+    k.subject = rs->value("PREDMET").toString();
+    k.room = rs->value("KAUDI").toString().trimmed();
+    return k;
+}
+
+}  // namespace
+
+TEST_F(SamplePrint, MainTimetableOfTheGroupsAsRows) {
+    const KnownLesson k = FirstLesson("Б 33", QDate(1999, 9, 6), 1);
+    ASSERT_GE(k.ur, 1);
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_Osn(mainGroups());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("Расписание групп")) << file.toStdString();
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    // The approval header moved the table down by four rows: title in row 5, head rows 8-12, bands from 13.
+    EXPECT_EQ(b.text(5, 1), "Расписание занятий");
+    EXPECT_EQ(b.text(6, 1), "на семестр с 01.09.2020 г. по 31.12.2020 г.");
+    EXPECT_EQ(b.text(8, 6), "Н е д е л я   1");
+    EXPECT_EQ(b.text(8, 36), "Н е д е л я   2");
+    EXPECT_EQ(b.text(9, 6), "ПОНЕДЕЛЬНИК");
+    EXPECT_EQ(b.text(13, 1), "Б 11");
+    int band = 0;
+    for (int r = 13; r < 1000 && band == 0; r += 8)
+        if (b.text(r, 1) == "Б 33") band = r;
+    ASSERT_GT(band, 0);
+    const int r = band + 2 * (k.ur - 1);
+    EXPECT_EQ(b.text(r, 6), k.subject);
+    EXPECT_TRUE(b.merged(r, 6, r, 8));
+    EXPECT_EQ(b.text(r, 9), k.room);
+}
+
+TEST_F(SamplePrint, TwoWeekFormOfTheGroups) {
+    const KnownLesson k = FirstLesson("Б 33", QDate(1999, 9, 6), 1);
+    ASSERT_GE(k.ur, 1);
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_TwoWeek(mainGroups());
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(5, 1), "Расписание занятий");
+    EXPECT_EQ(b.text(6, 1), "с 01.09.2020 г. по 31.12.2020 г.");
+    EXPECT_EQ(b.text(8, 5), "Дисциплина");
+    EXPECT_EQ(b.text(12, 1), "ПОНЕДЕЛЬНИК");
+    int col = 0;
+    for (int c = 5; c < 256 && col == 0; c += 4)
+        if (b.text(10, c) == "Б 33") col = c;
+    ASSERT_GT(col, 0);
+    EXPECT_TRUE(b.merged(10, col, 10, col + 3));
+    const int r = 12 + 4 * (k.ur - 1);
+    EXPECT_EQ(b.text(r, col), k.subject);
+    EXPECT_EQ(b.text(r, col + 3), k.room);
+}
+
+TEST_F(SamplePrint, CurrentTimetableOfTheGroupsWithTheDatesAcross) {
+    const QDate monday(2020, 9, 14);
+    const KnownLesson k = FirstLesson("Б 33", monday, 0);
+    ASSERT_GE(k.ur, 1);
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 1;
+    c.date = monday.addDays(2);
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_OsnTek(c);
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(6, 1), "14.09.2020-19.09.2020");
+    EXPECT_EQ(b.text(8, 6), "14.09.2020\nПОНЕДЕЛЬНИК");
+    EXPECT_EQ(b.text(8, 31), "19.09.2020\nСУББОТА");
+    int band = 0;
+    for (int r = 13; r < 1000 && band == 0; ++r)
+        if (b.text(r, 1) == "Б 33") band = r;
+    ASSERT_GT(band, 0);
+    const int r = band + 2 * (k.ur - 1);
+    EXPECT_EQ(b.text(r, 6), k.subject);
+    EXPECT_EQ(b.text(r, 9), k.room);
 }

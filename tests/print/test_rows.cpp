@@ -1,0 +1,353 @@
+// The prints with the objects as rows on small fixtures, read back from the saved workbooks: the main timetable
+// over the week cycle, the two-week form and the current timetable with the dates across.
+#include "print/printrows.h"
+#include "print_fixture.h"
+
+using printtest::Book;
+
+namespace {
+
+const QDate kRef(1999, 9, 6);  // Monday of reference week 1
+
+PrintChoice mainOf(int tip, bool bans = false) {
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = tip;
+    c.bans = bans;
+    return c;
+}
+
+}  // namespace
+
+class RowsPrint : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        smallInstitution();
+    }
+    // Groups Г1, Г2 ... with a workload row each, keys 1, 2 ...
+    void groups(int n) {
+        for (int i = 1; i <= n; ++i) {
+            addGroup(QString("Г%1").arg(i));
+            addWorkload(i);
+        }
+    }
+    static bool noLine(const Book& b, int r, int c, int edge) {
+        return b.ws->Cells(r, c).Borders(edge).LineStyle() != xl::xlContinuous;
+    }
+};
+
+TEST_F(RowsPrint, MainTimetableOfTwoWeeksLaysOutDayBlocksWeekCaptionsAndLessonsOfTheDialogsVersion) {
+    KolNed = 2;
+    groups(1);
+    // The settings row names another version: the dialog's version is the one printed.
+    setRasp("VEROS", 2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});
+    add({kRef.addDays(8), 2, 2, 1, 2, 2, 2, 1});  // week 2 Tuesday, subgroup 2
+    add({kRef, 3, 2, 1, 0, 2, 2, 2});             // version 2: not printed
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма основного расписания выполнена и сохранена в файле "
+                                        "\"Расписание групп.xlsx\"."});
+    EXPECT_EQ(StatusText(), "Печатная форма основного расписания выполнена.");
+    EXPECT_EQ(b.ws->Name(), "Основное расписание");
+    EXPECT_EQ(b.text(1, 1), "Расписание занятий");
+    EXPECT_TRUE(b.merged(1, 1, 1, 64));
+    EXPECT_EQ(b.text(4, 6), "Н е д е л я   1");
+    EXPECT_EQ(b.text(4, 36), "Н е д е л я   2");
+    EXPECT_TRUE(b.merged(4, 36, 4, 64));
+    EXPECT_EQ(b.text(5, 6), "ПОНЕДЕЛЬНИК");
+    EXPECT_EQ(b.text(5, 41), "ВТОРНИК");
+    EXPECT_EQ(b.text(8, 6), "1");
+    EXPECT_EQ(b.text(8, 8), "2");
+    for (int col = 5; col <= 65; col += 5) EXPECT_EQ(b.ws->Columns(col).ColumnWidth(), 0) << col;
+    EXPECT_GT(b.ws->Columns(6).ColumnWidth(), 0);
+    EXPECT_EQ(b.text(9, 1), "Г1");
+    // Week 1 Monday, whole group: subject over three columns, classroom in the block's last, teacher over four.
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    EXPECT_TRUE(b.merged(9, 6, 9, 8));
+    EXPECT_EQ(b.text(9, 9), "101");
+    EXPECT_EQ(b.text(10, 6), "Иванов И.И.");
+    EXPECT_TRUE(b.merged(10, 6, 10, 9));
+    EXPECT_EQ(b.text(13, 6), "");
+    // Week 2 Tuesday is day block 8 (columns 40-44): subgroup 2 in its own pair of columns.
+    EXPECT_EQ(b.text(11, 43), "Физика");
+    EXPECT_EQ(b.text(11, 44), "202");
+    EXPECT_EQ(b.text(12, 43), "Петров П.П.");
+    EXPECT_EQ(b.text(11, 41), "");
+    // An empty pair shows one box; a pair with a subgroup's lesson keeps its inner lines.
+    EXPECT_TRUE(noLine(b, 11, 6, xl::xlEdgeRight));
+    EXPECT_FALSE(noLine(b, 11, 41, xl::xlEdgeRight));
+    EXPECT_EQ(b.text(17, 2), "");  // one band of eight rows
+    EXPECT_EQ(printtest::opened.size(), 1);
+}
+
+TEST_F(RowsPrint, MainTimetableOfThreeSubgroupsWidensEveryBlockByAPair) {
+    KolPgr = 3;
+    groups(1);
+    add({kRef.addDays(1), 1, 1, 1, 3, 1, 1, 1});  // Tuesday, subgroup 3
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(8, 6), "1");
+    EXPECT_EQ(b.text(8, 8), "2");
+    EXPECT_EQ(b.text(8, 10), "3");
+    EXPECT_EQ(b.text(8, 13), "1");
+    EXPECT_EQ(b.text(8, 17), "3");
+    EXPECT_EQ(b.text(6, 11), "Ауд.");
+    EXPECT_EQ(b.ws->Columns(12).ColumnWidth(), 0);
+    EXPECT_EQ(b.text(5, 13), "ВТОРНИК");
+    EXPECT_EQ(b.text(9, 17), "Математика");
+    EXPECT_EQ(b.text(9, 18), "101");
+}
+
+TEST_F(RowsPrint, MainTimetableOfClassroomsAndLessonZero) {
+    groups(2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});
+    add({kRef, 0, 2, 2, 0, 1, 2, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(2)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма основного расписания выполнена и сохранена в файле "
+                                        "\"Расписание аудиторий.xlsx\"."});
+    EXPECT_EQ(b.text(4, 1), "Ауди-тория");
+    EXPECT_EQ(b.text(6, 9), "Гр.");
+    EXPECT_EQ(b.ws->Rows(8).RowHeight(), 0);
+    // Only room 101 has lessons; lesson 0 takes the first pair, numbered 0 with the hours -1 and 0.
+    EXPECT_EQ(b.text(9, 1), "101");
+    EXPECT_EQ(b.text(9, 2), "0");
+    EXPECT_EQ(b.text(9, 3), "-1");
+    EXPECT_EQ(b.text(10, 3), "0");
+    EXPECT_EQ(b.text(11, 2), "1");
+    EXPECT_EQ(b.text(9, 6), "Физика");
+    EXPECT_EQ(b.text(9, 9), "Г2");
+    EXPECT_EQ(b.text(10, 6), "Петров П.П.");
+    EXPECT_EQ(b.text(11, 6), "Математика");
+    EXPECT_EQ(b.text(11, 9), "Г1");
+    EXPECT_EQ(b.text(19, 1), "");
+}
+
+TEST_F(RowsPrint, MainTimetableWithoutItsTemplateAsks) {
+    groups(1);
+    QFile::remove(dir_.file("Шаблоны/Основное расписание (шаблон).xlsx"));
+    ui::Script s{ui::button(ui::vbNo)};
+    EXPECT_EQ(Print_Osn(mainOf(1)), "");
+    EXPECT_EQ(s.messages(),
+              QStringList{"Шаблон основного расписания не найден! Он должен находиться в файле \"Основное расписание "
+                          "(шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"});
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    EXPECT_EQ(StatusText(), "Идет создание печатной формы основного расписания.");
+}
+
+TEST_F(RowsPrint, MainTimetableBansDayOfAGroupLessonOfATeacherAndNoKeyOfZero) {
+    groups(2);
+    addReason("Отпуск");
+    const int leave = reasonKey("Отпуск");
+    add({kRef.addDays(2), 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's whole Wednesday
+    add({kRef, 1, 1, 2, 0, 1, 1, 1});                                 // Г2 Monday lesson 1, Иванов
+    add({kRef, 1, 1, 0, 0, 0, 0, 1, 0, true, leave});                 // Иванов's lesson 1
+    add({kRef, 2, 2, 1, 0, 0, 2, 1});                                 // Г1 lesson 2, Петров, no classroom
+    add({kRef, 2, 1, 0, 0, 0, 0, 1, 0, true, leave});                 // Иванов at lesson 2: not Г1's lesson
+    add({kRef.addDays(3), 1, 0, 2, 0, 0, 0, 1, 0, true, 0});          // no reason: not drawn
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Wednesday is block 3 (F = 15): every pair of Г1's band merged right of the lesson column and shaded.
+    for (int r = 9; r <= 15; r += 2) {
+        EXPECT_EQ(b.text(r, 16), "Болезнь") << r;
+        EXPECT_TRUE(b.merged(r, 17, r + 1, 19)) << r;
+        EXPECT_EQ(b.fill(r, 16), 48) << r;
+        EXPECT_EQ(b.fill(r + 1, 19), 48) << r;
+    }
+    // Г2's band from row 17: Иванов's lesson carries the reason and keeps its key in the zero-width column.
+    EXPECT_EQ(b.text(17, 6), "Математика Отпуск");
+    EXPECT_EQ(b.fill(17, 6), 48);
+    EXPECT_EQ(b.fill(18, 9), 48);
+    EXPECT_EQ(b.text(17, 5), "2");
+    // A ban without a classroom meets no lesson through the classroom key 0.
+    EXPECT_EQ(b.text(11, 6), "Физика");
+    EXPECT_NE(b.fill(11, 6), 48);
+    EXPECT_EQ(b.text(17, 21), "");
+    EXPECT_NE(b.fill(17, 21), 48);
+}
+
+TEST_F(RowsPrint, TwoWeekFormOnlyForATwoWeekCycle) {
+    groups(1);
+    for (int weeks : {1, 3, 4}) {
+        KolNed = weeks;
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(Print_TwoWeek(mainOf(1)), "");
+        EXPECT_EQ(s.messages(),
+                  QStringList{"Данный отчет может быть распечатан, если период основного расписания 2 недели."});
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+        EXPECT_EQ(StatusText(), "");
+    }
+    EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+TEST_F(RowsPrint, TwoWeekFormAsksBeyondSixtyThreeGroups) {
+    KolNed = 2;
+    groups(64);
+    ui::Script s{ui::button(ui::vbNo)};
+    EXPECT_EQ(Print_TwoWeek(mainOf(1)), "");
+    EXPECT_EQ(s.messages(), QStringList{"Поскольку в таблице Excel всего 256 столбцов, то максимально можно "
+                                        "распечатать расписание не более чем 63 групп. Продолжить?"});
+    EXPECT_EQ(StatusText(), "Печатная форма расписания на день не выполнена.");
+    EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+TEST_F(RowsPrint, TwoWeekFormJoinsEqualWeeksAndMarksEachWeeksBansOnItsOwnDate) {
+    KolNed = 2;
+    setRasp("VEROS", 1);
+    groups(1);
+    const QDate tue = kRef.addDays(1);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});  // lesson 1, the same in both weeks
+    add({kRef.addDays(7), 1, 1, 1, 0, 1, 1, 1});
+    add({kRef, 2, 2, 1, 0, 2, 2, 1});  // lesson 2 in week 1 only
+    add({tue, 1, 2, 1, 0, 2, 2, 1});   // Tuesday lesson 1, two classrooms
+    add({tue.addDays(7), 1, 2, 1, 0, 1, 2, 1});
+    add({tue.addDays(7), 1, 2, 0, 0, 0, 0, 1, 0, true, illness});  // Петров's week-2 lesson
+    add({tue, 2, 2, 0, 0, 0, 0, 1, 0, true, illness});             // Петров at lesson 2: no lesson of Г1
+    const QDate wed = kRef.addDays(2), thu = kRef.addDays(3);
+    add({wed, 1, 1, 1, 0, 1, 1, 1});
+    add({wed, 2, 2, 1, 0, 2, 2, 1});
+    add({wed, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});               // Г1's own lesson 1
+    add({wed, 2, 2, 0, 0, 0, 0, 1, 0, true, illness});               // Петров's lesson 2, looked up all the same
+    add({thu.addDays(7), 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's whole Thursday of week 2
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_TwoWeek(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание "
+                                        "групп.xlsx\"."});
+    EXPECT_EQ(b.text(6, 5), "Г1");
+    EXPECT_EQ(b.text(6, 4), "Группа:");
+    EXPECT_EQ(b.text(4, 5), "Дисциплина");
+    EXPECT_EQ(b.text(8, 1), "ПОНЕДЕЛЬНИК");
+    EXPECT_TRUE(b.merged(8, 1, 23, 1));
+    // Lesson 1 alike in both weeks: one cell over three rows, the teacher on the fourth.
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_TRUE(b.merged(8, 5, 10, 7));
+    EXPECT_EQ(b.text(8, 8), "101");
+    EXPECT_TRUE(b.merged(8, 8, 10, 8));
+    EXPECT_EQ(b.text(11, 5), "Иванов И.И.");
+    // Lesson 2 in week 1 only: the lower half is one box; the line between the halves stays.
+    EXPECT_EQ(b.text(12, 5), "Физика");
+    EXPECT_TRUE(noLine(b, 14, 5, xl::xlEdgeRight));
+    EXPECT_TRUE(noLine(b, 15, 6, xl::xlEdgeRight));
+    EXPECT_FALSE(noLine(b, 13, 5, xl::xlEdgeBottom));
+    // Lesson 3 without a lesson: one box without inner lines.
+    EXPECT_TRUE(noLine(b, 16, 5, xl::xlEdgeRight));
+    EXPECT_TRUE(noLine(b, 17, 5, xl::xlEdgeBottom));
+    // Tuesday's band from row 24: the week-2 ban marks the week-2 lesson only.
+    EXPECT_EQ(b.text(24, 1), "ВТОРНИК");
+    EXPECT_EQ(b.text(24, 5), "Физика");
+    EXPECT_NE(b.fill(24, 5), 48);
+    EXPECT_EQ(b.text(26, 5), "Физика Болезнь");
+    EXPECT_EQ(b.fill(26, 5), 48);
+    EXPECT_EQ(b.fill(27, 8), 48);
+    EXPECT_EQ(b.text(26, 8), "101");
+    // Wednesday from row 40: a ban of the group at one lesson stops no lookup of the others.
+    EXPECT_EQ(b.text(40, 5), "Математика Болезнь");
+    EXPECT_EQ(b.text(44, 5), "Физика Болезнь");
+    // Thursday from row 56: the group's whole day of week 2 shades every lower half only.
+    for (int r = 58; r <= 70; r += 4) {
+        EXPECT_EQ(b.fill(r, 5), 48) << r;
+        EXPECT_EQ(b.text(r, 5), "Болезнь") << r;
+        EXPECT_NE(b.fill(r - 2, 5), 48) << r;
+    }
+}
+
+TEST(TwoWeekChoice, TheDialogsSelectionOnlyWhenMadeForGroups) {
+    PrintChoice dialog;
+    dialog.PrnTip = 0;
+    dialog.PrnVibTip = 2;
+    dialog.PrnVibKol = 1;
+    dialog.PrnVibIDs = {0, 7};
+    const PrintChoice groups = TwoWeekChoice(dialog, true);
+    EXPECT_EQ(groups.PrnTip, 1);
+    EXPECT_EQ(groups.PrnVibTip, 2);
+    EXPECT_EQ(groups.PrnVibIDs, (QList<qint32>{0, 7}));
+    const PrintChoice all = TwoWeekChoice(dialog, false);
+    EXPECT_EQ(all.PrnTip, 1);
+    EXPECT_EQ(all.PrnVibTip, 0);
+    EXPECT_EQ(all.PrnVibKol, 0);
+}
+
+TEST_F(RowsPrint, DatesAcrossAWeekFromAWednesday) {
+    groups(1);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});
+    add({mon.addDays(1), 2, 2, 1, 2, 2, 2});
+    add({mon.addDays(1), 3, 2, 1, 0, 2, 2, 1});  // a main-timetable row: not printed
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 1;
+    c.date = QDate(2026, 9, 9);
+    QString first;
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        first = Print_OsnTek(c);
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма текущего расписания выполнена и сохранена в файле "
+                                            "\"Расписание групп.xlsx\"."});
+        EXPECT_EQ(StatusText(), "Печатная форма текущего расписания выполнена.");
+    }
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(QFileInfo(Print_OsnTek(c)).fileName(), "Расписание групп (1).xlsx");
+    }
+    Book b(first);
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(2, 1), "07.09.2026-12.09.2026");
+    EXPECT_EQ(b.text(4, 6), "07.09.2026\nПОНЕДЕЛЬНИК");
+    EXPECT_TRUE(b.merged(4, 6, 5, 9));
+    EXPECT_EQ(b.text(4, 11), "08.09.2026\nВТОРНИК");
+    EXPECT_EQ(b.text(4, 31), "12.09.2026\nСУББОТА");
+    EXPECT_EQ(b.text(4, 36), "");
+    for (int col = 5; col <= 35; col += 5) EXPECT_EQ(b.ws->Columns(col).ColumnWidth(), 0) << col;
+    EXPECT_EQ(b.text(9, 1), "Г1");
+    EXPECT_TRUE(b.merged(9, 1, 16, 1));
+    // Whole group: subject over b+1..b+3, classroom in b+4, teacher over b+1..b+4 (b = 5).
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    EXPECT_TRUE(b.merged(9, 6, 9, 8));
+    EXPECT_EQ(b.text(9, 9), "101");
+    EXPECT_TRUE(b.merged(10, 6, 10, 9));
+    // Subgroup 2 on Tuesday (b = 10): subject in b+3, classroom in b+4, teacher under the subject.
+    EXPECT_EQ(b.text(11, 13), "Физика");
+    EXPECT_EQ(b.text(11, 14), "202");
+    EXPECT_EQ(b.text(12, 13), "Петров П.П.");
+    EXPECT_EQ(b.text(13, 11), "");
+}
+
+TEST_F(RowsPrint, DatesAcrossOverADayOffWithThreeSubgroupsAndLessonZero) {
+    KolPgr = 3;
+    groups(1);
+    const QDate sat(2026, 9, 12), mon(2026, 9, 14);
+    add({mon, 0, 1, 1, 0, 1, 1});
+    add({sat, 1, 2, 1, 3, 2, 2});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 2;
+    c.days = "3";
+    c.date = sat;
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_OsnTek(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(2, 1), "12.09.2026-14.09.2026");
+    // Blocks of seven columns: Saturday from column 5, Monday from 12, the third block without a date.
+    EXPECT_EQ(b.text(4, 6), "12.09.2026\nСУББОТА");
+    EXPECT_EQ(b.text(4, 13), "14.09.2026\nПОНЕДЕЛЬНИК");
+    EXPECT_EQ(b.text(4, 20), "");
+    EXPECT_EQ(b.text(8, 6), "1");
+    EXPECT_EQ(b.text(8, 8), "2");
+    EXPECT_EQ(b.text(8, 10), "3");
+    EXPECT_EQ(b.text(9, 2), "0");
+    EXPECT_EQ(b.text(9, 3), "-1");
+    EXPECT_EQ(b.text(10, 3), "0");
+    EXPECT_EQ(b.text(11, 2), "1");
+    EXPECT_EQ(b.text(9, 13), "Математика");
+    EXPECT_TRUE(b.merged(9, 13, 9, 17));
+    EXPECT_EQ(b.text(9, 18), "101");
+    EXPECT_EQ(b.text(11, 10), "Физика");
+    EXPECT_EQ(b.text(11, 11), "202");
+}
