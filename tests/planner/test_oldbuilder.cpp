@@ -9,16 +9,12 @@
 #include "planner/oldbuilder.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
-#include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
 
 using planner::OldBuilder;
 using planner::RunEnd;
-using planner::Scope;
 
 namespace {
-
-QDate cycleDate(int week, int weekday) { return QDate(1999, 9, 6).addDays(7 * (week - 1) + weekday - 1); }
 
 const QString kDataError = QStringLiteral("Невозможно составить расписание из-за имеющихся ошибок в базе данных.");
 const QString kAdvice = QStringLiteral(
@@ -46,29 +42,20 @@ public:
         setRasp("DN", dn);
         setRasp("MaxAv", lessons);
     }
-    // Start, preparation, availability and capacities, as the run takes them.
-    RunEnd upToFeasibility(OldBuilder& b) {
+    // The start and the preparation.
+    bool prepare(OldBuilder& b) {
         b.Start();
-        if (!b.Prepare()) return RunEnd::DataError;
+        return b.Prepare();
+    }
+    // Then the availability and capacities, as the run takes them.
+    RunEnd upToFeasibility(OldBuilder& b) {
+        if (!prepare(b)) return RunEnd::DataError;
         b.Availability();
         return b.Capacities();
-    }
-    // A lesson (zp false) or ban (zp true) of project 1 on a date of the reference cycle.
-    void lesson(const QDate& dat, int ur, int idp, int idg, int ida, int idn, bool zp, int idgg = 0) {
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDN, IDR, ZP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
-                    {dat.startOfDay(), ur, idp, idg, idgg, ida, idn, zp ? -1 : 0});
     }
     int count(const char* sql) { return GetFieldValue(QString::fromLatin1(sql), "n").toInt(); }
     RecordingHost host;
 };
-
-Scope groups(std::initializer_list<qint32> ids) {
-    Scope s;
-    s.ScopeKind = 2;
-    s.ScopeIDs << 0 << ids;
-    s.ScopeCount = static_cast<int>(ids.size());
-    return s;
-}
 
 }  // namespace
 
@@ -99,8 +86,7 @@ TEST_F(OldRun, ItemsInKeyOrderWithoutHigherSubgroups) {
     const int sub3 = item(petrov, is1, lecture, math, 4, 3);
     const int sub1 = item(ivanov, is1, lecture, math, 4, 1);
     OldBuilder b(0, 1, {}, host);
-    b.Start();
-    ASSERT_TRUE(b.Prepare());
+    ASSERT_TRUE(prepare(b));
     EXPECT_EQ(b.data().ItemCount, 3);
     EXPECT_EQ(b.data().ItemIDN, (std::vector<qint32>{0, whole, sub2, sub1}));
     for (auto [idn, in] : {std::pair{whole, 1}, {sub2, 2}, {sub3, 0}, {sub1, 3}}) EXPECT_EQ(itemNo(idn), in) << idn;
@@ -137,8 +123,7 @@ TEST_F(OldRun, GroupListsInPlacementOrder) {
             labels[item(who, is1, lecture, subjects[letter], r.load, r.sub)] = label;
         }
         OldBuilder b(0, 1, {}, host);
-        b.Start();
-        ASSERT_TRUE(b.Prepare());
+        ASSERT_TRUE(prepare(b));
         b.Availability();
         const planner::WorkData& d = b.data();
         QStringList got;
@@ -177,8 +162,7 @@ TEST_F(OldRun, CalendarAndBans) {
         lesson(cycleDate(c.week, c.weekday), c.ur, c.who & Teacher ? ivanov : 0, c.who & Group ? is1 : 0,
                c.who & Room ? r101 : 0, 0, true, c.idgg);
         OldBuilder b(0, 1, {}, host);
-        b.Start();
-        ASSERT_TRUE(b.Prepare());
+        ASSERT_TRUE(prepare(b));
         b.Availability();
         const planner::WorkData& d = b.data();
         QStringList closed;
@@ -197,8 +181,7 @@ TEST_F(OldRun, DailyCapsFromTheSpread) {
     const int ten = item(ivanov, is1, lecture, math, 10), eleven = item(ivanov, is1, lecture, math, 11),
               none = item(ivanov, is1, lecture, math, 0);
     OldBuilder b(0, 1, {}, host);
-    b.Start();
-    ASSERT_TRUE(b.Prepare());
+    ASSERT_TRUE(prepare(b));
     for (auto [idn, cap] : {std::pair{ten, 1}, {eleven, 2}, {none, 0}})
         EXPECT_EQ(b.data().ItemDay(itemNo(idn), 0), cap);
 }
@@ -225,8 +208,7 @@ TEST_F(OldRun, DemandsOfTeacherTypeAndGroup) {
     item(petrov, is2, lecture, math, 7, 2, r101);  // a second subgroup: not the group's own time
     item(petrov, is2, lecture, math, 5, 1);
     OldBuilder b(0, 1, {}, host);
-    b.Start();
-    ASSERT_TRUE(b.Prepare());
+    ASSERT_TRUE(prepare(b));
     const planner::WorkData& d = b.data();
     EXPECT_EQ(d.TeacherDemand, (std::vector<int>{0, 255, 12}));
     EXPECT_EQ(d.TypeDemand, (std::vector<int>{0, 312}));
@@ -321,9 +303,8 @@ TEST_F(OldRun, LessonsBeyondTheCycleOutsideTheScopePass) {
     const int is2 = group("ИС-2");
     item(ivanov, is1, lecture, math, 6);
     const int beyond = item(ivanov, is2, lecture, math, 41);
-    OldBuilder b(0, 1, groups({is1}), host);
-    b.Start();
-    ASSERT_TRUE(b.Prepare());
+    OldBuilder b(0, 1, chosenScope(2, {is1}), host);
+    ASSERT_TRUE(prepare(b));
     EXPECT_EQ(b.data().Items(planner::ItemLeft, itemNo(beyond)), 0);
 }
 
@@ -389,8 +370,7 @@ TEST_F(OldRun, FailureReportTakesTheWorstItemsInTurn) {
                                 head + "Алгебра, 6 занятий - 5 случаев."}},
                           Case{{0, 0, 0, 0, 0}, {}}}) {
         OldBuilder b(0, 1, {}, host);
-        b.Start();
-        ASSERT_TRUE(b.Prepare());
+        ASSERT_TRUE(prepare(b));
         b.work().ItemFails = c.fails;
         host.lines.clear();
         b.FailureReport();
