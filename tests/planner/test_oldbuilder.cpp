@@ -65,7 +65,9 @@ TEST_F(OldRun, CycleGeometryAndPhrase) {
         const char* phrase;
     };
     for (const Case c : {Case{2, 6, 4, 12, 48, 24, "в 2-х неделях"}, Case{1, 5, 4, 5, 20, 20, "в 1 неделе"}}) {
-        cycle(c.kn, c.dn, c.lessons);
+        KolNed = c.kn;
+        KolDn = c.dn;
+        AvtoUrPo = c.lessons;
         OldBuilder b(0, 1, {}, host);
         b.Start();
         EXPECT_EQ(b.geometry().CycleDays, c.days);
@@ -383,8 +385,10 @@ TEST_F(OldRun, FailureReportTakesTheWorstItemsInTurn) {
 TEST_F(OldRun, CapacitiesAboveSixteenBits) {
     cycle(4, 7, 8);
     basics();
+    DB->BeginTrans();
     for (int a = 2; a <= 150; ++a) room(lecture, QString::number(100 + a));
     for (int k = 0; k < 150; ++k) item(ivanov, is1, lecture, math, 1);
+    DB->CommitTrans();
     {
         OldBuilder b(0, 1, {}, host);
         ASSERT_EQ(upToFeasibility(b), RunEnd::Prepared);
