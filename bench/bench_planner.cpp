@@ -1,6 +1,6 @@
 // Automatic timetabling on a term of 80 groups, 150 teachers and 1,120 workload rows with a two-week main
 // timetable of 6,720 lessons: the builder's preparation (dense numbers, calendar data, items), and deleting
-// the main timetable with its journal rows.
+// the main timetable with its journal rows; the two-subgroup builder up to its placement.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -12,6 +12,7 @@
 #include "data/lookups.h"
 #include "planner/builder.h"
 #include "planner/delosn.h"
+#include "planner/oldbuilder.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -110,6 +111,30 @@ void BM_Search(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The two-subgroup builder up to its placement: the preparation, then the availability, capacities and
+// feasibility test.
+void BM_OldUpToPlacement(benchmark::State& state) {
+    for (auto _ : state) {
+        PatientHost host;
+        planner::OldBuilder b(0, 1, {}, host);
+        const Stopwatch t;
+        b.Start();
+        const bool ok = b.Prepare();
+        const Span prepared = t.elapsed();
+        planner::RunEnd end = planner::RunEnd::DataError;
+        if (ok) {
+            b.Availability();
+            end = b.Capacities();
+        }
+        const Span took = t.elapsed();
+        state.counters["prepare_ms"] = prepared.wall * 1000;
+        state.counters["capacities_ms"] = (took.wall - prepared.wall) * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["items"] = b.data().ItemCount;
+    }
+}
+BENCHMARK(BM_OldUpToPlacement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DeleteMainTimetable(benchmark::State& state) {
     for (auto _ : state) {

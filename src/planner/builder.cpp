@@ -119,6 +119,4 @@ RunEnd s3(int DoSost, int VerOsR, const Scope& scope, Host& host) {
     return b.Run();
 }
 
-void s3_old(int, int, const Scope&, Host&) {}
-
 }  // namespace planner

@@ -32,6 +32,7 @@ struct SearchCounts {
 class Builder {
 public:
     Builder(int DoSost, int VerOsR, const Scope& scope, Host& host);
+    virtual ~Builder() = default;
 
     // The whole run: start, preparation and what follows, with the run's exits and messages.
     RunEnd Run();
@@ -74,7 +75,7 @@ public:
     qint64 Deadline = 0;  // on the host's clock
     bool PartialSave = false;
 
-private:
+protected:
     void line(const QString& text) { host_.AddProtocolLine(text, 0); }
     bool refuse(const QString& text);  // writes the line; false, the data-error exit follows
     bool numberEntities();
@@ -83,13 +84,17 @@ private:
     bool readItems();
     // What follows the preparation: the availability, the capacities and the search; the post-pass, the
     // classrooms and the writing follow a search that placed its lessons.
-    RunEnd afterPreparation();
+    virtual RunEnd afterPreparation();
     RunEnd failureExit();
     bool fits(int x, int h) const;
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h);
 
+    // Which workload rows become items: subgroups up to `subgroupLimit_` (-1: the settings' MaxPgg), numbered
+    // from the highest subgroup down when `subgroupsFirst_`, else in key order.
+    int subgroupLimit_ = -1;
+    bool subgroupsFirst_ = true;
     int DoSost_;
     int VerOsR_;
     Scope scope_;
@@ -106,9 +111,6 @@ private:
 
 // The builder for any number of subgroups.
 RunEnd s3(int DoSost, int VerOsR, const Scope& scope, Host& host);
-
-// The builder for the whole group and subgroups 1 and 2. Not built yet: a run does nothing.
-void s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host);
 
 // The message of the data-error exit and the text of an unexpected error, as the builders show them.
 QString DataErrorText();

@@ -23,6 +23,7 @@
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/delosn.h"
+#include "planner/oldbuilder.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"

@@ -176,7 +176,7 @@ bool Builder::numberEntities() {
 }
 
 bool Builder::countRows() {
-    d_.MaxPgg = static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
+    d_.MaxPgg = subgroupLimit_ >= 0 ? subgroupLimit_ : static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
     const int m = d_.MaxPgg + 1;
     d_.ItemCount = static_cast<int>(
         num(GetFieldValue(QStringLiteral("SELECT Count(SPNAGR.IDN) AS [KOL] From SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND "
@@ -220,13 +220,14 @@ void Builder::readPeriod() {
 
 bool Builder::readItems() {
     DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.[IN] = 0;"));
-    // Highest subgroup first, whole-group rows last; a stream's linked rows and rows outside the period
-    // are no items.
+    // Highest subgroup first, whole-group rows last, or simply in key order; a stream's linked rows and rows
+    // outside the period are no items.
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT SPNAGR.IDN, SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.IDA, SPNAGR.IDD, SPNAGR.CHSEM, "
                        "SPNAGR.IDGG, SPNAGR.CH FROM SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False) AND "
                        "((SPNAGR.PRAKT)=False) AND (Nz(SPNAGR.IDNN,0)=0) AND ((SPNAGR.DATNN)<=?) AND "
-                       "((SPNAGR.DATKK)>=?) AND ((SPNAGR.IDGG)<?)) ORDER BY SPNAGR.IDGG DESC, SPNAGR.IDN;"),
+                       "((SPNAGR.DATKK)>=?) AND ((SPNAGR.IDGG)<?)) ORDER BY ") +
+            (subgroupsFirst_ ? QStringLiteral("SPNAGR.IDGG DESC, SPNAGR.IDN;") : QStringLiteral("SPNAGR.IDN;")),
         dao::dbOpenSnapshot, {d_.ProjEnd, d_.ProjStart, d_.MaxPgg + 1});
     if (rs->Eof()) return refuse(QStringLiteral("Справочник нагрузки не заполнен."));
 

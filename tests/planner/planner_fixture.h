@@ -9,6 +9,18 @@
 #include "planner/builder.h"
 #include "planner/host.h"
 
+// A scope of chosen specialties (kind 1) or groups (kind 2).
+inline planner::Scope chosenScope(int kind, std::initializer_list<qint32> ids) {
+    planner::Scope s;
+    s.ScopeKind = kind;
+    s.ScopeIDs << 0 << ids;
+    s.ScopeCount = static_cast<int>(ids.size());
+    return s;
+}
+
+// A date of the reference cycle, which starts on Monday 6 September 1999.
+inline QDate cycleDate(int week, int weekday) { return QDate(1999, 9, 6).addDays(7 * (week - 1) + weekday - 1); }
+
 // A host that keeps the protocol lines; questions go through the ui script.
 struct RecordingHost : planner::Host {
     QStringList lines;
@@ -78,6 +90,12 @@ public:
     }
     QVariant value(const char* table, const char* column, const char* key, int id) {
         return GetFieldValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(column, table, key), column, {id});
+    }
+
+    // A lesson (zp false) or ban (zp true) of project 1 on a date of the reference cycle.
+    void lesson(const QDate& dat, int ur, int idp, int idg, int ida, int idn, bool zp, int idgg = 0) {
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDN, IDR, ZP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
+                    {dat.startOfDay(), ur, idp, idg, idgg, ida, idn, zp ? -1 : 0});
     }
 
     // The item number the preparation gave a workload row (SPNAGR.IN).

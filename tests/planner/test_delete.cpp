@@ -68,14 +68,6 @@ public:
     int autoLesson = 0, handLesson = 0, groupBan = 0, otherLesson = 0, teacherBan = 0, otherProject = 0;
 };
 
-Scope chosen(int kind, std::initializer_list<qint32> ids) {
-    Scope s;
-    s.ScopeKind = kind;
-    s.ScopeIDs << 0 << ids;
-    s.ScopeCount = static_cast<int>(ids.size());
-    return s;
-}
-
 }  // namespace
 
 TEST_F(Deletion, TheDialogueAsksInOrder) {
@@ -113,11 +105,11 @@ TEST_F(Deletion, WhatTheAnswersAndTheScopeTake) {
              return QList<int>{t.autoLesson, t.groupBan, t.otherLesson, t.teacherBan, t.otherProject};
          }},
         // Bans of a teacher belong to no group and stay with a scope of chosen groups.
-        {"group 1, everything", chosen(2, {1}), true, true, true,
+        {"group 1, everything", chosenScope(2, {1}), true, true, true,
          [](Deletion& t) {
              return QList<int>{t.otherLesson, t.teacherBan, t.otherProject};
          }},
-        {"specialty 2, everything", chosen(1, {2}), true, true, true,
+        {"specialty 2, everything", chosenScope(1, {2}), true, true, true,
          [](Deletion& t) {
              return QList<int>{t.autoLesson, t.handLesson, t.groupBan, t.teacherBan, t.otherProject};
          }},
@@ -148,7 +140,7 @@ TEST_F(Deletion, ChosenGroupsGoUnderOneMarkerAndOneUndoBringsThemBack) {
     ASSERT_EQ(nazna(w2), 1);
     static int refills = 0;
     setRefFormsHook([] { ++refills; });
-    run(chosen(2, {is1}), "по группам: ИС-1", true, true, false);
+    run(chosenScope(2, {is1}), "по группам: ИС-1", true, true, false);
     setRefFormsHook(nullptr);
     EXPECT_EQ(refills, 1);  // the board in front shows the deletion at once
     EXPECT_EQ(remaining(), (QList<int>{groupBan, otherLesson, teacherBan, otherProject}));

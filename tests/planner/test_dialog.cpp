@@ -168,14 +168,26 @@ TEST_F(Dialog, CompactionFollowsEveryDeletionDialogue) {
 }
 
 TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
+    // A third subgroup with more lessons than the cycle has slots: the builder for several subgroups refuses
+    // it, the two-subgroup builder takes no third subgroup.
+    setRasp("MaxPgg", 3);
+    item(ivanov, is1, lecture, math, 49, 3);
+    const QStringList refused =
+        kStartLines + QStringList{
+                          "В нагрузке преподавателя Иванов И.И. в группе ИС-1 по дисциплине Математика "
+                          "превышено допустимое количество занятий в 2-х неделях."};
     auto w = window();
     struct Case {
         QVariant method;
         QStringList protocol;
     };
-    for (const Case& c : {Case{true, kRunLines}, Case{false, {}}, Case{QVariant(), {}}, Case{true, kRunLines}}) {
+    for (const Case& c :
+         {Case{true, refused}, Case{false, kRunLines}, Case{QVariant(), kRunLines}, Case{true, refused}}) {
         DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
-        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};  // complete? yes; compact? no
+        // Complete? yes; the data error, when it comes; compact? no.
+        ui::Script s{ui::button(ui::vbYes)};
+        if (c.method.toBool()) s.add(ui::button(ui::vbOK));
+        s.add(ui::button(ui::vbNo));
         w->Command1_Click(1);
         EXPECT_EQ(w->Text2->toPlainText(), c.protocol.join('\n')) << c.method.toString().toStdString();
         EXPECT_EQ(s.messages().last(), M6);

@@ -8,7 +8,6 @@
 
 using planner::Builder;
 using planner::RunEnd;
-using planner::Scope;
 
 namespace {
 class Prepare : public PlannerDb {
@@ -20,14 +19,6 @@ public:
     }
     RecordingHost host;
 };
-
-Scope groups(std::initializer_list<qint32> ids) {
-    Scope s;
-    s.ScopeKind = 2;
-    s.ScopeIDs << 0 << ids;
-    s.ScopeCount = static_cast<int>(ids.size());
-    return s;
-}
 }  // namespace
 
 TEST_F(Prepare, GeometryOfTheCycle) {
@@ -150,7 +141,7 @@ TEST_F(Prepare, GroupOutsideTheScopeKeepsItsItemsWithNothingToPlace) {
     const int in = item(ivanov, is1, lecture, math, 10);
     const int out = item(ivanov, is2, lecture, math, 8);
     DB->Execute("UPDATE SPNAGR SET CH = 99 WHERE IDN = ?;", {out});  // beyond the cycle, but never read
-    Builder b(0, 1, groups({is1}), host);
+    Builder b(0, 1, chosenScope(2, {is1}), host);
     ASSERT_TRUE(prepare(b));
     const planner::WorkData& d = b.data();
     EXPECT_EQ(d.GroupInScope, (std::vector<bool>{false, true, false}));

@@ -24,8 +24,6 @@ struct ClockHost : RecordingHost {
 
 constexpr qint64 kMinute = 60 * 1000;
 
-QDate cycleDate(int week, int weekday) { return QDate(1999, 9, 6).addDays(7 * (week - 1) + weekday - 1); }
-
 class Search : public PlannerDb {
 public:
     void SetUp() override {
@@ -40,11 +38,6 @@ public:
         const RunEnd e = b.Capacities();
         if (e != RunEnd::Prepared || !search) return e;
         return b.Search();
-    }
-    // A lesson (zp false) or ban (zp true) of project 1 on a date of the reference cycle.
-    void lesson(const QDate& dat, int ur, int idp, int idg, int ida, int idn, bool zp, int idgg = 0) {
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDN, IDR, ZP) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)",
-                    {dat.startOfDay(), ur, idp, idg, idgg, ida, idn, zp ? -1 : 0});
     }
     void ban(const QDate& dat, int ur, int idp, int idg, int idgg = 0) { lesson(dat, ur, idp, idg, 0, 0, true, idgg); }
     int uroki() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(); }
@@ -202,12 +195,8 @@ TEST_F(Search, NothingToPlace) {
     basics();
     item(ivanov, is1, lecture, math, 4);
     const int empty = group("ИС-9");
-    planner::Scope scope;
-    scope.ScopeKind = 2;
-    scope.ScopeIDs << 0 << empty;
-    scope.ScopeCount = 1;
     ui::Script s{ui::button(ui::vbOK)};
-    Builder b(0, 1, scope, host);
+    Builder b(0, 1, chosenScope(2, {empty}), host);
     EXPECT_EQ(build(b), RunEnd::NothingToPlace);
     EXPECT_EQ(host.lines.last(), "Все учебные занятия уже были назначены.");
     EXPECT_EQ(s.messages(), QStringList{"В нагрузке нет занятий, которые необходимо назначить."});
