@@ -13,6 +13,7 @@
 #include "board/workload.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 

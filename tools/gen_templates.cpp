@@ -515,7 +515,7 @@ void writeWorkloadSheet(const QString& folder) {
     ws->setName(QStringLiteral("Нагрузка"));
     styleSheet(ws);
     constexpr int kCols = 17;
-    const double widths[kCols] = {4, 18, 10, 4, 22, 7, 7, 7, 8, 12, 12, 12, 12, 12, 9, 11, 11};
+    const double widths[kCols] = {4, 18, 10, 4, 22, 7, 7, 7, 8, 12, 12, 12, 12, 12, 11, 11, 11};
     for (int c = 0; c < kCols; ++c) ws->Columns(c + 1).setColumnWidth(widths[c]);
 
     ws->Cells(1, 1).setValue(QStringLiteral("Лист нагрузки"));

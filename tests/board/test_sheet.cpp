@@ -1,6 +1,7 @@
 // The workload sheet printed from the board's workload list: the template's four lesson columns widened for
 // longer days or lesson 0, the rows as the list shows them, the borders, the first free file name, the
-// question without a template and the closing message.
+// question without a template and the closing message. With RASP_SHOTS set to a folder, the workbooks are also left
+// there to be looked at.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -53,6 +54,13 @@ protected:
         item->setText(32, QStringLiteral("31.12.2026"));
         item->setToolTip(32, QStringLiteral("Начало: 01.09.2026"));
     }
+    static void keep(const QString& file, const QString& name) {
+        const QString shots = qEnvironmentVariable("RASP_SHOTS");
+        if (shots.isEmpty()) return;
+        QDir().mkpath(shots);
+        QFile::remove(shots + u'/' + name);
+        QFile::copy(file, shots + u'/' + name);
+    }
     struct Book {
         std::unique_ptr<xl::Application> app = std::make_unique<xl::Application>();
         xl::Worksheet* ws = nullptr;
@@ -97,6 +105,7 @@ TEST_F(WorkloadSheet, TheRowsFillTheTemplatesColumnsWidenedForTheLessonsOfTheDay
         ui::Script s{ui::button(ui::vbOK)};
         const QString file = PrintNagrSheet(list);
         ASSERT_FALSE(file.isEmpty());
+        keep(file, QStringLiteral("sheet-%1%2.xlsx").arg(c.kolUr).arg(c.nulUr ? "-0" : ""));
         Book b(file);
         ASSERT_NE(b.ws, nullptr);
         EXPECT_EQ(b.ws->Name(), QStringLiteral("Нагрузка"));
