@@ -1136,7 +1136,7 @@ void frmDocument::Timer1_Timer() {
         if (strip) strip->showStrip(s);
     }
     if (Нагрузка->topLevelItemCount() > 0) Нагрузка->setCurrentItem(Нагрузка->topLevelItem(0));
-    if (focusWidget() == Нагрузка && Нагрузка->hasFocus()) Нагрузка_GotFocus();
+    if (focusWidget() == Нагрузка) Нагрузка_GotFocus();
 }
 
 void frmDocument::Нагрузка_ColumnClick(int header) {

@@ -239,6 +239,11 @@ TEST_F(PanelWindow, FocusClicksAndNavigationKeysShowTheWorkloadAndLosingTheFocus
                       Qt::NoModifier);
     QApplication::sendEvent(b->Нагрузка->viewport(), &click);
     EXPECT_TRUE(underlined());
+    // A refill while the list has the focus shows its first row at once.
+    b->Нагрузка->setFocus();
+    b->Нагрузка_LostFocus();
+    b->Timer1_Timer();
+    EXPECT_TRUE(underlined());
 }
 
 TEST_F(PanelWindow, AnEmptyJournalSaysSoAndLeavesTheQueryEmpty) {
