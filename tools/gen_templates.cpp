@@ -1,7 +1,7 @@
 // Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
 // (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
 // form, of the two teacher timesheets, of the monthly hours per group, of the main timetable with the objects as
-// rows and of the two-week form into the folder given on the command line
+// rows, of the two-week form and of the board's workload sheet into the folder given on the command line
 // (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
@@ -687,6 +687,77 @@ void writeTwoWeekTimetable(const QString& folder) {
     ws->Range(QStringLiteral("A1")).Select();
     wb->SaveAs(folder + QStringLiteral("/Основное на 2 недели (шаблон).xlsx"));
 }
+// The board's workload sheet: title in row 1 across the seventeen columns, column heads in rows 3 and 4 with the
+// four lesson columns J to M under one head in row 3 and their numbers in row 4; the print writes its rows from
+// row 5, inserts lesson columns at K for longer days and frames the rows.
+void writeWorkloadSheet(const QString& folder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QStringLiteral("Нагрузка"));
+    styleSheet(ws);
+    constexpr int kCols = 17;
+    const double widths[kCols] = {4, 18, 10, 4, 22, 7, 7, 7, 8, 12, 12, 12, 12, 12, 11, 11, 11};
+    for (int c = 0; c < kCols; ++c) ws->Columns(c + 1).setColumnWidth(widths[c]);
+
+    ws->Cells(1, 1).setValue(QStringLiteral("Лист нагрузки"));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Range(ws->Cells(1, 1), ws->Cells(1, kCols)).Merge();
+    ws->Cells(1, 1).setHorizontalAlignment(xlCenter);
+    ws->Rows(1).setRowHeight(21);
+
+    const char* const heads[kCols] = {"№",
+                                      "Преподаватель",
+                                      "Группа",
+                                      "П/г",
+                                      "Дисциплина",
+                                      "План, час.",
+                                      "Факт, час.",
+                                      "Всего, час.",
+                                      "Остаток, час.",
+                                      "Занятия дня по парам",
+                                      "",
+                                      "",
+                                      "",
+                                      "Аудитория",
+                                      "Свободных",
+                                      "Окончание",
+                                      "Начало"};
+    for (int c = 1; c <= kCols; ++c) {
+        if (c >= 10 && c <= 13) continue;
+        ws->Cells(3, c).setValue(QString::fromUtf8(heads[c - 1]));
+        ws->Range(ws->Cells(3, c), ws->Cells(4, c)).Merge();
+    }
+    ws->Cells(3, 10).setValue(QString::fromUtf8(heads[9]));
+    ws->Range(ws->Cells(3, 10), ws->Cells(3, 13)).Merge();
+    for (int n = 1; n <= 4; ++n) ws->Cells(4, 9 + n).setValue(QStringLiteral("'%1").arg(n));
+    Range head = ws->Range(ws->Cells(3, 1), ws->Cells(4, kCols));
+    head.Font().setBold(true);
+    head.setWrapText(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    grid(head);
+    edge(head, xlEdgeTop, xlMedium);
+    edge(head, xlEdgeBottom, xlMedium);
+    edge(head, xlEdgeLeft, xlMedium);
+    edge(head, xlEdgeRight, xlMedium);
+    ws->Rows(3).setRowHeight(15);
+    ws->Rows(4).setRowHeight(28);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$3:$4");
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + QStringLiteral("/Лист нагрузки (шаблон).xlsx"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -731,6 +802,8 @@ int main(int argc, char** argv) {
         writeMainTimetable(folder);
         QFile::remove(folder + QStringLiteral("/Основное на 2 недели (шаблон).xlsx"));
         writeTwoWeekTimetable(folder);
+        QFile::remove(folder + QStringLiteral("/Лист нагрузки (шаблон).xlsx"));
+        writeWorkloadSheet(folder);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

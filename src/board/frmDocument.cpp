@@ -3,6 +3,7 @@
 #include "board/fillcolumn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -19,10 +20,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "board/boardgrid.h"
@@ -31,6 +32,7 @@
 #include "board/occupancy.h"
 #include "board/picsquare.h"
 #include "board/workload.h"
+#include "board/workloadsheet.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -294,6 +296,43 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         return false;
     });
     Нагрузка->installEventFilter(listKeys);
+    // The selected workload on the board: on the focus, a click and the release of a navigation key.
+    Нагрузка->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        switch (event->type()) {
+            case QEvent::FocusIn: Нагрузка_GotFocus(); return false;
+            case QEvent::FocusOut: Нагрузка_LostFocus(); return false;
+            case QEvent::KeyRelease: {
+                auto* e = static_cast<QKeyEvent*>(event);
+                static const int keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
+                                           Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+                if (!e->isAutoRepeat() && std::find(std::begin(keys), std::end(keys), e->key()) != std::end(keys))
+                    Нагрузка_GotFocus();
+                return false;
+            }
+            default: return false;
+        }
+    }));
+    Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                listPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+                return false;
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Нагрузка_GotFocus();
+                return false;
+            case QEvent::MouseMove: {
+                // Only the left button, and only once the pointer has really moved, so that a click stays a click.
+                auto* e = static_cast<QMouseEvent*>(event);
+                if (e->buttons() != Qt::LeftButton ||
+                    (e->position().toPoint() - listPress_).manhattanLength() < QApplication::startDragDistance())
+                    return false;
+                if (Нагрузка->topLevelItemCount() == 0) return true;
+                Нагрузка_MouseMove();
+                return true;
+            }
+            default: return false;
+        }
+    }));
     // One refill 350 ms after the last change of the selected cell.
     Timer1 = new QTimer(this);
     Timer1->setInterval(350);
@@ -322,6 +361,19 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
             return data && data->hasFormat(QString::fromLatin1(kMimeLesson)) && model.DragLesson;
         }();
+        // A row of the list dropped back on it ends its drag and assigns nothing.
+        const bool row = [&] {
+            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
+                event->type() != QEvent::Drop)
+                return false;
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            return data && data->hasFormat(QString::fromLatin1(kMimeWorkload)) && model.DragLesson;
+        }();
+        if (row) {
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            if (event->type() == QEvent::Drop) model.DragLesson = false;
+            return true;
+        }
         auto lit = [this](bool on) {
             QPalette pal = Нагрузка->palette();
             pal.setColor(QPalette::Base, on ? PaintColor(kSelFocused, pal) : palette().color(QPalette::Base));
@@ -972,6 +1024,19 @@ void frmDocument::Jurnal() {
     });
 }
 
+void frmDocument::bPrint_click() {
+    if (focusWidget() == Нагрузка) {
+        if (ui::MsgBox(QStringLiteral("Печатать лист нагрузки?"),
+                       ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes)
+            SkipOnError([&] { PrintNagrSheet(*Нагрузка); });
+        return;
+    }
+    RaspIDR = model.mainTimetable ? std::max(1, StoredVersion()) : 0;
+    SkipOnError([&] {
+        if (frmMain* main = frmMain::instance()) main->OpenWindow(QStringLiteral("frmPrintZ"));
+    });
+}
+
 // ---- The workload list ----
 
 void frmDocument::RestartNagrTimer() {
@@ -982,6 +1047,35 @@ void frmDocument::RestartNagrTimer() {
 void frmDocument::ListDrop() {
     model.SelectCells(model.nv, model.SelEnd);
     SkipOnError([&] { Otmn(); });
+}
+
+void frmDocument::Нагрузка_GotFocus() {
+    QTreeWidgetItem* item = Нагрузка->currentItem();
+    const qint32 idn = item ? static_cast<qint32>(vb::Val0(item->text(kWorkloadIdnColumn))) : 0;
+    ShowWorkload(model, idn, Нагрузка->topLevelItemCount() > 0);
+}
+
+void frmDocument::Нагрузка_LostFocus() { ClearUnderlines(model); }
+
+void frmDocument::Нагрузка_MouseMove() {
+    if (Нагрузка->topLevelItemCount() == 0) return;
+    Нагрузка_GotFocus();
+    model.SelAdd = false;
+    model.DragLesson = true;
+    model.DragCopy = true;
+    QTreeWidgetItem* item = Нагрузка->currentItem();
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kMimeWorkload),
+                  QByteArray::number(item ? static_cast<qint32>(vb::Val0(item->text(kWorkloadIdnColumn))) : 0));
+    QPointer<QDrag> drag = new QDrag(Нагрузка);
+    drag->setMimeData(data);
+    drag->setDragCursor(DragPicture(true), Qt::CopyAction);
+    if (runLessonDrag)
+        runLessonDrag(drag, true);
+    else
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (drag) drag->deleteLater();
+    model.DragLesson = false;
 }
 
 void frmDocument::NagrView(int n) {
@@ -1042,6 +1136,7 @@ void frmDocument::Timer1_Timer() {
         if (strip) strip->showStrip(s);
     }
     if (Нагрузка->topLevelItemCount() > 0) Нагрузка->setCurrentItem(Нагрузка->topLevelItem(0));
+    if (focusWidget() == Нагрузка) Нагрузка_GotFocus();
 }
 
 void frmDocument::Нагрузка_ColumnClick(int header) {

@@ -74,6 +74,9 @@ public:
     void voss() override;
     void zapr() override;
     void Jurnal() override;
+    // The print command: the workload sheet while the workload list has the focus, else the timetable print
+    // dialog for the timetable the board shows.
+    void bPrint_click() override;
     // The workload list's filters from the main window's "Показать наг&рузки" items.
     void NagrView(int n) override;
     void NagrView2() override;
@@ -84,6 +87,13 @@ public:
     void Нагрузка_ColumnClick(int header);
     // A lesson of the board dropped on the list: the selected cells' lessons are cancelled.
     void ListDrop();
+    // The list's focus, a click on it and the release of a navigation key show its selected workload on the
+    // board; losing the focus takes the underlines off.
+    void Нагрузка_GotFocus();
+    void Нагрузка_LostFocus();
+    // The left button moved over the list: its selected row is dragged towards the cells, carrying its
+    // workload code.
+    void Нагрузка_MouseMove();
     int refills = 0;
     int SortCol = 0;
     bool SortDesc = false;
@@ -108,7 +118,8 @@ public:
     void Pic_MouseMove(bool leftHeld, int shift);
     // Keeps the square at the lower right corner of the cursor's cell.
     void УстановитьКвадрат();
-    // Runs the drag of a lesson from the square; tests replace it, so that no drag loop runs.
+    // Runs the drag of a lesson from the square or of a row from the workload list; tests replace it, so that no
+    // drag loop runs.
     static inline std::function<void(QDrag* drag, bool copy)> runLessonDrag;
 
     // The clock of the one-second activation guard; tests replace it.
@@ -150,6 +161,7 @@ private:
     bool unloaded_ = false;
     bool connected_ = false;
     bool active_ = false;
+    QPoint listPress_;  // where the left button went down in the workload list
     QList<QAction*> keys_;
 };
 

@@ -12,6 +12,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 
 namespace board {
 
@@ -357,6 +358,37 @@ QString OneDecimal(double value) {
     return QString::number(tenths / 10, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+void ShowWorkload(BoardModel& m, qint32 idn, bool listHasRows) {
+    SkipOnError([&] {
+        HighlightNagr(m, idn);
+        if (!ShowZan || !listHasRows) return;
+        // A fresh picture: the earlier occupancy goes, the selection shows unfocused.
+        ClearBusy(m);
+        m.Комбо2_LostFocus();
+        if (m.nv < 0) return;
+        const int k = m.column(CellColumn(m.nv)).kind();
+        if (k >= 2 || idn <= 0 || !DB) return;
+        const int s = m.AssignMode ? 1 - k : k;
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR WHERE (((SPNAGR.IDN)=") +
+                                        QString::number(idn) + QStringLiteral("));"),
+                                    dao::dbOpenSnapshot);
+        if (rs->Eof()) return;
+        const qint32 o = static_cast<qint32>(Num(Field(*rs, s == 1 ? "IDG" : "IDP")));
+        const int g = s == 1 ? static_cast<int>(Num(Field(*rs, "IDGG"))) : 0;
+        if (o <= 0) return;
+        if (m.periodView)
+            for (int c = 0; c < m.vkd; ++c) BusyLookup(m, s, o, c, g, idn);
+        else
+            BusyLookup(m, s, o, CellColumn(m.nv), g, idn);
+    });
+    if (m.changed) m.changed();
+}
+
+void ClearUnderlines(BoardModel& m) {
+    for (int i = 0; i < kMaxColumns * 100; ++i) m.cell(i).underline = false;
+    if (m.changed) m.changed();
+}
+
 QString CellJournalSQL(const BoardModel& m) {
     if (m.nv < 0 || m.nv >= m.vkd * 100) return {};
     const int c = CellColumn(m.nv);
@@ -409,7 +441,12 @@ WorkloadList RefillWorkload(BoardModel& m) {
     m.ModeChosen = false;
     f.out.refilled = true;
     f.out.selectedLesson = f.u;
-    if (f.k > 1 || !DB) return std::move(f.out);
+    // The classroom count is the refill's first query: without a connection there is nothing to list.
+    if (!DB) {
+        ui::MsgBox(QStringLiteral("Нет соединения с базой данных. Перезапустите программу."), ui::vbCritical);
+        return std::move(f.out);
+    }
+    if (f.k > 1) return std::move(f.out);
     f.columns = WorkloadColumnCount(ShowTipZ);
     FreeRooms free(f.d, f.u, f.v);
     SkipOnError([&] {

@@ -62,6 +62,14 @@ QString OneDecimal(double value);
 // leaves ModeChosen false; a refill that stops early leaves both alone.
 WorkloadList RefillWorkload(BoardModel& m);
 
+// Shows a workload row on the board, as the list's focus, a click or a navigation key does: underlines the
+// lessons of the workload and its stream and, when the user wants the occupancy (ShowZan) and the list has rows,
+// paints where the row's group and subgroup (assign mode on a teacher's board) or its teacher is busy: in every
+// column of the period view, in the cursor's column of the day view. A classroom's board shows no occupancy.
+void ShowWorkload(BoardModel& m, qint32 idn, bool listHasRows);
+// Takes the underline off every cell (the list lost the focus); the occupancy picture stays.
+void ClearUnderlines(BoardModel& m);
+
 // The lesson journal of the selected cell: the lessons of the cell's workload row, or the bans of the column's
 // object when the cell shows no lesson; on the current timetable up to the cell's date. Empty when there is no
 // selected cell or no chosen object. Sets OsnIDR.

@@ -12,9 +12,9 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
-#include "printframe.h"
 #include "printvalues.h"
 #include "sheetroutines.h"
+#include "shell/printframe.h"
 
 namespace gridprint {
 

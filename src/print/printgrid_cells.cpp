@@ -7,9 +7,9 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
-#include "printframe.h"
 #include "printvalues.h"
 #include "sheetroutines.h"
+#include "shell/printframe.h"
 
 namespace gridprint {
 

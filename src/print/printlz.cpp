@@ -10,8 +10,8 @@
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
-#include "printframe.h"
 #include "printvalues.h"
+#include "shell/printframe.h"
 
 namespace {
 

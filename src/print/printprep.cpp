@@ -11,9 +11,9 @@
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
-#include "printframe.h"
 #include "printvalues.h"
 #include "sheetroutines.h"
+#include "shell/printframe.h"
 
 namespace {
 

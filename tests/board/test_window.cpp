@@ -619,6 +619,31 @@ TEST_F(BoardWindow, ActionsMenuButtonsAndKeysReachTheBoardsOperations) {
     frmDocument::operationHook = nullptr;
 }
 
+// Away from the workload list the print command opens the timetable print for the timetable the board shows.
+TEST_F(BoardWindow, PrintOpensTheTimetablePrintForTheBoardsTimetable) {
+    frmDocument* b = open();
+    int opened = 0;
+    frmMain::setWindowOpener(QStringLiteral("frmPrintZ"), [&] { ++opened; });
+    b->grid->setFocus();
+    ui::Script s;
+    const struct {
+        bool main;
+        int veros, raspIdr;
+    } cases[] = {{false, 3, 0}, {true, 0, 1}, {true, 3, 3}};
+    for (const auto& c : cases) {
+        rsRasp->Edit();
+        rsRasp->setValue("VEROS", c.veros);
+        rsRasp->Update();
+        b->model.mainTimetable = c.main;
+        RaspIDR = -5;
+        main_->mnuFilePrint_Click();
+        EXPECT_EQ(RaspIDR, c.raspIdr) << c.main << c.veros;
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_TRUE(s.asked().empty());
+    frmMain::setWindowOpener(QStringLiteral("frmPrintZ"), nullptr);
+}
+
 TEST_F(BoardWindow, TheCornerLabelSelectsEveryCell) {
     frmDocument* b = open();
     b->model.nv = b->model.SelEnd = 320;

@@ -2,6 +2,7 @@
 // filters by date, the counterpart's day in the lesson columns with the row's status, the stream colours,
 // the recommendation and the free classrooms.
 #include "board/fillcolumn.h"
+#include "board/occupancy.h"
 #include "board/workload.h"
 #include "data/lessonlist.h"
 #include "lessondb.h"
@@ -40,6 +41,10 @@ protected:
         NulUr = false;
         ShowTipZ = false;
     }
+    void TearDown() override {
+        ShowZan = true;
+        LessonDb::TearDown();
+    }
     qint32 load(qint32 idp, qint32 idg, int ch = 4, int nazna = 0, int idgg = 0, int idnn = 0) {
         Workload w{idp, idg, 0, lecture, physics, 40, ch, nazna};
         w.idgg = idgg;
@@ -52,7 +57,8 @@ protected:
     WorkloadList refill(int kind, qint32 id, int row = 0) {
         m.column(kHolder).date = kMonday;
         lessondb::ShowObject(m, 0, kind, id, kMonday);
-        m.SelectCells(CellIndex(0, row, 0), CellIndex(0, row, 0));
+        m.nv = m.SelEnd = CellIndex(0, row, 0);
+        m.SelectCells(m.nv, m.SelEnd);
         return RefillWorkload(m);
     }
     static QStringList column(const WorkloadList& l, int c) {
@@ -259,6 +265,58 @@ TEST_F(Panel, TheJournalOfACellListsItsWorkloadOrTheObjectsBans) {
                                                     "UROKI.UR;"));
     m.nv = -1;
     EXPECT_EQ(CellJournalSQL(m), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// The selected row on the board: its lessons underlined; with the occupancy wanted, where the row's group (assign
+// mode on a teacher's board) or its teacher (replace mode) is busy, in every column of the period view and only
+// in the cursor's column of the day view.
+TEST_F(Panel, TheSelectedRowIsShownOnTheBoard) {
+    const QDate tuesday = kMonday.addDays(1);
+    const qint32 idn = load(ivanov, g1);
+    add(Lesson{kMonday, 1, ivanov, g1, 0, r101, physics, idn});
+    add(Lesson{kMonday, 2, petrov, g1, 0, r102, physics, 0});
+    add(Lesson{tuesday, 2, petrov, g1, 0, r102, physics, 0});
+    lessondb::ShowObject(m, 1, 0, ivanov, tuesday);
+    refill(0, ivanov, 2);  // lesson 3, empty: assign mode
+    ASSERT_TRUE(m.AssignMode);
+    const int lesson1 = CellIndex(0, 0, 0), lesson2 = CellIndex(0, 1, 0), tuesday2 = CellIndex(1, 1, 0);
+    struct Case {
+        bool showZan, period, assign;
+        qint32 lesson2, tuesday2;  // occupancy colours
+    } cases[] = {
+        {false, false, true, -1, -1},      // underline only
+        {true, false, true, kBusy, -1},    // the group, in the cursor's column
+        {true, true, true, kBusy, kBusy},  // the group, in every column
+        {true, false, false, -1, -1},      // replace mode: the teacher, free at lesson 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showZan * 100 + c.period * 10 + c.assign);
+        ClearBusy(m);
+        ClearUnderlines(m);
+        ShowZan = c.showZan;
+        m.periodView = c.period;
+        m.AssignMode = c.assign;
+        ShowWorkload(m, idn, true);
+        EXPECT_TRUE(m.cell(lesson1).underline);
+        EXPECT_FALSE(m.cell(lesson2).underline);
+        EXPECT_EQ(m.cell(lesson2).busyColor, c.lesson2);
+        EXPECT_EQ(m.cell(tuesday2).busyColor, c.tuesday2);
+    }
+    // Losing the focus takes every underline off and leaves the occupancy.
+    ClearUnderlines(m);
+    EXPECT_FALSE(m.cell(lesson1).underline);
+    EXPECT_EQ(m.cell(lesson2).busyColor, -1);
+    // A classroom's board shows no occupancy.
+    ShowZan = true;
+    m.periodView = false;
+    lessondb::ShowObject(m, 0, 2, r102, kMonday);
+    m.nv = lesson1;
+    ShowWorkload(m, idn, true);
+    EXPECT_EQ(m.cell(lesson2).busyColor, -1);
 }
 
 }  // namespace

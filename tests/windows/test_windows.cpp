@@ -24,6 +24,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
@@ -492,6 +493,64 @@ TEST_F(Windows, TheBoardWithARectangularSelectionAndTheBanReasonPickerOverIt) {
         ui::Script s{checkModal(QStringLiteral("frmPrZap-over-board"))};
         ShowPrZap(main);
     }
+    b->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmDocument"));
+}
+
+// A group's board in the day view with its workload list filled: two rows of one stream in one colour, a row whose
+// teacher is busy at the selected lesson greyed and sorted last, the teachers' day in the lesson columns, the least
+// fulfilled rows first.
+TEST_F(Windows, TheBoardWithItsWorkloadPanelFilled) {
+    for (const char* famio : {"Иванов И.И.", "Петров П.П.", "Сидорова А.В."})
+        DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0);", {QString::fromUtf8(famio)});
+    for (const char* naim : {"Математика", "Физика", "Информатика"})
+        DB->Execute("INSERT INTO SPPRED (NAIM) VALUES (?);", {QString::fromUtf8(naim)});
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0);");
+    for (const char* kaudi : {"101", "102", "103"})
+        DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES (?, 1, 0);", {QString::fromLatin1(kaudi)});
+    const QDate monday(1999, 9, 6);
+    auto workload = [&](int idp, int idg, int idd, int ch, int nazna, int idnn) {
+        DB->Execute(
+            "INSERT INTO SPNAGR (IDP, IDG, IDA, IDT, IDD, CHSEM, CH, NAZNA, IDNN, IDGG, DATNN, DATKK) "
+            "VALUES (?, ?, 0, 1, ?, 72, ?, ?, ?, 0, #09/01/2026#, #12/31/2026#);",
+            {idp, idg, idd, ch, nazna, idnn});
+    };
+    workload(1, 1, 1, 4, 3, 1);
+    workload(2, 1, 2, 2, 0, 0);
+    workload(3, 1, 3, 6, 2, 0);
+    workload(1, 1, 3, 4, 1, 1);  // the same stream as the first
+    // Petrov teaches group 2 at lesson 2 on Monday; Sidorova teaches group 1 at lesson 1.
+    for (const auto& [ur, idp, idg, idd] : {std::tuple{2, 2, 2, 2}, std::tuple{1, 3, 1, 3}})
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (?, ?, ?, ?, 0, 1, ?, 0, 1, 0, 0);",
+            {monday.startOfDay(), ur, idp, idg, idd});
+    for (const auto& [key, value] : {std::pair{"Osn", "True"}, {"Hrono", "False"}, {"Cur_data", "06.09.1999"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), QString::fromLatin1(value));
+    board::InstallBoard();
+    main->setGeometry(40, 30, 1280, 860);
+    main->LoadNewDoc();
+    auto* b = qobject_cast<frmDocument*>(main->ActiveChild());
+    ASSERT_NE(b, nullptr);
+    b->parentWidget()->showMaximized();
+    board::BoardColumn& col = b->model.column(0);
+    col.kindTag = QStringLiteral("1");
+    col.objects = {BoardObject{1, QStringLiteral("ИСП-11"), QStringLiteral("ИСП-11")}};
+    col.listIndex = 0;
+    b->model.column(board::kHolder).date = monday;
+    b->model.FillColumn(0);
+    const qint32 palette[8] = {0xFF0000, 0x008200, 0xCE009C, 0x000084, 0x31CF00, 0x0065FF, 0x9C00CE, 0xAACC00};
+    std::copy(std::begin(palette), std::end(palette), std::begin(Colors));
+    b->model.nv = b->model.SelEnd = board::CellIndex(0, 1, 0);  // lesson 2, empty
+    b->model.SelectCells(b->model.nv, b->model.SelEnd);
+    b->Timer1_Timer();
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 4);
+    EXPECT_EQ(b->Нагрузка->topLevelItem(0)->text(0), QStringLiteral("00025"));
+    EXPECT_EQ(b->Нагрузка->topLevelItem(3)->text(1), QStringLiteral("Петров П.П."));  // busy: last
+    EXPECT_EQ(b->Нагрузка->topLevelItem(3)->toolTip(1), QStringLiteral("Занят."));
+    EXPECT_EQ(b->Нагрузка->topLevelItem(0)->foreground(4), b->Нагрузка->topLevelItem(2)->foreground(4));
+    check(b->Нагрузка, QStringLiteral("frmDocument-workload"), false);
     b->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterChildWindow(QStringLiteral("frmDocument"));

@@ -1,4 +1,4 @@
-#include "printframe.h"
+#include "shell/printframe.h"
 
 #include <QFileInfo>
 #include <QProgressBar>

@@ -1,0 +1,290 @@
+// The workload list inside the board window: one refill after a burst of selection changes, header sorting, a
+// lesson dropped on the list, a row dragged out of it, the selected workload shown on the board by the list's
+// focus and keys, the empty lesson journal, and the print command's two ways.
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "board/boardgrid.h"
+#include "board/fillcolumn.h"
+#include "board/frmDocument.h"
+#include "board/workload.h"
+#include "lessondb.h"
+#include "platform/ui/ui.h"
+#include "refbooks/frmSPRAV.h"
+
+using namespace board;
+using lessondb::Lesson;
+using lessondb::Workload;
+
+namespace {
+
+const QDate kMonday = DayToDate(kCycleStart);
+
+class PanelWindow : public lessondb::LessonDb {
+protected:
+    void SetUp() override {
+        LessonDb::SetUp();
+        DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+        const int ido = lastKey("SPOTD", "IDO");
+        ivanov = teacher(QStringLiteral("Иванов"));
+        petrov = teacher(QStringLiteral("Петров"));
+        for (const char* name : {"Г1", "Г2", "Г3"}) groups << group(QString::fromUtf8(name));
+        DB->Execute("UPDATE SPGRUP SET IDO=?", {ido});
+        lecture = roomType(QStringLiteral("Лекционная"));
+        r101 = room(QStringLiteral("101"), lecture);
+        physics = subject(QStringLiteral("Физика"));
+        KolUr = 6;
+        NulUr = false;
+        b = new frmDocument;
+        b->setAttribute(Qt::WA_DeleteOnClose, false);
+        ShowTipZ = false;
+        b->model.periodView = false;
+        b->model.mainTimetable = true;
+        b->model.UrCur = 1;
+        b->model.column(kHolder).date = kMonday;
+    }
+    void TearDown() override {
+        delete b;
+        frmDocument::operationHook = nullptr;
+        frmDocument::runLessonDrag = nullptr;
+        ShowZan = true;
+        LessonDb::TearDown();
+    }
+    qint32 load(qint32 idp, qint32 idg, int ch) {
+        Workload w{idp, idg, 0, lecture, physics, 40, ch, 0};
+        w.datnn = QDate(2026, 9, 1);
+        w.datkk = QDate(2026, 12, 31);
+        return add(w);
+    }
+    // Column 0 shows the teacher, lesson 1 selected; the list refilled at once.
+    void showTeacher(qint32 idp, int row = 0) {
+        lessondb::ShowObject(b->model, 0, 0, idp, kMonday);
+        b->model.nv = b->model.SelEnd = CellIndex(0, row, 0);
+        b->model.SelectCells(b->model.nv, b->model.SelEnd);
+        b->Timer1_Timer();
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int r = 0; r < b->Нагрузка->topLevelItemCount(); ++r) out << b->Нагрузка->topLevelItem(r)->text(c);
+        return out;
+    }
+    static void drop(QWidget* target, const char* mime, QEvent::Type type) {
+        QMimeData data;
+        data.setData(QString::fromLatin1(mime), "1");
+        if (type == QEvent::DragLeave) {
+            QDragLeaveEvent e;
+            QApplication::sendEvent(target, &e);
+        } else if (type == QEvent::Drop) {
+            // A drop lands on the widget that accepted the drag's entry.
+            QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent e(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &e);
+        } else {
+            QDragEnterEvent e(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &e);
+        }
+    }
+
+    frmDocument* b = nullptr;
+    qint32 ivanov = 0, petrov = 0, lecture = 0, r101 = 0, physics = 0;
+    QList<qint32> groups;
+};
+
+TEST_F(PanelWindow, ABurstOfSelectionChangesGivesOneRefill) {
+    load(ivanov, groups[0], 4);
+    lessondb::ShowObject(b->model, 0, 0, ivanov, kMonday);
+    EXPECT_EQ(b->Timer1->interval(), 350);
+    const int before = b->refills;
+    // Selection changes in quick succession: each restarts the countdown, none refills.
+    for (int row = 0; row < 3; ++row) b->model.SelectCells(CellIndex(0, row, 0), CellIndex(0, row, 0));
+    b->model.Рамка1_MouseDown(0, false);
+    b->model.SelectCells(CellIndex(0, 0, 0), CellIndex(0, 0, 0));
+    b->RestartNagrTimer();
+    EXPECT_EQ(b->refills, before);
+    EXPECT_TRUE(b->Timer1->isActive());
+    // The countdown runs out (the timer is told to expire now instead of waiting): one refill, which stops it.
+    b->Timer1->setInterval(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->refills, before + 1);
+    EXPECT_FALSE(b->Timer1->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->refills, before + 1);
+    EXPECT_EQ(column(2), QStringList{"Г1"});
+    // A filter from the menu refills at once and drops a pending countdown.
+    b->Timer1->setInterval(350);
+    b->RestartNagrTimer();
+    b->NagrView(0);
+    EXPECT_EQ(b->refills, before + 2);
+    EXPECT_FALSE(b->Timer1->isActive());
+}
+
+TEST_F(PanelWindow, HeaderClicksSortAscendingThenDescending) {
+    // Planned hours 8, 24 and 12: as numbers, not as texts.
+    load(ivanov, groups[0], 4);
+    load(ivanov, groups[1], 12);
+    load(ivanov, groups[2], 6);
+    showTeacher(ivanov);
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 3);
+    const int plan = 6;  // header index of "План, час."
+    b->Нагрузка_ColumnClick(plan);
+    EXPECT_EQ(column(5), (QStringList{"8", "12", "24"}));
+    b->Нагрузка_ColumnClick(plan);
+    EXPECT_EQ(column(5), (QStringList{"24", "12", "8"}));
+    EXPECT_TRUE(b->SortDesc);
+    // Another header keeps the direction.
+    b->Нагрузка_ColumnClick(3);
+    EXPECT_EQ(column(2), (QStringList{"Г3", "Г2", "Г1"}));
+    EXPECT_EQ(b->SortCol, 3);
+    // A click on the header itself reaches the same handler.
+    emit b->Нагрузка->header()->sectionClicked(2);
+    EXPECT_EQ(column(2), (QStringList{"Г1", "Г2", "Г3"}));
+}
+
+TEST_F(PanelWindow, ALessonDroppedOnTheListIsCancelledAndARowDroppedBackIsNot) {
+    QStringList ran;
+    frmDocument::operationHook = [&](const QString& name) { ran << name; };
+    QWidget* list = b->Нагрузка->viewport();
+    const QColor plain = b->Нагрузка->palette().color(QPalette::Base);
+    b->model.DragLesson = true;
+    drop(list, kMimeLesson, QEvent::DragEnter);
+    EXPECT_EQ(b->Нагрузка->palette().color(QPalette::Base), QColor(0xA0, 0xB0, 0xCF));  // 13611168 as BBGGRR
+    drop(list, kMimeLesson, QEvent::DragLeave);
+    EXPECT_EQ(b->Нагрузка->palette().color(QPalette::Base), plain);
+    drop(list, kMimeLesson, QEvent::Drop);
+    EXPECT_EQ(ran, QStringList{"Otmn"});
+    EXPECT_EQ(b->Нагрузка->palette().color(QPalette::Base), plain);
+    // A row of the list dropped back on it: the drag ends, nothing is cancelled or assigned.
+    ran.clear();
+    b->model.DragLesson = true;
+    drop(list, kMimeWorkload, QEvent::Drop);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(b->model.DragLesson);
+}
+
+TEST_F(PanelWindow, ARowDraggedOutOfTheListCarriesItsWorkloadCode) {
+    const qint32 idn = load(ivanov, groups[0], 4);
+    QByteArray carried;
+    bool copy = false;
+    int drags = 0;
+    bool dragging = false;
+    frmDocument::runLessonDrag = [&](QDrag* drag, bool c) {
+        ++drags;
+        carried = drag->mimeData()->data(QString::fromLatin1(kMimeWorkload));
+        copy = c;
+        dragging = b->model.DragLesson;
+    };
+    QWidget* list = b->Нагрузка->viewport();
+    auto press = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, list->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(list, &e);
+    };
+    // An empty list drags nothing.
+    press(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    press(QEvent::MouseMove, {60, 5}, Qt::LeftButton);
+    EXPECT_EQ(drags, 0);
+    showTeacher(ivanov);
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 1);
+    b->model.SelAdd = true;
+    press(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    press(QEvent::MouseMove, {6, 5}, Qt::LeftButton);  // not yet a drag
+    EXPECT_EQ(drags, 0);
+    press(QEvent::MouseMove, {60, 5}, Qt::RightButton);  // not the left button alone
+    EXPECT_EQ(drags, 0);
+    press(QEvent::MouseMove, {60, 5}, Qt::LeftButton);
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(carried, QByteArray::number(idn));
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(dragging);
+    EXPECT_TRUE(b->model.DragCopy);
+    EXPECT_FALSE(b->model.SelAdd);
+}
+
+TEST_F(PanelWindow, FocusClicksAndNavigationKeysShowTheWorkloadAndLosingTheFocusHidesIt) {
+    ShowZan = false;
+    const qint32 idn = load(ivanov, groups[0], 4);
+    add(Lesson{kMonday, 3, ivanov, groups[0], 0, r101, physics, idn});
+    showTeacher(ivanov);
+    const int lesson3 = CellIndex(0, 2, 0);
+    auto underlined = [&] { return b->model.cell(lesson3).underline; };
+    ASSERT_FALSE(underlined());
+    auto key = [&](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(b->Нагрузка, &e);
+    };
+    key(Qt::Key_A);
+    EXPECT_FALSE(underlined());
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown,
+                      Qt::Key_Home, Qt::Key_End}) {
+        b->Нагрузка_LostFocus();
+        key(k);
+        EXPECT_TRUE(underlined()) << k;
+    }
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(b->Нагрузка, &out);
+    EXPECT_FALSE(underlined());
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(b->Нагрузка, &in);
+    EXPECT_TRUE(underlined());
+    b->Нагрузка_LostFocus();
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(b->Нагрузка->viewport(), &click);
+    EXPECT_TRUE(underlined());
+    // A refill while the list has the focus shows its first row at once.
+    b->Нагрузка->setFocus();
+    b->Нагрузка_LostFocus();
+    b->Timer1_Timer();
+    EXPECT_TRUE(underlined());
+}
+
+TEST_F(PanelWindow, AnEmptyJournalSaysSoAndLeavesTheQueryEmpty) {
+    load(ivanov, groups[0], 4);
+    showTeacher(ivanov);
+    JurSQL = QStringLiteral("stale");
+    ui::Script s{ui::button(ui::vbOK)};
+    b->Jurnal();
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].text, QStringLiteral("Журнал занятий по выбранным показателям пуст."));
+    EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
+    EXPECT_TRUE(JurSQL.isEmpty());
+}
+
+TEST_F(PanelWindow, WithoutAConnectionTheRefillSaysSoAndListsNothing) {
+    load(ivanov, groups[0], 4);
+    showTeacher(ivanov);
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 1);
+    auto held = std::move(DB);
+    ui::Script s{ui::button(ui::vbOK)};
+    b->Timer1_Timer();
+    DB = std::move(held);
+    EXPECT_EQ(s.messages(), QStringList{"Нет соединения с базой данных. Перезапустите программу."});
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    EXPECT_EQ(b->Нагрузка->topLevelItemCount(), 0);
+}
+
+TEST_F(PanelWindow, PrintAsksForTheSheetOnlyFromTheList) {
+    load(ivanov, groups[0], 4);
+    showTeacher(ivanov);
+    b->Нагрузка->setFocus();
+    ASSERT_EQ(b->focusWidget(), b->Нагрузка);
+    ui::Script s{ui::button(ui::vbNo)};
+    RaspIDR = 7;
+    b->bPrint_click();
+    EXPECT_EQ(s.messages(), QStringList{"Печатать лист нагрузки?"});
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+    EXPECT_EQ(RaspIDR, 7);  // No does nothing at all
+    EXPECT_FALSE(QDir(dir_.file("Документы")).exists() &&
+                 !QDir(dir_.file("Документы")).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
