@@ -10,11 +10,11 @@
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
-#include "printframe.h"
 #include "printrows.h"
 #include "printvalues.h"
 #include "rowsprint_internal.h"
 #include "sheetroutines.h"
+#include "shell/printframe.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
-#include "printframe.h"
 #include "printrows.h"
 #include "printvalues.h"
 #include "rowsgeometry.h"
 #include "sheetroutines.h"
+#include "shell/printframe.h"
 
 namespace {
 
