@@ -12,6 +12,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/xl/workbook.h"
 #include "reports/formtemplates.h"
+#include "reports/pftemplates.h"
 
 namespace {
 
@@ -544,6 +545,11 @@ int main(int argc, char** argv) {
         writeSubstitutionSheet(folder);
         QFile::remove(folder + QStringLiteral("/Расписание преподавателя (шаблон).xlsx"));
         writeTeacherTimetable(folder);
+        writeForm(folder, QStringLiteral("Анализ выполнения (сводный) (шаблон).xlsx"),
+                  [](Worksheet& ws) { forms::LayOutFulfilment(ws, false); });
+        writeForm(folder, QStringLiteral("Анализ выполнения (шаблон).xlsx"),
+                  [](Worksheet& ws) { forms::LayOutFulfilment(ws, true); });
+        writeForm(folder, QStringLiteral("Анализ нагрузки (шаблон).xlsx"), &forms::LayOutAnalysis);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
