@@ -172,7 +172,8 @@ void frmPF::bPrint_click() {
     frame(app, 5, 1, n + 4, lastColumn);
     frame(app, r, 1, r, lastColumn);
     SkipOnError([&] { app.Range(QStringLiteral("A1")).Select(); });
-    if (detail) SkipOnError([&] { app.Range(app.Cells(1, 1), app.Cells(r, lastColumn)).setWrapText(true); });
+    // The table's cells wrap; the title lines above it stay on one line each.
+    if (detail) SkipOnError([&] { app.Range(app.Cells(4, 1), app.Cells(r, lastColumn)).setWrapText(true); });
 
     SaveAndShow(app, wb, stem(QStringLiteral("Анализ выполнения по "), TermDative[words][m]),
                 QStringLiteral("анализа выполнения нагрузки"),

@@ -47,8 +47,11 @@ void LayOutFulfilment(Worksheet& ws, bool detail) {
     ws.setName(QStringLiteral("Выполнение"));
     const int last = detail ? 31 : 18;
     base(ws, 4, last, QStringLiteral("Анализ выполнения нагрузки"));
-    ws.Cells(3, 1).setNumberFormat(QStringLiteral("\"Недель в цикле: \"0"));
-    ws.Cells(3, 1).setHorizontalAlignment(xlLeft);
+    // The weeks stand in a cell wide enough for their words.
+    Range weeks = ws.Range(QStringLiteral("A3:C3"));
+    weeks.Merge();
+    weeks.setNumberFormat(QStringLiteral("\"Недель в цикле: \"0"));
+    weeks.setHorizontalAlignment(xlLeft);
     ws.Rows(4).setRowHeight(detail ? 54 : 42);
     if (!detail) {
         ws.Columns(2).setColumnWidth(26);
@@ -73,6 +76,8 @@ void LayOutAnalysis(Worksheet& ws) {
     ws.Rows(3).setRowHeight(30);
     const double widths[5] = {32, 14, 14, 18, 18};
     for (int c = 0; c < 5; ++c) ws.Columns(c + 2).setColumnWidth(widths[c]);
+    // The figures stand centred under their heads.
+    ws.Range(QStringLiteral("C:F")).setHorizontalAlignment(xlCenter);
 }
 
 }  // namespace forms

@@ -216,6 +216,7 @@ class SamplePf : public SampleDb {
 protected:
     void SetUp() override {
         ASSERT_TRUE(built_);
+        LoadTerms();
         copyTemplates(dir_->path());
         shell::setOpenRecorder(&recordOpen);
     }
