@@ -10,6 +10,7 @@
 #include "data/lookups.h"
 #include "pfdb.h"
 #include "platform/settings/settings.h"
+#include "reports/frmAnl.h"
 
 namespace {
 
@@ -207,4 +208,82 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     w->picker()->setFocus();
     w->Jurnal();
     EXPECT_EQ(pfJournals().size(), 3);
+}
+
+// ---- The workload analysis ----
+
+namespace {
+
+class Analysis : public PfDb {
+protected:
+    void SetUp() override {
+        PfDb::SetUp();
+        // A teacher whose only workload is practice is not analysed.
+        exec("INSERT INTO SPPREP (IDP, IDK, FAMIO) VALUES (4, 1, 'Практиков')");
+        workload(40, 4, 1, 1, 0, 100, 0, 0, 0, 0, 5, QDate(2022, 9, 1), QDate(2022, 12, 31));
+        exec("UPDATE SPNAGR SET PRAKT=True WHERE IDN=40");
+        exec("UPDATE SPNAGR SET CH=6 WHERE IDN=30");
+        KolNed = 2;
+        KolDn = 5;
+        ChasUr = 2;
+    }
+    static QStringList names(const QTreeWidget* lv) {
+        QStringList out;
+        for (int r = 0; r < lv->topLevelItemCount(); ++r) out << lv->topLevelItem(r)->text(1);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Analysis, EachKindCountsAStreamOnceAndLeavesPracticeOut) {
+    const struct {
+        int mode;
+        const char* caption;
+        const char* object;
+        QStringList cells;  // columns 2 to 6 of that object's row
+        int rows;
+    } cases[] = {
+        // Иванов: his row and one stream (4 + 2 lessons a cycle): 6 hours a week, 1.2 a day.
+        {0, "Анализ нагрузки преподавателей", "Иванов", {"Иванов", "2", "108", "6", "1,2"}, 3},
+        {1, "Анализ нагрузки групп", "ИС-13", {"ИС-13", "2", "66", "4", "0,8"}, 3},
+        // An empty note leaves the blank after the number.
+        {2, "Анализ нагрузки аудиторий", "101 ", {"101 ", "2", "112", "4", "0,8"}, 3},
+        // Three classrooms share 10 hours a week: 3 each, 0.7 a day.
+        {3, "Анализ нагрузки типов аудиторий", "Компьютерный класс", {"Компьютерный класс", "3", "76", "3", "0,7"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TipAnl = c.mode;
+        frmAnl w;
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
+        const QTreeWidget* lv = w.list();
+        EXPECT_EQ(lv->topLevelItemCount(), c.rows) << names(lv).join(u'|').toStdString();
+        const QTreeWidgetItem* it = pfRow(lv, 1, QString::fromUtf8(c.object));
+        ASSERT_TRUE(it) << names(lv).join(u'|').toStdString();
+        EXPECT_EQ(pfCells(it, 1, 5), c.cells);
+        EXPECT_FALSE(names(lv).contains("Практиков"));
+        EXPECT_FALSE(names(lv).contains("Сидоров"));
+    }
+}
+
+TEST_F(Analysis, SortingAndTheRefreshOnALaterActivation) {
+    TipAnl = 0;
+    frmAnl w;
+    QTreeWidget* lv = w.list();
+    w.ColumnClick(1);
+    EXPECT_EQ(names(lv), (QStringList{"Иванов", "Кузнецов \"мл.\"", "Петров"}));
+    w.ColumnClick(1);
+    EXPECT_EQ(names(lv), (QStringList{"Петров", "Кузнецов \"мл.\"", "Иванов"}));
+    // Another column keeps the direction: hours descending.
+    w.ColumnClick(3);
+    EXPECT_EQ(names(lv), (QStringList{"Иванов", "Петров", "Кузнецов \"мл.\""}));
+
+    // Loading counted as the first activation; a second within the second does nothing, a later one refreshes.
+    exec("UPDATE SPNAGR SET PRAKT=False WHERE IDN=40");
+    w.Form_Activate();
+    EXPECT_EQ(lv->topLevelItemCount(), 3);
+    later(1000);
+    w.Form_Activate();
+    EXPECT_EQ(lv->topLevelItemCount(), 4);
 }
