@@ -26,30 +26,15 @@ namespace {
 constexpr int kExtraRows = 1880;
 QTemporaryDir* g_dir = nullptr;
 
-void noOpen(const QString&) {}
-
 void build() {
     g_dir = new QTemporaryDir;
-    settings::setStorePath(g_dir->path() + "/settings.ini");
-    shell::setAppPath(g_dir->path());
-    shell::setOpenRecorder(&noOpen);
-    const QString from = QCoreApplication::applicationDirPath() + "/../bin/Шаблоны";
-    QDir().mkpath(g_dir->path() + "/Шаблоны");
-    QDir().mkpath(g_dir->path() + "/Документы");
-    QFile::copy(from + "/Анализ выполнения (сводный) (шаблон).xlsx",
-                g_dir->path() + "/Шаблоны/Анализ выполнения (сводный) (шаблон).xlsx");
+    PreparePrintFolder(g_dir->path(), {"Анализ выполнения (сводный) (шаблон).xlsx"});
 
     OpenTermDatabase(g_dir->path() + "/term.db", QDate(2026, 11, 2));
     const int project = PrepareTermProject();
     DB->BeginTrans();
     AddTermGroups();
-    auto teachers = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
-    for (int p = 0; p < 150; ++p) {
-        teachers->AddNew();
-        teachers->setValue("IDP", 1 + p);
-        teachers->setValue("FAMIO", QStringLiteral("Преподаватель %1").arg(1000 + p));
-        teachers->Update();
-    }
+    AddTermTeachers();
     AddTermTimetable(
         project, [](auto&, int, int) {}, [](auto&, int, int) {});
     auto nagr = DB->OpenRecordset("SPNAGR", dao::dbOpenTable);

@@ -8,19 +8,14 @@
 #include <QDateTime>
 #include <QTreeWidget>
 
-#include "../reportlist/reportdb.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "hoursdb.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/frmPF.h"
 #include "shell/childwindow.h"
 #include "terms.h"
-
-inline QStringList& pfJournals() {
-    static QStringList q;
-    return q;
-}
 
 class PfDb : public ReportDb {
 protected:
@@ -80,12 +75,7 @@ protected:
         rsRasp->Update();
         HoursFrame::clock = [this] { return now_; };
         frmPF::recalc = [this] { ++recalcs_; };
-        pfJournals().clear();
-        RegisterChildWindow(QStringLiteral("frmUROKI"), [] {
-            pfJournals() << JurSQL;
-            JurSQL.clear();
-            return new ChildWindow(QStringLiteral("frmUROKI"));
-        });
+        RecordJournals();
     }
     void TearDown() override {
         UnregisterChildWindow(QStringLiteral("frmUROKI"));
@@ -117,14 +107,3 @@ protected:
     QDateTime now_{QDate(2022, 10, 20), QTime(10, 0)};
     int recalcs_ = 0;
 };
-
-inline QStringList pfCells(const QTreeWidgetItem* item, int from, int to) {
-    QStringList out;
-    for (int i = from; i <= to; ++i) out << item->text(i);
-    return out;
-}
-inline QTreeWidgetItem* pfRow(const QTreeWidget* lv, int column, const QString& text) {
-    for (int r = 0; r < lv->topLevelItemCount(); ++r)
-        if (lv->topLevelItem(r)->text(column) == text) return lv->topLevelItem(r);
-    return nullptr;
-}

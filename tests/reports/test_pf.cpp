@@ -24,7 +24,7 @@ protected:
     }
     static void select(QTreeWidget* lv, const QString& key, int column) {
         lv->clearSelection();
-        QTreeWidgetItem* it = pfRow(lv, column, key);
+        QTreeWidgetItem* it = rowOf(lv, column, key);
         ASSERT_TRUE(it) << key.toStdString();
         lv->setCurrentItem(it);
         it->setSelected(true);
@@ -43,28 +43,28 @@ TEST_F(Fulfilment, TheSummaryCountsAStreamOnceAndATeachersOwnLessons) {
     EXPECT_EQ(lv->headerItem()->text(12), "Факт в 2 нед., час.");
     ASSERT_EQ(lv->topLevelItemCount(), 4);
     // 10 lessons of his own and 3 stream lessons (given to two groups at once) before the report date: 26 hours.
-    const QTreeWidgetItem* ivanov = pfRow(lv, 14, "1");
+    const QTreeWidgetItem* ivanov = rowOf(lv, 14, "1");
     ASSERT_TRUE(ivanov);
-    EXPECT_EQ(pfCells(ivanov, 1, 13),
+    EXPECT_EQ(cells(ivanov, 1, 13),
               (QStringList{"Иванов", "108", "26", "26", "82", "24", "24", "2", "108", "0,62", "7,4", "12", "4,6"}));
     // His stand-in lesson counts for Петров, who taught it.
-    EXPECT_EQ(pfRow(lv, 14, "2")->text(4), "2");
+    EXPECT_EQ(rowOf(lv, 14, "2")->text(4), "2");
     // Without workload: blanks, and the hours the teacher gave all the same.
-    EXPECT_EQ(pfCells(pfRow(lv, 14, "3"), 1, 6), (QStringList{"Сидоров", " ", " ", "0", " ", " "}));
+    EXPECT_EQ(cells(rowOf(lv, 14, "3"), 1, 6), (QStringList{"Сидоров", " ", " ", "0", " ", " "}));
 
     // Groups: ИС-13's two rows of one stream with equal figures show one plan, beside Иванов's stream row.
     w->Метка2_MouseDown(1);
     EXPECT_EQ(w->modeLabel()->text(), "Г");
     EXPECT_EQ(w->modeLabel()->toolTip(), "По группам");
     EXPECT_EQ(lv->headerItem()->text(1), "Группа");
-    EXPECT_EQ(pfCells(pfRow(lv, 1, "ИС-13"), 2, 4), (QStringList{"66", "10", "10"}));
+    EXPECT_EQ(cells(rowOf(lv, 1, "ИС-13"), 2, 4), (QStringList{"66", "10", "10"}));
 
     // Classrooms: a classroom counts the rows that name it.
     w->Метка2_MouseDown(1);
     EXPECT_EQ(w->modeLabel()->text(), "А");
     ASSERT_EQ(lv->topLevelItemCount(), 4);
-    EXPECT_EQ(pfCells(pfRow(lv, 14, "2"), 1, 2), (QStringList{"202 корп. 2", "36"}));
-    EXPECT_EQ(pfCells(pfRow(lv, 14, "4"), 1, 3), (QStringList{"204 корп. 2", " ", " "}));
+    EXPECT_EQ(cells(rowOf(lv, 14, "2"), 1, 2), (QStringList{"202 корп. 2", "36"}));
+    EXPECT_EQ(cells(rowOf(lv, 14, "4"), 1, 3), (QStringList{"204 корп. 2", " ", " "}));
 }
 
 TEST_F(Fulfilment, TheDetailShowsDaysLeftAndTheRowsATeacherStoodInOn) {
@@ -75,19 +75,19 @@ TEST_F(Fulfilment, TheDetailShowsDaysLeftAndTheRowsATeacherStoodInOn) {
     EXPECT_EQ(KolUr, 4);
     ASSERT_EQ(d->topLevelItemCount(), 4);
     // The row that ended in September: no days left, no study days.
-    const QTreeWidgetItem* ended = pfRow(d, 31, "20");
+    const QTreeWidgetItem* ended = rowOf(d, 31, "20");
     ASSERT_TRUE(ended);
-    EXPECT_EQ(pfCells(ended, 19, 21), (QStringList{"01.09.2022", "30.09.2022", "0"}));
+    EXPECT_EQ(cells(ended, 19, 21), (QStringList{"01.09.2022", "30.09.2022", "0"}));
     EXPECT_EQ(ended->text(26), "0,0");
     // A row that starts after the report date counts from its own start: 68 days, less 4 off, 1 banned day
     // and 6 banned lessons over 4 a day.
-    const QTreeWidgetItem* later = pfRow(d, 31, "21");
+    const QTreeWidgetItem* later = rowOf(d, 31, "21");
     EXPECT_EQ(later->text(21), "68");
     EXPECT_EQ(later->text(26), "61,5");
-    EXPECT_EQ(pfCells(later, 11, 18), (QStringList{"13", "6", "-2", "67", "0,25", "3,0", "4", "1,0"}));
+    EXPECT_EQ(cells(later, 11, 18), (QStringList{"13", "6", "-2", "67", "0,25", "3,0", "4", "1,0"}));
     // The stand-in lesson on Иванов's row: Петров's name, Иванов named in the tip, his hours in column 9.
     const QTreeWidgetItem* sub = d->topLevelItem(3);
-    EXPECT_EQ(pfCells(sub, 1, 10),
+    EXPECT_EQ(cells(sub, 1, 10),
               (QStringList{"Петров", "ИС-11", "0", "Математика", "101", "Лекционная", " ", " ", "2", " "}));
     EXPECT_EQ(sub->toolTip(1), "Закрепленный преподаватель: Иванов");
 
@@ -131,7 +131,7 @@ TEST_F(Fulfilment, ARefreshBeforeTheTimerCountsWithThePickersDateAndKeepsIt) {
     EXPECT_EQ(w->DatPF, QDate(2022, 10, 4));
     EXPECT_EQ(w->picker()->date(), QDate(2022, 10, 4));
     // Before 4 October: his 10 lessons and the stream lesson of the 3rd.
-    EXPECT_EQ(pfRow(w->summary(), 14, "1")->text(4), "22");
+    EXPECT_EQ(rowOf(w->summary(), 14, "1")->text(4), "22");
     // Петров's stand-in lesson of the 10th is after the date: no substitution row.
     select(w->summary(), "2", 14);
     EXPECT_EQ(w->breakdown()->topLevelItemCount(), 3);
@@ -180,8 +180,8 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     select(w->summary(), "17", 14);
     w->summary()->setFocus();
     w->Jurnal();
-    ASSERT_EQ(pfJournals().size(), 1);
-    const QString sql = pfJournals().last();
+    ASSERT_EQ(journalsOpened().size(), 1);
+    const QString sql = journalsOpened().last();
     EXPECT_TRUE(
         sql.endsWith("AND UROKI.IDP=17 AND UROKI.DAT<=#10/20/2022# AND UROKI.ZP=FALSE ORDER BY UROKI.IDR "
                      "DESC, UROKI.DAT, UROKI.UR;"))
@@ -192,9 +192,9 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     w->breakdown()->topLevelItem(0)->setSelected(true);
     w->breakdown()->setFocus();
     w->Jurnal();
-    ASSERT_EQ(pfJournals().size(), 2);
-    EXPECT_TRUE(pfJournals().last().contains("and spprep.idp = 17 AND")) << pfJournals().last().toStdString();
-    EXPECT_EQ(RecCount(pfJournals().last()), 3);
+    ASSERT_EQ(journalsOpened().size(), 2);
+    EXPECT_TRUE(journalsOpened().last().contains("and spprep.idp = 17 AND")) << journalsOpened().last().toStdString();
+    EXPECT_EQ(RecCount(journalsOpened().last()), 3);
 
     // Groups: the detail row's group.
     w->Метка2_MouseDown(1);
@@ -202,12 +202,12 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     w->breakdown()->topLevelItem(0)->setSelected(true);
     w->breakdown()->setFocus();
     w->Jurnal();
-    EXPECT_TRUE(pfJournals().last().contains("and uroki.idg = 2 AND"));
+    EXPECT_TRUE(journalsOpened().last().contains("and uroki.idg = 2 AND"));
 
     // With the focus on the date picker nothing opens.
     w->picker()->setFocus();
     w->Jurnal();
-    EXPECT_EQ(pfJournals().size(), 3);
+    EXPECT_EQ(journalsOpened().size(), 3);
 }
 
 // ---- The workload analysis ----
@@ -259,9 +259,9 @@ TEST_F(Analysis, EachKindCountsAStreamOnceAndLeavesPracticeOut) {
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
         const QTreeWidget* lv = w.list();
         EXPECT_EQ(lv->topLevelItemCount(), c.rows) << names(lv).join(u'|').toStdString();
-        const QTreeWidgetItem* it = pfRow(lv, 1, QString::fromUtf8(c.object));
+        const QTreeWidgetItem* it = rowOf(lv, 1, QString::fromUtf8(c.object));
         ASSERT_TRUE(it) << names(lv).join(u'|').toStdString();
-        EXPECT_EQ(pfCells(it, 1, 5), c.cells);
+        EXPECT_EQ(cells(it, 1, 5), c.cells);
         EXPECT_FALSE(names(lv).contains("Практиков"));
         EXPECT_FALSE(names(lv).contains("Сидоров"));
     }

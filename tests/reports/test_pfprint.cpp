@@ -14,6 +14,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
+#include "printbook.h"
 #include "reports/frmAnl.h"
 #include "sampledb.h"
 #include "settings/frmUrDial.h"
@@ -23,42 +24,10 @@ namespace {
 QStringList g_opened;
 void recordOpen(const QString& path) { g_opened << path; }
 
-// The chooser closed with OK after the stored choice became `flags` (empty: as it was).
-ui::Answer chooser(const QString& flags = QString()) {
-    return ui::dialog([flags](QDialog* d) {
-        auto* dlg = static_cast<frmUrDial*>(d);
-        if (flags.isEmpty()) {
-            dlg->OKButton_Click();
-        } else {
-            settings::SaveSetting("User", dlg->key(), flags);
-            DialOK = true;
-        }
-        return 1;
-    });
-}
-ui::Answer cancelled() {
-    return ui::dialog([](QDialog* d) {
-        static_cast<frmUrDial*>(d)->CancelButton_Click();
-        return 0;
-    });
-}
+using namespace printbook;
 
-struct Book {
-    std::unique_ptr<xl::Application> app = std::make_unique<xl::Application>();
-    xl::Worksheet* ws = nullptr;
-    explicit Book(const QString& path) { ws = app->Workbooks().Open(path)->ActiveSheet(); }
-    QVariant at(int r, int c) const {
-        const xl::CellValue v = ws->valueAt(r, c);
-        if (auto d = std::get_if<double>(&v)) return *d;
-        if (auto s = std::get_if<QString>(&v)) return *s;
-        return {};
-    }
-    QString text(int r, int c) const { return at(r, c).toString(); }
-    bool framed(int r, int c) const {
-        const xl::Style& st = ws->styleOf(r, c);
-        return st.left.kind != 0 && st.right.kind != 0;
-    }
-};
+// The chooser closed with OK, after the stored choice became `flags` when they are given.
+ui::Answer chooser(const QString& flags = QString()) { return flags.isEmpty() ? chooserOk() : chooserStores(flags); }
 
 void copyTemplates(const QString& appDir) {
     const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
@@ -132,7 +101,7 @@ TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {
     w.show();
     w.Form_Activate();
     w.summary()->clearSelection();
-    pfRow(w.summary(), 14, "17")->setSelected(true);
+    rowOf(w.summary(), 14, "17")->setSelected(true);
     w.breakdown()->setFocus();
     {
         ui::Script s{chooser(), ui::button(ui::vbOK)};
@@ -161,7 +130,7 @@ TEST_F(PfPrint, MessagesOnTheWay) {
     }
     w.summary()->setFocus();
     {
-        ui::Script s{cancelled()};
+        ui::Script s{chooserCancel()};
         w.bPrint_click();
     }
     EXPECT_EQ(StatusText(), "Печатная форма не создана.");
@@ -205,7 +174,7 @@ TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
     w.bPrint_click();
     EXPECT_EQ(s.messages(), QStringList{"Шаблон анализа нагрузки не найден! Он должен находиться в файле \"Анализ "
                                         "нагрузки (шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"});
-    ui::Script c{cancelled()};
+    ui::Script c{chooserCancel()};
     w.bPrint_click();
     EXPECT_EQ(StatusText(), "Печатная форма не создана.");
 }
