@@ -22,13 +22,7 @@ void build(const QString& path) {
     const int project = PrepareTermProject();
     DB->BeginTrans();
     AddTermGroups();
-    auto teachers = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
-    for (int p = 0; p < 150; ++p) {
-        teachers->AddNew();
-        teachers->setValue("IDP", 1 + p);
-        teachers->setValue("FAMIO", QStringLiteral("Преподаватель %1").arg(1000 + p));
-        teachers->Update();
-    }
+    AddTermTeachers();
     AddTermTimetable(
         project, [](auto&, int, int) {}, [](auto&, int, int) {});
     DB->CommitTrans();

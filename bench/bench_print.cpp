@@ -28,20 +28,11 @@ namespace {
 QTemporaryDir* g_dir = nullptr;
 int g_project = 1;
 
-void noOpen(const QString&) {}
-
 void build() {
     g_dir = new QTemporaryDir;
-    settings::setStorePath(g_dir->path() + "/settings.ini");
-    shell::setAppPath(g_dir->path());
-    shell::setOpenRecorder(&noOpen);
-    const QString from = QCoreApplication::applicationDirPath() + "/../bin/Шаблоны";
-    QDir().mkpath(g_dir->path() + "/Шаблоны");
-    QDir().mkpath(g_dir->path() + "/Документы");
-    for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                             "Расписание преподавателя (шаблон).xlsx", "Основное расписание (шаблон).xlsx",
-                             "Основное на 2 недели (шаблон).xlsx"})
-        QFile::copy(from + "/" + name, g_dir->path() + "/Шаблоны/" + name);
+    PreparePrintFolder(g_dir->path(), {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
+                                       "Расписание преподавателя (шаблон).xlsx", "Основное расписание (шаблон).xlsx",
+                                       "Основное на 2 недели (шаблон).xlsx"});
     OpenTermDatabase(g_dir->path() + "/term.db", QDate(2026, 11, 2));
     g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
     DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {kTermStart, kTermEnd});

@@ -24,19 +24,9 @@ constexpr int kRows = 5000;
 constexpr int kClass = 100;
 QTemporaryDir* g_dir = nullptr;
 
-void noOpen(const QString&) {}
-
 void buildInstitution() {
     g_dir = new QTemporaryDir;
-    settings::setStorePath(g_dir->path() + "/settings.ini");
-    shell::setAppPath(g_dir->path());
-    shell::setOpenRecorder(&noOpen);
-    // The template as the build lays it beside the program.
-    const QString from = QCoreApplication::applicationDirPath() + "/../bin/Шаблоны";
-    QDir().mkpath(g_dir->path() + "/Шаблоны");
-    QDir().mkpath(g_dir->path() + "/Документы");
-    for (const char* name : {"Справочник студентов (шаблон).xlsx", "Расписание студента (шаблон).xlsx"})
-        QFile::copy(from + "/" + name, g_dir->path() + "/Шаблоны/" + name);
+    PreparePrintFolder(g_dir->path(), {"Справочник студентов (шаблон).xlsx", "Расписание студента (шаблон).xlsx"});
     OpenTermDatabase(g_dir->path() + "/books.db", QDate(2026, 11, 15));
 
     DB->BeginTrans();

@@ -2,7 +2,11 @@
 // A fresh database for the benchmarks: created and opened as the program does, a term of
 // 1 September – 31 December 2026 in the settings row, and the settings mirror of a two-week cycle of
 // six days with eight lessons and two academic hours per lesson.
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <initializer_list>
 
 #include "current/tekrasp.h"
 #include "data/globals.h"
@@ -10,6 +14,8 @@
 #include "data/lookups.h"
 #include "data/openbd.h"
 #include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
 inline const QDate kTermStart(2026, 9, 1), kTermEnd(2026, 12, 31);
@@ -31,6 +37,31 @@ inline void OpenTermDatabase(const QString& path, const QDate& workingDate) {
     KolUr = 8;
     ChasUr = 2;
     OpenJournal();
+}
+
+// The program folder of a print benchmark: its settings in `dir`, the named templates copied from the build's
+// "Шаблоны", an empty "Документы"; a finished workbook is never handed to a spreadsheet program.
+inline void PreparePrintFolder(const QString& dir, std::initializer_list<const char*> templates) {
+    settings::setStorePath(dir + "/settings.ini");
+    shell::setAppPath(dir);
+    shell::setOpenRecorder([](const QString&) {});
+    const QString from = QCoreApplication::applicationDirPath() + "/../bin/Шаблоны";
+    QDir().mkpath(dir + "/Шаблоны");
+    QDir().mkpath(dir + "/Документы");
+    for (const char* name : templates)
+        QFile::copy(from + "/" + QString::fromUtf8(name), dir + "/Шаблоны/" + QString::fromUtf8(name));
+}
+
+// The term's 150 teachers "Преподаватель 1000" .. "Преподаватель 1149", keys 1..150, inside the caller's
+// transaction.
+inline void AddTermTeachers() {
+    auto teachers = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
+    for (int p = 0; p < 150; ++p) {
+        teachers->AddNew();
+        teachers->setValue("IDP", 1 + p);
+        teachers->setValue("FAMIO", QStringLiteral("Преподаватель %1").arg(1000 + p));
+        teachers->Update();
+    }
 }
 
 // The timetable project of the term benchmarks, made to cover the whole term; its key.

@@ -1,7 +1,8 @@
 // Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
 // (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
 // form, of the two teacher timesheets, of the monthly hours per group, of the main timetable with the objects as
-// rows, of the two-week form and of the board's workload sheet into the folder given on the command line
+// rows, of the two-week form, of the board's workload sheet and of the fulfilment and workload analyses into the
+// folder given on the command line
 // (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/xl/workbook.h"
 #include "reports/formtemplates.h"
+#include "reports/pftemplates.h"
 
 namespace {
 
@@ -804,6 +806,11 @@ int main(int argc, char** argv) {
         writeTwoWeekTimetable(folder);
         QFile::remove(folder + QStringLiteral("/Лист нагрузки (шаблон).xlsx"));
         writeWorkloadSheet(folder);
+        writeForm(folder, QStringLiteral("Анализ выполнения (сводный) (шаблон).xlsx"),
+                  [](Worksheet& ws) { forms::LayOutFulfilment(ws, false); });
+        writeForm(folder, QStringLiteral("Анализ выполнения (шаблон).xlsx"),
+                  [](Worksheet& ws) { forms::LayOutFulfilment(ws, true); });
+        writeForm(folder, QStringLiteral("Анализ нагрузки (шаблон).xlsx"), &forms::LayOutAnalysis);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -21,6 +21,7 @@
 #include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/frmTabel.h"
+#include "reports/frmAnl.h"
 #include "reports/hoursframe.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
@@ -43,6 +44,7 @@ void installHooks() {
     InstallRefbooks();
     InstallJournals();
     InstallHoursReports();
+    InstallFulfilmentReports();
     InstallImport();
     board::InstallBoard();
     InstallExport();

@@ -89,7 +89,7 @@ HoursFrame::HoursFrame(const QString& name, QWidget* parent)
         *list = lv;
     }
     connect(Лист, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!filling) SkipOnError([&] { RefSpr(); });
+        if (!filling) SkipOnError([&] { summarySelectionChanged(); });
     });
     connect(Лист, &QTreeWidget::itemDoubleClicked, this, [this] { Jurnal(); });
     connect(Спр, &QTreeWidget::itemDoubleClicked, this, [this] { breakdownAction(); });
@@ -177,6 +177,7 @@ void HoursFrame::Toolbar1_ButtonClick(const QString& key) {
             const int m = mode();
             if (m == 0) main->mnuReportAP_Click();
             if (m == 1) main->mnuReportAG_Click();
+            if (m == 2) main->mnuReportAA_Click();
         } else if (key == QLatin1String("keyJurn")) {
             Jurnal();
         }
@@ -184,7 +185,7 @@ void HoursFrame::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void HoursFrame::Метка2_MouseDown(int button) {
-    SkipOnError([&] { TagToggle(Метка2, button, 1); });
+    SkipOnError([&] { TagToggle(Метка2, button, 3 - ModeCount); });
     SkipOnError([&] { Ref(); });
     SkipOnError([&] { Лист->setFocus(); });
 }
@@ -267,6 +268,10 @@ QDate HoursFrame::WorkingDate() {
 }
 
 int HoursFrame::totalsLabelColumn(const QTreeWidget*) const { return 2; }
+
+void HoursFrame::setFirstSortColumn(int column) {
+    for (SortState& s : sort_) s.lastColumn = column;
+}
 
 void HoursFrame::ColumnClick(QTreeWidget* list, int section) {
     const int which = list == Спр ? 1 : 0;

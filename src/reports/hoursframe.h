@@ -31,7 +31,7 @@ public:
     void Form_Resize() override;
     void Toolbar1_ButtonClick(const QString& key) override;
 
-    // The report mode from the mode label's tag: 0 teachers, 1 groups.
+    // The report mode from the mode label's tag: 0 teachers, 1 groups (2 classrooms where a report has them).
     int mode() const;
     // A press on the mode label: the mode turns over and the report is built again.
     void Метка2_MouseDown(int button);
@@ -50,6 +50,8 @@ public:
 protected:
     // Rebuilds the breakdown for the selected summary row.
     virtual void RefSpr() = 0;
+    // A new selection in the summary (not while the report fills it).
+    virtual void summarySelectionChanged() { RefSpr(); }
     // Double-click and Enter in the breakdown.
     virtual void breakdownAction() { Jurnal(); }
     // Where Esc in the summary goes: the last period control.
@@ -83,6 +85,10 @@ protected:
     virtual int totalsLabelColumn(const QTreeWidget* list) const;
     // While true, a selection change in the summary does not rebuild the breakdown (the report selects rows).
     bool filling = false;
+    // The number of modes the mode label steps through.
+    int ModeCount = 2;
+    // The column both lists count as sorted last before the first click (counted from 1).
+    void setFirstSortColumn(int column);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

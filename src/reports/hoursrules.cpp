@@ -109,10 +109,10 @@ QString AcademicYearLabel(const QString& yearText, bool wholeYear) {
     return yearText + QStringLiteral("-") + QString::number(yearText.trimmed().toInt() + 1);
 }
 
-int StoredMode(const QString& text) {
+int StoredMode(const QString& text, int highest) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
-    return ok && (v == 0 || v == 1) ? v : 0;
+    return ok && v >= 0 && v <= highest ? v : 0;
 }
 
 QString DayKey(int day, int month, int year) {
@@ -144,5 +144,5 @@ int ColumnSortKind(const ColumnSet& columns, int c) {
     if (k < 0 || k >= columns.NumericFlags.size()) return 0;
     QVariant flag = columns.NumericFlags[k];
     if (isList(flag)) flag = flag.toList().value(c - X - 1);
-    return flag.toInt() == 1 ? 1 : 0;
+    return flag.toInt() == 1 || flag.toInt() == 2 ? flag.toInt() : 0;
 }

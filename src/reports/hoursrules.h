@@ -75,8 +75,8 @@ int OpeningAcademicYear(const QDate& workingDate, const QDate& today);
 // The transfer report's year label: the year alone for a month, "2024-2025" for the whole academic year.
 QString AcademicYearLabel(const QString& yearText, bool wholeYear);
 
-// A stored report mode: "0" and "1" stand, anything else reads as 0.
-int StoredMode(const QString& text);
+// A stored report mode: "0" to `highest` stand, anything else reads as 0.
+int StoredMode(const QString& text, int highest = 1);
 
 // The field name of a day column of the per-day breakdown: "05_09_2021".
 QString DayKey(int day, int month, int year);
@@ -92,5 +92,5 @@ struct SortState {
 // A click on column c (counted from 1): false for the key column (nothing changes); otherwise the direction
 // turns over on a second click of the same column and stays on another one.
 bool ApplySortClick(SortState& state, int c);
-// The sort kind of column c by the list's own column set: 1 a number, 0 a text.
+// The sort kind of column c by the list's own column set: 1 a number, 2 a date, 0 a text.
 int ColumnSortKind(const ColumnSet& columns, int c);

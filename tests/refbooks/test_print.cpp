@@ -7,6 +7,7 @@
 #include "data/status.h"
 #include "platform/shell/shell.h"
 #include "platform/xl/workbook.h"
+#include "printbook.h"
 #include "refbooks/indrasp.h"
 #include "refbooks/sprprint.h"
 #include "settings/frmUrDial.h"
@@ -17,45 +18,7 @@ namespace {
 QStringList g_opened;
 void recordOpen(const QString& path) { g_opened << path; }
 
-// The chooser closed with OK, as the user leaves it.
-ui::Answer chooserOk() {
-    return ui::dialog([](QDialog* d) {
-        static_cast<frmUrDial*>(d)->OKButton_Click();
-        return 1;
-    });
-}
-// The chooser closed with OK after the stored choice became `flags`.
-ui::Answer chooserStores(const QString& key, const QString& flags) {
-    return ui::dialog([key, flags](QDialog*) {
-        settings::SaveSetting("User", key, flags);
-        DialOK = true;
-        return 1;
-    });
-}
-ui::Answer chooserCancel() {
-    return ui::dialog([](QDialog* d) {
-        static_cast<frmUrDial*>(d)->CancelButton_Click();
-        return 0;
-    });
-}
-
-// A saved workbook read back with the program's own reader.
-struct Book {
-    std::unique_ptr<xl::Application> app = std::make_unique<xl::Application>();
-    xl::Worksheet* ws = nullptr;
-    explicit Book(const QString& path) { ws = app->Workbooks().Open(path)->ActiveSheet(); }
-    QVariant at(int r, int c) const {
-        const xl::CellValue v = ws->valueAt(r, c);
-        if (auto d = std::get_if<double>(&v)) return *d;
-        if (auto s = std::get_if<QString>(&v)) return *s;
-        return {};
-    }
-    QString text(int r, int c) const { return at(r, c).toString(); }
-    bool merged(const xl::Rect& r) const {
-        const auto& m = ws->merges();
-        return std::find(m.begin(), m.end(), r) != m.end();
-    }
-};
+using namespace printbook;
 
 }  // namespace
 
@@ -135,7 +98,7 @@ TEST_F(Print, UntickedWorkloadColumnGoesAndTheBlocksEndBeforeIt) {
     const int idp = teacher("Смирнова А.А.");
     workload({idp, group("А-1"), idd, idt, 72, 36});
     auto w = open(0);
-    ui::Script s{chooserStores("Spr0", "1101"), ui::button(ui::vbOK)};
+    ui::Script s{chooserStores("1101"), ui::button(ui::vbOK)};
     w->bPrint_click();
     Book book(docs() + "/Справочник нагрузки.xlsx");
     // "П/г" (sheet column 4) is gone; "Дисциплина" moved into its place.

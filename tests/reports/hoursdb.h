@@ -24,6 +24,17 @@ inline QStringList& journalsOpened() {
     return q;
 }
 
+// From now on a lesson journal window only records the query it was handed.
+inline void RecordJournals() {
+    journalsOpened().clear();
+    RegisterChildWindow(QStringLiteral("frmUROKI"), [] {
+        // As the journal window does: it takes the query and clears it.
+        journalsOpened() << JurSQL;
+        JurSQL.clear();
+        return new ChildWindow(QStringLiteral("frmUROKI"));
+    });
+}
+
 class HoursDb : public ReportDb {
 protected:
     void SetUp() override {
@@ -63,13 +74,7 @@ protected:
         rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
         setWorkingDate(QDate(2022, 10, 20));
         HoursFrame::clock = [this] { return now_; };
-        journalsOpened().clear();
-        RegisterChildWindow(QStringLiteral("frmUROKI"), [] {
-            // As the journal window does: it takes the query and clears it.
-            journalsOpened() << JurSQL;
-            JurSQL.clear();
-            return new ChildWindow(QStringLiteral("frmUROKI"));
-        });
+        RecordJournals();
     }
     void TearDown() override {
         UnregisterChildWindow(QStringLiteral("frmUROKI"));

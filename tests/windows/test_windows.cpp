@@ -47,6 +47,7 @@
 #include "platform/ui/windows.h"
 #include "print/frmPrintV.h"
 #include "print/frmPrintZ.h"
+#include "reports/frmAnl.h"
 #include "reports/frmRepFG.h"
 #include "reports/frmTabel.h"
 #include "reports/hoursframe.h"
@@ -608,6 +609,30 @@ TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
         ASSERT_TRUE(report) << name;
         report->Метка2_MouseDown(1);
         check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        w->parentWidget()->close();
+    }
+}
+
+TEST_F(Windows, FulfilmentAndWorkloadAnalysisShowEveryTextWholeInsideTheMainWindow) {
+    InstallFulfilmentReports();
+    LoadTerms();
+    main->OpenWindow(QStringLiteral("frmPF"));
+    ChildWindow* w = main->ActiveChild();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->name(), QStringLiteral("frmPF"));
+    check(w, QStringLiteral("frmPF"), false);
+    auto* report = qobject_cast<HoursFrame*>(w);
+    ASSERT_TRUE(report);
+    report->Метка2_MouseDown(2);
+    check(w, QStringLiteral("frmPF-classrooms"), false);
+    w->parentWidget()->close();
+    for (int kind = 0; kind < 4; ++kind) {
+        TipAnl = kind;
+        main->LoadNewAnl();
+        w = main->ActiveChild();
+        ASSERT_TRUE(w) << kind;
+        EXPECT_EQ(w->name(), QStringLiteral("frmAnl"));
+        check(w, QStringLiteral("frmAnl-%1").arg(kind), false);
         w->parentWidget()->close();
     }
 }

@@ -1,0 +1,220 @@
+// The prints of the fulfilment report and of the workload analysis, read back from the saved workbooks: the
+// totals row, the chosen columns and their borders, the file names and the messages on the way.
+#include <QAction>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+#include "data/reportlist.h"
+#include "data/status.h"
+#include "pfdb.h"
+#include "platform/compat/vb.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
+#include "printbook.h"
+#include "reports/frmAnl.h"
+#include "sampledb.h"
+#include "settings/frmUrDial.h"
+
+namespace {
+
+QStringList g_opened;
+void recordOpen(const QString& path) { g_opened << path; }
+
+using namespace printbook;
+
+// The chooser closed with OK, after the stored choice became `flags` when they are given.
+ui::Answer chooser(const QString& flags = QString()) { return flags.isEmpty() ? chooserOk() : chooserStores(flags); }
+
+void copyTemplates(const QString& appDir) {
+    const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
+    QDir().mkpath(appDir + "/Шаблоны");
+    for (const QString& f : QDir(from).entryList({"Анализ*.xlsx"}, QDir::Files))
+        QFile::copy(from + "/" + f, appDir + "/Шаблоны/" + f);
+    QDir().mkpath(appDir + "/Документы");
+}
+
+class PfPrint : public PfDb {
+protected:
+    void SetUp() override {
+        PfDb::SetUp();
+        copyTemplates(dir_.path());
+        g_opened.clear();
+        shell::setOpenRecorder(&recordOpen);
+        SetStatusText("");
+    }
+    QString docs(const QString& name) const { return dir_.file("Документы/" + name); }
+};
+
+}  // namespace
+
+TEST_F(PfPrint, TheSummaryAddsDecimalCommasAndKeepsTheChosenColumns) {
+    exec("UPDATE SPNAGR SET UR_DAY=2.5 WHERE IDN=10");
+    exec("UPDATE SPNAGR SET UR_DAY=3.5 WHERE IDN=20");
+    exec("UPDATE SPNAGR SET UR_DAY=0 WHERE IDN<>10 AND IDN<>20");
+    frmPF w;
+    w.show();
+    w.Form_Activate();
+    w.summary()->setFocus();
+    {
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма анализа выполнения нагрузки выполнена и сохранена в файле "
+                                            "\"Анализ выполнения по преподавателям.xlsx\"."});
+    }
+    Book b(docs("Анализ выполнения по преподавателям.xlsx"));
+    EXPECT_EQ(b.ws->Name(), "По преподавателям");
+    EXPECT_EQ(b.text(2, 1), "по преподавателям на 20.10.2022 г. (четверг) Неделя " +
+                                QString::number(NomNed(QDate(2022, 10, 20), false)) + ".");
+    EXPECT_EQ(b.at(3, 1).toDouble(), 2);
+    EXPECT_EQ(b.text(4, 2), "Преподаватель");
+    EXPECT_EQ(b.text(4, 14), "Отклонение, +,-");
+    EXPECT_EQ(b.text(4, 15), "");  // the template's spare columns are gone
+    const int r = 4 + w.summary()->topLevelItemCount() + 1;
+    EXPECT_EQ(b.text(r, 2), "Итого:");
+    EXPECT_EQ(b.at(r, 11).toDouble(), 6);  // 2,50 + 3,50
+    EXPECT_EQ(b.at(r, 3).toDouble(), 108 + 70 + 10);
+    EXPECT_EQ(b.at(r, 7).toDouble(), vb::RoundHalfEven(b.at(r, 4).toDouble() / b.at(r, 3).toDouble() * 100, 0));
+    EXPECT_TRUE(b.framed(r, 14));
+    EXPECT_EQ(g_opened.size(), 1);
+
+    // Without columns 2 to 12 ticked: number, name and the last deviation remain, all framed.
+    {
+        ui::Script s{chooser("1000000000001"), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    Book c(docs("Анализ выполнения по преподавателям (1).xlsx"));
+    EXPECT_EQ(c.text(4, 2), "Преподаватель");
+    EXPECT_EQ(c.text(4, 3), "Отклонение, +,-");
+    EXPECT_EQ(c.text(4, 4), "");
+    EXPECT_EQ(c.text(r, 2), "Итого:");
+    EXPECT_TRUE(c.framed(r, 3));
+    EXPECT_FALSE(c.framed(r, 4));
+}
+
+TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {
+    exec("UPDATE SPPREP SET FAMIO='Кузнецов \"мл.\"/совм.' WHERE IDP=17");
+    frmPF w;
+    w.show();
+    w.Form_Activate();
+    w.summary()->clearSelection();
+    rowOf(w.summary(), 14, "17")->setSelected(true);
+    w.breakdown()->setFocus();
+    {
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    Book b(docs("Анализ выполнения по преподавателям.xlsx"));
+    // The sheet's name loses what a sheet cannot be named with; the title keeps the name whole.
+    EXPECT_EQ(b.ws->Name(), "Кузнецов \"мл.\"совм.");
+    EXPECT_TRUE(b.text(2, 1).startsWith("по преподавателю Кузнецов \"мл.\"/совм. на 20.10.2022 г. (четверг)"))
+        << b.text(2, 1).toStdString();
+    EXPECT_EQ(b.text(4, 31), "Примечание");
+    EXPECT_EQ(b.text(6, 2), "Итого:");
+    EXPECT_EQ(b.text(6, 3), "");
+    EXPECT_EQ(b.at(6, 8).toDouble(), 10);
+}
+
+TEST_F(PfPrint, MessagesOnTheWay) {
+    frmPF w;
+    w.show();
+    w.Form_Activate();
+    w.picker()->setFocus();
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        w.bPrint_click();
+        EXPECT_EQ(s.messages(), QStringList{"Выберите таблицу для печати (щелкните в нее мышью)."});
+    }
+    w.summary()->setFocus();
+    {
+        ui::Script s{chooserCancel()};
+        w.bPrint_click();
+    }
+    EXPECT_EQ(StatusText(), "Печатная форма не создана.");
+    QDir(dir_.file("Шаблоны")).removeRecursively();
+    {
+        ui::Script s{chooser(), ui::button(ui::vbNo)};
+        w.bPrint_click();
+        EXPECT_EQ(s.messages(),
+                  QStringList{"Шаблон анализа выполнения не найден! Он должен находиться в файле \"Анализ "
+                              "выполнения (сводный) (шаблон).xlsx\" в папке \"Шаблоны\". Выполнить "
+                              "печать без шаблона?"});
+    }
+    EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
+    TipAnl = 1;
+    QFile(docs("Анализ нагрузки групп.xlsx")).open(QIODevice::WriteOnly);
+    QFile(docs("Анализ нагрузки групп (1).xlsx")).open(QIODevice::WriteOnly);
+    frmAnl w;
+    ASSERT_EQ(w.list()->topLevelItemCount(), 3);
+    {
+        ui::Script s{chooser("10101"), ui::button(ui::vbOK)};
+        w.bPrint_click();
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма анализа нагрузки выполнена и сохранена в файле \"Анализ "
+                                            "нагрузки групп (2).xlsx\"."});
+    }
+    Book b(docs("Анализ нагрузки групп (2).xlsx"));
+    EXPECT_EQ(b.ws->Name(), "Группы");
+    EXPECT_EQ(b.text(1, 1), "Анализ нагрузки групп");
+    EXPECT_EQ((QStringList{b.text(3, 1), b.text(3, 2), b.text(3, 3), b.text(3, 4), b.text(3, 5)}),
+              (QStringList{"№", "Группа", "Кол-во часов", "Среднедневная нагрузка, час.", ""}));
+    EXPECT_EQ(b.at(4, 1).toDouble(), 1);
+    // The figures are the list's texts.
+    EXPECT_EQ(b.text(4, 4), w.list()->topLevelItem(0)->text(5));
+    for (int c = 1; c <= 4; ++c) EXPECT_TRUE(b.framed(6, c)) << c;
+    EXPECT_FALSE(b.framed(6, 5));
+
+    QDir(dir_.file("Шаблоны")).removeRecursively();
+    ui::Script s{chooser(), ui::button(ui::vbNo)};
+    w.bPrint_click();
+    EXPECT_EQ(s.messages(), QStringList{"Шаблон анализа нагрузки не найден! Он должен находиться в файле \"Анализ "
+                                        "нагрузки (шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"});
+    ui::Script c{chooserCancel()};
+    w.bPrint_click();
+    EXPECT_EQ(StatusText(), "Печатная форма не создана.");
+}
+
+// ---- On the sample institution ----
+
+class SamplePf : public SampleDb {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(built_);
+        LoadTerms();
+        copyTemplates(dir_->path());
+        shell::setOpenRecorder(&recordOpen);
+    }
+};
+
+TEST_F(SamplePf, TheSummaryPrintTotalsItsColumns) {
+    frmPF w;
+    w.show();
+    w.Form_Activate();
+    const QTreeWidget* lv = w.summary();
+    ASSERT_GT(lv->topLevelItemCount(), 1);
+    w.summary()->setFocus();
+    {
+        ui::Script s{chooser("1111111111111"), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    const QString file = dir_->file("Документы/Анализ выполнения по преподавателям.xlsx");
+    ASSERT_TRUE(QFile::exists(file));
+    Book b(file);
+    const int n = lv->topLevelItemCount();
+    const int r = n + 5;
+    EXPECT_EQ(b.text(r, 2), "Итого:");
+    for (int c = 3; c <= 14; ++c) {
+        if (c == 7 || c == 10) continue;
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += ValueNumber(lv->topLevelItem(i)->text(c - 1));
+        EXPECT_NEAR(b.at(r, c).toDouble(), sum, 1e-9) << c;
+    }
+    EXPECT_GT(b.at(r, 3).toDouble(), 0);
+    EXPECT_EQ(b.at(r, 7).toDouble(), vb::RoundHalfEven(b.at(r, 4).toDouble() / b.at(r, 3).toDouble() * 100, 0));
+    EXPECT_EQ(b.text(5, 2), lv->topLevelItem(0)->text(1));
+}
