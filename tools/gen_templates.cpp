@@ -2,8 +2,8 @@
 // (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
 // form, of the two teacher timesheets, of the monthly hours per group, of the main timetable with the objects as
 // rows, of the two-week form, of the board's workload sheet and of the fulfilment and workload analyses into the
-// folder given on the command line
-// (resources/Шаблоны): run it again after changing a layout here and commit the .xlsx files it writes.
+// folder given on the command line (resources/Шаблоны): run it again after changing a layout here and commit the
+// .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
