@@ -35,6 +35,7 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "journals/LView.h"
 #include "journals/frmLAST.h"
 #include "journals/frmOsnNagr.h"
 #include "journals/frmSelDial.h"
@@ -614,6 +615,17 @@ TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
         w->close();
     }
     select->close();
+}
+
+TEST_F(Windows, TheDifficultyChartShowsEveryTextWhole) {
+    DB->Execute("INSERT INTO SPPRED (NAIM, TRUD) VALUES ('Математика', 7);");
+    for (int d = 0; d < 6; ++d)
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDG, IDD, IDR, ZP, MORE) VALUES (?, 1, 1, 1, 1, False, False);",
+                    {QDate(1999, 9, 6).addDays(d)});
+    auto* chart = new LView;
+    main->showChild(chart);
+    check(chart, QStringLiteral("LView"), false);
+    chart->close();
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {
