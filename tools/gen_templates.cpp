@@ -128,7 +128,7 @@ const std::vector<JournalTemplate> kJournals = {
      "Журнал неназначенных занятий",
      4,
      {},
-     {22, 10, 5, 26, 10, 14, 8, 8, 8, 11, 11, 11, 10, 9, 10, 10, 14, 18},
+     {22, 10, 5, 26, 10, 14, 8, 8, 8, 11, 11, 11, 13, 9, 10, 10, 14, 18},
      {}},
     {"Журнал занятий (шаблон).xlsx",
      "Журнал занятий",
@@ -157,7 +157,7 @@ const std::vector<JournalTemplate> kJournals = {
      5,
      {"Дата", "Неделя", "День недели", "Группа", "Пара", "П/г", "Дисциплина", "Преподаватель", "Аудитория", "П/г",
       "Дисциплина", "Преподаватель", "Аудитория"},
-     {11, 7, 12, 10, 6, 5, 24, 20, 9, 5, 24, 20, 9},
+     {11, 7, 12, 10, 6, 5, 24, 20, 11, 5, 24, 20, 11},
      {{1, "Занятие"}, {6, "По расписанию"}, {10, "Замена"}}},
 };
 
@@ -196,7 +196,9 @@ void writeJournal(const QString& folder, const JournalTemplate& t) {
     head.setHorizontalAlignment(xlCenter);
     head.setVerticalAlignment(xlCenter);
     head.Interior().setColor(0xE0E0E0);
-    ws->Rows(h).setRowHeight(30);
+    grid(head);
+    // Long captions wrap onto three lines.
+    ws->Rows(h).setRowHeight(45);
 
     PageSetup& ps = ws->PageSetup();
     ps.Orientation = xlLandscape;

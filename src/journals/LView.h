@@ -26,6 +26,9 @@ public:
     // Refills the subgroup list for version idosr (0: the current timetable).
     void Cm2fill(int idosr);
 
+    // Wide enough for the chart's title in its large font.
+    QSize sizeHint() const override { return QSize(1000, 620); }
+
     QTabBar* tabs() const { return Tb1; }
     QComboBox* classes() const { return Cm1; }
     QComboBox* subgroups() const { return Cm2; }

@@ -618,10 +618,15 @@ TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
 }
 
 TEST_F(Windows, TheDifficultyChartShowsEveryTextWhole) {
-    DB->Execute("INSERT INTO SPPRED (NAIM, TRUD) VALUES ('Математика', 7);");
+    DB->Execute("INSERT INTO SPPRED (NAIM, TRUD) VALUES ('Сопротивление материалов', 7);");
+    const QVariant idd = GetFieldValue("SELECT IDD FROM SPPRED WHERE TRUD=7;", "IDD");
+    const QVariant idg = GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM='ИСП-11';", "IDG");
+    const QVariant idr = GetFieldValue("SELECT IDR FROM SPRASP WHERE DEY=True ORDER BY IDR;", "IDR");
     for (int d = 0; d < 6; ++d)
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDG, IDD, IDR, ZP, MORE) VALUES (?, 1, 1, 1, 1, False, False);",
-                    {QDate(1999, 9, 6).addDays(d)});
+        for (int ur = 1; ur <= 1 + d % 3; ++ur)
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDD, IDR, ZP, MORE) VALUES (?, ?, ?, 0, ?, ?, False, False);",
+                {QDate(1999, 9, 6).addDays(d), ur, idg, idd, idr});
     auto* chart = new LView;
     main->showChild(chart);
     check(chart, QStringLiteral("LView"), false);
