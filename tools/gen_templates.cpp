@@ -111,6 +111,111 @@ void writeBook(const QString& folder, const BookLayout& b) {
                QStringLiteral(" (шаблон).xlsx"));
 }
 
+// The journal prints: the title in row 1, a line of the print's own in row 2 (the register's project, the
+// problem sheet's day, the substitution journal's period), and the header row the print fills or keeps. The
+// print writes its rows below the header and frames them itself.
+struct JournalTemplate {
+    const char* file;
+    const char* sheet;
+    const char* title;
+    int headerRow;
+    std::vector<const char*> heads;                   // the header's own captions; empty: the print writes them
+    std::vector<double> widths;                       // of the printed columns
+    std::vector<std::pair<int, const char*>> groups;  // a row above the header: first column and caption of
+                                                      // each group, which runs to the next group's start
+};
+
+const std::vector<JournalTemplate> kJournals = {
+    {"Журнал неназначенных (шаблон).xlsx",
+     "Журнал неназначенных",
+     "Журнал неназначенных занятий",
+     4,
+     {},
+     {22, 10, 5, 26, 10, 14, 8, 8, 8, 11, 11, 11, 13, 9, 10, 10, 14, 18},
+     {}},
+    {"Журнал занятий (шаблон).xlsx",
+     "Журнал занятий",
+     "Журнал занятий",
+     3,
+     {},
+     {7, 12, 6, 22, 10, 5, 26, 10, 14, 16, 18, 12, 12},
+     {}},
+    {"Журнал изменений (шаблон).xlsx",
+     "Журнал изменений",
+     "Журнал изменений",
+     3,
+     {},
+     {5, 12, 6, 22, 10, 5, 26, 10, 14, 16, 18, 12, 12, 8, 8},
+     {}},
+    {"Листок проблем (шаблон).xlsx",
+     "Листок проблем",
+     "Листок проблем",
+     4,
+     {"Группа", "Пара №", "П/г", "Дисциплина", "Преподаватель", "Аудитория", "Наименование проблемы"},
+     {12, 8, 5, 26, 22, 10, 44},
+     {}},
+    {"Журнал замен (шаблон).xlsx",
+     "Журнал замен",
+     "Журнал замен занятий",
+     5,
+     {"Дата", "Неделя", "День недели", "Группа", "Пара", "П/г", "Дисциплина", "Преподаватель", "Аудитория", "П/г",
+      "Дисциплина", "Преподаватель", "Аудитория"},
+     {11, 7, 12, 10, 6, 5, 24, 20, 11, 5, 24, 20, 11},
+     {{1, "Занятие"}, {6, "По расписанию"}, {10, "Замена"}}},
+};
+
+void writeJournal(const QString& folder, const JournalTemplate& t) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->setName(QString::fromUtf8(t.sheet));
+    styleSheet(ws);
+    const int last = int(t.widths.size());
+    for (int c = 1; c <= last; ++c) ws->Columns(c).setColumnWidth(t.widths[size_t(c - 1)]);
+
+    ws->Cells(1, 1).setValue(QString::fromUtf8(t.title));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    ws->Cells(2, 1).Font().setBold(true);
+    ws->Cells(2, 1).Font().setSize(12);
+
+    const int h = t.headerRow;
+    for (size_t i = 0; i < t.heads.size(); ++i) ws->Cells(h, int(i) + 1).setValue(QString::fromUtf8(t.heads[i]));
+    int top = h;
+    for (size_t g = 0; g < t.groups.size(); ++g) {
+        const int from = t.groups[g].first;
+        const int to = g + 1 < t.groups.size() ? t.groups[g + 1].first - 1 : last;
+        top = h - 1;
+        ws->Cells(top, from).setValue(QString::fromUtf8(t.groups[g].second));
+        ws->Range(ws->Cells(top, from), ws->Cells(top, to)).Merge();
+        Range block = ws->Range(ws->Cells(top, from), ws->Cells(h, to));
+        grid(block);
+        for (int e : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) edge(block, e, xlMedium);
+    }
+    Range head = ws->Range(ws->Cells(top, 1), ws->Cells(h, last));
+    head.Font().setBold(true);
+    head.setWrapText(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Interior().setColor(0xE0E0E0);
+    grid(head);
+    // Long captions wrap onto three lines.
+    ws->Rows(h).setRowHeight(45);
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$%1:$%2").arg(top).arg(h);
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1.5);
+    ps.CenterFooter = QStringLiteral("&P");
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(folder + u'/' + QString::fromUtf8(t.file));
+}
+
 // The individual timetable: one student's block of 28 rows, 13 columns (days, then four weeks of lesson
 // number, subject and classroom), six days of four lesson rows.
 void writeStudentTimetable(const QString& folder) {
@@ -777,6 +882,10 @@ int main(int argc, char** argv) {
                                  QStringLiteral(" (шаблон).xlsx");
             QFile::remove(path);
             writeBook(folder, b);
+        }
+        for (const JournalTemplate& t : kJournals) {
+            QFile::remove(folder + u'/' + QString::fromUtf8(t.file));
+            writeJournal(folder, t);
         }
         QFile::remove(folder + QStringLiteral("/Расписание студента (шаблон).xlsx"));
         writeStudentTimetable(folder);

@@ -4,6 +4,7 @@
 
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "journals/journalprint.h"
 #include "journals/journalrows.h"
 
 frmLAST::frmLAST(QWidget* parent) : JournalFrame(QStringLiteral("frmLAST"), ListOnly{}, parent) {
@@ -28,3 +29,5 @@ void frmLAST::Ref() {
     Замена->clear();
     showRows(ReadChangeLog());
 }
+
+void frmLAST::bPrint_click() { PrintJournal(ChangeLogPrintForm(), Замена, captions); }

@@ -9,6 +9,7 @@ public:
     explicit frmLAST(QWidget* parent = nullptr);
 
     void Ref() override;
+    void bPrint_click() override;
 
 protected:
     int sortKind(int column) const override;

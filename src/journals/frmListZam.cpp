@@ -13,11 +13,13 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "journals/LView.h"
 #include "journals/frmLAST.h"
 #include "journals/frmOsnNagr.h"
 #include "journals/frmProb.h"
 #include "journals/frmSelect.h"
 #include "journals/frmUROKI.h"
+#include "journals/journalprint.h"
 #include "journals/journalqueries.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -193,7 +195,13 @@ void frmListZam::OpenDocAtRow() {
     ApplyHandOver(OpenDocAtRowValues(in));
 }
 
+void frmListZam::bPrint_click() {
+    const QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
+    PrintSheet(SubstitutionSheetForm(first, last, KolNed, NomNed(first)), Замена);
+}
+
 void InstallJournals() {
+    RegisterChildWindow(QStringLiteral("LView"), [] { return new LView; });
     RegisterChildWindow(QStringLiteral("frmProb"), [] { return new frmProb; });
     RegisterChildWindow(QStringLiteral("frmListZam"), [] { return new frmListZam; });
     RegisterChildWindow(QStringLiteral("frmOsnNagr"), [] { return new frmOsnNagr; });

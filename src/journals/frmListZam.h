@@ -12,6 +12,7 @@ public:
     explicit frmListZam(QWidget* parent = nullptr);
 
     void Ref() override;
+    void bPrint_click() override;
 
     QDateEdit* picker(int i) const { return DTPicker1[i]; }
 

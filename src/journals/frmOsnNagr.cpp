@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "journals/journalprint.h"
 #include "journals/journalrows.h"
 
 frmOsnNagr::frmOsnNagr(QWidget* parent) : JournalFrame(QStringLiteral("frmOsnNagr"), ListOnly{}, parent) {
@@ -63,3 +64,5 @@ void frmOsnNagr::OpenDocAtRow() {
         OpenBoardOn(group ? 1 : 0, row->text(group ? 2 : 1));
     });
 }
+
+void frmOsnNagr::bPrint_click() { PrintJournal(RegisterPrintForm(), Замена, captions); }

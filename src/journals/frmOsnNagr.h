@@ -11,6 +11,7 @@ public:
     explicit frmOsnNagr(QWidget* parent = nullptr);
 
     void Ref() override;
+    void bPrint_click() override;
 
 protected:
     void OpenDocAtRow() override;

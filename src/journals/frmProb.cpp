@@ -14,6 +14,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "journals/journalprint.h"
 #include "journals/journalqueries.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -197,4 +198,9 @@ void frmProb::OpenDocAtRow() {
         in.subgroupCell = row->text(3);
     }
     ApplyHandOver(OpenDocAtRowValues(in));
+}
+
+void frmProb::bPrint_click() {
+    const QDate d = DTPicker1->date();
+    PrintSheet(ProblemSheetForm(d, mode_, KolNed, NomNed(d), captions), Замена);
 }

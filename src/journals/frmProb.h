@@ -13,6 +13,7 @@ public:
     explicit frmProb(QWidget* parent = nullptr);
 
     void Ref() override;
+    void bPrint_click() override;
 
     bool mainMode() const { return mode_; }
     QDateEdit* picker() const { return DTPicker1; }

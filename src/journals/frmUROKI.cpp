@@ -6,7 +6,9 @@
 #include "data/reportlist.h"
 #include "data/status.h"
 #include "journals/frmSelect.h"
+#include "journals/journalprint.h"
 #include "journals/journalrows.h"
+#include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
 
 frmUROKI::frmUROKI(QWidget* parent) : JournalFrame(QStringLiteral("frmUROKI"), ListOnly{}, parent) {
@@ -45,4 +47,13 @@ void frmUROKI::Ref() {
     // A query that finds nothing leaves no journal behind: the window closes rather than lingering
     // hidden and out of reach.
     if (!fill.failed && fill.rows.isEmpty()) closeWindow();
+}
+
+void frmUROKI::bPrint_click() {
+    const QString noun = Term(QStringLiteral("занятий"));
+    if (Замена->topLevelItemCount() == 0) {
+        ui::MsgBox(QStringLiteral("Журнал ") + noun + QStringLiteral(" пуст, печать невозможна."), ui::vbExclamation);
+        return;
+    }
+    PrintJournal(LessonJournalPrintForm(noun), Замена, captions);
 }

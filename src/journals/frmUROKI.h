@@ -10,6 +10,7 @@ public:
     explicit frmUROKI(QWidget* parent = nullptr);
 
     void Ref() override;
+    void bPrint_click() override;
 
     // The query this window lists, fixed when it opened.
     QString listSQL() const { return listSQL_; }

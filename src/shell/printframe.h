@@ -1,8 +1,8 @@
 #pragma once
-// The frame the timetable prints and the board's workload sheet run in: the template and its question, the
-// workbook and its sheet name, the print form's layout, the first free file name in "Документы", the save, the
-// closing message and status, and the workbook handed to the desktop's spreadsheet program. A status-bar progress
-// bar follows the layout.
+// The frame the timetable prints, the journal prints and the board's workload sheet run in: the template and its
+// question, the workbook and its sheet name, the print form's layout, the first free file name in "Документы", the
+// save, the closing message and status, and the workbook handed to the desktop's spreadsheet program. A status-bar
+// progress bar follows the layout.
 #include <QString>
 #include <functional>
 

@@ -36,6 +36,7 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "journals/LView.h"
 #include "journals/frmLAST.h"
 #include "journals/frmOsnNagr.h"
 #include "journals/frmSelDial.h"
@@ -698,6 +699,22 @@ TEST_F(Windows, TheQueryBuilderItsChooserAndTheListsShowEveryTextWhole) {
         w->close();
     }
     select->close();
+}
+
+TEST_F(Windows, TheDifficultyChartShowsEveryTextWhole) {
+    DB->Execute("INSERT INTO SPPRED (NAIM, TRUD) VALUES ('Сопротивление материалов', 7);");
+    const QVariant idd = GetFieldValue("SELECT IDD FROM SPPRED WHERE TRUD=7;", "IDD");
+    const QVariant idg = GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM='ИСП-11';", "IDG");
+    const QVariant idr = GetFieldValue("SELECT IDR FROM SPRASP WHERE DEY=True ORDER BY IDR;", "IDR");
+    for (int d = 0; d < 6; ++d)
+        for (int ur = 1; ur <= 1 + d % 3; ++ur)
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDD, IDR, ZP, MORE) VALUES (?, ?, ?, 0, ?, ?, False, False);",
+                {QDate(1999, 9, 6).addDays(d), ur, idg, idd, idr});
+    auto* chart = new LView;
+    main->showChild(chart);
+    check(chart, QStringLiteral("LView"), false);
+    chart->close();
 }
 
 TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesTheProgramsIcon) {

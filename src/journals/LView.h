@@ -1,0 +1,75 @@
+#pragma once
+// The difficulty chart "Динамика трудности расписания": for one class, the sum of its subjects' difficulty
+// scores per day, over the week cycle of a main-timetable version (tab "Основное расписание") or over a
+// period of the current timetable (tab "Текущее расписание"). A class split into subgroups gets a subgroup
+// list; the chart then counts the whole class's lessons with those of the chosen subgroup. The window only
+// reads the database; it has no refresh and no print of its own.
+#include "shell/childwindow.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QTabBar;
+class QChart;
+class QChartView;
+struct DaySum;
+
+class LView : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit LView(QWidget* parent = nullptr);
+    ~LView() override;
+
+    // The main-timetable version to chart.
+    int CurRasp() const;
+    // Refills the subgroup list for version idosr (0: the current timetable).
+    void Cm2fill(int idosr);
+
+    // Wide enough for the chart's title in its large font.
+    QSize sizeHint() const override { return QSize(1000, 620); }
+
+    QTabBar* tabs() const { return Tb1; }
+    QComboBox* classes() const { return Cm1; }
+    QComboBox* subgroups() const { return Cm2; }
+    QDateEdit* startPicker() const { return DT1; }
+    QDateEdit* endPicker() const { return DT2; }
+    QLabel* message() const { return Label4; }
+    QChartView* chartView() const { return MSChart2; }
+    // The chart's title, its category labels and values as drawn last.
+    QString chartTitle() const;
+    QStringList chartLabels() const;
+    QList<double> chartValues() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void RefGr();
+    void GrOsn(int g);
+    void GrTek(int g, const QDate& start, const QDate& end);
+    void draw(const QList<DaySum>& rows);
+    void classChosen();
+    void subgroupChosen();
+    void startChanged();
+    void endChanged();
+    int subgroup() const;
+    void saveSettings();
+
+    QTabBar* Tb1 = nullptr;
+    QFrame* selector = nullptr;
+    QFrame* chartFrame = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* Cm1 = nullptr;
+    QComboBox* Cm2 = nullptr;
+    QDateEdit* DT1 = nullptr;
+    QDateEdit* DT2 = nullptr;
+    QChartView* MSChart2 = nullptr;
+    QChart* chart_ = nullptr;
+    bool filling_ = false;
+    bool saved_ = false;
+};

@@ -1,0 +1,202 @@
+// The difficulty chart: the score column a class level selects, the daily sums of the main and the current
+// timetable with their labels, and the window's class and subgroup lists.
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTabBar>
+
+#include "data/chartstate.h"
+#include "journaldb.h"
+#include "journals/LView.h"
+#include "journals/difficulty.h"
+#include "journals/journalframe.h"
+#include "platform/settings/settings.h"
+#include "shell/childwindow.h"
+
+namespace {
+
+class Chart : public JournalDb {
+protected:
+    void SetUp() override {
+        JournalDb::SetUp();
+        exec("INSERT INTO SPOTD (IDO, KOD, SOKR, NAIM) VALUES (1, '7', '7', 'Седьмые')");
+        exec("UPDATE SPGRUP SET IDO=1");
+        exec("UPDATE SPPRED SET TRUD=3 WHERE IDD=1");
+        exec("INSERT INTO SPPRED (IDD, NAIM, TRUD) VALUES (2, 'Физика', 5)");
+        exec("INSERT INTO SPPRED (IDD, NAIM, TRUD) VALUES (3, 'Пение', 4)");
+        exec("INSERT INTO SPPRED (IDD, NAIM) VALUES (4, 'Прогулка')");
+        exec("DELETE FROM SPRASP");
+        exec("INSERT INTO SPRASP (IDR, DAT1, DAT2, DEY, FW) VALUES (1, ?, ?, True, 0)",
+             {QDate(2024, 9, 2), QDate(2025, 6, 30)});
+        setRasp("MAXPGG", 2);
+        KolDn = 6;
+    }
+    void setRasp(const char* field, const QVariant& v) {
+        rsRasp->Edit();
+        rsRasp->setValue(field, v);
+        rsRasp->Update();
+    }
+    void add(const QDate& d, int ur, int idg, int idd, int idr, int idgg = 0) {
+        exec(
+            "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI) "
+            "VALUES (?, ?, ?, ?, 1, 1, ?, 0, ?, False, False, 0)",
+            {d, ur, idg, idgg, idd, idr});
+    }
+    // Version 1 of the main timetable: no lesson at all on Tuesday; on Wednesday only the other class.
+    void mainWeek() {
+        const QDate mon(1999, 9, 6);
+        add(mon, 1, 1, 1, 1);
+        add(mon, 2, 1, 2, 1);
+        add(mon, 3, 1, 3, 1, 2);
+        add(mon.addDays(2), 1, 2, 2, 1);
+        add(mon.addDays(5), 1, 1, 1, 1);
+        add(mon.addDays(6), 1, 1, 2, 1);
+        add(mon.addDays(7), 1, 1, 1, 1);
+    }
+};
+
+QStringList labels(const QList<DaySum>& rows) {
+    QStringList out;
+    for (const DaySum& r : rows) out << r.label;
+    return out;
+}
+QList<double> values(const QList<DaySum>& rows) {
+    QList<double> out;
+    for (const DaySum& r : rows) out << r.value;
+    return out;
+}
+
+}  // namespace
+
+TEST(ChartScores, LevelSelectsTheColumn) {
+    const struct {
+        const char* level;
+        const char* column;
+    } cases[] = {{"1", "tr1"},   {"4", "tr1"},   {"5", "tr5"},  {"7", "tr7"}, {" 9 ", "tr9"}, {"10", "tr10"},
+                 {"11", "tr10"}, {"12", "TRUD"}, {"0", "TRUD"}, {"", "TRUD"}, {"ИС", "TRUD"}, {"-3", "TRUD"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScoreColumnForLevel(QString::fromUtf8(c.level)), QString::fromUtf8(c.column)) << c.level;
+}
+
+TEST_F(Chart, AMissingScoreColumnFallsBackToTRUD) {
+    exec("INSERT INTO SPGRUP (IDG, IDO, NAIM) VALUES (3, 9, 'Без специальности')");
+    mainWeek();
+    EXPECT_EQ(ScoreColumn(1), "TRUD");
+    EXPECT_EQ(values(MainDaySums(1, 1, 0)).value(0), 8);
+
+    dao::TableDef subjects = DB->TableDefs["SPPRED"];
+    subjects.Fields.Append(subjects.CreateField("tr7", dao::dbLong));
+    exec("UPDATE SPPRED SET tr7=10");
+    EXPECT_EQ(ScoreColumn(1), "tr7");
+    EXPECT_EQ(values(MainDaySums(1, 1, 0)).value(0), 20);
+    EXPECT_EQ(ScoreColumn(3), "TRUD");
+}
+
+TEST_F(Chart, MainDaysKeepTheirWeekdayWhateverTheDaysPerWeek) {
+    mainWeek();
+    for (int dn : {6, 7}) {
+        setRasp("DN", dn);
+        const QList<DaySum> rows = MainDaySums(1, 1, 0);
+        EXPECT_EQ(labels(rows), QStringList({"пн", "ср", "сб", "вс", "пн"})) << dn;
+        EXPECT_EQ(values(rows), QList<double>({8, 0, 3, 5, 3})) << dn;
+    }
+    // Subgroup 2 adds its own lesson; subgroup 1 has none.
+    EXPECT_EQ(values(MainDaySums(1, 1, 2)).value(0), 12);
+    EXPECT_EQ(values(MainDaySums(1, 1, 1)).value(0), 8);
+    EXPECT_EQ(SubgroupSpread(1, 1), 1);
+    EXPECT_EQ(SubgroupSpread(1, 2), 0);
+}
+
+TEST_F(Chart, CurrentDaysWithoutAScoreAreLeftOut) {
+    const QDate mon(2024, 3, 4);
+    add(mon, 1, 1, 1, 0);
+    add(mon.addDays(2), 1, 1, 2, 0);
+    add(mon.addDays(2), 2, 1, 2, 0, 1);
+    add(mon.addDays(3), 1, 1, 4, 0);  // a subject without a score
+    add(mon.addDays(1), 1, 1, 1, 1);  // the main timetable does not count
+
+    const CurrentSums week = CurrentDaySums(1, 0, mon, mon.addDays(6));
+    EXPECT_FALSE(week.noData);
+    EXPECT_EQ(labels(week.rows), QStringList({"04.03.2024", "06.03.2024"}));
+    EXPECT_EQ(values(week.rows), QList<double>({3, 5}));
+    EXPECT_EQ(values(CurrentDaySums(1, 1, mon, mon.addDays(6)).rows), QList<double>({3, 10}));
+
+    EXPECT_TRUE(CurrentDaySums(1, 0, mon, mon).noData);
+    EXPECT_TRUE(CurrentDaySums(1, 0, mon.addDays(6), mon).noData);
+    EXPECT_TRUE(CurrentDaySums(2, 0, mon, mon.addDays(6)).noData);
+}
+
+TEST_F(Chart, WindowChartsTheFirstClassAndFindsSubgroupsByKey) {
+    exec("INSERT INTO SPGRUP (IDG, IDO, NAIM) VALUES (3, 1, 'ИС \"А\"')");
+    mainWeek();
+    add(QDate(1999, 9, 7), 1, 3, 1, 1, 0);
+    add(QDate(1999, 9, 7), 2, 3, 2, 1, 1);
+    GrafFromDoc = false;
+    LView w;
+    EXPECT_EQ(w.windowTitle(), "Динамика трудности расписания");
+    EXPECT_EQ(w.CurRasp(), 1);
+    ASSERT_EQ(w.classes()->count(), 3);
+    w.classes()->setCurrentIndex(w.classes()->findText("ИС \"А\""));
+    // A class whose name carries quotation marks still gets its subgroup list.
+    EXPECT_FALSE(w.subgroups()->isHidden());
+    ASSERT_EQ(w.subgroups()->count(), 2);
+    EXPECT_EQ(w.subgroups()->currentText(), "Подгруппа 2");
+    EXPECT_EQ(w.chartTitle(), "График суммарной трудности предметов в проекте основного расписания");
+    EXPECT_EQ(w.chartLabels(), QStringList({"пн", "вт", "ср", "сб", "вс", "пн"}));
+    EXPECT_EQ(w.chartValues(), QList<double>({0, 3, 0, 0, 0, 0}));
+    w.subgroups()->setCurrentIndex(0);
+    EXPECT_EQ(w.chartValues(), QList<double>({0, 8, 0, 0, 0, 0}));
+
+    w.classes()->setCurrentIndex(w.classes()->findText("ИС-11"));
+    EXPECT_EQ(GrafSelIDG, 1);
+    EXPECT_EQ(w.subgroups()->count(), 2);
+    EXPECT_EQ(w.chartValues(), QList<double>({12, 0, 0, 3, 5, 3}));
+    w.classes()->setCurrentIndex(w.classes()->findText("ИС-12"));
+    EXPECT_TRUE(w.subgroups()->isHidden());
+    EXPECT_EQ(w.chartValues(), QList<double>({0, 0, 5, 0, 0, 0}));
+}
+
+TEST_F(Chart, WindowFromABoardAndTheCurrentTab) {
+    add(QDate(2024, 3, 4), 1, 2, 2, 0);
+    KolDn = 5;
+    settings::SaveSetting("User", "DT1_Nagr", "09.03.2024");  // a Saturday
+    settings::SaveSetting("User", "DT2_Nagr", "12.03.2024");
+    GrafFromDoc = true;
+    GrafIDG = 2;
+    DocIDR = 5;
+    {
+        LView w;
+        EXPECT_EQ(w.CurRasp(), 5);
+        EXPECT_EQ(w.classes()->currentText(), "ИС-12");
+        EXPECT_TRUE(w.chartView()->isHidden());
+        EXPECT_EQ(w.message()->text(), "Нет данных для построения графика");
+        EXPECT_TRUE(w.startPicker()->isHidden());
+
+        w.tabs()->setCurrentIndex(1);
+        EXPECT_EQ(w.classes()->currentText(), "ИС-11");
+        EXPECT_FALSE(w.startPicker()->isHidden());
+        EXPECT_EQ(w.startPicker()->date(), QDate(2024, 3, 8));
+        EXPECT_EQ(w.chartTitle(), "Нет данных для построения графика. Выберите период.");
+        w.classes()->setCurrentIndex(1);
+        EXPECT_EQ(w.chartTitle(), "Нет данных для построения графика. Выберите период.");
+        w.startPicker()->setDate(QDate(2024, 3, 1));
+        EXPECT_EQ(w.endPicker()->date(), QDate(2024, 3, 8));
+        EXPECT_EQ(w.chartTitle(),
+                  "График суммарной трудности предметов в текущем расписании за 01 марта 2024-08 "
+                  "марта 2024");
+        EXPECT_EQ(w.chartLabels(), QStringList({"04.03.2024"}));
+        EXPECT_EQ(w.chartValues(), QList<double>({5}));
+        w.close();
+    }
+    EXPECT_FALSE(GrafFromDoc);
+    EXPECT_EQ(settings::GetSetting("User", "DT1_Nagr", ""), "01.03.2024");
+    EXPECT_EQ(settings::GetSetting("User", "DT2_Nagr", ""), "08.03.2024");
+}
+
+TEST_F(Chart, TheListFactoryMakesTheChartWindow) {
+    InstallJournals();
+    std::unique_ptr<ChildWindow> w(CreateChildWindow("LView"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(dynamic_cast<LView*>(w.get()));
+}
