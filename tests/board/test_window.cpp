@@ -438,7 +438,11 @@ TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
     EXPECT_TRUE(r1->isChecked());
     EXPECT_FALSE(r2->isChecked());
     EXPECT_EQ(restarts, 3);
-    b->Toolbar1->actions()[0]->trigger();   // keyNazn
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        b->Toolbar1->actions()[0]->trigger();  // keyNazn, with an empty workload list
+        EXPECT_EQ(s.messages(), QStringList("Сначала необходимо выбрать нагрузку."));
+    }
     b->Toolbar1->actions()[17]->trigger();  // keyJur
     EXPECT_EQ(logged() - before, 5);
 }
