@@ -172,15 +172,20 @@ LessonRow ReadLesson(qint32 id) {
 }
 
 // The lessons a classroom or teacher replacement changes: the stream's lessons at the lesson's date, lesson number
-// and version, or the lesson alone.
-std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
+// and version, or the lesson alone; a condition on UROKI and its parameters.
+std::pair<QString, QVariantList> SetCondition(const LessonRow& l) {
     if (l.idnn > 0)
-        return DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(l.dat) +
-                                     QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDNN)=?) AND ((UROKI.IDR)=?)) "
-                                                    "ORDER BY UROKI.ID;"),
-                                 dao::dbOpenDynaset, {l.ur, l.idnn, l.idr});
-    return DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"), dao::dbOpenDynaset,
-                             {l.id});
+        return {QStringLiteral("(((UROKI.DAT)=") + DateLiteral(l.dat) +
+                    QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDNN)=?) AND ((UROKI.IDR)=?))"),
+                {l.ur, l.idnn, l.idr}};
+    return {QStringLiteral("((UROKI.ID)=?)"), {l.id}};
+}
+
+std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
+    const auto [where, params] = SetCondition(l);
+    return DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+        dao::dbOpenDynaset, params);
 }
 
 QDateTime Now() {
@@ -437,8 +442,6 @@ qint32 FoundClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 nav
 bool PickClassroom(const NagrRow& r, bool z, const LessonRow& old, int version, bool vosst, const KabPicker& picker) {
     UrokID = z ? old.id : 0;
     KabPrior[0] = DialID;
-    // Rooms an earlier classroom replacement preferred say nothing about this lesson.
-    KabPrior[1] = KabPrior[2] = KabPrior[3] = 0;
     RaspIDR = version;
     KabFiltr = r.idt;
     SetStatusText(QStringLiteral("Выберите аудиторию..."));
@@ -532,6 +535,8 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     bool kabObyaz = false;
     if (!SlotChecks(m, first, z, old, version, bMove, kabObyaz)) return false;
 
+    // The rooms an earlier classroom replacement preferred say nothing about this lesson.
+    KabPrior[1] = KabPrior[2] = KabPrior[3] = 0;
     DialID = FoundClassroom(first, z, old, nav, kabObyaz, version);
     const bool selKab = RaspFlag("SelKab");
     if (DialID == 0 || (selKab && DialID != first.ida)) {
@@ -625,14 +630,11 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         KabPrior[2] = groupFirst ? teachers : groups;
         RaspIDR = WorkingVersion(m);
         // The picker weighs the classrooms against the people of this lesson: the groups of its stream at the slot.
-        KolChel = Num(GetFieldValue(
-            QStringLiteral("SELECT Sum(SPGRUP.kolStud) AS n FROM UROKI INNER JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG "
-                           "WHERE ") +
-                (lesson.idnn > 0 ? QStringLiteral("(((UROKI.DAT)=") + DateLiteral(lesson.dat) +
-                                       QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDNN)=?) AND ((UROKI.IDR)=?));")
-                                 : QStringLiteral("((UROKI.ID)=?);")),
-            QStringLiteral("n"),
-            lesson.idnn > 0 ? QVariantList{lesson.ur, lesson.idnn, lesson.idr} : QVariantList{lesson.id}));
+        const auto [where, params] = SetCondition(lesson);
+        KolChel = Num(GetFieldValue(QStringLiteral("SELECT Sum(SPGRUP.kolStud) AS n FROM UROKI INNER JOIN SPGRUP ON "
+                                                   "UROKI.IDG = SPGRUP.IDG WHERE ") +
+                                        where + u';',
+                                    QStringLiteral("n"), params));
         DialMode = 1;
         DialOK = false;
         if (picker) picker();
