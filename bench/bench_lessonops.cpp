@@ -1,7 +1,8 @@
-// Assigning a lesson on a term database: 84 groups (80 with lessons), 150 teachers, 60 classrooms, a two-week
-// main timetable of seven lessons a day and the term's current timetable created from it (about 58,000 lessons).
-// One assignment is the checks, the journalled write, the recounts of the workload (the date lies before the
-// working date, so the totals are recounted too) and the refill of a board of six group columns.
+// Assigning a lesson on the board benchmarks' term database: 84 groups (80 with lessons), 150 teachers, 60
+// classrooms, a two-week main timetable of seven lessons a day and the term's current timetable created from it
+// (about 58,000 lessons).
+// One assignment is the checks, the journalled write, the recounts of the workload and the refill of a board of six
+// group columns.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -21,37 +22,12 @@
 namespace {
 
 const QDate kWorking(2026, 11, 10);
-const QDate kDay(2026, 11, 9);  // a Monday before the working date
+// A lesson before the working date and one after it.
+const QDate kBefore(2026, 9, 7), kAfter(2026, 11, 16);  // Mondays
 
-void build(const QString& path) {
-    OpenTermDatabase(path, kWorking);
-    const int project = PrepareTermProject();
-    DB->BeginTrans();
-    for (int p = 0; p < 150; ++p)
-        DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
-                    {QStringLiteral("Преподаватель %1").arg(p + 1, 3, 10, QLatin1Char('0'))});
-    AddTermGroups();
-    for (int g = 80; g < 84; ++g)
-        DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)", {g});
-    for (int a = 0; a < 60; ++a)
-        DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA, KOL) VALUES (?, 0, 0, 30)", {100 + a});
-    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика')");
-    AddTermTimetable(
-        project,
-        [](auto& rs, int, int) {
-            rs.setValue("IDD", 1);
-            rs.setValue("CH", 60);
-        },
-        [](auto& rs, int g, int ur) {
-            rs.setValue("IDA", 1 + (g + ur) % 60);
-            rs.setValue("IDD", 1);
-        });
-    DB->CommitTrans();
-    CreateTermCurrentTimetable(project);
-    InvalidateProjectCache();
-}
-
+// Argument 1: the lesson's date lies before the working date, so the workload's totals are recounted too.
 void BM_AssignLesson(benchmark::State& state) {
+    const QDate day = state.range(0) ? kBefore : kAfter;
     board::BoardModel m;
     board::InstallContents(m);
     m.mainTimetable = false;
@@ -65,13 +41,15 @@ void BM_AssignLesson(benchmark::State& state) {
         col.kindTag = "1";
         col.objects = groups;
         col.listIndex = c;
-        col.date = kDay;
+        col.date = day;
     }
     m.All_Ref();
     // The eighth lesson of the first group's column is free; its first workload row goes there, in a free room.
     m.nv = m.SelEnd = board::CellIndex(0, 7, 0);
     m.OneCell = true;
     const qint32 idn = GetFieldValue("SELECT Min(IDN) AS n FROM SPNAGR WHERE IDG=?", "n", {groups[0].id}).toInt();
+    // A plan large enough that no date of the term reaches the norm.
+    DB->Execute("UPDATE SPNAGR SET CHSEM=200 WHERE IDN=?", {idn});
     const board::KabPicker picker = [] {
         DialOK = true;
         DialID = 60;
@@ -85,7 +63,7 @@ void BM_AssignLesson(benchmark::State& state) {
     }
     state.counters["written"] = written;
 }
-BENCHMARK(BM_AssignLesson)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AssignLesson)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
 
 }  // namespace
 
@@ -94,7 +72,7 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             static QTemporaryDir dir;
-            build(dir.path() + "/term.db");
+            BuildBoardTermDatabase(dir.path() + "/term.db", kWorking);
         },
         &CloseProgramDatabase);
 }
