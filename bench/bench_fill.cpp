@@ -22,40 +22,7 @@
 namespace {
 
 const QDate kDay(2026, 11, 10);  // a Tuesday of the term
-int g_project = 1;
-
-void build(const QString& path) {
-    OpenTermDatabase(path, kDay);
-    g_project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
-    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {kTermStart, kTermEnd});
-    DB->BeginTrans();
-    for (int p = 0; p < 150; ++p)
-        DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
-                    {QStringLiteral("Преподаватель %1").arg(p + 1, 3, 10, QLatin1Char('0'))});
-    for (int g = 0; g < 84; ++g)
-        DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)",
-                    {QStringLiteral("Г-%1").arg(g + 1, 2, 10, QLatin1Char('0'))});
-    for (int a = 0; a < 60; ++a) DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES (?, 0, 0)", {100 + a});
-    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика')");
-    AddTermTimetable(
-        g_project,
-        [](auto& rs, int, int) {
-            rs.setValue("IDD", 1);
-            rs.setValue("CH", 60);
-        },
-        [](auto& rs, int g, int ur) {
-            rs.setValue("IDA", 1 + (g + ur) % 60);
-            rs.setValue("IDD", 1);
-        });
-    DB->CommitTrans();
-    CreateTermCurrentTimetable(g_project);
-    for (int g = 0; g < 80; g += 10)
-        DB->Execute(
-            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-            "VALUES (?, 255, 0, ?, 0, 0, 0, 0, 0, True, False)",
-            {kDay, g + 1});
-    InvalidateProjectCache();
-}
+void build(const QString& path) { BuildBoardTermDatabase(path, kDay); }
 
 // One group column of the current timetable: lessons, the main timetable behind them and bans.
 void BM_FillOneColumn(benchmark::State& state) {

@@ -130,3 +130,39 @@ inline void CreateTermCurrentTimetable(int project) {
     ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     CreateTekRaspForPeriod(r);
 }
+
+// The term database of the board benchmarks: 150 teachers, 84 groups (80 with lessons), 60 classrooms, one subject,
+// the term timetable of AddTermTimetable (classrooms in turn) in the active project, the current timetable created
+// from it and a whole-day ban of every tenth group on `banDay`, which is also the working date.
+inline void BuildBoardTermDatabase(const QString& path, const QDate& banDay) {
+    OpenTermDatabase(path, banDay);
+    const int project = GetFieldValue("SELECT Min(IDR) AS m FROM SPRASP", "m").toInt();
+    DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0", {kTermStart, kTermEnd});
+    DB->BeginTrans();
+    for (int p = 0; p < 150; ++p)
+        DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
+                    {QStringLiteral("Преподаватель %1").arg(p + 1, 3, 10, QLatin1Char('0'))});
+    for (int g = 0; g < 84; ++g)
+        DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)",
+                    {QStringLiteral("Г-%1").arg(g + 1, 2, 10, QLatin1Char('0'))});
+    for (int a = 0; a < 60; ++a) DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES (?, 0, 0)", {100 + a});
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Математика')");
+    AddTermTimetable(
+        project,
+        [](auto& rs, int, int) {
+            rs.setValue("IDD", 1);
+            rs.setValue("CH", 60);
+        },
+        [](auto& rs, int g, int ur) {
+            rs.setValue("IDA", 1 + (g + ur) % 60);
+            rs.setValue("IDD", 1);
+        });
+    DB->CommitTrans();
+    CreateTermCurrentTimetable(project);
+    for (int g = 0; g < 80; g += 10)
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (?, 255, 0, ?, 0, 0, 0, 0, 0, True, False)",
+            {banDay, g + 1});
+    InvalidateProjectCache();
+}

@@ -27,8 +27,10 @@
 #include <QVBoxLayout>
 
 #include "board/boardgrid.h"
+#include "board/frmKab.h"
 #include "board/frmProp.h"
 #include "board/infostrip.h"
+#include "board/lessonops.h"
 #include "board/occupancy.h"
 #include "board/picsquare.h"
 #include "board/workload.h"
@@ -356,7 +358,8 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     Нагрузка->viewport()->setAcceptDrops(true);
     Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
         const bool lesson = [&] {
-            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
+                event->type() != QEvent::Drop)
                 return false;
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
             return data && data->hasFormat(QString::fromLatin1(kMimeLesson)) && model.DragLesson;
@@ -833,8 +836,9 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
                 return false;
             case QEvent::KeyPress: {
                 auto* e = static_cast<QKeyEvent*>(event);
-                if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
                 const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+                // A chooser over the grid must not pass Shift+Enter or Ctrl+Enter on to the cells' commands.
+                if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return enter;
                 if (enter && holder) {
                     SkipOnError([&] { editHead(model.nv >= 0 ? CellColumn(model.nv) : 0); });
                 } else if (enter) {
@@ -990,13 +994,31 @@ void frmDocument::prop() {
     SkipOnError([&] { ShowProp(this, model.mainTimetable, week); });
 }
 
-void frmDocument::operation(const char* name) {
+bool frmDocument::operation(const char* name) {
     if (operationHook) operationHook(QString::fromLatin1(name));
+    return static_cast<bool>(operationHook);
 }
 
-void frmDocument::Nazn() { operation("Nazn"); }
-void frmDocument::ChPr() { operation("ChPr"); }
-void frmDocument::ChAu() { operation("ChAu"); }
+void frmDocument::Nazn() {
+    if (operation("Nazn")) return;
+    WorkloadPick pick;
+    SkipOnError([&] {
+        pick.rows = Нагрузка->topLevelItemCount() > 0;
+        if (const QTreeWidgetItem* row = Нагрузка->currentItem()) pick.idnText = row->text(kWorkloadIdnColumn);
+    });
+    board::Nazn(model, pick, [this] { ShowKab(this); });
+    grid->update();
+}
+void frmDocument::ChPr() {
+    if (operation("ChPr")) return;
+    board::ChPr(model, [this] { ShowKab(this); });
+    grid->update();
+}
+void frmDocument::ChAu() {
+    if (operation("ChAu")) return;
+    board::ChAu(model, [this] { ShowKab(this); });
+    grid->update();
+}
 void frmDocument::Otmn() { operation("Otmn"); }
 void frmDocument::voss() { operation("voss"); }
 void frmDocument::zapr() { operation("zapr"); }
@@ -1140,8 +1162,8 @@ void frmDocument::Timer1_Timer() {
 }
 
 void frmDocument::Нагрузка_ColumnClick(int header) {
-    static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,   SortNumber,
-                                SortNumber, SortNumber, SortNumber};
+    static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,
+                                SortNumber, SortNumber, SortNumber, SortNumber};
     if (header == SortCol) SortDesc = !SortDesc;
     SortCol = header;
     int kind = SortText;

@@ -65,8 +65,9 @@ public:
     void УстановитьПГА(int tip) override;
     // Hands the cursor cell's lesson, or its column's object, to the lesson information window and opens it.
     void prop() override;
-    // The lesson operations and the lesson journal; they only report themselves to `operationHook` until the
-    // workload panel and the lesson operations are built.
+    // The lesson operations and the lesson journal. Each reports itself to `operationHook` first; assigning and
+    // replacing a lesson, its classroom or its teacher go no further while a hook is set (tests watch what reaches
+    // them); the others are only reported until they are built.
     void Nazn() override;
     void ChPr() override;
     void ChAu() override;
@@ -153,7 +154,7 @@ private:
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);
     void setUpChooser(QComboBox* combo, bool holder);
-    void operation(const char* name);
+    bool operation(const char* name);
     void placeStrip();
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;

@@ -67,7 +67,7 @@ int RoomsOfType(qint32 idt) {
         QStringLiteral("CH"))));
 }
 
-std::map<int, int> RoomsTaken(qint32 idt, const QDate& date, int version) {
+std::map<int, int> RoomsTaken(qint32 idt, const QDate& date, int version, qint32 except) {
     std::map<int, int> taken;
     if (!DB) return taken;
     SkipOnError([&] {
@@ -77,8 +77,8 @@ std::map<int, int> RoomsTaken(qint32 idt, const QDate& date, int version) {
                            "SPKAUD.IDT Where ((SPKAUD.IDT)=") +
                 QString::number(idt) + QStringLiteral(") AND (((UROKI.DAT) = #") + SqlDate(date) +
                 QStringLiteral("#) And ((UROKI.IDR) = ") + QString::number(version) +
-                QStringLiteral(") And ((UROKI.ZP) = False))) AS g GROUP BY g.UR ORDER BY g.UR;"),
-            dao::dbOpenSnapshot);
+                QStringLiteral(") And ((UROKI.ZP) = False) And ((UROKI.ID) <> ?))) AS g GROUP BY g.UR ORDER BY g.UR;"),
+            dao::dbOpenSnapshot, {except});
         for (; !rs->Eof(); rs->MoveNext())
             taken[static_cast<int>(Number(rs->value(QStringLiteral("UR"))))] =
                 static_cast<int>(Number(rs->value(QStringLiteral("CH"))));

@@ -19,8 +19,8 @@ constexpr qint32 kBusyBan = 8454143;  // light yellow: the object is banned in t
 // Classrooms of a type.
 int RoomsOfType(qint32 idt);
 // Per lesson number, how many different classrooms of a type hold lessons of the version on the date: a stream
-// of several groups in one room takes one room. Bans take none.
-std::map<int, int> RoomsTaken(qint32 idt, const QDate& date, int version);
+// of several groups in one room takes one room. Bans take none, nor does the lesson `except` (0: none).
+std::map<int, int> RoomsTaken(qint32 idt, const QDate& date, int version, qint32 except = 0);
 
 // mode 0 empties the tool tips of the column's cells; mode 1 turns the collected items into the finished list.
 void BusyCellText(BoardModel& m, int col, int mode);

@@ -274,10 +274,20 @@ void CalcItogi(int idn, int id, int kind) {
         rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + selection +
                                      QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG , SPNAGR.idn;"),
                                  dao::dbOpenDynaset);
+        // One workload's counts are looked up by its key: the stored queries count every workload of the file,
+        // which a recount of one workload after each lesson operation cannot afford on a large timetable. The
+        // other recounts read the stored queries, which serve many rows at once.
+        const QString given = QStringLiteral("(UROKI.DAT < #") + r +
+                              QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False) AND (UROKI.IDN = SPNAGR.IDN)");
         joined = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.*, Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur RIGHT JOIN SPNAGR ON "
-                           "Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON SPNAGR.IDN = Count_UrP.IDN ") +
-                selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
+            idn > 0 ? QStringLiteral("SELECT SPNAGR.IDN AS [KEY], (SELECT Count(UROKI.ID) FROM UROKI WHERE ") + given +
+                          QStringLiteral(") AS [Count-ID], (SELECT Count(UROKI.ID) FROM UROKI WHERE ") + given +
+                          QStringLiteral(" AND (UROKI.IDP = SPNAGR.IDP)) AS [Count-IDP] FROM SPNAGR ") + selection +
+                          QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;")
+                    : QStringLiteral("SELECT SPNAGR.IDN AS [KEY], Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur "
+                                     "RIGHT JOIN SPNAGR ON Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON "
+                                     "SPNAGR.IDN = Count_UrP.IDN ") +
+                          selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
             dao::dbOpenSnapshot);
 
         const int dn = static_cast<int>(num(raspValue("DN")));
@@ -302,7 +312,7 @@ void CalcItogi(int idn, int id, int kind) {
         double cx = 0, ck = 0, cn = 0;
         int d1 = 0, d2 = 0, d3 = 0;
         for (; !rows->Eof() && !joined->Eof(); rows->MoveNext(), joined->MoveNext()) {
-            if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("SPNAGR.IDN")))) {
+            if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("KEY")))) {
                 ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. Итоги не рассчитаны."), ui::vbCritical);
                 return;
             }

@@ -291,6 +291,7 @@ constexpr Key kKeys[] = {
 constexpr SpeedIndex kSpeed[] = {
     {"LAST", "IDUR", "IDUR"},
     {"UROKI", "IDR_DAT", "IDR, DAT"},
+    {"UROKI", "IDN_IDR", "IDN, IDR"},
 };
 
 }  // namespace

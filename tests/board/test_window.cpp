@@ -14,12 +14,16 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <QGroupBox>
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "board/frmProp.h"
+#include "board/workload.h"
 #include "data/globals.h"
+#include "data/journal.h"
+#include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
@@ -438,7 +442,11 @@ TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
     EXPECT_TRUE(r1->isChecked());
     EXPECT_FALSE(r2->isChecked());
     EXPECT_EQ(restarts, 3);
-    b->Toolbar1->actions()[0]->trigger();   // keyNazn
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        b->Toolbar1->actions()[0]->trigger();  // keyNazn, with an empty workload list
+        EXPECT_EQ(s.messages(), QStringList("Сначала необходимо выбрать нагрузку."));
+    }
     b->Toolbar1->actions()[17]->trigger();  // keyJur
     EXPECT_EQ(logged() - before, 5);
 }
@@ -775,3 +783,44 @@ TEST_F(BoardWindow, ADroppedLessonTurnsAColumnToItsOtherParty) {
 }
 
 }  // namespace
+
+// Enter in the workload list assigns its selected row to the selected cell, the classroom coming from the picker.
+TEST_F(BoardWindow, EnterInTheWorkloadListAssignsTheSelectedRowThroughThePicker) {
+    addTeachers(1);
+    DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES ('ИС-1', 0, 0, 0, 0)");
+    DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0)");
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 6, 0, 0, 0)");
+    rsRasp->Edit();
+    rsRasp->setValue("DATR", QDate(2026, 3, 2));
+    rsRasp->setValue("DATNT", QDate(2026, 2, 1));
+    rsRasp->setValue("DATKT", QDate(2026, 6, 30));
+    rsRasp->Update();
+    OpenJournal();
+    frmDocument* b = open();
+    BoardModel& m = b->model;
+    m.mainTimetable = false;
+    m.periodView = false;
+    BoardColumn& col = m.column(0);
+    col.kindTag = "0";
+    col.objects = {BoardObject{1, QStringLiteral("Преподаватель 00"), QStringLiteral("Преподаватель 00")}};
+    col.listIndex = 0;
+    col.date = QDate(2026, 3, 3);
+    m.nv = m.SelEnd = 0;
+    m.OneCell = true;
+    auto* row = new QTreeWidgetItem;
+    row->setText(kWorkloadIdnColumn, QStringLiteral("1"));
+    b->Нагрузка->addTopLevelItem(row);
+    b->Нагрузка->setCurrentItem(row);
+    ui::Script s{ui::dialog([](QDialog*) {
+        DialOK = true;
+        DialID = 1;
+        return int(QDialog::Accepted);
+    })};
+    key(b->Нагрузка, Qt::Key_Return);
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].kind, ui::Kind::ShowModal);
+    EXPECT_EQ(GetFieldValue("SELECT IDA FROM UROKI WHERE IDP=1 AND UR=1", "IDA").toInt(), 1);
+    EXPECT_EQ(StatusText(), QStringLiteral("Назначено занятие: Преподаватель 00, ИС-1, , 101."));
+    EXPECT_GT(m.cell(0).CellKey[5], 0);
+    CloseRs(rsLast);
+}

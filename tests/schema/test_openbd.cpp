@@ -230,6 +230,7 @@ TEST_F(OpenBDTest, FirstOpeningCompletesANewFile) {
     EXPECT_TRUE(hasIndex(*db, "SPPREP", "FAMIO", "+FAMIO"));
     EXPECT_TRUE(hasIndex(*db, "LAST", "IDUR", "+IDUR"));
     EXPECT_TRUE(hasIndex(*db, "UROKI", "IDR_DAT", "+IDR;+DAT"));
+    EXPECT_TRUE(hasIndex(*db, "UROKI", "IDN_IDR", "+IDN;+IDR"));
 }
 
 TEST_F(OpenBDTest, ZaprTakesRepeatedKeysWhileUrokiAndLastRefuseThem) {

@@ -1,0 +1,78 @@
+// Assigning a lesson on the board benchmarks' term database: 84 groups (80 with lessons), 150 teachers, 60
+// classrooms, a two-week main timetable of seven lessons a day and the term's current timetable created from it
+// (about 58,000 lessons).
+// One assignment is the checks, the journalled write, the recounts of the workload and the refill of a board of six
+// group columns.
+#include "benchclock.h"
+#include "benchdb.h"
+#include "benchmain.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include "board/boardmodel.h"
+#include "board/fillcolumn.h"
+#include "board/lessonops.h"
+#include "current/undo.h"
+#include "data/boardobjects.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "platform/db/db.h"
+
+namespace {
+
+const QDate kWorking(2026, 11, 10);
+// A lesson before the working date and one after it.
+const QDate kBefore(2026, 9, 7), kAfter(2026, 11, 16);  // Mondays
+
+// Argument 1: the lesson's date lies before the working date, so the workload's totals are recounted too.
+void BM_AssignLesson(benchmark::State& state) {
+    const QDate day = state.range(0) ? kBefore : kAfter;
+    board::BoardModel m;
+    board::InstallContents(m);
+    m.mainTimetable = false;
+    m.periodView = false;
+    m.vkd = 6;
+    m.UrVid = 8;
+    m.UrCur = 1;
+    const QList<BoardObject> groups = BoardObjects(1);
+    for (int c = 0; c < m.vkd; ++c) {
+        board::BoardColumn& col = m.column(c);
+        col.kindTag = "1";
+        col.objects = groups;
+        col.listIndex = c;
+        col.date = day;
+    }
+    m.All_Ref();
+    // The eighth lesson of the first group's column is free; its first workload row goes there, in a free room.
+    m.nv = m.SelEnd = board::CellIndex(0, 7, 0);
+    m.OneCell = true;
+    const qint32 idn = GetFieldValue("SELECT Min(IDN) AS n FROM SPNAGR WHERE IDG=?", "n", {groups[0].id}).toInt();
+    // A plan large enough that no date of the term reaches the norm.
+    DB->Execute("UPDATE SPNAGR SET CHSEM=200 WHERE IDN=?", {idn});
+    const board::KabPicker picker = [] {
+        DialOK = true;
+        DialID = 60;
+    };
+    int written = 0;
+    for (auto _ : state) {
+        written += board::Nazn_Ur(m, idn, false, 0, false, false, picker) ? 1 : 0;
+        state.PauseTiming();
+        UndoLast();
+        state.ResumeTiming();
+    }
+    state.counters["written"] = written;
+}
+BENCHMARK(BM_AssignLesson)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(
+        argc, argv,
+        [] {
+            static QTemporaryDir dir;
+            BuildBoardTermDatabase(dir.path() + "/term.db", kWorking);
+        },
+        &CloseProgramDatabase);
+}

@@ -1,0 +1,764 @@
+#include "board/lessonops.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "board/fillcolumn.h"
+#include "board/occupancy.h"
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/lists.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace board {
+
+namespace {
+
+const QString kLocked = QStringLiteral(
+    "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить их.");
+const QString kNoReason = QStringLiteral("Причина не указана");
+
+// A refusal: warning icon, OK only.
+void Refuse(const QString& text) { ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation); }
+// A check the user may override: Yes and No, warning icon, No the default whatever the preference says.
+bool GoOn(const QString& text) {
+    return ui::MsgBox(text, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
+}
+
+QString Quoted(const QString& name) { return u'"' + name + u'"'; }
+QString Name(int kind, qint32 key) { return GetNaim(kind, key).toString(); }
+
+qint32 Num(const QVariant& v) { return static_cast<qint32>(vb::Val0(v)); }
+QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
+bool RaspFlag(const char* field) { return vb::Val0(Rasp(field)) != 0; }
+
+// A date field as a day; empty or missing reads as no date.
+QDate DayOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    const double serial = vb::Val0(v);
+    return serial == 0 ? QDate() : vb::DateFromSerial(serial);
+}
+
+QString DateLiteral(const QDate& d) { return u'#' + SqlDate(d) + u'#'; }
+
+// The bans of the shown timetable: any main-timetable version, or the current timetable.
+QString BanVersion(int version) {
+    return version > 0 ? QStringLiteral("(UROKI.IDR)>0") : QStringLiteral("(UROKI.IDR)=0");
+}
+
+// The version a board works in: the stored main-timetable version (0 reads as 1), or 0 on the current timetable.
+int WorkingVersion(const BoardModel& m) { return m.mainTimetable ? BoardVersion(StoredVersion()) : 0; }
+
+// The column object's list: the top bar's in the period view, the column's own otherwise.
+const BoardColumn& ObjectColumn(const BoardModel& m, int column) {
+    return m.periodView ? m.column(kHolder) : m.column(column);
+}
+bool HasObject(const BoardColumn& c) { return c.listIndex >= 0 && c.listIndex < c.objects.size(); }
+
+// The slot of the selected cell: its column, DatUr and NomUr.
+int TakeSlot(const BoardModel& m) {
+    const int column = CellColumn(m.nv);
+    NomUr = CellRow(m.nv) + m.UrCur;
+    DatUr = m.column(column).date;
+    return column;
+}
+
+// The first ban of an object at the slot (lesson number or the whole day) in the shown timetable; its reason, or
+// nothing when there is no ban.
+std::optional<QString> BanAt(const char* column, qint32 id, int version) {
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.IDI, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI WHERE "
+                       "(((UROKI.DAT)=") +
+            DateLiteral(DatUr) + QStringLiteral(") AND ((UROKI.UR)=? OR (UROKI.UR)=255) AND ((UROKI.ZP)=True) AND ") +
+            BanVersion(version) + QStringLiteral(" AND ((UROKI.") + QString::fromLatin1(column) +
+            QStringLiteral(")=?)) ORDER BY UROKI.ID;"),
+        dao::dbOpenSnapshot, {NomUr, id});
+    if (rs->Eof()) return std::nullopt;
+    if (Num(rs->value(QStringLiteral("IDI"))) == 0) return kNoReason;
+    const QVariant naim = rs->value(QStringLiteral("NAIM"));
+    return naim.isNull() ? QString() : naim.toString();
+}
+
+// Whether a lesson of the object stands at the slot in the version, the lesson `except` left out.
+bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
+    return RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+                        QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.") +
+                        QString::fromLatin1(column) + QStringLiteral(")=?) AND ((UROKI.ID)<>?));"),
+                    {NomUr, version, id, except}) > 0;
+}
+
+// A classroom free of lessons and bans at the slot (whole-day bans are not looked at).
+bool Usable(qint32 ida, int version) {
+    return FindUrok(2, ida, DatUr, NomUr, version, 0) && FindZapr(2, ida, DatUr, NomUr, version);
+}
+
+// One workload row of the stream.
+struct NagrRow {
+    qint32 idn = 0, idnn = 0, idp = 0, idg = 0, idgg = 0, idd = 0, idt = 0, ida = 0;
+    double ch = 0, chsem = 0;
+    QDate datnn, datkk;
+    bool poZam = false, withd = false;
+};
+
+NagrRow ReadNagr(dao::Recordset& rs) {
+    NagrRow r;
+    auto n = [&](const char* f) { return Num(rs.value(QString::fromLatin1(f))); };
+    r.idn = n("IDN");
+    r.idnn = n("IDNN");
+    r.idp = n("IDP");
+    r.idg = n("IDG");
+    r.idgg = n("IDGG");
+    r.idd = n("IDD");
+    r.idt = n("IDT");
+    r.ida = n("IDA");
+    r.ch = vb::Val0(rs.value(QStringLiteral("CH")));
+    r.chsem = vb::Val0(rs.value(QStringLiteral("CHSEM")));
+    r.datnn = DayOf(rs.value(QStringLiteral("DATNN")));
+    r.datkk = DayOf(rs.value(QStringLiteral("DATKK")));
+    r.poZam = vb::Val0(rs.value(QStringLiteral("Po_Zam"))) != 0;
+    r.withd = vb::Val0(rs.value(QStringLiteral("WITHD"))) != 0;
+    return r;
+}
+
+// The workload row nzz and every row linked with it into a stream, the chosen row among them.
+std::vector<NagrRow> LoadStream(qint32 nzz) {
+    std::vector<NagrRow> rows;
+    auto one = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* FROM SPNAGR WHERE ((SPNAGR.IDN)=?);"),
+                                 dao::dbOpenSnapshot, {nzz});
+    if (one->Eof()) return rows;
+    const NagrRow chosen = ReadNagr(*one);
+    if (chosen.idnn <= 0) return {chosen};
+    auto all =
+        DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* FROM SPNAGR WHERE ((SPNAGR.IDNN)=?) ORDER BY SPNAGR.IDN;"),
+                          dao::dbOpenSnapshot, {chosen.idnn});
+    for (; !all->Eof(); all->MoveNext()) rows.push_back(ReadNagr(*all));
+    return rows;
+}
+
+// The lesson a cell shows, as the checks read it.
+struct LessonRow {
+    qint32 id = 0, idn = 0, idnn = 0, idp = 0, idg = 0, ida = 0, idd = 0, idr = 0;
+    QDate dat;
+    int ur = 0;
+};
+
+LessonRow ReadLesson(qint32 id) {
+    auto rs =
+        DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"), dao::dbOpenSnapshot, {id});
+    if (rs->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+    auto n = [&](const char* f) { return Num(rs->value(QString::fromLatin1(f))); };
+    LessonRow l;
+    l.id = n("ID");
+    l.idn = n("IDN");
+    l.idnn = n("IDNN");
+    l.idp = n("IDP");
+    l.idg = n("IDG");
+    l.ida = n("IDA");
+    l.idd = n("IDD");
+    l.idr = n("IDR");
+    l.ur = n("UR");
+    l.dat = DayOf(rs->value(QStringLiteral("DAT")));
+    return l;
+}
+
+// The lessons a classroom or teacher replacement changes: the stream's lessons at the lesson's date, lesson number
+// and version, or the lesson alone; a condition on UROKI and its parameters.
+std::pair<QString, QVariantList> SetCondition(const LessonRow& l) {
+    if (l.idnn > 0)
+        return {QStringLiteral("(((UROKI.DAT)=") + DateLiteral(l.dat) +
+                    QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDNN)=?) AND ((UROKI.IDR)=?))"),
+                {l.ur, l.idnn, l.idr}};
+    return {QStringLiteral("((UROKI.ID)=?)"), {l.id}};
+}
+
+std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
+    const auto [where, params] = SetCondition(l);
+    return DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+        dao::dbOpenDynaset, params);
+}
+
+QDateTime Now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
+}
+
+// Runs one journalled write: the cut of the redo tail, the new group marker and `write`, in one transaction. On a
+// failure nothing stays written, the journal stands where it stood and the error goes on to the caller.
+template <class Write>
+void JournalledWrite(Write write) {
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    DB->BeginTrans();
+    try {
+        BeginJournalGroup();
+        write();
+        DB->CommitTrans();
+    } catch (...) {
+        SkipOnError([] { DB->Rollback(); });
+        SkipOnError([&] { RestoreJournalPosition(position); });
+        JurOne = marker;
+        throw;
+    }
+}
+
+// The recounts that follow a change of a workload's lessons in the version.
+void Recount(qint32 idn, int version) {
+    SetMore(idn, version);
+    if (version == 0 && DatUr < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+}
+
+// The unexpected-error message of a command, and its status text.
+void ReportError(const QString& check, const QString& status) {
+    const vb::CaughtError e = vb::CurrentError();
+    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + e.text() +
+                   QStringLiteral(". Пожалуйста, проверьте, ") + check,
+               ui::vbCritical);
+    SetStatusText(status);
+}
+
+// ---- The checks of Nazn_Ur ----
+
+// Per subgroup 0..max(KolPgr, 10): the subject of the group's lesson there and its workload's WITHD.
+struct Subgroups {
+    std::vector<qint32> subject;
+    std::vector<bool> withd;
+};
+
+// R5 for one stream row: true when the group (and the subgroup) is free for it.
+bool GroupFree(const NagrRow& r, int version, qint32 except) {
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.IDGG, UROKI.IDD, SPNAGR.WITHD FROM UROKI LEFT JOIN SPNAGR ON UROKI.IDN = "
+                       "SPNAGR.IDN WHERE (((UROKI.DAT)=") +
+            DateLiteral(DatUr) +
+            QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.IDG)=?) AND "
+                           "((UROKI.ID)<>?)) ORDER BY UROKI.ID;"),
+        dao::dbOpenSnapshot, {NomUr, version, r.idg, except});
+    if (rs->Eof()) return true;
+    const int kolPgr = std::max(KolPgr, 0);
+    const size_t size = static_cast<size_t>(std::max(kolPgr, 10)) + 1;
+    Subgroups busy{std::vector<qint32>(size, 0), std::vector<bool>(size, false)};
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint32 g = Num(rs->value(QStringLiteral("IDGG")));
+        if (g < 0 || g > kolPgr) continue;
+        busy.subject[static_cast<size_t>(g)] = Num(rs->value(QStringLiteral("IDD")));
+        busy.withd[static_cast<size_t>(g)] = vb::Val0(rs->value(QStringLiteral("WITHD"))) != 0;
+    }
+    const QString group = Quoted(Name(1, r.idg));
+    const int n = r.idgg;
+    bool all = kolPgr >= 1, any = false, allWithd = true, allSame = true;
+    for (int g = 1; g <= kolPgr; ++g) {
+        const size_t i = static_cast<size_t>(g);
+        if (busy.subject[i] <= 0) {
+            all = false;
+            continue;
+        }
+        any = true;
+        allWithd = allWithd && busy.withd[i];
+        allSame = allSame && busy.subject[i] == r.idd;
+    }
+    if (busy.subject[0] > 0) {
+        Refuse(QStringLiteral("Назначаемая группа занята ") + group + u'.');
+        return false;
+    }
+    if (all) {
+        Refuse(QStringLiteral("Все подгруппы назначаемой группы заняты ") + group + u'.');
+        return false;
+    }
+    if (n >= 1 && busy.subject[static_cast<size_t>(n)] > 0) {
+        Refuse(QStringLiteral("Подгруппа ") + QString::number(n) + QStringLiteral(" группы ") + group +
+               QStringLiteral(", в которой назначается занятие, занята."));
+        return false;
+    }
+    if (n == 0 && any) {
+        Refuse(QStringLiteral("Невозможно назначить ") + QStringLiteral("занятие группе") + u' ' + group +
+               QStringLiteral(", когда заняты одна или несколько подгрупп."));
+        return false;
+    }
+    if (n == 0 || (r.withd && allWithd) || allSame) return true;
+    Refuse(QStringLiteral("Невозможно назначить разные ") + QStringLiteral("дисциплины") +
+           QStringLiteral(" в подгруппах ") + QStringLiteral("одной группы") + u' ' + group + u'.');
+    return false;
+}
+
+// R1 to R7 for one stream row; false when refused or answered No.
+bool RowChecks(const NagrRow& r, qint32 nzz, bool z, const LessonRow& old, int kind, qint32 object, int version) {
+    KolChel += Num(GetFieldValue(QStringLiteral("SELECT SPGRUP.kolStud FROM SPGRUP WHERE ((SPGRUP.IDG)=?);"),
+                                 QStringLiteral("kolStud"), {r.idg}));
+    if (r.idgg < 0 || r.idgg > KolPgr) {
+        Refuse(QStringLiteral("Некорректный номер подгруппы (") +
+               (r.idgg > KolPgr ? QStringLiteral("больше максимального количества подгрупп")
+                                : QStringLiteral("меньше нуля")) +
+               QStringLiteral(")."));
+        return false;
+    }
+    const QString wrongTeacher = QStringLiteral("Преподаватель не соответствует выбранной нагрузке.");
+    const QString wrongGroup = QStringLiteral("Группа не соответствует выбранной нагрузке.");
+    if (z) {
+        if (kind == 0 && r.idg != old.idg) return Refuse(wrongTeacher), false;
+        if (kind == 1 && r.idp != old.idp) return Refuse(wrongGroup), false;
+    } else if (r.idn == nzz) {
+        if (kind == 0 && r.idp != object) return Refuse(wrongTeacher), false;
+        if (kind != 0 && r.idg != object) return Refuse(wrongGroup), false;
+    }
+    const qint32 except = z ? old.id : 0;
+    if (LessonAt("IDP", r.idp, version, except)) {
+        Refuse(QStringLiteral("Назначаемый преподаватель ") + Quoted(Name(0, r.idp)) + QStringLiteral(" занят."));
+        return false;
+    }
+    if (!GroupFree(r, version, except)) return false;
+    if (const auto reason = BanAt("IDP", r.idp, version))
+        if (!GoOn(QStringLiteral("Установлен запрет у назначаемого преподавателя ") + Quoted(Name(0, r.idp)) +
+                  QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+            return false;
+    if (const auto reason = BanAt("IDG", r.idg, version))
+        if (!GoOn(QStringLiteral("Установлен запрет у группы ") + Quoted(Name(1, r.idg)) + QStringLiteral(": ") +
+                  *reason + QStringLiteral(". Продолжить?")))
+            return false;
+    return true;
+}
+
+// S1 to S8 on the first stream row; false when refused or answered No. `kabObyaz` tells whether the mandatory
+// classroom was found usable.
+bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& old, int version, bool bMove,
+                bool& kabObyaz) {
+    const bool osn = m.mainTimetable;
+    kabObyaz = r.ida > 0;
+    if (kabObyaz && LessonAt("IDA", r.ida, version, 0) && !(z && old.ida == r.ida)) {
+        kabObyaz = false;
+        if (!GoOn(QStringLiteral("Обязательная аудитория ") + Quoted(Name(2, r.ida)) +
+                  QStringLiteral(" занята. Продолжить?")))
+            return false;
+    }
+    const int moved = bMove ? 1 : 0;
+    if (osn && r.ch > 0) {
+        const int count =
+            RecCount(QStringLiteral(
+                         "SELECT UROKI.ID FROM UROKI WHERE (((UROKI.IDN)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) "
+                         "AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?));"),
+                     {r.idn, version, vb::kMainCycleStart, vb::kMainCycleStart + 7.0 * KolNed - 1});
+        if (count - moved >= r.ch &&
+            !GoOn(QStringLiteral("Назначаемое занятие превысит норму часов на ") + QString::number(KolNed) +
+                  QStringLiteral(" нед. (план ") + vb::NumText(r.ch * ChasUr) + QStringLiteral(" час., факт ") +
+                  QString::number(count * ChasUr) + QStringLiteral(" час.) Продолжить?")))
+            return false;
+    } else if (!osn && r.chsem > 0) {
+        const int count =
+            RecCount(QStringLiteral(
+                         "SELECT UROKI.ID FROM UROKI WHERE (((UROKI.IDN)=?) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=False) "
+                         "AND ((UROKI.DAT)<=") +
+                         DateLiteral(DatUr) + QStringLiteral("));"),
+                     {r.idn});
+        if (ChasUr == 0) ChasUr = 2;
+        if (static_cast<double>(count - moved) * ChasUr >= r.chsem &&
+            !GoOn(QStringLiteral("Назначаемое занятие превысит норму часов по учебному плану (план ") +
+                  vb::NumText(r.chsem) + QStringLiteral(" час., факт ") + QString::number(count * ChasUr) +
+                  QStringLiteral(" час.) Продолжить?")))
+            return false;
+    }
+    if (osn && r.poZam &&
+        !GoOn(QStringLiteral("Занятие должно быть назначено только в текущем расписании. Продолжить?")))
+        return false;
+    if (osn) {
+        const QDate first = vb::DateFromSerial(vb::kMainCycleStart);
+        if (DatUr < first || DatUr > first.addDays(7 * KolNed - 1)) {
+            Refuse(QStringLiteral("Занятие назначается за пределами основного расписания."));
+            return false;
+        }
+    } else {
+        const QDate from = DayOf(Rasp("DATNT")), to = DayOf(Rasp("DATKT"));
+        if (((from.isValid() && DatUr < from) || (to.isValid() && DatUr > to)) &&
+            !GoOn(QStringLiteral("Занятие назначается за пределами текущего расписания. Продолжить?")))
+            return false;
+        if (((r.datnn.isValid() && DatUr < r.datnn) || (r.datkk.isValid() && DatUr > r.datkk)) &&
+            !GoOn(QStringLiteral("Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?")))
+            return false;
+        auto holiday = DB->OpenRecordset(
+            QStringLiteral("SELECT HOLI.NAIM FROM HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?)) ORDER BY HOLI.NAIM;"),
+            dao::dbOpenSnapshot, {DatUr.day(), DatUr.month()});
+        if (!holiday->Eof() &&
+            !GoOn(QStringLiteral("Занятие назначается в нерабочий (праздничный) день: ") + vb::DateText(DatUr) + u' ' +
+                  holiday->value(0).toString().trimmed() + QStringLiteral(". Продолжить?")))
+            return false;
+    }
+    const int weekday = vb::WeekdayMon(DatUr);
+    if (weekday > KolDn && !GoOn(QStringLiteral("Занятие назначается в выходной день: ") +
+                                 (weekday == 7 ? QStringLiteral("воскресенье") : QStringLiteral("суббота")) +
+                                 QStringLiteral(". Продолжить?")))
+        return false;
+    // Rooms of the type are counted as the picker counts them: a stream in one room takes one room, and the lesson
+    // being replaced takes none.
+    if (r.idt > 0 && (!z || old.ida > 0)) {
+        const auto taken = RoomsTaken(r.idt, DatUr, version, z ? old.id : 0);
+        const auto at = taken.find(NomUr);
+        const int busy = at == taken.end() ? 0 : at->second;
+        if (busy >= RoomsOfType(r.idt) && !GoOn(QStringLiteral("Все аудитории необходимого типа ") +
+                                                Quoted(Name(3, r.idt)) + QStringLiteral(" заняты. Продолжить?")))
+            return false;
+    }
+    if (r.ida > 0)
+        if (const auto reason = BanAt("IDA", r.ida, version)) {
+            kabObyaz = false;
+            if (!GoOn(QStringLiteral("Установлен запрет у обязательной аудитории ") + Quoted(Name(2, r.ida)) +
+                      QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+                return false;
+        }
+    return true;
+}
+
+// ---- The classroom of Nazn_Ur ----
+
+// The classroom the lesson gets without asking: the proposed one, the mandatory one, the replaced lesson's one, or
+// an own classroom of the group or the teacher; 0 when none fits.
+qint32 FoundClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 nav, bool kabObyaz, int version) {
+    if (nav > 0 && Usable(nav, version)) return nav;
+    if (kabObyaz) return r.ida;
+    if (z) {
+        const bool banned =
+            RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+                         QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDA)=?) AND ") +
+                         BanVersion(version) + QStringLiteral(");"),
+                     {NomUr, old.ida}) > 0;
+        if (!banned && Num(GetNaim(13, old.ida)) == r.idt && old.ida > 0) return old.ida;
+    }
+    const qint32 groups = Num(GetNaim(15, r.idg)), teachers = Num(GetNaim(14, r.idp));
+    const bool groupFirst = RaspFlag("aud_gr");
+    for (const qint32 ida : {groupFirst ? groups : teachers, groupFirst ? teachers : groups})
+        if (ida > 0 && Usable(ida, version) && Num(GetNaim(13, ida)) == r.idt) return ida;
+    return 0;
+}
+
+// Hands the slot to the classroom picker and shows it; false when the user cancelled.
+bool PickClassroom(const NagrRow& r, bool z, const LessonRow& old, int version, bool vosst, const KabPicker& picker) {
+    UrokID = z ? old.id : 0;
+    KabPrior[0] = DialID;
+    RaspIDR = version;
+    KabFiltr = r.idt;
+    SetStatusText(QStringLiteral("Выберите аудиторию..."));
+    DialMode = 1;
+    DialOK = false;
+    if (picker) picker();
+    if (!DialOK) return false;
+    SetStatusText(QStringLiteral("Выполняется ") +
+                  (vosst ? QStringLiteral("восстановление") : QStringLiteral("назначение")) +
+                  QStringLiteral(" занятия..."));
+    return true;
+}
+
+// Fills a lesson row from a stream row at the slot.
+void FillLesson(dao::Recordset& rs, const NagrRow& r, int version) {
+    rs.setValue(QStringLiteral("IDN"), r.idn);
+    rs.setValue(QStringLiteral("IDNN"), r.idnn);
+    rs.setValue(QStringLiteral("IDP"), r.idp);
+    rs.setValue(QStringLiteral("IDG"), r.idg);
+    rs.setValue(QStringLiteral("IDD"), r.idd);
+    rs.setValue(QStringLiteral("IDGG"), r.idgg);
+    rs.setValue(QStringLiteral("IDI"), 0);
+    rs.setValue(QStringLiteral("IDA"), DialID);
+    rs.setValue(QStringLiteral("UR"), NomUr);
+    rs.setValue(QStringLiteral("DAT"), QDateTime(DatUr, QTime(0, 0)));
+    rs.setValue(QStringLiteral("IDR"), version);
+    rs.setValue(QStringLiteral("ZP"), false);
+    rs.setValue(QStringLiteral("MORE"), false);
+    rs.setValue(QStringLiteral("DT"), Now());
+    rs.setValue(QStringLiteral("HAND"), true);
+}
+
+}  // namespace
+
+// ---- Assigning ----
+
+void Nazn(BoardModel& m, const WorkloadPick& pick, const KabPicker& picker) {
+    const QString notDone = QStringLiteral("Занятие не было назначено.");
+    try {
+        if (RaspFlag("LockOR") && m.mainTimetable) return Refuse(kLocked);
+        auto refuse = [&](const QString& text) {
+            Refuse(text);
+            SetStatusText(notDone);
+        };
+        if (!pick.rows) return refuse(QStringLiteral("Сначала необходимо выбрать нагрузку."));
+        if (m.column(CellColumn(std::max(m.nv, 0))).kind() > 1)
+            return refuse(
+                QStringLiteral("В расписании аудитории назначение (замена) невозможна. Перейдите в расписание "
+                               "преподавателя или группы."));
+        if (m.nv < 0 || !m.OneCell) return refuse(QStringLiteral("Для назначения или замены выделите одну ячейку."));
+        const bool z = m.cell(m.nv).CellKey[5] != 0;
+        const qint32 idn = static_cast<qint32>(vb::Val(pick.idnText));
+        if (idn <= 0) return refuse(QStringLiteral("Не выбрана нагрузка."));
+        const qint32 idnn = Num(GetFieldValue(QStringLiteral("SELECT SPNAGR.IDNN FROM SPNAGR WHERE ((SPNAGR.IDN)=?);"),
+                                              QStringLiteral("IDNN"), {idn}));
+        if (z && idnn > 0)
+            return refuse(
+                QStringLiteral("Назначаемое занятие является поточным, для его назначения сначала отмените "
+                               "занятия у всех необходимых групп и преподавателей."));
+        const int confirm = z ? 1 : 0;
+        if (Podtv[confirm] && ui::MsgBox(z ? QStringLiteral("Заменить занятие?") : QStringLiteral("Назначить занятие?"),
+                                         ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
+            return SetStatusText(notDone);
+        SetStatusText(QStringLiteral("Выполняется назначение занятия..."));
+        if (!Nazn_Ur(m, idn, z, 0, false, false, picker)) SetStatusText(notDone);
+    } catch (...) {
+        ReportError(QStringLiteral("назначено ли занятие."), QStringLiteral("Ошибка при назначении занятия."));
+    }
+}
+
+bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMove, const KabPicker& picker) {
+    const int version = WorkingVersion(m);
+    const int column = TakeSlot(m);
+    const int kind = m.column(column).kind();
+    const BoardColumn& objects = ObjectColumn(m, column);
+    if (!HasObject(objects)) {
+        Refuse(QStringLiteral("Пожалуйста, выберите ") +
+               (kind == 0 ? QStringLiteral("преподавателя") : QStringLiteral("группу")) +
+               QStringLiteral(" из списка."));
+        return false;
+    }
+    const qint32 object = objects.objectKey();
+    const std::vector<NagrRow> stream = LoadStream(nzz);
+    // A workload removed since the list was filled: nothing to place.
+    if (stream.empty()) return false;
+    const LessonRow old = z ? ReadLesson(m.cell(m.nv).CellKey[5]) : LessonRow{};
+    KolChel = 0;
+    for (const NagrRow& r : stream)
+        if (!RowChecks(r, nzz, z, old, kind, object, version)) return false;
+    const NagrRow& first = stream.front();
+    bool kabObyaz = false;
+    if (!SlotChecks(m, first, z, old, version, bMove, kabObyaz)) return false;
+
+    // The rooms an earlier classroom replacement preferred say nothing about this lesson.
+    KabPrior[1] = KabPrior[2] = KabPrior[3] = 0;
+    DialID = FoundClassroom(first, z, old, nav, kabObyaz, version);
+    const bool selKab = RaspFlag("SelKab");
+    if (DialID == 0 || (selKab && DialID != first.ida)) {
+        if (!PickClassroom(first, z, old, version, vosst, picker)) return false;
+    } else if (!selKab) {
+        const double capacity = vb::Val0(GetFieldValue(
+            QStringLiteral("SELECT SPKAUD.KOL FROM SPKAUD WHERE ((SPKAUD.IDA)=?);"), QStringLiteral("KOL"), {DialID}));
+        if (capacity > 0 && capacity < KolChel && first.idgg == 0 &&
+            ui::MsgBox(
+                QStringLiteral("Предлагаемая аудитория по вместимости меньше, чем количество человек в занятии.") +
+                    QStringLiteral("\r\n") +
+                    QStringLiteral("Выбрать другую аудиторию? \"Да\" - выбрать, \"Нет\" - назначить занятие."),
+                ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) == ui::vbYes &&
+            !PickClassroom(first, z, old, version, vosst, picker))
+            return false;
+    }
+
+    int k = 0;
+    JournalledWrite([&] {
+        for (const NagrRow& r : stream) {
+            ++k;
+            if (z) {
+                auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
+                                                dao::dbOpenDynaset, {old.id});
+                if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+                JournalAppend(*lesson, 2, QStringLiteral("замену занятия"), true);
+                lesson->Edit();
+                FillLesson(*lesson, r, version);
+                lesson->Update();
+            } else {
+                auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
+                                                dao::dbOpenDynaset);
+                lesson->AddNew();
+                FillLesson(*lesson, r, version);
+                JournalAppend(*lesson, 1, QStringLiteral("назначение занятия"), true);
+                lesson->Update();
+            }
+            Recount(r.idn, version);
+            if (z && old.idn != r.idn) Recount(old.idn, version);
+        }
+    });
+
+    // The rows are stored; what follows only shows them.
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    SkipOnError([&] {
+        m.SelEnd = m.nv;
+        m.SelectCells(m.SelEnd, m.nv);
+    });
+    SkipOnError([&] {
+        if (k < 2)
+            SetStatusText(QStringLiteral("Назначено занятие: ") + Name(0, first.idp) + QStringLiteral(", ") +
+                          Name(1, first.idg) + QStringLiteral(", ") + Name(8, first.idd) + QStringLiteral(", ") +
+                          (DialID > 0 ? Name(2, DialID) : QStringLiteral("без ауд")) + u'.');
+        else
+            SetStatusText(QStringLiteral("Назначено ") + QString::number(k) +
+                          QStringLiteral(" поточных занятий (связанных нагрузок)."));
+    });
+    return true;
+}
+
+// ---- Replacing the classroom ----
+
+void ChAu(BoardModel& m, const KabPicker& picker) {
+    if (RaspFlag("LockOR") && m.mainTimetable) return Refuse(kLocked);
+    const QString notDone = QStringLiteral("Аудитория не заменена.");
+    auto refuse = [&](const QString& text) {
+        Refuse(text);
+        SetStatusText(notDone);
+    };
+    try {
+        const bool groupFirst = RaspFlag("aud_gr");
+        TakeSlot(m);
+        if (m.nv < 0 || !m.OneCell) return refuse(QStringLiteral("Для замены аудитории выделите одну ячейку."));
+        if (m.cell(m.nv).CellKey[5] <= 0)
+            return refuse(QStringLiteral("Для замены аудитории выделите не пустую ячейку."));
+        const LessonRow lesson = ReadLesson(m.cell(m.nv).CellKey[5]);
+        UrokID = lesson.id;
+        auto nagr = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* FROM SPNAGR WHERE ((SPNAGR.IDN)=?);"),
+                                      dao::dbOpenSnapshot, {lesson.idn});
+        KabPrior[0] = nagr->Eof() ? 0 : Num(nagr->value(QStringLiteral("IDA")));
+        if (KabPrior[0] > 0 && m.mainTimetable)
+            return refuse(
+                QStringLiteral("В основном расписании нельзя заменять обязательные аудитории. Воспользуетесь "
+                               "справочником нагрузки."));
+        KabFiltr = nagr->Eof() ? 0 : Num(nagr->value(QStringLiteral("IDT")));
+        nagr.reset();
+        SetStatusText(QStringLiteral("Выберите аудиторию..."));
+        const qint32 teachers = Num(GetNaim(14, lesson.idp)), groups = Num(GetNaim(15, lesson.idg));
+        KabPrior[1] = groupFirst ? groups : teachers;
+        KabPrior[2] = groupFirst ? teachers : groups;
+        RaspIDR = WorkingVersion(m);
+        // The picker weighs the classrooms against the people of this lesson: the groups of its stream at the slot.
+        const auto [where, params] = SetCondition(lesson);
+        KolChel = Num(GetFieldValue(QStringLiteral("SELECT Sum(SPGRUP.kolStud) AS n FROM UROKI INNER JOIN SPGRUP ON "
+                                                   "UROKI.IDG = SPGRUP.IDG WHERE ") +
+                                        where + u';',
+                                    QStringLiteral("n"), params));
+        DialMode = 1;
+        DialOK = false;
+        if (picker) picker();
+        SetStatusText(QStringLiteral("Выполняется замена аудитории..."));
+        if (!DialOK) return SetStatusText(notDone);
+        JournalledWrite([&] {
+            DatUr = lesson.dat;
+            auto set = LessonSet(lesson);
+            for (; !set->Eof(); set->MoveNext()) {
+                JournalAppend(*set, 2, QStringLiteral("замену аудитории"), false);
+                set->Edit();
+                set->setValue(QStringLiteral("IDA"), DialID);
+                set->setValue(QStringLiteral("DT"), Now());
+                set->setValue(QStringLiteral("HAND"), true);
+                set->Update();
+            }
+        });
+    } catch (...) {
+        return ReportError(QStringLiteral("заменена ли аудитория."), QStringLiteral("Ошибка при замене аудитории."));
+    }
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    SkipOnError([&] {
+        const LessonRow lesson = ReadLesson(UrokID);
+        const QString room = DialID > 0 ? Name(2, DialID).trimmed() : QStringLiteral("без ауд");
+        if (lesson.idnn != 0)
+            SetStatusText(QStringLiteral("Занятие было назначено в аудиторию: ") + room + u'.');
+        else
+            SetStatusText(QStringLiteral("Занятие: ") + Name(0, lesson.idp) + QStringLiteral(", ") +
+                          Name(1, lesson.idg) + QStringLiteral(", ") + Name(8, lesson.idd) +
+                          QStringLiteral(" назначено в аудиторию: ") + room + u'.');
+    });
+}
+
+// ---- Replacing the teacher ----
+
+void ChPr(BoardModel& m, const KabPicker& picker) {
+    if (RaspFlag("LockOR") && m.mainTimetable) return Refuse(kLocked);
+    const QString notDone = QStringLiteral("Преподаватель не заменен.");
+    auto refuse = [&](const QString& text) {
+        Refuse(text);
+        SetStatusText(notDone);
+    };
+    LessonRow lesson, shown;  // the selected lesson; the first of its set, which the status names
+    try {
+        const int column = TakeSlot(m);
+        const int kind = m.column(column).kind();
+        if (m.mainTimetable)
+            return refuse(
+                QStringLiteral("В основном расписании нельзя заменять преподавателей. Воспользуйтесь "
+                               "справочником нагрузки."));
+        if (m.nv < 0 || !m.OneCell) return refuse(QStringLiteral("Для замены преподавателя выделите одну ячейку."));
+        if (m.cell(m.nv).CellKey[5] <= 0)
+            return refuse(QStringLiteral("Для замены преподавателя выделите не пустую ячейку."));
+        SetStatusText(QStringLiteral("Выберите преподавателя..."));
+        lesson = ReadLesson(m.cell(m.nv).CellKey[5]);
+        UrokID = lesson.id;
+        const BoardColumn& objects = ObjectColumn(m, column);
+        if (!HasObject(objects)) {
+            static const char* const kWords[] = {"преподавателя", "группу", "аудиторию", "тип аудитории"};
+            const QString word = Term(QString::fromUtf8(kWords[std::clamp(kind, 0, 3)]));
+            return refuse(QStringLiteral("Пожалуйста, выберите ") + word + QStringLiteral(" из списка."));
+        }
+        const qint32 object = objects.objectKey();
+        KabFiltr = Num(GetFieldValue(QStringLiteral("SELECT SPPREP.IDK FROM SPPREP WHERE ((SPPREP.IDP)=?);"),
+                                     QStringLiteral("IDK"), {lesson.idp}));
+        RaspIDR = 0;
+        DialMode = 2;
+        DialOK = false;
+        if (picker) picker();
+        SetStatusText(QStringLiteral("Выполняется замена преподавателя..."));
+        if (!DialOK) return SetStatusText(notDone);
+        // The question comes before the redo tail is cut, so that No leaves the journal whole.
+        auto set = LessonSet(lesson);
+        qint32 firstTeacher = 0;
+        bool different = false;
+        shown = ReadLesson(Num(set->value(QStringLiteral("ID"))));
+        for (; !set->Eof(); set->MoveNext()) {
+            const qint32 idp = Num(set->value(QStringLiteral("IDP")));
+            if (firstTeacher == 0) firstTeacher = idp;
+            if (idp != firstTeacher) different = true;
+        }
+        set.reset();
+        if (different && kind > 0 &&
+            ui::MsgBox(
+                QStringLiteral("Внимание! В поточном занятии участвуют разные преподаватели, но все они будут "
+                               "заменены на преподавателя: ") +
+                    Quoted(Name(0, DialID)) +
+                    QStringLiteral(". Если нужно заменить только одного из участвующих в занятии преподавателей, "
+                                   "то откройте в планшете расписание нужного преподавателя и выполните замену. "
+                                   "Заменить всех преподавателей на одного?"),
+                ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
+            return SetStatusText(notDone);
+        JournalledWrite([&] {
+            DatUr = lesson.dat;
+            const QDate working = DayOf(Rasp("DATR"));
+            auto rows = LessonSet(lesson);
+            for (; !rows->Eof(); rows->MoveNext()) {
+                if (kind == 0 && Num(rows->value(QStringLiteral("IDP"))) != object) continue;
+                const qint32 idn = Num(rows->value(QStringLiteral("IDN")));
+                // Journalled for a recount: the totals count the lessons a workload's own teacher gave, so Undo
+                // must count them again too.
+                JournalAppend(*rows, 2, QStringLiteral("замену преподавателя"), true);
+                rows->Edit();
+                rows->setValue(QStringLiteral("IDP"), DialID);
+                rows->Update();
+                if (DatUr < working) CalcItogi(idn, 0, 0);
+            }
+        });
+    } catch (...) {
+        return ReportError(QStringLiteral("заменен ли преподаватель."),
+                           QStringLiteral("Ошибка при замене преподавателя."));
+    }
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    SkipOnError([&] {
+        const QString teacher = Name(0, DialID);
+        if (lesson.idnn <= 0)
+            SetStatusText(QStringLiteral("Занятие было назначено преподавателю: ") + teacher + u'.');
+        else
+            SetStatusText(QStringLiteral("Занятие: ") + Name(1, shown.idg) + QStringLiteral(", ") + Name(8, shown.idd) +
+                          QStringLiteral(", ") + Name(2, shown.ida) + QStringLiteral(" назначено преподавателю ") +
+                          teacher + u'.');
+    });
+}
+
+}  // namespace board

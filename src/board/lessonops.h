@@ -1,0 +1,42 @@
+#pragma once
+// The board's lesson operations that place a workload row in a cell or change a placed lesson: assigning or
+// replacing a lesson (Nazn, Nazn_Ur), replacing a lesson's classroom (ChAu) and its teacher (ChPr). Each works on
+// the board model and the open database, asks through the scriptable message boxes and takes a classroom or a
+// teacher from the picker behind `KabPicker`. Each write is one transaction: the cut of the journal's redo tail,
+// the journal rows, the lesson rows and the recounts are stored together or not at all.
+#include <QString>
+#include <functional>
+
+#include "board/boardmodel.h"
+
+namespace board {
+
+// Shows the classroom and teacher picker with the hand-over values the operation set (DialMode, DatUr, NomUr,
+// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel) and leaves its answer in DialOK and DialID.
+using KabPicker = std::function<void()>;
+
+// The workload list as the assign command reads it: whether it has rows, and sub-item 34 (the workload's IDN) of
+// its selected row.
+struct WorkloadPick {
+    bool rows = false;
+    QString idnText;
+};
+
+// The assign/replace command: its refusals and confirmation, then Nazn_Ur; the status bar tells the outcome. An
+// unexpected error shows its message and leaves the database as it was.
+void Nazn(BoardModel& m, const WorkloadPick& pick, const KabPicker& picker);
+
+// Places the workload row nzz (with its stream) in the selected cell, replacing the lesson there when `z`: the
+// checks, the classroom choice (starting from the proposed classroom `nav`), the journalled write, the recounts
+// and the board's refill. `vosst` words the status as a restore; `bMove` leaves the moved lesson out of the norm.
+// True when the lesson was written. A database error rolls back everything the call wrote and is passed on.
+bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMove, const KabPicker& picker);
+
+// Gives the selected cell's lesson (and the rest of its stream at the slot) the classroom picked.
+void ChAu(BoardModel& m, const KabPicker& picker);
+
+// Gives the selected cell's lesson of the current timetable (and, by the column's rules, the rest of its stream at
+// the slot) the teacher picked.
+void ChPr(BoardModel& m, const KabPicker& picker);
+
+}  // namespace board

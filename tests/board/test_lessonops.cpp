@@ -1,0 +1,849 @@
+// Assigning and replacing a lesson, its classroom and its teacher on the board: the refusals and questions, the
+// classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
+#include <sqlite3.h>
+
+#include <deque>
+
+#include "board/fillcolumn.h"
+#include "board/lessonops.h"
+#include "current/calc.h"
+#include "current/undo.h"
+#include "data/journal.h"
+#include "data/status.h"
+#include "lessondb.h"
+#include "platform/ui/ui.h"
+
+using namespace board;
+using lessondb::Lesson;
+using lessondb::Workload;
+
+namespace {
+
+const QDate kMainTue(1999, 9, 7);  // Tuesday of the first week of the reference cycle
+const QDate kTue(2026, 9, 15);     // a Tuesday after the working date
+const QDate kMon(2026, 9, 7);      // a Monday before the working date (8 September)
+
+// What the picker was handed and what it answers.
+struct PickerCall {
+    int mode = 0, raspIdr = 0, filter = 0;
+    qint32 urokId = 0, kolChel = 0;
+    std::array<int, 4> prior{};
+    QDate date;
+    int nomUr = 0;
+};
+
+class LessonOps : public lessondb::LessonDb {
+public:
+    void SetUp() override {
+        LessonDb::SetUp();
+        setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime()));
+        setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime()));
+        setRasp("DN", 6);
+        OpenJournal();
+        ResetUndoRedo();
+        JurOne = false;
+        KolChel = 0;
+        for (int& p : KabPrior) p = 0;
+        for (bool& p : Podtv) p = false;
+        MsgDefBtn = 256;
+        lecture = roomType("Лекционная");
+        lab = roomType("Лаборатория");
+        r101 = room("101", lecture, 30);
+        r102 = room("102", lecture, 20);
+        r201 = room("201", lab, 12);
+        r202 = room("202", lab, 12);
+        ivanov = teacher("Иванов И.И.", department("Информатика"));
+        petrov = teacher("Петров П.П.");
+        is1 = group("ИС-1", r101);
+        is2 = group("ИС-2");
+        is3 = group("ИС-3");
+        DB->Execute("UPDATE SPGRUP SET kolStud = 25 WHERE IDG = ?", {is1});
+        DB->Execute("UPDATE SPGRUP SET kolStud = 10 WHERE IDG <> ?", {is1});
+        math = subject("Математика");
+        phys = subject("Физика");
+        w1 = add(Workload{.idp = ivanov, .idg = is1, .idt = lecture, .idd = math, .chsem = 60, .ch = 6});
+        w2 = add(Workload{.idp = ivanov, .idg = is1, .idt = lecture, .idd = phys, .chsem = 60, .ch = 6});
+        wPetrov = add(Workload{.idp = petrov, .idg = is2, .idd = math, .chsem = 60, .ch = 6});
+        m.mainTimetable = false;
+        m.periodView = false;
+        m.UrCur = 1;
+        m.UrVid = 4;
+        InstallContents(m);
+        picker = [this] {
+            PickerCall c{DialMode, RaspIDR, KabFiltr, UrokID, KolChel, {}, DatUr, NomUr};
+            for (int i = 0; i < 4; ++i) c.prior[static_cast<size_t>(i)] = KabPrior[i];
+            calls.push_back(c);
+            ASSERT_FALSE(answers.empty()) << "the picker was not expected";
+            DialOK = answers.front().first;
+            DialID = answers.front().second;
+            answers.pop_front();
+        };
+    }
+    void TearDown() override {
+        CloseRs(rsLast);
+        for (bool& p : Podtv) p = false;
+        KolDn = 6;
+        LessonDb::TearDown();
+    }
+
+    // Brings the workload figures in line with the lessons, as every command leaves them.
+    void settle() {
+        auto rs = DB->OpenRecordset("SELECT IDN FROM SPNAGR ORDER BY IDN", dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            SetMore(rs->value(0).toInt(), 0);
+            SetMore(rs->value(0).toInt(), StoredVersion() == 0 ? 1 : StoredVersion());
+        }
+        CalcItogi(0, 0, 0);
+    }
+    static QStringList dump(const QString& sql) {
+        QStringList rows;
+        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs->FieldCount(); ++i) row << rs->value(i).toString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    }
+    // The lessons, the workload rows and the journal.
+    struct State {
+        QStringList lessons, workload, journal;
+        bool operator==(const State&) const = default;
+    };
+    static State state() {
+        return {dump("SELECT * FROM UROKI ORDER BY ID"), dump("SELECT * FROM SPNAGR ORDER BY IDN"),
+                dump("SELECT * FROM [LAST] ORDER BY ID")};
+    }
+    static QVariant field(const QString& sql, const char* name, const QVariantList& p = {}) {
+        return GetFieldValue(sql, QString::fromLatin1(name), p);
+    }
+    static int count(const QString& sql, const QVariantList& p = {}) { return RecCount(sql, p); }
+
+    // Column 0 shows the object of the kind on the date; the cell of lesson `ur` is selected.
+    void show(int kind, qint32 id, const QDate& date, int ur = 1, bool main = false) {
+        m.mainTimetable = main;
+        lessondb::ShowObject(m, 0, kind, id, date);
+        m.nv = m.SelEnd = CellIndex(0, ur - m.UrCur, 0);
+        m.OneCell = true;
+    }
+    void nazn(qint32 idn) { Nazn(m, WorkloadPick{true, QString::number(idn)}, picker); }
+    void expectUndoRestores(const State& before) {
+        UndoLast();
+        const State after = state();
+        EXPECT_EQ(after.lessons, before.lessons);
+        EXPECT_EQ(after.workload, before.workload);
+    }
+
+    BoardModel m;
+    KabPicker picker;
+    std::deque<std::pair<bool, int>> answers;
+    std::vector<PickerCall> calls;
+    qint32 lecture = 0, lab = 0, r101 = 0, r102 = 0, r201 = 0, r202 = 0, ivanov = 0, petrov = 0, is1 = 0, is2 = 0,
+           is3 = 0, math = 0, phys = 0, w1 = 0, w2 = 0, wPetrov = 0;
+};
+
+// ---- Assigning ----
+
+TEST_F(LessonOps, APlainWorkloadWritesOneLessonAndOneJournalRowAndOneUndoTakesThemBack) {
+    setRasp("VEROS", 2);
+    setRasp("aud_gr", true);
+    settle();
+    const State before = state();
+    show(0, ivanov, kMainTue, 2, true);
+    ui::Script s;
+    nazn(w1);
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_TRUE(calls.empty());  // the group's own classroom fits
+    ASSERT_EQ(count("SELECT ID FROM UROKI"), 1);
+    const qint32 id = field("SELECT ID FROM UROKI", "ID").toInt();
+    EXPECT_EQ(
+        dump("SELECT IDN, IDP, IDG, IDD, IDA, UR, IDR, ZP, MORE, HAND, IDI FROM UROKI"),
+        QStringList(
+            QStringLiteral("%1|%2|%3|%4|%5|2|2|false|false|true|0").arg(w1).arg(ivanov).arg(is1).arg(math).arg(r101)));
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC, IDN, IDA, HAND FROM [LAST]"),
+              QStringList(QStringLiteral("%1|1|назначение занятия|true|true|%2|%3|true").arg(id).arg(w1).arg(r101)));
+    EXPECT_EQ(field("SELECT NAZNA FROM SPNAGR WHERE IDN=?", "NAZNA", {w1}).toInt(), 1);
+    EXPECT_EQ(StatusText(), "Назначено занятие: Иванов И.И., ИС-1, Математика, 101.");
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить назначение занятия");
+    EXPECT_EQ(m.cell(m.nv).CellKey[5], id);  // the board shows it, and the cell is selected again
+    EXPECT_TRUE(m.cell(m.nv).CellSel);
+    expectUndoRestores(before);
+}
+
+TEST_F(LessonOps, AThreeRowStreamWritesThreeLessonsUnderOneMarkerOppositeToTheLastGroup) {
+    for (qint32 idn : {w1, w2, wPetrov}) DB->Execute("UPDATE SPNAGR SET IDNN=7, IDT=0, IDD=? WHERE IDN=?", {math, idn});
+    DB->Execute("UPDATE SPNAGR SET IDG=? WHERE IDN=?", {is2, w2});
+    DB->Execute("UPDATE SPNAGR SET IDG=?, IDP=? WHERE IDN=?", {is3, ivanov, wPetrov});
+    // An earlier group of the journal ends with ONE true.
+    const qint32 other = add(Lesson{kTue, 4, petrov, is2, 0, 0, math, wPetrov, 0});
+    DB->Execute(
+        "INSERT INTO [LAST] (IDUR, REC, KOM, [ONE], CALC, IDN, IDR) VALUES (?, 1, 'назначение занятия', "
+        "True, True, ?, 0)",
+        {other, wPetrov});
+    CloseRs(rsLast);
+    OpenJournal();
+    settle();
+    const State before = state();
+    show(1, is1, kTue, 1);
+    answers = {{true, r101}};  // no classroom of its own: the picker
+    ui::Script s;
+    nazn(w1);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDNN=7 AND UR=1 AND IDA=?", {r101}), 3);
+    EXPECT_EQ(dump("SELECT REC, KOM, [ONE] FROM [LAST] WHERE ID > 1"),
+              QStringList(3, QStringLiteral("1|назначение занятия|false")));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kolChel, 45);  // 25 + 10 + 10
+    EXPECT_EQ(StatusText(), "Назначено 3 поточных занятий (связанных нагрузок).");
+    expectUndoRestores(before);
+}
+
+TEST_F(LessonOps, AReplacementKeepsTheLessonsKeyJournalsTheFormerValuesAndRecountsBothWorkloads) {
+    const qint32 id = add(Lesson{kMainTue, 1, ivanov, is1, 0, r101, math, w1, 1});
+    DB->Execute("UPDATE UROKI SET DT=?, HAND=False WHERE ID=?", {QDateTime(QDate(2026, 8, 1), QTime(9, 0)), id});
+    settle();
+    ASSERT_EQ(field("SELECT NAZNA FROM SPNAGR WHERE IDN=?", "NAZNA", {w1}).toInt(), 1);
+    const State before = state();
+    show(0, ivanov, kMainTue, 1, true);
+    ui::Script s;
+    nazn(w2);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(dump("SELECT ID, IDN, IDD, IDA, HAND FROM UROKI"),
+              QStringList(QStringLiteral("%1|%2|%3|%4|true").arg(id).arg(w2).arg(phys).arg(r101)));
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, IDN, IDD, HAND, DT FROM [LAST]"),
+              QStringList(QStringLiteral("%1|2|замену занятия|%2|%3|false|%4")
+                              .arg(id)
+                              .arg(w1)
+                              .arg(math)
+                              .arg("2026-08-01T09:00:00.000")));
+    EXPECT_EQ(field("SELECT NAZNA FROM SPNAGR WHERE IDN=?", "NAZNA", {w1}).toInt(), 0);
+    EXPECT_EQ(field("SELECT NAZNA FROM SPNAGR WHERE IDN=?", "NAZNA", {w2}).toInt(), 1);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить замену занятия");
+    expectUndoRestores(before);
+}
+
+// Every refusal and question of the assignment, answered No where it asks: nothing is written.
+TEST_F(LessonOps, EachRefusalAndQuestionOfTheAssignmentLeavesLessonsAndJournalAlone) {
+    const int refusal = ui::vbOKOnly + ui::vbExclamation;
+    const int question = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
+    const QString notDone = "Занятие не было назначено.";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;  // shows the column and selects the cell
+        std::function<void()> run;
+        QString text;
+        int style;
+        QString status;
+    };
+    auto assign = [this](qint32* idn) { return [this, idn] { nazn(*idn); }; };
+    auto onIvanov = [this](const QDate& d = kTue, bool main = false) {
+        return [this, d, main] { show(0, ivanov, d, 1, main); };
+    };
+    auto workload = [this](const char* set, const QVariantList& p) {
+        return [this, set, p] {
+            QVariantList all = p;
+            all << w1;
+            DB->Execute(QStringLiteral("UPDATE SPNAGR SET %1 WHERE IDN=?").arg(QLatin1String(set)), all);
+            show(0, ivanov, kTue);
+        };
+    };
+    auto lessonOnIvanov = [this](Lesson l) {
+        return [this, l] {
+            add(l);
+            show(0, ivanov, l.dat, l.ur, l.idr > 0);
+        };
+    };
+    const Lesson onIs1{kTue, 1, petrov, is1, 0, 0, phys, wPetrov, 0};
+    const std::vector<Case> cases = {
+        {"locked", [this] { setRasp("LockOR", true), show(0, ivanov, kMainTue, 1, true); }, assign(&w1),
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их.",
+         refusal, "before"},
+        {"empty list", onIvanov(),
+         [this] {
+             Nazn(m, WorkloadPick{false, {}}, picker);
+         },
+         "Сначала необходимо выбрать нагрузку.", refusal, notDone},
+        {"classroom column", [this] { show(2, r101, kTue); }, assign(&w1),
+         "В расписании аудитории назначение (замена) невозможна. Перейдите в расписание преподавателя или группы.",
+         refusal, notDone},
+        {"two cells", [this] { show(0, ivanov, kTue), m.OneCell = false; }, assign(&w1),
+         "Для назначения или замены выделите одну ячейку.", refusal, notDone},
+        {"no workload", onIvanov(),
+         [this] {
+             Nazn(m, WorkloadPick{true, {}}, picker);
+         },
+         "Не выбрана нагрузка.", refusal, notDone},
+        {"stream replacing a lesson",
+         [this] {
+             DB->Execute("UPDATE SPNAGR SET IDNN=3 WHERE IDN=?", {w2});
+             add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w2),
+         "Назначаемое занятие является поточным, для его назначения сначала отмените занятия у всех необходимых "
+         "групп и преподавателей.",
+         refusal, notDone},
+        {"confirm assign", [&] { Podtv[0] = true, show(0, ivanov, kTue); }, assign(&w1), "Назначить занятие?",
+         ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, notDone},
+        {"confirm replace",
+         [&] {
+             Podtv[1] = true;
+             MsgDefBtn = 0;
+             add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w2), "Заменить занятие?", ui::vbYesNo + ui::vbQuestion, notDone},
+        {"no column object", [this] { show(0, ivanov, kTue), m.column(0).listIndex = -1; }, assign(&w1),
+         "Пожалуйста, выберите преподавателя из списка.", refusal, notDone},
+        {"subgroup above", workload("IDGG=3", {}), assign(&w1),
+         "Некорректный номер подгруппы (больше максимального количества подгрупп).", refusal, notDone},
+        {"another teacher's workload", onIvanov(), assign(&wPetrov),
+         "Преподаватель не соответствует выбранной нагрузке.", refusal, notDone},
+        {"another group's workload", [this] { show(1, is1, kTue); }, assign(&wPetrov),
+         "Группа не соответствует выбранной нагрузке.", refusal, notDone},
+        {"replacing another group's lesson", lessonOnIvanov(Lesson{kTue, 1, ivanov, is2, 0, 0, math, w1, 0}),
+         assign(&w2), "Преподаватель не соответствует выбранной нагрузке.", refusal, notDone},
+        {"replacing another teacher's lesson",
+         [this] {
+             add(Lesson{kTue, 1, petrov, is1, 0, 0, math, wPetrov, 0});
+             show(1, is1, kTue);
+         },
+         assign(&w2), "Группа не соответствует выбранной нагрузке.", refusal, notDone},
+        {"teacher busy",
+         [this] {
+             add(Lesson{kTue, 1, ivanov, is2, 0, 0, math, wPetrov, 0});
+             show(1, is1, kTue);
+         },
+         assign(&w1), "Назначаемый преподаватель \"Иванов И.И.\" занят.", refusal, notDone},
+        {"group busy", [&] { add(onIs1), show(0, ivanov, kTue); }, assign(&w1), "Назначаемая группа занята \"ИС-1\".",
+         refusal, notDone},
+        {"every subgroup busy",
+         [&] {
+             for (int g : {1, 2}) add(Lesson{kTue, 1, petrov, is1, g, 0, phys, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Все подгруппы назначаемой группы заняты \"ИС-1\".", refusal, notDone},
+        {"own subgroup busy",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDGG=1 WHERE IDN=?", {w1});
+             add(Lesson{kTue, 1, petrov, is1, 1, 0, math, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Подгруппа 1 группы \"ИС-1\", в которой назначается занятие, занята.", refusal, notDone},
+        {"whole group over a subgroup",
+         [&] {
+             add(Lesson{kTue, 1, petrov, is1, 2, 0, math, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Невозможно назначить занятие группе \"ИС-1\", когда заняты одна или несколько подгрупп.",
+         refusal, notDone},
+        {"different subjects in subgroups",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDGG=1 WHERE IDN=?", {w1});
+             add(Lesson{kTue, 1, petrov, is1, 2, 0, phys, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Невозможно назначить разные дисциплины в подгруппах одной группы \"ИС-1\".", refusal, notDone},
+        {"teacher ban",
+         [&] {
+             add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true, reason("Болезнь")});
+             show(1, is1, kTue);
+         },
+         assign(&w1), "Установлен запрет у назначаемого преподавателя \"Иванов И.И.\": Болезнь. Продолжить?", question,
+         notDone},
+        {"group ban for the day",
+         [&] {
+             add(Lesson{kTue, 255, 0, is1, 0, 0, 0, 0, 0, true});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Установлен запрет у группы \"ИС-1\": Причина не указана. Продолжить?", question, notDone},
+        {"mandatory classroom busy",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r201, w1});
+             add(Lesson{kTue, 1, petrov, is2, 0, r201, math, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Обязательная аудитория \"201\" занята. Продолжить?", question, notDone},
+        {"norm of the cycle",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET CH=4 WHERE IDN=?", {w1});
+             for (int day : {0, 2, 7, 9}) add(Lesson{kMainTue.addDays(day - 1), 3, ivanov, is1, 0, 0, math, w1, 1});
+             show(0, ivanov, kMainTue, 1, true);
+         },
+         assign(&w1), "Назначаемое занятие превысит норму часов на 2 нед. (план 8 час., факт 8 час.) Продолжить?",
+         question, notDone},
+        {"norm of the plan",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET CHSEM=4 WHERE IDN=?", {w1});
+             for (int day : {-7, 0}) add(Lesson{kTue.addDays(day), 3, ivanov, is1, 0, 0, math, w1, 0});
+             add(Lesson{kTue.addDays(1), 3, ivanov, is1, 0, 0, math, w1, 0});  // after the lesson's date: not counted
+             show(0, ivanov, kTue);
+         },
+         assign(&w1),
+         "Назначаемое занятие превысит норму часов по учебному плану (план 4 час., факт 4 час.) Продолжить?", question,
+         notDone},
+        {"current timetable only", workload("Po_Zam=True", {}),
+         [&] {
+             show(0, ivanov, kMainTue, 1, true);
+             nazn(w1);
+         },
+         "Занятие должно быть назначено только в текущем расписании. Продолжить?", question, notDone},
+        {"beyond the cycle", onIvanov(QDate(1999, 9, 20), true), assign(&w1),
+         "Занятие назначается за пределами основного расписания.", refusal, notDone},
+        {"beyond the term", onIvanov(QDate(2027, 1, 12)), assign(&w1),
+         "Занятие назначается за пределами текущего расписания. Продолжить?", question, notDone},
+        {"beyond the workload's period",
+         workload("DATNN=?, DATKK=?", {QDateTime(QDate(2026, 9, 1), QTime()), QDateTime(QDate(2026, 9, 10), QTime())}),
+         assign(&w1), "Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?", question,
+         notDone},
+        {"holiday",
+         [&] {
+             DB->Execute("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (4, 11, ' День народного единства ')");
+             show(0, ivanov, QDate(2026, 11, 4));
+         },
+         assign(&w1),
+         "Занятие назначается в нерабочий (праздничный) день: 04.11.2026 День народного единства. Продолжить?",
+         question, notDone},
+        {"saturday", [&] { KolDn = 5, show(0, ivanov, QDate(2026, 9, 19)); }, assign(&w1),
+         "Занятие назначается в выходной день: суббота. Продолжить?", question, notDone},
+        {"sunday", [&] { KolDn = 5, show(0, ivanov, QDate(2026, 9, 20)); }, assign(&w1),
+         "Занятие назначается в выходной день: воскресенье. Продолжить?", question, notDone},
+        {"every room of the type busy",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDT=? WHERE IDN=?", {lab, w1});
+             add(Lesson{kTue, 1, petrov, is2, 0, r201, math, wPetrov, 0});
+             add(Lesson{kTue, 1, petrov, is3, 0, r202, math, wPetrov, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Все аудитории необходимого типа \"Лаборатория\" заняты. Продолжить?", question, notDone},
+        {"mandatory classroom banned",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r201, w1});
+             add(Lesson{kTue, 1, 0, 0, 0, r201, 0, 0, 0, true});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1), "Установлен запрет у обязательной аудитории \"201\": Причина не указана. Продолжить?", question,
+         notDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->BeginTrans();
+        c.setUp();
+        SetStatusText("before");
+        const State before = state();
+        {
+            ui::Script s{ui::button(c.style == question ? ui::vbNo : ui::vbOK)};
+            c.run();
+            ASSERT_EQ(s.asked().size(), 1u) << s.messages().join("\n").toStdString();
+            EXPECT_EQ(s.asked()[0].text, c.text);
+            EXPECT_EQ(s.asked()[0].style, c.style);
+        }
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(calls.empty());
+        // Each case starts from the same institution.
+        DB->Rollback();
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        CloseRs(rsLast);
+        OpenJournal();
+        KolDn = 6;
+        MsgDefBtn = 256;
+        for (bool& p : Podtv) p = false;
+    }
+}
+
+TEST_F(LessonOps, YesToEveryQuestionWritesTheLessonAndAMoveIsNotAskedAboutTheNorm) {
+    DB->Execute("UPDATE SPNAGR SET CH=1 WHERE IDN=?", {w1});
+    add(Lesson{kMainTue.addDays(1), 3, ivanov, is1, 0, 0, math, w1, 1});
+    add(Lesson{kMainTue, 1, ivanov, 0, 0, 0, 0, 0, 1, true});
+    show(0, ivanov, kMainTue, 1, true);
+    {
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes)};
+        nazn(w1);
+        EXPECT_EQ(s.messages(),
+                  (QStringList{"Установлен запрет у назначаемого преподавателя \"Иванов И.И.\": Причина не указана. "
+                               "Продолжить?",
+                               "Назначаемое занятие превысит норму часов на 2 нед. (план 2 час., факт 2 час.) "
+                               "Продолжить?"}));
+    }
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE UR=1 AND ZP=False"), 1);
+    // A moved lesson is still in the timetable: it does not count against the norm, a copied one does.
+    DB->Execute("UPDATE SPNAGR SET CH=2 WHERE IDN=?", {w1});
+    m.nv = CellIndex(0, 1, 0);
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        EXPECT_FALSE(Nazn_Ur(m, w1, false, r101, false, false, picker));
+        EXPECT_EQ(s.messages(), QStringList("Назначаемое занятие превысит норму часов на 2 нед. (план 4 час., факт 4 "
+                                            "час.) Продолжить?"));
+    }
+    ui::Script s;
+    EXPECT_TRUE(Nazn_Ur(m, w1, false, r101, false, true, picker));
+    EXPECT_EQ(s.messages(), QStringList());
+    EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE UR=2", "IDA").toInt(), r101);
+}
+
+// A stream of two groups in one room takes one room of the type, as the picker counts.
+TEST_F(LessonOps, AStreamInOneRoomLeavesTheOtherRoomOfTheTypeFree) {
+    DB->Execute("UPDATE SPNAGR SET IDT=? WHERE IDN=?", {lab, w1});
+    add(Lesson{kTue, 1, petrov, is2, 0, r201, math, wPetrov, 0});
+    add(Lesson{kTue, 1, petrov, is3, 0, r201, math, wPetrov, 0});
+    show(0, ivanov, kTue);
+    answers = {{true, r202}};
+    ui::Script s;
+    nazn(w1);
+    EXPECT_EQ(s.messages(), QStringList());
+    EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE IDN=?", "IDA", {w1}).toInt(), r202);
+}
+
+// ---- The classroom of an assignment ----
+
+TEST_F(LessonOps, TheClassroomIsChosenInItsOrderAndThePickerOpensWhenNothingFits) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        qint32* nav;                              // the proposed classroom; nullptr none
+        bool replace;                             // the cell shows a lesson of w1 in 102, replaced by w2
+        std::vector<std::pair<bool, int>> picks;  // the picker's answers; empty: it must not open
+        std::vector<int> answers;                 // message boxes, in order
+        qint32* room;                             // the lesson's classroom afterwards
+    };
+    qint32 none = 0;
+    const auto ban = [&](int ur) { return [&, ur] { add(Lesson{kTue, ur, 0, 0, 0, r201, 0, 0, 0, true}); }; };
+    const std::vector<Case> cases = {
+        {"a free proposed room is taken whatever its type", [] {}, &r201, false, {}, {ui::vbNo}, &r201},
+        {"a proposed room with a lesson is passed over",
+         [&] {
+             add(Lesson{kTue, 1, petrov, is2, 0, r201, math, wPetrov, 0});
+         },
+         &r201,
+         false,
+         {},
+         {},
+         &r101},
+        {"a proposed room with a ban is passed over", ban(1), &r201, false, {}, {}, &r101},
+        {"a whole-day ban does not count", ban(255), &r201, false, {}, {ui::vbNo}, &r201},
+        {"the mandatory room comes before the own ones",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r102, w1});
+         },
+         nullptr,
+         false,
+         {},
+         {ui::vbNo},
+         &r102},
+        {"the teacher's own room first",
+         [&] {
+             setRasp("aud_gr", false);
+             DB->Execute("UPDATE SPPREP SET IDA=? WHERE IDP=?", {r102, ivanov});
+         },
+         nullptr,
+         false,
+         {},
+         {ui::vbNo},
+         &r102},
+        {"the group's own room first",
+         [&] {
+             setRasp("aud_gr", true);
+             DB->Execute("UPDATE SPPREP SET IDA=? WHERE IDP=?", {r102, ivanov});
+         },
+         nullptr,
+         false,
+         {},
+         {},
+         &r101},
+        {"an own room of another type is passed over",
+         [&] {
+             DB->Execute("UPDATE SPNAGR SET IDT=? WHERE IDN=?", {lab, w1});
+         },
+         nullptr,
+         false,
+         {{true, r202}},
+         {},
+         &r202},
+        {"no classroom at all",
+         [&] { DB->Execute("UPDATE SPGRUP SET IDA=0"); },
+         nullptr,
+         false,
+         {{true, 0}},
+         {},
+         &none},
+        {"always choose", [&] { setRasp("SelKab", true); }, nullptr, false, {{true, r102}}, {}, &r102},
+        {"too small, Yes: another one",
+         [&] {
+             DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {r102, is1});
+         },
+         nullptr,
+         false,
+         {{true, r101}},
+         {ui::vbYes},
+         &r101},
+        {"the replaced lesson's room is kept",
+         [&] { DB->Execute("UPDATE SPGRUP SET IDA=0"); },
+         nullptr,
+         true,
+         {},
+         {ui::vbNo},
+         &r102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->BeginTrans();
+        c.setUp();
+        if (c.replace) add(Lesson{kTue, 1, ivanov, is1, 0, r102, math, w1, 0});
+        show(0, ivanov, kTue);
+        answers.assign(c.picks.begin(), c.picks.end());
+        calls.clear();
+        {
+            ui::Script s;
+            for (int a : c.answers) s.add(ui::button(a));
+            EXPECT_TRUE(Nazn_Ur(m, c.replace ? w2 : w1, c.replace, c.nav ? *c.nav : 0, false, false, picker));
+            EXPECT_EQ(calls.size(), c.picks.size());
+            EXPECT_EQ(s.unanswered(), 0u);
+            for (const QString& t : s.messages())
+                EXPECT_EQ(t,
+                          "Предлагаемая аудитория по вместимости меньше, чем количество человек в занятии.\r\n"
+                          "Выбрать другую аудиторию? \"Да\" - выбрать, \"Нет\" - назначить занятие.");
+            if (!s.asked().empty()) {
+                EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+            }
+        }
+        EXPECT_EQ(
+            field("SELECT IDA FROM UROKI WHERE IDG=? AND UR=1 AND ZP=False AND IDP=?", "IDA", {is1, ivanov}).toInt(),
+            *c.room);
+        if (!calls.empty()) {
+            EXPECT_EQ(calls[0].mode, 1);
+            EXPECT_EQ(calls[0].raspIdr, 0);
+            EXPECT_EQ(calls[0].kolChel, 25);
+        }
+        if (c.room == &none) {
+            EXPECT_EQ(StatusText(), "Назначено занятие: Иванов И.И., ИС-1, Математика, без ауд.");
+        }
+        DB->Rollback();
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        CloseRs(rsLast);
+        OpenJournal();
+    }
+}
+
+TEST_F(LessonOps, ThePickerIsHandedTheSlotWithoutTheRoomsOfAnEarlierClassroomReplacement) {
+    setRasp("SelKab", true);
+    KabPrior[1] = r101;
+    KabPrior[2] = r102;
+    KabPrior[3] = r201;
+    // The replaced lesson's laboratory is not of the workload's type; the group's own room is proposed.
+    const qint32 id = add(Lesson{kTue, 2, ivanov, is1, 0, r202, math, w1, 0});
+    show(0, ivanov, kTue, 2);
+    const State before = state();
+    answers = {{false, 0}};
+    ui::Script s;
+    nazn(w2);
+    ASSERT_EQ(calls.size(), 1u);
+    const PickerCall& c = calls[0];
+    EXPECT_EQ(c.urokId, id);
+    EXPECT_EQ(c.prior, (std::array<int, 4>{r101, 0, 0, 0}));
+    EXPECT_EQ(c.filter, lecture);
+    EXPECT_EQ(c.date, kTue);
+    EXPECT_EQ(c.nomUr, 2);
+    EXPECT_EQ(StatusText(), "Занятие не было назначено.");
+    EXPECT_TRUE(state() == before);
+}
+
+// ---- Replacing the classroom ----
+
+TEST_F(LessonOps, AStreamLessonMovesWithItsWholeStreamAndTheHeadCountIsTheLessons) {
+    std::vector<qint32> ids;
+    for (qint32 g : {is1, is2, is3}) {
+        const qint32 idn = add(Workload{.idp = ivanov, .idg = g, .idt = lecture, .idd = math, .idnn = 9});
+        ids.push_back(add(Lesson{kTue, 1, ivanov, g, 0, r101, math, idn, 0}));
+    }
+    DB->Execute("UPDATE UROKI SET IDNN=9");
+    const qint32 later = add(Lesson{kTue, 2, ivanov, is1, 0, r101, math, 0, 0});
+    DB->Execute("UPDATE UROKI SET IDNN=9 WHERE ID=?", {later});
+    settle();
+    const State before = state();
+    setRasp("aud_gr", true);
+    DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {r202, is2});
+    show(1, is2, kTue);
+    KolChel = 99;  // what an earlier assignment left
+    answers = {{true, r102}};
+    ui::Script s;
+    ChAu(m, picker);
+    EXPECT_TRUE(s.asked().empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kolChel, 45);
+    EXPECT_EQ(calls[0].urokId, ids[1]);
+    EXPECT_EQ(calls[0].filter, lecture);
+    EXPECT_EQ(calls[0].prior, (std::array<int, 4>{0, r202, 0, 0}));
+    EXPECT_EQ(dump("SELECT IDA, HAND FROM UROKI ORDER BY ID"),
+              (QStringList{QString("%1|true").arg(r102), QString("%1|true").arg(r102), QString("%1|true").arg(r102),
+                           QString("%1|false").arg(r101)}));
+    EXPECT_EQ(dump("SELECT REC, KOM, [ONE], CALC, IDA FROM [LAST]"),
+              QStringList(3, QString("2|замену аудитории|true|false|%1").arg(r101)));
+    EXPECT_EQ(StatusText(), "Занятие было назначено в аудиторию: 102.");
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить замену аудитории");
+    expectUndoRestores(before);
+}
+
+TEST_F(LessonOps, TheClassroomReplacementRefusesAndCancelsWithoutWriting) {
+    const qint32 id = add(Lesson{kMainTue, 1, ivanov, is1, 0, r101, math, w1, 1});
+    DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r101, w1});
+    const State before = state();
+    show(0, ivanov, kMainTue, 1, true);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        ChAu(m, picker);
+        EXPECT_EQ(s.messages(), QStringList("В основном расписании нельзя заменять обязательные аудитории. "
+                                            "Воспользуетесь справочником нагрузки."));
+        EXPECT_EQ(StatusText(), "Аудитория не заменена.");
+    }
+    show(0, ivanov, kMainTue, 2, true);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        ChAu(m, picker);
+        EXPECT_EQ(s.messages(), QStringList("Для замены аудитории выделите не пустую ячейку."));
+    }
+    DB->Execute("UPDATE SPNAGR SET IDA=0");
+    show(0, ivanov, kMainTue, 1, true);
+    answers = {{false, 0}};
+    ChAu(m, picker);
+    EXPECT_EQ(calls.at(0).raspIdr, 1);
+    EXPECT_EQ(calls.at(0).urokId, id);
+    EXPECT_EQ(StatusText(), "Аудитория не заменена.");
+    EXPECT_EQ(state().lessons, before.lessons);
+    EXPECT_EQ(state().journal, before.journal);
+}
+
+// ---- Replacing the teacher ----
+
+TEST_F(LessonOps, TheTeacherReplacementChangesTheTeacherRecountsAndUndoes) {
+    const qint32 id = add(Lesson{kMon, 1, ivanov, is1, 0, r101, math, w1, 0});
+    DB->Execute("UPDATE UROKI SET DT=?, HAND=False", {QDateTime(QDate(2026, 8, 1), QTime(9, 0))});
+    settle();
+    const State before = state();
+    show(1, is1, kMon);
+    answers = {{true, petrov}};
+    ui::Script s;
+    ChPr(m, picker);
+    EXPECT_TRUE(s.asked().empty());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].mode, 2);
+    EXPECT_EQ(calls[0].filter, field("SELECT IDK FROM SPPREP WHERE IDP=?", "IDK", {ivanov}).toInt());
+    EXPECT_EQ(dump("SELECT ID, IDP, HAND FROM UROKI"), QStringList(QString("%1|%2|false").arg(id).arg(petrov)));
+    EXPECT_EQ(dump("SELECT REC, KOM, IDP FROM [LAST]"), QStringList(QString("2|замену преподавателя|%1").arg(ivanov)));
+    EXPECT_EQ(StatusText(), "Занятие было назначено преподавателю: Петров П.П..");
+    // The lesson before the working date no longer counts as given by the workload's own teacher.
+    EXPECT_NE(state().workload, before.workload);
+    expectUndoRestores(before);
+}
+
+TEST_F(LessonOps, TheTeacherReplacementRefusesOnTheMainTimetableAndKeepsTheRedoTailWhenNothingIsWritten) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    const qint32 second = add(Lesson{kTue, 1, petrov, is2, 0, r101, math, wPetrov, 0});
+    DB->Execute("UPDATE UROKI SET IDNN=4");
+    // A redo tail: a classroom replacement taken back.
+    show(1, is1, kTue);
+    answers = {{true, r102}};
+    ChAu(m, picker);
+    UndoLast();
+    ASSERT_TRUE(UndoRedo().redoEnabled);
+    const State before = state();
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        show(1, is1, kMainTue, 1, true);
+        ChPr(m, picker);
+        EXPECT_EQ(s.messages(), QStringList("В основном расписании нельзя заменять преподавателей. Воспользуйтесь "
+                                            "справочником нагрузки."));
+        EXPECT_EQ(StatusText(), "Преподаватель не заменен.");
+    }
+    show(1, is1, kTue);
+    answers = {{false, 0}, {true, petrov}};
+    ChPr(m, picker);  // Отмена
+    EXPECT_EQ(StatusText(), "Преподаватель не заменен.");
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        ChPr(m, picker);  // two teachers in the stream, asked in a group column
+        EXPECT_EQ(s.messages(),
+                  QStringList("Внимание! В поточном занятии участвуют разные преподаватели, но все они будут заменены "
+                              "на преподавателя: \"Петров П.П.\". Если нужно заменить только одного из участвующих в "
+                              "занятии преподавателей, то откройте в планшете расписание нужного преподавателя и "
+                              "выполните замену. Заменить всех преподавателей на одного?"));
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+    }
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(StatusText(), "Преподаватель не заменен.");
+    // In the teacher's own column only that teacher's lesson changes, without a question.
+    show(0, petrov, kTue);
+    answers = {{true, ivanov}};
+    ui::Script s;
+    ChPr(m, picker);
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDP=?", {ivanov}), 2);
+    EXPECT_EQ(count("SELECT ID FROM [LAST] WHERE IDUR=? AND REC=2", {second}), 1);
+}
+
+// ---- Failures ----
+
+TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
+    for (qint32 idn : {w1, w2}) DB->Execute("UPDATE SPNAGR SET IDNN=7, IDT=0 WHERE IDN=?", {idn});
+    DB->Execute("UPDATE SPNAGR SET IDG=? WHERE IDN=?", {is2, w2});
+    const qint32 id = add(Lesson{kTue, 3, petrov, is3, 0, r101, math, wPetrov, 0});
+    // A redo tail that must survive.
+    show(1, is3, kTue, 3);
+    answers = {{true, r102}};
+    ChAu(m, picker);
+    UndoLast();
+    const State before = state();
+    // The second lesson of the stream cannot be stored, nor can any lesson be changed.
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           QStringLiteral("CREATE TEMP TRIGGER no_is2 BEFORE INSERT ON UROKI WHEN NEW.IDG=%1 BEGIN "
+                                          "SELECT RAISE(ABORT, 'refused'); END; CREATE TEMP TRIGGER no_edit BEFORE "
+                                          "UPDATE ON UROKI BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                               .arg(is2)
+                               .toUtf8(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString check, status;
+    };
+    const Case cases[] = {
+        {"assign",
+         [&] {
+             show(1, is1, kTue);
+             nazn(w1);
+         },
+         "назначено ли занятие.", "Ошибка при назначении занятия."},
+        {"classroom",
+         [&] {
+             show(1, is3, kTue, 3);
+             ChAu(m, picker);
+         },
+         "заменена ли аудитория.", "Ошибка при замене аудитории."},
+        {"teacher",
+         [&] {
+             show(1, is3, kTue, 3);
+             ChPr(m, picker);
+         },
+         "заменен ли преподаватель.", "Ошибка при замене преподавателя."},
+    };
+    answers = {{true, r101}, {true, r102}, {true, ivanov}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_TRUE(s.asked()[0].text.startsWith("Произошла непредвиденная ошибка: "))
+            << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.endsWith(". Пожалуйста, проверьте, " + c.check));
+        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        EXPECT_TRUE(UndoRedo().redoEnabled);
+    }
+    (void)id;
+}
+
+}  // namespace
