@@ -17,7 +17,7 @@ bool onRow() { return rsLast && !rsLast->Bof() && !rsLast->Eof(); }
 }  // namespace
 
 const QStringList& LessonColumns() {
-    static const QStringList cols{"DAT", "IDN", "IDP", "IDG",  "IDA",  "IDD", "UR", "IDGG",
+    static const QStringList cols{"DAT", "IDN", "IDP", "IDG", "IDA", "IDD", "UR",  "IDGG",
                                   "IDR", "ZP",  "IDI", "MORE", "IDNN", "IDU", "DT", "HAND"};
     return cols;
 }

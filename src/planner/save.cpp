@@ -29,8 +29,10 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
         const QDateTime now = QDateTime::currentDateTime();
         auto uroki =
             DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
+        QVariant firstId;
         for (const BuiltLesson& l : lessons) {
             uroki->AddNew();
+            if (firstId.isNull()) firstId = uroki->value(QStringLiteral("ID"));
             uroki->setValue(QStringLiteral("DAT"), QDateTime(vb::DateFromSerial(CycleDayDate(l.day, KolDn)), {}));
             uroki->setValue(QStringLiteral("IDN"), l.IDN);
             uroki->setValue(QStringLiteral("IDNN"), 0);
@@ -46,11 +48,11 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
             uroki->setValue(QStringLiteral("MORE"), false);
             uroki->setValue(QStringLiteral("dt"), now);
             uroki->setValue(QStringLiteral("HAND"), false);
-            // The lesson first, then its journal row: both stay or go with the transaction.
             uroki->Update();
-            uroki->setBookmark(uroki->LastModified());
-            JournalAppend(*uroki, 1, kom, false);
         }
+        // Then one journal row per lesson, in the order of the lessons, with one statement: the keys the
+        // counter gave out from the first lesson on belong to this run alone.
+        if (!firstId.isNull()) JournalLessons(QStringLiteral("UROKI.ID >= ?"), {firstId}, 1, kom, false);
         CalcNazna(VerOsR, 0);
     });
 }

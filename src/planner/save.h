@@ -25,9 +25,9 @@ double CycleDayDate(int d, int dn);
 QString BuilderJournalText(int DoSost);
 
 // One transaction: the journal group begun (when composing, by the removal of the scope's old lessons of
-// project VerOsR, lessons only), then each lesson in the given order with its journal row (CALC False), then
-// the placed counts NAZNA of the project. A failure rolls all of it back, puts the journal position, marker
-// and Undo and Redo commands back, and goes on to the caller.
+// project VerOsR, lessons only), then the lessons in the given order and a journal row for each (CALC
+// False), then the placed counts NAZNA of the project. A failure rolls all of it back, puts the journal
+// position, marker and Undo and Redo commands back, and goes on to the caller.
 void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons);
 
 // The tail of a run from its save on: the protocol line, the save, the refresh of Undo and Redo and of the
