@@ -1,122 +1,177 @@
-// Automatic timetabling on a term of 80 groups, 150 teachers and 1,120 workload rows with a two-week main
-// timetable of 6,720 lessons: the builder's preparation (dense numbers, calendar data, items), and deleting
-// the main timetable with its journal rows; the two-subgroup builder up to its placement.
+// Automatic timetabling: the whole builder run (preparation to save) on the sample institution and on a
+// generated term of 80 groups whose workload comes from a planted timetable, with the time of each phase,
+// the peak memory and the search counters; the two-subgroup builder up to its placement; and deleting a main
+// timetable with its journal rows.
 #include "benchclock.h"
-#include "benchdb.h"
 #include "benchmain.h"
+#include "benchplanner.h"
 
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
 
-#include "current/calc.h"
 #include "current/undo.h"
 #include "data/lookups.h"
 #include "planner/builder.h"
 #include "planner/delosn.h"
 #include "planner/oldbuilder.h"
+#include "planner/postpass.h"
+#include "planner/save.h"
 #include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "sample/sample.h"
 
 namespace {
 
 struct QuietHost : planner::Host {
-    void AddProtocolLine(const QString&, int) override {}
+    QStringList lines;
+    int questions = 0;
+    void AddProtocolLine(const QString& line, int) override { lines << line; }
+    // The clock runs twelve times fast, so the first time-limit question comes after ten seconds; it is
+    // answered No (stop) and the partial timetable is declined. The closing message is answered OK.
+    qint64 Clock() override { return planner::Host::Clock() * 12; }
+    int Ask(const QString& text, int) override {
+        if (text.startsWith(QStringLiteral("Затруднительно"))) ++questions;
+        return text.startsWith(QStringLiteral("Расписание")) ? ui::vbOK : ui::vbNo;
+    }
 };
 
-void build(const QString& path) {
-    OpenTermDatabase(path, QDate(2026, 11, 1));
-    DB->Execute("DELETE FROM SPPREP;");
-    DB->Execute("DELETE FROM SPGRUP;");
-    DB->Execute("DELETE FROM SPAUD;");
-    DB->Execute("DELETE FROM SPKAUD;");
-    DB->Execute("DELETE FROM SPRASP;");
-    DB->BeginTrans();
-    DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DAT2, DEY, FW) VALUES (1, ?, ?, False, 0);", {kTermStart, kTermEnd});
-    for (int p = 1; p <= 150; ++p)
-        DB->Execute("INSERT INTO SPPREP (IDP, FAMIO) VALUES (?, ?);", {p, QStringLiteral("Преподаватель %1").arg(p)});
-    for (int g = 1; g <= 80; ++g)
-        DB->Execute("INSERT INTO SPGRUP (IDG, NAIM, IDO, kolStud) VALUES (?, ?, ?, 25);",
-                    {g, QStringLiteral("Группа %1").arg(g), 1 + g % 8});
-    for (int t = 1; t <= 3; ++t) DB->Execute("INSERT INTO SPAUD (IDT, NAIM) VALUES (?, 'Тип');", {t});
-    for (int a = 1; a <= 60; ++a)
-        DB->Execute("INSERT INTO SPKAUD (IDA, KAUDI, IDT, KOL) VALUES (?, ?, ?, 30);",
-                    {a, QString::number(100 + a), 1 + a % 3});
-    AddTermTimetable(
-        1,
-        [](dao::Recordset& rs, int, int k) {
-            rs.setValue("IDT", 1 + k % 3);
-            rs.setValue("IDD", 1 + k);
-            rs.setValue("IDGG", k % 3);
-            rs.setValue("Po_Zam", false);
-            rs.setValue("PRAKT", false);
-        },
-        [](auto&, int, int) {});
-    DB->CommitTrans();
-    KolNed = 2;
-    KolDn = 6;
-    AvtoUrS = 1;
-    AvtoUrPo = 7;
+// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
+long memoryKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void openSample() {
+    CloseProgramDatabase();
+    shell::setAppPath(folder().path());
+    settings::setStorePath(folder().filePath(QStringLiteral("settings.ini")));
+    KolDn = 0;
+    KolNed = 0;
+    static int n = 0;
+    CreateSampleBD(folder().filePath(QStringLiteral("sample%1.db").arg(++n)));
     rsRasp->Edit();
-    rsRasp->setValue("MaxPgg", 2);
+    rsRasp->setValue("NewRaspMetod", true);
     rsRasp->Update();
 }
 
-void BM_Preparation(benchmark::State& state) {
+PlannerTerm openTerm(int fillPercent) {
+    CloseProgramDatabase();
+    static int n = 0;
+    PlannerTermSize size;
+    size.fillPercent = fillPercent;
+    return MakePlannerTermDatabase(folder().filePath(QStringLiteral("term%1.db").arg(++n)), size);
+}
+
+// The whole run as the dialog starts it.
+void wholeRun(benchmark::State& state) {
+    for (auto _ : state) {
+        QuietHost host;
+        resetPeak();
+        state.counters["rss_before_kb"] = static_cast<double>(memoryKb("VmRSS:"));
+        const Stopwatch t;
+        const planner::RunEnd end = planner::s3(0, 1, {}, host);
+        const Span took = t.elapsed();
+        state.counters["run_ms"] = took.wall * 1000;
+        state.counters["run_cpu_ms"] = took.cpu * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["questions"] = host.questions;
+        state.counters["peak_kb"] = static_cast<double>(memoryKb("VmHWM:"));
+    }
+    state.counters["lessons"] =
+        GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
+}
+
+// The same run phase by phase, with the search counters and the post-pass's effect on the groups' days.
+void phases(benchmark::State& state) {
     for (auto _ : state) {
         QuietHost host;
         planner::Builder b(0, 1, {}, host);
-        const Stopwatch t;
+        Stopwatch t;
+        const auto lap = [&](const char* name) {
+            state.counters[name] = t.elapsed().wall * 1000;
+            t = Stopwatch();
+        };
         b.Start();
-        const bool ok = b.Prepare();
-        const Span took = t.elapsed();
-        state.counters["prepare_ms"] = took.wall * 1000;
-        state.counters["prepare_cpu_ms"] = took.cpu * 1000;
-        state.counters["items"] = ok ? b.data().ItemCount : -1;
-    }
-}
-BENCHMARK(BM_Preparation)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Answers every time-limit question Yes, on a clock that moves a second at each reading, so the figures
-// do not depend on the machine; after `patience` questions it stops and declines the partial timetable.
-struct PatientHost : QuietHost {
-    qint64 now = 0;
-    int asked = 0, patience = 40;
-    qint64 Clock() override { return now += 1000; }
-    int Ask(const QString& text, int) override {
-        if (!text.startsWith(QStringLiteral("Затруднительно"))) return ui::vbNo;
-        return ++asked <= patience ? ui::vbYes : ui::vbNo;
-    }
-};
-
-void BM_Search(benchmark::State& state) {
-    for (auto _ : state) {
-        PatientHost host;
-        planner::Builder b(0, 1, {}, host);
-        b.Start();
-        b.Prepare();
-        const Stopwatch t;
+        const bool prepared = b.Prepare();
+        lap("prepare_ms");
         b.Availability();
-        const planner::RunEnd capacities = b.Capacities();
-        const Span prepared = t.elapsed();
+        lap("availability_ms");
+        const planner::RunEnd capacities = prepared ? b.Capacities() : planner::RunEnd::DataError;
+        lap("capacities_ms");
         const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
-        const Span took = t.elapsed();
-        state.counters["capacities_ms"] = prepared.wall * 1000;
-        state.counters["search_ms"] = (took.wall - prepared.wall) * 1000;
+        lap("search_ms");
         state.counters["end"] = static_cast<double>(end);
-        state.counters["questions"] = host.asked;
+        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
         state.counters["positions"] = static_cast<double>(b.counts().positions);
         state.counters["placements"] = static_cast<double>(b.counts().placements);
         state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
         state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
         state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+        if (end != planner::RunEnd::Placed) continue;
+        const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
+        t = Stopwatch();
+        planner::PostPass(b.work(), b.geometry());
+        lap("postpass_ms");
+        const planner::DayShape after = planner::MeasureDays(b.data(), b.geometry());
+        state.counters["gap_days_before"] = before.gapDays;
+        state.counters["gap_days_after"] = after.gapDays;
+        state.counters["late_starts_before"] = before.lateStarts;
+        state.counters["late_starts_after"] = after.lateStarts;
+        b.Classrooms();
+        lap("classrooms_ms");
+        planner::WriteBuiltTimetable(0, 1, {}, b.BuiltLessons(), false, host);
+        lap("save_ms");
     }
 }
-BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The two-subgroup builder up to its placement: the preparation, then the availability, capacities and
-// feasibility test.
+void BM_SampleRun(benchmark::State& state) {
+    openSample();  // before the loop: not timed
+    wholeRun(state);
+}
+BENCHMARK(BM_SampleRun)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SamplePhases(benchmark::State& state) { phases(state); }
+BENCHMARK(BM_SamplePhases)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The term with its groups' slots filled to the given percentage by the planted timetable.
+void BM_TermRun(benchmark::State& state) {
+    const PlannerTerm term = openTerm(static_cast<int>(state.range(0)));
+    wholeRun(state);
+    state.counters["rows"] = term.rows;
+    state.counters["planted"] = term.lessons;
+    state.counters["bans"] = term.bans;
+}
+BENCHMARK(BM_TermRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+
+void BM_TermPhases(benchmark::State& state) {
+    openTerm(static_cast<int>(state.range(0)));
+    phases(state);
+}
+BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+
+// The two-subgroup builder on the generated term up to its placement: the preparation, then the availability,
+// capacities and feasibility test.
 void BM_OldUpToPlacement(benchmark::State& state) {
+    openTerm(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        PatientHost host;
+        QuietHost host;
         planner::OldBuilder b(0, 1, {}, host);
         const Stopwatch t;
         b.Start();
@@ -134,8 +189,9 @@ void BM_OldUpToPlacement(benchmark::State& state) {
         state.counters["items"] = b.data().ItemCount;
     }
 }
-BENCHMARK(BM_OldUpToPlacement)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OldUpToPlacement)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(80);
 
+// Deleting the term's main timetable, every lesson and its journal row in one go; Undo puts it back.
 void BM_DeleteMainTimetable(benchmark::State& state) {
     for (auto _ : state) {
         {
@@ -157,12 +213,4 @@ BENCHMARK(BM_DeleteMainTimetable)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return RunBenchmarks(
-        argc, argv,
-        [] {
-            static QTemporaryDir dir;
-            build(dir.path() + "/term.db");
-        },
-        &CloseProgramDatabase);
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, {}, &CloseProgramDatabase); }

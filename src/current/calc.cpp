@@ -1,5 +1,6 @@
 #include "calc.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -483,11 +484,25 @@ void SetMoreAll() {
 void CalcNazna(int idr, int idg) {
     try {
         BulkWrite tx;
+        // The counts of all rows in one pass over the project's lessons: a query per row is slow, and the
+        // builder recounts after every run.
+        QHash<int, int> placed;
+        {
+            auto counts = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.DAT)>=? And "
+                               "(UROKI.DAT)<=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) GROUP BY UROKI.IDN;"),
+                dao::dbOpenSnapshot, {cycleFirst(), cycleLast(), idr});
+            for (; !counts->Eof(); counts->MoveNext())
+                placed.insert(static_cast<int>(num(counts->value(0))), static_cast<int>(num(counts->value(1))));
+        }
         auto rs = workloadRows(idg);
         for (; !rs->Eof(); rs->MoveNext()) {
             const int key = static_cast<int>(num(rs->value(QStringLiteral("IDN"))));
+            const QVariant stored = rs->value(QStringLiteral("NAZNA"));
+            const int count = placed.value(key, 0);
+            if (!stored.isNull() && num(stored) == count) continue;
             rs->Edit();
-            rs->setValue(QStringLiteral("NAZNA"), countPlacedInCycle(key, idr));
+            rs->setValue(QStringLiteral("NAZNA"), count);
             rs->Update();
         }
     } catch (...) {

@@ -34,6 +34,17 @@ struct Walk {
     // UROKI, opened for adding rows back. An empty dynaset rather than the table: it has no rows to
     // read again each time the recounts write to the lessons.
     std::unique_ptr<dao::Recordset> lessons;
+    // Main-timetable projects whose lessons the walk added or removed without a recount of their own (the
+    // builder's bulk rows): their placed counts are recounted once when the walk ends.
+    QSet<int> uncounted;
+
+    void noteUncounted() {
+        const int idr = intOf(journalValue("IDR"));
+        if (idr >= 1 && !journalValue("CALC").toBool() && !journalValue("ZP").toBool()) uncounted.insert(idr);
+    }
+    void recountUncounted() {
+        for (const int idr : std::as_const(uncounted)) CalcNazna(idr, 0);
+    }
 
     // A ban of the current timetable from the working date on recounts its teacher, group or
     // classroom; the bulk texts of creating and deleting the current timetable are recounted once
@@ -103,6 +114,7 @@ struct Walk {
             const qint64 oldId = journalValue("IDUR").toLongLong();
             if (seen.contains(oldId)) break;
             seen.insert(oldId);
+            noteUncounted();
             rows << rsLast->Bookmark();
             oldIds << oldId;
             text = journalValue("KOM").toString();
@@ -251,11 +263,13 @@ void UndoLast() {
                     default: break;
                 }
                 walk.recountWorkload();
+                walk.noteUncounted();
                 walk.lastText = journalValue("KOM").toString();
                 rsLast->MovePrevious();
                 if (rsLast->Bof()) break;
             }
         }
+        walk.recountUncounted();
         if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
         if (!rsLast->Bof() && rsLast->RecordCount() > 0) undoCaption = journalValue("KOM").toString();
     });
@@ -307,9 +321,11 @@ void RedoLast() {
                 }
                 walk.lastText = journalValue("KOM").toString();
                 walk.recountWorkload();
+                walk.noteUncounted();
                 rsLast->MoveNext();
             }
         }
+        walk.recountUncounted();
         if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
         redoLeft = !rsLast->Eof();
         if (redoLeft) redoCaption = journalValue("KOM").toString();

@@ -118,7 +118,8 @@ int JournalLessons(const QString& where, const QVariantList& params, int rec, co
     QVariantList all{rec, kom, JurOne, calc};
     all << params;
     DB->Execute(QStringLiteral("INSERT INTO [LAST] (") + cols + QStringLiteral(", REC, KOM, [ONE], CALC) SELECT ") +
-                    values + QStringLiteral(", ?, ?, ?, ? FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+                    values + QStringLiteral(", ?, ?, ?, ? FROM UROKI WHERE ") + where +
+                    QStringLiteral(" ORDER BY UROKI.ID;"),
                 all);
     const int n = DB->RecordsAffected();
     if (n > 0 && rsLast) {
@@ -138,6 +139,27 @@ void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool cal
     rsLast->setValue(QStringLiteral("CALC"), calc);
     rsLast->Update();
     rsLast->MoveLast();
+}
+
+void JournalTransaction(const std::function<void()>& body) {
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    const UndoRedoState commands = g_state;
+    DB->BeginTrans();
+    try {
+        body();
+        DB->CommitTrans();
+    } catch (...) {
+        try {
+            DB->Rollback();
+            RestoreJournalPosition(position);
+        } catch (...) {
+        }
+        JurOne = marker;
+        SetUndoCommand(commands.undoEnabled, commands.undoCaption);
+        SetRedoCommand(commands.redoEnabled, commands.redoCaption);
+        throw;
+    }
 }
 
 void ref_forms() {

@@ -59,6 +59,11 @@ qint64 JournalPosition();
 // Puts rsLast back on a position JournalPosition returned, reading the table afresh.
 void RestoreJournalPosition(qint64 position);
 
+// Runs `body`, the writes of one journalled command, in one transaction. When it throws, everything it
+// wrote is rolled back, the journal position, the group marker JurOne and the Undo and Redo commands are put
+// back as they were, and the error goes on to the caller.
+void JournalTransaction(const std::function<void()>& body);
+
 // The main window's refresh of the active child window, set by the main window.
 void ref_forms();
 void setRefFormsHook(std::function<void()> hook);

@@ -4,7 +4,10 @@
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
 #include <QString>
 
+#include <vector>
+
 #include "planner/host.h"
+#include "planner/save.h"
 #include "planner/workdata.h"
 
 namespace planner {
@@ -17,7 +20,8 @@ enum class RunEnd {
     NothingToPlace,  // every lesson was placed already; nothing saved
     Impossible,      // the failure exit: advice and recommendations written, nothing saved
     NotSaved,        // stopped at the time-limit question, the partial timetable declined
-    Placed,          // the search placed everything, or was stopped and its partial result kept
+    Placed,          // the search placed everything, or was stopped and its partial result kept; after a
+                     // whole run: that result saved
 };
 
 // What the search did, for the benchmark.
@@ -54,6 +58,10 @@ public:
     RunEnd Capacities();
     // The placement search; Placed, Impossible (after the failure exit) or NotSaved.
     RunEnd Search();
+    // Gives every lesson of the run a classroom (TeacherRoom), writing the size warnings.
+    void Classrooms();
+    // The run's lessons as they are written: teacher by teacher in dense order, each in slot order.
+    std::vector<BuiltLesson> BuiltLessons() const;
     // Writes the advice: the three worst items, teachers, classrooms and classroom types.
     void FailureReport();
     // The time-limit check the search makes: past the deadline it asks whether to go on. False when the

@@ -64,10 +64,6 @@ int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const S
 void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText) {
     const int warn = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
     const int ask = ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2;
-    bool inTrans = false;
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
-    const UndoRedoState commands = UndoRedo();
     try {
         if (ui::MsgBox(QStringLiteral("Удалить проект основного расписания: \"") + projectText + QStringLiteral("\" ") +
                            scopeText + u'?',
@@ -90,26 +86,12 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
                        warn) != ui::vbYes)
             return;
         SetStatusText(QStringLiteral("Удаляется основное расписание."));
-        DB->BeginTrans();
-        inTrans = true;
-        DelOsnRasp(project, bans, automatic, byHand, scope);
-        DB->CommitTrans();
-        inTrans = false;
+        JournalTransaction([&] { DelOsnRasp(project, bans, automatic, byHand, scope); });
         SetStatusText(QStringLiteral("Основное расписание удалено."));
         ref_forms();
         ui::MsgBox(QStringLiteral("Основное расписание удалено."), ui::vbInformation);
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
-        if (inTrans) {
-            try {
-                DB->Rollback();
-                RestoreJournalPosition(position);
-            } catch (...) {
-            }
-            JurOne = marker;
-            SetUndoCommand(commands.undoEnabled, commands.undoCaption);
-            SetRedoCommand(commands.redoEnabled, commands.redoCaption);
-        }
         SetStatusText(QStringLiteral("Основное расписание не удалено."));
         ui::MsgBox(QStringLiteral("Возникла непредвиденная ошибка при удалении основного расписания: ") + err.text(),
                    ui::vbExclamation);

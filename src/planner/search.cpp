@@ -5,6 +5,7 @@
 
 #include "data/journal.h"
 #include "planner/builder.h"
+#include "planner/postpass.h"
 #include "planner/steps.h"
 #include "platform/ui/ui.h"
 
@@ -330,9 +331,17 @@ RunEnd Builder::afterPreparation() {
     Availability();
     const RunEnd capacities = Capacities();
     if (capacities != RunEnd::Prepared) return capacities;
-    // On Placed the post-pass, the classrooms and the writing follow, on what the search left in the tables
-    // (all of it, or what was placed before the user stopped it when PartialSave is set).
-    return Search();
+    // The post-pass, the classrooms and the writing follow on what the search left in the tables: all of it,
+    // or what was placed before the user stopped it when PartialSave is set.
+    const RunEnd searched = Search();
+    if (searched != RunEnd::Placed) return searched;
+    PostPass(d_, geo_);
+    line(PartialSave ? QStringLiteral("Расчет расписания прерван.") : QStringLiteral("Расчет успешно завершен."));
+    line(QStringLiteral("Идет распределение аудиторий."));
+    Classrooms();
+    WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_);
+    ref_forms();
+    return RunEnd::Placed;
 }
 
 }  // namespace planner

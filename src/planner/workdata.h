@@ -76,11 +76,15 @@ struct WorkData {
     Grid GroupTeachers, GroupRooms, GroupTypes;           // (g, 0..MaxGroupRows)
     std::vector<int> DeficitTeachers;                     // 0..MaxGroupRows
     std::vector<double> TeacherFails, RoomFails, TypeFails, ItemFails;
+    Grid TeacherRoom;  // (p, h): classroom given to teacher p's lesson at h; made by the classroom stage
 
     // The project's period (day serials); an empty end stays open.
     double ProjStart = 0, ProjEnd = 0;
 
     int& groupSlot(int g, int h, int line) {
+        return GroupSlot[(static_cast<size_t>(g) * static_cast<size_t>(slots_) + h) * (MaxPgg + 1) + line];
+    }
+    int groupSlot(int g, int h, int line) const {
         return GroupSlot[(static_cast<size_t>(g) * static_cast<size_t>(slots_) + h) * (MaxPgg + 1) + line];
     }
     // Creates the working arrays at the counts, all zero; called once the counts are known.

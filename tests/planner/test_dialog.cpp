@@ -28,9 +28,12 @@ const QString M6 = QStringLiteral(
     "займет немного времени.\n\nВыполнить сейчас?");
 const QStringList kStartLines{"Расчет основного расписания начат.",
                               "Идет проверка таблиц базы данных и подготовка массивов."};
-// A run that places everything.
+// A run that places and saves everything.
 const QStringList kRunLines =
-    kStartLines + QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."};
+    kStartLines + QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания.",
+                              "Расчет успешно завершен.", "Идет распределение аудиторий.",
+                              "Сохранение основного расписания."};
+const QString kSaved = QStringLiteral("Расписание составлено и сохранено.");
 
 class Dialog : public PlannerDb {
 protected:
@@ -118,10 +121,10 @@ TEST_F(Dialog, ComposeAsksOnlyWhenTheProjectHasLessons) {
     addLesson(0, QDate(1999, 9, 6), 1, 1, true, ivanov, 0, 0);
     auto w = window();
     {
-        ui::Script s{ui::button(ui::vbNo)};
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
         w->Command1_Click(0);
-        EXPECT_EQ(s.messages(), QStringList{M6});
-        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion);
+        EXPECT_EQ(s.messages(), (QStringList{kSaved, M6}));
+        EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
         EXPECT_EQ(OsnProtokol, kRunLines.join("\r\n") + "\r\n");
         EXPECT_EQ(compactions, 0);
     }
@@ -181,8 +184,10 @@ TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
         QVariant method;
         QStringList protocol;
     };
-    for (const Case& c :
-         {Case{true, refused}, Case{false, kRunLines}, Case{QVariant(), kRunLines}, Case{true, refused}}) {
+    // The two-subgroup builder stops before its placement for now.
+    const QStringList seam =
+        kStartLines + QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."};
+    for (const Case& c : {Case{true, refused}, Case{false, seam}, Case{QVariant(), seam}, Case{true, refused}}) {
         DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
         // Complete? yes; the data error, when it comes; compact? no.
         ui::Script s{ui::button(ui::vbYes)};
@@ -199,7 +204,7 @@ TEST_F(Dialog, ProjectAboveTheOldLimitIsBuilt) {
     DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DEY, FW) VALUES (40000, ?, False, 0);", {QDate(2026, 9, 1)});
     auto w = window();
     choose(*w, 40000);
-    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbNo)};
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbNo)};
     w->Command1_Click(1);
     EXPECT_EQ(w->Text2->toPlainText(), kRunLines.join('\n'));
     EXPECT_EQ(OsnIDR, 40000);

@@ -266,9 +266,9 @@ TEST_F(Prepare, RefusalsOfFaultyData) {
 TEST_F(Prepare, PreparationLeavesItsWritesWhateverFollows) {
     basics();
     item(ivanov, is1, lecture, math, 6);
-    ui::Script s;
+    ui::Script s{ui::button(ui::vbOK)};
     EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Placed);
-    EXPECT_EQ(host.lines.size(), 4);
+    EXPECT_EQ(host.lines.size(), 7);
     EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 1);
     EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), 1);
     EXPECT_EQ(DB->transactionLevel(), 0);

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -27,71 +28,60 @@ int cycleDay(const QDate& d) {
     return n < 6 ? n : n - 1;
 }
 
-}  // namespace
-
-QStringList checkSampleTimetable() {
-    QStringList bad;
-    auto fail = [&bad](const QString& s) {
-        if (bad.size() < 50) bad << s;
-    };
-
+// The workload, the classrooms and the lessons of project `idr`, with the rules each lesson keeps on its
+// own: a study day of the cycle and lessons 1..4.
+struct Timetable {
     QHash<int, Workload> nagr;
+    QHash<int, int> roomType, groupRoom;
+    QList<Lesson> lessons;
+};
+
+Timetable readTimetable(int idr, const std::function<void(const QString&)>& fail) {
+    Timetable t;
     {
         auto rs = DB->OpenRecordset("SELECT IDN, IDP, IDG, IDD, IDT, IDA, IDGG, CH FROM SPNAGR ORDER BY IDN",
                                     dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
-            nagr.insert(rs->value(0).toInt(),
-                        {rs->value(1).toInt(), rs->value(2).toInt(), rs->value(3).toInt(), rs->value(4).toInt(),
-                         rs->value(5).toInt(), rs->value(6).toInt(), rs->value(7).toInt()});
+            t.nagr.insert(rs->value(0).toInt(),
+                          {rs->value(1).toInt(), rs->value(2).toInt(), rs->value(3).toInt(), rs->value(4).toInt(),
+                           rs->value(5).toInt(), rs->value(6).toInt(), rs->value(7).toInt()});
     }
-    QHash<int, int> roomType, groupRoom;
     {
         auto rs = DB->OpenRecordset("SELECT IDA, IDT FROM SPKAUD ORDER BY IDA", dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) roomType.insert(rs->value(0).toInt(), rs->value(1).toInt());
+        for (; !rs->Eof(); rs->MoveNext()) t.roomType.insert(rs->value(0).toInt(), rs->value(1).toInt());
         auto gs = DB->OpenRecordset("SELECT IDG, IDA FROM SPGRUP ORDER BY IDG", dao::dbOpenSnapshot);
-        for (; !gs->Eof(); gs->MoveNext()) groupRoom.insert(gs->value(0).toInt(), gs->value(1).toInt());
+        for (; !gs->Eof(); gs->MoveNext()) t.groupRoom.insert(gs->value(0).toInt(), gs->value(1).toInt());
     }
-
-    QList<Lesson> lessons;
-    {
-        auto rs = DB->OpenRecordset(
-            "SELECT ID, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, ZP, MORE, IDI, IDNN, IDU, DT, HAND FROM UROKI "
-            "WHERE IDR=1 ORDER BY ID",
-            dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const int id = rs->value(0).toInt();
-            const int day = cycleDay(rs->value(1).toDateTime().date());
-            Lesson l{id,
-                     day,
-                     rs->value(2).toInt(),
-                     rs->value(3).toInt(),
-                     rs->value(4).toInt(),
-                     rs->value(5).toInt(),
-                     rs->value(6).toInt(),
-                     rs->value(7).toInt(),
-                     rs->value(8).toInt()};
-            if (day < 0) fail(QString("lesson %1: date outside the two working weeks").arg(id));
-            if (l.ur < 1 || l.ur > 4) fail(QString("lesson %1: lesson number %2").arg(id).arg(l.ur));
-            if (day % 6 == 5 && l.ur == 4) fail(QString("lesson %1: lesson 4 on a Saturday").arg(id));
-            for (int k = 9; k <= 13; ++k)
-                if (rs->value(k).toInt() != 0) fail(QString("lesson %1: column %2 not 0").arg(id).arg(k));
-            if (rs->value(15).toInt() != 0) fail(QString("lesson %1: placed by hand").arg(id));
-            if (rs->value(14).toDateTime().date() != QDate(2020, 8, 9)) fail(QString("lesson %1: stamp").arg(id));
-            lessons << l;
-        }
+    auto rs = DB->OpenRecordset(
+        "SELECT ID, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN FROM UROKI WHERE IDR=? AND ZP=False "
+        "ORDER BY ID",
+        dao::dbOpenSnapshot, {idr});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int id = rs->value(0).toInt();
+        const int day = cycleDay(rs->value(1).toDateTime().date());
+        Lesson l{id,
+                 day,
+                 rs->value(2).toInt(),
+                 rs->value(3).toInt(),
+                 rs->value(4).toInt(),
+                 rs->value(5).toInt(),
+                 rs->value(6).toInt(),
+                 rs->value(7).toInt(),
+                 rs->value(8).toInt()};
+        if (day < 0) fail(QString("lesson %1: date outside the two working weeks").arg(id));
+        if (l.ur < 1 || l.ur > 4) fail(QString("lesson %1: lesson number %2").arg(id).arg(l.ur));
+        t.lessons << l;
     }
+    return t;
+}
 
-    // Order: one list by teacher, day and lesson number across all sets.
-    for (int i = 1; i < lessons.size(); ++i) {
-        const Lesson &a = lessons[i - 1], &b = lessons[i];
-        if (std::make_tuple(a.idp, a.day, a.ur) >= std::make_tuple(b.idp, b.day, b.ur))
-            fail(QString("lessons %1 and %2 out of order").arg(a.id).arg(b.id));
-    }
-
-    // Workload agreement, lessons per workload row, one lesson a day per row.
+// The rules of any timetable of the sample: workload agreement, counts, the per-day cap and no clash.
+void checkClashes(const Timetable& t, const std::function<void(const QString&)>& fail) {
+    const QHash<int, Workload>& nagr = t.nagr;
+    const QHash<int, int>& roomType = t.roomType;
     QHash<int, int> placed;
-    QSet<QPair<int, int>> rowDays;
-    for (const Lesson& l : lessons) {
+    QHash<QPair<int, int>, int> rowDays;
+    for (const Lesson& l : t.lessons) {
         const auto it = nagr.constFind(l.idn);
         if (it == nagr.constEnd()) {
             fail(QString("lesson %1: no workload row %2").arg(l.id).arg(l.idn));
@@ -103,8 +93,9 @@ QStringList checkSampleTimetable() {
         if (roomType.value(l.ida) != w.idt) fail(QString("lesson %1: classroom of another type").arg(l.id));
         if (w.ida && w.ida != l.ida) fail(QString("lesson %1: not in the fixed classroom").arg(l.id));
         ++placed[l.idn];
-        if (rowDays.contains({l.idn, l.day})) fail(QString("workload row %1: two lessons a day").arg(l.idn));
-        rowDays.insert({l.idn, l.day});
+        // The even spread over the twelve days of the cycle.
+        if (++rowDays[{l.idn, l.day}] > (w.ch + 11) / 12)
+            fail(QString("workload row %1: too many lessons a day").arg(l.idn));
     }
     for (auto it = nagr.constBegin(); it != nagr.constEnd(); ++it)
         if (placed.value(it.key()) != it->ch || it->ch < 1)
@@ -112,7 +103,7 @@ QStringList checkSampleTimetable() {
 
     // No clash per slot; subgroups share a slot only in one subject with two teachers and two classrooms.
     QMap<QPair<int, int>, QList<Lesson>> bySlot;
-    for (const Lesson& l : lessons) bySlot[{l.day, l.ur}] << l;
+    for (const Lesson& l : t.lessons) bySlot[{l.day, l.ur}] << l;
     for (auto it = bySlot.constBegin(); it != bySlot.constEnd(); ++it) {
         QSet<int> teachers, rooms;
         QHash<int, QList<Lesson>> groups;
@@ -128,8 +119,62 @@ QStringList checkSampleTimetable() {
             if (g.size() > 2 || g[0].idgg == 0 || g[1].idgg == 0 || g[0].idgg == g[1].idgg || g[0].idd != g[1].idd)
                 fail(QString("group %1: lessons %2 and %3 share a slot").arg(g[0].idg).arg(g[0].id).arg(g[1].id));
         }
+    }
+}
 
-        // Classrooms by the three steps.
+QStringList collect(const std::function<void(const std::function<void(const QString&)>&)>& checks) {
+    QStringList bad;
+    checks([&bad](const QString& s) {
+        if (bad.size() < 50) bad << s;
+    });
+    return bad;
+}
+
+}  // namespace
+
+QStringList checkSampleClashes(int idr) {
+    return collect([idr](const auto& fail) { checkClashes(readTimetable(idr, fail), fail); });
+}
+
+QStringList checkSampleTimetable() {
+    QStringList bad;
+    auto fail = [&bad](const QString& s) {
+        if (bad.size() < 50) bad << s;
+    };
+    const Timetable t = readTimetable(1, fail);
+    checkClashes(t, fail);
+    const QHash<int, Workload>& nagr = t.nagr;
+    const QHash<int, int>&roomType = t.roomType, &groupRoom = t.groupRoom;
+    const QList<Lesson>& lessons = t.lessons;
+    {
+        // What the sample's own lessons carry beyond any timetable: no lesson 4 on a Saturday, the zero
+        // columns, the stamp, placed automatically.
+        auto rs = DB->OpenRecordset(
+            "SELECT ID, DAT, UR, ZP, MORE, IDI, IDNN, IDU, DT, HAND FROM UROKI WHERE IDR=1 "
+            "ORDER BY ID",
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int id = rs->value(0).toInt();
+            const int day = cycleDay(rs->value(1).toDateTime().date());
+            if (day % 6 == 5 && rs->value(2).toInt() == 4) fail(QString("lesson %1: lesson 4 on a Saturday").arg(id));
+            for (int k = 3; k <= 7; ++k)
+                if (rs->value(k).toInt() != 0) fail(QString("lesson %1: column %2 not 0").arg(id).arg(k));
+            if (rs->value(9).toInt() != 0) fail(QString("lesson %1: placed by hand").arg(id));
+            if (rs->value(8).toDateTime().date() != QDate(2020, 8, 9)) fail(QString("lesson %1: stamp").arg(id));
+        }
+    }
+
+    // Order: one list by teacher, day and lesson number across all sets.
+    for (int i = 1; i < lessons.size(); ++i) {
+        const Lesson &a = lessons[i - 1], &b = lessons[i];
+        if (std::make_tuple(a.idp, a.day, a.ur) >= std::make_tuple(b.idp, b.day, b.ur))
+            fail(QString("lessons %1 and %2 out of order").arg(a.id).arg(b.id));
+    }
+
+    // Classrooms of the hand-made lessons, slot by slot, by the three steps.
+    QMap<QPair<int, int>, QList<Lesson>> bySlot;
+    for (const Lesson& l : lessons) bySlot[{l.day, l.ur}] << l;
+    for (auto it = bySlot.constBegin(); it != bySlot.constEnd(); ++it) {
         QHash<int, int> expected;  // lesson id -> classroom
         QSet<int> held;
         for (const Lesson& l : *it)

@@ -1,0 +1,213 @@
+#include "planner/postpass.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "planner/steps.h"
+
+namespace planner {
+
+namespace {
+
+// One group's timetable during the post-pass, with the moves that keep every array in step.
+class GroupMoves {
+public:
+    GroupMoves(WorkData& d, const Geometry& geo, int g) : d_(d), geo_(geo), g_(g) {}
+
+    int item(int h, int line) const {
+        const int k = d_.groupSlot(g_, h, line);
+        return k > 0 ? d_.GroupItems(g_, k) : 0;
+    }
+    bool occupied(int h) const {
+        for (int line = 0; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0) return true;
+        return false;
+    }
+    bool aloneOnLine0(int h) const {
+        if (d_.groupSlot(g_, h, 0) == 0) return false;
+        for (int line = 1; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0) return false;
+        return true;
+    }
+
+    // Whether item x, now on day `fromDay`, may take slot h: its teacher free and available, its day's cap
+    // not reached (a move within the day keeps the count), its mandatory classroom free and available, and
+    // a classroom of its type left.
+    bool fits(int x, int h, int fromDay) const {
+        const int p = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x), day = dayOfSlot(geo_, h);
+        if (d_.TeacherSlot(p, h) != 0 || d_.TeacherOpen(p, h) == 0) return false;
+        if (fromDay != day && d_.ItemDay(x, day) >= d_.ItemDay(x, 0)) return false;
+        if (a > 0 && (d_.RoomSlot(a, h) != 0 || d_.RoomOpen(a, h) == 0)) return false;
+        return d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0;
+    }
+
+    // Puts list position k on a line of slot h, or takes the line's lesson away.
+    void enter(int h, int line, int k) {
+        const int x = d_.GroupItems(g_, k);
+        d_.groupSlot(g_, h, line) = k;
+        account(x, h, x, -1, +1);
+    }
+    int leave(int h, int line) {
+        int& cell = d_.groupSlot(g_, h, line);
+        const int k = cell, x = d_.GroupItems(g_, k);
+        cell = 0;
+        account(x, h, 0, +1, -1);
+        return k;
+    }
+
+    // Lines in subgroup order from line 0, so that line 0 holds a lesson whenever the slot holds any.
+    void arrange(int h) {
+        std::vector<std::pair<int, int>> held;  // (subgroup, list position)
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            int& cell = d_.groupSlot(g_, h, line);
+            if (cell != 0) held.emplace_back(d_.Items(ItemSubgroup, d_.GroupItems(g_, cell)), cell);
+            cell = 0;
+        }
+        std::stable_sort(held.begin(), held.end());
+        for (size_t line = 0; line < held.size(); ++line)
+            d_.groupSlot(g_, h, static_cast<int>(line)) = held[line].second;
+    }
+
+    // The shape of one day of the group, as it would be with slot `fill` taken and slot `empty` vacated
+    // (0 for neither): added to `shape` when the day has lessons.
+    void tally(int day, int fill, int empty, DayShape& shape) const {
+        int first = 0, last = 0, count = 0;
+        for (int i = 1; i <= geo_.DayLessons; ++i) {
+            const int h = (day - 1) * geo_.DayLessons + i;
+            if (h != fill && (h == empty || !occupied(h))) continue;
+            if (first == 0) first = i;
+            last = i;
+            ++count;
+        }
+        if (count == 0) return;
+        ++shape.groupDays;
+        if (last - first + 1 != count) ++shape.gapDays;
+        if (first > 1) ++shape.lateStarts;
+    }
+
+    // Filling slot `to` (0 for none) and emptying slot `from` must not leave a day of the group with a gap
+    // or a late first lesson that it did not have: the post-pass only ever tidies.
+    bool keepsShape(int to, int from) const {
+        const int dayTo = to > 0 ? dayOfSlot(geo_, to) : 0, dayFrom = dayOfSlot(geo_, from);
+        DayShape before, after;
+        tally(dayFrom, 0, 0, before);
+        tally(dayFrom, to, from, after);
+        if (dayTo > 0 && dayTo != dayFrom) {
+            tally(dayTo, 0, 0, before);
+            tally(dayTo, to, from, after);
+        }
+        return after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts;
+    }
+
+private:
+    // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
+    // classroom and the item's count on the day.
+    void account(int x, int h, int teacherItem, int freeRooms, int dayCount) {
+        const int p = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+        d_.TeacherSlot(p, h) = teacherItem;
+        d_.TypeFreeRooms(d_.Items(ItemType, x), h) += freeRooms;
+        if (a > 0) d_.RoomSlot(a, h) = teacherItem;
+        d_.ItemDay(x, dayOfSlot(geo_, h)) += dayCount;
+    }
+
+    WorkData& d_;
+    const Geometry& geo_;
+    int g_;
+};
+
+// The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
+// h's own day on, cyclically. `take(h2)` returns true to end the search.
+template <typename Take>
+void forCandidates(const Geometry& geo, int h, int lowest, Take take) {
+    const int L = geo.DayLessons, D = geo.CycleDays, day = dayOfSlot(geo, h);
+    for (int i2 = L; i2 >= lowest; --i2)
+        for (int step = 0; step < D; ++step) {
+            const int d2 = (day - 1 + step) % D + 1;
+            if (take((d2 - 1) * L + i2)) return;
+        }
+}
+
+void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
+    const int first = m.item(h, 0);
+    if (first == 0 || d.Items(ItemSubgroup, first) == 0) return;
+    const int subject = d.Items(ItemSubject, first);
+    for (int k = 1; k <= d.MaxPgg; ++k) {
+        bool present = false, freeLine = false;
+        for (int line = 0; line <= d.MaxPgg; ++line) {
+            const int x = m.item(h, line);
+            present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
+            freeLine = freeLine || x == 0;
+        }
+        if (present || !freeLine) continue;
+        forCandidates(geo, h, 1, [&](int h2) {
+            if (h2 == h || !m.aloneOnLine0(h2)) return false;
+            const int x = m.item(h2, 0);
+            if (d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
+            if (!m.fits(x, h, dayOfSlot(geo, h2)) || !m.keepsShape(0, h2)) return false;
+            int line = 1;
+            while (d.groupSlot(g, h, line) != 0) ++line;
+            m.enter(h, line, m.leave(h2, 0));
+            m.arrange(h);
+            return true;
+        });
+    }
+}
+
+void compactSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int i) {
+    if (d.groupSlot(g, h, 0) != 0 || d.GroupOpen(g, h) == 0) return;
+    std::vector<int> LineItems(d.MaxPgg + 1);
+    forCandidates(geo, h, i + 1, [&](int h2) {
+        if (d.groupSlot(g, h2, 0) == 0 || !m.keepsShape(h, h2)) return false;
+        const int fromDay = dayOfSlot(geo, h2);
+        std::vector<int> put;
+        for (int line = 0; line <= d.MaxPgg; ++line) {
+            LineItems[line] = d.groupSlot(g, h2, line);
+            if (LineItems[line] == 0) continue;
+            if (!m.fits(d.GroupItems(g, LineItems[line]), h, fromDay)) {
+                for (const int back : put) m.leave(h, back);
+                return false;
+            }
+            m.enter(h, line, LineItems[line]);
+            put.push_back(line);
+        }
+        for (const int line : put) m.leave(h2, line);
+        return true;
+    });
+}
+
+}  // namespace
+
+DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
+    DayShape s;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        const GroupMoves m(const_cast<WorkData&>(d), geo, g);
+        for (int day = 1; day <= geo.CycleDays; ++day) m.tally(day, 0, 0, s);
+    }
+    return s;
+}
+
+void PairingPass(WorkData& d, const Geometry& geo) {
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        GroupMoves m(d, geo, g);
+        for (int i = 1; i <= geo.DayLessons; ++i)
+            for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
+    }
+}
+
+void CompactionPass(WorkData& d, const Geometry& geo) {
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        GroupMoves m(d, geo, g);
+        for (int i = 1; i <= geo.DayLessons - 1; ++i)
+            for (int day = 1; day <= geo.CycleDays; ++day) compactSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i, i);
+    }
+}
+
+void PostPass(WorkData& d, const Geometry& geo) {
+    for (int round = 0; round < 3; ++round) {
+        PairingPass(d, geo);
+        CompactionPass(d, geo);
+    }
+}
+
+}  // namespace planner

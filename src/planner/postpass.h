@@ -1,0 +1,29 @@
+#pragma once
+// The subgroup post-pass: after the search, lessons of the run are moved within their group's timetable so
+// that parallel subgroups study side by side (pairing) and the days start with their first lessons
+// (compaction). Both passes work on the run's arrays only; lessons kept from the existing timetable are in
+// none of them and never move.
+#include "planner/workdata.h"
+
+namespace planner {
+
+// How compact the groups' days are, counted on the run's lessons: group days that have lessons, those with
+// an empty slot between two lessons, and those whose first lesson is not the first of the day.
+struct DayShape {
+    int groupDays = 0;
+    int gapDays = 0;
+    int lateStarts = 0;
+};
+DayShape MeasureDays(const WorkData& d, const Geometry& geo);
+
+// Pairing, then compaction, three times over: one move can make room for another.
+void PostPass(WorkData& d, const Geometry& geo);
+
+// Fetches, into each slot holding a subgroup lesson, a lesson of the same subject for each subgroup not yet
+// there that stands alone in another slot. A slot's lessons lie on its lines in subgroup order.
+void PairingPass(WorkData& d, const Geometry& geo);
+// Fills each open slot without a lesson of the group with everything the group has in a slot of a later
+// lesson number, moved whole.
+void CompactionPass(WorkData& d, const Geometry& geo);
+
+}  // namespace planner

@@ -1,0 +1,72 @@
+#include "planner/save.h"
+
+#include <QDateTime>
+
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/utils.h"
+#include "planner/delosn.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+namespace planner {
+
+double CycleDayDate(int d, int dn) { return vb::kMainCycleStart + 7.0 * ((d - 1) / dn) + (d - 1) % dn; }
+
+QString BuilderJournalText(int DoSost) {
+    return DoSost == 1 ? QStringLiteral("досоставление основного расписания")
+                       : QStringLiteral("составление основного расписания");
+}
+
+void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons) {
+    JournalTransaction([&] {
+        // Composing journals the removal of the old lessons under the run's marker; with nothing to remove,
+        // or when completing, the run begins a group of its own.
+        if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope) == 0) BeginJournalGroup();
+        const QString kom = BuilderJournalText(DoSost);
+        const QDateTime now = QDateTime::currentDateTime();
+        auto uroki =
+            DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
+        QVariant firstId;
+        for (const BuiltLesson& l : lessons) {
+            uroki->AddNew();
+            if (firstId.isNull()) firstId = uroki->value(QStringLiteral("ID"));
+            uroki->setValue(QStringLiteral("DAT"), QDateTime(vb::DateFromSerial(CycleDayDate(l.day, KolDn)), {}));
+            uroki->setValue(QStringLiteral("IDN"), l.IDN);
+            uroki->setValue(QStringLiteral("IDNN"), 0);
+            uroki->setValue(QStringLiteral("IDP"), l.IDP);
+            uroki->setValue(QStringLiteral("IDG"), l.IDG);
+            uroki->setValue(QStringLiteral("IDA"), l.IDA);
+            uroki->setValue(QStringLiteral("IDD"), l.IDD);
+            uroki->setValue(QStringLiteral("UR"), l.UR);
+            uroki->setValue(QStringLiteral("IDGG"), l.IDGG);
+            uroki->setValue(QStringLiteral("IDR"), VerOsR);
+            uroki->setValue(QStringLiteral("IDI"), 0);
+            uroki->setValue(QStringLiteral("ZP"), false);
+            uroki->setValue(QStringLiteral("MORE"), false);
+            uroki->setValue(QStringLiteral("dt"), now);
+            uroki->setValue(QStringLiteral("HAND"), false);
+            uroki->Update();
+        }
+        // Then one journal row per lesson, in the order of the lessons, with one statement: the keys the
+        // counter gave out from the first lesson on belong to this run alone.
+        if (!firstId.isNull()) JournalLessons(QStringLiteral("UROKI.ID >= ?"), {firstId}, 1, kom, false);
+        CalcNazna(VerOsR, 0);
+    });
+}
+
+void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons,
+                         bool partial, Host& host) {
+    host.AddProtocolLine(QStringLiteral("Сохранение основного расписания."), 0);
+    SaveBuiltTimetable(DoSost, VerOsR, scope, lessons);
+    После_действия();
+    ref_forms();
+    WriteLog(QStringLiteral("Расписание составлено: ") + vb::TimeText(QTime::currentTime()));
+    host.Ask(partial ? QStringLiteral("Расписание частично составлено и сохранено.")
+                     : QStringLiteral("Расписание составлено и сохранено."),
+             ui::vbInformation);
+}
+
+}  // namespace planner

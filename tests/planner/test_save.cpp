@@ -1,0 +1,312 @@
+// The end of a builder run: classrooms and their warnings, the lessons and journal rows written, the
+// journal group that one Undo takes back, the closing messages, and a failure that leaves everything as it
+// was.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "current/calc.h"
+#include "current/undo.h"
+#include "data/status.h"
+#include "planner/save.h"
+#include "planner_fixture.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+using planner::RunEnd;
+
+namespace {
+
+// A lesson row without its key and stamp, as a test compares them.
+using LessonRow = std::tuple<double, int, int, int, int, int, int, int, int>;  // DAT UR IDN IDP IDG IDA IDD IDGG IDR
+
+class Save : public PlannerDb {
+public:
+    void SetUp() override {
+        PlannerDb::SetUp();
+        setRasp("URPR_DAY", 0);
+        setRasp("AUD_GR", true);
+        ResetUndoRedo();
+        JurOne = false;
+    }
+
+    // A whole run of the builder; the closing message answered.
+    QStringList run(int DoSost, const planner::Scope& scope = {}) {
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(planner::s3(DoSost, 1, scope, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        EXPECT_EQ(s.unanswered(), 0u);
+        if (!s.asked().empty()) {
+            EXPECT_EQ(s.asked().back().style, ui::vbInformation);
+        }
+        return s.messages();
+    }
+
+    QList<LessonRow> lessons(const QString& where = "IDR=1 AND ZP=False") {
+        QList<LessonRow> out;
+        auto rs = DB->OpenRecordset(
+            "SELECT DAT, UR, IDN, IDP, IDG, IDA, IDD, IDGG, IDR FROM UROKI WHERE " + where + " ORDER BY ID",
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            out << LessonRow{vb::ToSerial(rs->value(0).toDateTime()),
+                             rs->value(1).toInt(),
+                             rs->value(2).toInt(),
+                             rs->value(3).toInt(),
+                             rs->value(4).toInt(),
+                             rs->value(5).toInt(),
+                             rs->value(6).toInt(),
+                             rs->value(7).toInt(),
+                             rs->value(8).toInt()};
+        return out;
+    }
+    int count(const QString& sql) { return GetFieldValue(sql, "n").toInt(); }
+    int nazna(int idn) { return value("SPNAGR", "NAZNA", "IDN", idn).toInt(); }
+    int ida(int idg) { return GetFieldValue("SELECT IDA FROM UROKI WHERE IDG=? AND IDR=1", "IDA", {idg}).toInt(); }
+
+    RecordingHost host;
+};
+
+QStringList warnings(const QStringList& lines) {
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith("Предупреждение")) out << l;
+    return out;
+}
+
+}  // namespace
+
+TEST(CycleDayDate, FollowsTheStudyWeek) {
+    struct Case {
+        int dn, day;
+        double date;
+    };
+    const Case cases[] = {{5, 1, 36409}, {5, 5, 36413}, {5, 6, 36416},  {6, 6, 36414}, {6, 7, 36416},
+                          {7, 7, 36415}, {7, 8, 36416}, {6, 12, 36421}, {5, 20, 36434}};
+    for (const Case& c : cases) EXPECT_EQ(planner::CycleDayDate(c.day, c.dn), c.date) << c.dn << " " << c.day;
+}
+
+TEST_F(Save, LessonsAndJournalRowsAsWritten) {
+    basics();
+    const int petrov = teacher("Петров П.П.");
+    room(lecture, "102");
+    // Lessons 2..4 are placed automatically: the first slot is lesson 2 of the first Monday, where the
+    // search puts the subgroup's lesson.
+    AvtoUrS = 2;
+    setRasp("MinAv", 2);
+    const int whole = item(ivanov, is1, lecture, math, 1), half = item(petrov, is1, lecture, math, 1, 2);
+    EXPECT_EQ(run(0), QStringList{"Расписание составлено и сохранено."});
+    EXPECT_EQ(
+        host.lines.mid(host.lines.size() - 3),
+        (QStringList{"Расчет успешно завершен.", "Идет распределение аудиторий.", "Сохранение основного расписания."}));
+    const QList<LessonRow> rows = lessons();
+    ASSERT_EQ(rows.size(), 2);
+    // Written teacher by teacher: Ivanov's lesson first.
+    EXPECT_EQ(std::get<2>(rows[0]), whole);
+    EXPECT_EQ(rows[1], (LessonRow{36409, 2, half, petrov, is1, r101, math, 2, 1}));
+    // Each journal row copies its lesson, added by this run, under one marker and without a recount.
+    auto j = DB->OpenRecordset(
+        "SELECT [LAST].*, UROKI.ID AS LessonID, UROKI.IDGG AS LessonIDGG FROM [LAST] "
+        "INNER JOIN UROKI ON [LAST].IDUR = UROKI.ID ORDER BY [LAST].ID",
+        dao::dbOpenSnapshot);
+    int journalled = 0;
+    for (; !j->Eof(); j->MoveNext(), ++journalled) {
+        EXPECT_EQ(j->value("REC").toInt(), 1);
+        EXPECT_EQ(j->value("KOM").toString(), "составление основного расписания");
+        EXPECT_EQ(j->value("ONE").toBool(), JurOne);
+        EXPECT_FALSE(j->value("CALC").toBool());
+        EXPECT_EQ(j->value("IDGG").toInt(), j->value("LessonIDGG").toInt());
+        EXPECT_EQ(j->value("IDR").toInt(), 1);
+        EXPECT_FALSE(j->value("HAND").toBool());
+    }
+    EXPECT_EQ(journalled, 2);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE IDNN=0 AND IDI=0 AND ZP=False AND MORE=False AND "
+                    "HAND=False"),
+              2);
+    EXPECT_EQ(nazna(whole), 1);
+    EXPECT_EQ(nazna(half), 1);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить составление основного расписания");
+}
+
+TEST_F(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
+    basics();
+    const int physics = subject("Физика"), petrov = teacher("Петров П.П.");
+    room(lecture, "102");
+    const int a = item(ivanov, is1, lecture, math, 2), b = item(petrov, is1, lecture, physics, 2);
+    const QDate monday = vb::DateFromSerial(vb::kMainCycleStart);
+    addLesson(a, monday, 3, 1, false, ivanov, is1, r101);
+    addLesson(a, monday.addDays(1), 3, 1, false, ivanov, is1, r101);
+    const int otherProject = addLesson(b, monday, 1, 2, false, petrov, is1, r101);
+    CalcNazna(1, 0);
+    const QList<LessonRow> old = lessons();
+    ASSERT_EQ(nazna(b), 0);
+
+    run(0);
+    EXPECT_EQ(lessons().size(), 4);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0 AND KOM='удаление основного расписани (вер.1)'"), 2);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND KOM='составление основного расписания'"), 4);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM (SELECT DISTINCT [ONE] FROM [LAST])"), 1);
+    EXPECT_EQ(nazna(a), 2);
+    EXPECT_EQ(nazna(b), 2);
+
+    UndoLast();
+    EXPECT_EQ(StatusText(), "Последнее действие отменено.");
+    QList<LessonRow> back = lessons();
+    std::sort(back.begin(), back.end());
+    QList<LessonRow> expected = old;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(count(QString("SELECT Count(*) AS n FROM UROKI WHERE ID=%1").arg(otherProject)), 1);
+    EXPECT_EQ(nazna(a), 2);
+    EXPECT_EQ(nazna(b), 0);  // the run's lessons of b are gone again
+    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+
+    RedoLast();
+    EXPECT_EQ(lessons().size(), 4);
+    EXPECT_EQ(nazna(b), 2);
+}
+
+TEST_F(Save, CompletingJournalsOnlyItsOwnLessons) {
+    basics();
+    const int a = item(ivanov, is1, lecture, math, 3);
+    const int kept = addLesson(a, vb::DateFromSerial(vb::kMainCycleStart), 2, 1, false, ivanov, is1, r101);
+    run(1);
+    EXPECT_EQ(lessons().size(), 3);
+    EXPECT_EQ(count(QString("SELECT Count(*) AS n FROM UROKI WHERE ID=%1").arg(kept)), 1);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND KOM='досоставление основного расписания'"), 2);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), 2);
+    EXPECT_EQ(nazna(a), 3);
+    UndoLast();
+    EXPECT_EQ(lessons().size(), 1);
+    EXPECT_EQ(nazna(a), 1);
+}
+
+TEST_F(Save, StoppedRunKeepsWhatWasPlaced) {
+    // The clock runs three minutes at every reading: the first time check finds the limit passed.
+    struct HurriedHost : RecordingHost {
+        qint64 now = 0;
+        qint64 Clock() override { return now += 3 * 60 * 1000; }
+    } hurried;
+    KolDn = 5;
+    AvtoUrPo = 2;
+    setRasp("DN", 5);
+    setRasp("MaxAv", 2);
+    const int type = this->type("Лекционная");
+    for (const char* r : {"101", "102", "103"}) room(type, r);
+    std::vector<int> ts, gs;
+    for (const char* t : {"Иванов И.И.", "Петров П.П.", "Сидоров С.С."}) ts.push_back(teacher(t));
+    for (const char* g : {"ИС-1", "ИС-2", "ИС-3"}) gs.push_back(group(g));
+    const int math = subject("Математика");
+    for (auto [g, t, ch] :
+         std::vector<std::array<int, 3>>{{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}})
+        item(ts[t], gs[g], type, math, ch);
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_EQ(planner::s3(0, 1, {}, hurried), RunEnd::Placed);
+    EXPECT_EQ(s.messages(), (QStringList{"Затруднительно составить расписание. Продолжить расчет?",
+                                         "Сохранить частично составленное расписание?",
+                                         "Расписание частично составлено и сохранено."}));
+    EXPECT_TRUE(hurried.lines.contains("Расчет расписания прерван."));
+    EXPECT_FALSE(hurried.lines.contains("Расчет успешно завершен."));
+    EXPECT_GT(lessons().size(), 0);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), lessons().size());
+}
+
+TEST_F(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
+    basics();
+    const int petrov = teacher("Петров П.П.");
+    room(lecture, "102");
+    const int a = item(ivanov, is1, lecture, math, 2), b = item(petrov, is1, lecture, subject("Физика"), 2);
+    addLesson(a, vb::DateFromSerial(vb::kMainCycleStart), 3, 1, false, ivanov, is1, r101);
+    CalcNazna(1, 0);
+    const QList<LessonRow> before = lessons();
+    // Petrov's lessons are written after Ivanov's: the failure comes half way through the writing.
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           QString("CREATE TEMP TRIGGER refuse BEFORE INSERT ON UROKI WHEN NEW.IDP = %1 BEGIN "
+                                   "SELECT RAISE(ABORT, 'refused'); END;")
+                               .arg(petrov)
+                               .toUtf8(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
+    ASSERT_EQ(s.messages().size(), 1u);
+    EXPECT_TRUE(s.messages()[0].startsWith("Извините, но произошла непредвиденная ошибка: "))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(" Обратитесь к разработчику."));
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(lessons(), before);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), 0);
+    EXPECT_EQ(nazna(a), 1);
+    EXPECT_EQ(nazna(b), 0);
+    EXPECT_FALSE(JurOne);
+    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+    EXPECT_EQ(DB->transactionLevel(), 0);
+}
+
+TEST_F(Save, OwnClassroomsFollowTheSetting) {
+    basics();
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
+    const int own = room(lecture, "201");
+    // Both lessons fall in the first slot; the classroom is the own one of group ИС-1 and of Petrov,
+    // who teaches ИС-2.
+    DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {own, is1});
+    DB->Execute("UPDATE SPPREP SET IDA=? WHERE IDP=?", {own, petrov});
+    item(ivanov, is1, lecture, math, 1);
+    item(petrov, is2, lecture, math, 1);
+    for (const bool groupsFirst : {true, false}) {
+        SCOPED_TRACE(groupsFirst);
+        setRasp("AUD_GR", groupsFirst);
+        run(0);
+        EXPECT_EQ(ida(groupsFirst ? is1 : is2), own);
+        EXPECT_EQ(ida(groupsFirst ? is2 : is1), r101);
+    }
+}
+
+TEST_F(Save, SizeWarningsOnlyForWholeGroupsInSmallKnownClassrooms) {
+    basics();
+    const int lab = type("Лаборатория"), pc = type("Компьютерный"), hall = type("Зал");
+    const int small = room(lecture, "101а", 10);  // a mandatory classroom
+    room(lab, "Л1", 5);
+    room(pc, "К1", 0);  // size unknown
+    const int ownGroup = room(hall, "301", 20), ownTeacher = room(hall, "302", 20);
+    const int petrov = teacher("Петров П.П."), sidorov = teacher("Сидоров С.С."), orlov = teacher("Орлов О.О.");
+    const int is2 = group("ИС-2", 1, 40), is3 = group("ИС-3", 1, 40);
+    DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {ownGroup, is2});
+    DB->Execute("UPDATE SPPREP SET IDA=? WHERE IDP=?", {ownTeacher, orlov});
+    item(ivanov, is1, lecture, math, 1, 0, small);
+    item(petrov, is1, lab, math, 1, 1);  // a subgroup in a small classroom
+    item(sidorov, is1, pc, math, 1);     // a classroom of unknown size
+    item(sidorov, is2, hall, math, 1);   // the group's own classroom
+    item(orlov, is3, hall, math, 1);     // the teacher's own classroom
+    run(0);
+    const int ur = GetFieldValue("SELECT UR FROM UROKI WHERE IDP=?", "UR", {ivanov}).toInt();
+    const QStringList expected = {
+        "Предупреждение: Назначена аудитория 101а у преподавателя Иванов И.И. урок " + QString::number(ur) +
+            " на группу ИС-1, которая меньше по вместимости, чем количество в группе.",
+        "Предупреждение: Назначена приоритетная аудитория 301 у группы ИС-2, которая меньше по вместимости, чем "
+        "количество в группе.",
+        "Предупреждение: Назначена приоритетная аудитория 302 у преподавателя Орлов О.О. на группу ИС-3, которая "
+        "меньше по вместимости, чем количество в группе."};
+    EXPECT_EQ(warnings(host.lines), expected);
+    EXPECT_EQ(ida(is2), ownGroup);
+    EXPECT_EQ(ida(is3), ownTeacher);
+}
+
+TEST_F(Save, LessonWithoutAFreeClassroomKeepsNone) {
+    basics();
+    item(ivanov, is1, lecture, math, 2);
+    planner::Builder b(0, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    b.Availability();
+    ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+    ASSERT_EQ(b.Search(), RunEnd::Placed);
+    planner::WorkData& d = b.work();
+    for (int h = 1; h <= b.geometry().CycleSlots; ++h) d.RoomOpen(1, h) = h > 1;
+    b.Classrooms();
+    const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
+    ASSERT_EQ(built.size(), 2u);
+    EXPECT_EQ(built[0].IDA, 0);  // slot 1: the only classroom is banned
+    EXPECT_EQ(built[1].IDA, r101);
+}
