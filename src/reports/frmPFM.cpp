@@ -14,6 +14,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "reports/hoursprint.h"
 #include "reports/hoursqueries.h"
 
 namespace {
@@ -233,4 +234,16 @@ void frmPFM::Jurnal() {
     s.start = MonthStart;
     s.end = MonthEnd;
     openJournal(hours::SelectionJournalSql(s));
+}
+
+void frmPFM::bPrint_click() {
+    HoursPrintContext c;
+    c.mode = mode();
+    c.entryIndex = Cm1->currentIndex();
+    c.entry = Cm1->currentText();
+    // The year is typed: it names the sheet and the file, so it keeps no character a file name may not hold.
+    c.year = Text1->text();
+    CleanFileName(c.year, QString());
+    c.trimObject = false;
+    PrintHoursList(*this, c);
 }

@@ -9,6 +9,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "reports/hoursprint.h"
 #include "reports/hoursqueries.h"
 
 namespace {
@@ -116,4 +117,15 @@ void frmPFT::Jurnal() {
     s.start = PeriodStart;
     s.end = PeriodEnd;
     openJournal(hours::SelectionJournalSql(s));
+}
+
+// The breakdown's object is named in the summary's first column.
+void frmPFT::bPrint_click() {
+    HoursPrintContext c;
+    c.mode = mode();
+    c.kind = ReportKind;
+    c.start = PeriodStart;
+    c.end = PeriodEnd;
+    c.objectColumn = 1;
+    PrintHoursList(*this, c);
 }

@@ -11,6 +11,7 @@ public:
 
     void Ref() override;
     void Jurnal() override;
+    void bPrint_click() override;
 
     int kind() const { return ReportKind; }
 

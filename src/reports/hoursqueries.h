@@ -69,3 +69,17 @@ QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr);
 QString TypeBreakdownSql(int kind, int mode, qint32 key, const QDate& start, const QDate& end, int chasUr);
 
 }  // namespace hours
+
+namespace hours {
+
+// ---- Workload transfer ----
+
+// One row per workload row and teacher other than the workload's own who gave its lessons in the period, with
+// both teachers, the group, the subject, the lesson count CID1, the hours CID2 and a column per month number
+// ("1" to "12") of the lessons; rows of one stream stand together (ordered by the stream number).
+QString TransferSummarySql(const QDate& start, const QDate& end, int chasUr);
+// The lessons of workload row `idn` that teacher `idp` gave in the period, in the lesson journal's columns, by
+// date and lesson number.
+QString TransferLessonsSql(qint32 idp, qint32 idn, const QDate& start, const QDate& end);
+
+}  // namespace hours
