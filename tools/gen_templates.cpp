@@ -526,7 +526,7 @@ const std::vector<HoursLayout> kHoursForms = {
     {"Расшифровка по типам", "Расшифровка выполнения учебной нагрузки", {5, 24, 6, 30, 18, 11}},
     {"Справка о передаче нагрузки",
      "Справка о передаче учебной нагрузки",
-     {5, 7, 22, 7, 22, 10, 5, 24, 6, 10, 12},
+     {5, 7, 22, 7, 22, 10, 5, 24, 9, 16, 12},
      9,
      "Передано по месяцам, час."},
     {"Журнал занятий", "Журнал занятий", {6, 11, 6, 22, 12, 5, 24, 10, 14, 18, 20, 12, 10}, 0, "", true},
@@ -556,7 +556,7 @@ void writeHoursForm(const QString& folder, const HoursLayout& l) {
     head.setVerticalAlignment(xlCenter);
     head.setWrapText(true);
     head.Interior().setColor(0xE0E0E0);
-    for (int r = captions; r < captions + captionRows; ++r) ws->Rows(r).setRowHeight(l.lessonList ? 30 : 27);
+    for (int r = captions; r < captions + captionRows; ++r) ws->Rows(r).setRowHeight(l.lessonList ? 30 : 40);
     if (l.lessonList) {
         ws->Cells(1, 1).setHorizontalAlignment(xlLeft);
     } else {
