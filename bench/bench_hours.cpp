@@ -9,6 +9,7 @@
 #include "benchmain.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +46,16 @@ void build(const QString& path) {
     CreateTermCurrentTimetable(project);
     // Streams: the lessons of every fifth workload row of an even group with the odd group after it.
     DB->Execute("UPDATE UROKI SET IDNN=IDN WHERE IDR=0 AND ((IDN-1) Mod 14) Mod 5 = 0 AND ((IDG-1) Mod 2) = 0");
+    // One specialty, three group types, a subject per workload row of a group: the reports join them.
+    for (const char* table : {"SPOTD", "SPTIPG", "SPPRED"}) DB->Execute(QStringLiteral("DELETE FROM ") + table);
+    DB->Execute("INSERT INTO SPOTD (IDO, KOD, SOKR, NAIM) VALUES (1, '09.02.07', 'ИС', 'Информационные системы')");
+    for (int t = 1; t <= 3; ++t)
+        DB->Execute("INSERT INTO SPTIPG (IDF, NAIM) VALUES (?, ?)", {t, QStringLiteral("Тип %1").arg(t)});
+    for (int d = 1; d <= 14; ++d)
+        DB->Execute("INSERT INTO SPPRED (IDD, NAIM) VALUES (?, ?)", {d, QStringLiteral("Дисциплина %1").arg(d)});
+    DB->Execute("UPDATE SPGRUP SET IDO=1, IDF=(IDG Mod 3)+1");
+    DB->Execute("UPDATE SPNAGR SET IDD=((IDN-1) Mod 14)+1");
+    DB->Execute("UPDATE UROKI SET IDD=((IDN-1) Mod 14)+1");
     // Substitutions: whole lessons (every group of a stream alike) given by the next teacher.
     DB->Execute("UPDATE UROKI SET IDP=(IDP Mod 150)+1 WHERE IDR=0 AND ((IDP+UR+Day(DAT)) Mod 20)=0");
     InvalidateProjectCache();
@@ -90,7 +101,7 @@ BENCHMARK(BM_MonthBreakdown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_TypeTeacherSummary(benchmark::State& state) {
     const int saved = TipSpr;
-    TipSpr = 1;
+    TipSpr = int(state.range(0));
     frmPFT w;
     TipSpr = saved;
     w.picker(1)->setDate(QDate(2026, 12, 31));
@@ -107,7 +118,7 @@ void BM_TypeTeacherSummary(benchmark::State& state) {
             ValueNumber(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(lv->columnCount() - 2));
     }
 }
-BENCHMARK(BM_TypeTeacherSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypeTeacherSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TransferWholeYear(benchmark::State& state) {
     frmPFY w;
@@ -120,7 +131,8 @@ void BM_TransferWholeYear(benchmark::State& state) {
         state.counters["cpu_ms"] = took.cpu * 1000;
         const QTreeWidget* lv = w.summary();
         state.counters["rows"] = lv->topLevelItemCount();
-        state.counters["hours"] = ValueNumber(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(20));
+        if (lv->topLevelItemCount() > 0)
+            state.counters["hours"] = ValueNumber(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(20));
     }
 }
 BENCHMARK(BM_TransferWholeYear)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -151,6 +163,7 @@ void BM_PrintGroupStatement(benchmark::State& state) {
         state.counters["cpu_ms"] = took.cpu * 1000;
         state.counters["rows"] = w.summary()->topLevelItemCount();
         state.counters["columns"] = w.summary()->columnCount();
+        state.counters["saved"] = QDir(folder.path() + "/Документы").entryList(QDir::Files).size();
     }
 }
 BENCHMARK(BM_PrintGroupStatement)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -20,4 +20,8 @@ public:
 
 protected:
     void RefSpr() override;
+
+private:
+    // Teacher mode of kind 1: each teacher's "Всего, час." from the lessons themselves.
+    void showTeacherTotals();
 };

@@ -319,17 +319,16 @@ QString TypeSummarySql(int kind, int mode, const QDate& start, const QDate& end,
     return QString();
 }
 
-QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr) {
+QString TypeTeacherTotalsSql(const QDate& start, const QDate& end, int chasUr) {
     const QString period = SqlDate(start) + QStringLiteral("# And (UROKI.dat) <= #") + SqlDate(end);
     return QStringLiteral("select sum(cnt) *") + QString::number(chasUr) +
            QStringLiteral(
-               " as CNTI2, idp from ( SELECT Count(UROKI.ID) AS CNT, idp,ur From UROKI Where (((UROKI.IDP) = @idp) "
-               "And ((UROKI.dat) >=  #") +
+               " as CNTI2, idp from ( SELECT Count(UROKI.ID) AS CNT, idp,ur From UROKI Where (((UROKI.dat) >=  #") +
            period +
            QStringLiteral(
                "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) = 0 group by idp,ur "
                "union all select count (c) as cnt, idp,ur from (SELECT distinct UROKI.DAT, UROKI.IDP,  (UROKI.IDnn) "
-               "AS c,ur From UROKI Where (((UROKI.IDP) =  @idp) And ((UROKI.dat) >=  #") +
+               "AS c,ur From UROKI Where (((UROKI.dat) >=  #") +
            period +
            QStringLiteral(
                "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) > 0) group by "

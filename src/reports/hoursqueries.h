@@ -62,9 +62,9 @@ namespace hours {
 // The cross-tab: one row per teacher (mode 0) or group (mode 1), a column per type key ("0" for none). In
 // teacher mode a stream lesson counts once per teacher, date, lesson number, stream and type.
 QString TypeSummarySql(int kind, int mode, const QDate& start, const QDate& end, int chasUr);
-// The per-teacher total of teacher mode of kind 1, with "@idp" standing for the teacher's key: a stream
-// lesson once per date, stream and lesson number, whatever the groups' types.
-QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr);
+// The teachers' totals of teacher mode of kind 1, one row per teacher (IDP, CNTI2), read from the lessons alone:
+// a stream lesson once per date, stream and lesson number, whatever the groups' types.
+QString TypeTeacherTotalsSql(const QDate& start, const QDate& end, int chasUr);
 // The breakdown of the teacher (mode 0) or group (mode 1) `key` by the other object, subgroup, subject and type.
 QString TypeBreakdownSql(int kind, int mode, qint32 key, const QDate& start, const QDate& end, int chasUr);
 
