@@ -1,7 +1,6 @@
 #include "frmPFM.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -150,13 +149,7 @@ void frmPFM::periodChanged() {
 }
 
 bool frmPFM::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Cm1 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::ShiftModifier) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            Лист->setFocus();
-            return true;
-        }
-    }
+    if (monthBoxEnter(watched, e, Cm1)) return true;
     return HoursFrame::eventFilter(watched, e);
 }
 

@@ -1,7 +1,6 @@
 #include "frmPFY.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -115,8 +114,6 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
     row->addWidget(Text2);
     row->addWidget(Text1);
     row->addWidget(UD1);
-    // The year box only carries the up-down's value; the display beside it shows the year.
-    Text1->hide();
     watchKeys({Cm1});
 
     Cm1->addItem(QStringLiteral("Весь учебный год"), 0);
@@ -160,13 +157,7 @@ int frmPFY::totalsLabelColumn(const QTreeWidget*) const { return 2; }
 void frmPFY::breakdownAction() { GoToDoc(Спр); }
 
 bool frmPFY::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Cm1 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::ShiftModifier) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            Лист->setFocus();
-            return true;
-        }
-    }
+    if (monthBoxEnter(watched, e, Cm1)) return true;
     return HoursFrame::eventFilter(watched, e);
 }
 
