@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -131,7 +132,8 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
         SkipOnError([&] { Ref(); });
     });
     LoadDone = true;
-    placeFrames(1920, 2520, 3495);
+    // The month and year stand 100 twips right of the tool bar's last shown button.
+    placeFrames(0, Toolbar1->sizeHint().width() * 15 + 100, 3495);
     resize(sizeHint());
 }
 
