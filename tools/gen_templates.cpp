@@ -1,9 +1,9 @@
 // Writes the print templates of the reference books, of the students' individual timetable, of the timetable grid
 // (a day and a period), of the substitution sheet, of the teachers' individual timetables, of the 76-КД-с statistics
 // form, of the two teacher timesheets, of the monthly hours per group, of the main timetable with the objects as
-// rows, of the two-week form, of the board's workload sheet and of the fulfilment and workload analyses into the
-// folder given on the command line (resources/Шаблоны): run it again after changing a layout here and commit the
-// .xlsx files it writes.
+// rows, of the two-week form, of the board's workload sheet, of the fulfilment and workload analyses, of the
+// journal prints and of the hours-taught reports into the folder given on the command line (resources/Шаблоны):
+// run it again after changing a layout here and commit the .xlsx files it writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -865,6 +865,72 @@ void writeWorkloadSheet(const QString& folder) {
     wb->SaveAs(folder + QStringLiteral("/Лист нагрузки (шаблон).xlsx"));
 }
 
+// The hours-taught prints: the heading in row 1, the title rows 2 to 4, the captions in rows 5 and 6 (the block of
+// a cross-tab gets one column here, which the print widens) and the list from row 7. (The transfer report's lesson
+// list prints into the lesson journal's template.) Widths are of the sheet's columns from A.
+struct HoursLayout {
+    const char* name;
+    const char* heading;
+    std::vector<double> widths;
+    int block = 0;  // the cross-tab's column, with its caption in row 5
+    const char* blockCaption = "";
+};
+
+const std::vector<HoursLayout> kHoursForms = {
+    {"Учет по аудиториям", "Учет выполненных часов по аудиториям", {5, 24, 26, 9, 10}, 4, "Выполнено, час."},
+    {"Расшифровка по аудиториям", "Расшифровка выполненных часов по аудиториям", {5, 24, 20, 16, 10, 20, 11}},
+    {"Справка-выписка из журналов", "Справка-выписка из журналов учебных групп", {5, 8, 26, 12, 8, 12, 12, 14}},
+    {"Справка-выписка по дням", "Справка-выписка из журналов учебных групп по дням", {5, 8, 24, 12, 4, 12, 12, 14}},
+    {"Учет по типам", "Справка о выполнении учебной нагрузки", {5, 28, 9, 10}, 3, "Выполнено по типам, час."},
+    {"Расшифровка по типам", "Расшифровка выполнения учебной нагрузки", {5, 24, 6, 30, 18, 11}},
+    {"Справка о передаче нагрузки",
+     "Справка о передаче учебной нагрузки",
+     {5, 7, 22, 7, 22, 10, 5, 24, 9, 16, 12},
+     9,
+     "Передано по месяцам, час."},
+};
+
+void writeHoursForm(const QString& folder, const HoursLayout& l) {
+    const QString path = folder + u'/' + QString::fromUtf8(l.name) + QStringLiteral(" (шаблон).xlsx");
+    QFile::remove(path);
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    styleSheet(ws);
+    const int n = int(l.widths.size());
+    for (int c = 0; c < n; ++c) ws->Columns(c + 1).setColumnWidth(l.widths[c]);
+    ws->Cells(1, 1).setValue(QString::fromUtf8(l.heading));
+    ws->Cells(1, 1).Font().setBold(true);
+    ws->Cells(1, 1).Font().setSize(14);
+    ws->Rows(1).setRowHeight(21);
+    const int captions = 5, captionRows = 2;
+    for (int r = 2; r < captions; ++r) {
+        ws->Cells(r, 1).Font().setBold(true);
+        ws->Cells(r, 1).Font().setSize(12);
+    }
+    Range head = ws->Range(ws->Cells(captions, 1), ws->Cells(captions + captionRows - 1, n));
+    head.Font().setBold(true);
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.setWrapText(true);
+    head.Interior().setColor(0xE0E0E0);
+    for (int r = captions; r < captions + captionRows; ++r) ws->Rows(r).setRowHeight(40);
+    ws->Cells(5, 1).setValue(QStringLiteral("№"));
+    ws->Range(ws->Cells(5, 1), ws->Cells(6, 1)).Merge();
+    if (l.block > 0) ws->Cells(5, l.block).setValue(QString::fromUtf8(l.blockCaption));
+
+    PageSetup& ps = ws->PageSetup();
+    ps.Orientation = xlLandscape;
+    ps.Zoom = 0;
+    ps.FitToPagesWide = 1;
+    ps.FitToPagesTall = 0;
+    ps.PrintTitleRows = QStringLiteral("$5:$6");
+    ps.LeftMargin = ps.RightMargin = CentimetersToPoints(1);
+    ps.TopMargin = ps.BottomMargin = CentimetersToPoints(1);
+    ws->Range(QStringLiteral("A1")).Select();
+    wb->SaveAs(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -920,6 +986,7 @@ int main(int argc, char** argv) {
         writeForm(folder, QStringLiteral("Анализ выполнения (шаблон).xlsx"),
                   [](Worksheet& ws) { forms::LayOutFulfilment(ws, true); });
         writeForm(folder, QStringLiteral("Анализ нагрузки (шаблон).xlsx"), &forms::LayOutAnalysis);
+        for (const HoursLayout& l : kHoursForms) writeHoursForm(folder, l);
     } catch (const vb::RuntimeError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QLocale>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
@@ -173,15 +174,23 @@ struct FillOptions {
     QString subQuery;          // the per-row template with "@idp" (cross-tab fill only)
     bool nameColumns = false;  // "[SPTIPZ.NAIM]" / "[SPTIPG.NAIM]" show "Не указано" when blank
     bool streamOnce = false;   // a stream's lesson adds to the totals once
+    // The streams (with the teacher who gave them, where the rows name one) already counted in this fill.
+    mutable QSet<QString> streamsCounted;
 };
 
-// Whether the current record adds to the totals: under the stream rule a record of a stream adds
-// only on the stream's own workload row.
+// Whether the current record adds to the totals: under the stream rule only the first record of each
+// stream (and teacher) adds. The stream's own workload row cannot stand for it, because that row is
+// missing whenever its group had no such lesson, and the stream's hours would then vanish from the totals.
 bool recordCounts(dao::Recordset& rs, const FillOptions& o) {
     if (!o.streamOnce) return true;
     try {
         const double stream = ValueNumber(fieldValue(rs, QStringLiteral("idnn")));
-        if (stream > 0) return ValueNumber(fieldValue(rs, QStringLiteral("idn"))) == stream;
+        if (stream <= 0) return true;
+        QString key = QString::number(stream);
+        if (const int teacher = rs.fieldIndex(QStringLiteral("[UROKI.IDP]")); teacher >= 0)
+            key += u'|' + ValueText(rs.value(teacher));
+        if (o.streamsCounted.contains(key)) return false;
+        o.streamsCounted.insert(key);
     } catch (...) {
     }
     return true;

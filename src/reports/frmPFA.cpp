@@ -14,6 +14,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "reports/hoursprint.h"
 #include "reports/hoursqueries.h"
 
 namespace {
@@ -188,4 +189,13 @@ void frmPFA::Jurnal() {
     s.start = PeriodStart;
     s.end = PeriodEnd;
     openJournal(hours::SelectionJournalSql(s));
+}
+
+void frmPFA::bPrint_click() {
+    HoursPrintContext c;
+    c.mode = mode();
+    c.kind = ReportKind;
+    c.start = PeriodStart;
+    c.end = PeriodEnd;
+    PrintHoursList(*this, c);
 }

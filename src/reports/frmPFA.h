@@ -12,6 +12,7 @@ public:
 
     void Ref() override;
     void Jurnal() override;
+    void bPrint_click() override;
 
     QDateEdit* picker(int i) const { return День[i]; }
     QDate PeriodStart, PeriodEnd;

@@ -1,7 +1,6 @@
 #include "frmPFM.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "reports/hoursprint.h"
 #include "reports/hoursqueries.h"
 
 namespace {
@@ -149,13 +149,7 @@ void frmPFM::periodChanged() {
 }
 
 bool frmPFM::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Cm1 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!(k->modifiers() & Qt::ShiftModifier) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            Лист->setFocus();
-            return true;
-        }
-    }
+    if (monthBoxEnter(watched, e, Cm1)) return true;
     return HoursFrame::eventFilter(watched, e);
 }
 
@@ -233,4 +227,16 @@ void frmPFM::Jurnal() {
     s.start = MonthStart;
     s.end = MonthEnd;
     openJournal(hours::SelectionJournalSql(s));
+}
+
+void frmPFM::bPrint_click() {
+    HoursPrintContext c;
+    c.mode = mode();
+    c.entryIndex = Cm1->currentIndex();
+    c.entry = Cm1->currentText();
+    // The year is typed: it names the sheet and the file, so it keeps no character a file name may not hold.
+    c.year = Text1->text();
+    CleanFileName(c.year, QString());
+    c.trimObject = false;
+    PrintHoursList(*this, c);
 }

@@ -14,6 +14,7 @@ public:
 
     void Ref() override;
     void Jurnal() override;
+    void bPrint_click() override;
 
     QComboBox* monthBox() const { return Cm1; }
     QLineEdit* yearBox() const { return Text1; }

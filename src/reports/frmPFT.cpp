@@ -1,6 +1,7 @@
 #include "frmPFT.h"
 
 #include <QAction>
+#include <QHash>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -9,6 +10,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "reports/hoursprint.h"
 #include "reports/hoursqueries.h"
 
 namespace {
@@ -67,14 +69,35 @@ void frmPFT::Ref() {
     setUpList(Лист, SummaryColumns);
     SkipOnError([&] {
         const QString sql = hours::TypeSummarySql(ReportKind, m, PeriodStart, PeriodEnd, ChasUr);
-        const QString total =
-            m == 0 && ReportKind == 1 ? hours::TypeTeacherTotalSql(PeriodStart, PeriodEnd, ChasUr) : QString();
         FillOtchet2(Лист, sql, present, SummaryColumns.ExpandedAt, SummaryColumns.Captions, SummaryColumns.FieldNames,
-                    SummaryColumns.NumericFlags, totals, 1, 0, QString(), 1, total);
+                    SummaryColumns.NumericFlags, totals, 1, 0, QString(), 1, QString());
     });
+    if (m == 0 && ReportKind == 1) SkipOnError([&] { showTeacherTotals(); });
     selectPosition(Лист, reselect_[0]);
     filling = false;
     SkipOnError([&] { RefSpr(); });
+}
+
+// A teacher's total counts a stream lesson once whatever the groups' types, so it is read from the lessons, not
+// added up from the type columns; one query serves every row. The totals row keeps the sum of the type rows'
+// figures. A teacher without a figure, or every teacher when the query fails, shows a single blank.
+void frmPFT::showTeacherTotals() {
+    QHash<qint32, QString> byTeacher;
+    SkipOnError([&] {
+        auto rs = DB->OpenRecordset(hours::TypeTeacherTotalsSql(PeriodStart, PeriodEnd, ChasUr), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QVariant v = rs->value(QStringLiteral("CNTI2"));
+            byTeacher.insert(vb::CLng(rs->value(QStringLiteral("idp"))),
+                             IsBlank(v) ? QStringLiteral(" ") : ValueText(v));
+        }
+    });
+    const int key = Лист->columnCount() - 1, total = key - 1;
+    for (int r = 0; r < Лист->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* it = Лист->topLevelItem(r);
+        if (it->text(1) == kTotalsLabel) continue;
+        const qint32 idp = vb::CLng(vb::Val(QStringLiteral("0") + it->text(key).trimmed()));
+        it->setText(total, byTeacher.value(idp, QStringLiteral(" ")));
+    }
 }
 
 void frmPFT::RefSpr() {
@@ -116,4 +139,15 @@ void frmPFT::Jurnal() {
     s.start = PeriodStart;
     s.end = PeriodEnd;
     openJournal(hours::SelectionJournalSql(s));
+}
+
+// The breakdown's object is named in the summary's first column.
+void frmPFT::bPrint_click() {
+    HoursPrintContext c;
+    c.mode = mode();
+    c.kind = ReportKind;
+    c.start = PeriodStart;
+    c.end = PeriodEnd;
+    c.objectColumn = 1;
+    PrintHoursList(*this, c);
 }

@@ -11,6 +11,7 @@ public:
 
     void Ref() override;
     void Jurnal() override;
+    void bPrint_click() override;
 
     int kind() const { return ReportKind; }
 
@@ -19,4 +20,8 @@ public:
 
 protected:
     void RefSpr() override;
+
+private:
+    // Teacher mode of kind 1: each teacher's "Всего, час." from the lessons themselves.
+    void showTeacherTotals();
 };

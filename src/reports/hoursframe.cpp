@@ -243,6 +243,14 @@ bool HoursFrame::eventFilter(QObject* watched, QEvent* e) {
     return ChildWindow::eventFilter(watched, e);
 }
 
+bool HoursFrame::monthBoxEnter(QObject* watched, QEvent* e, QWidget* monthBox) {
+    if (watched != monthBox || e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->modifiers() & Qt::ShiftModifier) || !isEnter(k)) return false;
+    Лист->setFocus();
+    return true;
+}
+
 // ---- Lists ----
 
 void HoursFrame::setUpList(QTreeWidget* list, const ColumnSet& c) {

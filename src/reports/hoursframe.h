@@ -67,6 +67,8 @@ protected:
     // F9 in these controls opens the journal; Esc and Enter move between them as each report says.
     void watchKeys(const QList<QWidget*>& controls);
 
+    // Enter without Shift in a month box moves the focus to the summary; true when the key was used so.
+    bool monthBoxEnter(QObject* watched, QEvent* event, QWidget* monthBox);
     // Sets up a list's headers and widths from a column set (empty list, headers only).
     void setUpList(QTreeWidget* list, const ColumnSet& columns);
     // The caption of the window and of the mode label for a mode.

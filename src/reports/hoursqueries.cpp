@@ -319,17 +319,16 @@ QString TypeSummarySql(int kind, int mode, const QDate& start, const QDate& end,
     return QString();
 }
 
-QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr) {
+QString TypeTeacherTotalsSql(const QDate& start, const QDate& end, int chasUr) {
     const QString period = SqlDate(start) + QStringLiteral("# And (UROKI.dat) <= #") + SqlDate(end);
     return QStringLiteral("select sum(cnt) *") + QString::number(chasUr) +
            QStringLiteral(
-               " as CNTI2, idp from ( SELECT Count(UROKI.ID) AS CNT, idp,ur From UROKI Where (((UROKI.IDP) = @idp) "
-               "And ((UROKI.dat) >=  #") +
+               " as CNTI2, idp from ( SELECT Count(UROKI.ID) AS CNT, idp,ur From UROKI Where (((UROKI.dat) >=  #") +
            period +
            QStringLiteral(
                "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) = 0 group by idp,ur "
                "union all select count (c) as cnt, idp,ur from (SELECT distinct UROKI.DAT, UROKI.IDP,  (UROKI.IDnn) "
-               "AS c,ur From UROKI Where (((UROKI.IDP) =  @idp) And ((UROKI.dat) >=  #") +
+               "AS c,ur From UROKI Where (((UROKI.dat) >=  #") +
            period +
            QStringLiteral(
                "#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) and IIf(IsNull(idnn), 0, idnn) > 0) group by "
@@ -392,6 +391,38 @@ QString TypeBreakdownSql(int kind, int mode, qint32 key, const QDate& start, con
                                 "SPNAGR.IDZ, SPTIPZ.NAIM ORDER BY SPPREP.FAMIO, UROKI.IDGG, SPPRED.Naim, SPTIPZ.NAIM;")
                : QStringLiteral("GROUP BY UROKI.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDGG, SPPRED.IDD, SPPRED.Naim, "
                                 "SPTIPG.IDF, SPTIPG.NAIM ORDER BY SPPREP.FAMIO, UROKI.IDGG, SPPRED.Naim, SPTIPG.IDF;"));
+}
+
+}  // namespace hours
+
+namespace hours {
+
+// ---- Workload transfer ----
+
+QString TransferSummarySql(const QDate& start, const QDate& end, int chasUr) {
+    return QStringLiteral(
+               "TRANSFORM Count(UROKI.ID) AS [Count-ID]SELECT SPPREP_1.FAMIO, SPPREP_1.TABNOM, SPNAGR.IDP, "
+               "SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDP, UROKI.IDP, SPNAGR.IDGG, SPOTD.SOKR, SPGRUP.NAIM, SPGRUP.NAIM "
+               "AS "
+               "GR, SPNAGR.IDD, SPPRED.Naim, SPNAGR.IDG, Count(UROKI.ID) AS [CID1], CID1*") +
+           num(chasUr) +
+           QStringLiteral(
+               " AS CID2, SPNAGR.IDN, SPNAGR.IDNN FROM (SPPREP AS SPPREP_1 INNER JOIN ((((UROKI INNER JOIN SPNAGR ON "
+               "UROKI.IDN = SPNAGR.IDN) INNER JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) INNER JOIN SPGRUP ON UROKI.IDG = "
+               "SPGRUP.IDG) INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) ON SPPREP_1.IDP = SPNAGR.IDP) INNER JOIN "
+               "SPPRED ON UROKI.IDD = SPPRED.IDD Where (((uroki.IDP) <> [SPNAGR]![IDP]) And ((uroki.dat) <= #") +
+           d(end) + QStringLiteral("#) And ((uroki.dat) >= #") + d(start) +
+           QStringLiteral(
+               "#) And ((uroki.IDR) = 0) And ((uroki.ZP) = False)) GROUP BY SPPREP_1.FAMIO, SPPREP_1.TABNOM, "
+               "SPNAGR.IDP, SPPREP.FAMIO, SPPREP.TABNOM, UROKI.IDP, SPNAGR.IDGG, SPOTD.SOKR, SPGRUP.NAIM, SPNAGR.IDD, "
+               "SPPRED.Naim, SPNAGR.IDG, SPNAGR.IDN, SPNAGR.IDNN ORDER BY SPNAGR.IDNN PIVOT Month([uroki]![dat]);");
+}
+
+QString TransferLessonsSql(qint32 idp, qint32 idn, const QDate& start, const QDate& end) {
+    return LessonListSelect() + QStringLiteral("WHERE  (((UROKI.IDP)=") + num(idp) +
+           QStringLiteral(") AND ((UROKI.IDN)=") + num(idn) + QStringLiteral(") AND ((UROKI.DAT)>=#") + d(start) +
+           QStringLiteral("#) AND ((UROKI.DAT)<=#") + d(end) +
+           QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=False)) ORDER BY UROKI.DAT, UROKI.UR; ");
 }
 
 }  // namespace hours

@@ -62,10 +62,24 @@ namespace hours {
 // The cross-tab: one row per teacher (mode 0) or group (mode 1), a column per type key ("0" for none). In
 // teacher mode a stream lesson counts once per teacher, date, lesson number, stream and type.
 QString TypeSummarySql(int kind, int mode, const QDate& start, const QDate& end, int chasUr);
-// The per-teacher total of teacher mode of kind 1, with "@idp" standing for the teacher's key: a stream
-// lesson once per date, stream and lesson number, whatever the groups' types.
-QString TypeTeacherTotalSql(const QDate& start, const QDate& end, int chasUr);
+// The teachers' totals of teacher mode of kind 1, one row per teacher (IDP, CNTI2), read from the lessons alone:
+// a stream lesson once per date, stream and lesson number, whatever the groups' types.
+QString TypeTeacherTotalsSql(const QDate& start, const QDate& end, int chasUr);
 // The breakdown of the teacher (mode 0) or group (mode 1) `key` by the other object, subgroup, subject and type.
 QString TypeBreakdownSql(int kind, int mode, qint32 key, const QDate& start, const QDate& end, int chasUr);
+
+}  // namespace hours
+
+namespace hours {
+
+// ---- Workload transfer ----
+
+// One row per workload row and teacher other than the workload's own who gave its lessons in the period, with
+// both teachers, the group, the subject, the lesson count CID1, the hours CID2 and a column per month number
+// ("1" to "12") of the lessons; rows of one stream stand together (ordered by the stream number).
+QString TransferSummarySql(const QDate& start, const QDate& end, int chasUr);
+// The lessons of workload row `idn` that teacher `idp` gave in the period, in the lesson journal's columns, by
+// date and lesson number.
+QString TransferLessonsSql(qint32 idp, qint32 idn, const QDate& start, const QDate& end);
 
 }  // namespace hours

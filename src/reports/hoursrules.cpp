@@ -109,6 +109,21 @@ QString AcademicYearLabel(const QString& yearText, bool wholeYear) {
     return yearText + QStringLiteral("-") + QString::number(yearText.trimmed().toInt() + 1);
 }
 
+TransferPeriod TransferPeriodOf(int month, int year) {
+    TransferPeriod p;
+    if (month < 1 || month > 12) {
+        p.start = QDate(year, 9, 1);
+        p.end = QDate(year + 1, 8, 31);
+        p.label = AcademicYearLabel(QString::number(year), true);
+        return p;
+    }
+    const int y = month >= 9 ? year : year + 1;
+    p.start = QDate(y, month, 1);
+    p.end = MonthEndOf(p.start);
+    p.label = QString::number(y);
+    return p;
+}
+
 int StoredMode(const QString& text, int highest) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);

@@ -75,6 +75,16 @@ int OpeningAcademicYear(const QDate& workingDate, const QDate& today);
 // The transfer report's year label: the year alone for a month, "2024-2025" for the whole academic year.
 QString AcademicYearLabel(const QString& yearText, bool wholeYear);
 
+// The period of the transfer report for the academic year that begins in `year`: month 0 is the whole academic
+// year (1 September to 31 August), months 1 to 12 that month, where January to August fall in the academic
+// year's second calendar year. `label` is what the year display shows: "2024-2025" for the whole year, else the
+// month's own calendar year.
+struct TransferPeriod {
+    QDate start, end;
+    QString label;
+};
+TransferPeriod TransferPeriodOf(int month, int year);
+
 // A stored report mode: "0" to `highest` stand, anything else reads as 0.
 int StoredMode(const QString& text, int highest = 1);
 

@@ -21,19 +21,23 @@ void showMain() {
 void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const QString& noun,
                  const QString& notSavedStatus) {
     const QString head = QStringLiteral("Печатная форма ") + noun + QStringLiteral(" выполнена");
+    SaveAndShow(app, wb, baseName,
+                {head + QStringLiteral(" и сохранена в файле "), head + u'.',
+                 head + QStringLiteral(", но не сохранена в файле."), notSavedStatus});
+}
+
+void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const SaveTexts& texts) {
     try {
         wb->SaveAs(xl::OutputFileName(baseName));
     } catch (const vb::RuntimeError&) {
         showMain();
-        ui::MsgBox(head + QStringLiteral(", но не сохранена в файле."), ui::vbInformation);
-        SetStatusText(notSavedStatus);
+        ui::MsgBox(texts.notSaved, ui::vbInformation);
+        SetStatusText(texts.notSavedStatus);
         app.setVisible(true);
         return;
     }
     showMain();
-    ui::MsgBox(
-        head + QStringLiteral(" и сохранена в файле \"") + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."),
-        ui::vbInformation);
-    SetStatusText(head + u'.');
+    ui::MsgBox(texts.saved + u'"' + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."), ui::vbInformation);
+    SetStatusText(texts.done);
     app.setVisible(true);
 }

@@ -8,6 +8,13 @@ class Application;
 class Workbook;
 }  // namespace xl
 
+// The texts of the end of a print: the message before the quoted file name, the status after saving, the message
+// and the status when the file could not be written.
+struct SaveTexts {
+    QString saved, done, notSaved, notSavedStatus;
+};
+void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const SaveTexts& texts);
+
 // `noun` names the print in its messages ("табеля", "отчета"); `notSavedStatus` is the status line when the
 // file could not be written.
 void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const QString& noun,

@@ -146,11 +146,27 @@ TEST_F(FillOtchet2Test, RowsNameColumnsSubQueryAndComputedTotals) {
 
 TEST_F(FillOtchet2Test, AStreamCountsOnceOnlyWhileTipSprAsksForIt) {
     TipSpr = -100;
+    // Stream 1 of one teacher: its first row counts, the other not.
+    exec("UPDATE SPNAGR SET IDP = 1 WHERE IDN = 2");
     fill();
     EXPECT_EQ(lv.topLevelItem(3)->text(3), "15");
     EXPECT_EQ(lv.topLevelItem(3)->text(4), "6");
     // The rows themselves are all shown.
     EXPECT_EQ(lv.topLevelItem(1)->text(3), "20");
+
+    // Given by two teachers, the stream counts once for each.
+    exec("UPDATE SPNAGR SET IDP = 2 WHERE IDN = 2");
+    totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
+    fill();
+    EXPECT_EQ(lv.topLevelItem(3)->text(3), "35");
+
+    // Without the row that carries the stream's number the stream still counts, through its first row.
+    exec("UPDATE SPNAGR SET IDP = 1 WHERE IDN = 2");
+    exec("DELETE FROM SPNAGR WHERE IDN = 1");
+    totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
+    fill();
+    ASSERT_EQ(lv.topLevelItemCount(), 3);
+    EXPECT_EQ(lv.topLevelItem(2)->text(3), "25");
 }
 
 TEST_F(FillOtchet2Test, LabelColumnAndNoTotalsRow) {

@@ -60,6 +60,27 @@ TEST(HoursRules, MonthsAndAcademicYears) {
         EXPECT_EQ(StoredMode(text), mode) << text;
 }
 
+// The transfer report's months: January to August belong to the academic year's second calendar year.
+TEST(HoursRules, TransferPeriodsOfTheAcademicYear) {
+    struct Case {
+        int month, year;
+        QDate start, end;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, 2024, {2024, 9, 1}, {2025, 8, 31}, "2024-2025"}, {3, 2024, {2025, 3, 1}, {2025, 3, 31}, "2025"},
+        {1, 2024, {2025, 1, 1}, {2025, 1, 31}, "2025"},      {8, 2024, {2025, 8, 1}, {2025, 8, 31}, "2025"},
+        {9, 2024, {2024, 9, 1}, {2024, 9, 30}, "2024"},      {12, 2024, {2024, 12, 1}, {2024, 12, 31}, "2024"},
+        {2, 2023, {2024, 2, 1}, {2024, 2, 29}, "2024"},
+    };
+    for (const Case& c : cases) {
+        const TransferPeriod p = TransferPeriodOf(c.month, c.year);
+        EXPECT_EQ(p.start, c.start) << c.month;
+        EXPECT_EQ(p.end, c.end) << c.month;
+        EXPECT_EQ(p.label, c.label) << c.month;
+    }
+}
+
 TEST(HoursRules, DayKeysPadEveryPart) {
     EXPECT_EQ(DayKey(5, 9, 2021), "05_09_2021");
     EXPECT_EQ(DayKey(31, 12, 999), "31_12_0999");

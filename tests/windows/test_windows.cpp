@@ -600,7 +600,7 @@ TEST_F(Windows, LessonInformationShowsEveryTextWholeAndOpensCentred) {
 TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
     InstallHoursReports();
     LoadTerms();
-    for (const char* name : {"frmPFA", "frmPFM", "frmPFT"}) {
+    for (const char* name : {"frmPFA", "frmPFM", "frmPFT", "frmPFY"}) {
         main->OpenWindow(QString::fromLatin1(name));
         ChildWindow* w = main->ActiveChild();
         ASSERT_TRUE(w) << name;
@@ -608,8 +608,11 @@ TEST_F(Windows, HoursTaughtReportsShowEveryTextWholeInsideTheMainWindow) {
         check(w, QString::fromLatin1(name), false);
         auto* report = qobject_cast<HoursFrame*>(w);
         ASSERT_TRUE(report) << name;
-        report->Метка2_MouseDown(1);
-        check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        // The transfer report always lists teachers: it has no mode label.
+        if (report->modeLabel()->isVisibleTo(report)) {
+            report->Метка2_MouseDown(1);
+            check(w, QString::fromLatin1(name) + QStringLiteral("-groups"), false);
+        }
         w->parentWidget()->close();
     }
 }
