@@ -28,10 +28,7 @@ PrintFrameValues frameValues(const QString& templateFile, const QString& templat
     v.templateHead = templateHead;
     v.sheetName = sheetName;
     v.baseName = baseName;
-    v.successHead = outcome + QStringLiteral(" выполнена и сохранена в файле ");
-    v.successStatus = outcome + QStringLiteral(" выполнена.");
-    v.notSavedMessage = outcome + QStringLiteral(" выполнена, но не сохранена в файле.");
-    v.notSavedStatus = outcome + QStringLiteral(" выполнена, но не сохранена.");
+    SetOutcomeTexts(v, outcome);
     return v;
 }
 

@@ -144,10 +144,7 @@ QString Print_LZ(const PrintChoice& c) {
     v.templateHead = QStringLiteral("Шаблон листа замен");
     v.sheetName = dateText;
     v.baseName = QStringLiteral("Замена на ") + dateText;
-    v.successHead = QStringLiteral("Печатная форма листа замен выполнена и сохранена в файле ");
-    v.successStatus = QStringLiteral("Печатная форма листа замен выполнена.");
-    v.notSavedMessage = QStringLiteral("Печатная форма листа замен выполнена, но не сохранена в файле.");
-    v.notSavedStatus = QStringLiteral("Печатная форма листа замен выполнена, но не сохранена.");
+    SetOutcomeTexts(v, QStringLiteral("Печатная форма листа замен"));
     v.withoutExtension = true;
 
     return RunPrintFrame(v, [&](xl::Application& a, PrintProgress& progress) {

@@ -302,9 +302,6 @@ QString Print_Osn(const PrintChoice& c) {
     v.sheetName = QStringLiteral("Основное расписание");
     v.baseName =
         QStringLiteral("Расписание ") + (classrooms ? QStringLiteral("аудиторий") : Term(QStringLiteral("групп")));
-    v.successHead = QStringLiteral("Печатная форма основного расписания выполнена и сохранена в файле ");
-    v.successStatus = QStringLiteral("Печатная форма основного расписания выполнена.");
-    v.notSavedMessage = QStringLiteral("Печатная форма основного расписания выполнена, но не сохранена в файле.");
-    v.notSavedStatus = QStringLiteral("Печатная форма основного расписания выполнена, но не сохранена.");
+    SetOutcomeTexts(v, QStringLiteral("Печатная форма основного расписания"));
     return RunPrintFrame(v, [&](xl::Application& a, PrintProgress& progress) { p.layout(a, progress); });
 }

@@ -172,9 +172,6 @@ QString Print_OsnTek(const PrintChoice& c) {
     v.sheetName = QStringLiteral("Основное расписание");
     v.baseName =
         QStringLiteral("Расписание ") + (classrooms ? QStringLiteral("аудиторий") : Term(QStringLiteral("групп")));
-    v.successHead = QStringLiteral("Печатная форма текущего расписания выполнена и сохранена в файле ");
-    v.successStatus = QStringLiteral("Печатная форма текущего расписания выполнена.");
-    v.notSavedMessage = QStringLiteral("Печатная форма текущего расписания выполнена, но не сохранена в файле.");
-    v.notSavedStatus = QStringLiteral("Печатная форма текущего расписания выполнена, но не сохранена.");
+    SetOutcomeTexts(v, QStringLiteral("Печатная форма текущего расписания"));
     return RunPrintFrame(v, [&](xl::Application& a, PrintProgress& progress) { p.layout(a, progress); });
 }

@@ -220,10 +220,6 @@ QString Print_Prep(const PrintChoice& c) {
     v.templateHead = QStringLiteral("Шаблон расписания преподавателя");
     v.sheetName = Term(QStringLiteral("Расписание преподавателей"));
     v.baseName = Term(QStringLiteral("Расписание преподавателей"));
-    v.successHead = Term(QStringLiteral("Печатная форма расписания преподавателей выполнена и сохранена в файле "));
-    v.successStatus = Term(QStringLiteral("Печатная форма расписания преподавателей выполнена."));
-    v.notSavedMessage =
-        Term(QStringLiteral("Печатная форма расписания преподавателей выполнена, но не сохранена в файле."));
-    v.notSavedStatus = Term(QStringLiteral("Печатная форма расписания преподавателей выполнена, но не сохранена."));
+    SetOutcomeTexts(v, Term(QStringLiteral("Печатная форма расписания преподавателей")));
     return RunPrintFrame(v, [&](xl::Application& a, PrintProgress& progress) { p.layout(a, progress); });
 }

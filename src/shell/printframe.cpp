@@ -57,12 +57,16 @@ void showMain() {
 }
 }  // namespace
 
+void SetOutcomeTexts(PrintFrameValues& v, const QString& outcome) {
+    v.successHead = outcome + QStringLiteral(" выполнена и сохранена в файле ");
+    v.successStatus = outcome + QStringLiteral(" выполнена.");
+    v.notSavedMessage = outcome + QStringLiteral(" выполнена, но не сохранена в файле.");
+    v.notSavedStatus = outcome + QStringLiteral(" выполнена, но не сохранена.");
+}
+
 PrintFrameValues TimetableFrameValues() {
     PrintFrameValues v;
-    v.successHead = QStringLiteral("Печатная форма расписания выполнена и сохранена в файле ");
-    v.successStatus = QStringLiteral("Печатная форма расписания выполнена.");
-    v.notSavedMessage = QStringLiteral("Печатная форма расписания выполнена, но не сохранена в файле.");
-    v.notSavedStatus = QStringLiteral("Печатная форма расписания выполнена, но не сохранена.");
+    SetOutcomeTexts(v, QStringLiteral("Печатная форма расписания"));
     return v;
 }
 

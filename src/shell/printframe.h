@@ -41,6 +41,11 @@ struct PrintFrameValues {
     QString notSavedStatus;
 };
 
+// Sets the four closing texts of a print from its outcome ("Печатная форма листа замен"): "<outcome> выполнена и
+// сохранена в файле ", "<outcome> выполнена.", "<outcome> выполнена, но не сохранена в файле." and "<outcome>
+// выполнена, но не сохранена.".
+void SetOutcomeTexts(PrintFrameValues& v, const QString& outcome);
+
 // The values the prints of the timetable share; status, template and names are the form's own.
 PrintFrameValues TimetableFrameValues();
 
