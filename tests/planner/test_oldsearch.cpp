@@ -423,3 +423,19 @@ TEST_F(OldSearch, BacktrackingPastTheFirstCellEndsAtTheFailureExit) {
     EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание.\r\n"));
     EXPECT_EQ(uroki(), 0);
 }
+
+// Three weeks: the day after Tuesday of week 2 in the visit order is Tuesday of week 3, so a group open on
+// Tuesdays only keeps its last lesson for week 3 instead of finding it short at the end of week 2.
+TEST_F(OldSearch, EndOfDayCheckLooksAtTheNextDayOfTheVisitOrder) {
+    cycle(3, 5, 1);
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 3);
+    for (int week = 1; week <= 3; ++week)
+        for (int day : {1, 3, 4, 5}) ban(week, day, 255, 0, is1);
+    OldBuilder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    std::vector<int> expected(15, 0);
+    for (int day : {2, 7, 12}) expected[day - 1] = 1;
+    EXPECT_EQ(line0(b, dense(is1), {{row, 1}}), expected);
+    EXPECT_EQ(b.counts().dayJumps, 0);
+}
