@@ -1,6 +1,6 @@
 // Automatic timetabling on a term of 80 groups, 150 teachers and 1,120 workload rows with a two-week main
 // timetable of 6,720 lessons: the builder's preparation (dense numbers, calendar data, items), and deleting
-// the main timetable with its journal rows; the two-subgroup builder up to its placement.
+// the main timetable with its journal rows; the two-subgroup builder up to the end of its search.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -87,6 +87,17 @@ struct PatientHost : QuietHost {
     }
 };
 
+// How a search ended and what it did.
+void searchCounters(benchmark::State& state, planner::RunEnd end, const planner::Builder& b, const PatientHost& host) {
+    state.counters["end"] = static_cast<double>(end);
+    state.counters["questions"] = host.asked;
+    state.counters["positions"] = static_cast<double>(b.counts().positions);
+    state.counters["placements"] = static_cast<double>(b.counts().placements);
+    state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
+    state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
+    state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+}
+
 void BM_Search(benchmark::State& state) {
     for (auto _ : state) {
         PatientHost host;
@@ -101,20 +112,14 @@ void BM_Search(benchmark::State& state) {
         const Span took = t.elapsed();
         state.counters["capacities_ms"] = prepared.wall * 1000;
         state.counters["search_ms"] = (took.wall - prepared.wall) * 1000;
-        state.counters["end"] = static_cast<double>(end);
-        state.counters["questions"] = host.asked;
-        state.counters["positions"] = static_cast<double>(b.counts().positions);
-        state.counters["placements"] = static_cast<double>(b.counts().placements);
-        state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
-        state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
-        state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+        searchCounters(state, end, b, host);
     }
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The two-subgroup builder up to its placement: the preparation, then the availability, capacities and
-// feasibility test.
-void BM_OldUpToPlacement(benchmark::State& state) {
+// The two-subgroup builder: the preparation, the availability, capacities and feasibility test, and the
+// placement search.
+void BM_OldBuilder(benchmark::State& state) {
     for (auto _ : state) {
         PatientHost host;
         planner::OldBuilder b(0, 1, {}, host);
@@ -127,14 +132,17 @@ void BM_OldUpToPlacement(benchmark::State& state) {
             b.Availability();
             end = b.Capacities();
         }
+        const Span capacities = t.elapsed();
+        if (end == planner::RunEnd::Prepared) end = b.Placement();
         const Span took = t.elapsed();
         state.counters["prepare_ms"] = prepared.wall * 1000;
-        state.counters["capacities_ms"] = (took.wall - prepared.wall) * 1000;
-        state.counters["end"] = static_cast<double>(end);
+        state.counters["capacities_ms"] = (capacities.wall - prepared.wall) * 1000;
+        state.counters["search_ms"] = (took.wall - capacities.wall) * 1000;
         state.counters["items"] = b.data().ItemCount;
+        searchCounters(state, end, b, host);
     }
 }
-BENCHMARK(BM_OldUpToPlacement)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DeleteMainTimetable(benchmark::State& state) {
     for (auto _ : state) {
