@@ -1,7 +1,7 @@
 // Automatic timetabling: the whole builder run (preparation to save) on the sample institution and on a
 // generated term of 80 groups whose workload comes from a planted timetable, with the time of each phase,
-// the peak memory and the search counters; the two-subgroup builder up to its placement; and deleting a main
-// timetable with its journal rows.
+// the peak memory and the search counters; the two-subgroup builder up to the end of its search; and deleting a
+// main timetable with its journal rows.
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
@@ -98,6 +98,16 @@ void wholeRun(benchmark::State& state) {
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
 }
 
+// How a search ended and what it did.
+void searchCounters(benchmark::State& state, planner::RunEnd end, const planner::Builder& b) {
+    state.counters["end"] = static_cast<double>(end);
+    state.counters["positions"] = static_cast<double>(b.counts().positions);
+    state.counters["placements"] = static_cast<double>(b.counts().placements);
+    state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
+    state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
+    state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+}
+
 // The same run phase by phase, with the search counters and the post-pass's effect on the groups' days.
 void phases(benchmark::State& state) {
     for (auto _ : state) {
@@ -117,13 +127,8 @@ void phases(benchmark::State& state) {
         lap("capacities_ms");
         const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
         lap("search_ms");
-        state.counters["end"] = static_cast<double>(end);
+        searchCounters(state, end, b);
         if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
-        state.counters["positions"] = static_cast<double>(b.counts().positions);
-        state.counters["placements"] = static_cast<double>(b.counts().placements);
-        state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
-        state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
-        state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
         if (end != planner::RunEnd::Placed) continue;
         const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
         t = Stopwatch();
@@ -166,9 +171,9 @@ void BM_TermPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
 
-// The two-subgroup builder on the generated term up to its placement: the preparation, then the availability,
-// capacities and feasibility test.
-void BM_OldUpToPlacement(benchmark::State& state) {
+// The two-subgroup builder on the generated term: the preparation, the availability, capacities and feasibility
+// test, then the search.
+void BM_OldBuilder(benchmark::State& state) {
     openTerm(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QuietHost host;
@@ -182,14 +187,18 @@ void BM_OldUpToPlacement(benchmark::State& state) {
             b.Availability();
             end = b.Capacities();
         }
+        const Span capacities = t.elapsed();
+        if (end == planner::RunEnd::Prepared) end = b.Placement();
         const Span took = t.elapsed();
         state.counters["prepare_ms"] = prepared.wall * 1000;
-        state.counters["capacities_ms"] = (took.wall - prepared.wall) * 1000;
-        state.counters["end"] = static_cast<double>(end);
+        state.counters["capacities_ms"] = (capacities.wall - prepared.wall) * 1000;
+        state.counters["search_ms"] = (took.wall - capacities.wall) * 1000;
         state.counters["items"] = b.data().ItemCount;
+        state.counters["questions"] = host.questions;
+        searchCounters(state, end, b);
     }
 }
-BENCHMARK(BM_OldUpToPlacement)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(80);
+BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
 
 // Deleting the term's main timetable, every lesson and its journal row in one go; Undo puts it back.
 void BM_DeleteMainTimetable(benchmark::State& state) {

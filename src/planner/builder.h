@@ -95,6 +95,11 @@ protected:
     virtual RunEnd afterPreparation();
     RunEnd failureExit();
     bool fits(int x, int h) const;
+    // How many times placing item x at list position p of group g lowers the group's demand, each time only
+    // while it is above 0; a removal gives back exactly what its placement lowered.
+    virtual int groupUnits(int g, int x, int p) const;
+    // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
+    virtual int partnerPosition(int g, int x, int p) const;
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h);
@@ -103,6 +108,9 @@ protected:
     // from the highest subgroup down when `subgroupsFirst_`, else in key order.
     int subgroupLimit_ = -1;
     bool subgroupsFirst_ = true;
+    // Whether a target group that a short teacher's search finds only in group 1's turn still takes the
+    // search back there; without it the current cell is changed instead.
+    bool lastTurnTargets_ = false;
     int DoSost_;
     int VerOsR_;
     Scope scope_;

@@ -6,18 +6,41 @@ OldBuilder::OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host) :
     // A second subgroup takes line 1 beside the first; there is no third line.
     subgroupLimit_ = 2;
     subgroupsFirst_ = false;
+    lastTurnTargets_ = true;
 }
 
 RunEnd OldBuilder::afterPreparation() {
     Availability();
     const RunEnd capacities = Capacities();
     if (capacities != RunEnd::Prepared) return capacities;
-    line(QStringLiteral("Подготовка данных успешно завершена."));
-    line(QStringLiteral("Идет расчет основного расписания."));
     return Placement();
 }
 
-RunEnd OldBuilder::Placement() { return RunEnd::Prepared; }
+int OldBuilder::partnerPosition(int g, int x, int p) const {
+    const int q = p + 1;
+    if (q > d_.GroupItems(g, 0)) return 0;
+    const int y = d_.GroupItems(g, q);
+    return d_.Items(ItemSubgroup, y) == 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) ? q : 0;
+}
+
+int OldBuilder::groupUnits(int g, int x, int p) const {
+    const int sub = d_.Items(ItemSubgroup, x);
+    if (sub == 0) return 1;
+    const int q = sub == 1 ? p + 1 : p - 1;
+    if (q < 1 || q > d_.GroupItems(g, 0)) return 1;
+    const int y = d_.GroupItems(g, q);
+    const bool partner = d_.Items(ItemSubgroup, y) == 3 - sub && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+                         d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
+    // A pair needs as many of the group's slots as the larger of its lessons left: a lesson takes one only
+    // while its item had more left than its partner. x's count is already lowered by this lesson.
+    return !partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y) ? 1 : 0;
+}
+
+RunEnd OldBuilder::Placement() {
+    // The search leaves its cells in the working tables; on Placed the post-pass, the classrooms and the save
+    // follow from them (what was placed before the stop when PartialSave is set).
+    return Search();
+}
 
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host) {
     OldBuilder b(DoSost, VerOsR, scope, host);

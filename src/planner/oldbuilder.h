@@ -2,7 +2,10 @@
 // The two-subgroup builder, `s3_old`: the builder a new database uses. It places the lessons of the whole
 // group and of subgroups 1 and 2 only; rows of a higher subgroup are no items, whatever the settings allow.
 // Its run frame, numbering, calendar, bans, capacities, feasibility test and exits are those of the builder
-// for any number of subgroups; its items are numbered in key order and it places them its own way.
+// for any number of subgroups; its items are numbered in key order and it places them its own way: a
+// subgroup-2 lesson joins a subgroup-1 lesson only when it stands right behind it in the list, a pair of
+// subgroup lessons takes as many of the group's slots as the larger of them, and a teacher short of slots
+// takes the search back to a group found in any turn of the target search.
 #include "planner/builder.h"
 
 namespace planner {
@@ -11,13 +14,15 @@ class OldBuilder : public Builder {
 public:
     OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host);
 
-    // The placement: the search over two lines per cell, the subgroup post-pass, the classrooms and the save.
-    // Entered once the feasibility test has passed; until it is built the run ends here and nothing is
-    // written.
+    // The placement: the search over two lines per cell, then the subgroup post-pass, the classrooms and the
+    // save. Placed when everything is placed, or when the user stopped the search and kept the partial
+    // timetable (`PartialSave` set); NotSaved when the user declined it; Impossible after the failure exit.
     RunEnd Placement();
 
 protected:
     RunEnd afterPreparation() override;
+    int groupUnits(int g, int x, int p) const override;
+    int partnerPosition(int g, int x, int p) const override;
 };
 
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host);

@@ -66,20 +66,33 @@ void Builder::place(int x, int p, int line) {
     d_.ItemDay(x, geo_.CurDay) += 1;
     if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
     if (lower(d_.TypeDemand[type])) low |= LoweredType;
-    const int sub = d_.Items(ItemSubgroup, x);
-    if (sub == 0) {
+    for (int units = groupUnits(g, x, p); units > 0; --units)
         if (lower(d_.GroupDemand[g])) low += LoweredGroupUnit;
-    } else {
-        for (int j = 1; j <= d_.MaxPgg && p + j <= d_.MaxGroupRows; ++j) {
-            const int y = d_.GroupItems(g, p + j);
-            const bool partner = d_.Items(ItemSubgroup, y) == sub + j &&
-                                 d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) && d_.Items(ItemTeacher, y) != t;
-            if ((!partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y)) && lower(d_.GroupDemand[g]))
-                low += LoweredGroupUnit;
-        }
-    }
     lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
     ++counts_.placements;
+}
+
+int Builder::groupUnits(int g, int x, int p) const {
+    const int sub = d_.Items(ItemSubgroup, x);
+    if (sub == 0) return 1;
+    int units = 0;
+    for (int j = 1; j <= d_.MaxPgg && p + j <= d_.MaxGroupRows; ++j) {
+        const int y = d_.GroupItems(g, p + j);
+        const bool partner = d_.Items(ItemSubgroup, y) == sub + j &&
+                             d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+                             d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
+        if (!partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y)) ++units;
+    }
+    return units;
+}
+
+int Builder::partnerPosition(int g, int x, int p) const {
+    // Line 1 takes only the partner found: another subgroup, not the whole group, same subject.
+    for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
+        const int y = d_.GroupItems(g, q);
+        if (d_.Items(ItemSubgroup, y) >= 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x)) return q;
+    }
+    return 0;
 }
 
 void Builder::remove(int line) {
@@ -206,6 +219,11 @@ RunEnd Builder::Search() {
                 }
             }
         }
+        if (lastTurnTargets_ && jumpGroup >= 1) {
+            jumpSlot = h;
+            ++counts_.teacherJumps;
+            return Go::Jump;
+        }
         ++g;
         return Go::Back;
     };
@@ -256,14 +274,8 @@ RunEnd Builder::Search() {
             if (!fits(x, h)) continue;
             place(x, p, 0);
             taken = true;
-            if (d_.Items(ItemSubgroup, x) == 1) {
-                // Line 1 takes only the partner found: another subgroup, not the whole group, same subject.
-                for (int q = p + 1; q <= std::min(p + d_.MaxPgg, nn); ++q) {
-                    const int y = d_.GroupItems(g, q);
-                    if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x)) continue;
-                    if (fits(y, h)) place(y, q, 1);
-                    break;
-                }
+            if (const int q = d_.Items(ItemSubgroup, x) == 1 ? partnerPosition(g, x, p) : 0; q > 0) {
+                if (fits(d_.GroupItems(g, q), h)) place(d_.GroupItems(g, q), q, 1);
             }
             break;
         }

@@ -18,6 +18,7 @@ public:
     }
     int& operator()(int r, int c) { return v_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c]; }
     int operator()(int r, int c) const { return v_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c]; }
+    bool operator==(const Grid&) const = default;
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 

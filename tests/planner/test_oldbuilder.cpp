@@ -396,7 +396,7 @@ TEST_F(OldRun, CapacitiesAboveSixteenBits) {
     }
     host.lines.clear();
     ui::Script s;
-    EXPECT_EQ(planner::s3_old(0, 1, {}, host), RunEnd::Prepared);
+    EXPECT_EQ(planner::s3_old(0, 1, {}, host), RunEnd::Placed);
     EXPECT_TRUE(s.asked().empty());
     EXPECT_EQ(host.lines.mid(2),
               (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
