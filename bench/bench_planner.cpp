@@ -1,15 +1,20 @@
 // Automatic timetabling: the whole builder run (preparation to save) on the sample institution and on a
 // generated term of 80 groups whose workload comes from a planted timetable, with the time of each phase,
 // the peak memory and the search counters; the two-subgroup builder up to the end of its search; and deleting a
-// main timetable with its journal rows.
+// main timetable with its journal rows. Each --db=FILE (repeatable) adds a run on a copy of that database file, with
+// the builder its settings choose.
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "current/undo.h"
 #include "data/lookups.h"
@@ -18,6 +23,8 @@
 #include "planner/oldbuilder.h"
 #include "planner/postpass.h"
 #include "planner/save.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -26,15 +33,21 @@
 
 namespace {
 
-struct QuietHost : planner::Host {
-    QStringList lines;
+// The answers of a measured run. Quiet (the generated institutions): the clock runs twelve times fast, so the
+// first time-limit question comes after ten seconds; it is answered No (stop) and the partial timetable is
+// declined; the closing message is answered OK. Yes (a database file): every question is answered Yes on the
+// real clock, as a user who lets the builder go on to the end.
+struct RunHost : planner::Host {
+    explicit RunHost(bool answerYes = false) : yes(answerYes) {}
+    bool yes;
+    QStringList lines, asked;
     int questions = 0;
     void AddProtocolLine(const QString& line, int) override { lines << line; }
-    // The clock runs twelve times fast, so the first time-limit question comes after ten seconds; it is
-    // answered No (stop) and the partial timetable is declined. The closing message is answered OK.
-    qint64 Clock() override { return planner::Host::Clock() * 12; }
+    qint64 Clock() override { return yes ? planner::Host::Clock() : planner::Host::Clock() * 12; }
     int Ask(const QString& text, int) override {
+        asked << text;
         if (text.startsWith(QStringLiteral("Затруднительно"))) ++questions;
+        if (yes) return ui::vbYes;
         return text.startsWith(QStringLiteral("Расписание")) ? ui::vbOK : ui::vbNo;
     }
 };
@@ -48,22 +61,29 @@ long memoryKb(const char* field) {
             return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
-void resetPeak() {
+void resetPeak(benchmark::State& state) {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
+    state.counters["rss_before_kb"] = static_cast<double>(memoryKb("VmRSS:"));
 }
+void notePeak(benchmark::State& state) { state.counters["peak_kb"] = static_cast<double>(memoryKb("VmHWM:")); }
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
 }
 
-void openSample() {
+// The benchmarks' own files and settings live in the temporary folder.
+void useFolder() {
     CloseProgramDatabase();
     shell::setAppPath(folder().path());
     settings::setStorePath(folder().filePath(QStringLiteral("settings.ini")));
     KolDn = 0;
     KolNed = 0;
+}
+
+void openSample() {
+    useFolder();
     static int n = 0;
     CreateSampleBD(folder().filePath(QStringLiteral("sample%1.db").arg(++n)));
     rsRasp->Edit();
@@ -79,28 +99,62 @@ PlannerTerm openTerm(int fillPercent) {
     return MakePlannerTermDatabase(folder().filePath(QStringLiteral("term%1.db").arg(++n)), size);
 }
 
-// The whole run as the dialog starts it.
-void wholeRun(benchmark::State& state) {
-    for (auto _ : state) {
-        QuietHost host;
-        resetPeak();
-        state.counters["rss_before_kb"] = static_cast<double>(memoryKb("VmRSS:"));
-        const Stopwatch t;
-        const planner::RunEnd end = planner::s3(0, 1, {}, host);
-        const Span took = t.elapsed();
-        state.counters["run_ms"] = took.wall * 1000;
-        state.counters["run_cpu_ms"] = took.cpu * 1000;
-        state.counters["end"] = static_cast<double>(end);
-        state.counters["questions"] = host.questions;
-        state.counters["peak_kb"] = static_cast<double>(memoryKb("VmHWM:"));
-    }
+// What the workload asks of project 1 and what project 1 holds after the runs.
+void countLessons(benchmark::State& state) {
+    state.counters["to_place"] = vb::Val0(GetFieldValue("SELECT Sum(CH) AS n FROM SPNAGR", "n"));
     state.counters["lessons"] =
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
 }
 
+const char* endName(planner::RunEnd end) {
+    switch (end) {
+        case planner::RunEnd::DataError: return "DataError";
+        case planner::RunEnd::Unexpected: return "Unexpected";
+        case planner::RunEnd::Prepared: return "Prepared";
+        case planner::RunEnd::NothingToPlace: return "NothingToPlace";
+        case planner::RunEnd::Impossible: return "Impossible";
+        case planner::RunEnd::NotSaved: return "NotSaved";
+        case planner::RunEnd::Placed: return "Placed";
+    }
+    return "?";
+}
+
+// Ends a measured run that did not get to compose anything: the protocol on standard error, the reason as the
+// run's error (the refusal is the protocol's last line, a run-time error the message that named it). True when
+// the run failed so.
+bool failed(benchmark::State& state, const RunHost& host, planner::RunEnd end) {
+    if (end != planner::RunEnd::DataError && end != planner::RunEnd::Unexpected) return false;
+    std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+    const QString why = end == planner::RunEnd::DataError
+                            ? QStringLiteral("the builder refused the data: ") + host.lines.value(host.lines.size() - 1)
+                            : QStringLiteral("the run failed: ") + host.asked.value(host.asked.size() - 1);
+    state.SkipWithError(why.toStdString().c_str());
+    return true;
+}
+
+// The whole run as the dialog starts it, through the builder's entry.
+using Entry = planner::RunEnd (*)(int, int, const planner::Scope&, planner::Host&);
+void wholeRun(benchmark::State& state, Entry entry = &planner::s3, bool answerYes = false) {
+    for (auto _ : state) {
+        RunHost host(answerYes);
+        resetPeak(state);
+        const Stopwatch t;
+        const planner::RunEnd end = entry(0, 1, {}, host);
+        const Span took = t.elapsed();
+        notePeak(state);
+        if (failed(state, host, end)) break;
+        state.counters["run_ms"] = took.wall * 1000;
+        state.counters["run_cpu_ms"] = took.cpu * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["questions"] = host.questions;
+        state.SetLabel(endName(end));
+    }
+    countLessons(state);
+}
+
+// One run stage by stage, with the search counters and the post-pass's effect on the groups' days.
 // How a search ended and what it did.
-void searchCounters(benchmark::State& state, planner::RunEnd end, const planner::Builder& b) {
-    state.counters["end"] = static_cast<double>(end);
+void searchCounters(benchmark::State& state, const planner::Builder& b) {
     state.counters["positions"] = static_cast<double>(b.counts().positions);
     state.counters["placements"] = static_cast<double>(b.counts().placements);
     state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
@@ -108,42 +162,64 @@ void searchCounters(benchmark::State& state, planner::RunEnd end, const planner:
     state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
 }
 
-// The same run phase by phase, with the search counters and the post-pass's effect on the groups' days.
-void phases(benchmark::State& state) {
-    for (auto _ : state) {
-        QuietHost host;
-        planner::Builder b(0, 1, {}, host);
-        Stopwatch t;
-        const auto lap = [&](const char* name) {
-            state.counters[name] = t.elapsed().wall * 1000;
-            t = Stopwatch();
-        };
-        b.Start();
-        const bool prepared = b.Prepare();
-        lap("prepare_ms");
-        b.Availability();
-        lap("availability_ms");
-        const planner::RunEnd capacities = prepared ? b.Capacities() : planner::RunEnd::DataError;
-        lap("capacities_ms");
-        const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
-        lap("search_ms");
-        searchCounters(state, end, b);
-        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
-        if (end != planner::RunEnd::Placed) continue;
-        const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
+planner::RunEnd stages(benchmark::State& state, RunHost& host) {
+    planner::Builder b(0, 1, {}, host);
+    Stopwatch t;
+    const auto lap = [&](const char* name) {
+        state.counters[name] = t.elapsed().wall * 1000;
         t = Stopwatch();
-        planner::PostPass(b.work(), b.geometry());
-        lap("postpass_ms");
-        const planner::DayShape after = planner::MeasureDays(b.data(), b.geometry());
-        state.counters["gap_days_before"] = before.gapDays;
-        state.counters["gap_days_after"] = after.gapDays;
-        state.counters["late_starts_before"] = before.lateStarts;
-        state.counters["late_starts_after"] = after.lateStarts;
-        b.Classrooms();
-        lap("classrooms_ms");
-        planner::WriteBuiltTimetable(0, 1, {}, b.BuiltLessons(), false, host);
-        lap("save_ms");
+    };
+    b.Start();
+    const bool prepared = b.Prepare();
+    lap("prepare_ms");
+    if (!prepared) return planner::RunEnd::DataError;
+    b.Availability();
+    lap("availability_ms");
+    const planner::RunEnd capacities = b.Capacities();
+    lap("capacities_ms");
+    const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
+    lap("search_ms");
+    searchCounters(state, b);
+    if (end != planner::RunEnd::Placed) return end;
+    const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
+    t = Stopwatch();
+    planner::PostPass(b.work(), b.geometry());
+    lap("postpass_ms");
+    const planner::DayShape after = planner::MeasureDays(b.data(), b.geometry());
+    state.counters["gap_days_before"] = before.gapDays;
+    state.counters["gap_days_after"] = after.gapDays;
+    state.counters["late_starts_before"] = before.lateStarts;
+    state.counters["late_starts_after"] = after.lateStarts;
+    b.Classrooms();
+    lap("classrooms_ms");
+    const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
+    state.counters["last_lessons"] = static_cast<double>(
+        std::count_if(built.begin(), built.end(), [](const planner::BuiltLesson& l) { return l.UR == AvtoUrPo; }));
+    planner::WriteBuiltTimetable(0, 1, {}, built, b.PartialSave, host);
+    lap("save_ms");
+    return end;
+}
+
+void phases(benchmark::State& state, bool answerYes = false) {
+    for (auto _ : state) {
+        RunHost host(answerYes);
+        resetPeak(state);
+        planner::RunEnd end = planner::RunEnd::Unexpected;
+        // A run-time error ends the run with the message the builder's own run shows.
+        try {
+            end = stages(state, host);
+        } catch (...) {
+            const vb::CaughtError err = vb::CurrentError();
+            host.Ask(planner::UnexpectedErrorText(err.number, err.description), ui::vbExclamation);
+        }
+        notePeak(state);
+        if (failed(state, host, end)) break;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["questions"] = host.questions;
+        state.SetLabel(endName(end));
+        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
+    countLessons(state);
 }
 
 void BM_SampleRun(benchmark::State& state) {
@@ -176,7 +252,7 @@ BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
 void BM_OldBuilder(benchmark::State& state) {
     openTerm(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        QuietHost host;
+        RunHost host;
         planner::OldBuilder b(0, 1, {}, host);
         const Stopwatch t;
         b.Start();
@@ -195,7 +271,9 @@ void BM_OldBuilder(benchmark::State& state) {
         state.counters["search_ms"] = (took.wall - capacities.wall) * 1000;
         state.counters["items"] = b.data().ItemCount;
         state.counters["questions"] = host.questions;
-        searchCounters(state, end, b);
+        state.counters["end"] = static_cast<double>(end);
+        state.SetLabel(endName(end));
+        searchCounters(state, b);
     }
 }
 BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
@@ -220,6 +298,75 @@ void BM_DeleteMainTimetable(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteMainTimetable)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Database files named on the command line ----
+
+// Opens a copy of `path` as the program opens the file it starts on, every question of the opening answered
+// Yes; the file itself is never changed. False with the reason when the copy cannot be made or opened.
+bool openCopy(const QString& path, QString& why) {
+    useFolder();
+    static int n = 0;
+    const QString dir = folder().filePath(QStringLiteral("file%1").arg(++n));
+    const QString copy = dir + u'/' + QFileInfo(path).fileName();
+    if (!QDir().mkpath(dir) || !QFile::copy(path, copy)) {
+        why = QStringLiteral("the file could not be copied: ") + path;
+        return false;
+    }
+    // A copy of a read-only file would be read-only too, and the run writes into it.
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), copy);
+    QStringList messages;
+    ui::setTestMode([&messages](const ui::Question& q) {
+        messages << q.text;
+        return ui::button(ui::vbYes);
+    });
+    const bool opened = OpenStartupDatabase();
+    ui::setTestMode(&ReportUnexpectedQuestion);
+    if (!messages.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(messages.join(u'\n')));
+    if (!opened) why = QStringLiteral("the file could not be opened: ") + messages.join(u' ');
+    return opened;
+}
+
+// Composes project 1 of the file for every group with the builder its settings choose, every question answered
+// Yes: the builder for any number of subgroups stage by stage, the two-subgroup builder through its entry.
+void BM_File(benchmark::State& state, const QString& path) {
+    QString why;
+    if (!openCopy(path, why)) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    const bool newMethod = vb::Val0(rsRasp->value(QStringLiteral("NewRaspMetod"))) != 0;
+    if (newMethod)
+        phases(state, true);
+    else
+        wholeRun(state, &planner::s3_old, true);
+    state.counters["new_method"] = newMethod ? 1 : 0;
+}
+
+// Takes every --db=FILE out of the arguments, so that the benchmark library does not see them.
+QStringList takeFiles(int& argc, char** argv) {
+    QStringList files;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], "--db=", 5) == 0)
+            files << QFile::decodeName(argv[i] + 5);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return files;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, {}, &CloseProgramDatabase); }
+int main(int argc, char** argv) {
+    const QStringList files = takeFiles(argc, argv);
+    const auto registerFiles = [&files] {
+        for (const QString& path : files)
+            benchmark::RegisterBenchmark(("BM_File/" + QFileInfo(path).fileName()).toStdString().c_str(), &BM_File,
+                                         path)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    };
+    return RunBenchmarks(argc, argv, registerFiles, &CloseProgramDatabase);
+}

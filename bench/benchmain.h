@@ -11,15 +11,18 @@
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
 
+// The answer to a question no benchmark expects: reported on standard error and answered OK.
+inline ui::Answer ReportUnexpectedQuestion(const ui::Question& q) {
+    std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
+    return ui::button(ui::vbOK);
+}
+
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {},
                          const std::function<void()>& tearDown = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vb::SetRussianLocale();
-    ui::setTestMode([](const ui::Question& q) {
-        std::fprintf(stderr, "unexpected question: %s\n", ui::describe(q).toUtf8().constData());
-        return ui::button(ui::vbOK);
-    });
+    ui::setTestMode(&ReportUnexpectedQuestion);
     if (setUp) setUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
