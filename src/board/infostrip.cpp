@@ -1,6 +1,8 @@
 #include "board/infostrip.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "board/boardgrid.h"
 
@@ -50,7 +52,23 @@ constexpr Place kLabel1[33] = {
     {kRight + 1560, 525, 495},
 };
 
-QRect Twips(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
+constexpr int kBoxLeft = 1200, kBoxStep = 360, kBoxWidth = 375, kBoxTop = 480;
+
+// The lines of the strip, each in its order from left to right: a negative entry -1 - i is `Label2(i)`. The
+// subgroup boxes stand where the main timetable's lesson would, which is empty while they are shown.
+const std::vector<std::vector<int>> kLeftLines = {
+    {0, 1, 2, 3, 4, 5, 6},
+    {7, -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, 8, 9, 10, 11, 12, 13},
+    {14, 15, 16, 17, 18, 19},
+};
+// Elements 26 and 31 share one place; the workload panel shows one of them, and the recommended hours follow 31.
+const std::vector<std::vector<int>> kRightLines = {
+    {20, 21, 22, 23, 24, 25},
+    {26, 31, 32, 27, 28, 29, 30},
+};
+
+// The space between a label pushed aside by a longer text and the one before it.
+constexpr int kGap = 60;
 
 }  // namespace
 
@@ -59,7 +77,6 @@ InfoStripView::InfoStripView(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 33; ++i) {
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        l->setGeometry(Twips(kLabel1[i].left, kLabel1[i].top, kLabel1[i].width, 255));
         label1_[static_cast<size_t>(i)] = l;
     }
     for (int i = 0; i < 10; ++i) {
@@ -67,10 +84,10 @@ InfoStripView::InfoStripView(QWidget* parent) : QWidget(parent) {
         l->setObjectName(QStringLiteral("Label2_%1").arg(i));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
-        l->setGeometry(Twips(1200 + 360 * i, 480, 375, 255));
         l->hide();
         label2_[static_cast<size_t>(i)] = l;
     }
+    showStrip(InfoStrip{});
 }
 
 void InfoStripView::showStrip(const InfoStrip& s) {
@@ -81,15 +98,57 @@ void InfoStripView::showStrip(const InfoStrip& s) {
         const qint32 fore = s.foreColor[static_cast<size_t>(i)];
         l->setStyleSheet(fore > 0 ? QStringLiteral("color: %1;").arg(PaintColor(fore, palette()).name()) : QString());
     }
-    label1_[32]->setVisible(s.label32Visible);
-    label1_[26]->setVisible(s.label26Visible);
-    label1_[31]->setVisible(s.label31Visible);
+    // An empty label shows nothing and has no tip, so it takes no room in its line.
+    for (int i = 0; i < 33; ++i) {
+        bool shown = !s.caption[static_cast<size_t>(i)].isEmpty();
+        if (i == 26) shown = shown && s.label26Visible;
+        if (i == 31) shown = shown && s.label31Visible;
+        if (i == 32) shown = shown && s.label32Visible;
+        label1_[static_cast<size_t>(i)]->setVisible(shown);
+    }
     for (int i = 0; i < 10; ++i) {
         QLabel* l = label2_[static_cast<size_t>(i)];
         l->setText(s.boxCaption[static_cast<size_t>(i)]);
         l->setToolTip(s.boxToolTip[static_cast<size_t>(i)]);
         l->setVisible(s.boxVisible[static_cast<size_t>(i)]);
     }
+    arrange();
+}
+
+// Each label at its place or, when a label before it in its line has grown, just after that one; each as wide as
+// its place or its text, whichever is wider, but a place that reaches under the next label of its line ends there.
+// The right-hand part moves right as far as the left part's lines reach.
+void InfoStripView::arrange() {
+    const int height = std::max(Px(255), fontMetrics().height());
+    struct Item {
+        QLabel* label;
+        Place place;
+    };
+    auto item = [this](int e) {
+        if (e < 0) {
+            const int i = -1 - e;
+            return Item{label2_[static_cast<size_t>(i)], Place{kBoxLeft + kBoxStep * i, kBoxTop, kBoxWidth}};
+        }
+        return Item{label1_[static_cast<size_t>(e)], kLabel1[e]};
+    };
+    auto layLine = [&](const std::vector<int>& line, int shift) {
+        int reached = 0;
+        for (size_t k = 0; k < line.size(); ++k) {
+            const Item it = item(line[k]);
+            int width = it.place.width;
+            const int next = k + 1 < line.size() ? item(line[k + 1]).place.left : it.place.left;
+            if (next > it.place.left) width = std::min(width, next - it.place.left);
+            const int px = std::max(Px(width), it.label->sizeHint().width());
+            const int left = std::max(Px(it.place.left) + shift, reached > 0 ? reached + Px(kGap) : 0);
+            it.label->setGeometry(left, Px(it.place.top), px, height);
+            if (it.label->isVisibleTo(this)) reached = left + px;
+        }
+        return reached;
+    };
+    int reached = 0;
+    for (const auto& line : kLeftLines) reached = std::max(reached, layLine(line, 0));
+    const int shift = std::max(0, reached + Px(kGap) - Px(kRight));
+    for (const auto& line : kRightLines) layLine(line, shift);
 }
 
 }  // namespace board

@@ -1,6 +1,7 @@
 #pragma once
 // The information strip under the grid: the selected cell's lesson, the main timetable's lesson or
-// subgroups behind it, its bans and the workload counters, as labels placed in twips.
+// subgroups behind it, its bans and the workload counters. The labels keep their places in twips, but each one
+// is as wide as its text: a longer text moves the labels after it in its line to the right.
 #include <QWidget>
 #include <array>
 
@@ -19,6 +20,8 @@ public:
     QLabel* Label2(int i) const { return label2_[static_cast<size_t>(i)]; }
 
 private:
+    void arrange();
+
     std::array<QLabel*, 33> label1_{};
     std::array<QLabel*, 10> label2_{};
 };

@@ -38,14 +38,19 @@ protected:
     void SetUp() override {
         PrintDb::SetUp();
         setRasp("DATR", QDate(2026, 9, 9));
+        // The recording forms stand in for the program's own only while a case runs.
+        realForms_ = frmPrintZ::forms();
         recordForms();
         ShowTipZ = true;
     }
     void TearDown() override {
-        frmPrintZ::forms() = {};
+        frmPrintZ::forms() = realForms_;
         RaspIDR = 0;
         PrintDb::TearDown();
     }
+
+private:
+    frmPrintZ::Forms realForms_;
 };
 
 TEST_F(PrintDialog, CurrentModeTakesTheStoredChoices) {

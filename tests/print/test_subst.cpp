@@ -1,5 +1,8 @@
 // The substitution sheet: its comparison rules as a table, and the sheet read back from the saved workbook.
+#include <QDateEdit>
+
 #include "data/lookups.h"
+#include "print/frmPrintZ.h"
 #include "print/printlz.h"
 #include "print_fixture.h"
 
@@ -159,4 +162,21 @@ TEST_F(SubstitutionSheet, AgreeingTimetablesGiveTheDateLineOnly) {
     EXPECT_EQ(b.text(6, 1), "");
     EXPECT_NE(b.ws->Cells(6, 1).Borders(xl::xlEdgeBottom).LineStyle(), xl::xlContinuous);
     EXPECT_NE(b.ws->Cells(6, 10).Borders(xl::xlEdgeRight).LineStyle(), xl::xlContinuous);
+}
+
+// The print dialog's own entry runs the program's substitution sheet for the dialog's date; the dialog's tests
+// put recording forms in its place for their cases only.
+TEST_F(SubstitutionSheet, ThePrintDialogWritesTheSheetOfItsDate) {
+    smallInstitution();
+    addGroup("Г1");
+    KolNed = 1;
+    setRasp("VEROS", 1);
+    RaspIDR = 0;
+    frmPrintZ w;
+    w.DTPicker1->setDate(kTuesday);
+    ui::Script s{ui::button(ui::vbOK)};
+    w.Print_LZ();
+    EXPECT_EQ(s.messages(),
+              QStringList{"Печатная форма листа замен выполнена и сохранена в файле \"Замена на 05.03.2024\"."});
+    EXPECT_TRUE(QFileInfo::exists(dir_.file("Документы/Замена на 05.03.2024.xlsx")));
 }

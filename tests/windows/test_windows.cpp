@@ -32,6 +32,7 @@
 #include "board/frmKab.h"
 #include "board/frmPrZap.h"
 #include "board/frmProp.h"
+#include "board/infostrip.h"
 #include "current/frmTekRas.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -553,6 +554,20 @@ TEST_F(Windows, TheBoardWithItsWorkloadPanelFilled) {
     EXPECT_EQ(b->Нагрузка->topLevelItem(3)->toolTip(1), QStringLiteral("Занят."));
     EXPECT_EQ(b->Нагрузка->topLevelItem(0)->foreground(4), b->Нагрузка->topLevelItem(2)->foreground(4));
     check(b->Нагрузка, QStringLiteral("frmDocument-workload"), false);
+    // The information strip under the grid: the headings and counters of the empty cell, then the lesson of
+    // the first one with its workload's hours.
+    b->model.showCounts(b->model);
+    b->Timer1_Timer();
+    EXPECT_EQ(b->strip->Label1(24)->text(), QStringLiteral("Факт:"));
+    EXPECT_EQ(b->strip->Label1(27)->text(), QStringLiteral("Запреты:"));
+    check(b->Frame5, QStringLiteral("frmDocument-strip-empty"), false);
+    b->model.nv = b->model.SelEnd = board::CellIndex(0, 0, 0);
+    b->model.SelectCells(b->model.nv, b->model.SelEnd);
+    b->model.showCounts(b->model);
+    b->Timer1_Timer();
+    EXPECT_EQ(b->strip->Label1(1)->text(), QStringLiteral("ИСП-11"));
+    EXPECT_EQ(b->strip->Label1(3)->text(), QStringLiteral("Сидорова А.В."));
+    check(b->Frame5, QStringLiteral("frmDocument-strip-lesson"), false);
     b->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterChildWindow(QStringLiteral("frmDocument"));
