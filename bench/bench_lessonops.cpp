@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"
@@ -64,6 +65,48 @@ void BM_AssignLesson(benchmark::State& state) {
     state.counters["written"] = written;
 }
 BENCHMARK(BM_AssignLesson)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
+
+// Cancelling a selection of eight current lessons: the journalled removals, the recounts of their workloads and the
+// refill of the board. Argument 1: the lessons lie before the working date, so the totals are recounted too.
+void BM_CancelLessons(benchmark::State& state) {
+    const QDate day = state.range(0) ? kBefore : kAfter;
+    board::BoardModel m;
+    board::InstallContents(m);
+    m.mainTimetable = false;
+    m.periodView = false;
+    m.vkd = 6;
+    m.UrVid = 8;
+    m.UrCur = 1;
+    const QList<BoardObject> groups = BoardObjects(1);
+    for (int c = 0; c < m.vkd; ++c) {
+        board::BoardColumn& col = m.column(c);
+        col.kindTag = "1";
+        col.objects = groups;
+        col.listIndex = c;
+        col.date = day;
+    }
+    m.All_Ref();
+    // Eight cells that show lessons, column by column.
+    std::vector<int> cells;
+    for (int c = 0; c < m.vkd && cells.size() < 8; ++c)
+        for (int r = 0; r < m.UrVid && cells.size() < 8; ++r)
+            if (m.cell(c, r, 0).CellKey[5] > 0) cells.push_back(board::CellIndex(c, r, 0));
+    const qint64 before = RecCount("SELECT ID FROM UROKI");
+    qint64 removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i : cells) m.cell(i).CellSel = true;
+        state.ResumeTiming();
+        board::Otmn(m);
+        state.PauseTiming();
+        removed += before - RecCount("SELECT ID FROM UROKI");
+        UndoLast();
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = static_cast<double>(cells.size());
+    state.counters["removed"] = static_cast<double>(removed) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CancelLessons)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 
 #include "board/boardgrid.h"
 #include "board/frmKab.h"
+#include "board/frmPrZap.h"
 #include "board/frmProp.h"
 #include "board/infostrip.h"
 #include "board/lessonops.h"
@@ -236,6 +237,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         model.Cm1_DragDrop(c);
         syncControls();
     };
+    grid->dropped = [this](int index, const QMimeData* data) { DropLesson(index, data); };
     grid->releasedOff = [this](const QPoint& at) {
         if (!holderList->isVisible() || !holderList->rect().contains(holderList->mapFromGlobal(at))) return false;
         model.Cm1_DragDrop(kHolder);
@@ -999,14 +1001,27 @@ bool frmDocument::operation(const char* name) {
     return static_cast<bool>(operationHook);
 }
 
-void frmDocument::Nazn() {
-    if (operation("Nazn")) return;
+WorkloadPick frmDocument::workloadPick() const {
     WorkloadPick pick;
     SkipOnError([&] {
         pick.rows = Нагрузка->topLevelItemCount() > 0;
         if (const QTreeWidgetItem* row = Нагрузка->currentItem()) pick.idnText = row->text(kWorkloadIdnColumn);
     });
-    board::Nazn(model, pick, [this] { ShowKab(this); });
+    return pick;
+}
+
+void frmDocument::Nazn() {
+    if (operation("Nazn")) return;
+    board::Nazn(model, workloadPick(), [this] { ShowKab(this); });
+    grid->update();
+}
+
+void frmDocument::DropLesson(int index, const QMimeData* data) {
+    if (operation("DropLesson")) return;
+    const DragSource source = data->hasFormat(QLatin1String(kMimeLesson))     ? DragSource::Lesson
+                              : data->hasFormat(QLatin1String(kMimeWorkload)) ? DragSource::Workload
+                                                                              : DragSource::Other;
+    board::DropLesson(model, index, source, workloadPick(), [this] { ShowKab(this); });
     grid->update();
 }
 void frmDocument::ChPr() {
@@ -1019,9 +1034,21 @@ void frmDocument::ChAu() {
     board::ChAu(model, [this] { ShowKab(this); });
     grid->update();
 }
-void frmDocument::Otmn() { operation("Otmn"); }
-void frmDocument::voss() { operation("voss"); }
-void frmDocument::zapr() { operation("zapr"); }
+void frmDocument::Otmn() {
+    if (operation("Otmn")) return;
+    board::Otmn(model);
+    grid->update();
+}
+void frmDocument::voss() {
+    if (operation("voss")) return;
+    board::voss(model, [this] { ShowKab(this); });
+    grid->update();
+}
+void frmDocument::zapr() {
+    if (operation("zapr")) return;
+    board::zapr(model, [this] { ShowPrZap(this); });
+    grid->update();
+}
 void frmDocument::Jurnal() {
     operation("Jurnal");
     QString sql;

@@ -17,6 +17,7 @@ class QDrag;
 class QFrame;
 class QLabel;
 class QMdiSubWindow;
+class QMimeData;
 class QScrollBar;
 class QToolBar;
 class QTimer;
@@ -24,6 +25,7 @@ class QToolButton;
 class QTreeWidget;
 
 namespace board {
+struct WorkloadPick;
 class InfoStripView;
 class PicSquare;
 class BoardGrid;
@@ -88,6 +90,8 @@ public:
     void Нагрузка_ColumnClick(int header);
     // A lesson of the board dropped on the list: the selected cells' lessons are cancelled.
     void ListDrop();
+    // A lesson or a workload row dropped on the cell `index`: moved, copied or assigned there.
+    void DropLesson(int index, const QMimeData* data);
     // The list's focus, a click on it and the release of a navigation key show its selected workload on the
     // board; losing the focus takes the underlines off.
     void Нагрузка_GotFocus();
@@ -150,6 +154,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The workload list's selected row as the assign command reads it.
+    board::WorkloadPick workloadPick() const;
     void syncControls();
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);

@@ -65,6 +65,13 @@ const BoardColumn& ObjectColumn(const BoardModel& m, int column) {
 }
 bool HasObject(const BoardColumn& c) { return c.listIndex >= 0 && c.listIndex < c.objects.size(); }
 
+// The subgroup a cell stands for: 0 for a cell whose first line spans the whole lesson row, else its line + 1.
+int CellSubgroup(const BoardModel& m, int index) {
+    const int line = CellLine(index);
+    const bool split = m.kolPgr() > 1 && m.cell(index - line + 1).visible;
+    return line == 0 && !split ? 0 : line + 1;
+}
+
 // The slot of the selected cell: its column, DatUr and NomUr.
 int TakeSlot(const BoardModel& m) {
     const int column = CellColumn(m.nv);
@@ -759,6 +766,592 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                           QStringLiteral(", ") + Name(2, shown.ida) + QStringLiteral(" назначено преподавателю ") +
                           teacher + u'.');
     });
+}
+
+// ---- Cancelling ----
+
+bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j) {
+    std::unique_ptr<dao::Recordset> lesson;
+    try {
+        lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
+                                   dao::dbOpenDynaset, {ID});
+    } catch (...) {
+        sEr += QStringLiteral("Возникла ошибка при открытии таблицы уроков. ");
+        return false;
+    }
+    if (lesson->Eof()) {
+        sEr += QStringLiteral("Отменяемый урок не найден. ");
+        return false;
+    }
+    // The journal row and the deletion with its recounts stand or fall together, so that the journal never
+    // names a removal that did not happen.
+    const qint64 position = JournalPosition();
+    auto undo = [&](const QString& text) {
+        lesson.reset();
+        SkipOnError([] { DB->Rollback(); });
+        SkipOnError([&] { RestoreJournalPosition(position); });
+        sEr += text;
+        return false;
+    };
+    qint32 idn = 0;
+    int idr = 0;
+    QDate dat;
+    try {
+        DB->BeginTrans();
+    } catch (...) {
+        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ");
+        return false;
+    }
+    try {
+        idn = Num(lesson->value(QStringLiteral("IDN")));
+        idr = Num(lesson->value(QStringLiteral("IDR")));
+        dat = DayOf(lesson->value(QStringLiteral("DAT")));
+        const bool marker = JurOne;
+        JurOne = OneD;
+        try {
+            JournalAppend(*lesson, 0, kom, true);
+        } catch (...) {
+            JurOne = marker;
+            throw;
+        }
+        JurOne = marker;
+    } catch (...) {
+        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. "));
+    }
+    try {
+        lesson->Delete();
+        lesson.reset();
+        SetMore(idn, idr);
+        if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+        DB->CommitTrans();
+    } catch (...) {
+        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. "));
+    }
+    ++j;
+    return true;
+}
+
+bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
+                              QString& sEr, int& j) {
+    if (idn < 1) {
+        sEr += QStringLiteral("Не указана нагрузка для удаления. ");
+        return false;
+    }
+    std::vector<qint32> ids;
+    try {
+        auto rs =
+            DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(dat) +
+                                  QStringLiteral(") AND ((UROKI.UR)=?) AND (((UROKI.IDN)=?) OR ((UROKI.IDNN)=?)) "
+                                                 "AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;"),
+                              dao::dbOpenSnapshot, {ur, idn, idn, idr});
+        for (; !rs->Eof(); rs->MoveNext()) ids.push_back(Num(rs->value(QStringLiteral("ID"))));
+    } catch (...) {
+        sEr += QStringLiteral("Произошла ошибка при удалении занятий. ");
+        return false;
+    }
+    bool all = true;
+    for (qint32 id : ids)
+        if (!УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j)) all = false;
+    return all;
+}
+
+bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
+                         QString& sEr, int& j) {
+    // A classroom type is no object a lesson names: such a column removes nothing.
+    if (tip < 0 || tip > 2) return false;
+    static const char* const kWords[] = {"преподавателя. ", "группы. ", "аудитории. "};
+    static const char* const kColumns[] = {"IDP", "IDG", "IDA"};
+    if (ID < 1) {
+        sEr += QStringLiteral("Не указан номер ") + QString::fromUtf8(kWords[tip]);
+        return false;
+    }
+    const QString sql = QStringLiteral("SELECT UROKI.ID, UROKI.IDN, UROKI.IDNN FROM UROKI WHERE (((UROKI.DAT)=") +
+                        DateLiteral(dat) + QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.") +
+                        QString::fromLatin1(kColumns[tip]) + QStringLiteral(")=?)") +
+                        (idgg > 0 ? QStringLiteral(" AND (((UROKI.IDGG)=0) OR ((UROKI.IDGG)=?))") : QString()) +
+                        QStringLiteral(" AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;");
+    QVariantList params{ur, ID};
+    if (idgg > 0) params << idgg;
+    params << idr;
+    bool result = false;
+    try {
+        for (;;) {
+            qint32 id = 0, number = 0;
+            {
+                auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+                if (rs->Eof()) break;
+                id = Num(rs->value(QStringLiteral("ID")));
+                const qint32 idnn = Num(rs->value(QStringLiteral("IDNN")));
+                number = idnn > 0 ? idnn : Num(rs->value(QStringLiteral("IDN")));
+            }
+            const int before = j;
+            // A lesson that names neither a workload nor a stream goes by its own key.
+            const bool removed = number > 0 ? УдалитьЗанятиеПоНагрузке(number, OneD, kom, dat, ur, idr, sEr, j)
+                                            : УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j);
+            if (removed) result = true;
+            // A pass that removed nothing would meet the same lesson again.
+            if (j == before) {
+                sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
+                break;
+            }
+        }
+    } catch (...) {
+        sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
+    }
+    return result;
+}
+
+namespace {
+struct NothingCancelled {};
+}  // namespace
+
+void Otmn(BoardModel& m) {
+    const QString notDone = QStringLiteral("Занятия не отменены.");
+    QString sEr;
+    int j = 0;
+    try {
+        if (m.mainTimetable && RaspFlag("LockOR")) {
+            Refuse(kLocked);
+            return SetStatusText(notDone);
+        }
+        if (Podtv[5] &&
+            ui::MsgBox(QStringLiteral("Отменить занятие(я)?"), ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
+            return SetStatusText(notDone);
+        SetStatusText(QStringLiteral("Выполняется отмена занятий..."));
+        JournalTransaction([&] {
+            const int idr = WorkingVersion(m);
+            BeginJournalGroup();
+            const int lines = m.kolPgr();
+            // The selection itself, not the colours a cell is painted in, tells which cells are selected.
+            for (int c = 0; c < m.vkd; ++c)
+                for (int row = 0; row < m.UrVid; ++row)
+                    for (int line = 0; line < lines; ++line) {
+                        const BoardCell& cell = m.cell(c, row, line);
+                        if (!cell.CellSel || !cell.visible) continue;
+                        const BoardColumn& objects = ObjectColumn(m, c);
+                        const qint32 id = HasObject(objects) ? objects.objectKey() : -1;
+                        УдалитьЗанятиеПоПГА(id, CellSubgroup(m, CellIndex(c, row, line)), m.column(c).kind(), JurOne,
+                                            QStringLiteral("отменить занятие"), m.column(c).date, row + m.UrCur, idr,
+                                            sEr, j);
+                    }
+            if (j == 0) throw NothingCancelled{};
+        });
+    } catch (const NothingCancelled&) {
+        SkipOnError([&] { m.All_Ref(); });
+        return SetStatusText(QStringLiteral("Занятия не были отмены."));
+    } catch (...) {
+        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
+    }
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    QString text = QStringLiteral("Отменено занятий: ") + QString::number(j);
+    if (!sEr.isEmpty())
+        text += QStringLiteral(" Произошли ошибки: ") + sEr + QStringLiteral(" Проверьте, отменены ли занятия.");
+    SetStatusText(text);
+}
+
+// ---- Restoring from the main timetable ----
+
+void voss(BoardModel& m, const KabPicker& picker) {
+    const QString notDone = QStringLiteral("Занятие не было восстановлено.");
+    auto refuse = [&](const QString& text) {
+        Refuse(text);
+        SetStatusText(notDone);
+    };
+    const int start = m.nv;
+    try {
+        if (m.mainTimetable && RaspFlag("LockOR")) return refuse(kLocked);
+        const int column = TakeSlot(m);
+        const int kind = m.column(column).kind();
+        const BoardColumn& objects = ObjectColumn(m, column);
+        if (!HasObject(objects)) {
+            static const char* const kWords[] = {"преподавателя.", "группу.", "аудиторию."};
+            return refuse(QStringLiteral("Сначала необходимо выбрать ") +
+                          QString::fromUtf8(kWords[std::clamp(kind, 0, 2)]));
+        }
+        const qint32 object = objects.objectKey();
+        if (m.mainTimetable) return refuse(QStringLiteral("В основном расписании восстановление занятий невозможно."));
+        if (kind > 1)
+            return refuse(
+                QStringLiteral("В расписании аудитории восстановление занятия невозможно. Перейдите в расписание "
+                               "преподавателя или группы."));
+        if (m.nv < 0 || !m.OneCell) return refuse(QStringLiteral("Для восстановления занятия выделите одну ячейку."));
+        if (m.cell(m.nv).CellKey[5] != 0)
+            return refuse(QStringLiteral("Для восстановления занятия выделите пустую ячейку."));
+        if (Podtv[4] && ui::MsgBox(QStringLiteral("Восстановить занятие, назначенное по основному расписанию?"),
+                                   ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
+            return SetStatusText(notDone);
+        SetStatusText(QStringLiteral("Выполняется восстановление занятия..."));
+        const QDate day = m.column(column).date;
+        const int ur = NomUr;
+        int fw = 0;
+        QDate dat1, dat2;
+        const int project = GetProject(day, fw, dat1, dat2);
+        // A subgroup line of a group column takes that subgroup's lesson; any other cell every lesson of the slot.
+        const int idgg = kind == 1 ? CellSubgroup(m, m.nv) : 0;
+        struct MainLesson {
+            qint32 idn = 0, ida = 0;
+            int idgg = 0;
+        };
+        std::vector<MainLesson> found;
+        {
+            QVariantList params{ur, object, project};
+            if (idgg > 0) params << idgg;
+            auto rs = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.IDN, UROKI.IDA, UROKI.IDGG FROM UROKI WHERE (((UROKI.DAT)=") +
+                    DateLiteral(OsnDate(day)) + QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.") +
+                    (kind == 0 ? QStringLiteral("IDP") : QStringLiteral("IDG")) +
+                    QStringLiteral(")=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)") +
+                    (idgg > 0 ? QStringLiteral(" AND ((UROKI.IDGG)=?)") : QString()) +
+                    QStringLiteral(") ORDER BY UROKI.ID;"),
+                dao::dbOpenSnapshot, params);
+            for (; !rs->Eof(); rs->MoveNext())
+                found.push_back({Num(rs->value(QStringLiteral("IDN"))), Num(rs->value(QStringLiteral("IDA"))),
+                                 Num(rs->value(QStringLiteral("IDGG")))});
+        }
+        if (found.empty()) {
+            SetStatusText(notDone);
+            return Refuse(QStringLiteral("В основном расписании нет занятия."));
+        }
+        for (const MainLesson& l : found) {
+            // The main timetable's classroom is proposed only while it is free at the slot of the current one.
+            const qint32 nav =
+                l.ida > 0 && FindZapr(2, l.ida, day, ur, 0) && FindUrok(2, l.ida, day, ur, 0, 0) ? l.ida : 0;
+            m.nv = start / 10 * 10 + (l.idgg > 0 ? l.idgg - 1 : 0);
+            if (!Nazn_Ur(m, l.idn, false, nav, true, false, picker)) SetStatusText(notDone);
+        }
+    } catch (...) {
+        m.nv = start;
+        return ReportError(QStringLiteral("восстановлено ли занятие."),
+                           QStringLiteral("Ошибка при восстановлении занятия."));
+    }
+    // Each assignment selected its own line; the user's cell is the current one again.
+    m.nv = m.SelEnd = start;
+    SkipOnError([&] { m.SelectCells(start, start); });
+}
+
+// ---- Bans ----
+
+void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
+    const QString notDone = QStringLiteral("Запреты не изменены.");
+    if (m.mainTimetable && RaspFlag("LockOR")) {
+        Refuse(kLocked);
+        return SetStatusText(notDone);
+    }
+    static const char* const kColumns[] = {"IDP", "IDG", "IDA"};
+    int changed = 0;
+    bool set = false;
+    try {
+        const int version = WorkingVersion(m);
+        DialID = 0;
+        const int lines = m.kolPgr();
+        // The selection itself, not the colours a cell is painted in, tells which cells are selected.
+        auto selected = [&](int c, int row, int line) {
+            const BoardCell& x = m.cell(c, row, line);
+            return x.visible && x.CellSel;
+        };
+        // Only a selection the board shows as its own (it has the focus) is counted.
+        int count = 0, free = 0;
+        bool redDay = false;
+        for (int c = 0; m.selFocused && c < m.vkd; ++c) {
+            bool touched = false;
+            for (int row = 0; row < m.UrVid; ++row)
+                for (int line = 0; line < lines; ++line) {
+                    if (!selected(c, row, line)) continue;
+                    ++count;
+                    if (m.cell(c, row, line).CellColor != kBanned) ++free;
+                    touched = true;
+                }
+            if (touched && (m.periodView ? m.column(c).headRed : m.column(kHolder).headRed)) redDay = true;
+        }
+        if (count == 0) {
+            Refuse(QStringLiteral("Выделите одну или несколько ячеек."));
+            return SetStatusText(notDone);
+        }
+        set = free != 0;
+        DialOK = false;
+        bool allDay = false;
+        if (RaspFlag("PrZap")) {
+            if (m.nv >= 0) {
+                const int kind = m.column(CellColumn(m.nv)).kind();
+                if (kind >= 0 && kind <= 2) DialID = m.cell(m.nv).BanReason[static_cast<size_t>(kind)];
+            }
+            if (reasonPicker) reasonPicker();
+            if (!DialOK) return SetStatusText(notDone);
+            set = DialID != 0;
+            if (set) {
+                const QVariant flag = GetFieldValue(QStringLiteral("SELECT * FROM SPPRIH WHERE ((SPPRIH.IDI)=?);"),
+                                                    QStringLiteral("ALLDAY"), {DialID});
+                allDay = !flag.isNull() && flag.toBool();
+            }
+            if (allDay && redDay &&
+                !GoOn(QStringLiteral("Вы устанавливаете запрет на весь нерабочий день. Это может повлиять на "
+                                     "правильность составления табеля учета рабочего времени. Продолжить?")))
+                return SetStatusText(notDone);
+        } else if (Podtv[6] &&
+                   ui::MsgBox(set ? QStringLiteral("Установить запрет(ы)?") : QStringLiteral("Снять запрет(ы)?"),
+                              ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes) {
+            return SetStatusText(notDone);
+        }
+        const QDate working = DayOf(Rasp("DATR"));
+        const QDateTime now = Now();
+        const int firstUr = NulUr ? 0 : 1;
+        JournalTransaction([&] {
+            // The journal group opens with the first change, so a run that changes nothing keeps the redo tail.
+            auto change = [&](const QDate& day, qint32 id, int kind) {
+                ++changed;
+                if (!m.mainTimetable && day >= working) CalcItogi(0, id, kind);
+            };
+            auto bans = [&](const QDate& day, int kind, bool orWholeDay) {
+                return QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(day) +
+                       (orWholeDay ? QStringLiteral(") AND (((UROKI.UR)=?) OR ((UROKI.UR)=255)) AND ((UROKI.")
+                                   : QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.")) +
+                       QString::fromLatin1(kColumns[kind]) +
+                       QStringLiteral(")=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDR)=?)) ORDER BY UROKI.ID;");
+            };
+            // Each pass: the columns with an object of a kind that bans name, and a selected cell.
+            auto columns = [&](const std::function<void(int c, qint32 id, int kind, const QDate& day)>& each) {
+                for (int c = 0; c < m.vkd; ++c) {
+                    const BoardColumn& objects = ObjectColumn(m, c);
+                    const int kind = m.column(c).kind();
+                    if (!HasObject(objects) || kind < 0 || kind > 2) continue;
+                    bool any = false;
+                    for (int row = 0; row < m.UrVid && !any; ++row)
+                        for (int line = 0; line < lines && !any; ++line) any = selected(c, row, line);
+                    if (!any) continue;
+                    DatUr = m.column(c).date;
+                    each(c, objects.objectKey(), kind, DatUr);
+                }
+            };
+            // The removal pass: one ban per cell searched (a whole-day ban matches every lesson number).
+            columns([&](int c, qint32 id, int kind, const QDate& day) {
+                const QString sql = bans(day, kind, true);
+                auto remove = [&](int ur) {
+                    auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, {ur, id, version});
+                    if (rs->Eof()) return;
+                    if (changed == 0) BeginJournalGroup();
+                    JournalAppend(*rs, 0, QStringLiteral("снятие запретов"), false);
+                    rs->Delete();
+                    change(day, id, kind);
+                };
+                if (allDay) {
+                    for (int ur = firstUr; ur <= KolUr; ++ur)
+                        for (int line = 0; line < lines; ++line) remove(ur);
+                    return;
+                }
+                for (int row = 0; row < m.UrVid; ++row)
+                    for (int line = 0; line < lines; ++line)
+                        if (selected(c, row, line)) remove(m.UrCur + row);
+            });
+            if (!set) return;
+            // The setting pass: a ban where the cell (or, for a whole-day reason, the day) has none.
+            columns([&](int c, qint32 id, int kind, const QDate& day) {
+                const QString sql = bans(day, kind, false);
+                for (int row = 0; row < m.UrVid; ++row)
+                    for (int line = 0; line < lines; ++line) {
+                        if (!selected(c, row, line)) continue;
+                        const int ur = allDay ? 255 : m.UrCur + row;
+                        if (!DB->OpenRecordset(sql, dao::dbOpenSnapshot, {ur, id, version})->Eof()) continue;
+                        if (changed == 0) BeginJournalGroup();
+                        auto ban = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
+                                                     dao::dbOpenDynaset);
+                        ban->AddNew();
+                        ban->setValue(QStringLiteral("DAT"), QDateTime(day, QTime(0, 0)));
+                        ban->setValue(QStringLiteral("UR"), ur);
+                        ban->setValue(QStringLiteral("IDR"), version);
+                        for (int k = 0; k < 3; ++k) ban->setValue(QString::fromLatin1(kColumns[k]), k == kind ? id : 0);
+                        for (const char* f : {"IDN", "IDNN", "IDGG", "IDD"}) ban->setValue(QString::fromLatin1(f), 0);
+                        ban->setValue(QStringLiteral("ZP"), true);
+                        ban->setValue(QStringLiteral("MORE"), false);
+                        ban->setValue(QStringLiteral("IDI"), DialID);
+                        ban->setValue(QStringLiteral("DT"), now);
+                        ban->setValue(QStringLiteral("HAND"), true);
+                        JournalAppend(*ban, 1, QStringLiteral("установку запретов"), false);
+                        ban->Update();
+                        change(day, id, kind);
+                    }
+            });
+        });
+    } catch (...) {
+        return ReportError(QStringLiteral("установлен ли (снят ли) запрет."),
+                           QStringLiteral("Ошибка при операциях с запретами."));
+    }
+    if (changed < 1) return SetStatusText(notDone);
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    SetStatusText((set ? QStringLiteral("Установлено запретов: ") : QStringLiteral("Снято запретов: ")) +
+                  QString::number(changed));
+}
+
+// ---- Drag and drop ----
+
+void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker) {
+    auto finish = [&] {
+        if (m.showCounts) SkipOnError([&] { m.showCounts(m); });
+        if (m.restartNagrTimer) SkipOnError([&] { m.restartNagrTimer(); });
+    };
+    if (source == DragSource::Workload) {
+        m.nv = m.SelEnd = index;
+        Nazn(m, pick, picker);
+        SkipOnError([&] { m.SelectCells(m.nv, m.SelEnd); });
+        return finish();
+    }
+    if (source != DragSource::Lesson) return finish();
+    const bool copy = m.DragCopy;
+    const QString notDone =
+        QStringLiteral("Занятие не было ") + (copy ? QStringLiteral("назначено") : QStringLiteral("перемещено")) + u'.';
+    const int from = m.nv;
+    m.nv = m.SelEnd = index;
+    SkipOnError([&] { m.SelectCells(m.nv, m.SelEnd); });
+    auto refuse = [&](const QString& text) {
+        Refuse(text);
+        SetStatusText(notDone);
+    };
+    try {
+        if (from < 0 || from / 10 == index / 10) return finish();
+        if (m.mainTimetable && RaspFlag("LockOR")) return refuse(kLocked), finish();
+        if (m.column(CellColumn(from)).kind() > 1)
+            return refuse(QStringLiteral("Из расписания аудитории перемещение (копирование) невозможно. Перейдите в "
+                                         "расписание преподавателя или группы.")),
+                   finish();
+        if (m.column(CellColumn(index)).kind() > 1)
+            return refuse(QStringLiteral("В расписание аудитории перемещение (копирование) невозможно. Перейдите в "
+                                         "расписание преподавателя или группы.")),
+                   finish();
+        if (m.cell(index).CellKey[5] > 0) return SetStatusText(QStringLiteral("Выберите пустую ячейку.")), finish();
+        if (Podtv[copy ? 3 : 2] && ui::MsgBox(copy ? QStringLiteral("Назначить (скопировать) занятие?")
+                                                   : QStringLiteral("Переместить занятие?"),
+                                              ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
+            return SetStatusText(notDone), finish();
+        SetStatusText(QStringLiteral("Выполняется ") +
+                      (copy ? QStringLiteral("назначение") : QStringLiteral("перемещение")) +
+                      QStringLiteral(" занятия..."));
+        const qint32 nzz = m.cell(from).CellKey[0];
+        if (nzz < 1) return ui::MsgBox(QStringLiteral("Не выбрана нагрузка."), ui::vbCritical), finish();
+        const LessonRow old = ReadLesson(m.cell(from).CellKey[5]);
+        if (copy) {
+            if (!Nazn_Ur(m, nzz, false, old.ida, false, false, picker)) SetStatusText(notDone);
+            return finish();
+        }
+        // The lessons the move takes away, read before the assignment so that what it places stays.
+        std::vector<qint32> taken;
+        if (old.idnn > 0) {
+            auto rs = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(old.dat) +
+                    QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDNN)=?) AND ((UROKI.IDR)=?)) ORDER BY UROKI.ID;"),
+                dao::dbOpenSnapshot, {old.ur, old.idnn, old.idr});
+            for (; !rs->Eof(); rs->MoveNext()) taken.push_back(Num(rs->value(QStringLiteral("ID"))));
+        } else {
+            taken.push_back(old.id);
+        }
+        // The assignment and the removal are one transaction and one journal group: the removal keeps the marker
+        // the assignment has just written.
+        bool moved = false;
+        JournalTransaction([&] {
+            if (!Nazn_Ur(m, nzz, false, old.ida, false, true, picker)) return;
+            const QDate working = DayOf(Rasp("DATR"));
+            for (qint32 id : taken) {
+                auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
+                                                dao::dbOpenDynaset, {id});
+                if (lesson->Eof()) continue;
+                const qint32 idn = Num(lesson->value(QStringLiteral("IDN")));
+                JournalAppend(*lesson, 0, QStringLiteral("отмену занятия"), true);
+                lesson->Delete();
+                SetMore(idn, old.idr);
+                if (!m.mainTimetable && old.dat < working) CalcItogi(idn, 0, 0);
+            }
+            moved = true;
+        });
+        if (!moved) return SetStatusText(notDone), finish();
+    } catch (...) {
+        // Nothing of the move stays; the board shows the timetable as it is again.
+        SkipOnError([] { После_действия(); });
+        SkipOnError([&] { m.All_Ref(); });
+        SetStatusText(notDone);
+        return finish();
+    }
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    SetStatusText(QStringLiteral("Занятие успешно перемещено."));
+    finish();
+}
+
+// ---- Operations for outside callers ----
+
+bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp, qint32 ida, bool OneD, const QString& kom, const QDate& dat,
+                                int ur, int idr, QString& sEr) {
+    (void)idp;
+    const qint64 position = JournalPosition();
+    const bool marker = JurOne;
+    try {
+        DB->BeginTrans();
+    } catch (...) {
+        sEr += vb::CurrentError().text() + u' ';
+        return false;
+    }
+    try {
+        const std::vector<NagrRow> rows = LoadStream(idn);
+        if (rows.empty()) throw dao::DbError(3021, QStringLiteral("No current record."));
+        JurOne = OneD;
+        for (const NagrRow& r : rows) {
+            auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
+                                            dao::dbOpenDynaset);
+            lesson->AddNew();
+            lesson->setValue(QStringLiteral("IDN"), r.idn);
+            lesson->setValue(QStringLiteral("IDNN"), r.idnn);
+            lesson->setValue(QStringLiteral("IDP"), r.idp);
+            lesson->setValue(QStringLiteral("IDG"), r.idg);
+            lesson->setValue(QStringLiteral("IDD"), r.idd);
+            lesson->setValue(QStringLiteral("IDGG"), r.idgg);
+            lesson->setValue(QStringLiteral("IDA"), ida);
+            lesson->setValue(QStringLiteral("UR"), ur);
+            lesson->setValue(QStringLiteral("DAT"), QDateTime(dat, QTime(0, 0)));
+            lesson->setValue(QStringLiteral("IDR"), idr);
+            lesson->setValue(QStringLiteral("ZP"), false);
+            lesson->setValue(QStringLiteral("MORE"), false);
+            JournalAppend(*lesson, 1, kom, true);
+            lesson->Update();
+        }
+        // The placed lessons count towards their workloads at once, as Undo will count them again.
+        for (const NagrRow& r : rows) {
+            SetMore(r.idn, idr);
+            if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(r.idn, 0, 0);
+        }
+        JurOne = marker;
+        DB->CommitTrans();
+    } catch (...) {
+        JurOne = marker;
+        sEr += vb::CurrentError().text() + u' ';
+        SkipOnError([] { DB->Rollback(); });
+        SkipOnError([&] { RestoreJournalPosition(position); });
+        return false;
+    }
+    return true;
+}
+
+bool Выполнить(qint32 idn, qint32 idp, qint32 ida, const QDate& dat, int ur, int idr, QString& sEr) {
+    const QString kom = QStringLiteral("назначение занятия");
+    bool placed = false;
+    try {
+        JournalTransaction([&] {
+            // A new journal group of its own, so that one Undo takes the whole placement back.
+            BeginJournalGroup();
+            int j = 0;
+            for (const NagrRow& r : LoadStream(idn)) {
+                УдалитьЗанятиеПоПГА(r.idp, 0, 0, JurOne, kom, dat, ur, idr, sEr, j);
+                УдалитьЗанятиеПоПГА(r.idg, r.idgg, 1, JurOne, kom, dat, ur, idr, sEr, j);
+            }
+            if (idp > 0) УдалитьЗанятиеПоПГА(idp, 0, 0, JurOne, kom, dat, ur, idr, sEr, j);
+            if (ida > 0) УдалитьЗанятиеПоПГА(ida, 0, 2, JurOne, kom, dat, ur, idr, sEr, j);
+            placed = НазначитьЗанятиеПоНагрузке(idn, idp, ida, JurOne, kom, dat, ur, idr, sEr);
+            // Nothing placed: the removals are taken back too.
+            if (!placed) throw dao::DbError(3021, QStringLiteral("No current record."));
+        });
+    } catch (...) {
+        return false;
+    }
+    SkipOnError([] { После_действия(); });
+    return placed;
 }
 
 }  // namespace board

@@ -9,6 +9,7 @@
 #include "current/calc.h"
 #include "current/undo.h"
 #include "data/journal.h"
+#include "data/lookups.h"
 #include "data/status.h"
 #include "lessondb.h"
 #include "platform/ui/ui.h"
@@ -132,6 +133,18 @@ public:
         const State after = state();
         EXPECT_EQ(after.lessons, before.lessons);
         EXPECT_EQ(after.workload, before.workload);
+    }
+
+    // Undo puts a removed lesson back under a new key: the lessons compared by their values.
+    static QStringList lessonValues() {
+        return dump(
+            "SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, IDI, IDNN, HAND FROM UROKI ORDER BY DAT, UR, IDP, "
+            "IDG, IDGG, ZP, IDN, IDR, IDA");
+    }
+    void expectUndoRestoresValues(const QStringList& lessons, const QStringList& workload) {
+        UndoLast();
+        EXPECT_EQ(lessonValues(), lessons);
+        EXPECT_EQ(state().workload, workload);
     }
 
     BoardModel m;
@@ -780,6 +793,563 @@ TEST_F(LessonOps, TheTeacherReplacementRefusesOnTheMainTimetableAndKeepsTheRedoT
     EXPECT_TRUE(s.asked().empty());
     EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDP=?", {ivanov}), 2);
     EXPECT_EQ(count("SELECT ID FROM [LAST] WHERE IDUR=? AND REC=2", {second}), 1);
+}
+
+// ---- Cancelling ----
+
+// Selects the listed cells, and only them.
+static void selectOnly(BoardModel& m, std::initializer_list<int> cells) {
+    for (int c = 0; c < m.vkd; ++c)
+        for (int r = 0; r < m.UrVid; ++r)
+            for (int l = 0; l < m.kolPgr(); ++l) m.cell(c, r, l).CellSel = false;
+    for (int i : cells) m.cell(i).CellSel = true;
+    m.nv = *cells.begin();
+    m.OneCell = cells.size() == 1;
+}
+
+TEST_F(LessonOps, CancellingAStreamLessonFromOneGroupRemovesTheWholeStreamUnderOneMarker) {
+    for (qint32 idn : {w1, wPetrov}) DB->Execute("UPDATE SPNAGR SET IDNN=7 WHERE IDN=?", {idn});
+    const qint32 a = add(Lesson{kTue, 2, ivanov, is1, 0, r101, math, w1, 0});
+    const qint32 b = add(Lesson{kTue, 2, petrov, is2, 0, r102, math, wPetrov, 0});
+    DB->Execute("UPDATE UROKI SET IDNN=7 WHERE ID IN (?, ?)", {a, b});
+    for (Lesson l : {Lesson{kTue, 2, petrov, is3, 0, 0, phys, 0, 0}, Lesson{kTue, 2, ivanov, is1, 0, 0, math, w1, 1},
+                     Lesson{kTue, 2, 0, is1, 0, 0, 0, 0, 0, true}})  // another group, the main timetable, a ban
+        add(l);
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is1, kTue, 2);
+    lessondb::ShowObject(m, 1, 0, ivanov, kTue);  // the same lesson in its teacher's column
+    selectOnly(m, {CellIndex(0, 1, 0), CellIndex(1, 1, 0)});
+    m.cell(CellIndex(0, 1, 0)).busyColor = 255;  // the occupancy overlay repaints the selected cell
+    ui::Script s;
+    Otmn(m);
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_EQ(StatusText(), "Отменено занятий: 2");
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ID IN (?, ?)", {a, b}), 0);
+    EXPECT_EQ(count("SELECT ID FROM UROKI"), 3);
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC FROM [LAST] ORDER BY ID"),
+              QStringList({QStringLiteral("%1|0|отменить занятие|true|true").arg(a),
+                           QStringLiteral("%1|0|отменить занятие|true|true").arg(b)}));
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить отменить занятие");
+    EXPECT_EQ(m.cell(CellIndex(0, 1, 0)).CellKey[5], 0);  // the board was refilled
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ASubgroupCellTakesItsSubgroupAndTheWholeDayLessonsOfOtherObjectsStay) {
+    const qint32 g1 = add(Lesson{kTue, 1, ivanov, is1, 1, 0, math, w1, 0});
+    const qint32 g2 = add(Lesson{kTue, 1, petrov, is1, 2, 0, phys, wPetrov, 0});
+    const qint32 loose = add(Lesson{kTue, 3, ivanov, is1, 0, 0, math, 0, 0});  // names no workload
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is1, kTue, 1);
+    ASSERT_TRUE(m.cell(CellIndex(0, 0, 1)).visible);
+    selectOnly(m, {CellIndex(0, 0, 1), CellIndex(0, 2, 0)});
+    ui::Script s;
+    Otmn(m);
+    EXPECT_EQ(StatusText(), "Отменено занятий: 2");
+    EXPECT_EQ(dump("SELECT ID FROM UROKI"), QStringList(QString::number(g1)));
+    EXPECT_EQ(dump("SELECT IDUR FROM [LAST] ORDER BY ID"), QStringList({QString::number(g2), QString::number(loose)}));
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, CancellingOnlyEmptyCellsRollsBackAndKeepsTheRedoTail) {
+    show(0, ivanov, kTue);
+    nazn(w1);
+    UndoLast();
+    ASSERT_TRUE(UndoRedo().redoEnabled);
+    const State before = state();
+    const QStringList values = lessonValues();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"empty cell", [&] { show(0, ivanov, kTue, 3); }},
+        {"no object chosen", [&] { show(0, ivanov, kTue, 1), m.column(0).listIndex = -1; }},
+        {"classroom type", [&] { show(3, lecture, kTue, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        selectOnly(m, {m.nv});
+        ui::Script s;
+        Otmn(m);
+        EXPECT_EQ(StatusText(), "Занятия не были отмены.");
+        EXPECT_TRUE(state() == before);
+        EXPECT_TRUE(UndoRedo().redoEnabled);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+TEST_F(LessonOps, TheLockAndTheConfirmationStopTheCancelBeforeAnythingChanges) {
+    add(Lesson{kMainTue, 1, ivanov, is1, 0, 0, math, w1, 1});
+    add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    setRasp("LockOR", true);
+    {
+        show(0, ivanov, kMainTue, 1, true);
+        selectOnly(m, {m.nv});
+        ui::Script s{ui::button(ui::vbOK)};
+        Otmn(m);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text,
+                  "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы "
+                  "разрешить их.");
+        EXPECT_EQ(StatusText(), "Занятия не отменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    Podtv[5] = true;
+    show(0, ivanov, kTue, 1);  // the lock says nothing about the current timetable
+    selectOnly(m, {m.nv});
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        Otmn(m);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Отменить занятие(я)?");
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+        EXPECT_EQ(StatusText(), "Занятия не отменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    Otmn(m);
+    EXPECT_EQ(StatusText(), "Отменено занятий: 1");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ACancelWhoseRemovalsFailKeepsEachJournalRowWithItsLessonAndEnds) {
+    const qint32 kept = add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+    const qint32 gone = add(Lesson{kTue, 2, ivanov, is1, 0, 0, math, 0, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           QStringLiteral("CREATE TEMP TRIGGER no_delete BEFORE DELETE ON UROKI WHEN OLD.ID=%1 BEGIN "
+                                          "SELECT RAISE(ABORT, 'refused'); END;")
+                               .arg(kept)
+                               .toUtf8(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    show(0, ivanov, kTue, 1);
+    selectOnly(m, {CellIndex(0, 0, 0)});
+    {
+        ui::Script s;
+        Otmn(m);  // the only removal fails: nothing stays, and the run ends
+        EXPECT_EQ(StatusText(), "Занятия не были отмены.");
+        EXPECT_TRUE(state() == before);
+    }
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    ui::Script s;
+    Otmn(m);
+    EXPECT_EQ(StatusText(),
+              "Отменено занятий: 1 Произошли ошибки: Возникла ошибка при удалении записи из таблицы уроков. "
+              "Произошла ошибка при удалении занятия.  Проверьте, отменены ли занятия.");
+    EXPECT_EQ(dump("SELECT ID FROM UROKI"), QStringList(QString::number(kept)));
+    EXPECT_EQ(dump("SELECT IDUR FROM [LAST]"), QStringList(QString::number(gone)));
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+// ---- Restoring ----
+
+TEST_F(LessonOps, RestoringAWholeGroupCellPutsBackEachSubgroupLessonOnItsLineOneUndoStepEach) {
+    DB->Execute("UPDATE SPNAGR SET IDGG=1 WHERE IDN=?", {w1});
+    const qint32 w1b = add(Workload{.idp = petrov, .idg = is1, .idd = math, .chsem = 60, .ch = 6, .idgg = 2});
+    const QDate mainDay = OsnDate(kTue);
+    add(Lesson{mainDay, 2, ivanov, is1, 1, r201, math, w1, 1});
+    add(Lesson{mainDay, 2, petrov, is1, 2, r202, math, w1b, 1});
+    add(Lesson{kTue, 2, 0, is2, 0, r202, phys, w2, 0});  // r202 is taken in the current timetable
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is1, kTue, 2);
+    selectOnly(m, {m.nv});
+    const int start = m.nv;
+    answers = {{true, r101}};
+    ui::Script s;
+    voss(m, picker);  // the second lesson's classroom is taken: the picker
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(
+        dump("SELECT IDN, IDGG, IDA, IDR FROM UROKI WHERE DAT=#09/15/2026# AND IDG=" + QString::number(is1) +
+             " ORDER BY ID"),
+        QStringList({QStringLiteral("%1|1|%2|0").arg(w1).arg(r201), QStringLiteral("%1|2|%2|0").arg(w1b).arg(r101)}));
+    EXPECT_EQ(m.cell(start).CellKey[4], math);      // line 0 shows subgroup 1
+    EXPECT_EQ(m.cell(start + 1).CellKey[4], math);  // line 1 subgroup 2
+    EXPECT_EQ(m.nv, start);
+    EXPECT_EQ(dump("SELECT REC, KOM, [ONE] FROM [LAST] ORDER BY ID"),
+              QStringList({"1|назначение занятия|true", "1|назначение занятия|false"}));
+    UndoLast();
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDR=0 AND IDG=?", {is1}), 1);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, EachRefusalOfTheRestoreLeavesEverythingAlone) {
+    add(Lesson{OsnDate(kTue), 1, ivanov, is1, 0, 0, math, w1, 1});
+    add(Lesson{kTue, 3, ivanov, is1, 0, 0, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QString text;
+    };
+    const Case cases[] = {
+        {"locked", [&] { setRasp("LockOR", true), show(0, ivanov, kMainTue, 1, true); },
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их."},
+        {"main timetable", [&] { setRasp("LockOR", false), show(0, ivanov, kMainTue, 1, true); },
+         "В основном расписании восстановление занятий невозможно."},
+        {"no object", [&] { show(1, is1, kTue), m.column(0).listIndex = -1; }, "Сначала необходимо выбрать группу."},
+        {"classroom", [&] { show(2, r101, kTue); },
+         "В расписании аудитории восстановление занятия невозможно. Перейдите в расписание преподавателя или "
+         "группы."},
+        {"two cells", [&] { show(0, ivanov, kTue), m.OneCell = false; },
+         "Для восстановления занятия выделите одну ячейку."},
+        {"a lesson there", [&] { show(0, ivanov, kTue, 3); }, "Для восстановления занятия выделите пустую ячейку."},
+        {"outside every project", [&] { show(0, ivanov, QDate(2027, 3, 2)); }, "В основном расписании нет занятия."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        ui::Script s{ui::button(ui::vbOK)};
+        voss(m, picker);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, c.text);
+        EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly + ui::vbExclamation);
+        EXPECT_EQ(StatusText(), "Занятие не было восстановлено.");
+        EXPECT_TRUE(state() == before);
+    }
+}
+
+// ---- Bans ----
+
+TEST_F(LessonOps, BansOnABannedAndAFreeCellAreWrittenAgainAndAddedInOneUndoGroup) {
+    const qint32 old = add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true, reason("Болезнь")});
+    add(Lesson{kTue, 2, ivanov, is1, 0, 0, math, w1, 0});  // a lesson stays beside the ban
+    settle();
+    setRasp("PrZap", false);
+    show(0, ivanov, kTue, 4);
+    nazn(w2);  // a redo tail that the bans cut
+    UndoLast();
+    show(0, ivanov, kTue);
+    const State before = state();
+    const QStringList values = lessonValues();
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    ui::Script s;
+    zapr(m, [] { FAIL() << "reasons are not asked"; });
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_EQ(StatusText(), "Установлено запретов: 3");
+    EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDA, IDN, IDR, IDI, HAND FROM UROKI WHERE ZP ORDER BY UR"),
+              QStringList({QStringLiteral("1|%1|0|0|0|0|0|true").arg(ivanov),
+                           QStringLiteral("2|%1|0|0|0|0|0|true").arg(ivanov)}));
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ZP=False"), 1);
+    auto banAt = [](int ur) { return field("SELECT ID FROM UROKI WHERE ZP AND UR=?", "ID", {ur}).toInt(); };
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC FROM [LAST] ORDER BY ID"),
+              QStringList({QStringLiteral("%1|0|снятие запретов|true|false").arg(old),
+                           QStringLiteral("%1|1|установку запретов|true|false").arg(banAt(1)),
+                           QStringLiteral("%1|1|установку запретов|true|false").arg(banAt(2))}));
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить установку запретов");
+    EXPECT_EQ(m.cell(CellIndex(0, 1, 0)).CellColor, 2932683);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, AnAllBannedSelectionRemovesItsBansAfterTheQuestion) {
+    for (int ur : {1, 2}) add(Lesson{kTue, ur, 0, is1, 0, 0, 0, 0, 0, true});
+    add(Lesson{kTue, 3, 0, is1, 0, 0, 0, 0, 0, true});  // not selected
+    setRasp("PrZap", false);
+    settle();
+    show(1, is1, kTue);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    const State before = state();
+    const QStringList values = lessonValues();
+    Podtv[6] = true;
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, {});
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Снять запрет(ы)?");
+        EXPECT_EQ(StatusText(), "Запреты не изменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    zapr(m, {});
+    EXPECT_EQ(StatusText(), "Снято запретов: 2");
+    EXPECT_EQ(dump("SELECT UR FROM UROKI"), QStringList("3"));
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить снятие запретов");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, AWholeDayReasonWritesOneDayRowPerColumnAfterTheNonWorkingDayWarning) {
+    setRasp("PrZap", true);
+    const qint32 leave = reason("Отпуск");
+    DB->Execute("UPDATE SPPRIH SET ALLDAY=True WHERE IDI=?", {leave});
+    const qint32 old = add(Lesson{kTue, 3, ivanov, 0, 0, 0, 0, 0, 0, true});  // another lesson number of the day
+    settle();
+    show(0, ivanov, kTue);
+    lessondb::ShowObject(m, 1, 1, is1, kTue);
+    m.column(kHolder).headRed = true;
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(1, 0, 0)});
+    const State before = state();
+    const QStringList values = lessonValues();
+    int shown = 0;
+    auto reasons = [&] {
+        ++shown;
+        EXPECT_EQ(DialID, 0);
+        DialOK = true;
+        DialID = leave;
+    };
+    const QString warning =
+        "Вы устанавливаете запрет на весь нерабочий день. Это может повлиять на правильность составления табеля "
+        "учета рабочего времени. Продолжить?";
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, reasons);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, warning);
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        EXPECT_EQ(StatusText(), "Запреты не изменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    zapr(m, reasons);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(StatusText(), "Установлено запретов: 3");
+    EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDI FROM UROKI ORDER BY ID"),
+              QStringList({QStringLiteral("255|%1|0|%2").arg(ivanov).arg(leave),
+                           QStringLiteral("255|0|%1|%2").arg(is1).arg(leave)}));
+    EXPECT_EQ(dump("SELECT IDUR, REC FROM [LAST] ORDER BY ID").first(), QStringLiteral("%1|0").arg(old));
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
+    add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true});
+    show(0, ivanov, kTue, 4);
+    nazn(w1);
+    UndoLast();
+    const State before = state();
+    const QStringList values = lessonValues();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> picker;
+        QString message, status;
+    };
+    const Case cases[] = {
+        {"unfocused selection",
+         [&] { m.selFocused = false; },
+         {},
+         "Выделите одну или несколько ячеек.",
+         "Запреты не изменены."},
+        {"remove on a free cell", [&] { setRasp("PrZap", true), selectOnly(m, {CellIndex(0, 1, 0)}); },
+         [] { DialOK = true, DialID = 0; }, "", "Запреты не изменены."},
+        {"picker cancelled", [&] { setRasp("PrZap", true); }, [] { DialOK = false; }, "", "Запреты не изменены."},
+        {"locked",
+         [&] { setRasp("LockOR", true), m.mainTimetable = true; },
+         {},
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их.",
+         "Запреты не изменены."},
+        {"failing delete",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         {},
+         "Произошла непредвиденная ошибка: ",
+         "Ошибка при операциях с запретами."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(0, ivanov, kTue);
+        selectOnly(m, {CellIndex(0, 0, 0)});
+        m.selFocused = true;
+        setRasp("PrZap", false);
+        setRasp("LockOR", false);
+        c.setUp();
+        ui::Script s{ui::button(ui::vbOK)};
+        zapr(m, c.picker);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(s.asked().empty());
+        } else {
+            ASSERT_EQ(s.asked().size(), 1u);
+            EXPECT_TRUE(s.asked()[0].text.startsWith(c.message)) << s.asked()[0].text.toStdString();
+        }
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_TRUE(UndoRedo().redoEnabled);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+// ---- Drag and drop ----
+
+TEST_F(LessonOps, AMoveJournalsTheAssignmentAndTheRemovalUnderOneMarkerAndOneUndoTakesItBack) {
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(0, ivanov, kTue, 1);
+    m.DragCopy = false;
+    ui::Script s;
+    DropLesson(m, CellIndex(0, 2, 0), DragSource::Lesson, {}, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(StatusText(), "Занятие успешно перемещено.");
+    EXPECT_EQ(dump("SELECT UR, IDN, IDA FROM UROKI"), QStringList(QStringLiteral("3|%1|%2").arg(w1).arg(r101)));
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC FROM [LAST] ORDER BY ID"),
+              QStringList(
+                  {QStringLiteral("%1|1|назначение занятия|true|true").arg(field("SELECT ID FROM UROKI", "ID").toInt()),
+                   QStringLiteral("%1|0|отмену занятия|true|true").arg(id)}));
+    EXPECT_EQ(m.nv, CellIndex(0, 2, 0));
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить отмену занятия");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ACopyLeavesTheSourceAndAWorkloadRowDroppedOnACellIsAssigned) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(0, ivanov, kTue, 1);
+    m.DragCopy = true;
+    ui::Script s;
+    DropLesson(m, CellIndex(0, 1, 0), DragSource::Lesson, {}, picker);
+    EXPECT_EQ(dump("SELECT UR, IDA FROM UROKI ORDER BY ID"),
+              QStringList({"1|" + QString::number(r101), "2|" + QString::number(r101)}));
+    EXPECT_EQ(dump("SELECT REC FROM [LAST]"), QStringList("1"));
+    DropLesson(m, CellIndex(0, 3, 0), DragSource::Workload, WorkloadPick{true, QString::number(w2)}, picker);
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE UR=4 AND IDN=?", {w2}), 1);
+    EXPECT_EQ(m.nv, CellIndex(0, 3, 0));
+    UndoLast();
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, EachRefusedDropLeavesTheTimetableAlone) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    add(Lesson{kTue, 2, ivanov, is1, 0, r102, phys, w2, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    const QString notMoved = "Занятие не было перемещено.";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int target;
+        QString message, status;
+    };
+    const Case cases[] = {
+        {"occupied cell", [] {}, CellIndex(0, 1, 0), "", "Выберите пустую ячейку."},
+        {"from a classroom column", [&] { show(2, r101, kTue, 1); }, CellIndex(0, 2, 0),
+         "Из расписания аудитории перемещение (копирование) невозможно. Перейдите в расписание преподавателя или "
+         "группы.",
+         notMoved},
+        {"onto a classroom column", [&] { lessondb::ShowObject(m, 1, 2, r101, kTue); }, CellIndex(1, 2, 0),
+         "В расписание аудитории перемещение (копирование) невозможно. Перейдите в расписание преподавателя или "
+         "группы.",
+         notMoved},
+        {"locked main timetable",
+         [&] {
+             setRasp("LockOR", true);
+             m.mainTimetable = true;
+         },
+         CellIndex(0, 2, 0),
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их.",
+         notMoved},
+        {"confirmation", [&] { Podtv[2] = true; }, CellIndex(0, 2, 0), "Переместить занятие?", notMoved},
+        {"failing removal",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         CellIndex(0, 2, 0), "", notMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(0, ivanov, kTue, 1);
+        m.DragCopy = false;
+        setRasp("LockOR", false);
+        Podtv[2] = false;
+        c.setUp();
+        ui::Script s{ui::button(ui::vbNo)};
+        DropLesson(m, c.target, DragSource::Lesson, {}, picker);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+        } else {
+            ASSERT_EQ(s.asked().size(), 1u);
+            EXPECT_EQ(s.asked()[0].text, c.message);
+        }
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(m.nv, c.target);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+// ---- Operations for outside callers ----
+
+TEST_F(LessonOps, PlacingForAnOutsideCallerClearsTheSlotAndWritesTheStreamInOneUndoGroup) {
+    for (qint32 idn : {w1, wPetrov}) DB->Execute("UPDATE SPNAGR SET IDNN=5 WHERE IDN=?", {idn});
+    DB->Execute("UPDATE SPNAGR SET IDGG=2 WHERE IDN=?", {wPetrov});
+    const qint32 sub1 = add(Lesson{kTue, 1, 0, is2, 1, 0, phys, 0, 0});        // another subgroup: stays
+    const qint32 sub2 = add(Lesson{kTue, 1, ivanov, is2, 2, 0, phys, w2, 0});  // goes with the teacher and group
+    const qint32 room = add(Lesson{kTue, 1, 0, is3, 0, r101, phys, 0, 0});     // in the classroom: goes
+    const qint32 ban = add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true});
+    settle();
+    show(0, ivanov, kTue, 4);
+    nazn(w2);  // a redo tail that the placement cuts
+    UndoLast();
+    const State before = state();
+    const QStringList values = lessonValues();
+    QString sEr;
+    EXPECT_TRUE(Выполнить(w1, 0, r101, kTue, 1, 0, sEr));
+    EXPECT_EQ(sEr, "");
+    EXPECT_EQ(dump("SELECT ID FROM UROKI WHERE IDN=0 OR ZP ORDER BY ID"),
+              QStringList({QString::number(sub1), QString::number(ban)}));
+    EXPECT_EQ(dump("SELECT IDN, IDNN, IDGG, IDA FROM UROKI WHERE IDNN=5 ORDER BY IDN"),
+              QStringList(
+                  {QStringLiteral("%1|5|0|%2").arg(w1).arg(r101), QStringLiteral("%1|5|2|%2").arg(wPetrov).arg(r101)}));
+    const QStringList journal = dump("SELECT IDUR, REC, KOM, [ONE] FROM [LAST] ORDER BY ID");
+    ASSERT_EQ(journal.size(), 4);
+    EXPECT_EQ(journal.mid(0, 2), QStringList({QStringLiteral("%1|0|назначение занятия|true").arg(sub2),
+                                              QStringLiteral("%1|0|назначение занятия|true").arg(room)}));
+    EXPECT_TRUE(journal[2].endsWith("|1|назначение занятия|true"));
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, AFailingPlacementForAnOutsideCallerChangesNothingAndSaysSo) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, 0, phys, w2, 0});
+    settle();
+    show(0, ivanov, kTue, 3);
+    nazn(w1);
+    UndoLast();
+    const State before = state();
+    const QStringList values = lessonValues();
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER no_insert BEFORE INSERT ON UROKI BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QString sEr;
+    EXPECT_FALSE(Выполнить(w1, 0, 0, kTue, 1, 0, sEr));
+    EXPECT_TRUE(sEr.contains("refused")) << sEr.toStdString();
+    EXPECT_TRUE(state() == before);
+    EXPECT_TRUE(UndoRedo().redoEnabled);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_FALSE(Выполнить(9999, 0, 0, kTue, 1, 0, sEr));  // no such workload
+    EXPECT_TRUE(state() == before);
 }
 
 // ---- Failures ----
