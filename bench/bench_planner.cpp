@@ -239,13 +239,13 @@ void BM_TermRun(benchmark::State& state) {
     state.counters["planted"] = term.lessons;
     state.counters["bans"] = term.bans;
 }
-BENCHMARK(BM_TermRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+BENCHMARK(BM_TermRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
 void BM_TermPhases(benchmark::State& state) {
     openTerm(static_cast<int>(state.range(0)));
     phases(state);
 }
-BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
 // The two-subgroup builder on the generated term: the preparation, the availability, capacities and feasibility
 // test, then the search.

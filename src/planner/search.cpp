@@ -228,6 +228,26 @@ RunEnd Builder::Search() {
         return Go::Back;
     };
 
+    // Lessons that the groups after g can still take at slot h among the items `of` selects, at most `cap`;
+    // a group takes at most two (line 0 and its partner on line 1). Until those groups have had their turn the
+    // slot is not lost to a teacher, classroom or type, so the look-ahead counts it; leaving it out would
+    // demand that the first group at every slot take what a later group could, and throw away every
+    // timetable in which a later group does.
+    const auto laterAtSlot = [&](const auto& of, int cap) {
+        int count = 0;
+        for (int gy = g + 1; gy <= G && count < cap; ++gy) {
+            if (d_.GroupOpen(gy, h) == 0) continue;
+            for (int j = 1, mine = 0; j <= n(gy) && mine < 2; ++j) {
+                const int y = d_.GroupItems(gy, j);
+                if (!of(y) || !fits(y, h)) continue;
+                ++mine;
+                ++count;
+            }
+        }
+        return std::min(count, cap);
+    };
+    const auto oneIf = [](bool open) { return open ? 1 : 0; };
+
     const auto lookAhead = [&]() {
         const int next = nextSlot(geo_, h);
         if (d_.GroupDemand[g] > d_.GroupAhead(g, next)) {
@@ -236,14 +256,22 @@ RunEnd Builder::Search() {
         }
         for (int j = 1; j <= d_.GroupTeachers(g, 0); ++j) {
             const int t = d_.GroupTeachers(g, j);
-            if (d_.TeacherDemand[t] <= d_.TeacherAhead(t, next)) continue;
+            const int ahead = d_.TeacherAhead(t, next);
+            const auto taught = [&](int y) { return d_.Items(ItemTeacher, y) == t; };
+            if (d_.TeacherDemand[t] <= ahead ||
+                d_.TeacherDemand[t] <= ahead + laterAtSlot(taught, oneIf(d_.TeacherSlot(t, h) == 0)))
+                continue;
             d_.TeacherFails[t] += 1;
             if (!TimeCheck()) return Go::Stop;
             return teacherJump(t, next);
         }
         for (int j = 1; j <= d_.GroupRooms(g, 0); ++j) {
             const int a = d_.GroupRooms(g, j);
-            if (d_.RoomDemand[a] <= d_.RoomAhead(a, next)) continue;
+            const int ahead = d_.RoomAhead(a, next);
+            const auto inRoom = [&](int y) { return d_.Items(ItemRoom, y) == a; };
+            if (d_.RoomDemand[a] <= ahead ||
+                d_.RoomDemand[a] <= ahead + laterAtSlot(inRoom, oneIf(d_.RoomSlot(a, h) == 0)))
+                continue;
             d_.RoomFails[a] += 1;
             if (!TimeCheck()) return Go::Stop;
             ++g;
@@ -251,7 +279,10 @@ RunEnd Builder::Search() {
         }
         for (int j = 1; j <= d_.GroupTypes(g, 0); ++j) {
             const int t = d_.GroupTypes(g, j);
-            if (d_.TypeDemand[t] <= d_.TypeAhead(t, next)) continue;
+            const int ahead = d_.TypeAhead(t, next);
+            const auto ofType = [&](int y) { return d_.Items(ItemType, y) == t; };
+            if (d_.TypeDemand[t] <= ahead || d_.TypeDemand[t] <= ahead + laterAtSlot(ofType, d_.TypeFreeRooms(t, h)))
+                continue;
             d_.TypeFails[t] += 1;
             if (!TimeCheck()) return Go::Stop;
             ++g;

@@ -291,8 +291,30 @@ TEST_F(SmallCycle, TightCaseJumpsBackAndIsSolved) {
     EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
 }
 
+// Иванов teaches in every slot, half of them in each of two groups. A group that comes before another group of
+// the same teacher at a slot does not make him short there: the later group can still take the slot.
+TEST_F(SmallCycle, TeacherWithoutSlackSharedByTwoGroups) {
+    const auto planned = rows({{0, 1, 10}, {0, 0, 10}, {1, 0, 10}, {1, 2, 10}});
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    check(b, planned);
+}
+
+// Иванов again teaches in every slot, in all three groups; the last slot is shared by groups whose classroom
+// type still has free rooms. Counted as lost at the first group, the slots of the later groups made this case
+// look impossible.
+TEST_F(SmallCycle, SharedTeacherAndTypeAtTheLastSlot) {
+    const auto planned = rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    check(b, planned);
+}
+
+// Иванов needs every slot, but on the first day ИС-2 is closed and ИС-1 takes him once a day: the capacities
+// pass and the search finds no timetable.
 TEST_F(SmallCycle, InfeasibleSearchEndsAtTheFailureExit) {
-    rows({{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}});
+    rows({{0, 0, 10}, {1, 0, 10}});
+    ban(cycleDate(1, 1), 255, 0, GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM=?", "IDG", {"ИС-2"}).toInt());
     ui::Script s{ui::button(ui::vbOK)};
     Builder b(0, 1, {}, host);
     EXPECT_EQ(build(b), RunEnd::Impossible);
