@@ -96,6 +96,17 @@ void run(benchmark::State& state, const PrintChoice& c, QString (*print)(const P
     }
 }
 
+// A print of the main timetable's two-week cycle of six days, with bans; `tip` 0 teachers, 1 groups.
+PrintChoice cycleChoice(int tip) {
+    KolNed = 2;
+    KolDn = 6;
+    PrintChoice c;
+    c.PrnIDR = g_project;
+    c.PrnTip = tip;
+    c.bans = true;
+    return c;
+}
+
 void BM_DaySheet80Groups(benchmark::State& state) {
     PrintChoice c;
     c.PrnIDR = 0;
@@ -119,45 +130,19 @@ void BM_TwoWeekSheet50Groups(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoWeekSheet50Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TeacherTimetables150(benchmark::State& state) {
-    KolNed = 2;
-    KolDn = 6;
-    PrintChoice c;
-    c.PrnIDR = g_project;
-    c.PrnTip = 0;
-    c.bans = true;
-    run(state, c, &Print_Prep);
-}
+void BM_TeacherTimetables150(benchmark::State& state) { run(state, cycleChoice(0), &Print_Prep); }
 BENCHMARK(BM_TeacherTimetables150)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_MainTimetableRows80Groups(benchmark::State& state) {
-    KolNed = 2;
-    KolDn = 6;
-    PrintChoice c;
-    c.PrnIDR = g_project;
-    c.PrnTip = 1;
-    c.bans = true;
-    run(state, c, &Print_Osn);
-}
+void BM_MainTimetableRows80Groups(benchmark::State& state) { run(state, cycleChoice(1), &Print_Osn); }
 BENCHMARK(BM_MainTimetableRows80Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TwoWeekForm63Groups(benchmark::State& state) {
-    KolNed = 2;
-    KolDn = 6;
-    PrintChoice c;
-    c.PrnIDR = g_project;
-    c.PrnTip = 1;
-    c.bans = true;
-    run(state, c, &Print_TwoWeek);
-}
+void BM_TwoWeekForm63Groups(benchmark::State& state) { run(state, cycleChoice(1), &Print_TwoWeek); }
 BENCHMARK(BM_TwoWeekForm63Groups)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DatesAcrossMonth80Groups(benchmark::State& state) {
-    KolNed = 2;
-    KolDn = 6;
-    PrintChoice c;
+    PrintChoice c = cycleChoice(1);
     c.PrnIDR = 0;
-    c.PrnTip = 1;
+    c.bans = false;
     c.PrnPer = 2;
     c.days = QStringLiteral("30");
     c.date = QDate(2026, 11, 2);
