@@ -1,8 +1,7 @@
-// Automatic timetabling: the whole builder run (preparation to save) on the sample institution and on a
+// Automatic timetabling: the whole run (preparation to save) of each builder on the sample institution and on a
 // generated term of 80 groups whose workload comes from a planted timetable, with the time of each phase,
-// the peak memory and the search counters; the two-subgroup builder up to the end of its search; and deleting a
-// main timetable with its journal rows. Each --db=FILE (repeatable) adds a run on a copy of that database file, with
-// the builder its settings choose.
+// the peak memory and the search counters; and deleting a main timetable with its journal rows. Each --db=FILE
+// (repeatable) adds a run on a copy of that database file, with the builder its settings choose.
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "current/undo.h"
 #include "data/lookups.h"
@@ -82,12 +82,14 @@ void useFolder() {
     KolNed = 0;
 }
 
-void openSample() {
+// The sample as created, set to the builder for any number of subgroups (`newMethod`) or left to the
+// two-subgroup builder.
+void openSample(bool newMethod = true) {
     useFolder();
     static int n = 0;
     CreateSampleBD(folder().filePath(QStringLiteral("sample%1.db").arg(++n)));
     rsRasp->Edit();
-    rsRasp->setValue("NewRaspMetod", true);
+    rsRasp->setValue("NewRaspMetod", newMethod);
     rsRasp->Update();
 }
 
@@ -162,8 +164,27 @@ void searchCounters(benchmark::State& state, const planner::Builder& b) {
     state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
 }
 
-planner::RunEnd stages(benchmark::State& state, RunHost& host) {
-    planner::Builder b(0, 1, {}, host);
+// Lessons of the run at lesson 4 of a sixth weekday: the slot a sample group should keep free.
+int saturdayFourths(const planner::Builder& b) {
+    const planner::Geometry& geo = b.geometry();
+    const int u = 4 - AvtoUrS + 1;
+    int n = 0;
+    if (KolDn < 6 || u < 1 || u > geo.DayLessons) return 0;
+    for (int g = 1; g <= b.data().GroupCount; ++g)
+        for (int day = 6; day <= geo.CycleDays; day += KolDn)
+            for (int line = 0; line <= b.data().MaxPgg; ++line)
+                n += b.data().groupSlot(g, (day - 1) * geo.DayLessons + u, line) != 0;
+    return n;
+}
+
+planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
+    std::unique_ptr<planner::Builder> made;
+    if (old)
+        made = std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host);
+    else
+        made = std::make_unique<planner::Builder>(0, 1, planner::Scope{}, host);
+    planner::Builder& b = *made;
+    const Stopwatch whole;
     Stopwatch t;
     const auto lap = [&](const char* name) {
         state.counters[name] = t.elapsed().wall * 1000;
@@ -182,6 +203,7 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host) {
     searchCounters(state, b);
     if (end != planner::RunEnd::Placed) return end;
     const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
+    state.counters["saturday_fourths_before"] = saturdayFourths(b);
     t = Stopwatch();
     planner::PostPass(b.work(), b.geometry());
     lap("postpass_ms");
@@ -190,6 +212,8 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host) {
     state.counters["gap_days_after"] = after.gapDays;
     state.counters["late_starts_before"] = before.lateStarts;
     state.counters["late_starts_after"] = after.lateStarts;
+    state.counters["saturday_fourths_after"] = saturdayFourths(b);
+    state.counters["group_days"] = after.groupDays;
     b.Classrooms();
     lap("classrooms_ms");
     const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
@@ -197,17 +221,18 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host) {
         std::count_if(built.begin(), built.end(), [](const planner::BuiltLesson& l) { return l.UR == AvtoUrPo; }));
     planner::WriteBuiltTimetable(0, 1, {}, built, b.PartialSave, host);
     lap("save_ms");
+    state.counters["total_ms"] = whole.elapsed().wall * 1000;
     return end;
 }
 
-void phases(benchmark::State& state, bool answerYes = false) {
+void phases(benchmark::State& state, bool answerYes = false, bool old = false) {
     for (auto _ : state) {
         RunHost host(answerYes);
         resetPeak(state);
         planner::RunEnd end = planner::RunEnd::Unexpected;
         // A run-time error ends the run with the message the builder's own run shows.
         try {
-            end = stages(state, host);
+            end = stages(state, host, old);
         } catch (...) {
             const vb::CaughtError err = vb::CurrentError();
             host.Ask(planner::UnexpectedErrorText(err.number, err.description), ui::vbExclamation);
@@ -247,36 +272,25 @@ void BM_TermPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
-// The two-subgroup builder on the generated term: the preparation, the availability, capacities and feasibility
-// test, then the search.
+// The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
+// on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {
-    openTerm(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        RunHost host;
-        planner::OldBuilder b(0, 1, {}, host);
-        const Stopwatch t;
-        b.Start();
-        const bool ok = b.Prepare();
-        const Span prepared = t.elapsed();
-        planner::RunEnd end = planner::RunEnd::DataError;
-        if (ok) {
-            b.Availability();
-            end = b.Capacities();
-        }
-        const Span capacities = t.elapsed();
-        if (end == planner::RunEnd::Prepared) end = b.Placement();
-        const Span took = t.elapsed();
-        state.counters["prepare_ms"] = prepared.wall * 1000;
-        state.counters["capacities_ms"] = (capacities.wall - prepared.wall) * 1000;
-        state.counters["search_ms"] = (took.wall - capacities.wall) * 1000;
-        state.counters["items"] = b.data().ItemCount;
-        state.counters["questions"] = host.questions;
-        state.counters["end"] = static_cast<double>(end);
-        state.SetLabel(endName(end));
-        searchCounters(state, b);
-    }
+    const int fill = static_cast<int>(state.range(0));
+    if (fill == 0)
+        openSample(false);
+    else
+        openTerm(fill);
+    phases(state, false, true);
 }
+BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0);
 BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+
+// The same through its entry, as the dialog runs it.
+void BM_OldSampleRun(benchmark::State& state) {
+    openSample(false);
+    wholeRun(state, &planner::s3_old);
+}
+BENCHMARK(BM_OldSampleRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Deleting the term's main timetable, every lesson and its journal row in one go; Undo puts it back.
 void BM_DeleteMainTimetable(benchmark::State& state) {

@@ -9,13 +9,6 @@ OldBuilder::OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host) :
     lastTurnTargets_ = true;
 }
 
-RunEnd OldBuilder::afterPreparation() {
-    Availability();
-    const RunEnd capacities = Capacities();
-    if (capacities != RunEnd::Prepared) return capacities;
-    return Placement();
-}
-
 int OldBuilder::partnerPosition(int g, int x, int p) const {
     const int q = p + 1;
     if (q > d_.GroupItems(g, 0)) return 0;
@@ -34,12 +27,6 @@ int OldBuilder::groupUnits(int g, int x, int p) const {
     // A pair needs as many of the group's slots as the larger of its lessons left: a lesson takes one only
     // while its item had more left than its partner. x's count is already lowered by this lesson.
     return !partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y) ? 1 : 0;
-}
-
-RunEnd OldBuilder::Placement() {
-    // The search leaves its cells in the working tables; on Placed the post-pass, the classrooms and the save
-    // follow from them (what was placed before the stop when PartialSave is set).
-    return Search();
 }
 
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host) {

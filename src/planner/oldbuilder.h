@@ -5,7 +5,8 @@
 // for any number of subgroups; its items are numbered in key order and it places them its own way: a
 // subgroup-2 lesson joins a subgroup-1 lesson only when it stands right behind it in the list, a pair of
 // subgroup lessons takes as many of the group's slots as the larger of them, and a teacher short of slots
-// takes the search back to a group found in any turn of the target search.
+// takes the search back to a group found in any turn of the target search. What follows the search (the
+// subgroup post-pass, the classrooms and the one-transaction save) is the shared run's.
 #include "planner/builder.h"
 
 namespace planner {
@@ -14,13 +15,7 @@ class OldBuilder : public Builder {
 public:
     OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host);
 
-    // The placement: the search over two lines per cell, then the subgroup post-pass, the classrooms and the
-    // save. Placed when everything is placed, or when the user stopped the search and kept the partial
-    // timetable (`PartialSave` set); NotSaved when the user declined it; Impossible after the failure exit.
-    RunEnd Placement();
-
 protected:
-    RunEnd afterPreparation() override;
     int groupUnits(int g, int x, int p) const override;
     int partnerPosition(int g, int x, int p) const override;
 };

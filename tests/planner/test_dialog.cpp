@@ -184,17 +184,19 @@ TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
         QVariant method;
         QStringList protocol;
     };
-    // The two-subgroup builder stops before its placement for now.
-    const QStringList seam =
-        kStartLines + QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."};
-    for (const Case& c : {Case{true, refused}, Case{false, seam}, Case{QVariant(), seam}, Case{true, refused}}) {
+    // The two-subgroup builder places and saves the row's six lessons.
+    for (const Case& c :
+         {Case{true, refused}, Case{false, kRunLines}, Case{QVariant(), kRunLines}, Case{true, refused}}) {
         DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
-        // Complete? yes; the data error, when it comes; compact? no.
-        ui::Script s{ui::button(ui::vbYes)};
-        if (c.method.toBool()) s.add(ui::button(ui::vbOK));
-        s.add(ui::button(ui::vbNo));
+        DB->Execute("DELETE FROM UROKI;");
+        // Complete? yes; the data error or the closing message; compact? no.
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbNo)};
         w->Command1_Click(1);
         EXPECT_EQ(w->Text2->toPlainText(), c.protocol.join('\n')) << c.method.toString().toStdString();
+        EXPECT_EQ(s.messages().at(1), c.method.toBool() ? QStringLiteral("Невозможно составить расписание из-за "
+                                                                         "имеющихся ошибок в базе данных.")
+                                                        : kSaved);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), c.method.toBool() ? 0 : 6);
         EXPECT_EQ(s.messages().last(), M6);
         EXPECT_TRUE(w->Command1[0]->isEnabled());
     }

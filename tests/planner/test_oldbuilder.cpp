@@ -395,9 +395,11 @@ TEST_F(OldRun, CapacitiesAboveSixteenBits) {
         EXPECT_EQ(b.data().TypeAhead(1, 1), 33600);
     }
     host.lines.clear();
-    ui::Script s;
+    ui::Script s{ui::button(ui::vbOK)};
     EXPECT_EQ(planner::s3_old(0, 1, {}, host), RunEnd::Placed);
-    EXPECT_TRUE(s.asked().empty());
-    EXPECT_EQ(host.lines.mid(2),
-              (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+    EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."});
+    EXPECT_EQ(host.lines.mid(2), (QStringList{"Подготовка данных успешно завершена.",
+                                              "Идет расчет основного расписания.", "Расчет успешно завершен.",
+                                              "Идет распределение аудиторий.", "Сохранение основного расписания."}));
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE ZP=False"), 150);
 }

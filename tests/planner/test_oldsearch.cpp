@@ -68,7 +68,7 @@ public:
         b.Availability();
         const RunEnd e = b.Capacities();
         if (e != RunEnd::Prepared || !search) return e;
-        return b.Placement();
+        return b.Search();
     }
     void ban(int week, int weekday, int ur, int idp, int idg) {
         lesson(cycleDate(week, weekday), ur, idp, idg, 0, 0, true);
@@ -316,7 +316,7 @@ TEST_F(PairFirst, StoppedAtTheTimeLimit) {
         b.Availability();
         ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
         host.now = 2 * kMinute;
-        EXPECT_EQ(b.Placement(), keep ? RunEnd::Placed : RunEnd::NotSaved);
+        EXPECT_EQ(b.Search(), keep ? RunEnd::Placed : RunEnd::NotSaved);
         EXPECT_TRUE(b.PartialSave);
         EXPECT_EQ(s.messages(), (QStringList{"Затруднительно составить расписание. Продолжить расчет?",
                                              "Сохранить частично составленное расписание?"}));

@@ -1,4 +1,4 @@
-// The builder end to end on the sample institution: composing project 1 over its hand-made timetable, the
+// Both builders end to end on the sample institution: composing project 1 over its hand-made timetable, the
 // sample's rules kept, one Undo back to the hand-made lessons, the same rows from a second run, completing
 // one group, and how tidy the groups' days are before and after the post-pass.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <QDate>
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <tuple>
 
 #include "current/undo.h"
@@ -14,6 +15,7 @@
 #include "data/lookups.h"
 #include "invariants.h"
 #include "planner/builder.h"
+#include "planner/oldbuilder.h"
 #include "planner/postpass.h"
 #include "planner/steps.h"
 #include "platform/compat/vb.h"
@@ -79,11 +81,12 @@ protected:
         rsRasp->Update();
     }
 
-    // One run of the builder on project 1, every question answered Yes and the closing message OK.
-    planner::RunEnd run(int DoSost, const planner::Scope& scope = {}) {
+    using Entry = planner::RunEnd (*)(int, int, const planner::Scope&, planner::Host&);
+    // One run of a builder on project 1, every question answered Yes and the closing message OK.
+    planner::RunEnd run(int DoSost, const planner::Scope& scope = {}, Entry entry = &planner::s3) {
         ui::Script s{ui::button(ui::vbOK)};
         protocol.lines.clear();
-        const planner::RunEnd end = planner::s3(DoSost, 1, scope, protocol);
+        const planner::RunEnd end = entry(DoSost, 1, scope, protocol);
         EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."})
             << protocol.lines.join('\n').toStdString();
         return end;
@@ -93,7 +96,13 @@ protected:
         const QStringList broken = checkSampleClashes(1);
         EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
         EXPECT_EQ(count("SELECT Count(*) AS n FROM SPNAGR WHERE Nz(NAZNA,0)<>Nz(CH,0)"), 0);
+        EXPECT_EQ(count("SELECT Count(*) AS n FROM (SELECT IDN FROM UROKI WHERE IDR=1 AND ZP=False GROUP BY IDN, DAT "
+                        "HAVING Count(*)>1)"),
+                  0);
     }
+
+    // The search and the post-pass of builder b on the sample, with the figures before and after.
+    void tidies(planner::Builder& b, const char* name);
 
     Protocol protocol;
     static testutil::TempAppDir* dir_;
@@ -102,9 +111,18 @@ protected:
 testutil::TempAppDir* SampleRun::dir_ = nullptr;
 bool SampleRun::built_ = false;
 
-// The search and the post-pass on the sample's arrays; the figures are printed for the record.
+// The search and the post-pass of each builder on the sample's arrays; the figures are printed for the record.
 TEST_F(SampleRun, PostPassTidiesTheGroupsDays) {
-    planner::Builder b(0, 1, {}, protocol);
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old);
+        const std::unique_ptr<planner::Builder> made =
+            old ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, protocol)
+                : std::make_unique<planner::Builder>(0, 1, planner::Scope{}, protocol);
+        tidies(*made, old ? "s3_old" : "s3");
+    }
+}
+
+void SampleRun::tidies(planner::Builder& b, const char* name) {
     b.Start();
     ASSERT_TRUE(b.Prepare());
     b.Availability();
@@ -124,12 +142,12 @@ TEST_F(SampleRun, PostPassTidiesTheGroupsDays) {
     planner::PostPass(b.work(), geo);
     const planner::DayShape after = planner::MeasureDays(b.data(), geo);
     const int fourthsAfter = saturdayFourths();
-    std::cout << "[ sample  ] group days " << before.groupDays << " -> " << after.groupDays << ", with a gap "
-              << before.gapDays << " -> " << after.gapDays << ", late first lesson " << before.lateStarts << " -> "
-              << after.lateStarts << ", Saturday lesson 4 " << fourthsBefore << " -> " << fourthsAfter
-              << "; search positions " << b.counts().positions << ", placements " << b.counts().placements
-              << ", steps back " << b.counts().stepBacks << ", day jumps " << b.counts().dayJumps << ", teacher jumps "
-              << b.counts().teacherJumps << "\n";
+    std::cout << "[ sample  ] " << name << ": group days " << before.groupDays << " -> " << after.groupDays
+              << ", with a gap " << before.gapDays << " -> " << after.gapDays << ", late first lesson "
+              << before.lateStarts << " -> " << after.lateStarts << ", Saturday lesson 4 " << fourthsBefore << " -> "
+              << fourthsAfter << "; search positions " << b.counts().positions << ", placements "
+              << b.counts().placements << ", steps back " << b.counts().stepBacks << ", day jumps "
+              << b.counts().dayJumps << ", teacher jumps " << b.counts().teacherJumps << "\n";
     EXPECT_LE(after.gapDays, before.gapDays);
     EXPECT_LE(after.lateStarts, before.lateStarts);
     // Fewer than an open-source generator leaves on this instance without compaction.
@@ -168,4 +186,40 @@ TEST_F(SampleRun, ComposesUndoesAndCompletes) {
                                    "AND IDG<>%1")
                         .arg(idg)),
               0);
+}
+
+// The two-subgroup builder, as a new database uses it, on a sample of its own.
+class OldSampleRun : public SampleRun {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(built_);
+        rsRasp->Edit();
+        rsRasp->setValue("NewRaspMetod", false);
+        rsRasp->Update();
+    }
+};
+
+TEST_F(OldSampleRun, ComposesUndoesAndRepeats) {
+    const QList<Row> handMade = sorted(rows());
+    ASSERT_EQ(handMade.size(), 990);
+
+    const int journalled = count("SELECT Nz(Max(ID),0) AS n FROM [LAST]");
+    EXPECT_EQ(run(0, {}, &planner::s3_old), planner::RunEnd::Placed);
+    expectSampleRules();
+    const QList<Row> first = rows();
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить составление основного расписания");
+    // The deletion of the hand-made lessons and the new lessons: one journal group, the new rows named by mode.
+    const QString ofRun = QStringLiteral(" FROM [LAST] WHERE ID>%1").arg(journalled);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM (SELECT DISTINCT [ONE]" + ofRun + ")"), 1);
+    EXPECT_EQ(count("SELECT Count(*) AS n" + ofRun + " AND REC=1 AND KOM='составление основного расписания'"), 990);
+    EXPECT_EQ(count("SELECT Count(*) AS n" + ofRun + " AND REC=0"), 990);
+
+    // One Undo brings the hand-made timetable back, with the placed counts.
+    UndoLast();
+    EXPECT_EQ(sorted(rows()), handMade);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM SPNAGR WHERE Nz(NAZNA,0)<>Nz(CH,0)"), 0);
+
+    // The same database gives the same rows.
+    EXPECT_EQ(run(0, {}, &planner::s3_old), planner::RunEnd::Placed);
+    EXPECT_EQ(rows(), first);
 }

@@ -1,15 +1,17 @@
-// The end of a builder run: classrooms and their warnings, the lessons and journal rows written, the
+// The end of a run of either builder: classrooms and their warnings, the lessons and journal rows written, the
 // journal group that one Undo takes back, the closing messages, and a failure that leaves everything as it
 // was.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <tuple>
 
 #include "current/calc.h"
 #include "current/undo.h"
 #include "data/status.h"
+#include "planner/oldbuilder.h"
 #include "planner/save.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -23,20 +25,37 @@ namespace {
 // A lesson row without its key and stamp, as a test compares them.
 using LessonRow = std::tuple<double, int, int, int, int, int, int, int, int>;  // DAT UR IDN IDP IDG IDA IDD IDGG IDR
 
-class Save : public PlannerDb {
+// A builder: its entry as the dialog calls it, and whether it is the two-subgroup one.
+struct Engine {
+    const char* name;
+    RunEnd (*entry)(int, int, const planner::Scope&, planner::Host&);
+    bool old;
+};
+void PrintTo(const Engine& e, std::ostream* os) { *os << e.name; }
+
+class Save : public PlannerDb, public ::testing::WithParamInterface<Engine> {
 public:
     void SetUp() override {
         PlannerDb::SetUp();
         setRasp("URPR_DAY", 0);
         setRasp("AUD_GR", true);
+        setRasp("NewRaspMetod", !GetParam().old);
         ResetUndoRedo();
         JurOne = false;
+    }
+
+    RunEnd entry(int DoSost, planner::Host& on, const planner::Scope& scope = {}) {
+        return GetParam().entry(DoSost, 1, scope, on);
+    }
+    std::unique_ptr<planner::Builder> builder() {
+        if (GetParam().old) return std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host);
+        return std::make_unique<planner::Builder>(0, 1, planner::Scope{}, host);
     }
 
     // A whole run of the builder; the closing message answered.
     QStringList run(int DoSost, const planner::Scope& scope = {}) {
         ui::Script s{ui::button(ui::vbOK)};
-        EXPECT_EQ(planner::s3(DoSost, 1, scope, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        EXPECT_EQ(entry(DoSost, host, scope), RunEnd::Placed) << host.lines.join('\n').toStdString();
         EXPECT_EQ(s.unanswered(), 0u);
         if (!s.asked().empty()) {
             EXPECT_EQ(s.asked().back().style, ui::vbInformation);
@@ -87,7 +106,7 @@ TEST(CycleDayDate, FollowsTheStudyWeek) {
     for (const Case& c : cases) EXPECT_EQ(planner::CycleDayDate(c.day, c.dn), c.date) << c.dn << " " << c.day;
 }
 
-TEST_F(Save, LessonsAndJournalRowsAsWritten) {
+TEST_P(Save, LessonsAndJournalRowsAsWritten) {
     basics();
     const int petrov = teacher("Петров П.П.");
     room(lecture, "102");
@@ -129,7 +148,7 @@ TEST_F(Save, LessonsAndJournalRowsAsWritten) {
     EXPECT_EQ(UndoRedo().undoCaption, "Отменить составление основного расписания");
 }
 
-TEST_F(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
+TEST_P(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     basics();
     const int physics = subject("Физика"), petrov = teacher("Петров П.П.");
     room(lecture, "102");
@@ -167,7 +186,7 @@ TEST_F(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     EXPECT_EQ(nazna(b), 2);
 }
 
-TEST_F(Save, CompletingJournalsOnlyItsOwnLessons) {
+TEST_P(Save, CompletingJournalsOnlyItsOwnLessons) {
     basics();
     const int a = item(ivanov, is1, lecture, math, 3);
     const int kept = addLesson(a, vb::DateFromSerial(vb::kMainCycleStart), 2, 1, false, ivanov, is1, r101);
@@ -176,18 +195,22 @@ TEST_F(Save, CompletingJournalsOnlyItsOwnLessons) {
     EXPECT_EQ(count(QString("SELECT Count(*) AS n FROM UROKI WHERE ID=%1").arg(kept)), 1);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND KOM='досоставление основного расписания'"), 2);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), 2);
+    // The first group of an empty journal carries True.
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE [ONE]=True"), 2);
     EXPECT_EQ(nazna(a), 3);
     UndoLast();
     EXPECT_EQ(lessons().size(), 1);
     EXPECT_EQ(nazna(a), 1);
 }
 
-TEST_F(Save, StoppedRunKeepsWhatWasPlaced) {
+// Stopped at the first time check: kept, what was placed is saved with the partial message; declined, nothing
+// is written.
+TEST_P(Save, StoppedRunKeepsWhatWasPlaced) {
     // The clock runs three minutes at every reading: the first time check finds the limit passed.
     struct HurriedHost : RecordingHost {
         qint64 now = 0;
         qint64 Clock() override { return now += 3 * 60 * 1000; }
-    } hurried;
+    };
     KolDn = 5;
     AvtoUrPo = 2;
     setRasp("DN", 5);
@@ -201,18 +224,29 @@ TEST_F(Save, StoppedRunKeepsWhatWasPlaced) {
     for (auto [g, t, ch] :
          std::vector<std::array<int, 3>>{{0, 1, 6}, {0, 0, 4}, {1, 0, 8}, {1, 0, 8}, {2, 1, 3}, {2, 1, 7}})
         item(ts[t], gs[g], type, math, ch);
-    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-    EXPECT_EQ(planner::s3(0, 1, {}, hurried), RunEnd::Placed);
-    EXPECT_EQ(s.messages(), (QStringList{"Затруднительно составить расписание. Продолжить расчет?",
-                                         "Сохранить частично составленное расписание?",
-                                         "Расписание частично составлено и сохранено."}));
-    EXPECT_TRUE(hurried.lines.contains("Расчет расписания прерван."));
-    EXPECT_FALSE(hurried.lines.contains("Расчет успешно завершен."));
-    EXPECT_GT(lessons().size(), 0);
-    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), lessons().size());
+    const QStringList asked{"Затруднительно составить расписание. Продолжить расчет?",
+                            "Сохранить частично составленное расписание?"};
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        HurriedHost hurried;
+        ui::Script s{ui::button(ui::vbNo), ui::button(keep ? ui::vbYes : ui::vbNo), ui::button(ui::vbOK)};
+        EXPECT_EQ(entry(0, hurried), keep ? RunEnd::Placed : RunEnd::NotSaved);
+        if (!keep) {
+            EXPECT_EQ(s.messages(), asked);
+            EXPECT_EQ(hurried.lines.last(), "Расписание не было сохранено.");
+            EXPECT_EQ(lessons().size(), 0);
+            EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), 0);
+            continue;
+        }
+        EXPECT_EQ(s.messages(), asked + QStringList{"Расписание частично составлено и сохранено."});
+        EXPECT_TRUE(hurried.lines.contains("Расчет расписания прерван."));
+        EXPECT_FALSE(hurried.lines.contains("Расчет успешно завершен."));
+        EXPECT_GT(lessons().size(), 0);
+        EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), lessons().size());
+    }
 }
 
-TEST_F(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
+TEST_P(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
     basics();
     const int petrov = teacher("Петров П.П.");
     room(lecture, "102");
@@ -229,7 +263,7 @@ TEST_F(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     ui::Script s{ui::button(ui::vbOK)};
-    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
+    EXPECT_EQ(entry(0, host), RunEnd::Unexpected);
     ASSERT_EQ(s.messages().size(), 1u);
     EXPECT_TRUE(s.messages()[0].startsWith("Извините, но произошла непредвиденная ошибка: "))
         << s.messages()[0].toStdString();
@@ -244,7 +278,7 @@ TEST_F(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
 
-TEST_F(Save, OwnClassroomsFollowTheSetting) {
+TEST_P(Save, OwnClassroomsFollowTheSetting) {
     basics();
     const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
     const int own = room(lecture, "201");
@@ -263,7 +297,7 @@ TEST_F(Save, OwnClassroomsFollowTheSetting) {
     }
 }
 
-TEST_F(Save, SizeWarningsOnlyForWholeGroupsInSmallKnownClassrooms) {
+TEST_P(Save, SizeWarningsOnlyForWholeGroupsInSmallKnownClassrooms) {
     basics();
     const int lab = type("Лаборатория"), pc = type("Компьютерный"), hall = type("Зал");
     const int small = room(lecture, "101а", 10);  // a mandatory classroom
@@ -279,6 +313,14 @@ TEST_F(Save, SizeWarningsOnlyForWholeGroupsInSmallKnownClassrooms) {
     item(sidorov, is1, pc, math, 1);     // a classroom of unknown size
     item(sidorov, is2, hall, math, 1);   // the group's own classroom
     item(orlov, is3, hall, math, 1);     // the teacher's own classroom
+    // A classroom of no recorded size, and a group of no recorded size in a small classroom.
+    const int media = type("Мультимедийная"), tiny = type("Кабинет");
+    DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT) VALUES ('М1', ?);", {media});
+    room(tiny, "5а", 5);
+    DB->Execute("INSERT INTO SPGRUP (NAIM, IDO) VALUES ('ИС-4', 1);");
+    const int is4 = GetFieldValue("SELECT Max(IDG) AS k FROM SPGRUP", "k").toInt();
+    item(orlov, is2, media, math, 1);
+    item(petrov, is4, tiny, math, 1);
     run(0);
     const int ur = GetFieldValue("SELECT UR FROM UROKI WHERE IDP=?", "UR", {ivanov}).toInt();
     const QStringList expected = {
@@ -293,20 +335,82 @@ TEST_F(Save, SizeWarningsOnlyForWholeGroupsInSmallKnownClassrooms) {
     EXPECT_EQ(ida(is3), ownTeacher);
 }
 
-TEST_F(Save, LessonWithoutAFreeClassroomKeepsNone) {
+// Composing a project that holds no lesson: the run's rows form a journal group of their own, after the one
+// before, so one Undo takes back exactly this run.
+TEST_P(Save, ComposingAnEmptyProjectIsUndoneInOneStep) {
+    basics();
+    const int a = item(ivanov, is1, lecture, math, 2);
+    const int earlier = addLesson(a, vb::DateFromSerial(vb::kMainCycleStart), 1, 2, false, ivanov, is1, r101);
+    JournalTransaction([&] {
+        BeginJournalGroup();
+        JournalLessons("UROKI.ID = ?", {earlier}, 1, "перенос занятия", false);
+    });
+    После_действия();
+    ASSERT_TRUE(JurOne);
+    run(0);
+    EXPECT_EQ(lessons().size(), 2);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE [ONE]=False AND KOM='составление основного расписания'"),
+              2);
+    UndoLast();
+    EXPECT_EQ(lessons().size(), 0);
+    EXPECT_EQ(lessons("IDR=2").size(), 1);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить перенос занятия");
+}
+
+// Week 2 of a six-day cycle with lessons 2..5: slot 25 is the first lesson of cycle day 7, Monday 13 September.
+TEST_P(Save, FirstSlotOfTheSecondWeekTakesItsDate) {
+    AvtoUrS = 2;
+    AvtoUrPo = 5;
+    setRasp("MinAv", 2);
+    setRasp("MaxAv", 5);
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 1);
+    for (int day = 1; day <= 6; ++day) lesson(cycleDate(1, day), 255, 0, is1, 0, 0, true);
+    run(0);
+    EXPECT_EQ(lessons("IDR=1 AND ZP=False"), (QList<LessonRow>{{36416, 2, row, ivanov, is1, r101, math, 0, 1}}));
+}
+
+// Subgroup lessons of one subject that the search left in two slots study in parallel after the post-pass,
+// subgroup 1 listed first; lessons of two subjects stay apart. Petrov cannot teach on the first Monday's
+// first lesson, where Ivanov's lesson goes.
+TEST_P(Save, PostPassPairsOneSubjectOnly) {
+    for (const bool sameSubject : {true, false}) {
+        SCOPED_TRACE(sameSubject);
+        resetData();
+        basics();
+        room(lecture, "102");
+        const int petrov = teacher("Петров П.П.");
+        const int first = item(ivanov, is1, lecture, math, 1, 1);
+        const int second = item(petrov, is1, lecture, sameSubject ? math : subject("Физика"), 1, 2);
+        lesson(cycleDate(1, 1), 1, petrov, 0, 0, 0, true);
+        run(0);
+        const QList<LessonRow> rows = lessons();
+        ASSERT_EQ(rows.size(), 2);
+        const auto slot = [](const LessonRow& r) { return std::pair{std::get<0>(r), std::get<1>(r)}; };
+        EXPECT_EQ(slot(rows[0]) == slot(rows[1]), sameSubject);
+        EXPECT_EQ(std::get<2>(rows[0]), first);
+        EXPECT_EQ(std::get<2>(rows[1]), second);
+    }
+}
+
+TEST_P(Save, LessonWithoutAFreeClassroomKeepsNone) {
     basics();
     item(ivanov, is1, lecture, math, 2);
-    planner::Builder b(0, 1, {}, host);
-    b.Start();
-    ASSERT_TRUE(b.Prepare());
-    b.Availability();
-    ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
-    ASSERT_EQ(b.Search(), RunEnd::Placed);
-    planner::WorkData& d = b.work();
-    for (int h = 1; h <= b.geometry().CycleSlots; ++h) d.RoomOpen(1, h) = h > 1;
-    b.Classrooms();
-    const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
+    const std::unique_ptr<planner::Builder> b = builder();
+    b->Start();
+    ASSERT_TRUE(b->Prepare());
+    b->Availability();
+    ASSERT_EQ(b->Capacities(), RunEnd::Prepared);
+    ASSERT_EQ(b->Search(), RunEnd::Placed);
+    planner::WorkData& d = b->work();
+    for (int h = 1; h <= b->geometry().CycleSlots; ++h) d.RoomOpen(1, h) = h > 1;
+    b->Classrooms();
+    const std::vector<planner::BuiltLesson> built = b->BuiltLessons();
     ASSERT_EQ(built.size(), 2u);
     EXPECT_EQ(built[0].IDA, 0);  // slot 1: the only classroom is banned
     EXPECT_EQ(built[1].IDA, r101);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builders, Save,
+                         ::testing::Values(Engine{"s3", &planner::s3, false}, Engine{"s3_old", &planner::s3_old, true}),
+                         [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });
