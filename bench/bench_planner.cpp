@@ -283,7 +283,7 @@ void BM_OldBuilder(benchmark::State& state) {
     phases(state, false, true);
 }
 BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0);
-BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80);
+BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
 // The same through its entry, as the dialog runs it.
 void BM_OldSampleRun(benchmark::State& state) {
