@@ -135,11 +135,12 @@ public:
         EXPECT_EQ(after.workload, before.workload);
     }
 
-    // Undo puts a removed lesson back under a new key: the lessons compared by their values.
+    // Undo puts a removed lesson back under a new key: the lessons compared by every value but the key, the flag
+    // of a lesson beyond its norm included.
     static QStringList lessonValues() {
         return dump(
-            "SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, IDI, IDNN, HAND FROM UROKI ORDER BY DAT, UR, IDP, "
-            "IDG, IDGG, ZP, IDN, IDR, IDA");
+            "SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, IDI, IDNN, IDU, DT, HAND, MORE FROM UROKI "
+            "ORDER BY DAT, UR, IDP, IDG, IDGG, ZP, IDN, IDR, IDA");
     }
     void expectUndoRestoresValues(const QStringList& lessons, const QStringList& workload) {
         UndoLast();
@@ -917,6 +918,31 @@ TEST_F(LessonOps, TheLockAndTheConfirmationStopTheCancelBeforeAnythingChanges) {
     ui::Script s{ui::button(ui::vbYes)};
     Otmn(m);
     EXPECT_EQ(StatusText(), "Отменено занятий: 1");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, CancellingLessonsBeforeTheWorkingDateRecountsTheTotalsOfTheirWorkloads) {
+    add(Lesson{QDate(2026, 9, 1), 1, ivanov, is1, 0, 0, math, w1, 0});  // given earlier, not selected
+    for (int ur : {1, 2}) add(Lesson{kMon, ur, ivanov, is1, 0, 0, math, w1, 0});
+    add(Lesson{kMon, 3, ivanov, is1, 0, 0, phys, w2, 0});
+    add(Lesson{kMon, 1, petrov, is2, 0, 0, math, wPetrov, 0});  // another teacher's: stays
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    auto hours = [] { return dump("SELECT IDN, CUR, CURP FROM SPNAGR ORDER BY IDN"); };
+    ASSERT_EQ(hours(), QStringList({QStringLiteral("%1|6|6").arg(w1), QStringLiteral("%1|2|2").arg(w2),
+                                    QStringLiteral("%1|2|2").arg(wPetrov)}));
+    show(0, ivanov, kMon, 1);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(0, 2, 0)});
+    ui::Script s;
+    Otmn(m);
+    EXPECT_EQ(StatusText(), "Отменено занятий: 3");
+    EXPECT_EQ(hours(), QStringList({QStringLiteral("%1|2|2").arg(w1), QStringLiteral("%1|0|0").arg(w2),
+                                    QStringLiteral("%1|2|2").arg(wPetrov)}));
+    // Every figure is what a recount of every workload gives.
+    const QStringList after = state().workload;
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(state().workload, after);
     expectUndoRestoresValues(values, before.workload);
 }
 
