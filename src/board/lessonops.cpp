@@ -1,5 +1,6 @@
 #include "board/lessonops.h"
 
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -218,6 +219,30 @@ void JournalledWrite(Write write) {
         throw;
     }
 }
+
+// The workloads whose totals a run of removals recounts once, at its end, instead of after each removal; null
+// when no such run is open. The totals depend only on the lessons a workload has when they are counted, so one
+// recount after the last removal gives what a recount after each would.
+QSet<int>* pendingTotals = nullptr;
+
+// A run of removals whose totals are recounted together, inside the run's transaction, by `recount`. A run that
+// ends without it (an error, nothing removed) recounts nothing: its transaction is rolled back.
+class TotalsRun {
+public:
+    TotalsRun() : outer_(pendingTotals) { pendingTotals = &idns_; }
+    ~TotalsRun() { pendingTotals = outer_; }
+    TotalsRun(const TotalsRun&) = delete;
+    TotalsRun& operator=(const TotalsRun&) = delete;
+    void recount() {
+        pendingTotals = outer_;
+        CalcItogiRows(idns_);
+        idns_.clear();
+    }
+
+private:
+    QSet<int>* outer_;
+    QSet<int> idns_;
+};
 
 // The recounts that follow a change of a workload's lessons in the version.
 void Recount(qint32 idn, int version) {
@@ -818,15 +843,19 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
     } catch (...) {
         return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. "));
     }
+    // A lesson of no workload changes no workload's totals.
+    const bool totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
     try {
         lesson->Delete();
         lesson.reset();
         SetMore(idn, idr);
-        if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+        // Outside a run of removals the totals are recounted with the removal they follow.
+        if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
         DB->CommitTrans();
     } catch (...) {
         return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. "));
     }
+    if (totals && pendingTotals) pendingTotals->insert(idn);
     ++j;
     return true;
 }
@@ -921,6 +950,7 @@ void Otmn(BoardModel& m) {
         JournalTransaction([&] {
             const int idr = WorkingVersion(m);
             BeginJournalGroup();
+            TotalsRun totals;
             const int lines = m.kolPgr();
             // The selection itself, not the colours a cell is painted in, tells which cells are selected.
             for (int c = 0; c < m.vkd; ++c)
@@ -935,6 +965,7 @@ void Otmn(BoardModel& m) {
                                             sEr, j);
                     }
             if (j == 0) throw NothingCancelled{};
+            totals.recount();
         });
     } catch (const NothingCancelled&) {
         SkipOnError([&] { m.All_Ref(); });

@@ -40,7 +40,8 @@ void ChAu(BoardModel& m, const KabPicker& picker);
 void ChPr(BoardModel& m, const KabPicker& picker);
 
 // The cancel command: removes the lessons of the selected cells (with the rest of their workload or stream at the
-// slot), journalled under one new marker, in one transaction that is kept only when a lesson row went.
+// slot), journalled under one new marker, in one transaction that is kept only when a lesson row went. The totals
+// of the workloads it took lessons from are recounted once each, at the end of that transaction.
 void Otmn(BoardModel& m);
 
 // The restore command: puts into the selected empty cell of the current timetable what the main timetable has
@@ -82,7 +83,8 @@ bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool O
 // Every lesson of the workload row or the stream `idn` at the slot; true when every lesson found was removed.
 bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
                               QString& sEr, int& j);
-// One lesson row by its key, journalled, with the recounts of its workload.
+// One lesson row by its key, journalled, with the recounts of its workload (inside a cancel, its totals are left to
+// the cancel's single recount).
 bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j);
 
 }  // namespace board

@@ -224,7 +224,25 @@ void CalcHours(int idg) {
 // ---------------------------------------------------------------------------------------------
 // Workload totals
 
-void CalcItogi(int idn, int id, int kind) {
+namespace {
+
+// Workload keys as the list of an SQL In.
+QString keyList(const QList<int>& keys) {
+    QStringList numbers;
+    for (const int idn : keys) numbers << QString::number(idn);
+    return numbers.join(u',');
+}
+
+// The given lessons of one workload: all of them, and per teacher.
+struct Given {
+    int all = 0;
+    QHash<qint64, int> byTeacher;
+};
+
+// The recount of CalcItogi and CalcItogiRows. `selection` picks the workload rows (empty: all of them; null: none,
+// the stored queries and ZAPR are rebuilt all the same). When `keys` is not empty it lists the keys the selection
+// picks, and their lessons are counted in one pass over the given lessons instead of through the stored queries.
+void calcTotals(const QString* selection, const QList<int>& keys) {
     std::unique_ptr<dao::Recordset> rows, joined;
     try {
         const double datr = serialOf(raspValue("DATR"));
@@ -264,32 +282,36 @@ void CalcItogi(int idn, int id, int kind) {
                     QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) AND "
                                    "((DAY_PR.DAT) Is Null));"));
 
-        QString selection;
-        if (idn > 0) {
-            selection = QStringLiteral("WHERE ((SPNAGR.IDN)=%1) ").arg(idn);
-        } else if (id > 0) {
-            static const char* const kColumn[] = {"IDP", "IDG", "IDA"};
-            if (kind < 0 || kind > 2) return;
-            selection = QStringLiteral("WHERE ((SPNAGR.%1)=%2) ").arg(QLatin1String(kColumn[kind])).arg(id);
-        }
-        rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + selection +
+        if (!selection) return;
+        rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + *selection +
                                      QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG , SPNAGR.idn;"),
                                  dao::dbOpenDynaset);
-        // One workload's counts are looked up by its key: the stored queries count every workload of the file,
-        // which a recount of one workload after each lesson operation cannot afford on a large timetable. The
-        // other recounts read the stored queries, which serve many rows at once.
-        const QString given = QStringLiteral("(UROKI.DAT < #") + r +
-                              QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False) AND (UROKI.IDN = SPNAGR.IDN)");
-        joined = DB->OpenRecordset(
-            idn > 0 ? QStringLiteral("SELECT SPNAGR.IDN AS [KEY], (SELECT Count(UROKI.ID) FROM UROKI WHERE ") + given +
-                          QStringLiteral(") AS [Count-ID], (SELECT Count(UROKI.ID) FROM UROKI WHERE ") + given +
-                          QStringLiteral(" AND (UROKI.IDP = SPNAGR.IDP)) AS [Count-IDP] FROM SPNAGR ") + selection +
-                          QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;")
-                    : QStringLiteral("SELECT SPNAGR.IDN AS [KEY], Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur "
-                                     "RIGHT JOIN SPNAGR ON Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON "
-                                     "SPNAGR.IDN = Count_UrP.IDN ") +
-                          selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
-            dao::dbOpenSnapshot);
+        // A few workloads' lessons are counted in one pass that reads only theirs: the stored queries count every
+        // workload of the file, which a recount after each lesson operation cannot afford on a large timetable,
+        // and a count per workload would read the lessons once for each. The other recounts read the stored
+        // queries, which serve many rows at once.
+        const bool byKey = !keys.isEmpty();
+        QHash<int, Given> given;
+        if (byKey) {
+            auto lessons = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.IDN, UROKI.IDP FROM UROKI WHERE (UROKI.DAT < #") + r +
+                    QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False) AND (UROKI.IDN In (") +
+                    keyList(keys) + QStringLiteral("));"),
+                dao::dbOpenSnapshot);
+            for (; !lessons->Eof(); lessons->MoveNext()) {
+                Given& g = given[static_cast<int>(num(lessons->value(0)))];
+                ++g.all;
+                // A lesson without a teacher is no workload teacher's lesson.
+                if (!lessons->value(1).isNull()) ++g.byTeacher[static_cast<qint64>(num(lessons->value(1)))];
+            }
+        } else {
+            joined = DB->OpenRecordset(
+                QStringLiteral("SELECT SPNAGR.IDN AS [KEY], Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur RIGHT "
+                               "JOIN SPNAGR ON Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON SPNAGR.IDN = "
+                               "Count_UrP.IDN ") +
+                    *selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
+                dao::dbOpenSnapshot);
+        }
 
         const int dn = static_cast<int>(num(raspValue("DN")));
         // The ban queries run once per row: their texts depend only on which of the row's teacher,
@@ -312,10 +334,21 @@ void CalcItogi(int idn, int id, int kind) {
         bool cached = false;
         double cx = 0, ck = 0, cn = 0;
         int d1 = 0, d2 = 0, d3 = 0;
-        for (; !rows->Eof() && !joined->Eof(); rows->MoveNext(), joined->MoveNext()) {
-            if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("KEY")))) {
-                ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. Итоги не рассчитаны."), ui::vbCritical);
-                return;
+        for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
+            double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
+            if (byKey) {
+                const Given& g = given[static_cast<int>(num(rows->value(QStringLiteral("IDN"))))];
+                const QVariant teacher = rows->value(QStringLiteral("IDP"));
+                countAll = g.all;
+                countOwn = teacher.isNull() ? 0 : g.byTeacher.value(static_cast<qint64>(num(teacher)));
+            } else {
+                if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("KEY")))) {
+                    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. Итоги не рассчитаны."), ui::vbCritical);
+                    return;
+                }
+                countAll = num(joined->value(QStringLiteral("Count-ID")));
+                countOwn = num(joined->value(QStringLiteral("Count-IDP")));
+                joined->MoveNext();
             }
             rows->Edit();
             if (rows->value(QStringLiteral("DATNN")).isNull()) rows->setValue(QStringLiteral("DATNN"), dateValue(datnt));
@@ -323,7 +356,7 @@ void CalcItogi(int idn, int id, int kind) {
             const double n = serialOf(rows->value(QStringLiteral("DATNN")));
             const double k = serialOf(rows->value(QStringLiteral("DATKK")));
             const double x = datr < n ? n : (datr > k ? k : datr);
-            const double cur = num(joined->value(QStringLiteral("Count-ID"))) * ChasUr;
+            const double cur = countAll * ChasUr;
             rows->setValue(QStringLiteral("CUR"), cur);
             if (k >= x) {
                 const int t = static_cast<int>(num(rows->value(QStringLiteral("IDP"))));
@@ -364,7 +397,7 @@ void CalcItogi(int idn, int id, int kind) {
                 }
                 rows->setValue(QStringLiteral("CDO"), d2);
 
-                rows->setValue(QStringLiteral("CURP"), num(joined->value(QStringLiteral("Count-IDP"))) * ChasUr);
+                rows->setValue(QStringLiteral("CURP"), countOwn * ChasUr);
 
                 const float remaining = static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr -
                                                            wholeDays - p2);
@@ -402,10 +435,37 @@ void CalcItogi(int idn, int id, int kind) {
     }
 }
 
+}  // namespace
+
+void CalcItogi(int idn, int id, int kind) {
+    static const char* const kColumn[] = {"IDP", "IDG", "IDA"};
+    // An object of no kind selects no row.
+    if (idn <= 0 && id > 0 && (kind < 0 || kind > 2)) return calcTotals(nullptr, {});
+    QString selection;
+    if (idn > 0)
+        selection = QStringLiteral("WHERE ((SPNAGR.IDN)=%1) ").arg(idn);
+    else if (id > 0)
+        selection = QStringLiteral("WHERE ((SPNAGR.%1)=%2) ").arg(QLatin1String(kColumn[kind])).arg(id);
+    calcTotals(&selection, idn > 0 ? QList<int>{idn} : QList<int>{});
+}
+
+void CalcItogiRows(const QSet<int>& idns) {
+    QList<int> keys;
+    for (const int idn : idns)
+        if (idn > 0) keys << idn;
+    if (keys.isEmpty()) return;
+    std::sort(keys.begin(), keys.end());
+    const QString selection = QStringLiteral("WHERE ((SPNAGR.IDN) In (") + keyList(keys) + QStringLiteral(")) ");
+    calcTotals(&selection, keys);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lessons beyond the norm, placed counts
 
 void SetMore(int idn, int idr) {
+    // A lesson of no workload has no norm to be beyond: its flag is left as it is, and so are the flags of every
+    // other such lesson, which a recount by the empty key would reach.
+    if (idn < 1) return;
     try {
         if (idr <= 0) {
             auto rs = DB->OpenRecordset(

@@ -4,6 +4,7 @@
 // the working date, and a few single questions about the timetable. All work on the open DB and
 // the program-wide settings mirror; none shows a message unless stated.
 #include <QDate>
+#include <QSet>
 
 // ---- Workload totals ----
 
@@ -12,6 +13,10 @@
 // kind 0, 1 or 2) or for all rows; rebuilds the stored queries Count_Ur, Count_UrP and the table
 // ZAPR of current bans on every call.
 void CalcItogi(int idn, int id, int kind);
+// The totals of the workload rows `idns` (keys below 1 are left out), each as CalcItogi(idn, 0, 0) computes
+// them, with the stored queries and ZAPR rebuilt once for all: for an operation that changed the lessons of
+// several workloads.
+void CalcItogiRows(const QSet<int>& idns);
 
 // ---- Days off, practice days, planned hours ----
 

@@ -135,11 +135,12 @@ public:
         EXPECT_EQ(after.workload, before.workload);
     }
 
-    // Undo puts a removed lesson back under a new key: the lessons compared by their values.
+    // Undo puts a removed lesson back under a new key: the lessons compared by every value but the key, the flag
+    // of a lesson beyond its norm included.
     static QStringList lessonValues() {
         return dump(
-            "SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, IDI, IDNN, HAND FROM UROKI ORDER BY DAT, UR, IDP, "
-            "IDG, IDGG, ZP, IDN, IDR, IDA");
+            "SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, IDI, IDNN, IDU, DT, HAND, MORE FROM UROKI "
+            "ORDER BY DAT, UR, IDP, IDG, IDGG, ZP, IDN, IDR, IDA");
     }
     void expectUndoRestoresValues(const QStringList& lessons, const QStringList& workload) {
         UndoLast();
@@ -821,7 +822,8 @@ TEST_F(LessonOps, CancellingAStreamLessonFromOneGroupRemovesTheWholeStreamUnderO
     show(1, is1, kTue, 2);
     lessondb::ShowObject(m, 1, 0, ivanov, kTue);  // the same lesson in its teacher's column
     selectOnly(m, {CellIndex(0, 1, 0), CellIndex(1, 1, 0)});
-    m.cell(CellIndex(0, 1, 0)).busyColor = 255;  // the occupancy overlay repaints the selected cell
+    // The occupancy overlay repaints the selected cells.
+    for (int i : {CellIndex(0, 1, 0), CellIndex(1, 1, 0)}) m.cell(i).busyColor = 255;
     ui::Script s;
     Otmn(m);
     EXPECT_TRUE(s.asked().empty());
@@ -917,6 +919,31 @@ TEST_F(LessonOps, TheLockAndTheConfirmationStopTheCancelBeforeAnythingChanges) {
     ui::Script s{ui::button(ui::vbYes)};
     Otmn(m);
     EXPECT_EQ(StatusText(), "Отменено занятий: 1");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, CancellingLessonsBeforeTheWorkingDateRecountsTheTotalsOfTheirWorkloads) {
+    add(Lesson{QDate(2026, 9, 1), 1, ivanov, is1, 0, 0, math, w1, 0});  // given earlier, not selected
+    for (int ur : {1, 2}) add(Lesson{kMon, ur, ivanov, is1, 0, 0, math, w1, 0});
+    add(Lesson{kMon, 3, ivanov, is1, 0, 0, phys, w2, 0});
+    add(Lesson{kMon, 1, petrov, is2, 0, 0, math, wPetrov, 0});  // another teacher's: stays
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    auto hours = [] { return dump("SELECT IDN, CUR, CURP FROM SPNAGR ORDER BY IDN"); };
+    ASSERT_EQ(hours(), QStringList({QStringLiteral("%1|6|6").arg(w1), QStringLiteral("%1|2|2").arg(w2),
+                                    QStringLiteral("%1|2|2").arg(wPetrov)}));
+    show(0, ivanov, kMon, 1);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(0, 2, 0)});
+    ui::Script s;
+    Otmn(m);
+    EXPECT_EQ(StatusText(), "Отменено занятий: 3");
+    EXPECT_EQ(hours(), QStringList({QStringLiteral("%1|2|2").arg(w1), QStringLiteral("%1|0|0").arg(w2),
+                                    QStringLiteral("%1|2|2").arg(wPetrov)}));
+    // Every figure is what a recount of every workload gives.
+    const QStringList after = state().workload;
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(state().workload, after);
     expectUndoRestoresValues(values, before.workload);
 }
 
@@ -1040,6 +1067,7 @@ TEST_F(LessonOps, BansOnABannedAndAFreeCellAreWrittenAgainAndAddedInOneUndoGroup
     const State before = state();
     const QStringList values = lessonValues();
     selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    m.cell(CellIndex(0, 1, 0)).busyColor = 255;  // the occupancy overlay repaints the selected cell
     ui::Script s;
     zapr(m, [] { FAIL() << "reasons are not asked"; });
     EXPECT_TRUE(s.asked().empty());
@@ -1352,12 +1380,53 @@ TEST_F(LessonOps, AFailingPlacementForAnOutsideCallerChangesNothingAndSaysSo) {
     EXPECT_TRUE(state() == before);
 }
 
+TEST_F(LessonOps, APlacementForAnOutsideCallerAfterAnotherCommandIsAStepOfItsOwn) {
+    show(0, ivanov, kTue, 4);
+    nazn(w2);  // stays: the placement's Undo must not take it
+    const QStringList values = lessonValues();
+    const QStringList workload = state().workload;
+    QString sEr;
+    ASSERT_TRUE(Выполнить(w1, 0, 0, kTue, 1, 0, sEr));
+    EXPECT_EQ(dump("SELECT [ONE] FROM [LAST] ORDER BY ID"), QStringList({"true", "false"}));
+    expectUndoRestoresValues(values, workload);
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {w2}), 1);
+}
+
+TEST_F(LessonOps, AStreamPlacedForAnOutsideCallerIsWrittenWholeOrNotAtAll) {
+    for (qint32 idn : {w1, wPetrov}) DB->Execute("UPDATE SPNAGR SET IDNN=5 WHERE IDN=?", {idn});
+    show(0, ivanov, kTue, 4);
+    nazn(w2);
+    const State before = state();
+    const bool marker = JurOne;
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           QStringLiteral("CREATE TEMP TRIGGER no_is2 BEFORE INSERT ON UROKI WHEN NEW.IDG=%1 BEGIN "
+                                          "SELECT RAISE(ABORT, 'refused'); END;")
+                               .arg(is2)
+                               .toUtf8(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QString sEr;
+    EXPECT_FALSE(НазначитьЗанятиеПоНагрузке(w1, 0, 0, !marker, "назначение занятия", kTue, 1, 0, sEr));
+    EXPECT_TRUE(sEr.contains("refused")) << sEr.toStdString();
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(JurOne, marker);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER no_is2;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sEr.clear();
+    EXPECT_TRUE(НазначитьЗанятиеПоНагрузке(w1, 0, 0, !marker, "назначение занятия", kTue, 1, 0, sEr));
+    EXPECT_EQ(sEr, "");
+    EXPECT_EQ(dump("SELECT IDN, [ONE] FROM [LAST] WHERE REC=1 AND IDN<>" + QString::number(w2) + " ORDER BY ID"),
+              QStringList({QStringLiteral("%1|%2").arg(w1).arg(!marker ? "true" : "false"),
+                           QStringLiteral("%1|%2").arg(wPetrov).arg(!marker ? "true" : "false")}));
+}
+
 // ---- Failures ----
 
 TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
     for (qint32 idn : {w1, w2}) DB->Execute("UPDATE SPNAGR SET IDNN=7, IDT=0 WHERE IDN=?", {idn});
     DB->Execute("UPDATE SPNAGR SET IDG=? WHERE IDN=?", {is2, w2});
     const qint32 id = add(Lesson{kTue, 3, petrov, is3, 0, r101, math, wPetrov, 0});
+    add(Lesson{OsnDate(kTue), 2, ivanov, is1, 0, 0, math, w1, 1});  // the main timetable's lesson of the stream
     // A redo tail that must survive.
     show(1, is3, kTue, 3);
     answers = {{true, r102}};
@@ -1397,8 +1466,14 @@ TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
              ChPr(m, picker);
          },
          "заменен ли преподаватель.", "Ошибка при замене преподавателя."},
+        {"restore",
+         [&] {
+             show(1, is1, kTue, 2);
+             voss(m, picker);
+         },
+         "восстановлено ли занятие.", "Ошибка при восстановлении занятия."},
     };
-    answers = {{true, r101}, {true, r102}, {true, ivanov}};
+    answers = {{true, r101}, {true, r102}, {true, ivanov}, {true, r101}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui::Script s{ui::button(ui::vbOK)};

@@ -111,3 +111,17 @@ TEST_F(NormTest, TimetableLookups) {
     CloseRs(rsRasp);
     EXPECT_EQ(GetVeros(), 1);
 }
+
+// Lessons that name no workload have no norm: recounting the empty key flags none of them and clears none.
+TEST_F(NormTest, TheEmptyKeyLeavesTheFlagsOfLessonsWithoutAWorkload) {
+    const int loose = addLesson(0, QDate(2026, 9, 1), 1);
+    const int flagged = addLesson(0, QDate(2026, 9, 2), 1);
+    const int main = addLesson(0, QDate(1999, 9, 6), 1, 1);
+    DB->Execute("UPDATE UROKI SET MORE=True WHERE ID=?", {flagged});
+    for (int idr : {0, 1}) SetMore(0, idr);
+    auto rs = DB->OpenRecordset("SELECT ID, MORE FROM UROKI ORDER BY ID", dao::dbOpenSnapshot);
+    QStringList flags;
+    for (; !rs->Eof(); rs->MoveNext()) flags << rs->value(0).toString() + ":" + rs->value(1).toString();
+    EXPECT_EQ(flags, QStringList({QString::number(loose) + ":false", QString::number(flagged) + ":true",
+                                  QString::number(main) + ":false"}));
+}

@@ -139,3 +139,44 @@ TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
     EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
     EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
 }
+
+// A recount of several workload rows at once gives each row what a recount of that row alone gives, and leaves the
+// other rows alone; lessons of a stand-in teacher or of none count for the row but not for its teacher.
+TEST_F(TotalsTest, SeveralRowsAtOnceGetWhatEachGetsAlone) {
+    const int a = workedExample();  // teacher 3, group 4: 20 lessons before the working date
+    const int b = addWorkload(5, 6, 30, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    const int untouched = addWorkload(5, 7, 30, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    const int none = addWorkload(5, 8, 30, QDate(2026, 9, 1), QDate(2026, 12, 31));  // no lesson given
+    DB->Execute("UPDATE UROKI SET IDP=9 WHERE ID IN (SELECT TOP 2 ID FROM UROKI ORDER BY ID)");
+    DB->Execute("UPDATE UROKI SET IDP=Null WHERE ID IN (SELECT TOP 1 ID FROM UROKI ORDER BY ID DESC)");
+    for (int d : {2, 3, 4}) addLesson(b, QDate(2026, 9, d), 2, 0, false, 5, 6);
+    addLesson(b, QDate(2026, 10, 15), 2, 0, false, 5, 6);  // on the working date: not given yet
+    addLesson(b, QDate(2026, 9, 5), 2, 1, false, 5, 6);    // the main timetable
+    addLesson(b, QDate(2026, 9, 6), 2, 0, true, 5, 6);     // a ban
+    addLesson(untouched, QDate(2026, 9, 2), 3, 0, false, 5, 7);
+    const QString figures =
+        "SELECT IDN, CUR, CURP, UR_DAY, UR_DAYP, CPL, CDO, CZP, CZPD, PRAKD FROM SPNAGR ORDER BY IDN";
+    auto dump = [&] {
+        QStringList rows;
+        auto rs = DB->OpenRecordset(figures, dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs->FieldCount(); ++i) row << rs->value(i).toString();
+            rows << row.join(u'|');
+        }
+        return rows;
+    };
+    for (int idn : {a, b, none}) CalcItogi(idn, 0, 0);
+    const QStringList alone = dump();
+    EXPECT_EQ(workload(a, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(a, "CURP").toDouble(), 34);
+    EXPECT_EQ(workload(b, "CUR").toDouble(), 6);
+    EXPECT_EQ(workload(b, "CURP").toDouble(), 6);
+    EXPECT_EQ(workload(none, "CUR").toDouble(), 0);
+    EXPECT_EQ(workload(none, "CURP").toDouble(), 0);
+    EXPECT_TRUE(workload(untouched, "CUR").isNull() || workload(untouched, "CUR").toDouble() == 0);
+
+    DB->Execute("UPDATE SPNAGR SET CUR=99, CURP=99, UR_DAY=99, CPL=99, CDO=99 WHERE IDN<>?", {untouched});
+    CalcItogiRows({b, none, a, 0, -1});  // keys below 1 name no row
+    EXPECT_EQ(dump(), alone);
+}
