@@ -44,7 +44,9 @@ bool Builder::fits(int x, int h) const {
            (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
 }
 
-int Builder::firstWeekBase(int g, int h) { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }
+int Builder::firstWeekBase(int g, int h) const {
+    return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
+}
 
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
@@ -118,10 +120,40 @@ void Builder::remove(int line) {
     low = 0;
 }
 
+bool Builder::takesAfterJump(int pos, int g, int h) const {
+    const int x = d_.GroupItems(g, pos), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
+              type = d_.Items(ItemType, x), n = d_.GroupItems(g, 0);
+    const auto cell = [this](int gg, int hh, int line) {
+        const int p = d_.groupSlot(gg, hh, line);
+        return p > 0 ? d_.GroupItems(gg, p) : 0;
+    };
+    // What stays where it is: the positions of the groups before g at slot h, and every earlier slot.
+    const auto stays = [this, g](int y) { return y != 0 && d_.Items(ItemGroup, y) < g; };
+    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || stays(d_.TeacherSlot(t, h))) return false;
+    if (a > 0 && (d_.RoomOpen(a, h) == 0 || stays(d_.RoomSlot(a, h)))) return false;
+    int rooms = d_.TypeFreeRooms(type, h);
+    for (int gg = g; gg <= d_.GroupCount && rooms <= 0; ++gg)
+        for (int line = 0; line <= 1; ++line) {
+            const int y = cell(gg, h, line);
+            if (y != 0 && d_.Items(ItemType, y) == type) ++rooms;
+        }
+    if (rooms <= 0) return false;
+    // The day's cap, less x's lessons from slot h to the end of its day, which the jump clears.
+    const int day = dayOfSlot(geo_, h);
+    int onDay = d_.ItemDay(x, day);
+    for (int hh = h; hh <= day * geo_.DayLessons; ++hh)
+        for (int line = 0; line <= 1; ++line) onDay -= cell(g, hh, line) == x ? 1 : 0;
+    if (onDay >= d_.ItemDay(x, 0)) return false;
+    // The choices resume behind the one the position holds: an item the rotation has passed is not tried again.
+    const int b = firstWeekBase(g, h), held = d_.groupSlot(g, h, 0);
+    return positionChoice(pos, n, b) > positionChoice(held == 0 ? n + 1 : held, n, b);
+}
+
 RunEnd Builder::Search() {
     line(QStringLiteral("Подготовка данных успешно завершена."));
     line(QStringLiteral("Идет расчет основного расписания."));
     lowered_.assign(d_.GroupSlot.size(), 0);
+    shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
@@ -164,28 +196,41 @@ RunEnd Builder::Search() {
             const int x = d_.GroupItems(g, i);
             if (left(x) <= d_.ItemDayAhead(x, e)) continue;
             d_.DeficitTeachers[++d_.DeficitTeachers[0]] = d_.Items(ItemTeacher, x);
+            shortItems_[d_.DeficitTeachers[0]] = i;
             shortfall += left(x) - d_.ItemDayAhead(x, e);
             d_.ItemFails[x] += 1;
             if (!TimeCheck()) return Go::Stop;
         }
         if (shortfall <= 0) return Go::LookAhead;
-        // The latest earlier slot from which the short lessons could be given room.
+        // The latest earlier slot from which the short lessons could be given room: a slot where a short item's
+        // teacher is free, or teaches something that can wait. That slot may still be no use to the item: its
+        // position may already have tried the item in its choices, or the teacher, a classroom or the day's cap
+        // may stay taken by what the jump does not clear. Jumping there only walks through the position's other
+        // choices and steps back one position at a time, so the slot where a short item can really go once the
+        // jump has cleared the positions behind it is preferred; the first kind remains for when there is none.
         Geometry scan = geo_;
         jumpSlot = 0;
+        int anyShort = shortfall, anySlot = 0;
         for (;;) {
             const int hh = scan.CurSlot, x0 = item(g, hh, 0);
             if (d_.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d_.ItemDayAhead(x0, e))) {
+                bool any = false;
                 for (int j = 1; j <= d_.DeficitTeachers[0]; ++j) {
                     const int t = d_.DeficitTeachers[j], y = d_.TeacherSlot(t, hh);
                     if ((y != 0 && left(y) < d_.ItemDayAhead(y, e)) || (y == 0 && d_.TeacherOpen(t, hh) != 0)) {
-                        if (--shortfall == 0) jumpSlot = hh;
-                        break;
+                        if (!any && anySlot == 0 && --anyShort == 0) anySlot = hh;
+                        any = true;
+                        if (takesAfterJump(shortItems_[j], g, hh)) {
+                            if (--shortfall == 0) jumpSlot = hh;
+                            break;
+                        }
                     }
                 }
             }
             if (jumpSlot != 0 || hh == 1) break;
             h_minus(scan);
         }
+        if (jumpSlot == 0) jumpSlot = anySlot;
         if (jumpSlot == 0) return Go::Fail;
         jumpGroup = g;
         ++counts_.dayJumps;
@@ -196,6 +241,21 @@ RunEnd Builder::Search() {
         jumpGroup = 0;
         jumpSlot = ahead;
         geo_.CurDay = dayOfSlot(geo_, h);
+        // The latest group at this slot whose item of the teacher could really take the slot once the jump has
+        // cleared the positions behind it. The targets below may not: the item may have nothing left, the day's
+        // cap may be reached, the teacher may stay taken by an earlier group, or the position's choices may have
+        // passed the item; such a jump only walks through the target's other choices.
+        for (int gg = g; gg >= 1 && jumpGroup == 0; --gg) {
+            if (d_.GroupOpen(gg, h) == 0) continue;
+            for (int j = 1; j <= n(gg) && jumpGroup == 0; ++j)
+                if (d_.Items(ItemTeacher, d_.GroupItems(gg, j)) == t && takesAfterJump(j, gg, h)) jumpGroup = gg;
+        }
+        if (jumpGroup >= 2 || (jumpGroup == 1 && lastTurnTargets_)) {
+            jumpSlot = h;
+            ++counts_.teacherJumps;
+            return Go::Jump;
+        }
+        jumpGroup = 0;
         for (int gg = g; gg >= 1; --gg) {
             if (jumpGroup >= gg) {
                 jumpSlot = h;
