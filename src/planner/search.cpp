@@ -241,21 +241,6 @@ RunEnd Builder::Search() {
         jumpGroup = 0;
         jumpSlot = ahead;
         geo_.CurDay = dayOfSlot(geo_, h);
-        // The latest group at this slot whose item of the teacher could really take the slot once the jump has
-        // cleared the positions behind it. The targets below may not: the item may have nothing left, the day's
-        // cap may be reached, the teacher may stay taken by an earlier group, or the position's choices may have
-        // passed the item; such a jump only walks through the target's other choices.
-        for (int gg = g; gg >= 1 && jumpGroup == 0; --gg) {
-            if (d_.GroupOpen(gg, h) == 0) continue;
-            for (int j = 1; j <= n(gg) && jumpGroup == 0; ++j)
-                if (d_.Items(ItemTeacher, d_.GroupItems(gg, j)) == t && takesAfterJump(j, gg, h)) jumpGroup = gg;
-        }
-        if (jumpGroup >= 2 || (jumpGroup == 1 && lastTurnTargets_)) {
-            jumpSlot = h;
-            ++counts_.teacherJumps;
-            return Go::Jump;
-        }
-        jumpGroup = 0;
         for (int gg = g; gg >= 1; --gg) {
             if (jumpGroup >= gg) {
                 jumpSlot = h;

@@ -429,3 +429,40 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
     EXPECT_EQ(b.data().TypeAhead(1, 1), 32928);
     EXPECT_EQ(b.Search(), RunEnd::Placed);
 }
+
+// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6 twice, a lesson a day each. ИС-1
+// takes him at lesson 2 of day 1, so ИС-6, whose list puts Петров first, finds him taken there and leaves the
+// slot empty: at the end of the day its lesson with Иванов is short. Lesson 2 is no use while ИС-1 keeps him;
+// lesson 1, where ИС-6 has Петров, who can wait, and has not yet come to Иванов in its choices, is. Jumping to
+// lesson 2 walks through every choice of the four groups in between before ИС-1 lets him go.
+TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
+    KolNed = 1;
+    KolDn = 2;
+    AvtoUrPo = 2;
+    setRasp("KN", 1);
+    setRasp("DN", 2);
+    setRasp("MaxAv", 2);
+    const int lecture = type("Лекционная"), math = subject("Математика");
+    for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
+    const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+    std::map<int, int> planned;
+    const auto row = [&](int idp, int idg, int ch) { planned[item(idp, idg, lecture, math, ch)] = ch; };
+    const int first = group("ИС-1");
+    row(orlov, first, 2);
+    row(ivanov, first, 1);
+    for (int g = 2; g <= 5; ++g) {
+        const int filler = group(QStringLiteral("ИС-%1").arg(g));
+        for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
+    }
+    const int last = group("ИС-6");
+    row(petrov, last, 1);
+    row(ivanov, last, 2);
+    row(orlov, group("ИС-7"), 2);  // Орлов's demand puts his row first in ИС-1's list
+    row(petrov, group("ИС-8"), 2);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    check(b, planned);
+    // Walking through the groups in between took 86 day jumps and 158 positions.
+    EXPECT_LE(b.counts().dayJumps, 10);
+    EXPECT_LE(b.counts().positions, 60);
+}
