@@ -77,15 +77,21 @@ void Builder::place(int x, int p, int line) {
 int Builder::groupUnits(int g, int x, int p) const {
     const int sub = d_.Items(ItemSubgroup, x);
     if (sub == 0) return 1;
-    int units = 0;
-    for (int j = 1; j <= d_.MaxPgg && p + j <= d_.MaxGroupRows; ++j) {
-        const int y = d_.GroupItems(g, p + j);
-        const bool partner = d_.Items(ItemSubgroup, y) == sub + j &&
-                             d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+    // x's parallel run: the entries of subgroups 1..MaxPgg in a row around it, of its subject and other teachers.
+    // A run needs as many of the group's slots as its largest count of lessons left, so a lesson takes one only
+    // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
+    // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
+    // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
+    const int first = p - (sub - 1);
+    for (int s = 1; s <= d_.MaxPgg; ++s) {
+        const int q = first + s - 1;
+        if (s == sub || q < 1 || q > d_.GroupItems(g, 0)) continue;
+        const int y = d_.GroupItems(g, q);
+        const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
                              d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-        if (!partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y)) ++units;
+        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return 0;
     }
-    return units;
+    return 1;
 }
 
 int Builder::partnerPosition(int g, int x, int p) const {

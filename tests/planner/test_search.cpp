@@ -466,3 +466,52 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     EXPECT_LE(b.counts().dayJumps, 10);
     EXPECT_LE(b.counts().positions, 60);
 }
+
+namespace {
+// The builder with its place and undo open to the test.
+struct OpenBuilder : Builder {
+    using Builder::Builder;
+    void place(int x, int p, int line) {
+        lowered_.resize(d_.GroupSlot.size());
+        Builder::place(x, p, line);
+    }
+    using Builder::remove;
+};
+}  // namespace
+
+// A pair of subgroup lessons needs as many of the group's slots as the larger of its counts, whatever stands
+// behind it in the list: here a whole-group row of two lessons. One lesson never takes more than one slot.
+TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
+    struct Case {
+        int first, second, need, afterFirst, afterSecond;
+    };
+    for (const Case c : {Case{3, 3, 5, 5, 4}, Case{4, 3, 6, 5, 5}, Case{3, 4, 5, 5, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
+        resetData();
+        basics();
+        const int petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+        room(lecture, "102");
+        const int sub1 = item(ivanov, is1, lecture, math, c.first, 1),
+                  sub2 = item(petrov, is1, lecture, math, c.second, 2);
+        item(orlov, is1, lecture, subject("Физика"), 2);
+        OpenBuilder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared);
+        const planner::WorkData before = b.data();
+        const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
+        ASSERT_EQ(b.data().GroupItems(g, 1), itemNo(sub1));
+        ASSERT_EQ(b.data().GroupItems(g, 2), itemNo(sub2));
+        ASSERT_EQ(b.data().GroupDemand[g], c.need);
+        b.cycle().CurGroup = g;
+        b.cycle().CurSlot = 1;
+        b.cycle().CurDay = 1;
+        b.place(itemNo(sub1), 1, 0);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
+        b.place(itemNo(sub2), 2, 1);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterSecond);
+        b.remove(1);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
+        b.remove(0);
+        EXPECT_EQ(b.data().GroupDemand, before.GroupDemand);
+        EXPECT_EQ(b.data().Items, before.Items);
+    }
+}
