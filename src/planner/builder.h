@@ -102,7 +102,10 @@ protected:
     virtual int partnerPosition(int g, int x, int p) const;
     void place(int x, int p, int line);
     void remove(int line);
-    int firstWeekBase(int g, int h);
+    int firstWeekBase(int g, int h) const;
+    // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
+    // has cleared it and every position after it, the choices resumed there still coming to the item.
+    bool takesAfterJump(int pos, int g, int h) const;
 
     // Which workload rows become items: subgroups up to `subgroupLimit_` (-1: the settings' MaxPgg), numbered
     // from the highest subgroup down when `subgroupsFirst_`, else in key order.
@@ -122,6 +125,8 @@ protected:
     // What each placement lowered, shaped as GroupSlot: bit 0 teacher, bit 1 type, bit 2 classroom, the
     // group's decreases from bit 3 on, so that a removal gives back exactly that.
     std::vector<int> lowered_;
+    // The list positions of the items found short at the end of a day, beside their teachers in DeficitTeachers.
+    std::vector<int> shortItems_;
     RunEnd stopEnd_ = RunEnd::Placed;
 };
 

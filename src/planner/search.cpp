@@ -44,7 +44,9 @@ bool Builder::fits(int x, int h) const {
            (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
 }
 
-int Builder::firstWeekBase(int g, int h) { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }
+int Builder::firstWeekBase(int g, int h) const {
+    return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
+}
 
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
@@ -75,15 +77,21 @@ void Builder::place(int x, int p, int line) {
 int Builder::groupUnits(int g, int x, int p) const {
     const int sub = d_.Items(ItemSubgroup, x);
     if (sub == 0) return 1;
-    int units = 0;
-    for (int j = 1; j <= d_.MaxPgg && p + j <= d_.MaxGroupRows; ++j) {
-        const int y = d_.GroupItems(g, p + j);
-        const bool partner = d_.Items(ItemSubgroup, y) == sub + j &&
-                             d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+    // x's parallel run: the entries of subgroups 1..MaxPgg in a row around it, of its subject and other teachers.
+    // A run needs as many of the group's slots as its largest count of lessons left, so a lesson takes one only
+    // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
+    // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
+    // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
+    const int first = p - (sub - 1);
+    for (int s = 1; s <= d_.MaxPgg; ++s) {
+        const int q = first + s - 1;
+        if (s == sub || q < 1 || q > d_.GroupItems(g, 0)) continue;
+        const int y = d_.GroupItems(g, q);
+        const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
                              d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-        if (!partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y)) ++units;
+        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return 0;
     }
-    return units;
+    return 1;
 }
 
 int Builder::partnerPosition(int g, int x, int p) const {
@@ -118,10 +126,40 @@ void Builder::remove(int line) {
     low = 0;
 }
 
+bool Builder::takesAfterJump(int pos, int g, int h) const {
+    const int x = d_.GroupItems(g, pos), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
+              type = d_.Items(ItemType, x), n = d_.GroupItems(g, 0);
+    const auto cell = [this](int gg, int hh, int line) {
+        const int p = d_.groupSlot(gg, hh, line);
+        return p > 0 ? d_.GroupItems(gg, p) : 0;
+    };
+    // What stays where it is: the positions of the groups before g at slot h, and every earlier slot.
+    const auto stays = [this, g](int y) { return y != 0 && d_.Items(ItemGroup, y) < g; };
+    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || stays(d_.TeacherSlot(t, h))) return false;
+    if (a > 0 && (d_.RoomOpen(a, h) == 0 || stays(d_.RoomSlot(a, h)))) return false;
+    int rooms = d_.TypeFreeRooms(type, h);
+    for (int gg = g; gg <= d_.GroupCount && rooms <= 0; ++gg)
+        for (int line = 0; line <= 1; ++line) {
+            const int y = cell(gg, h, line);
+            if (y != 0 && d_.Items(ItemType, y) == type) ++rooms;
+        }
+    if (rooms <= 0) return false;
+    // The day's cap, less x's lessons from slot h to the end of its day, which the jump clears.
+    const int day = dayOfSlot(geo_, h);
+    int onDay = d_.ItemDay(x, day);
+    for (int hh = h; hh <= day * geo_.DayLessons; ++hh)
+        for (int line = 0; line <= 1; ++line) onDay -= cell(g, hh, line) == x ? 1 : 0;
+    if (onDay >= d_.ItemDay(x, 0)) return false;
+    // The choices resume behind the one the position holds: an item the rotation has passed is not tried again.
+    const int b = firstWeekBase(g, h), held = d_.groupSlot(g, h, 0);
+    return positionChoice(pos, n, b) > positionChoice(held == 0 ? n + 1 : held, n, b);
+}
+
 RunEnd Builder::Search() {
     line(QStringLiteral("Подготовка данных успешно завершена."));
     line(QStringLiteral("Идет расчет основного расписания."));
     lowered_.assign(d_.GroupSlot.size(), 0);
+    shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
@@ -164,28 +202,41 @@ RunEnd Builder::Search() {
             const int x = d_.GroupItems(g, i);
             if (left(x) <= d_.ItemDayAhead(x, e)) continue;
             d_.DeficitTeachers[++d_.DeficitTeachers[0]] = d_.Items(ItemTeacher, x);
+            shortItems_[d_.DeficitTeachers[0]] = i;
             shortfall += left(x) - d_.ItemDayAhead(x, e);
             d_.ItemFails[x] += 1;
             if (!TimeCheck()) return Go::Stop;
         }
         if (shortfall <= 0) return Go::LookAhead;
-        // The latest earlier slot from which the short lessons could be given room.
+        // The latest earlier slot from which the short lessons could be given room: a slot where a short item's
+        // teacher is free, or teaches something that can wait. That slot may still be no use to the item: its
+        // position may already have tried the item in its choices, or the teacher, a classroom or the day's cap
+        // may stay taken by what the jump does not clear. Jumping there only walks through the position's other
+        // choices and steps back one position at a time, so the slot where a short item can really go once the
+        // jump has cleared the positions behind it is preferred; the first kind remains for when there is none.
         Geometry scan = geo_;
         jumpSlot = 0;
+        int anyShort = shortfall, anySlot = 0;
         for (;;) {
             const int hh = scan.CurSlot, x0 = item(g, hh, 0);
             if (d_.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d_.ItemDayAhead(x0, e))) {
+                bool any = false;
                 for (int j = 1; j <= d_.DeficitTeachers[0]; ++j) {
                     const int t = d_.DeficitTeachers[j], y = d_.TeacherSlot(t, hh);
                     if ((y != 0 && left(y) < d_.ItemDayAhead(y, e)) || (y == 0 && d_.TeacherOpen(t, hh) != 0)) {
-                        if (--shortfall == 0) jumpSlot = hh;
-                        break;
+                        if (!any && anySlot == 0 && --anyShort == 0) anySlot = hh;
+                        any = true;
+                        if (takesAfterJump(shortItems_[j], g, hh)) {
+                            if (--shortfall == 0) jumpSlot = hh;
+                            break;
+                        }
                     }
                 }
             }
             if (jumpSlot != 0 || hh == 1) break;
             h_minus(scan);
         }
+        if (jumpSlot == 0) jumpSlot = anySlot;
         if (jumpSlot == 0) return Go::Fail;
         jumpGroup = g;
         ++counts_.dayJumps;

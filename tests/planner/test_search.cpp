@@ -429,3 +429,89 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
     EXPECT_EQ(b.data().TypeAhead(1, 1), 32928);
     EXPECT_EQ(b.Search(), RunEnd::Placed);
 }
+
+// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6 twice, a lesson a day each. ИС-1
+// takes him at lesson 2 of day 1, so ИС-6, whose list puts Петров first, finds him taken there and leaves the
+// slot empty: at the end of the day its lesson with Иванов is short. Lesson 2 is no use while ИС-1 keeps him;
+// lesson 1, where ИС-6 has Петров, who can wait, and has not yet come to Иванов in its choices, is. Jumping to
+// lesson 2 walks through every choice of the four groups in between before ИС-1 lets him go.
+TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
+    KolNed = 1;
+    KolDn = 2;
+    AvtoUrPo = 2;
+    setRasp("KN", 1);
+    setRasp("DN", 2);
+    setRasp("MaxAv", 2);
+    const int lecture = type("Лекционная"), math = subject("Математика");
+    for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
+    const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+    std::map<int, int> planned;
+    const auto row = [&](int idp, int idg, int ch) { planned[item(idp, idg, lecture, math, ch)] = ch; };
+    const int first = group("ИС-1");
+    row(orlov, first, 2);
+    row(ivanov, first, 1);
+    for (int g = 2; g <= 5; ++g) {
+        const int filler = group(QStringLiteral("ИС-%1").arg(g));
+        for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
+    }
+    const int last = group("ИС-6");
+    row(petrov, last, 1);
+    row(ivanov, last, 2);
+    row(orlov, group("ИС-7"), 2);  // Орлов's demand puts his row first in ИС-1's list
+    row(petrov, group("ИС-8"), 2);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    check(b, planned);
+    // Walking through the groups in between took 86 day jumps and 158 positions.
+    EXPECT_LE(b.counts().dayJumps, 10);
+    EXPECT_LE(b.counts().positions, 60);
+}
+
+namespace {
+// The builder with its place and undo open to the test.
+struct OpenBuilder : Builder {
+    using Builder::Builder;
+    void place(int x, int p, int line) {
+        lowered_.resize(d_.GroupSlot.size());
+        Builder::place(x, p, line);
+    }
+    using Builder::remove;
+};
+}  // namespace
+
+// A pair of subgroup lessons needs as many of the group's slots as the larger of its counts, whatever stands
+// behind it in the list: here a whole-group row of two lessons. One lesson never takes more than one slot.
+TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
+    struct Case {
+        int first, second, need, afterFirst, afterSecond;
+    };
+    for (const Case c : {Case{3, 3, 5, 5, 4}, Case{4, 3, 6, 5, 5}, Case{3, 4, 5, 5, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
+        resetData();
+        basics();
+        const int petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+        room(lecture, "102");
+        const int sub1 = item(ivanov, is1, lecture, math, c.first, 1),
+                  sub2 = item(petrov, is1, lecture, math, c.second, 2);
+        item(orlov, is1, lecture, subject("Физика"), 2);
+        OpenBuilder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared);
+        const planner::WorkData before = b.data();
+        const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
+        ASSERT_EQ(b.data().GroupItems(g, 1), itemNo(sub1));
+        ASSERT_EQ(b.data().GroupItems(g, 2), itemNo(sub2));
+        ASSERT_EQ(b.data().GroupDemand[g], c.need);
+        b.cycle().CurGroup = g;
+        b.cycle().CurSlot = 1;
+        b.cycle().CurDay = 1;
+        b.place(itemNo(sub1), 1, 0);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
+        b.place(itemNo(sub2), 2, 1);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterSecond);
+        b.remove(1);
+        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
+        b.remove(0);
+        EXPECT_EQ(b.data().GroupDemand, before.GroupDemand);
+        EXPECT_EQ(b.data().Items, before.Items);
+    }
+}
