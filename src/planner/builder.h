@@ -106,6 +106,9 @@ protected:
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
     // has cleared it and every position after it, the choices resumed there still coming to the item.
     bool takesAfterJump(int pos, int g, int h) const;
+    // The first group after g that must take a lesson at slot h (its lessons left need every slot it has open
+    // from h on) while none of its items fits there; 0 none. The day of h is `geo_.CurDay`.
+    int strandedGroup(int g, int h) const;
 
     // Which workload rows become items: subgroups up to `subgroupLimit_` (-1: the settings' MaxPgg), numbered
     // from the highest subgroup down when `subgroupsFirst_`, else in key order.

@@ -155,6 +155,21 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return positionChoice(pos, n, b) > positionChoice(held == 0 ? n + 1 : held, n, b);
 }
 
+int Builder::strandedGroup(int g, int h) const {
+    // A later group whose lessons left fill every slot it has open from h on must take a lesson at h. Nothing
+    // that the groups between g and it place at h frees a teacher, a classroom or a room of a type, and its own
+    // items stay as they are until its turn; so when none of its items fits at h now, none will at its turn,
+    // and every way on from the current position fails at that group's look-ahead.
+    const int next = nextSlot(geo_, h);
+    for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
+        if (d_.GroupOpen(gy, h) == 0 || d_.GroupDemand[gy] <= d_.GroupAhead(gy, next)) continue;
+        bool any = false;
+        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j) any = fits(d_.GroupItems(gy, j), h);
+        if (!any) return gy;
+    }
+    return 0;
+}
+
 RunEnd Builder::Search() {
     line(QStringLiteral("Подготовка данных успешно завершена."));
     line(QStringLiteral("Идет расчет основного расписания."));
@@ -335,6 +350,13 @@ RunEnd Builder::Search() {
             if (d_.TypeDemand[t] <= ahead || d_.TypeDemand[t] <= ahead + laterAtSlot(ofType, d_.TypeFreeRooms(t, h)))
                 continue;
             d_.TypeFails[t] += 1;
+            if (!TimeCheck()) return Go::Stop;
+            ++g;
+            return Go::Back;
+        }
+        // A later group left without a lesson it must take here: as when its own choices run out, the time
+        // limit is checked before stepping back.
+        if (strandedGroup(g, h) != 0) {
             if (!TimeCheck()) return Go::Stop;
             ++g;
             return Go::Back;

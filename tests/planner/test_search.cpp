@@ -515,3 +515,40 @@ TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
         EXPECT_EQ(b.data().Items, before.Items);
     }
 }
+
+// ИС-9 needs every slot: Иванов and Петров once a day each, and Петров is away at lesson 2 of Monday. ИС-1 is
+// closed at lesson 1 and takes Иванов at lesson 2 when it can. Once ИС-9 has given Monday's lesson 1 to
+// Иванов, whatever the groups in between choose at lesson 2 leaves it nothing there; the search has to see
+// that at ИС-1's turn and go back to lesson 1 of ИС-9, not end with the day's shortfall.
+TEST_F(Search, LaterGroupThatMustTakeTheSlotKeepsWhatItNeeds) {
+    KolNed = 1;
+    KolDn = 2;
+    AvtoUrPo = 2;
+    setRasp("KN", 1);
+    setRasp("DN", 2);
+    setRasp("MaxAv", 2);
+    const int lecture = type("Лекционная"), math = subject("Математика");
+    for (int a = 1; a <= 12; ++a) room(lecture, QString::number(100 + a));
+    const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+    std::map<int, int> planned;
+    const auto row = [&](int idp, int idg, int ch) { planned[item(idp, idg, lecture, math, ch)] = ch; };
+    const int first = group("ИС-1");
+    row(ivanov, first, 1);
+    row(orlov, first, 1);
+    ban(cycleDate(1, 1), 1, 0, first);
+    for (int g = 2; g <= 8; ++g) {
+        const int filler = group(QStringLiteral("ИС-%1").arg(g));
+        for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
+    }
+    const int last = group("ИС-9");
+    row(ivanov, last, 2);
+    row(petrov, last, 2);
+    ban(cycleDate(1, 1), 2, petrov, 0);
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    check(b, planned, {}, {{value("SPPREP", "IP", "IDP", petrov).toInt(), 2}});
+    EXPECT_LE(b.counts().positions, 100);
+    Builder again(0, 1, {}, host);
+    ASSERT_EQ(build(again), RunEnd::Placed);
+    EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
+}
