@@ -40,6 +40,15 @@ public:
         return b.Search();
     }
     void ban(const QDate& dat, int ur, int idp, int idg, int idgg = 0) { lesson(dat, ur, idp, idg, 0, 0, true, idgg); }
+    // A cycle of `weeks` weeks of `days` study days with lessons 1..`lessons`, in the globals and the settings row.
+    void cycle(int weeks, int days, int lessons) {
+        KolNed = weeks;
+        KolDn = days;
+        AvtoUrPo = lessons;
+        setRasp("KN", weeks);
+        setRasp("DN", days);
+        setRasp("MaxAv", lessons);
+    }
     int uroki() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(); }
 
     // Checks what the search placed against the data, independently of its own tables: no clash of a
@@ -259,12 +268,7 @@ public:
     // Two weeks of five days with two lessons, three classrooms of one type, three teachers and three
     // groups; rows (group, teacher, lessons) of one subject.
     std::map<int, int> rows(const std::vector<std::array<int, 3>>& rows) {
-        KolNed = 2;
-        KolDn = 5;
-        AvtoUrPo = 2;
-        setRasp("KN", 2);
-        setRasp("DN", 5);
-        setRasp("MaxAv", 2);
+        cycle(2, 5, 2);
         const int type = this->type("Лекционная");
         for (const char* r : {"101", "102", "103"}) room(type, r);
         std::vector<int> ts, gs;
@@ -415,12 +419,7 @@ TEST_F(Search, FailureReportPicksTheThreeWorstOfEachCounter) {
 
 TEST_F(Search, CapacitiesAboveSixteenBits) {
     // 56 classrooms of one type over 588 slots: 32,928 usable classroom slots.
-    KolNed = 4;
-    KolDn = 7;
-    AvtoUrPo = 21;
-    setRasp("KN", 4);
-    setRasp("DN", 7);
-    setRasp("MaxAv", 21);
+    cycle(4, 7, 21);
     basics();
     for (int a = 2; a <= 56; ++a) room(lecture, QString::number(100 + a));
     for (int k = 0; k < 56; ++k) item(ivanov, is1, lecture, math, 1);
@@ -436,12 +435,7 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
 // lesson 1, where ИС-6 has Петров, who can wait, and has not yet come to Иванов in its choices, is. Jumping to
 // lesson 2 walks through every choice of the four groups in between before ИС-1 lets him go.
 TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
-    KolNed = 1;
-    KolDn = 2;
-    AvtoUrPo = 2;
-    setRasp("KN", 1);
-    setRasp("DN", 2);
-    setRasp("MaxAv", 2);
+    cycle(1, 2, 2);
     const int lecture = type("Лекционная"), math = subject("Математика");
     for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
     const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
@@ -521,12 +515,7 @@ TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
 // Иванов, whatever the groups in between choose at lesson 2 leaves it nothing there; the search has to see
 // that at ИС-1's turn and go back to lesson 1 of ИС-9, not end with the day's shortfall.
 TEST_F(Search, LaterGroupThatMustTakeTheSlotKeepsWhatItNeeds) {
-    KolNed = 1;
-    KolDn = 2;
-    AvtoUrPo = 2;
-    setRasp("KN", 1);
-    setRasp("DN", 2);
-    setRasp("MaxAv", 2);
+    cycle(1, 2, 2);
     const int lecture = type("Лекционная"), math = subject("Математика");
     for (int a = 1; a <= 12; ++a) room(lecture, QString::number(100 + a));
     const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
