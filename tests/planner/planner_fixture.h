@@ -27,6 +27,18 @@ struct RecordingHost : planner::Host {
     void AddProtocolLine(const QString& line, int) override { lines << line; }
 };
 
+// A builder with its fit test, place and undo open to the test.
+template <class B>
+struct OpenedBuilder : B {
+    using B::B;
+    void place(int x, int p, int line) {
+        this->lowered_.resize(this->d_.GroupSlot.size());
+        planner::Builder::place(x, p, line);
+    }
+    using planner::Builder::fits;
+    using planner::Builder::remove;
+};
+
 class PlannerDb : public CalcDb {
 public:
     void SetUp() override {

@@ -35,16 +35,7 @@ struct SteppingHost : RecordingHost {
     }
 };
 
-// The builder with its place and undo open to the test.
-struct OpenBuilder : OldBuilder {
-    using OldBuilder::OldBuilder;
-    void place(int x, int p, int line) {
-        lowered_.resize(d_.GroupSlot.size());
-        Builder::place(x, p, line);
-    }
-    using Builder::fits;
-    using Builder::remove;
-};
+using OpenBuilder = OpenedBuilder<OldBuilder>;
 
 class OldSearch : public PlannerDb {
 public:

@@ -461,17 +461,7 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     EXPECT_LE(b.counts().positions, 60);
 }
 
-namespace {
-// The builder with its place and undo open to the test.
-struct OpenBuilder : Builder {
-    using Builder::Builder;
-    void place(int x, int p, int line) {
-        lowered_.resize(d_.GroupSlot.size());
-        Builder::place(x, p, line);
-    }
-    using Builder::remove;
-};
-}  // namespace
+using OpenBuilder = OpenedBuilder<Builder>;
 
 // A pair of subgroup lessons needs as many of the group's slots as the larger of its counts, whatever stands
 // behind it in the list: here a whole-group row of two lessons. One lesson never takes more than one slot.
