@@ -26,17 +26,14 @@ const QDate kWorking(2026, 11, 10);
 // A lesson before the working date and one after it.
 const QDate kBefore(2026, 9, 7), kAfter(2026, 11, 16);  // Mondays
 
-// Argument 1: the lesson's date lies before the working date, so the workload's totals are recounted too.
-void BM_AssignLesson(benchmark::State& state) {
-    const QDate day = state.range(0) ? kBefore : kAfter;
-    board::BoardModel m;
+// A current-timetable board in the day view: six columns of the groups, all on `day`, eight lessons tall.
+void showGroupsOn(board::BoardModel& m, const QList<BoardObject>& groups, const QDate& day) {
     board::InstallContents(m);
     m.mainTimetable = false;
     m.periodView = false;
     m.vkd = 6;
     m.UrVid = 8;
     m.UrCur = 1;
-    const QList<BoardObject> groups = BoardObjects(1);
     for (int c = 0; c < m.vkd; ++c) {
         board::BoardColumn& col = m.column(c);
         col.kindTag = "1";
@@ -45,6 +42,14 @@ void BM_AssignLesson(benchmark::State& state) {
         col.date = day;
     }
     m.All_Ref();
+}
+
+// Argument 1: the lesson's date lies before the working date, so the workload's totals are recounted too.
+void BM_AssignLesson(benchmark::State& state) {
+    const QDate day = state.range(0) ? kBefore : kAfter;
+    board::BoardModel m;
+    const QList<BoardObject> groups = BoardObjects(1);
+    showGroupsOn(m, groups, day);
     // The eighth lesson of the first group's column is free; its first workload row goes there, in a free room.
     m.nv = m.SelEnd = board::CellIndex(0, 7, 0);
     m.OneCell = true;
@@ -71,21 +76,8 @@ BENCHMARK(BM_AssignLesson)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Itera
 void BM_CancelLessons(benchmark::State& state) {
     const QDate day = state.range(0) ? kBefore : kAfter;
     board::BoardModel m;
-    board::InstallContents(m);
-    m.mainTimetable = false;
-    m.periodView = false;
-    m.vkd = 6;
-    m.UrVid = 8;
-    m.UrCur = 1;
     const QList<BoardObject> groups = BoardObjects(1);
-    for (int c = 0; c < m.vkd; ++c) {
-        board::BoardColumn& col = m.column(c);
-        col.kindTag = "1";
-        col.objects = groups;
-        col.listIndex = c;
-        col.date = day;
-    }
-    m.All_Ref();
+    showGroupsOn(m, groups, day);
     // Eight cells that show lessons, column by column.
     std::vector<int> cells;
     for (int c = 0; c < m.vkd && cells.size() < 8; ++c)
