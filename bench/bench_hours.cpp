@@ -59,11 +59,7 @@ void BM_MonthGroupSummary(benchmark::State& state) {
     frmPFM w;
     w.Метка2_MouseDown(1);
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         const QTreeWidget* lv = w.summary();
         state.counters["rows"] = lv->topLevelItemCount();
         state.counters["columns"] = lv->columnCount();
@@ -82,11 +78,7 @@ void BM_MonthBreakdown(benchmark::State& state) {
     int r = 0;
     for (auto _ : state) {
         w.summary()->clearSelection();
-        const Stopwatch t;
-        w.summary()->topLevelItem(r++ % 10)->setSelected(true);
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.summary()->topLevelItem(r++ % 10)->setSelected(true); });
         state.counters["rows"] = w.breakdown()->topLevelItemCount();
         state.counters["columns"] = w.breakdown()->columnCount();
     }
@@ -101,11 +93,7 @@ void BM_TypeTeacherSummary(benchmark::State& state) {
     w.picker(1)->setDate(QDate(2026, 12, 31));
     w.picker(0)->setDate(QDate(2026, 9, 1));
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         const QTreeWidget* lv = w.summary();
         state.counters["rows"] = lv->topLevelItemCount();
         state.counters["hours"] =
@@ -118,11 +106,7 @@ void BM_TransferWholeYear(benchmark::State& state) {
     frmPFY w;
     w.yearUpDown()->setValue(2026);
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         const QTreeWidget* lv = w.summary();
         state.counters["rows"] = lv->topLevelItemCount();
         if (lv->topLevelItemCount() > 0)
@@ -150,11 +134,7 @@ void BM_PrintGroupStatement(benchmark::State& state) {
                                return 1;
                            }),
                            ui::button(ui::vbOK)};
-        const Stopwatch t;
-        w.bPrint_click();
-        const Span took = t.elapsed();
-        state.counters["print_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "print_ms", [&] { w.bPrint_click(); });
         state.counters["rows"] = w.summary()->topLevelItemCount();
         state.counters["columns"] = w.summary()->columnCount();
         state.counters["saved"] = QDir(folder.path() + "/Документы").entryList(QDir::Files).size();

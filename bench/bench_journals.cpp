@@ -112,11 +112,7 @@ void BM_LessonJournalAllCurrent(benchmark::State& state) {
     JurSQL = SelectListSQL(QStringLiteral(" WHERE  ((((UROKI.IDR)=0) AND ((UROKI.ZP)=False)))"));
     frmUROKI w;
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         state.counters["rows"] = w.list()->topLevelItemCount();
         const Stopwatch r;
         ReadLessonJournal(w.listSQL());
@@ -132,11 +128,7 @@ void BM_ChangeLog20000(benchmark::State& state) {
     DB->Execute("DELETE FROM [LAST] WHERE [LAST].ID >= (SELECT Min(L.ID) FROM [LAST] AS L) + 20000;");
     frmLAST w;
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         state.counters["rows"] = w.list()->topLevelItemCount();
     }
 }
@@ -167,11 +159,7 @@ void BM_Register3000(benchmark::State& state) {
     DB->CommitTrans();
     frmOsnNagr w;
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         state.counters["rows"] = w.list()->topLevelItemCount();
     }
 }

@@ -59,11 +59,7 @@ void build() {
 void BM_PfTeacherSummary(benchmark::State& state) {
     frmPF w;
     for (auto _ : state) {
-        const Stopwatch t;
-        w.Ref();
-        const Span took = t.elapsed();
-        state.counters["fill_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "fill_ms", [&] { w.Ref(); });
         state.counters["rows"] = w.summary()->topLevelItemCount();
         state.counters["workload_rows"] = RecCount("SELECT IDN FROM SPNAGR");
     }
@@ -81,11 +77,7 @@ void BM_PfSummaryPrint(benchmark::State& state) {
                          return 1;
                      }),
                      ui::button(ui::vbOK)};
-        const Stopwatch t;
-        w.bPrint_click();
-        const Span took = t.elapsed();
-        state.counters["print_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "print_ms", [&] { w.bPrint_click(); });
         state.counters["files"] = QDir(g_dir->path() + "/Документы").entryList(QDir::Files).size();
     }
 }

@@ -78,11 +78,7 @@ void build() {
 void BM_TimesheetT13October(benchmark::State& state) {
     for (auto _ : state) {
         ui::Script s{ui::button(ui::vbOK)};
-        const Stopwatch t;
-        tabel::PrintT13(tabel::MonthFrom(QDate(2026, 10, 1)), {});
-        const Span took = t.elapsed();
-        state.counters["wall_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "wall_ms", [&] { tabel::PrintT13(tabel::MonthFrom(QDate(2026, 10, 1)), {}); });
     }
 }
 BENCHMARK(BM_TimesheetT13October)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -90,11 +86,7 @@ BENCHMARK(BM_TimesheetT13October)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_TimesheetOkudOctober(benchmark::State& state) {
     for (auto _ : state) {
         ui::Script s{ui::button(ui::vbOK)};
-        const Stopwatch t;
-        tabel::PrintOKUD(tabel::CalendarMonth(10, 2026), {});
-        const Span took = t.elapsed();
-        state.counters["wall_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "wall_ms", [&] { tabel::PrintOKUD(tabel::CalendarMonth(10, 2026), {}); });
     }
 }
 BENCHMARK(BM_TimesheetOkudOctober)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -102,11 +94,7 @@ BENCHMARK(BM_TimesheetOkudOctober)->Unit(benchmark::kMillisecond)->Iterations(2)
 void BM_MonthlyHoursOctober80Groups(benchmark::State& state) {
     for (auto _ : state) {
         ui::Script s{ui::button(ui::vbOK)};
-        const Stopwatch t;
-        repfg::Print(10, QStringLiteral("Октябрь"), QStringLiteral("2026"), {});
-        const Span took = t.elapsed();
-        state.counters["wall_ms"] = took.wall * 1000;
-        state.counters["cpu_ms"] = took.cpu * 1000;
+        TimeStep(state, "wall_ms", [&] { repfg::Print(10, QStringLiteral("Октябрь"), QStringLiteral("2026"), {}); });
     }
     state.counters["lessons"] =
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0 AND DAT>=#10/01/2026# AND DAT<#11/01/2026#", "n")

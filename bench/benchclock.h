@@ -1,6 +1,7 @@
 #pragma once
 // Wall time and the thread's own processor time of a measured step. The machine the benchmarks run on
 // is often shared with builds; the processor time is the steadier figure then.
+#include <benchmark/benchmark.h>
 #include <time.h>
 #include <QElapsedTimer>
 
@@ -23,3 +24,13 @@ private:
     QElapsedTimer t_;
     double cpu_;
 };
+
+// Runs one measured step and reports its wall time as the counter `wallName` and its processor time as "cpu_ms".
+template <class F>
+void TimeStep(benchmark::State& state, const char* wallName, F&& step) {
+    const Stopwatch t;
+    step();
+    const Span took = t.elapsed();
+    state.counters[wallName] = took.wall * 1000;
+    state.counters["cpu_ms"] = took.cpu * 1000;
+}
