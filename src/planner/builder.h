@@ -95,9 +95,10 @@ protected:
     virtual RunEnd afterPreparation();
     RunEnd failureExit();
     bool fits(int x, int h) const;
-    // How many times placing item x at list position p of group g lowers the group's demand, each time only
-    // while it is above 0; a removal gives back exactly what its placement lowered.
-    virtual int groupUnits(int g, int x, int p) const;
+    // Whether placing item x at list position p of group g takes one of the group's slots (and lowers its
+    // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
+    // largest count of lessons left among them. A removal gives back exactly what its placement lowered.
+    bool takesGroupSlot(int g, int x, int p) const;
     // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
     virtual int partnerPosition(int g, int x, int p) const;
     void place(int x, int p, int line);
@@ -125,8 +126,8 @@ protected:
     WorkData d_;
     QString weeks_;
     SearchCounts counts_;
-    // What each placement lowered, shaped as GroupSlot: bit 0 teacher, bit 1 type, bit 2 classroom, the
-    // group's decreases from bit 3 on, so that a removal gives back exactly that.
+    // What each placement lowered, shaped as GroupSlot: bit 0 teacher, bit 1 type, bit 2 classroom,
+    // bit 3 the group, so that a removal gives back exactly that.
     std::vector<int> lowered_;
     // The list positions of the items found short at the end of a day, beside their teachers in DeficitTeachers.
     std::vector<int> shortItems_;

@@ -16,19 +16,6 @@ int OldBuilder::partnerPosition(int g, int x, int p) const {
     return d_.Items(ItemSubgroup, y) == 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) ? q : 0;
 }
 
-int OldBuilder::groupUnits(int g, int x, int p) const {
-    const int sub = d_.Items(ItemSubgroup, x);
-    if (sub == 0) return 1;
-    const int q = sub == 1 ? p + 1 : p - 1;
-    if (q < 1 || q > d_.GroupItems(g, 0)) return 1;
-    const int y = d_.GroupItems(g, q);
-    const bool partner = d_.Items(ItemSubgroup, y) == 3 - sub && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
-                         d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-    // A pair needs as many of the group's slots as the larger of its lessons left: a lesson takes one only
-    // while its item had more left than its partner. x's count is already lowered by this lesson.
-    return !partner || d_.Items(ItemLeft, x) >= d_.Items(ItemLeft, y) ? 1 : 0;
-}
-
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host) {
     OldBuilder b(DoSost, VerOsR, scope, host);
     return b.Run();

@@ -16,7 +16,6 @@ public:
     OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host);
 
 protected:
-    int groupUnits(int g, int x, int p) const override;
     int partnerPosition(int g, int x, int p) const override;
 };
 

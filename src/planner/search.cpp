@@ -13,7 +13,7 @@ namespace planner {
 
 namespace {
 constexpr qint64 kMinute = 60 * 1000;
-enum Lowered : int { LoweredTeacher = 1, LoweredType = 2, LoweredRoom = 4, LoweredGroupUnit = 8 };
+enum Lowered : int { LoweredTeacher = 1, LoweredType = 2, LoweredRoom = 4, LoweredGroup = 8 };
 }  // namespace
 
 bool Builder::TimeCheck() {
@@ -68,15 +68,14 @@ void Builder::place(int x, int p, int line) {
     d_.ItemDay(x, geo_.CurDay) += 1;
     if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
     if (lower(d_.TypeDemand[type])) low |= LoweredType;
-    for (int units = groupUnits(g, x, p); units > 0; --units)
-        if (lower(d_.GroupDemand[g])) low += LoweredGroupUnit;
+    if (takesGroupSlot(g, x, p) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
     lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
     ++counts_.placements;
 }
 
-int Builder::groupUnits(int g, int x, int p) const {
+bool Builder::takesGroupSlot(int g, int x, int p) const {
     const int sub = d_.Items(ItemSubgroup, x);
-    if (sub == 0) return 1;
+    if (sub == 0) return true;
     // x's parallel run: the entries of subgroups 1..MaxPgg in a row around it, of its subject and other teachers.
     // A run needs as many of the group's slots as its largest count of lessons left, so a lesson takes one only
     // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
@@ -89,9 +88,9 @@ int Builder::groupUnits(int g, int x, int p) const {
         const int y = d_.GroupItems(g, q);
         const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
                              d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return 0;
+        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return false;
     }
-    return 1;
+    return true;
 }
 
 int Builder::partnerPosition(int g, int x, int p) const {
@@ -122,7 +121,7 @@ void Builder::remove(int line) {
     // what is left and fail a feasible look-ahead.
     if (low & LoweredTeacher) d_.TeacherDemand[t] += 1;
     if (low & LoweredType) d_.TypeDemand[type] += 1;
-    d_.GroupDemand[g] += low / LoweredGroupUnit;
+    if (low & LoweredGroup) d_.GroupDemand[g] += 1;
     low = 0;
 }
 
