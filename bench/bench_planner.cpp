@@ -162,6 +162,10 @@ void searchCounters(benchmark::State& state, const planner::Builder& b) {
     state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
     state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
     state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
+    state.counters["started_over"] = static_cast<double>(b.counts().startedOver);
+    state.counters["first_pass"] = static_cast<double>(b.counts().firstPass);
+    state.counters["started_over"] = static_cast<double>(b.counts().startedOver);
+    state.counters["first_pass"] = static_cast<double>(b.counts().firstPass);
 }
 
 // Lessons of the run at lesson 4 of a sixth weekday: the slot a sample group should keep free.

@@ -4,6 +4,7 @@
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 #include "planner/host.h"
@@ -31,6 +32,8 @@ struct SearchCounts {
     qint64 stepBacks = 0;     // chronological steps back
     qint64 dayJumps = 0;      // back-jumps at the end of a day
     qint64 teacherJumps = 0;  // back-jumps for a teacher short of slots
+    qint64 startedOver = 0;   // 1 when the first pass gave up and the search started over in the second's order
+    qint64 firstPass = 0;     // positions the first pass entered before it gave up
 };
 
 class Builder {
@@ -75,6 +78,9 @@ public:
     WorkData& work() { return d_; }
     Geometry& cycle() { return geo_; }
     const SearchCounts& counts() const { return counts_; }
+    // How many positions the search enters in the weekly rotation's order before it starts over in the order
+    // that serves the tightest groups and teachers first; below 0 (the default) ten sweeps of all positions.
+    void setFirstPassLimit(qint64 positions) { firstPassLimit_ = positions; }
     // "в 1 неделе" or "в " + weeks + "-х неделях", the end of several protocol lines.
     const QString& weeksPhrase() const { return weeks_; }
 
@@ -104,6 +110,29 @@ protected:
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h) const;
+    // The list position (n + 1 none) that choice k of position (g, h) tries, and the choice that tries list
+    // position p: the weekly rotation in the first pass, the order stored for the position in the second.
+    int choiceList(int g, int h, int k) const;
+    int listChoice(int g, int h, int p) const;
+    int* storedOrder(int g, int h) {
+        return orders_.data() + (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);
+    }
+    const int* storedOrder(int g, int h) const { return const_cast<Builder*>(this)->storedOrder(g, h); }
+
+    // The second pass's order (tightest.cpp). Whether item x has a lesson that no day after h's can take.
+    bool dueToday(int x, int h) const;
+    // Group g's slots open from h to the end of h's day less the lessons it must have today (a large number
+    // when none is due): at 0 or below the group must take a due lesson at h.
+    int daySlack(int g, int h) const;
+    // Teacher t's open slots from h on less his lessons left; with lessons due today, at most his free slots
+    // left today less those.
+    int teacherSlack(int t, int h) const;
+    // The teacher that the matching of the groups g.. at slot h to the teachers free there gives group g; 0 none.
+    int matchedTeacher(int g, int h);
+    bool matchGroup(int g);
+    bool matchTeacher(int t, int slack);
+    // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
+    void tightestOrder(int g, int h, int* out);
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
     // has cleared it and every position after it, the choices resumed there still coming to the item.
     bool takesAfterJump(int pos, int g, int h) const;
@@ -131,6 +160,17 @@ protected:
     std::vector<int> lowered_;
     // The list positions of the items found short at the end of a day, beside their teachers in DeficitTeachers.
     std::vector<int> shortItems_;
+    // 1 the weekly rotation, 2 the tightest first; the second pass's choice order of each position, stored when
+    // the search enters it, so that coming back to the position goes on in the order it began with.
+    int pass_ = 1;
+    qint64 firstPassLimit_ = -1;
+    std::vector<int> orders_;
+    // Scratch of the second pass's matching.
+    mutable std::vector<std::pair<int, int>> subjectsDue_;
+    std::vector<std::pair<int, int>> ranked_;
+    std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
+    std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_;
+    int stamp_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
 };
 

@@ -48,6 +48,19 @@ int Builder::firstWeekBase(int g, int h) const {
     return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
 }
 
+int Builder::choiceList(int g, int h, int k) const {
+    if (pass_ == 2) return storedOrder(g, h)[k - 1];
+    return choicePosition(k, d_.GroupItems(g, 0), firstWeekBase(g, h));
+}
+
+int Builder::listChoice(int g, int h, int p) const {
+    if (pass_ == 2) {
+        const int* order = storedOrder(g, h);
+        return static_cast<int>(std::find(order, order + d_.GroupItems(g, 0) + 1, p) - order) + 1;
+    }
+    return positionChoice(p, d_.GroupItems(g, 0), firstWeekBase(g, h));
+}
+
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
@@ -149,9 +162,9 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     for (int hh = h; hh <= day * geo_.DayLessons; ++hh)
         for (int line = 0; line <= 1; ++line) onDay -= cell(g, hh, line) == x ? 1 : 0;
     if (onDay >= d_.ItemDay(x, 0)) return false;
-    // The choices resume behind the one the position holds: an item the rotation has passed is not tried again.
-    const int b = firstWeekBase(g, h), held = d_.groupSlot(g, h, 0);
-    return positionChoice(pos, n, b) > positionChoice(held == 0 ? n + 1 : held, n, b);
+    // The choices resume behind the one the position holds: an item its order has passed is not tried again.
+    const int held = d_.groupSlot(g, h, 0);
+    return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
 int Builder::strandedGroup(int g, int h) const {
@@ -181,6 +194,29 @@ RunEnd Builder::Search() {
     g = 0;
     h = 1;
     int k = 1, jumpSlot = 0, jumpGroup = 0;
+    // The first pass tries each position's choices in the weekly rotation. Where the lists' order leads it into
+    // dead ends that stepping back cannot get out of, it gives up after its share of positions and the search
+    // starts over from the tables as they were, trying at every position first what the tightest groups and
+    // teachers need. Both passes try every choice, so neither misses a timetable or reports one impossible
+    // that exists; the failure counters go on counting over both.
+    pass_ = 1;
+    const qint64 firstPassLimit = firstPassLimit_ >= 0 ? firstPassLimit_ : 10LL * G * S;
+    const WorkData start = d_;
+    const auto startOver = [&]() {
+        counts_.startedOver = 1;
+        counts_.firstPass = counts_.positions;
+        WorkData fresh = start;
+        fresh.ItemFails.swap(d_.ItemFails);
+        fresh.TeacherFails.swap(d_.TeacherFails);
+        fresh.RoomFails.swap(d_.RoomFails);
+        fresh.TypeFails.swap(d_.TypeFails);
+        d_ = std::move(fresh);
+        std::fill(lowered_.begin(), lowered_.end(), 0);
+        orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d_.MaxGroupRows + 1), 0);
+        pass_ = 2;
+        g = 0;
+        h = 1;
+    };
     const auto n = [this](int gg) { return d_.GroupItems(gg, 0); };
     const auto left = [this](int x) { return d_.Items(ItemLeft, x); };
     const auto filled = [&](int gg, int hh) { return d_.GroupOpen(gg, hh) != 0 && n(gg) >= 1; };
@@ -365,10 +401,10 @@ RunEnd Builder::Search() {
 
     const auto tryFrom = [&]() {
         if (d_.GroupOpen(g, h) == 0) return Go::Top;
-        const int nn = n(g), b = firstWeekBase(g, h);
+        const int nn = n(g);
         bool taken = false;
         for (; k <= nn + 1; ++k) {
-            const int p = choicePosition(k, nn, b);
+            const int p = choiceList(g, h, k);
             if (p > nn) {
                 taken = true;
                 break;
@@ -402,7 +438,7 @@ RunEnd Builder::Search() {
             p = n(g) + 1;
         else
             remove(0);
-        k = positionChoice(p, n(g), firstWeekBase(g, h)) + 1;
+        k = listChoice(g, h, p) + 1;
         return Go::Try;
     };
 
@@ -412,7 +448,7 @@ RunEnd Builder::Search() {
             if (!filled(g, h)) continue;
             const int p = clear();
             if (h == jumpSlot && g == jumpGroup) {
-                k = positionChoice(p, n(g), firstWeekBase(g, h)) + 1;
+                k = listChoice(g, h, p) + 1;
                 return Go::Try;
             }
         }
@@ -423,6 +459,7 @@ RunEnd Builder::Search() {
             case Go::Top: go = g == 0 ? Go::Advance : h % L == 0 ? endOfDay() : Go::LookAhead; break;
             case Go::LookAhead: go = lookAhead(); break;
             case Go::Advance:
+                if (pass_ == 1 && counts_.positions >= firstPassLimit) startOver();
                 if (++g > G) {
                     h_plus(geo_);
                     g = 1;
@@ -431,6 +468,7 @@ RunEnd Builder::Search() {
                 geo_.CurDay = dayOfSlot(geo_, h);
                 k = 1;
                 ++counts_.positions;
+                if (pass_ == 2 && filled(g, h)) tightestOrder(g, h, storedOrder(g, h));
                 go = Go::Try;
                 break;
             case Go::Try: go = tryFrom(); break;

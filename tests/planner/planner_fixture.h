@@ -37,6 +37,7 @@ struct OpenedBuilder : B {
     }
     using planner::Builder::fits;
     using planner::Builder::remove;
+    using planner::Builder::tightestOrder;
 };
 
 class PlannerDb : public CalcDb {

@@ -281,16 +281,22 @@ public:
 };
 }  // namespace
 
-// Stepping back onto the two-line cell takes away the partner on line 1 only and goes forward again.
+// Stepping back onto the two-line cell takes away the partner on line 1 only and goes forward again; in the
+// weekly rotation's order and in the order of the search's second pass.
 TEST_F(PairFirst, BackStepOntoTwoLinesRemovesLineOneOnly) {
-    OldBuilder b(0, 1, {}, host);
-    ASSERT_EQ(build(b), RunEnd::Placed);
-    EXPECT_EQ(line0(b, dense(is1), names), (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(lineOne(b, dense(is1), 1, names), 0);
-    EXPECT_EQ(line0(b, dense(is2), names), (std::vector<int>{3, 0, 0}));
-    EXPECT_GT(b.counts().stepBacks, 0);
-    EXPECT_EQ(b.counts().teacherJumps, 0);
-    EXPECT_FALSE(b.PartialSave);
+    for (const qint64 firstPass : {-1, 0}) {
+        SCOPED_TRACE(firstPass);
+        OldBuilder b(0, 1, {}, host);
+        b.setFirstPassLimit(firstPass);
+        ASSERT_EQ(build(b), RunEnd::Placed);
+        EXPECT_EQ(line0(b, dense(is1), names), (std::vector<int>{1, 2, 0}));
+        EXPECT_EQ(lineOne(b, dense(is1), 1, names), 0);
+        EXPECT_EQ(line0(b, dense(is2), names), (std::vector<int>{3, 0, 0}));
+        EXPECT_GT(b.counts().stepBacks, 0);
+        EXPECT_EQ(b.counts().teacherJumps, 0);
+        EXPECT_EQ(b.counts().startedOver, firstPass == 0 ? 1 : 0);
+        EXPECT_FALSE(b.PartialSave);
+    }
 }
 
 // Stopped at the time-limit question: the failure report, then the save question. Kept, the search ends

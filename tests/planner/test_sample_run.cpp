@@ -111,15 +111,18 @@ protected:
 testutil::TempAppDir* SampleRun::dir_ = nullptr;
 bool SampleRun::built_ = false;
 
-// The search and the post-pass of each builder on the sample's arrays; the figures are printed for the record.
+// The search and the post-pass of each builder on the sample's arrays, in the weekly rotation's order and in the
+// order of the search's second pass; the figures are printed for the record.
 TEST_F(SampleRun, PostPassTidiesTheGroupsDays) {
-    for (const bool old : {false, true}) {
-        SCOPED_TRACE(old);
-        const std::unique_ptr<planner::Builder> made =
-            old ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, protocol)
-                : std::make_unique<planner::Builder>(0, 1, planner::Scope{}, protocol);
-        tidies(*made, old ? "s3_old" : "s3");
-    }
+    for (const bool old : {false, true})
+        for (const qint64 firstPass : {-1, 0}) {
+            SCOPED_TRACE(testing::Message() << old << " " << firstPass);
+            const std::unique_ptr<planner::Builder> made =
+                old ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, protocol)
+                    : std::make_unique<planner::Builder>(0, 1, planner::Scope{}, protocol);
+            made->setFirstPassLimit(firstPass);
+            tidies(*made, old ? (firstPass ? "s3_old" : "s3_old, second pass") : (firstPass ? "s3" : "s3, second pass"));
+        }
 }
 
 void SampleRun::tidies(planner::Builder& b, const char* name) {
@@ -128,6 +131,7 @@ void SampleRun::tidies(planner::Builder& b, const char* name) {
     b.Availability();
     ASSERT_EQ(b.Capacities(), planner::RunEnd::Prepared) << protocol.lines.join('\n').toStdString();
     ASSERT_EQ(b.Search(), planner::RunEnd::Placed) << protocol.lines.join('\n').toStdString();
+    for (int x = 1; x <= b.data().ItemCount; ++x) EXPECT_EQ(b.data().Items(planner::ItemLeft, x), 0) << "item " << x;
     const planner::Geometry& geo = b.geometry();
     const auto saturdayFourths = [&] {
         int n = 0;

@@ -252,13 +252,18 @@ TEST_F(Search, SolvedFixturesPassTheIndependentCheck) {
             ban(cycleDate(1, weekday), 255, 0, groups[g]);
             for (int n = 1; n <= 4; ++n) banned.insert({g, (weekday - 1) * 4 + n});
         }
-        host.lines.clear();
-        Builder b(0, 1, {}, host);
-        ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
-        check(b, planned, banned);
-        EXPECT_FALSE(b.PartialSave);
-        EXPECT_EQ(host.lines.mid(host.lines.size() - 2),
-                  (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+        // The weekly rotation's order, and the second pass's from the start.
+        for (const qint64 firstPass : {-1, 0}) {
+            SCOPED_TRACE(firstPass);
+            host.lines.clear();
+            Builder b(0, 1, {}, host);
+            b.setFirstPassLimit(firstPass);
+            ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+            check(b, planned, banned);
+            EXPECT_FALSE(b.PartialSave);
+            EXPECT_EQ(host.lines.mid(host.lines.size() - 2),
+                      (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания."}));
+        }
     }
 }
 
@@ -530,4 +535,97 @@ TEST_F(Search, LaterGroupThatMustTakeTheSlotKeepsWhatItNeeds) {
     Builder again(0, 1, {}, host);
     ASSERT_EQ(build(again), RunEnd::Placed);
     EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
+}
+
+// The order in which the second pass tries a position's choices, at the first slot of small cases where the
+// weekly rotation tries first what another group or teacher cannot do without.
+TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
+    struct Case {
+        const char* name;
+        int days, lessons;
+        // Rows of ИС-1 in item order (teacher: 0 Иванов, 1 Петров), then rows of ИС-2.
+        std::vector<std::pair<int, int>> first, second;  // (teacher, lessons)
+        std::vector<int> secondClosed;                    // ИС-2's closed lessons of day 1 (a whole day: 255)
+        std::vector<int> ivanovClosed;                    // Иванов's closed lessons of day 1
+        std::vector<int> expected;                        // ИС-1's choices: the row's index in `first`, -1 none
+    };
+    const std::vector<Case> cases = {
+        // ИС-2 can only have Иванов, and only at this slot: ИС-1 takes Петров.
+        {"a later group without slack keeps its teacher", 2, 1, {{0, 1}, {1, 1}}, {{0, 1}}, {}, {}, {1, 0, -1}},
+        // ИС-1 can spare the slot and the only teacher it has here is ИС-2's: it takes no lesson first.
+        {"a group with slots to spare gives way", 3, 1, {{0, 1}}, {{0, 1}}, {}, {}, {-1, 0}},
+        // Иванов is there at lesson 1 only; Петров, first in the list, has slots to spare.
+        {"a teacher without slack comes first", 1, 3, {{1, 1}, {0, 1}}, {}, {}, {2, 3}, {1, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        cycle(1, c.days, c.lessons);
+        const int lecture = type("Лекционная"), math = subject("Математика");
+        for (int a = 1; a <= 4; ++a) room(lecture, QString::number(100 + a));
+        const int teachers[] = {teacher("Иванов И.И."), teacher("Петров П.П.")};
+        const int is1 = group("ИС-1"), is2 = group("ИС-2");
+        std::vector<int> rows;
+        for (auto [t, ch] : c.first) rows.push_back(item(teachers[t], is1, lecture, math, ch));
+        for (auto [t, ch] : c.second) item(teachers[t], is2, lecture, math, ch);
+        // ИС-2 open on day 1 only, at the lessons not listed.
+        for (int day = 2; day <= c.days; ++day) ban(cycleDate(1, day), 255, 0, is2);
+        for (int ur : c.secondClosed) ban(cycleDate(1, 1), ur, 0, is2);
+        for (int ur : c.ivanovClosed) ban(cycleDate(1, 1), ur, teachers[0], 0);
+        OpenBuilder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+        const int g = value("SPGRUP", "IG", "IDG", is1).toInt(), n = b.data().GroupItems(g, 0);
+        std::vector<int> order(n + 1);
+        b.tightestOrder(g, 1, order.data());
+        std::vector<int> got;
+        for (int p : order) {
+            if (p > n) {
+                got.push_back(-1);
+                continue;
+            }
+            const int x = b.data().GroupItems(g, p);
+            got.push_back(static_cast<int>(std::find_if(rows.begin(), rows.end(), [&](int r) { return itemNo(r) == x; }) -
+                                           rows.begin()));
+        }
+        EXPECT_EQ(got, c.expected);
+        // The search in the second pass's order from the start takes that first choice, and it works out.
+        Builder whole(0, 1, {}, host);
+        whole.setFirstPassLimit(0);
+        ASSERT_EQ(build(whole), RunEnd::Placed);
+        const int first = whole.data().groupSlot(g, 1, 0);
+        EXPECT_EQ(first == 0 ? n + 1 : first, order[0]);
+    }
+}
+
+// The first pass gives up after its share of positions and the search starts over in the second pass's order:
+// the solved cases are solved again, the same way every run, and a case without a timetable still ends at
+// the failure exit, every choice having been tried.
+TEST_F(SmallCycle, SecondPassSolvesWhatTheFirstGaveUpOn) {
+    for (const qint64 limit : {0, 5, 40}) {
+        SCOPED_TRACE(limit);
+        resetData();
+        const auto planned = rows({{0, 1, 8}, {0, 0, 4}, {1, 1, 9}, {1, 0, 4}, {2, 2, 6}, {2, 0, 9}});
+        Builder b(0, 1, {}, host);
+        b.setFirstPassLimit(limit);
+        ASSERT_EQ(build(b), RunEnd::Placed);
+        EXPECT_EQ(b.counts().startedOver, 1);
+        EXPECT_EQ(b.counts().firstPass, limit);
+        check(b, planned);
+        Builder again(0, 1, {}, host);
+        again.setFirstPassLimit(limit);
+        ASSERT_EQ(build(again), RunEnd::Placed);
+        EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
+    }
+    for (const qint64 limit : {0, 1}) {
+        SCOPED_TRACE(limit);
+        resetData();
+        rows({{0, 0, 10}, {1, 0, 10}});
+        ban(cycleDate(1, 1), 255, 0, GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM=?", "IDG", {"ИС-2"}).toInt());
+        ui::Script s{ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        b.setFirstPassLimit(limit);
+        EXPECT_EQ(build(b), RunEnd::Impossible);
+        EXPECT_EQ(b.counts().startedOver, 1);
+        EXPECT_EQ(uroki(), 0);
+    }
 }

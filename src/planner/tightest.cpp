@@ -1,0 +1,182 @@
+// The choice order of the search's second pass. A group's choices at a slot are tried in the order that
+// serves the tightest entities first: a lesson that no later day can take when the group has no slot of the
+// day to spare, then the lessons of the teacher that a matching of the slot's groups to its free teachers
+// gives the group, then — for a group the matching leaves out while it has slots to spare — no lesson, and
+// then the rest in the weekly rotation. The matching takes the groups with the least slack first and then
+// gives each free teacher, least slack first, a group where it can without taking one from a group or from
+// a tighter teacher. Filling a slot group by group in list order lets the first groups take the teachers
+// that the later ones need, so the later groups and the busiest teachers lose their spare slots early and
+// the search runs into dead ends days later, where stepping back cannot reach the cause.
+#include <algorithm>
+#include <limits>
+
+#include "planner/builder.h"
+#include "planner/steps.h"
+
+namespace planner {
+
+namespace {
+constexpr int kPlenty = std::numeric_limits<int>::max() / 2;
+}
+
+bool Builder::dueToday(int x, int h) const {
+    return d_.Items(ItemLeft, x) > d_.ItemDayAhead(x, nextDay(geo_, dayOfSlot(geo_, h)));
+}
+
+int Builder::daySlack(int g, int h) const {
+    // The lessons of a subgroup run share a slot: a subject taught to subgroups counts its largest due number.
+    const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    int due = 0;
+    subjectsDue_.clear();
+    for (int j = 1; j <= d_.GroupItems(g, 0); ++j) {
+        const int x = d_.GroupItems(g, j);
+        const int missing = d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e);
+        if (missing <= 0) continue;
+        if (d_.Items(ItemSubgroup, x) == 0) {
+            due += missing;
+            continue;
+        }
+        const int subject = d_.Items(ItemSubject, x);
+        auto it = std::find_if(subjectsDue_.begin(), subjectsDue_.end(),
+                               [subject](const std::pair<int, int>& s) { return s.first == subject; });
+        if (it == subjectsDue_.end())
+            subjectsDue_.push_back({subject, missing});
+        else
+            it->second = std::max(it->second, missing);
+    }
+    for (const auto& s : subjectsDue_) due += s.second;
+    if (due == 0) return kPlenty;
+    int open = 0;
+    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh) open += d_.GroupOpen(g, hh) != 0 ? 1 : 0;
+    return open - due;
+}
+
+int Builder::teacherSlack(int t, int h) const {
+    int slack = d_.TeacherAhead(t, h) - d_.TeacherDemand[t];
+    const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    int due = 0;
+    for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
+        const int x = d_.TeacherItems(t, j);
+        due += std::max(0, d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e));
+    }
+    if (due == 0) return slack;
+    int free = 0;
+    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh)
+        free += d_.TeacherOpen(t, hh) != 0 && d_.TeacherSlot(t, hh) == 0 ? 1 : 0;
+    return std::min(slack, free - due);
+}
+
+bool Builder::matchGroup(int g) {
+    for (const int t : groupTeachers_[g]) {
+        if (seen_[t] == stamp_) continue;
+        seen_[t] = stamp_;
+        if (groupOfTeacher_[t] == 0 || matchGroup(groupOfTeacher_[t])) {
+            groupOfTeacher_[t] = g;
+            teacherOfGroup_[g] = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Builder::matchTeacher(int t, int slack) {
+    for (const int g : teacherGroups_[t]) {
+        const int other = teacherOfGroup_[g];
+        bool take = other == 0;
+        if (!take && seen_[other] != stamp_) {
+            seen_[other] = stamp_;
+            // A teacher with more slack gives the group up; a tighter one must find another group first.
+            if (teacherSlack_[other] > slack)
+                groupOfTeacher_[other] = 0, take = true;
+            else
+                take = matchTeacher(other, slack);
+        }
+        if (take) {
+            groupOfTeacher_[t] = g;
+            teacherOfGroup_[g] = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Builder::matchedTeacher(int g, int h) {
+    const int G = d_.GroupCount, T = d_.TeacherCount;
+    groupTeachers_.resize(G + 1);
+    teacherGroups_.resize(T + 1);
+    for (auto& v : groupTeachers_) v.clear();
+    for (auto& v : teacherGroups_) v.clear();
+    teacherOfGroup_.assign(G + 1, 0);
+    groupOfTeacher_.assign(T + 1, 0);
+    seen_.assign(T + 1, 0);
+    teacherSlack_.assign(T + 1, kPlenty);
+    stamp_ = 0;
+    // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
+    // that must take a due lesson now only with the teachers of those.
+    std::vector<std::pair<int, int>>& groups = ranked_;
+    groups.clear();
+    for (int gy = g; gy <= G; ++gy) {
+        if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
+        const int today = daySlack(gy, h);
+        for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
+            const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x);
+            if (!fits(x, h) || (today <= 0 && !dueToday(x, h))) continue;
+            if (std::find(groupTeachers_[gy].begin(), groupTeachers_[gy].end(), t) != groupTeachers_[gy].end()) continue;
+            groupTeachers_[gy].push_back(t);
+            teacherGroups_[t].push_back(gy);
+        }
+        if (!groupTeachers_[gy].empty())
+            groups.push_back({std::min(d_.GroupAhead(gy, h) - d_.GroupDemand[gy], today), gy});
+    }
+    std::stable_sort(groups.begin(), groups.end());
+    // What a search that found no way visited stays a dead end until the matching changes: the marks are
+    // renewed only after a success.
+    ++stamp_;
+    for (const auto& [slack, gy] : groups)
+        if (matchGroup(gy)) ++stamp_;
+    std::vector<std::pair<int, int>>& teachers = ranked_;
+    teachers.clear();
+    for (int t = 1; t <= T; ++t)
+        if (!teacherGroups_[t].empty()) {
+            teacherSlack_[t] = teacherSlack(t, h);
+            teachers.push_back({teacherSlack_[t], t});
+        }
+    std::stable_sort(teachers.begin(), teachers.end());
+    // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
+    // slack than the teacher that searched, so no later search may take its group either.
+    ++stamp_;
+    for (const auto& [slack, t] : teachers) {
+        if (groupOfTeacher_[t] != 0) continue;
+        seen_[t] = stamp_;
+        if (matchTeacher(t, slack)) ++stamp_;
+    }
+    return teacherOfGroup_[g];
+}
+
+void Builder::tightestOrder(int g, int h, int* out) {
+    geo_.CurDay = dayOfSlot(geo_, h);
+    const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
+    const int teacher = matchedTeacher(g, h);
+    const bool mustDue = daySlack(g, h) <= 0;
+    int count = 0;
+    const auto add = [&](int p) {
+        if (std::find(out, out + count, p) == out + count) out[count++] = p;
+    };
+    const auto itemAt = [&](int k) {
+        const int p = choicePosition(k, n, b);
+        return p > n ? 0 : d_.GroupItems(g, p);
+    };
+    if (mustDue) {
+        for (int k = 1; k <= n + 1; ++k)
+            if (const int x = itemAt(k); x != 0 && dueToday(x, h) && d_.Items(ItemTeacher, x) == teacher)
+                add(choicePosition(k, n, b));
+        for (int k = 1; k <= n + 1; ++k)
+            if (const int x = itemAt(k); x != 0 && dueToday(x, h)) add(choicePosition(k, n, b));
+    }
+    for (int k = 1; k <= n + 1 && teacher != 0; ++k)
+        if (const int x = itemAt(k); x != 0 && d_.Items(ItemTeacher, x) == teacher) add(choicePosition(k, n, b));
+    if (teacher == 0 && !mustDue && d_.GroupDemand[g] < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
+    for (int k = 1; k <= n + 1; ++k) add(choicePosition(k, n, b));
+}
+
+}  // namespace planner
