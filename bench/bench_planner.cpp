@@ -101,11 +101,42 @@ PlannerTerm openTerm(int fillPercent) {
     return MakePlannerTermDatabase(folder().filePath(QStringLiteral("term%1.db").arg(++n)), size);
 }
 
-// What the workload asks of project 1 and what project 1 holds after the runs.
-void countLessons(benchmark::State& state) {
+// What the workload asks of project 1 and what project 1 holds after the runs, and how many of its lessons break
+// a placement rule: a teacher, classroom or group (a whole-group lesson against any other lesson of the group)
+// twice at a slot, two lessons of a row on one day, a row without its lessons, a lesson on a ban, another
+// teacher, group, classroom type or mandatory classroom than its row's, or no classroom. A run that breaks one
+// is reported as an error: its time would measure a wrong timetable. The rules are checked on the institutions
+// made here (`checkRules`); a database file may hold lessons that no run of the builder made.
+void countLessons(benchmark::State& state, bool checkRules) {
     state.counters["to_place"] = vb::Val0(GetFieldValue("SELECT Sum(CH) AS n FROM SPNAGR", "n"));
     state.counters["lessons"] =
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
+    if (!checkRules) return;
+    static const char* const rules[] = {
+        "SELECT Count(*) AS n FROM (SELECT IDP FROM UROKI WHERE IDR=1 AND ZP=False GROUP BY IDP, DAT, UR "
+        "HAVING Count(*)>1)",
+        "SELECT Count(*) AS n FROM (SELECT IDA FROM UROKI WHERE IDR=1 AND ZP=False AND IDA>0 GROUP BY IDA, DAT, UR "
+        "HAVING Count(*)>1)",
+        "SELECT Count(*) AS n FROM (SELECT IDG FROM UROKI WHERE IDR=1 AND ZP=False GROUP BY IDG, IDGG, DAT, UR "
+        "HAVING Count(*)>1)",
+        "SELECT Count(*) AS n FROM UROKI a INNER JOIN UROKI b ON a.IDG=b.IDG AND a.DAT=b.DAT AND a.UR=b.UR AND "
+        "a.ID<>b.ID WHERE a.IDR=1 AND b.IDR=1 AND a.ZP=False AND b.ZP=False AND a.IDGG=0",
+        "SELECT Count(*) AS n FROM (SELECT IDN FROM UROKI WHERE IDR=1 AND ZP=False GROUP BY IDN, DAT "
+        "HAVING Count(*)>1)",
+        "SELECT Count(*) AS n FROM SPNAGR WHERE Nz(NAZNA,0)<>Nz(CH,0)",
+        "SELECT Count(*) AS n FROM UROKI a INNER JOIN UROKI z ON a.DAT=z.DAT AND (z.UR=a.UR OR z.UR=255) AND "
+        "((z.IDP>0 AND z.IDP=a.IDP) OR (z.IDG>0 AND z.IDG=a.IDG)) WHERE a.IDR=1 AND a.ZP=False AND z.IDR=1 AND "
+        "z.ZP=True",
+        "SELECT Count(*) AS n FROM UROKI u INNER JOIN SPNAGR n ON u.IDN=n.IDN WHERE u.IDR=1 AND u.ZP=False AND "
+        "(u.IDP<>n.IDP OR u.IDG<>n.IDG OR (n.IDA>0 AND u.IDA<>n.IDA))",
+        "SELECT Count(*) AS n FROM UROKI u INNER JOIN SPNAGR n ON u.IDN=n.IDN INNER JOIN SPKAUD k ON u.IDA=k.IDA "
+        "WHERE u.IDR=1 AND u.ZP=False AND k.IDT<>n.IDT",
+        "SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False AND Nz(IDA,0)=0",
+    };
+    double broken = 0;
+    for (const char* rule : rules) broken += GetFieldValue(rule, "n").toDouble();
+    state.counters["broken_rules"] = broken;
+    if (broken > 0 && state.counters["lessons"] > 0) state.SkipWithError("the timetable written breaks a placement rule");
 }
 
 const char* endName(planner::RunEnd end) {
@@ -151,7 +182,7 @@ void wholeRun(benchmark::State& state, Entry entry = &planner::s3, bool answerYe
         state.counters["questions"] = host.questions;
         state.SetLabel(endName(end));
     }
-    countLessons(state);
+    countLessons(state, !answerYes);
 }
 
 // One run stage by stage, with the search counters and the post-pass's effect on the groups' days.
@@ -248,7 +279,7 @@ void phases(benchmark::State& state, bool answerYes = false, bool old = false) {
         state.SetLabel(endName(end));
         if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
-    countLessons(state);
+    countLessons(state, !answerYes);
 }
 
 void BM_SampleRun(benchmark::State& state) {
