@@ -288,7 +288,10 @@ void BM_SampleRun(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_SamplePhases(benchmark::State& state) { phases(state); }
+void BM_SamplePhases(benchmark::State& state) {
+    openSample();
+    phases(state);
+}
 BENCHMARK(BM_SamplePhases)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The term with its groups' slots filled to the given percentage by the planted timetable.
