@@ -197,8 +197,10 @@ RunEnd Builder::Search() {
     // The first pass tries each position's choices in the weekly rotation. Where the lists' order leads it into
     // dead ends that stepping back cannot get out of, it gives up after its share of positions and the search
     // starts over from the tables as they were, trying at every position first what the tightest groups and
-    // teachers need. Both passes try every choice, so neither misses a timetable or reports one impossible
-    // that exists; the failure counters go on counting over both.
+    // teachers need. The same happens when the first pass ends at the failure exit: its jumps clear positions
+    // without trying their other choices, and the end of a day may find no slot to go back to, so a failure in
+    // one order does not prove that the other fails too. The second pass steps back and jumps as the first; it
+    // changes only the order of each position's choices. The failure counters go on counting over both.
     pass_ = 1;
     const qint64 firstPassLimit = firstPassLimit_ >= 0 ? firstPassLimit_ : 10LL * G * S;
     const WorkData start = d_;
@@ -474,7 +476,11 @@ RunEnd Builder::Search() {
             case Go::Try: go = tryFrom(); break;
             case Go::Back: go = stepBack(); break;
             case Go::Jump: go = jumpBack(); break;
-            case Go::Fail: return failureExit();
+            case Go::Fail:
+                if (pass_ == 2) return failureExit();
+                startOver();
+                go = Go::Advance;
+                break;
             case Go::Stop: return stopEnd_;
         }
     }

@@ -629,3 +629,25 @@ TEST_F(SmallCycle, SecondPassSolvesWhatTheFirstGaveUpOn) {
         EXPECT_EQ(uroki(), 0);
     }
 }
+
+// A timetable exists (the rows come from one), but the list order ends at the failure exit after 13 positions:
+// the end of a day finds no slot to go back to. Before the failure is reported the second pass's order is
+// tried, and it finds one.
+TEST_F(Search, FailureInTheListOrderIsTriedInTheOtherFirst) {
+    cycle(1, 3, 3);
+    const int lecture = type("Лекционная"), math = subject("Математика");
+    for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
+    std::vector<int> ts, gs;
+    for (int t = 1; t <= 3; ++t) ts.push_back(teacher(QStringLiteral("Учитель %1").arg(t)));
+    for (int g = 1; g <= 5; ++g) gs.push_back(group(QStringLiteral("Г-%1").arg(g)));
+    std::map<int, int> planned;
+    for (auto [g, t, ch] : std::vector<std::array<int, 3>>{{0, 0, 2}, {0, 1, 3}, {0, 2, 2}, {1, 0, 3}, {1, 1, 3},
+                                                            {1, 2, 1}, {2, 0, 3}, {2, 1, 3}, {2, 2, 2}, {3, 0, 1},
+                                                            {3, 2, 3}, {4, 2, 1}})
+        planned[item(ts[t], gs[g], lecture, math, ch)] = ch;
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    check(b, planned);
+    EXPECT_EQ(b.counts().startedOver, 1);
+    EXPECT_EQ(b.counts().firstPass, 13);
+}
