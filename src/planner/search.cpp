@@ -1,6 +1,7 @@
 // The placement search: a depth-first walk over the positions (group, slot) in visit order, with
 // chronological steps back, back-jumps at the end of a day and for a teacher short of slots, and a
-// look-ahead after every position.
+// look-ahead after every position. It tries each position's choices in the weekly rotation of the group's
+// list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
 
 #include "data/journal.h"
