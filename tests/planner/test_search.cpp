@@ -1,8 +1,10 @@
 // The builder after its preparation: availability, bans and kept lessons, capacities and the feasibility
 // test, the placement search with an independent check of what it placed, the time-limit question and the
 // failure report.
+#include <algorithm>
 #include <array>
 #include <map>
+#include <random>
 #include <set>
 
 #include "data/lists.h"
@@ -650,4 +652,53 @@ TEST_F(Search, FailureInTheListOrderIsTriedInTheOtherFirst) {
     check(b, planned);
     EXPECT_EQ(b.counts().startedOver, 1);
     EXPECT_EQ(b.counts().firstPass, 13);
+}
+
+// Small cases, each with a timetable planted first (one week of 2 to 3 days of 2 to 3 lessons, 3 to 7 groups,
+// 3 to 5 teachers, each group busy in about 85 % of its slots, each row at most once a day) and its workload
+// derived from it: the search composes every one, and what it places passes the independent check.
+TEST_F(Search, GeneratedCasesWithAPlantedTimetableAreComposed) {
+    std::mt19937 rng(12345);
+    int composed = 0, startedOver = 0;
+    for (int iter = 0; iter < 100; ++iter) {
+        resetData();
+        const int days = 2 + static_cast<int>(rng() % 2), lessons = 2 + static_cast<int>(rng() % 2);
+        const int G = 3 + static_cast<int>(rng() % 5), T = 3 + static_cast<int>(rng() % 3), H = days * lessons;
+        cycle(1, days, lessons);
+        const int lecture = type("Лекционная"), math = subject("Математика");
+        for (int a = 1; a <= G; ++a) room(lecture, QString::number(100 + a));
+        std::vector<int> ts, gs;
+        for (int t = 0; t < T; ++t) ts.push_back(teacher(QStringLiteral("Учитель %1").arg(t + 1)));
+        for (int g = 0; g < G; ++g) gs.push_back(group(QStringLiteral("Г-%1").arg(g + 1)));
+        std::vector<std::vector<char>> busy(T, std::vector<char>(H, 0));
+        std::map<std::pair<int, int>, std::vector<char>> onDay;  // (group, teacher): a lesson on each day
+        for (int h = 0; h < H; ++h)
+            for (int g = 0; g < G; ++g) {
+                if (rng() % 100 >= 85) continue;
+                const int start = static_cast<int>(rng() % T);
+                for (int k = 0; k < T; ++k) {
+                    const int t = (start + k) % T;
+                    std::vector<char>& days_ = onDay[{g, t}];
+                    days_.resize(days, 0);
+                    if (busy[t][h] || days_[h / lessons]) continue;
+                    busy[t][h] = 1;
+                    days_[h / lessons] = 1;
+                    break;
+                }
+            }
+        std::map<int, int> planned;
+        for (const auto& [key, days_] : onDay)
+            if (const int ch = static_cast<int>(std::count(days_.begin(), days_.end(), 1)); ch > 0)
+                planned[item(ts[key.second], gs[key.first], lecture, math, ch)] = ch;
+        if (planned.empty()) continue;
+        SCOPED_TRACE(iter);
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        check(b, planned);
+        ++composed;
+        startedOver += static_cast<int>(b.counts().startedOver);
+    }
+    EXPECT_GT(composed, 90);
+    // Some of them only in the second pass: the list order alone reports them impossible.
+    EXPECT_GT(startedOver, 0);
 }
