@@ -3,6 +3,8 @@
 // of six days with lessons 1 to 4, subgroups up to 2, and project 1 over the autumn term.
 #include <QStringList>
 
+#include <array>
+
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -38,6 +40,24 @@ struct OpenedBuilder : B {
     using planner::Builder::fits;
     using planner::Builder::remove;
     using planner::Builder::tightestOrder;
+
+    // Group g's demand at slot 1 after placing the subgroup pair x (list position 1, line 0) and y (position 2,
+    // line 1), then after taking y away and after taking x away.
+    std::array<int, 4> pairDemands(int g, int x, int y) {
+        this->cycle().CurGroup = g;
+        this->cycle().CurSlot = 1;
+        this->cycle().CurDay = 1;
+        std::array<int, 4> seen{};
+        place(x, 1, 0);
+        seen[0] = this->data().GroupDemand[g];
+        place(y, 2, 1);
+        seen[1] = this->data().GroupDemand[g];
+        remove(1);
+        seen[2] = this->data().GroupDemand[g];
+        remove(0);
+        seen[3] = this->data().GroupDemand[g];
+        return seen;
+    }
 };
 
 class PlannerDb : public CalcDb {

@@ -175,17 +175,8 @@ TEST_F(OldSearch, SubgroupPairSharesTheGroupsDemand) {
         const planner::WorkData before = b.data();
         const int g = dense(is1);
         ASSERT_EQ(b.data().GroupDemand[g], c.need);
-        b.cycle().CurGroup = g;
-        b.cycle().CurSlot = 1;
-        b.cycle().CurDay = 1;
-        b.place(itemNo(sub1), 1, 0);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
-        b.place(itemNo(sub2), 2, 1);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterSecond);
-        b.remove(1);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
-        b.remove(0);
-        EXPECT_EQ(b.data().GroupDemand[g], c.need);
+        EXPECT_EQ(b.pairDemands(g, itemNo(sub1), itemNo(sub2)),
+                  (std::array<int, 4>{c.afterFirst, c.afterSecond, c.afterFirst, c.need}));
         EXPECT_EQ(b.data().Items, before.Items);
         EXPECT_EQ(b.data().GroupSlot, before.GroupSlot);
     }

@@ -52,6 +52,23 @@ public:
         setRasp("MaxAv", lessons);
     }
     int uroki() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(); }
+    // One week of two days with two lessons and `rooms` lecture rooms, for rows of one subject.
+    void twoDays(int rooms) {
+        cycle(1, 2, 2);
+        lecture = type("Лекционная");
+        math = subject("Математика");
+        for (int a = 1; a <= rooms; ++a) room(lecture, QString::number(100 + a));
+    }
+    // A row of that subject, recorded in `plannedRows` with its lessons.
+    void row(int idp, int idg, int ch) { plannedRows[item(idp, idg, lecture, math, ch)] = ch; }
+    // Groups ИС-from..ИС-to, each taught once by three teachers of its own.
+    void fillers(int from, int to) {
+        for (int g = from; g <= to; ++g) {
+            const int filler = group(QStringLiteral("ИС-%1").arg(g));
+            for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
+        }
+    }
+    std::map<int, int> plannedRows;
 
     // Checks what the search placed against the data, independently of its own tables: no clash of a
     // teacher, mandatory classroom or group (a whole-group lesson clashes with every subgroup), no more
@@ -442,19 +459,12 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
 // lesson 1, where ИС-6 has Петров, who can wait, and has not yet come to Иванов in its choices, is. Jumping to
 // lesson 2 walks through every choice of the four groups in between before ИС-1 lets him go.
 TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
-    cycle(1, 2, 2);
-    const int lecture = type("Лекционная"), math = subject("Математика");
-    for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
+    twoDays(6);
     const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
-    std::map<int, int> planned;
-    const auto row = [&](int idp, int idg, int ch) { planned[item(idp, idg, lecture, math, ch)] = ch; };
     const int first = group("ИС-1");
     row(orlov, first, 2);
     row(ivanov, first, 1);
-    for (int g = 2; g <= 5; ++g) {
-        const int filler = group(QStringLiteral("ИС-%1").arg(g));
-        for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
-    }
+    fillers(2, 5);
     const int last = group("ИС-6");
     row(petrov, last, 1);
     row(ivanov, last, 2);
@@ -462,7 +472,7 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     row(petrov, group("ИС-8"), 2);
     Builder b(0, 1, {}, host);
     ASSERT_EQ(build(b), RunEnd::Placed);
-    check(b, planned);
+    check(b, plannedRows);
     // Walking through the groups in between took 86 day jumps and 158 positions.
     EXPECT_LE(b.counts().dayJumps, 10);
     EXPECT_LE(b.counts().positions, 60);
@@ -492,16 +502,8 @@ TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
         ASSERT_EQ(b.data().GroupItems(g, 1), itemNo(sub1));
         ASSERT_EQ(b.data().GroupItems(g, 2), itemNo(sub2));
         ASSERT_EQ(b.data().GroupDemand[g], c.need);
-        b.cycle().CurGroup = g;
-        b.cycle().CurSlot = 1;
-        b.cycle().CurDay = 1;
-        b.place(itemNo(sub1), 1, 0);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
-        b.place(itemNo(sub2), 2, 1);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterSecond);
-        b.remove(1);
-        EXPECT_EQ(b.data().GroupDemand[g], c.afterFirst);
-        b.remove(0);
+        EXPECT_EQ(b.pairDemands(g, itemNo(sub1), itemNo(sub2)),
+                  (std::array<int, 4>{c.afterFirst, c.afterSecond, c.afterFirst, c.need}));
         EXPECT_EQ(b.data().GroupDemand, before.GroupDemand);
         EXPECT_EQ(b.data().Items, before.Items);
     }
@@ -512,27 +514,20 @@ TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
 // Иванов, whatever the groups in between choose at lesson 2 leaves it nothing there; the search has to see
 // that at ИС-1's turn and go back to lesson 1 of ИС-9, not end with the day's shortfall.
 TEST_F(Search, LaterGroupThatMustTakeTheSlotKeepsWhatItNeeds) {
-    cycle(1, 2, 2);
-    const int lecture = type("Лекционная"), math = subject("Математика");
-    for (int a = 1; a <= 12; ++a) room(lecture, QString::number(100 + a));
+    twoDays(12);
     const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
-    std::map<int, int> planned;
-    const auto row = [&](int idp, int idg, int ch) { planned[item(idp, idg, lecture, math, ch)] = ch; };
     const int first = group("ИС-1");
     row(ivanov, first, 1);
     row(orlov, first, 1);
     ban(cycleDate(1, 1), 1, 0, first);
-    for (int g = 2; g <= 8; ++g) {
-        const int filler = group(QStringLiteral("ИС-%1").arg(g));
-        for (int t = 1; t <= 3; ++t) row(teacher(QStringLiteral("Учитель %1-%2").arg(g).arg(t)), filler, 1);
-    }
+    fillers(2, 8);
     const int last = group("ИС-9");
     row(ivanov, last, 2);
     row(petrov, last, 2);
     ban(cycleDate(1, 1), 2, petrov, 0);
     Builder b(0, 1, {}, host);
     ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
-    check(b, planned, {}, {{value("SPPREP", "IP", "IDP", petrov).toInt(), 2}});
+    check(b, plannedRows, {}, {{value("SPPREP", "IP", "IDP", petrov).toInt(), 2}});
     EXPECT_LE(b.counts().positions, 100);
     Builder again(0, 1, {}, host);
     ASSERT_EQ(build(again), RunEnd::Placed);
