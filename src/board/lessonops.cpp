@@ -1324,9 +1324,9 @@ bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp
         const std::vector<NagrRow> rows = LoadStream(idn);
         if (rows.empty()) throw dao::DbError(3021, QStringLiteral("No current record."));
         JurOne = OneD;
+        auto lesson =
+            DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"), dao::dbOpenDynaset);
         for (const NagrRow& r : rows) {
-            auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
-                                            dao::dbOpenDynaset);
             lesson->AddNew();
             lesson->setValue(QStringLiteral("IDN"), r.idn);
             lesson->setValue(QStringLiteral("IDNN"), r.idnn);

@@ -114,10 +114,11 @@ protected:
     // position p: the weekly rotation in the first pass, the order stored for the position in the second.
     int choiceList(int g, int h, int k) const;
     int listChoice(int g, int h, int p) const;
-    int* storedOrder(int g, int h) {
-        return orders_.data() + (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);
+    size_t orderAt(int g, int h) const {
+        return (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);
     }
-    const int* storedOrder(int g, int h) const { return const_cast<Builder*>(this)->storedOrder(g, h); }
+    int* storedOrder(int g, int h) { return orders_.data() + orderAt(g, h); }
+    const int* storedOrder(int g, int h) const { return orders_.data() + orderAt(g, h); }
 
     // The second pass's order (tightest.cpp). Whether item x has a lesson that no day after h's can take.
     bool dueToday(int x, int h) const;
@@ -128,6 +129,7 @@ protected:
     // left today less those.
     int teacherSlack(int t, int h) const;
     // The teacher that the matching of the groups g.. at slot h to the teachers free there gives group g; 0 none.
+    // Leaves each of those groups' daySlack in groupDaySlack_.
     int matchedTeacher(int g, int h);
     bool matchGroup(int g);
     bool matchTeacher(int t, int slack);
@@ -169,7 +171,7 @@ protected:
     mutable std::vector<std::pair<int, int>> subjectsDue_;
     std::vector<std::pair<int, int>> ranked_;
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
-    std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_;
+    std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
 };

@@ -110,6 +110,7 @@ int Builder::matchedTeacher(int g, int h) {
     groupOfTeacher_.assign(T + 1, 0);
     seen_.assign(T + 1, 0);
     teacherSlack_.assign(T + 1, kPlenty);
+    groupDaySlack_.assign(G + 1, kPlenty);
     stamp_ = 0;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those.
@@ -117,7 +118,7 @@ int Builder::matchedTeacher(int g, int h) {
     groups.clear();
     for (int gy = g; gy <= G; ++gy) {
         if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
-        const int today = daySlack(gy, h);
+        const int today = groupDaySlack_[gy] = daySlack(gy, h);
         for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
             const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x);
             if (!fits(x, h) || (today <= 0 && !dueToday(x, h))) continue;
@@ -157,7 +158,7 @@ void Builder::tightestOrder(int g, int h, int* out) {
     geo_.CurDay = dayOfSlot(geo_, h);
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
-    const bool mustDue = daySlack(g, h) <= 0;
+    const bool mustDue = groupDaySlack_[g] <= 0;
     int count = 0;
     const auto add = [&](int p) {
         if (std::find(out, out + count, p) == out + count) out[count++] = p;
