@@ -33,10 +33,9 @@
 #include "shell/startup.h"
 #include "web/frmPrintW.h"
 
-namespace {
-
-// The subsystems above the shell hand it what it calls.
-void installHooks() {
+// The subsystems above the shell hand it what it calls. The developers' screenshot tool builds this file too
+// (with RASP_OWN_MAIN, keeping its own entry point) so that its windows are connected as the program's are.
+void InstallProgramHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
@@ -80,8 +79,7 @@ void installHooks() {
     };
 }
 
-}  // namespace
-
+#ifndef RASP_OWN_MAIN
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The name a window without a title of its own shows, and the desktop's name for the program.
@@ -89,7 +87,7 @@ int main(int argc, char** argv) {
     vb::SetRussianLocale();
     ui::InstallWindowRules();
 
-    installHooks();
+    InstallProgramHooks();
 
     if (!Main(QApplication::arguments().mid(1))) {
         // Start-up ended before the main window: the program ends once the splash has gone.
@@ -99,3 +97,4 @@ int main(int argc, char** argv) {
     }
     return QApplication::exec();
 }
+#endif

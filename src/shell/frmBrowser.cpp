@@ -75,6 +75,8 @@ const std::vector<AssistantLink>& AssistantLinks() {
         {QStringLiteral("ПередачаНагрузки"), QStringLiteral("mnuReportPFY_Click")},
         {QStringLiteral("ВыборкаУроков"), QStringLiteral("mnuOperSel_Click")},
         {QStringLiteral("ЖурналИзменений"), QStringLiteral("mnuEditIzm_Click")},
+        // Where a step needs more than a line, the page sends the reader to a chapter of the user manual.
+        {QStringLiteral("РуководствоПользователя"), QStringLiteral("mnuHelpManual_Click")},
     };
     return links;
 }

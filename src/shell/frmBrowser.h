@@ -15,7 +15,7 @@ struct AssistantLink {
     QString word;
     QString command;
 };
-// The 35 words in the order they are compared.
+// The link words in the order they are compared: the 35 commands of the pages, then the user manual.
 const std::vector<AssistantLink>& AssistantLinks();
 
 // The part of an address after its last path separator, extension included.

@@ -238,6 +238,8 @@ TEST_F(MenuTableTest, TheAssistantsLinkWordsRunTheirCommands) {
         // The database-file command asks for a file; the answer "cancel" leaves it there.
         ui::Script s;
         if (link.command == QStringLiteral("mnuFileCr_Click")) s.add(ui::text(QString()));
+        // The manual is not in this program folder: the opener says where it should be.
+        if (link.command == QStringLiteral("mnuHelpManual_Click")) s.add(ui::button(ui::vbOK));
         shellhooks::RunCommand(link.command);
         EXPECT_TRUE(!calls.isEmpty() || logActions(dir).size() > before || !s.asked().empty());
     }

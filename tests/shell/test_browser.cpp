@@ -96,6 +96,7 @@ TEST(AssistantLinks, EveryWordRunsItsMainWindowCommand) {
         {"ПередачаНагрузки", "mnuReportPFY_Click"},
         {"ВыборкаУроков", "mnuOperSel_Click"},
         {"ЖурналИзменений", "mnuEditIzm_Click"},
+        {"РуководствоПользователя", "mnuHelpManual_Click"},
     };
     ASSERT_EQ(AssistantLinks().size(), expected.size());
 
