@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
 #include <QUrl>
@@ -150,6 +152,28 @@ struct Layout {
     QSizeF page;  // the text area of one page, device pixels
 };
 
+// The page a block's first line is on (a line that does not fit is moved to the next page, its block's
+// margin stays behind).
+int pageOf(const Layout& l, const QTextBlock& b) {
+    double top = l.doc->documentLayout()->blockBoundingRect(b).top();
+    if (b.layout() && b.layout()->lineCount() > 0) top += b.layout()->lineAt(0).y();
+    return static_cast<int>(top / l.page.height());
+}
+
+// The number of the first section heading left alone at the foot of a page (its text or picture pushed onto
+// the next one), or nothing.
+QString orphanHeading(const Layout& l) {
+    for (QTextBlock b = l.doc->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() < 2 || !b.next().isValid()) continue;
+        if (pageOf(l, b) == pageOf(l, b.next())) continue;
+        // "8.3.<no-break space>Title"
+        QString number = b.text().section(QChar(0xA0), 0, 0);
+        if (number.endsWith(u'.')) number.chop(1);
+        return number;
+    }
+    return {};
+}
+
 Layout layOut(const QString& html, const QString& folder, QPdfWriter& writer) {
     Layout l;
     l.doc = std::make_unique<QTextDocument>();
@@ -200,7 +224,8 @@ int paint(const Layout& l, QPdfWriter& writer) {
         painter.save();
         const QRectF view(0, i * l.page.height(), l.page.width(), l.page.height());
         painter.translate(0, -view.top());
-        painter.setClipRect(view);
+        // A picture that starts the next page may reach a pixel above it when scaled.
+        painter.setClipRect(view.adjusted(0, 0, 0, -2));
         l.doc->drawContents(&painter, view);
         painter.restore();
         if (i > 0) {  // the title page carries no number
@@ -408,15 +433,23 @@ int main(int argc, char** argv) {
         writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm - 5), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Руководство пользователя"));
         writer.setCreator(QStringLiteral("Ливорта-расписание"));
-        // First the places of the headings with a contents chapter of the same size, then the pages.
-        {
-            QString draft = html;
-            draft.replace(kContentsMarker, contents(headings, false));
-            findPages(layOut(draft, folder, writer), headings, writer);
+        // First the places of the headings with a contents chapter of the same size (a section heading that
+        // would stay alone at the foot of a page starts the next one instead), then the pages.
+        const auto withContents = [&](bool withPages) {
+            QString text = html;
+            return text.replace(kContentsMarker, contents(headings, withPages));
+        };
+        for (int pass = 0;; ++pass) {
+            const Layout draft = layOut(withContents(false), folder, writer);
+            const QString orphan = pass < 100 ? orphanHeading(draft) : QString();
+            if (orphan.isEmpty()) {
+                findPages(draft, headings, writer);
+                break;
+            }
+            html.replace(QStringLiteral("<h2>") + orphan + QStringLiteral(".&nbsp;"),
+                         QStringLiteral("<h2 style=\"page-break-before: always\">") + orphan + QStringLiteral(".&nbsp;"));
         }
-        QString final = html;
-        final.replace(kContentsMarker, contents(headings, true));
-        Layout l = layOut(final, folder, writer);
+        Layout l = layOut(withContents(true), folder, writer);
         pages = paint(l, writer);
     }
     if (!addBookmarks(temp, headings)) fail(QStringLiteral("не удалось записать закладки"));
