@@ -184,6 +184,10 @@ TEST(ImportEncoding, SingleByteCodePagesWhateverTheLetterCase) {
         {"capitals under a header",
          QStringLiteral("Фамилия И.О.;Примечание\r\nЯКОВЛЕВ Ю.Ю.;ЩУКИН\r\nЮДИН;ЭЙХ\r\n"),
          {QStringLiteral("Фамилия И.О."), QStringLiteral("Примечание")}},
+        // Names of rare letters read better in the wrong page; the caption tells the right one.
+        {"rare letters under a header",
+         QStringLiteral("Фамилия И.О.\r\nЭЙХ Э.Э.\r\nЯХЬЯ Ю.Ю.\r\n"),
+         {QStringLiteral("Фамилия И.О.")}},
     };
     for (const Case& c : cases) {
         for (const char* page : {"windows-1251", "KOI8-R"}) {
