@@ -45,6 +45,13 @@ QByteArray codePageOf(quint8 mark) {
     }
 }
 
+// The texts of a table that are judged for their code page: enough to tell, not the whole of a large table.
+constexpr qsizetype kCodePageSample = 1 << 16;
+// Letters beyond ASCII needed before the code page is judged at all.
+constexpr int kFewestLetters = 8;
+// How much better per letter another code page must read before the table's own one is called wrong.
+constexpr double kBetterPerLetter = 0.5;
+
 // The folder's file of a table, whatever the letter case of its name; "" when there is none.
 QString tableFile(const QDir& dir, const QString& table) {
     const QString wanted = table + QStringLiteral(".dbf");
@@ -77,10 +84,18 @@ public:
         db_.Create(dir_.filePath(QStringLiteral("director.db")));
         for (const char* name : kDirectorTables) {
             const QString file = tableFile(folder, QString::fromLatin1(name));
-            if (!file.isEmpty()) copy(QString::fromLatin1(name), ReadDbf(file));
+            if (file.isEmpty()) continue;
+            const DbfTable t = ReadDbf(file);
+            if (!t.likelyCodePage.isEmpty())
+                misread_ << QStringLiteral("таблица \"%1\" прочитана в кодировке %2, а записана, по-видимому, в %3")
+                                .arg(QFileInfo(file).fileName(), CodePageName(t.codePage),
+                                     CodePageName(t.likelyCodePage));
+            copy(QString::fromLatin1(name), t);
         }
     }
     dao::Database& db() { return db_; }
+    // The tables whose texts do not read as Russian in the code page their header names, each with both pages.
+    const QStringList& misread() const { return misread_; }
 
 private:
     void copy(const QString& name, const DbfTable& t) {
@@ -104,6 +119,7 @@ private:
 
     QTemporaryDir dir_;
     dao::Database db_;
+    QStringList misread_;
 };
 
 QString rowText(dao::Recordset& rs, const QString& field) {
@@ -133,6 +149,33 @@ QString ValueText(const QVariant& v) {
     }
 }
 
+QString CodePageName(const QByteArray& codePage) {
+    if (codePage == "IBM866") return QStringLiteral("CP866");
+    if (codePage.startsWith("IBM")) return QStringLiteral("CP") + QString::fromLatin1(codePage.mid(3));
+    if (codePage.startsWith("windows-")) return QStringLiteral("Windows-") + QString::fromLatin1(codePage.mid(8));
+    return QString::fromLatin1(codePage);
+}
+
+QByteArray BetterCodePage(const QByteArray& raw, const QByteArray& used) {
+    int letters = 0;
+    for (const char c : raw) letters += quint8(c) >= 0x80;
+    if (letters < kFewestLetters) return {};
+    const auto score = [&](const QByteArray& page) {
+        QStringDecoder d(page.constData());
+        return d.isValid() ? RussianScore(d.decode(raw)) : -1e300;
+    };
+    const double own = score(used);
+    QByteArray best;
+    double bestScore = own + kBetterPerLetter * letters;
+    for (const char* name : {"IBM866", "windows-1251", "KOI8-R"}) {
+        const QByteArray page(name);
+        if (page == used) continue;
+        const double s = score(page);
+        if (s > bestScore) best = page, bestScore = s;
+    }
+    return best;
+}
+
 DbfTable ReadDbf(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile f(path);
@@ -146,9 +189,11 @@ DbfTable ReadDbf(const QString& path) {
     if (headerLength < 33 || recordLength < 1) dbfFail(name, QStringLiteral("это не таблица dBase или FoxPro"));
     const QByteArray descriptors = f.read(headerLength - 32);
     if (descriptors.size() < headerLength - 32) dbfFail(name, QStringLiteral("заголовок обрезан"));
-    QStringDecoder decode(codePageOf(h[29]).constData());
-    if (!decode.isValid()) decode = QStringDecoder("IBM866");
     DbfTable t;
+    t.codePage = codePageOf(h[29]);
+    QStringDecoder decode(t.codePage.constData());
+    if (!decode.isValid()) decode = QStringDecoder(t.codePage = "IBM866");
+    QByteArray texts;  // the raw texts read, for the judgement of the code page
     int offset = 1;
     for (int p = 0; p + 32 <= descriptors.size() && descriptors.at(p) != '\x0D'; p += 32) {
         const auto* d = reinterpret_cast<const uchar*>(descriptors.constData() + p);
@@ -184,6 +229,7 @@ DbfTable ReadDbf(const QString& path) {
             QVariant v;
             switch (fd.type) {
                 case 'C': {
+                    if (texts.size() < kCodePageSample) texts += raw.trimmed() + ' ';
                     QString s = decode.decode(raw);
                     while (s.endsWith(u' ') || s.endsWith(QChar(0))) s.chop(1);
                     v = s;
@@ -227,6 +273,7 @@ DbfTable ReadDbf(const QString& path) {
         }
         t.rows.push_back(std::move(row));
     }
+    t.likelyCodePage = BetterCodePage(texts, t.codePage);
     return t;
 }
 
@@ -337,6 +384,15 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
     }
     try {
         DirectorSource source(QFileInfo(path).absoluteDir());
+        if (!source.misread().isEmpty())
+            // The language byte of a table decides its code page; when it is wrong the names come out garbled,
+            // and the user is told before such names reach the list.
+            ui::MsgBox(QStringLiteral("Названия в таблицах программы \"Директор\" не читаются как русский текст: ") +
+                           source.misread().join(QStringLiteral("; ")) +
+                           QStringLiteral(". Кодировку таблицы задаёт отметка языка в её заголовке, и она, похоже, "
+                                          "неверна. Проверьте загруженные строки; если названия искажены, нажмите "
+                                          "\"Отмена\" и исправьте кодировку таблиц в программе \"Директор\"."),
+                       ui::vbExclamation);
         dao::Database& db = source.db();
         const QString yearQuery = DirectorYearQuery(set.kind);
         QVariant year;

@@ -18,11 +18,19 @@ struct DbfTable {
     };
     QList<Field> fields;
     std::vector<QVariantList> rows;
+    QByteArray codePage;        // the code page its texts were read in
+    QByteArray likelyCodePage;  // when they do not read as Russian in codePage but do in this one; "" otherwise
 };
 
+// Of the code pages a Russian table may be written in, the one that reads `raw` as Russian text clearly better
+// than `used` does; "" when `used` reads it well enough, or when there are too few letters to tell.
+QByteArray BetterCodePage(const QByteArray& raw, const QByteArray& used);
+// A code page's name as the user knows it ("CP866", "Windows-1251", "KOI8-R").
+QString CodePageName(const QByteArray& codePage);
+
 // Reads a dBase or FoxPro table: types C, N, F, I, L, D, T, Y (others read as null); text in the code page the
-// header's language byte names, else 866. Raises vb::RuntimeError with a plain description when the file is
-// not such a table or is cut short.
+// header's language byte names, else 866 (likelyCodePage tells when that byte seems wrong). Raises vb::RuntimeError
+// with a plain description when the file is not such a table or is cut short.
 DbfTable ReadDbf(const QString& path);
 
 // The school-management query of a kind ("" for the kinds without one), with the year condition when

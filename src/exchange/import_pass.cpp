@@ -166,10 +166,12 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, c
     }
 }
 
-// Processes the columns of one row into the new row of rs; returns the verdict.
+// Processes the columns of one row into the new row of rs; returns the verdict. `unstorable` tells that a
+// required column could not take its value: the row would be written without it, so it is not written.
 bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group,
-                const Known& known) {
+                const Known& known, bool& unstorable) {
     bool verdict = true;
+    unstorable = false;
     for (int i = 0; i < set.columns.size(); ++i) {
         const ImportColumn& c = set.columns[i];
         const QString cell = row.cells.value(i);
@@ -186,6 +188,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             try {
                 rs.setValue(c.field, key);
             } catch (...) {
+                if (c.check >= 1) unstorable = true;
             }
             if (key == 0 && (c.check >= 1 || (set.kind == 2 && i == 0))) verdict = false;
             if (set.kind == 0 && i == 0 && set.check1) {
@@ -204,7 +207,9 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
                 else
                     rs.setValue(c.field, value);
             } catch (...) {
-                // A value the column cannot take is not stored; the verdict stands.
+                // A value the column cannot take is not stored; the verdict stands, but a required column left
+                // without its value keeps the row from being written.
+                if (c.check >= 1) unstorable = true;
             }
         }
         if (c.check == 2 && verdict) {
@@ -278,10 +283,10 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     for (ImportRow& row : rows) {
         if (onlySelected && !row.selected) continue;
         int group = 0;
-        bool verdict = false;
+        bool verdict = false, unstorable = false;
         try {
             rs->AddNew();
-            verdict = processRow(set, row, *rs, lookups, group, known);
+            verdict = processRow(set, row, *rs, lookups, group, known, unstorable);
         } catch (...) {
             verdict = false;
         }
@@ -290,17 +295,19 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
                 rs->CancelUpdate();
             } catch (...) {
             }
-            if (verdict)
+            if (verdict && !unstorable)
                 ++result.accepted;
             else
                 row.mark = kRemove;
             continue;
         }
-        if (!verdict) {
+        if (!verdict || unstorable) {
             try {
                 rs->CancelUpdate();
             } catch (...) {
             }
+            // A row that passed its tests but cannot be stored whole is reported, never counted as imported.
+            if (verdict) ++result.failedWrites;
             continue;
         }
         const QString key = set.kind == 0 ? workloadKey(*rs) : set.kind == 15 ? studentKey(*rs) : QString();

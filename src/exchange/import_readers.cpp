@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <array>
+#include <cmath>
 #include <deque>
 
 #include "data/globals.h"
@@ -20,9 +22,16 @@ namespace {
 constexpr qint64 kSampleBytes = 1 << 20;
 constexpr qint64 kChunkBytes = 1 << 16;
 
-int lowerCyrillic(const QString& s) {
+// Shares of the letters in Russian text, per ten thousand letters, а to я (ё with е).
+constexpr double kLetterShare[32] = {801, 159, 454, 170, 298, 849, 94, 165, 735, 121, 349, 440, 321, 670, 1097, 281,
+                                     473, 547, 626, 262, 26,  97,  48, 144, 73,  36,  4,   190, 174, 32,  64,   201};
+// What a character that is no Russian letter counts, below the rarest letter.
+constexpr double kNoLetterShare = 1;
+
+// The captions of the set that the text holds, without regard to case.
+int captionsIn(const QString& text, const QStringList& captions) {
     int n = 0;
-    for (QChar c : s) n += (c.unicode() >= 0x0430 && c.unicode() <= 0x044F) || c.unicode() == 0x0451;
+    for (const QString& c : captions) n += c.size() >= 3 && text.contains(c, Qt::CaseInsensitive);
     return n;
 }
 
@@ -30,11 +39,11 @@ int lowerCyrillic(const QString& s) {
 // LF or CR LF, and a last line without its end is still a line.
 class LineSource {
 public:
-    LoadStatus open(const QString& path) {
+    LoadStatus open(const QString& path, const QStringList& captions) {
         file_.setFileName(path);
         if (!file_.open(QIODevice::ReadOnly)) return LoadStatus::OpenFailed;
         QByteArray sample = file_.read(kSampleBytes);
-        const TextEncoding enc = DetectEncoding(sample);
+        const TextEncoding enc = DetectEncoding(sample, captions);
         int skip = 0;
         QStringConverter::Encoding e = QStringConverter::Utf8;
         const char* name = nullptr;
@@ -52,7 +61,7 @@ public:
         return LoadStatus::Ok;
     }
 
-    // The next line; false at the end of the file.
+    // The next line; false at the end of the file, and from a NUL character on (nulFound()).
     bool next(QString& line) {
         fill();
         if (lines_.empty()) return false;
@@ -65,10 +74,20 @@ public:
         fill();
         return lines_.empty();
     }
+    // True when the file holds a NUL character: no text file does, and none may reach the database.
+    bool nulFound() const { return nul_; }
 
 private:
     void feed(const QByteArray& bytes) {
-        pending_ += decoder_.decode(bytes);
+        const QString text = decoder_.decode(bytes);
+        if (text.contains(QChar(0))) {
+            // Reading ends here: what was read before stays, but the reader refuses the whole file.
+            nul_ = eof_ = true;
+            lines_.clear();
+            pending_.clear();
+            return;
+        }
+        pending_ += text;
         qsizetype from = 0;
         for (;;) {
             const qsizetype nl = pending_.indexOf(u'\n', from);
@@ -99,7 +118,14 @@ private:
     QString pending_;
     std::deque<QString> lines_;
     bool eof_ = false;
+    bool nul_ = false;
 };
+
+QStringList captionsOf(const ImportSet& set) {
+    QStringList out;
+    for (const ImportColumn& c : set.columns) out << c.caption;
+    return out;
+}
 
 ImportRow emptyRow(int columns, const QString& fill) {
     ImportRow r;
@@ -132,13 +158,35 @@ QString LoadMessage(LoadStatus status) {
         case LoadStatus::BadEncoding:
             return QStringLiteral(
                 "Не удалось определить кодировку файла. Сохраните его в UTF-8 или Windows-1251 и повторите импорт.");
+        case LoadStatus::NulBytes:
+            return QStringLiteral(
+                "Файл повреждён: в нём есть нулевые байты, каких не бывает в текстовом файле. Импорт не выполнен. "
+                "Сохраните файл заново как текст в UTF-8 или Windows-1251 и повторите импорт.");
         case LoadStatus::TooLarge:
             return QStringLiteral("Файл содержит больше 200 000 строк данных. Разделите его и повторите импорт.");
         default: return QString();
     }
 }
 
-TextEncoding DetectEncoding(const QByteArray& sample) {
+double RussianScore(const QString& text) {
+    static const auto logs = [] {
+        std::array<double, 33> l{};
+        for (int i = 0; i < 32; ++i) l[i] = std::log(kLetterShare[i] / 10000.0);
+        l[32] = std::log(kNoLetterShare / 10000.0);
+        return l;
+    }();
+    double score = 0;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u < 0x80) continue;
+        if (u >= 0x0410 && u <= 0x042F) u += 0x20;   // capitals count as their small letters
+        if (u == 0x0401 || u == 0x0451) u = 0x0435;  // ё as е
+        score += u >= 0x0430 && u <= 0x044F ? logs[u - 0x0430] : logs[32];
+    }
+    return score;
+}
+
+TextEncoding DetectEncoding(const QByteArray& sample, const QStringList& captions) {
     if (sample.startsWith("\xEF\xBB\xBF")) return TextEncoding::Utf8;
     if (sample.startsWith("\xFF\xFE")) return TextEncoding::Utf16LE;
     if (sample.startsWith("\xFE\xFF")) return TextEncoding::Utf16BE;
@@ -152,9 +200,12 @@ TextEncoding DetectEncoding(const QByteArray& sample) {
     QStringDecoder cp1251("windows-1251");
     QStringDecoder koi8("KOI8-R");
     if (!cp1251.isValid() || !koi8.isValid()) return TextEncoding::Unknown;
-    const int a = lowerCyrillic(cp1251.decode(sample));
-    const int b = lowerCyrillic(koi8.decode(sample));
-    return b > a ? TextEncoding::Koi8R : TextEncoding::Windows1251;
+    const QString a = cp1251.decode(sample);
+    const QString b = koi8.decode(sample);
+    // The header's known captions decide first; letter frequencies, whatever the letter case, otherwise.
+    const int captionsA = captionsIn(a, captions), captionsB = captionsIn(b, captions);
+    if (captionsA != captionsB) return captionsB > captionsA ? TextEncoding::Koi8R : TextEncoding::Windows1251;
+    return RussianScore(b) > RussianScore(a) ? TextEncoding::Koi8R : TextEncoding::Windows1251;
 }
 
 int Translation_line_in_words(const QString& s, std::array<QString, 21>& words) {
@@ -184,7 +235,7 @@ int Translation_line_in_words(const QString& s, std::array<QString, 21>& words) 
 LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList& rows) {
     rows.clear();
     LineSource src;
-    const LoadStatus st = src.open(path);
+    const LoadStatus st = src.open(path, captionsOf(set));
     if (st != LoadStatus::Ok) return st;
     QString line;
     bool header = false;
@@ -194,18 +245,25 @@ LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList&
             break;
         }
     }
-    if (!header) return LoadStatus::Ok;
-    const int target = set.indexOf(line);
-    if (target < 0) return LoadStatus::Ok;
+    if (src.nulFound()) return LoadStatus::NulBytes;
     const int n = int(set.columns.size());
+    const int target = header ? set.indexOf(line) : -1;
+    QList<int> map(n, 0);
+    if (target >= 0) map[target] = 1;
+    if (RefuseMissingColumns(set, map, target >= 0) != LoadStatus::Ok) return LoadStatus::Refused;
     while (src.next(line)) {
         if (rows.size() >= kMaxImportRows) {
             rows.clear();
             return LoadStatus::TooLarge;
         }
         ImportRow r = emptyRow(n, QStringLiteral(" "));
-        if (!line.isEmpty()) r.cells[target] = line;
+        // Cut to the column as every reader does: a longer text would not be stored at all.
+        if (!line.isEmpty()) r.cells[target] = CutToTarget(set.columns[target], line);
         rows.append(std::move(r));
+    }
+    if (src.nulFound()) {
+        rows.clear();
+        return LoadStatus::NulBytes;
     }
     return LoadStatus::Ok;
 }
@@ -213,7 +271,7 @@ LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList&
 LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& rows) {
     rows.clear();
     LineSource src;
-    const LoadStatus st = src.open(path);
+    const LoadStatus st = src.open(path, captionsOf(set));
     if (st != LoadStatus::Ok) return st;
     std::array<QString, 21> words;
     QString line;
@@ -235,7 +293,8 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         for (int i = 0; i < n; ++i)
             if (set.columns[i].caption == field) map[i] = p + 1;
     }
-    if (!header) return LoadStatus::Ok;
+    if (src.nulFound()) return LoadStatus::NulBytes;
+    if (RefuseMissingColumns(set, map, header && map.count(0) < n) != LoadStatus::Ok) return LoadStatus::Refused;
     while (src.next(line)) {
         if (line.startsWith(u'#')) continue;
         if (line.isEmpty() && !src.atEnd()) continue;
@@ -251,7 +310,34 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         }
         rows.append(std::move(r));
     }
+    if (src.nulFound()) {
+        rows.clear();
+        return LoadStatus::NulBytes;
+    }
     return LoadStatus::Ok;
+}
+
+QStringList MissingRequiredColumns(const ImportSet& set, const QList<int>& map, int selfFilled) {
+    QStringList missing;
+    for (int i = 0; i < set.columns.size(); ++i)
+        if (set.columns[i].check >= 1 && i != selfFilled && map.value(i) == 0) missing << set.columns[i].caption;
+    return missing;
+}
+
+LoadStatus RefuseMissingColumns(const ImportSet& set, const QList<int>& map, bool headerFound, int selfFilled) {
+    const QStringList missing = MissingRequiredColumns(set, map, selfFilled);
+    if (missing.isEmpty()) return LoadStatus::Ok;
+    const QString names = u'"' + missing.join(QStringLiteral("\", \"")) + u'"';
+    QString text;
+    if (!headerFound)
+        text = QStringLiteral(
+            "В файле не найдена строка заголовков: ни один заголовок не совпадает с названием "
+            "столбца импорта. ");
+    text += (missing.size() == 1 ? QStringLiteral("В файле нет обязательного столбца: ")
+                                 : QStringLiteral("В файле нет обязательных столбцов: ")) +
+            names + QStringLiteral(". Импорт не выполнен.");
+    ui::MsgBox(text, ui::vbExclamation);
+    return LoadStatus::Refused;
 }
 
 LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows) {

@@ -30,14 +30,41 @@ int FileTypeOf(const QString& path);
 // How loading ended. Ok: rows loaded, finishing step done. Closed: the reader has said why and the dialog is not
 // shown. WentOn: the reader has said what failed; the rows loaded so far are shown with the result line, without
 // the finishing step. NoTable: the reader has said so; the list is shown empty, without the result line.
-enum class LoadStatus { Ok, OpenFailed, BadEncoding, TooLarge, NotSupported, Closed, WentOn, NoTable };
-QString LoadMessage(LoadStatus status);  // the user's message for a refusal; "" for Ok
+// Refused: the reader has said in its own message why nothing was loaded (required columns missing); the
+// dialog is not shown.
+enum class LoadStatus {
+    Ok,
+    OpenFailed,
+    BadEncoding,
+    NulBytes,
+    TooLarge,
+    NotSupported,
+    Closed,
+    WentOn,
+    NoTable,
+    Refused
+};
+QString LoadMessage(LoadStatus status);  // the user's message for a refusal; "" for Ok and for the reader's own
 
 // The text encodings the readers recognise.
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1251, Koi8R, Unknown };
 // Chooses the encoding from the start of a file: a byte-order mark, then NUL bytes (refused), then valid
-// UTF-8, else whichever of Windows-1251 and KOI8-R reads as more lower-case Cyrillic letters.
-TextEncoding DetectEncoding(const QByteArray& sample);
+// UTF-8. Else Windows-1251 or KOI8-R: the one in which more of `captions` appear (without regard to case),
+// and when that does not decide, the one that reads more like Russian text (RussianScore).
+TextEncoding DetectEncoding(const QByteArray& sample, const QStringList& captions = {});
+
+// How much a text reads like Russian: over its characters beyond ASCII, the sum of the logarithms of each
+// letter's share in Russian text, letter case ignored; a character that is no Russian letter counts as rarer
+// than any letter. Single-byte code pages give one character per byte, so their readings of the same bytes
+// compare by this sum.
+double RussianScore(const QString& text);
+
+// The required columns (check 1 or 2) that a reader's column map (source positions, 0 for none) leaves
+// without a source column; `selfFilled` is a column the reader fills itself (-1 for none).
+QStringList MissingRequiredColumns(const ImportSet& set, const QList<int>& map, int selfFilled = -1);
+// When required columns are missing, tells which (and that no header was found, when none was) and returns
+// Refused; otherwise returns Ok and says nothing.
+LoadStatus RefuseMissingColumns(const ImportSet& set, const QList<int>& map, bool headerFound, int selfFilled = -1);
 
 // Splits a line at "," and ";" into at most 21 fields (words 0..20, the rest stay ""); a separator inside
 // an opened and not yet closed double quote belongs to the field, except in the first field, where quotes

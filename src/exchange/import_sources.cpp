@@ -159,6 +159,7 @@ LoadStatus readSheet(const SheetSource& sheet, const ImportSet& set, ImportList&
     if (sheet.lastRow - header > kMaxImportRows) sheetFail(LoadMessage(LoadStatus::TooLarge));
     QString groupName;
     const int groupColumn = set.kind == 10 ? set.indexOfField(QStringLiteral("IDG")) : -1;
+    if (RefuseMissingColumns(set, map, header > 0, groupColumn) != LoadStatus::Ok) return LoadStatus::Refused;
     if (groupColumn >= 0)
         groupName =
             GetFieldValue(QStringLiteral("select * from spgrup where idg=?"), QStringLiteral("naim"), {filterGroup})
@@ -336,6 +337,7 @@ LoadStatus readDocx(const QString& path, const ImportSet& set, ImportList& rows)
         }
     }
     if (nr - header > kMaxImportRows) Package::docFail(LoadMessage(LoadStatus::TooLarge));
+    if (RefuseMissingColumns(set, map, header > 0) != LoadStatus::Ok) return LoadStatus::Refused;
     for (int r = header + 1; r <= nr; ++r) {
         ImportRow row;
         row.cells = QStringList(n, QString());

@@ -103,7 +103,8 @@ inline QByteArray wordTable(int gridColumns, const QByteArray& rows) {
     return "<w:tbl>" + grid + "</w:tblGrid>" + rows + "</w:tbl>";
 }
 
-// A dBase table. Texts are written in the code page the language byte names (0x65: 866, 0xC9: 1251).
+// A dBase table. Texts are written in the code page the language byte names (0x65: 866, 0xC9: 1251), or in
+// `writtenIn` when it is given.
 struct DbfField {
     const char* name;
     char type;
@@ -112,8 +113,8 @@ struct DbfField {
 };
 
 inline QByteArray dbf(const QList<DbfField>& fields, const QList<QStringList>& rows, quint8 language = 0x65,
-                      const QList<int>& deleted = {}) {
-    QStringEncoder enc(language == 0xC9 ? "windows-1251" : "IBM866");
+                      const QList<int>& deleted = {}, const char* writtenIn = nullptr) {
+    QStringEncoder enc(writtenIn ? writtenIn : language == 0xC9 ? "windows-1251" : "IBM866");
     int recordLength = 1;
     for (const DbfField& f : fields) recordLength += f.length;
     QByteArray out(32, '\0');

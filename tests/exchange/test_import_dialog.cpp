@@ -75,11 +75,37 @@ TEST_F(ImportDb, OkImportsAndReports) {
     EXPECT_EQ(count("SPKAF"), before + 2);
 }
 
+// A refused file: its reason in one message box, no dialog, and the status line says no file was opened.
 TEST_F(ImportDb, RefusedFileShowsItsMessageAndNoDialog) {
-    TipSpr = 7;
-    const QString p = write("b.csv", QByteArray("ab\0cd", 5));
-    ui::Script script{ui::text(p), ui::button(ui::vbOK)};
-    RunImport();
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Не удалось определить кодировку файла. Сохраните его в "
-                                                            "UTF-8 или Windows-1251 и повторите импорт.")});
+    QByteArray nulAfterSample = "Наименование\n";
+    while (nulAfterSample.size() <= (1 << 20)) nulAfterSample += "Кафедра\n";
+    nulAfterSample += QByteArray("Нулев\0ой\n", sizeof("Нулев\0ой\n") - 1);
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"b.csv", QByteArray("ab\0cd", 5),
+         QStringLiteral("Не удалось определить кодировку файла. Сохраните его в UTF-8 или Windows-1251 и повторите "
+                        "импорт.")},
+        {"n.csv", nulAfterSample,
+         QStringLiteral("Файл повреждён: в нём есть нулевые байты, каких не бывает в текстовом файле. Импорт не "
+                        "выполнен. Сохраните файл заново как текст в UTF-8 или Windows-1251 и повторите импорт.")},
+        {"h.csv", QStringLiteral("Название;Примечание\nФизики;\n").toUtf8(),
+         QStringLiteral("В файле не найдена строка заголовков: ни один заголовок не совпадает с названием столбца "
+                        "импорта. В файле нет обязательного столбца: \"Наименование\". Импорт не выполнен.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TipSpr = 7;
+        const int before = count("SPKAF");
+        const QString p = write(QString::fromLatin1(c.file), c.bytes);
+        ui::Script script{ui::text(p), ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.messages(), QStringList{c.message});
+        EXPECT_EQ(script.unanswered(), 0u);
+        EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+        EXPECT_EQ(count("SPKAF"), before);
+    }
 }

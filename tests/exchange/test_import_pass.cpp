@@ -178,3 +178,103 @@ TEST_F(ImportDb, ImportPassSeesTheRowsItWrote) {
     EXPECT_EQ(ImportRows(s, rows, false).accepted, 2);  // the second repeats a document written just before
     EXPECT_EQ(count("SPSTUD"), 2);
 }
+
+// Names longer than the teachers' column, in a text file (one of 300 characters, one of 1 MB): they are cut to the
+// column as in every other reader, and the rows written carry their names.
+TEST_F(ImportDb, OverlongTextFileNamesAreCutAndImportedWhole) {
+    auto s = set(3);
+    const int size = s.columns[1].fieldSize;
+    ASSERT_GT(size, 0);
+    ImportList rows;
+    ASSERT_EQ(LoadImportFile(write("long.txt", "Фамилия И.О.\n" + QByteArray(300, 'x') + '\n' +
+                                                   QByteArray(1 << 20, 'y') + "\nИванов И.И.\n"),
+                             TypeText, s, rows),
+              LoadStatus::Ok);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(CheckResultText(ImportRows(s, rows, true)), QStringLiteral("Строк к добавлению: 3"));
+    EXPECT_EQ(ImportResultText(ImportRows(s, rows, false)), QStringLiteral("Импортировано строк: 3."));
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO IS NULL;")), 0);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QString(size, u'x')}), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QString(size, u'y')}), 1);
+}
+
+// A required cell that its column cannot take (hours that are no number, a date that is no date, a name longer than
+// its column in rows that bypass the readers): the check removes the row, and the import reports it as not
+// written instead of storing it without the value.
+TEST_F(ImportDb, RowsWhoseRequiredValueCannotBeStoredAreNotCountedAsImported) {
+    teacher(QStringLiteral("Иванов И.И."));
+    group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    const auto workload = [](const char* hours, const char* start) {
+        ImportRow r;
+        r.cells = QStringList{QStringLiteral("Иванов И.И."),
+                              QStringLiteral("ИС-21"),
+                              QString(),
+                              QStringLiteral("Алгебра"),
+                              QString(),
+                              QStringLiteral("Лекционная"),
+                              QString::fromUtf8(hours),
+                              QString::fromUtf8(start),
+                              QStringLiteral("30.12.2026"),
+                              QString(),
+                              QString(),
+                              QString(),
+                              QStringLiteral("Лекция"),
+                              QString(),
+                              QString()};
+        return r;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        ImportRow bad;
+    };
+    ImportRow longName;
+    longName.cells = QStringList(7, QString());
+    longName.cells[1] = QString(300, u'я');
+    const Case cases[] = {
+        {"hours that are no number", 0, workload("много", "01.09.2026")},
+        {"start that is no date", 0, workload("72", "первое сентября")},
+        {"teacher's name longer than its column", 3, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = set(c.kind);
+        ASSERT_EQ(s.columns.size(), c.bad.cells.size());
+        const QString table = s.table;
+        const int before = count(table);
+        ImportList checked{c.bad};
+        EXPECT_EQ(CheckResultText(ImportRows(s, checked, true)), QStringLiteral("Строк к добавлению: 0"));
+        EXPECT_TRUE(checked.isEmpty());
+        ImportList imported{c.bad};
+        EXPECT_EQ(ImportResultText(ImportRows(s, imported, false)),
+                  QStringLiteral("Импортировано строк: 0. Не записано из-за ошибок: 1."));
+        EXPECT_EQ(count(table), before);
+    }
+}
+
+// A workload row with an empty teacher or group leaves the list in the check, is counted out of the rows to add,
+// and the import writes no row for it.
+TEST_F(ImportDb, EmptyRequiredCellsOfAWorkloadRowLeaveTheList) {
+    teacher(QStringLiteral("Иванов И.И."));
+    group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    auto s = set(0);
+    const QString text = QStringLiteral(
+        "Преподаватель;Группа;П/г;Дисциплина;Тип аудитории;\"Всего, час.\";Начало;Окончание;Тип занятия\n"
+        "Иванов И.И.;ИС-21;;Алгебра;Лекционная;72;01.09.2026;30.12.2026;Лекция\n"
+        ";ИС-21;1;Алгебра;Лекционная;36;01.09.2026;30.12.2026;Лекция\n"
+        "Иванов И.И.; ;2;Алгебра;Лекционная;36;01.09.2026;30.12.2026;Лекция\n");
+    auto rows = csv(s, text);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(CheckResultText(ImportRows(s, rows, true)), QStringLiteral("Строк к добавлению: 1"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].cells[2], QString());  // the whole group's row stays
+    auto all = csv(s, text);
+    EXPECT_EQ(ImportResultText(ImportRows(s, all, false)), QStringLiteral("Импортировано строк: 1."));
+    EXPECT_EQ(count("SPNAGR"), 1);
+}

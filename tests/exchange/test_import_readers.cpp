@@ -1,6 +1,7 @@
 #include <QStringEncoder>
 
 #include "import_fixture.h"
+#include "platform/ui/ui.h"
 
 using namespace imp;
 
@@ -58,10 +59,12 @@ TEST_F(ImportDb, TextFileFillsOneColumn) {
     EXPECT_EQ(rows[0].cells[0], QStringLiteral(" "));
     EXPECT_EQ(rows[1].cells[1], QStringLiteral(" "));
     EXPECT_EQ(rows[2].cells[1], QStringLiteral("Bob"));
-    // A trailing blank after the caption names no column.
+    // A trailing blank after the caption names no column: the file is refused with its reason.
+    ui::Script script{ui::button(ui::vbOK)};
     EXPECT_EQ(LoadImportFile(write("t2.txt", QStringLiteral("Фамилия И.О. \nAnn\n").toUtf8()), TypeText, s, rows),
-              LoadStatus::Ok);
+              LoadStatus::Refused);
     EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(script.messages().size(), 1);
 }
 
 TEST_F(ImportDb, EveryEncodingLoadsTheSameRows) {
@@ -164,4 +167,122 @@ TEST(ImportFinish, PlanColumnAndSex) {
     FinishImportRows(st, people, 2, 0);
     for (int i = 0; i < people.size(); ++i)
         EXPECT_EQ(people[i].cells[5], QString::fromUtf8(sexes[i].out)) << sexes[i].in;
+}
+
+// Russian text in either single-byte code page, in capitals or small letters, is read in the page it was written
+// in; the captions of the header decide when the text itself is too short to tell.
+TEST(ImportEncoding, SingleByteCodePagesWhateverTheLetterCase) {
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"capitals", QStringLiteral("ИВАНОВ ИВАН ИВАНОВИЧ\r\nПЕТРОВА АННА СЕРГЕЕВНА\r\nСИДОРОВ С.С.\r\n"), {}},
+        {"small letters", QStringLiteral("иванов иван иванович\r\nпетрова анна сергеевна\r\n"), {}},
+        {"mixed", QStringLiteral("Математика;Физическая культура;Русский язык\r\n"), {}},
+        {"capitals under a header",
+         QStringLiteral("Фамилия И.О.;Примечание\r\nЯКОВЛЕВ Ю.Ю.;ЩУКИН\r\nЮДИН;ЭЙХ\r\n"),
+         {QStringLiteral("Фамилия И.О."), QStringLiteral("Примечание")}},
+        // Names of rare letters read better in the wrong page; the caption tells the right one.
+        {"rare letters under a header",
+         QStringLiteral("Фамилия И.О.\r\nЭЙХ Э.Э.\r\nЯХЬЯ Ю.Ю.\r\n"),
+         {QStringLiteral("Фамилия И.О.")}},
+    };
+    for (const Case& c : cases) {
+        for (const char* page : {"windows-1251", "KOI8-R"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + page);
+            QStringEncoder e(page);
+            const QByteArray bytes = e.encode(c.text);
+            EXPECT_EQ(DetectEncoding(bytes, c.captions),
+                      QByteArray(page) == "KOI8-R" ? TextEncoding::Koi8R : TextEncoding::Windows1251);
+        }
+    }
+}
+
+// Bad text and CSV files: each says what is wrong and loads nothing, or loads what the database can take.
+TEST_F(ImportDb, BadTextFilesSayWhatIsWrong) {
+    const auto cp1251 = [](const QString& text) {
+        QStringEncoder e("windows-1251");
+        return QByteArray(e.encode(text));
+    };
+    const QString missingTeacher = QStringLiteral(
+        "В файле не найдена строка заголовков: ни один заголовок не совпадает с названием столбца импорта. В файле "
+        "нет обязательного столбца: \"Фамилия И.О.\". Импорт не выполнен.");
+    const QString nul = QStringLiteral(
+        "Файл повреждён: в нём есть нулевые байты, каких не бывает в текстовом файле. Импорт не выполнен. Сохраните "
+        "файл заново как текст в UTF-8 или Windows-1251 и повторите импорт.");
+    // More than the part of a file read to find its code page, then a name with a NUL inside.
+    QByteArray filler;
+    for (int i = 0; filler.size() <= (1 << 20); ++i) filler += "Преподаватель " + QByteArray::number(i) + '\n';
+    const QByteArray nulLine("Нулев\0ой\n", sizeof("Нулев\0ой\n") - 1);
+    const QByteArray longName = QByteArray(300, 'x') + '\n' + QByteArray(1 << 20, 'y') + '\n';
+    struct Case {
+        const char* name;
+        int kind;
+        int type;
+        QByteArray bytes;
+        LoadStatus status;
+        QString message;  // what the user is told; "" nothing
+        int rows;
+    };
+    const Case cases[] = {
+        {"text line of 300 characters and of 1 MB", 3, TypeText, "Фамилия И.О.\n" + longName, LoadStatus::Ok, {}, 2},
+        {"Windows-1251 in capitals under the captions",
+         3,
+         TypeCsv,
+         cp1251(QStringLiteral("Фамилия И.О.;Примечание\r\nЯКОВЛЕВ Ю.Ю.;ЩУКИН\r\nЮДИН Ю.Ю.;ЭЙХ\r\n")),
+         LoadStatus::Ok,
+         {},
+         2},
+        {"Windows-1251 all in capitals", 3, TypeCsv,
+         cp1251(QStringLiteral("ФАМИЛИЯ И.О.;ПРИМЕЧАНИЕ\r\nЯКОВЛЕВ Ю.Ю.;ЩУКИН\r\n")), LoadStatus::Refused,
+         missingTeacher, 0},
+        {"NUL after the first MiB, CSV", 3, TypeCsv, "Фамилия И.О.\n" + filler + nulLine + "Петров П.П.\n",
+         LoadStatus::NulBytes, nul, 0},
+        {"NUL after the first MiB, text", 3, TypeText, "Фамилия И.О.\n" + filler + nulLine, LoadStatus::NulBytes, nul,
+         0},
+        {"CSV without the teacher column", 3, TypeCsv, "Кафедра;Телефон\nИнформатика;22-33\n", LoadStatus::Refused,
+         QStringLiteral("В файле нет обязательного столбца: \"Фамилия И.О.\". Импорт не выполнен."), 0},
+        {"CSV of comments only", 3, TypeCsv, "# список\n\n# конец\n", LoadStatus::Refused, missingTeacher, 0},
+        {"empty text file", 3, TypeText, "", LoadStatus::Refused, missingTeacher, 0},
+        {"text header not a caption", 3, TypeText, "Фамилия И.О. \nИванов И.И.\n", LoadStatus::Refused, missingTeacher,
+         0},
+        {"workload CSV without group and subject", 0, TypeCsv,
+         "Преподаватель;Тип аудитории;\"Всего, час.\";Начало;Окончание;Тип занятия\nИванов И.И.;Лекционная;72;"
+         "01.09.2026;30.12.2026;Лекция\n",
+         LoadStatus::Refused,
+         QStringLiteral("В файле нет обязательных столбцов: \"Группа\", \"Дисциплина\". Импорт не выполнен."), 0},
+        {"workload text file of one column", 0, TypeText, "Группа\nИС-21\n", LoadStatus::Refused,
+         QStringLiteral("В файле нет обязательных столбцов: \"Преподаватель\", \"Дисциплина\", \"Тип аудитории\", "
+                        "\"Всего, час.\", \"Начало\", \"Окончание\", \"Тип занятия\". Импорт не выполнен."),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportSet s = set(c.kind);
+        ui::Script script{ui::button(ui::vbOK)};
+        ImportList rows;
+        const LoadStatus st = LoadImportFile(
+            write(QString::fromUtf8(c.name) + (c.type == TypeText ? QStringLiteral(".txt") : QStringLiteral(".csv")),
+                  c.bytes),
+            c.type, s, rows);
+        EXPECT_EQ(st, c.status);
+        QStringList told = script.messages();
+        if (!LoadMessage(st).isEmpty()) told << LoadMessage(st);
+        EXPECT_EQ(told, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(rows.size(), c.rows);
+        // Whatever was loaded fits the database's columns and reads as written.
+        for (const ImportRow& r : rows) {
+            for (int i = 0; i < s.columns.size(); ++i) {
+                if (s.columns[i].fieldType == 10) {
+                    EXPECT_LE(r.cells[i].size(), s.columns[i].fieldSize) << i;
+                }
+            }
+        }
+        if (c.rows == 2 && c.type == TypeCsv) {
+            EXPECT_EQ(rows[0].cells[1], QStringLiteral("ЯКОВЛЕВ Ю.Ю."));
+            EXPECT_EQ(rows[1].cells[6], QStringLiteral("ЭЙХ"));
+        }
+    }
 }

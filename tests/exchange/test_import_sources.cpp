@@ -97,24 +97,38 @@ TEST_F(ImportSources, SpreadsheetsFindCaptionsBelowATitleWithoutRegardToCase) {
     }
 }
 
+// A header in small letters names the column in a spreadsheet only: elsewhere the required column is missing,
+// and the file is refused with its name.
 TEST_F(ImportSources, CaptionCaseCountsInTextCsvAndDocuments) {
     const ImportSet s = set(3);
-    ImportList rows;
-    EXPECT_EQ(load(write("t.csv", "фамилия и.о.,Кафедра\nИванов И.И.,Информатика\n"), TypeCsv, s, rows),
-              LoadStatus::Ok);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].cells[1], QString());
-    EXPECT_EQ(rows[0].cells[2], QStringLiteral("Информатика"));
-    EXPECT_EQ(load(write("t.txt", "фамилия и.о.\nИванов И.И.\n"), TypeText, s, rows), LoadStatus::Ok);
-    EXPECT_TRUE(rows.isEmpty());
-    const QString docx =
-        zip("t.docx",
-            docxParts(wordTable(2, wordRow({{QStringLiteral("фамилия и.о.")}, {QStringLiteral("Кафедра")}}) +
-                                       wordRow({{QStringLiteral("Иванов И.И.")}, {QStringLiteral("Информатика")}}))));
-    EXPECT_EQ(load(docx, TypeDocument, s, rows), LoadStatus::Ok);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].cells[1], QString());
-    EXPECT_EQ(rows[0].cells[2], QStringLiteral("Информатика"));
+    const QString missing = QStringLiteral("В файле нет обязательного столбца: \"Фамилия И.О.\". Импорт не выполнен.");
+    const QString noHeader = QStringLiteral(
+                                 "В файле не найдена строка заголовков: ни один заголовок не совпадает с названием "
+                                 "столбца импорта. ") +
+                             missing;
+    struct Case {
+        const char* name;
+        QString path;
+        int type;
+        QString message;
+    };
+    const Case cases[] = {
+        {"csv", write("t.csv", "фамилия и.о.,Кафедра\nИванов И.И.,Информатика\n"), TypeCsv, missing},
+        {"txt", write("t.txt", "фамилия и.о.\nИванов И.И.\n"), TypeText, noHeader},
+        {"docx",
+         zip("t.docx",
+             docxParts(wordTable(2, wordRow({{QStringLiteral("фамилия и.о.")}, {QStringLiteral("Кафедра")}}) +
+                                        wordRow({{QStringLiteral("Иванов И.И.")}, {QStringLiteral("Информатика")}})))),
+         TypeDocument, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script script{ui::button(ui::vbOK)};
+        ImportList rows;
+        EXPECT_EQ(load(c.path, c.type, s, rows), LoadStatus::Refused);
+        EXPECT_TRUE(rows.isEmpty());
+        EXPECT_EQ(script.messages(), QStringList{c.message});
+    }
 }
 
 TEST_F(ImportSources, SpreadsheetLessonTimesTakeTheFilterGroup) {
@@ -134,13 +148,18 @@ TEST_F(ImportSources, SpreadsheetLessonTimesTakeTheFilterGroup) {
     EXPECT_EQ(rows[0].cells[s.indexOfField(QStringLiteral("IDUR"))], QStringLiteral("1"));
     ASSERT_EQ(ReadSpreadsheetImport(p, s, rows, 0), LoadStatus::Ok);
     EXPECT_EQ(rows[0].cells[groupColumn], QString());
-    // Without captions every used row is a row of empty values, but for the group.
+    // Without captions nothing is loaded: the user is told which columns the sheet lacks (the group comes from
+    // the filter).
     const QString bare =
         zip("bare.xlsx", xlsxParts({"<row r=\"1\">" + textCell("A1", QStringLiteral("x")) + "</row><row r=\"2\">" +
                                     textCell("B2", QStringLiteral("y")) + "</row>"}));
-    ASSERT_EQ(ReadSpreadsheetImport(bare, s, rows, g), LoadStatus::Ok);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("ПИ-21"), QString(), QString()}));
+    ui::Script script{ui::button(ui::vbOK)};
+    ASSERT_EQ(ReadSpreadsheetImport(bare, s, rows, g), LoadStatus::Refused);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral(
+                                     "В файле не найдена строка заголовков: ни один заголовок не совпадает с "
+                                     "названием столбца импорта. В файле нет обязательных столбцов: \"Номер пары\", "
+                                     "\"Время\". Импорт не выполнен.")});
 }
 
 TEST_F(ImportSources, SpreadsheetCellsGiveStoredValuesOfTheActiveSheet) {
@@ -257,8 +276,8 @@ protected:
         return f;
     }
     void table(const QString& file, const QList<DbfField>& fields, const QList<QStringList>& rows,
-               quint8 language = 0x65, const QList<int>& deleted = {}) {
-        testutil::writeFile(folder() + u'/' + file, dbf(fields, rows, language, deleted));
+               quint8 language = 0x65, const QList<int>& deleted = {}, const char* writtenIn = nullptr) {
+        testutil::writeFile(folder() + u'/' + file, dbf(fields, rows, language, deleted, writtenIn));
     }
     // Classes 5А, 5Б, 6Г of 2010, 4В of 2009 and a deleted 7Д; a teacher; two subjects; subject 1 taught to 5А whole,
     // subject 2 to 5А in subgroups 1 and 2.
@@ -396,6 +415,41 @@ TEST_F(DirectorImport, MissingOrDamagedTablesCloseTheDialog) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(kClosing)) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("subject.dbf"))) << messages[0].toStdString();
+}
+
+// A table whose language byte names another code page than the one its texts are written in: the names do not
+// read as Russian, and the user is told so with the code page used before the garbled rows are shown.
+TEST_F(DirectorImport, TextsInAnotherCodePageThanTheLanguageByteNamesAreReported) {
+    const QStringList subjects{QStringLiteral("Математика"), QStringLiteral("Русский язык"),
+                               QStringLiteral("Физическая культура"), QStringLiteral("История")};
+    const QString warning = QStringLiteral(
+        "Названия в таблицах программы \"Директор\" не читаются как русский текст: таблица \"subject.dbf\" "
+        "прочитана в кодировке %1, а записана, по-видимому, в %2. Кодировку таблицы задаёт отметка языка в её "
+        "заголовке, и она, похоже, неверна. Проверьте загруженные строки; если названия искажены, нажмите "
+        "\"Отмена\" и исправьте кодировку таблиц в программе \"Директор\".");
+    struct Case {
+        quint8 language;
+        const char* writtenIn;
+        QString message;  // "" none
+    };
+    const Case cases[] = {
+        {0x65, "IBM866", QString()},
+        {0xC9, "windows-1251", QString()},
+        {0x65, "windows-1251", warning.arg(QStringLiteral("CP866"), QStringLiteral("Windows-1251"))},
+        {0xC9, "IBM866", warning.arg(QStringLiteral("Windows-1251"), QStringLiteral("CP866"))},
+        {0xC9, "KOI8-R", warning.arg(QStringLiteral("Windows-1251"), QStringLiteral("KOI8-R"))},
+        {0x03, "windows-1251", warning.arg(QStringLiteral("Windows-1252"), QStringLiteral("Windows-1251"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writtenIn) + " under " + std::to_string(c.language));
+        QList<QStringList> rows;
+        for (int i = 0; i < subjects.size(); ++i) rows << QStringList{QString::number(i + 1), subjects[i]};
+        table("subject.dbf", {{"i_scode", 'N', 5}, {"c_name", 'C', 30}}, rows, c.language, {}, c.writtenIn);
+        QStringList messages;
+        const ImportList loaded = run(6, LoadStatus::Ok, &messages, folder() + QStringLiteral("/school.dbc"));
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(loaded.size(), subjects.size());
+    }
 }
 
 // ---- Another database of the program ----

@@ -136,22 +136,32 @@ TEST_F(OldSearch, SecondWeekContinuesFromTheFirstWeeksChoice) {
 }
 
 // A subgroup-1 lesson takes its subgroup-2 partner right behind it onto line 1 when the partner fits;
-// otherwise line 1 stays empty and the partner comes later on line 0.
+// otherwise line 1 stays empty and the partner comes later on line 0. A whole-group lesson of the same subject
+// right behind it is no partner, though its teacher and a classroom are free: it comes later on line 0.
 TEST_F(OldSearch, SubgroupPartnerJoinsOnLineOneWhenItFits) {
-    for (bool away : {false, true}) {
-        SCOPED_TRACE(away);
+    struct Case {
+        const char* name;
+        int secondSubgroup;  // of the row behind the subgroup-1 row, same subject, another teacher
+        bool away;           // that row's teacher is away at lesson 1
+        std::vector<int> line0;
+        int lineOne;  // at lesson 1
+    };
+    for (const Case& c : {Case{"partner fits", 2, false, {1, 0}, 2}, Case{"partner away", 2, true, {1, 2}, 0},
+                          Case{"whole group behind", 0, false, {1, 2}, 0}}) {
+        SCOPED_TRACE(c.name);
         resetData();
         cycle(1, 1, 2);
         basics();
         const int petrov = teacher("Петров П.П.");
         room(lecture, "102");
-        const int sub1 = item(ivanov, is1, lecture, math, 1, 1), sub2 = item(petrov, is1, lecture, math, 1, 2);
-        if (away) ban(1, 1, 1, petrov, 0);
+        const int sub1 = item(ivanov, is1, lecture, math, 1, 1),
+                  second = item(petrov, is1, lecture, math, 1, c.secondSubgroup);
+        if (c.away) ban(1, 1, 1, petrov, 0);
         OldBuilder b(0, 1, {}, host);
         ASSERT_EQ(build(b), RunEnd::Placed);
-        const std::map<int, int> names{{sub1, 1}, {sub2, 2}};
-        EXPECT_EQ(line0(b, dense(is1), names), away ? (std::vector<int>{1, 2}) : (std::vector<int>{1, 0}));
-        EXPECT_EQ(lineOne(b, dense(is1), 1, names), away ? 0 : 2);
+        const std::map<int, int> names{{sub1, 1}, {second, 2}};
+        EXPECT_EQ(line0(b, dense(is1), names), c.line0);
+        EXPECT_EQ(lineOne(b, dense(is1), 1, names), c.lineOne);
     }
 }
 

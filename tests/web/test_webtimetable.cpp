@@ -2,6 +2,7 @@
 // the cells of stream and split slots, lesson times, the page names and links, and the reading of each
 // object's period at once against a query per slot.
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include "data/globals.h"
 #include "data/lookups.h"
@@ -157,6 +158,37 @@ TEST_F(TimetablePagesTest, WithoutLessonsEveryDayHasRowsOneToFour) {
     EXPECT_TRUE(p.contains(QStringLiteral(">Вс</TD>")));
     for (const char* name : {"bp1.htm", "bp2.htm", "bp12.htm", "bg1.htm", "bg2.htm", "ba1.htm"})
         EXPECT_TRUE(QFileInfo::exists(site(QString::fromLatin1(name)))) << name;
+}
+
+// Every day block (every object's block on the one-day pages) has one row per lesson number from the first to
+// the last, in order, and the lesson at the last number shows in its row.
+TEST_F(TimetablePagesTest, EveryBlockHasARowPerLessonNumberUpToTheLast) {
+    const double tuesday = vb::ToSerial(QDate(2026, 9, 15));
+    struct Case {
+        int section;
+        const char* page;
+        int blocks;
+    };
+    for (const Case& c : {Case{1, "bg7.htm", 14}, Case{2, "cg7.htm", 14}, Case{3, "hg.htm", 3}}) {
+        SCOPED_TRACE(c.page);
+        DB->Execute("DELETE FROM UROKI;");
+        const bool main = c.section == 1;
+        lesson(main ? 36410 : tuesday, 2, 1, 7, 0, 1, main ? 1 : 0);
+        lesson(main ? 36410 : tuesday, 6, 1, 7, 0, 1, main ? 1 : 0);
+        publish(c.section, c.section == 3 ? QDate(2026, 9, 15) : QDate(2026, 9, 9));
+        const QString p = page(QString::fromLatin1(c.page));
+        const QStringList blocks = p.split(QStringLiteral("rowspan=\"")).mid(1);
+        ASSERT_EQ(blocks.size(), c.blocks);
+        static const QRegularExpression number(QStringLiteral("<TD align=center class=hd>(\\d+)</TD>"));
+        for (const QString& block : blocks) {
+            EXPECT_TRUE(block.startsWith(QStringLiteral("6\">"))) << block.left(40).toStdString();
+            QList<int> numbers;
+            for (const auto& m : number.globalMatch(block)) numbers << m.captured(1).toInt();
+            EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4, 5, 6}));
+        }
+        EXPECT_EQ(count(p, QStringLiteral("<TD align=center class=hd>6</TD>") + TdUrStr(3)), 1) << p.toStdString();
+        EXPECT_EQ(count(p, QStringLiteral("class=\"ur\"")), 2);
+    }
 }
 
 TEST_F(TimetablePagesTest, TimeShowsOnlyInFilledSlotsOfAGroupWithItsOwnTimes) {
