@@ -1,6 +1,7 @@
 #include "planner/postpass.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,37 @@ public:
         return after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts;
     }
 
+    // The shape of the group's days among `days` (repeats counted once), as they are now.
+    DayShape shapeOf(std::initializer_list<int> days) const {
+        DayShape shape;
+        std::vector<int> seen;
+        for (const int day : days) {
+            if (std::find(seen.begin(), seen.end(), day) != seen.end()) continue;
+            seen.push_back(day);
+            tally(day, 0, 0, shape);
+        }
+        return shape;
+    }
+
+    // Moves everything the group has at slot `from` to the empty slot `to`, line by line; false, with nothing
+    // moved, when a lesson does not fit there.
+    bool moveWhole(int from, int to) {
+        const int fromDay = dayOfSlot(geo_, from);
+        std::vector<int> put;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int k = d_.groupSlot(g_, from, line);
+            if (k == 0) continue;
+            if (!fits(d_.GroupItems(g_, k), to, fromDay)) {
+                for (const int back : put) leave(to, back);
+                return false;
+            }
+            enter(to, line, k);
+            put.push_back(line);
+        }
+        for (const int line : put) leave(from, line);
+        return true;
+    }
+
 private:
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
     // classroom and the item's count on the day.
@@ -128,6 +160,56 @@ void forCandidates(const Geometry& geo, int h, int lowest, Take take) {
         }
 }
 
+// Moves the lone lesson on line 0 of h2 beside the lessons of h. When that leaves a gap or a late first lesson in
+// the group's day at h2, a slot of the group is moved whole into h2 to close it; the pair is formed only when the
+// group's days end up with no more gaps and late starts than before.
+bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int h2) {
+    const int day = dayOfSlot(geo, h), day2 = dayOfSlot(geo, h2);
+    const auto join = [&] {
+        int line = 1;
+        while (d.groupSlot(g, h, line) != 0) ++line;
+        m.enter(h, line, m.leave(h2, 0));
+        m.arrange(h);
+    };
+    if (m.keepsShape(0, h2)) {
+        join();
+        return true;
+    }
+    // The days as they are before the move, to compare with.
+    std::vector<DayShape> was(geo.CycleDays + 1);
+    for (int dd = 1; dd <= geo.CycleDays; ++dd) m.tally(dd, 0, 0, was[dd]);
+    const int k = d.groupSlot(g, h2, 0);
+    join();
+    bool closed = false;
+    forCandidates(geo, h2, 1, [&](int from) {
+        if (from == h || from == h2 || d.groupSlot(g, from, 0) == 0) return false;
+        const int fromDay = dayOfSlot(geo, from);
+        if (!m.moveWhole(from, h2)) return false;
+        DayShape before;
+        std::vector<int> seen;
+        for (const int dd : {day, day2, fromDay}) {
+            if (std::find(seen.begin(), seen.end(), dd) != seen.end()) continue;
+            seen.push_back(dd);
+            before.gapDays += was[dd].gapDays;
+            before.lateStarts += was[dd].lateStarts;
+        }
+        const DayShape after = m.shapeOf({day, day2, fromDay});
+        if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts) return closed = true;
+        m.moveWhole(h2, from);
+        return false;
+    });
+    if (closed) return true;
+    // No slot closes it: the lone lesson goes back.
+    for (int line = 0; line <= d.MaxPgg; ++line)
+        if (d.groupSlot(g, h, line) == k) {
+            m.leave(h, line);
+            break;
+        }
+    m.arrange(h);
+    m.enter(h2, 0, k);
+    return false;
+}
+
 void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
     const int first = m.item(h, 0);
     if (first == 0 || d.Items(ItemSubgroup, first) == 0) return;
@@ -144,12 +226,8 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
             if (h2 == h || !m.aloneOnLine0(h2)) return false;
             const int x = m.item(h2, 0);
             if (d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
-            if (!m.fits(x, h, dayOfSlot(geo, h2)) || !m.keepsShape(0, h2)) return false;
-            int line = 1;
-            while (d.groupSlot(g, h, line) != 0) ++line;
-            m.enter(h, line, m.leave(h2, 0));
-            m.arrange(h);
-            return true;
+            if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
+            return pairInto(d, geo, m, g, h, h2);
         });
     }
 }
