@@ -132,6 +132,58 @@ public:
         return true;
     }
 
+    // Exchanges everything the group has at slots h1 and h2 of one day; false, with nothing changed, when a
+    // lesson does not fit in the other slot.
+    bool swapWhole(int h1, int h2) {
+        std::vector<int> a, b;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            if (d_.groupSlot(g_, h1, line) != 0) a.push_back(leave(h1, line));
+            if (d_.groupSlot(g_, h2, line) != 0) b.push_back(leave(h2, line));
+        }
+        const int day = dayOfSlot(geo_, h1);
+        const auto putAll = [&](const std::vector<int>& ks, int h) {
+            for (size_t i = 0; i < ks.size(); ++i) {
+                if (!fits(d_.GroupItems(g_, ks[i]), h, day)) {
+                    for (size_t j = 0; j < i; ++j) leave(h, static_cast<int>(j));
+                    return false;
+                }
+                enter(h, static_cast<int>(i), ks[i]);
+            }
+            return true;
+        };
+        if (putAll(a, h2)) {
+            if (putAll(b, h1)) return true;
+            for (size_t j = 0; j < a.size(); ++j) leave(h2, static_cast<int>(j));
+        }
+        for (size_t i = 0; i < a.size(); ++i) enter(h1, static_cast<int>(i), a[i]);
+        for (size_t i = 0; i < b.size(); ++i) enter(h2, static_cast<int>(i), b[i]);
+        return false;
+    }
+
+    // The subgroups of the group whose day has a gap or starts late: a subgroup is busy in a slot with a lesson
+    // of its own or of the whole group.
+    int subgroupGaps(int day, int subgroups) const {
+        int n = 0;
+        for (int s = 1; s <= subgroups; ++s) {
+            int first = 0, last = 0, count = 0;
+            for (int i = 1; i <= geo_.DayLessons; ++i) {
+                const int h = (day - 1) * geo_.DayLessons + i;
+                bool busy = false;
+                for (int line = 0; line <= d_.MaxPgg && !busy; ++line) {
+                    const int x = item(h, line);
+                    busy = x != 0 && (d_.Items(ItemSubgroup, x) == 0 || d_.Items(ItemSubgroup, x) == s);
+                }
+                if (!busy) continue;
+                if (first == 0) first = i;
+                last = i;
+                ++count;
+            }
+            if (count == 0) continue;
+            n += (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+        }
+        return n;
+    }
+
 private:
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
     // classroom and the item's count on the day.
@@ -256,6 +308,63 @@ void compactSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, 
 
 }  // namespace
 
+void GapClosingPass(WorkData& d, const Geometry& geo) {
+    const int L = geo.DayLessons;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        GroupMoves m(d, geo, g);
+        for (int day = 1; day <= geo.CycleDays; ++day) {
+            int last = 0;
+            for (int i = 1; i <= L; ++i)
+                if (m.occupied((day - 1) * L + i)) last = i;
+            for (int i = 1; i < last; ++i) {
+                const int h = (day - 1) * L + i;
+                if (m.occupied(h) || d.GroupOpen(g, h) == 0) continue;
+                const DayShape here = m.shapeOf({day});
+                if (here.gapDays == 0 && here.lateStarts == 0) break;
+                forCandidates(geo, h, 1, [&](int from) {
+                    if (from == h || !m.occupied(from)) return false;
+                    const int fromDay = dayOfSlot(geo, from);
+                    const DayShape before = m.shapeOf({day, fromDay});
+                    if (!m.moveWhole(from, h)) return false;
+                    const DayShape after = m.shapeOf({day, fromDay});
+                    if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts &&
+                        after.gapDays + after.lateStarts < before.gapDays + before.lateStarts)
+                        return true;
+                    m.moveWhole(h, from);
+                    return false;
+                });
+            }
+        }
+    }
+}
+
+void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
+    const int L = geo.DayLessons;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        int subgroups = 0;
+        for (int k = 1; k <= d.GroupItems(g, 0); ++k)
+            subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
+        if (subgroups == 0) continue;
+        GroupMoves m(d, geo, g);
+        for (int day = 1; day <= geo.CycleDays; ++day)
+            for (bool better = true; better;) {
+                better = false;
+                const int now = m.subgroupGaps(day, subgroups);
+                if (now == 0) break;
+                for (int i = 1; i <= L && !better; ++i)
+                    for (int j = i + 1; j <= L && !better; ++j) {
+                        const int h1 = (day - 1) * L + i, h2 = (day - 1) * L + j;
+                        if (!m.occupied(h1) || !m.occupied(h2) || !m.swapWhole(h1, h2)) continue;
+                        if (m.subgroupGaps(day, subgroups) < now) {
+                            better = true;
+                        } else {
+                            m.swapWhole(h1, h2);
+                        }
+                    }
+            }
+    }
+}
+
 DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
     DayShape s;
     for (int g = 1; g <= d.GroupCount; ++g) {
@@ -286,6 +395,8 @@ void PostPass(WorkData& d, const Geometry& geo) {
         PairingPass(d, geo);
         CompactionPass(d, geo);
     }
+    GapClosingPass(d, geo);
+    SubgroupDaysPass(d, geo);
 }
 
 }  // namespace planner

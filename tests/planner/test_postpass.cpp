@@ -336,6 +336,41 @@ TEST(PostPass, PairingClosesTheGapItOpensOrStaysApart) {
     }
 }
 
+// A gap that compaction cannot close (the day's later lesson has its teacher busy in the gap with another group)
+// (other group's day 2 closed, so it keeps that teacher there) is closed by the last lesson of another day; a
+// subgroup-1 lesson alone between two whole-group lessons moves to the end of the day, so that subgroup 2's day
+// has no gap.
+TEST(PostPass, LeftoverGapsAndSubgroupGapsAreClosed) {
+    {
+        SCOPED_TRACE("a gap filled from another day");
+        Model m(2, 3,
+                {sub(1, 0, 5), sub(2, 0, 6), sub(3, 0, 7), sub(4, 0, 8), {2, 5, 9, 0, 1, 0}, {2, 2, 10, 0, 1, 0}});
+        m.put(1, 1, 1);
+        m.put(2, 1, 3);
+        m.put(3, 2, 1);
+        m.put(4, 2, 2);
+        m.put(5, 1, 1);
+        m.put(6, 1, 2);
+        for (int lesson = 1; lesson <= 3; ++lesson) m.d.GroupOpen(2, m.slot(2, lesson)) = 0;
+        planner::PostPass(m.d, m.geo);
+        EXPECT_EQ(m.at(1, 2), 4);
+        EXPECT_EQ(planner::MeasureDays(m.d, m.geo).gapDays, 0);
+        m.expectConsistent();
+    }
+    {
+        SCOPED_TRACE("a lone subgroup lesson moved to the end of the day");
+        Model m(1, 3, {sub(1, 0, 5), sub(2, 1), sub(3, 0, 6), sub(4, 2)});
+        m.put(1, 1, 1);
+        m.put(2, 1, 2);
+        m.put(3, 1, 3);
+        planner::PostPass(m.d, m.geo);
+        EXPECT_EQ(m.at(1, 1), 1);
+        EXPECT_EQ(m.at(1, 2), 3);
+        EXPECT_EQ(m.at(1, 3), 2);
+        m.expectConsistent();
+    }
+}
+
 // Seeded random timetables of two groups as the search might leave them: the post-pass keeps every array
 // in step and never raises the number of days with a gap or with a late first lesson.
 TEST(PostPass, NeverWorsensTheDaysOfGeneratedTimetables) {
