@@ -246,7 +246,8 @@ int saturdayFourths(const planner::Builder& b) {
 }
 
 // The timetable's quality on the run's tables, as counters ending in `when` ("_before" or "_after" the post-pass):
-// group days with a gap and with a late first lesson; the same for each subgroup of a group that has subgroups,
+// group days with a gap and with a late first lesson, and those whose gap holds a slot the group could use (not
+// banned); the same for each subgroup of a group that has subgroups,
 // a subgroup being busy in a slot with its own or a whole-group lesson; slots with two or more subgroup lessons
 // side by side and subgroup lessons alone in their slot; teachers' idle slots between two lessons of a day; and
 // lessons in the day's last lesson.
@@ -255,7 +256,7 @@ void quality(benchmark::State& state, const planner::Builder& b, const std::stri
     const planner::Geometry& geo = b.geometry();
     const int L = geo.DayLessons;
     const planner::DayShape groups = planner::MeasureDays(d, geo);
-    int subGaps = 0, subLate = 0, subDays = 0, parallel = 0, lone = 0, teacherGaps = 0, last = 0;
+    int subGaps = 0, subLate = 0, subDays = 0, parallel = 0, lone = 0, teacherGaps = 0, last = 0, openGaps = 0;
     const auto itemAt = [&d](int g, int h, int line) {
         const int k = d.groupSlot(g, h, line);
         return k > 0 ? d.GroupItems(g, k) : 0;
@@ -274,6 +275,22 @@ void quality(benchmark::State& state, const planner::Builder& b, const std::stri
                 }
             parallel += subgroupLessons >= 2;
             lone += subgroupLessons == 1 && inSlot == 1;
+        }
+        // Days whose gap includes a slot the group could use: a gap between two lessons that only bans make
+        // is no fault of the timetable.
+        for (int day = 1; day <= geo.CycleDays; ++day) {
+            int first = 0, lastBusy = 0;
+            for (int i = 1; i <= L; ++i)
+                if (itemAt(g, (day - 1) * L + i, 0) != 0) {
+                    if (first == 0) first = i;
+                    lastBusy = i;
+                }
+            bool open = false;
+            for (int i = first + 1; first > 0 && i < lastBusy && !open; ++i) {
+                const int h = (day - 1) * L + i;
+                open = itemAt(g, h, 0) == 0 && d.GroupOpen(g, h) != 0;
+            }
+            openGaps += open;
         }
         for (int s = 1; s <= subs; ++s)
             for (int day = 1; day <= geo.CycleDays; ++day) {
@@ -308,6 +325,7 @@ void quality(benchmark::State& state, const planner::Builder& b, const std::stri
             if (count > 0) teacherGaps += lastBusy - first + 1 - count;
         }
     state.counters["gap_days" + when] = groups.gapDays;
+    state.counters["open_gap_days" + when] = openGaps;
     state.counters["late_starts" + when] = groups.lateStarts;
     state.counters["sub_gap_days" + when] = subGaps;
     state.counters["sub_late_starts" + when] = subLate;
