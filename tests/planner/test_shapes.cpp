@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "../../bench/plannershapes.h"
+#include "planner/steps.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -141,4 +142,87 @@ TEST_F(Shapes, AGroupWithMoreLessonsThanFreeSlotsEndsAtTheFailureExit) {
     EXPECT_TRUE(std::any_of(host.lines.begin(), host.lines.end(), [&](const QString& l) { return l.startsWith(name); }))
         << host.lines.join('\n').toStdString();
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(), 0);
+}
+
+namespace {
+// A builder with the repair search open to the test.
+struct OpenRepair : Builder {
+    using Builder::Builder;
+    using Builder::repairSteps;
+    using Builder::startRepair;
+    // The search keeps what each placement lowered; outside it the table is made here.
+    void installRepair(const planner::Repair& r, const planner::WorkData& start) {
+        lowered_.assign(d_.GroupSlot.size(), 0);
+        Builder::installRepair(r, start);
+    }
+};
+}  // namespace
+
+// The repair search's state is a clash-free partial timetable at every step: stopped after a few steps (as when
+// the user stops the run and keeps what is placed) and after enough steps to place everything, what it puts into
+// the run's tables has no teacher, classroom or group clash, keeps the types' free classrooms and the per-day
+// caps, and each row's lessons placed and left add up to its planned count.
+TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
+    make(Kind::AllFull, 6);
+    for (const qint64 steps : {25, 100000}) {
+        SCOPED_TRACE(steps);
+        RecordingHost host;
+        OpenRepair b(0, 1, {}, host);
+        b.Start();
+        ASSERT_TRUE(b.Prepare());
+        b.Availability();
+        ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+        const planner::WorkData start = b.data();
+        const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+        const int done = b.repairSteps(*r, start, steps);
+        b.installRepair(*r, start);
+        const planner::WorkData& d = b.data();
+        const planner::Geometry& geo = b.geometry();
+        std::map<int, int> placed;
+        std::map<std::pair<int, int>, int> perDay;
+        for (int h = 1; h <= geo.CycleSlots; ++h) {
+            std::map<int, int> teachers, rooms, types;
+            for (int g = 1; g <= d.GroupCount; ++g) {
+                const int p0 = d.groupSlot(g, h, 0), p1 = d.groupSlot(g, h, 1);
+                if (p0 == 0) {
+                    EXPECT_EQ(p1, 0);
+                    continue;
+                }
+                EXPECT_NE(start.GroupOpen(g, h), 0) << "a lesson in a closed slot";
+                const int x = d.GroupItems(g, p0), y = p1 ? d.GroupItems(g, p1) : 0;
+                if (y != 0) {
+                    EXPECT_EQ(d.Items(planner::ItemSubgroup, x), 1);
+                    EXPECT_NE(d.Items(planner::ItemSubgroup, y), 0);
+                    EXPECT_EQ(d.Items(planner::ItemSubject, x), d.Items(planner::ItemSubject, y));
+                }
+                for (const int z : {x, y}) {
+                    if (z == 0) continue;
+                    ++placed[z];
+                    ++perDay[{z, planner::dayOfSlot(geo, h)}];
+                    const int t = d.Items(planner::ItemTeacher, z), a = d.Items(planner::ItemRoom, z);
+                    EXPECT_EQ(++teachers[t], 1) << "teacher clash at " << h;
+                    EXPECT_NE(start.TeacherOpen(t, h), 0) << "a teacher's ban at " << h;
+                    EXPECT_EQ(d.TeacherSlot(t, h), z);
+                    if (a > 0) {
+                        EXPECT_EQ(++rooms[a], 1) << "classroom clash at " << h;
+                        EXPECT_NE(start.RoomOpen(a, h), 0);
+                    }
+                    ++types[d.Items(planner::ItemType, z)];
+                }
+            }
+            for (auto [t, used] : types) EXPECT_LE(used, start.TypeFreeRooms(t, h)) << "type over its rooms at " << h;
+        }
+        for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0));
+        int left = 0;
+        for (int x = 1; x <= d.ItemCount; ++x) {
+            EXPECT_EQ(placed[x] + d.Items(planner::ItemLeft, x), start.Items(planner::ItemLeft, x)) << "item " << x;
+            left += d.Items(planner::ItemLeft, x);
+        }
+        EXPECT_EQ(done == 1, left == 0);
+        if (steps == 100000) {
+            EXPECT_EQ(done, 1);
+        } else {
+            EXPECT_GT(left, 0);
+        }
+    }
 }
