@@ -3,9 +3,10 @@
 // placed by repairing a timetable instead. Each step takes a lesson not yet placed, puts it in the slot where
 // it displaces the least (a clash of teacher, classroom, group, room of its type or the day's cap of its row),
 // and takes those out to be placed again. What it displaces is weighed by how often each displaced row has
-// waited already, so that the rows that are hard to place keep their slots and the others make way. The same rules hold as in the passes: a group's slot
-// holds one lesson, or a first-subgroup lesson with its parallel partner; bans, the classrooms of a type and
-// the per-day caps. The state is always a clash-free partial timetable, so a stopped search can keep it.
+// waited already, so that the rows that are hard to place keep their slots and the others make way. The same rules hold
+// as in the passes: a group's slot holds one lesson, or a first-subgroup lesson with its parallel partner; bans, the
+// classrooms of a type and the per-day caps. The state is always a clash-free partial timetable, so a stopped search
+// can keep it.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -210,10 +211,14 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
+        const int g = s.Items(ItemGroup, x), L = geo_.DayLessons;
         for (int h = 1; h <= r.S; ++h) {
             if (!cells.displaced(u, h)) continue;
             int cost = 0;
             for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
+            // closer to what the post-pass can tidy.
+            cost = cost * 2 + ((h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1);
             if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
             if (bestCost >= 0 && cost > bestCost) continue;
             if (cost < bestCost || bestCost < 0) {
