@@ -1,10 +1,14 @@
-// Automatic timetabling: the whole run (preparation to save) of each builder on the sample institution and on a
-// generated term of 80 groups whose workload comes from a planted timetable, with the time of each phase,
-// the peak memory and the search counters; and deleting a main timetable with its journal rows. Each --db=FILE
-// (repeatable) adds a run on a copy of that database file, with the builder its settings choose.
+// Automatic timetabling: the whole run (preparation to save) of each builder on the sample institution, on a
+// generated term of 80 groups and on generated institutions shaped like real ones (full weeks, many subgroups,
+// heavy bans), each with a workload that comes from a planted timetable, with the time of each phase, the peak
+// memory, the search counters and the timetable's quality; and deleting a main timetable with its journal rows.
+// Each --db=FILE (repeatable) adds a run on a copy of that database file, with the builder its settings choose.
+// --seconds=N answers No to the time-limit question once N seconds of a run have passed (and No to keeping the
+// partial timetable), so that every run ends; --keep=DIR keeps each composed copy of a --db file as DIR/<name>.
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
+#include "plannershapes.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,21 +37,32 @@
 
 namespace {
 
+// The seconds after which a run is stopped (--seconds), 0 for none; the folder composed copies are kept in (--keep).
+int stopSeconds = 0;
+QString keepDir;
+
 // The answers of a measured run. Quiet (the generated institutions): the clock runs twelve times fast, so the
 // first time-limit question comes after ten seconds; it is answered No (stop) and the partial timetable is
 // declined; the closing message is answered OK. Yes (a database file): every question is answered Yes on the
-// real clock, as a user who lets the builder go on to the end.
+// real clock, as a user who lets the builder go on to the end. With --seconds the clock runs so that the first
+// question comes after that many seconds, and either host answers it No.
 struct RunHost : planner::Host {
     explicit RunHost(bool answerYes = false) : yes(answerYes) {}
     bool yes;
     QStringList lines, asked;
     int questions = 0;
     void AddProtocolLine(const QString& line, int) override { lines << line; }
-    qint64 Clock() override { return yes ? planner::Host::Clock() : planner::Host::Clock() * 12; }
+    qint64 Clock() override {
+        const qint64 now = planner::Host::Clock();
+        if (stopSeconds > 0) return now * 120 / stopSeconds;
+        return yes ? now : now * 12;
+    }
     int Ask(const QString& text, int) override {
         asked << text;
-        if (text.startsWith(QStringLiteral("Затруднительно"))) ++questions;
-        if (yes) return ui::vbYes;
+        const bool stop = text.startsWith(QStringLiteral("Затруднительно"));
+        const bool partial = text.startsWith(QStringLiteral("Сохранить частично"));
+        if (stop) ++questions;
+        if (yes && !(stopSeconds > 0 && (stop || partial))) return ui::vbYes;
         return text.startsWith(QStringLiteral("Расписание")) ? ui::vbOK : ui::vbNo;
     }
 };
@@ -136,7 +151,8 @@ void countLessons(benchmark::State& state, bool checkRules) {
     double broken = 0;
     for (const char* rule : rules) broken += GetFieldValue(rule, "n").toDouble();
     state.counters["broken_rules"] = broken;
-    if (broken > 0 && state.counters["lessons"] > 0) state.SkipWithError("the timetable written breaks a placement rule");
+    if (broken > 0 && state.counters["lessons"] > 0)
+        state.SkipWithError("the timetable written breaks a placement rule");
 }
 
 const char* endName(planner::RunEnd end) {
@@ -165,14 +181,29 @@ bool failed(benchmark::State& state, const RunHost& host, planner::RunEnd end) {
     return true;
 }
 
-// The whole run as the dialog starts it, through the builder's entry.
-using Entry = planner::RunEnd (*)(int, int, const planner::Scope&, planner::Host&);
-void wholeRun(benchmark::State& state, Entry entry = &planner::s3, bool answerYes = false) {
+// The lessons the run's tables hold: what the search placed (and the post-pass moved), also when it was stopped.
+int placedLessons(const planner::Builder& b) {
+    const planner::WorkData& d = b.data();
+    int n = 0;
+    for (int g = 1; g <= d.GroupCount; ++g)
+        for (int h = 1; h <= b.geometry().CycleSlots; ++h)
+            for (int line = 0; line <= d.MaxPgg; ++line) n += d.groupSlot(g, h, line) != 0;
+    return n;
+}
+
+std::unique_ptr<planner::Builder> makeBuilder(bool old, RunHost& host) {
+    if (old) return std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host);
+    return std::make_unique<planner::Builder>(0, 1, planner::Scope{}, host);
+}
+
+// The whole run as the dialog starts it, through the run of the builder (what its entry does).
+void wholeRun(benchmark::State& state, bool old = false, bool answerYes = false) {
     for (auto _ : state) {
         RunHost host(answerYes);
         resetPeak(state);
         const Stopwatch t;
-        const planner::RunEnd end = entry(0, 1, {}, host);
+        const std::unique_ptr<planner::Builder> b = makeBuilder(old, host);
+        const planner::RunEnd end = b->Run();
         const Span took = t.elapsed();
         notePeak(state);
         if (failed(state, host, end)) break;
@@ -180,7 +211,9 @@ void wholeRun(benchmark::State& state, Entry entry = &planner::s3, bool answerYe
         state.counters["run_cpu_ms"] = took.cpu * 1000;
         state.counters["end"] = static_cast<double>(end);
         state.counters["questions"] = host.questions;
+        state.counters["placed"] = placedLessons(*b);
         state.SetLabel(endName(end));
+        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
     countLessons(state, !answerYes);
 }
@@ -195,8 +228,8 @@ void searchCounters(benchmark::State& state, const planner::Builder& b) {
     state.counters["teacher_jumps"] = static_cast<double>(b.counts().teacherJumps);
     state.counters["started_over"] = static_cast<double>(b.counts().startedOver);
     state.counters["first_pass"] = static_cast<double>(b.counts().firstPass);
-    state.counters["started_over"] = static_cast<double>(b.counts().startedOver);
-    state.counters["first_pass"] = static_cast<double>(b.counts().firstPass);
+    state.counters["repair_steps"] = static_cast<double>(b.counts().repairSteps);
+    state.counters["repaired"] = static_cast<double>(b.counts().repaired);
 }
 
 // Lessons of the run at lesson 4 of a sixth weekday: the slot a sample group should keep free.
@@ -212,12 +245,100 @@ int saturdayFourths(const planner::Builder& b) {
     return n;
 }
 
+// The timetable's quality on the run's tables, as counters ending in `when` ("_before" or "_after" the post-pass):
+// group days with a gap and with a late first lesson, and those whose gap holds a slot the group could use (not
+// banned); the same for each subgroup of a group that has subgroups,
+// a subgroup being busy in a slot with its own or a whole-group lesson; slots with two or more subgroup lessons
+// side by side and subgroup lessons alone in their slot; teachers' idle slots between two lessons of a day; and
+// lessons in the day's last lesson.
+void quality(benchmark::State& state, const planner::Builder& b, const std::string& when) {
+    const planner::WorkData& d = b.data();
+    const planner::Geometry& geo = b.geometry();
+    const int L = geo.DayLessons;
+    const planner::DayShape groups = planner::MeasureDays(d, geo);
+    int subGaps = 0, subLate = 0, subDays = 0, parallel = 0, lone = 0, teacherGaps = 0, last = 0, openGaps = 0;
+    const auto itemAt = [&d](int g, int h, int line) {
+        const int k = d.groupSlot(g, h, line);
+        return k > 0 ? d.GroupItems(g, k) : 0;
+    };
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        int subs = 0;
+        for (int k = 1; k <= d.GroupItems(g, 0); ++k)
+            subs = std::max(subs, d.Items(planner::ItemSubgroup, d.GroupItems(g, k)));
+        for (int h = 1; h <= geo.CycleSlots; ++h) {
+            int inSlot = 0, subgroupLessons = 0;
+            for (int line = 0; line <= d.MaxPgg; ++line)
+                if (const int x = itemAt(g, h, line); x != 0) {
+                    ++inSlot;
+                    subgroupLessons += d.Items(planner::ItemSubgroup, x) > 0;
+                    last += (h - 1) % L + 1 == L;
+                }
+            parallel += subgroupLessons >= 2;
+            lone += subgroupLessons == 1 && inSlot == 1;
+        }
+        // Days whose gap includes a slot the group could use: a gap between two lessons that only bans make
+        // is no fault of the timetable.
+        for (int day = 1; day <= geo.CycleDays; ++day) {
+            int first = 0, lastBusy = 0;
+            for (int i = 1; i <= L; ++i)
+                if (itemAt(g, (day - 1) * L + i, 0) != 0) {
+                    if (first == 0) first = i;
+                    lastBusy = i;
+                }
+            bool open = false;
+            for (int i = first + 1; first > 0 && i < lastBusy && !open; ++i) {
+                const int h = (day - 1) * L + i;
+                open = itemAt(g, h, 0) == 0 && d.GroupOpen(g, h) != 0;
+            }
+            openGaps += open;
+        }
+        for (int s = 1; s <= subs; ++s)
+            for (int day = 1; day <= geo.CycleDays; ++day) {
+                int first = 0, lastBusy = 0, count = 0;
+                for (int i = 1; i <= L; ++i) {
+                    bool busy = false;
+                    for (int line = 0; line <= d.MaxPgg && !busy; ++line) {
+                        const int x = itemAt(g, (day - 1) * L + i, line);
+                        busy = x != 0 &&
+                               (d.Items(planner::ItemSubgroup, x) == 0 || d.Items(planner::ItemSubgroup, x) == s);
+                    }
+                    if (!busy) continue;
+                    if (first == 0) first = i;
+                    lastBusy = i;
+                    ++count;
+                }
+                if (count == 0) continue;
+                ++subDays;
+                subGaps += lastBusy - first + 1 != count;
+                subLate += first > 1;
+            }
+    }
+    for (int p = 1; p <= d.TeacherCount; ++p)
+        for (int day = 1; day <= geo.CycleDays; ++day) {
+            int first = 0, lastBusy = 0, count = 0;
+            for (int i = 1; i <= L; ++i) {
+                if (d.TeacherSlot(p, (day - 1) * L + i) == 0) continue;
+                if (first == 0) first = i;
+                lastBusy = i;
+                ++count;
+            }
+            if (count > 0) teacherGaps += lastBusy - first + 1 - count;
+        }
+    state.counters["gap_days" + when] = groups.gapDays;
+    state.counters["open_gap_days" + when] = openGaps;
+    state.counters["late_starts" + when] = groups.lateStarts;
+    state.counters["sub_gap_days" + when] = subGaps;
+    state.counters["sub_late_starts" + when] = subLate;
+    state.counters["parallel_slots" + when] = parallel;
+    state.counters["lone_sub_lessons" + when] = lone;
+    state.counters["teacher_gap_slots" + when] = teacherGaps;
+    state.counters["last_lessons" + when] = last;
+    state.counters["group_days"] = groups.groupDays;
+    state.counters["subgroup_days"] = subDays;
+}
+
 planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
-    std::unique_ptr<planner::Builder> made;
-    if (old)
-        made = std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host);
-    else
-        made = std::make_unique<planner::Builder>(0, 1, planner::Scope{}, host);
+    const std::unique_ptr<planner::Builder> made = makeBuilder(old, host);
     planner::Builder& b = *made;
     const Stopwatch whole;
     Stopwatch t;
@@ -236,24 +357,18 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
     lap("search_ms");
     searchCounters(state, b);
+    state.counters["placed"] = placedLessons(b);
     if (end != planner::RunEnd::Placed) return end;
-    const planner::DayShape before = planner::MeasureDays(b.data(), b.geometry());
+    quality(state, b, "_before");
     state.counters["saturday_fourths_before"] = saturdayFourths(b);
     t = Stopwatch();
     planner::PostPass(b.work(), b.geometry());
     lap("postpass_ms");
-    const planner::DayShape after = planner::MeasureDays(b.data(), b.geometry());
-    state.counters["gap_days_before"] = before.gapDays;
-    state.counters["gap_days_after"] = after.gapDays;
-    state.counters["late_starts_before"] = before.lateStarts;
-    state.counters["late_starts_after"] = after.lateStarts;
+    quality(state, b, "_after");
     state.counters["saturday_fourths_after"] = saturdayFourths(b);
-    state.counters["group_days"] = after.groupDays;
     b.Classrooms();
     lap("classrooms_ms");
     const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
-    state.counters["last_lessons"] = static_cast<double>(
-        std::count_if(built.begin(), built.end(), [](const planner::BuiltLesson& l) { return l.UR == AvtoUrPo; }));
     planner::WriteBuiltTimetable(0, 1, {}, built, b.PartialSave, host);
     lap("save_ms");
     state.counters["total_ms"] = whole.elapsed().wall * 1000;
@@ -310,6 +425,42 @@ void BM_TermPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
+// A generated institution of a real shape (plannershapes.h) for seed `seed`, in a database of its own.
+plannershapes::Shape openShape(plannershapes::Kind kind, int seed) {
+    CloseProgramDatabase();
+    static int n = 0;
+    OpenTermDatabase(folder().filePath(QStringLiteral("shape%1.db").arg(++n)), kTermStart);
+    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
+        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
+    const plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, static_cast<quint64>(seed)));
+    plannershapes::Store(shape, kTermStart, kTermEnd);
+    return shape;
+}
+
+// The shapes stage by stage: (shape, seed, 1 for the two-subgroup builder). The planted timetable exists, so a
+// run that does not end Placed has failed; the shape without a timetable must end at the failure exit. The
+// two-subgroup builder takes no rows of a third subgroup, so it runs the shapes with two subgroups at most.
+void BM_Shape(benchmark::State& state) {
+    const auto kind = static_cast<plannershapes::Kind>(state.range(0));
+    const plannershapes::Shape shape = openShape(kind, static_cast<int>(state.range(1)));
+    phases(state, false, state.range(2) != 0);
+    state.counters["planted"] = shape.lessons;
+    state.counters["rows"] = static_cast<double>(shape.rows.size());
+    state.counters["bans"] = static_cast<double>(shape.bans.size());
+    state.counters["fill_pct"] = 100.0 * shape.groupSlots / std::max(shape.freeGroupSlots, 1);
+    const bool expected = kind == plannershapes::Kind::NoTimetable
+                              ? state.counters["end"] == static_cast<double>(planner::RunEnd::Impossible)
+                              : state.counters["end"] == static_cast<double>(planner::RunEnd::Placed);
+    state.counters["expected_end"] = expected ? 1 : 0;
+}
+BENCHMARK(BM_Shape)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"shape", "seed", "old"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {0}})
+    ->ArgsProduct({{6}, {1}, {0}})
+    ->ArgsProduct({{0, 3, 5}, {1, 2, 3, 4, 5}, {1}});
+
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {
@@ -326,7 +477,7 @@ BENCHMARK(BM_OldBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)-
 // The same through its entry, as the dialog runs it.
 void BM_OldSampleRun(benchmark::State& state) {
     openSample(false);
-    wholeRun(state, &planner::s3_old);
+    wholeRun(state, true);
 }
 BENCHMARK(BM_OldSampleRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -390,17 +541,30 @@ void BM_File(benchmark::State& state, const QString& path) {
     if (newMethod)
         phases(state, true);
     else
-        wholeRun(state, &planner::s3_old, true);
+        wholeRun(state, true, true);
     state.counters["new_method"] = newMethod ? 1 : 0;
+    if (keepDir.isEmpty()) return;
+    // The composed copy, closed first so that everything written is in the file.
+    const QString copy = settings::GetSetting(QStringLiteral("User"), LastDatabaseKey());
+    CloseProgramDatabase();
+    const QString kept = QDir(keepDir).filePath(QFileInfo(path).fileName());
+    QFile::remove(kept);
+    if (!QDir().mkpath(keepDir) || !QFile::copy(copy, kept))
+        state.SkipWithError(("the composed copy could not be kept as " + kept).toStdString().c_str());
 }
 
-// Takes every --db=FILE out of the arguments, so that the benchmark library does not see them.
+// Takes every --db=FILE, --seconds=N and --keep=DIR out of the arguments, so that the benchmark library does not
+// see them.
 QStringList takeFiles(int& argc, char** argv) {
     QStringList files;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strncmp(argv[i], "--db=", 5) == 0)
             files << QFile::decodeName(argv[i] + 5);
+        else if (i > 0 && std::strncmp(argv[i], "--seconds=", 10) == 0)
+            stopSeconds = std::max(0, std::atoi(argv[i] + 10));
+        else if (i > 0 && std::strncmp(argv[i], "--keep=", 7) == 0)
+            keepDir = QFile::decodeName(argv[i] + 7);
         else
             argv[kept++] = argv[i];
     }

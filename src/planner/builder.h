@@ -4,6 +4,7 @@
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "planner/workdata.h"
 
 namespace planner {
+
+struct Repair;
 
 // How a run ended.
 enum class RunEnd {
@@ -34,6 +37,8 @@ struct SearchCounts {
     qint64 teacherJumps = 0;  // back-jumps for a teacher short of slots
     qint64 startedOver = 0;   // 1 when the first pass gave up and the search started over in the second's order
     qint64 firstPass = 0;     // positions the first pass entered before it gave up
+    qint64 repairSteps = 0;   // steps of the repair search
+    qint64 repaired = 0;      // 1 when the repair search placed the lessons
 };
 
 class Builder {
@@ -81,6 +86,9 @@ public:
     // How many positions the search enters in the weekly rotation's order before it starts over in the order
     // that serves the tightest groups and teachers first; below 0 (the default) ten sweeps of all positions.
     void setFirstPassLimit(qint64 positions) { firstPassLimit_ = positions; }
+    // How many positions the second pass enters before the repair search takes a turn; below 0 (the default) ten
+    // sweeps of all positions. Each turn of the repair is followed by as many positions of the second pass.
+    void setRepairAfter(qint64 positions) { repairAfter_ = positions; }
     // "в 1 неделе" or "в " + weeks + "-х неделях", the end of several protocol lines.
     const QString& weeksPhrase() const { return weeks_; }
 
@@ -142,6 +150,15 @@ protected:
     // from h on) while none of its items fits there; 0 none. The day of h is `geo_.CurDay`.
     int strandedGroup(int g, int h) const;
 
+    // The repair search (repair.cpp), on tables of its own made from the untouched ones `start`.
+    std::shared_ptr<Repair> startRepair(const WorkData& start);
+    // Up to `budget` steps; 1 when every lesson is placed, 2 when the user stopped the search, else 0.
+    int repairSteps(Repair& r, const WorkData& start, qint64 budget);
+    // Puts the repair's lessons into the run's tables, placed as the search places them.
+    void installRepair(const Repair& r, const WorkData& start);
+    // A turn of the repair search; true when the run's search ends with it (`end` then says how).
+    bool repairTurn(const WorkData& start, qint64 budget, RunEnd& end);
+
     // Which workload rows become items: subgroups up to `subgroupLimit_` (-1: the settings' MaxPgg), numbered
     // from the highest subgroup down when `subgroupsFirst_`, else in key order.
     int subgroupLimit_ = -1;
@@ -166,6 +183,8 @@ protected:
     // the search enters it, so that coming back to the position goes on in the order it began with.
     int pass_ = 1;
     qint64 firstPassLimit_ = -1;
+    qint64 repairAfter_ = -1;
+    std::shared_ptr<Repair> repair_;
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
     mutable std::vector<std::pair<int, int>> subjectsDue_;

@@ -1,6 +1,7 @@
 #include "planner/postpass.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,89 @@ public:
         return after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts;
     }
 
+    // The shape of the group's days among `days` (repeats counted once), as they are now.
+    DayShape shapeOf(std::initializer_list<int> days) const {
+        DayShape shape;
+        std::vector<int> seen;
+        for (const int day : days) {
+            if (std::find(seen.begin(), seen.end(), day) != seen.end()) continue;
+            seen.push_back(day);
+            tally(day, 0, 0, shape);
+        }
+        return shape;
+    }
+
+    // Moves everything the group has at slot `from` to the empty slot `to`, line by line; false, with nothing
+    // moved, when a lesson does not fit there.
+    bool moveWhole(int from, int to) {
+        const int fromDay = dayOfSlot(geo_, from);
+        std::vector<int> put;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int k = d_.groupSlot(g_, from, line);
+            if (k == 0) continue;
+            if (!fits(d_.GroupItems(g_, k), to, fromDay)) {
+                for (const int back : put) leave(to, back);
+                return false;
+            }
+            enter(to, line, k);
+            put.push_back(line);
+        }
+        for (const int line : put) leave(from, line);
+        return true;
+    }
+
+    // Exchanges everything the group has at slots h1 and h2 of one day; false, with nothing changed, when a
+    // lesson does not fit in the other slot.
+    bool swapWhole(int h1, int h2) {
+        std::vector<int> a, b;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            if (d_.groupSlot(g_, h1, line) != 0) a.push_back(leave(h1, line));
+            if (d_.groupSlot(g_, h2, line) != 0) b.push_back(leave(h2, line));
+        }
+        const int day = dayOfSlot(geo_, h1);
+        const auto putAll = [&](const std::vector<int>& ks, int h) {
+            for (size_t i = 0; i < ks.size(); ++i) {
+                if (!fits(d_.GroupItems(g_, ks[i]), h, day)) {
+                    for (size_t j = 0; j < i; ++j) leave(h, static_cast<int>(j));
+                    return false;
+                }
+                enter(h, static_cast<int>(i), ks[i]);
+            }
+            return true;
+        };
+        if (putAll(a, h2)) {
+            if (putAll(b, h1)) return true;
+            for (size_t j = 0; j < a.size(); ++j) leave(h2, static_cast<int>(j));
+        }
+        for (size_t i = 0; i < a.size(); ++i) enter(h1, static_cast<int>(i), a[i]);
+        for (size_t i = 0; i < b.size(); ++i) enter(h2, static_cast<int>(i), b[i]);
+        return false;
+    }
+
+    // The subgroups of the group whose day has a gap or starts late: a subgroup is busy in a slot with a lesson
+    // of its own or of the whole group.
+    int subgroupGaps(int day, int subgroups) const {
+        int n = 0;
+        for (int s = 1; s <= subgroups; ++s) {
+            int first = 0, last = 0, count = 0;
+            for (int i = 1; i <= geo_.DayLessons; ++i) {
+                const int h = (day - 1) * geo_.DayLessons + i;
+                bool busy = false;
+                for (int line = 0; line <= d_.MaxPgg && !busy; ++line) {
+                    const int x = item(h, line);
+                    busy = x != 0 && (d_.Items(ItemSubgroup, x) == 0 || d_.Items(ItemSubgroup, x) == s);
+                }
+                if (!busy) continue;
+                if (first == 0) first = i;
+                last = i;
+                ++count;
+            }
+            if (count == 0) continue;
+            n += (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+        }
+        return n;
+    }
+
 private:
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
     // classroom and the item's count on the day.
@@ -128,6 +212,56 @@ void forCandidates(const Geometry& geo, int h, int lowest, Take take) {
         }
 }
 
+// Moves the lone lesson on line 0 of h2 beside the lessons of h. When that leaves a gap or a late first lesson in
+// the group's day at h2, a slot of the group is moved whole into h2 to close it; the pair is formed only when the
+// group's days end up with no more gaps and late starts than before.
+bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int h2) {
+    const int day = dayOfSlot(geo, h), day2 = dayOfSlot(geo, h2);
+    const auto join = [&] {
+        int line = 1;
+        while (d.groupSlot(g, h, line) != 0) ++line;
+        m.enter(h, line, m.leave(h2, 0));
+        m.arrange(h);
+    };
+    if (m.keepsShape(0, h2)) {
+        join();
+        return true;
+    }
+    // The days as they are before the move, to compare with.
+    std::vector<DayShape> was(geo.CycleDays + 1);
+    for (int dd = 1; dd <= geo.CycleDays; ++dd) m.tally(dd, 0, 0, was[dd]);
+    const int k = d.groupSlot(g, h2, 0);
+    join();
+    bool closed = false;
+    forCandidates(geo, h2, 1, [&](int from) {
+        if (from == h || from == h2 || d.groupSlot(g, from, 0) == 0) return false;
+        const int fromDay = dayOfSlot(geo, from);
+        if (!m.moveWhole(from, h2)) return false;
+        DayShape before;
+        std::vector<int> seen;
+        for (const int dd : {day, day2, fromDay}) {
+            if (std::find(seen.begin(), seen.end(), dd) != seen.end()) continue;
+            seen.push_back(dd);
+            before.gapDays += was[dd].gapDays;
+            before.lateStarts += was[dd].lateStarts;
+        }
+        const DayShape after = m.shapeOf({day, day2, fromDay});
+        if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts) return closed = true;
+        m.moveWhole(h2, from);
+        return false;
+    });
+    if (closed) return true;
+    // No slot closes it: the lone lesson goes back.
+    for (int line = 0; line <= d.MaxPgg; ++line)
+        if (d.groupSlot(g, h, line) == k) {
+            m.leave(h, line);
+            break;
+        }
+    m.arrange(h);
+    m.enter(h2, 0, k);
+    return false;
+}
+
 void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
     const int first = m.item(h, 0);
     if (first == 0 || d.Items(ItemSubgroup, first) == 0) return;
@@ -144,12 +278,8 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
             if (h2 == h || !m.aloneOnLine0(h2)) return false;
             const int x = m.item(h2, 0);
             if (d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
-            if (!m.fits(x, h, dayOfSlot(geo, h2)) || !m.keepsShape(0, h2)) return false;
-            int line = 1;
-            while (d.groupSlot(g, h, line) != 0) ++line;
-            m.enter(h, line, m.leave(h2, 0));
-            m.arrange(h);
-            return true;
+            if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
+            return pairInto(d, geo, m, g, h, h2);
         });
     }
 }
@@ -177,6 +307,63 @@ void compactSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, 
 }
 
 }  // namespace
+
+void GapClosingPass(WorkData& d, const Geometry& geo) {
+    const int L = geo.DayLessons;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        GroupMoves m(d, geo, g);
+        for (int day = 1; day <= geo.CycleDays; ++day) {
+            int last = 0;
+            for (int i = 1; i <= L; ++i)
+                if (m.occupied((day - 1) * L + i)) last = i;
+            for (int i = 1; i < last; ++i) {
+                const int h = (day - 1) * L + i;
+                if (m.occupied(h) || d.GroupOpen(g, h) == 0) continue;
+                const DayShape here = m.shapeOf({day});
+                if (here.gapDays == 0 && here.lateStarts == 0) break;
+                forCandidates(geo, h, 1, [&](int from) {
+                    if (from == h || !m.occupied(from)) return false;
+                    const int fromDay = dayOfSlot(geo, from);
+                    const DayShape before = m.shapeOf({day, fromDay});
+                    if (!m.moveWhole(from, h)) return false;
+                    const DayShape after = m.shapeOf({day, fromDay});
+                    if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts &&
+                        after.gapDays + after.lateStarts < before.gapDays + before.lateStarts)
+                        return true;
+                    m.moveWhole(h, from);
+                    return false;
+                });
+            }
+        }
+    }
+}
+
+void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
+    const int L = geo.DayLessons;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        int subgroups = 0;
+        for (int k = 1; k <= d.GroupItems(g, 0); ++k)
+            subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
+        if (subgroups == 0) continue;
+        GroupMoves m(d, geo, g);
+        for (int day = 1; day <= geo.CycleDays; ++day)
+            for (bool better = true; better;) {
+                better = false;
+                const int now = m.subgroupGaps(day, subgroups);
+                if (now == 0) break;
+                for (int i = 1; i <= L && !better; ++i)
+                    for (int j = i + 1; j <= L && !better; ++j) {
+                        const int h1 = (day - 1) * L + i, h2 = (day - 1) * L + j;
+                        if (!m.occupied(h1) || !m.occupied(h2) || !m.swapWhole(h1, h2)) continue;
+                        if (m.subgroupGaps(day, subgroups) < now) {
+                            better = true;
+                        } else {
+                            m.swapWhole(h1, h2);
+                        }
+                    }
+            }
+    }
+}
 
 DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
     DayShape s;
@@ -208,6 +395,8 @@ void PostPass(WorkData& d, const Geometry& geo) {
         PairingPass(d, geo);
         CompactionPass(d, geo);
     }
+    GapClosingPass(d, geo);
+    SubgroupDaysPass(d, geo);
 }
 
 }  // namespace planner

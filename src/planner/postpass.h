@@ -16,7 +16,8 @@ struct DayShape {
 };
 DayShape MeasureDays(const WorkData& d, const Geometry& geo);
 
-// Pairing, then compaction, three times over: one move can make room for another.
+// Pairing, then compaction, three times over: one move can make room for another; then the gaps that are left
+// and the subgroups' days.
 void PostPass(WorkData& d, const Geometry& geo);
 
 // Fetches, into each slot holding a subgroup lesson, a lesson of the same subject for each subgroup not yet
@@ -25,5 +26,11 @@ void PairingPass(WorkData& d, const Geometry& geo);
 // Fills each open slot without a lesson of the group with everything the group has in a slot of a later
 // lesson number, moved whole.
 void CompactionPass(WorkData& d, const Geometry& geo);
+// Moves a slot of the group, everything in it, from any day into an open empty slot of a day with a gap or a late
+// first lesson, where that leaves fewer such days and neither kind more.
+void GapClosingPass(WorkData& d, const Geometry& geo);
+// Exchanges two slots of a group's day, everything the group has in each, where that leaves fewer of its
+// subgroups with a gap or a late first lesson that day; the group's own day keeps its shape.
+void SubgroupDaysPass(WorkData& d, const Geometry& geo);
 
 }  // namespace planner

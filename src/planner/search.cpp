@@ -204,6 +204,12 @@ RunEnd Builder::Search() {
     // changes only the order of each position's choices. The failure counters go on counting over both.
     pass_ = 1;
     const qint64 firstPassLimit = firstPassLimit_ >= 0 ? firstPassLimit_ : 10LL * G * S;
+    // When the second pass gets stuck as well, the repair search (repair.cpp) takes turns with it: a turn of
+    // steps, then as many positions of the second pass as before, then a turn twice as long, and so on. The
+    // second pass alone can end at the failure exit; before it does, the repair has one more turn.
+    const qint64 repairAfter = repairAfter_ >= 0 ? repairAfter_ : 10LL * G * S;
+    qint64 repairAt = -1, repairBudget = 0;
+    repair_.reset();
     const WorkData start = d_;
     const auto startOver = [&]() {
         counts_.startedOver = 1;
@@ -219,7 +225,11 @@ RunEnd Builder::Search() {
         pass_ = 2;
         g = 0;
         h = 1;
+        repairAt = counts_.positions + repairAfter;
+        for (int x = 1; x <= d_.ItemCount; ++x) repairBudget += std::max(d_.Items(ItemLeft, x), 0);
+        repairBudget *= 20;
     };
+    RunEnd repaired = RunEnd::Placed;
     const auto n = [this](int gg) { return d_.GroupItems(gg, 0); };
     const auto left = [this](int x) { return d_.Items(ItemLeft, x); };
     const auto filled = [&](int gg, int hh) { return d_.GroupOpen(gg, hh) != 0 && n(gg) >= 1; };
@@ -463,6 +473,11 @@ RunEnd Builder::Search() {
             case Go::LookAhead: go = lookAhead(); break;
             case Go::Advance:
                 if (pass_ == 1 && counts_.positions >= firstPassLimit) startOver();
+                if (pass_ == 2 && counts_.positions >= repairAt) {
+                    if (repairTurn(start, repairBudget, repaired)) return repaired;
+                    repairAt = counts_.positions + repairAfter;
+                    repairBudget *= 2;
+                }
                 if (++g > G) {
                     h_plus(geo_);
                     g = 1;
@@ -478,7 +493,10 @@ RunEnd Builder::Search() {
             case Go::Back: go = stepBack(); break;
             case Go::Jump: go = jumpBack(); break;
             case Go::Fail:
-                if (pass_ == 2) return failureExit();
+                if (pass_ == 2) {
+                    if (repairTurn(start, repairBudget, repaired)) return repaired;
+                    return failureExit();
+                }
                 startOver();
                 go = Go::Advance;
                 break;

@@ -293,22 +293,82 @@ TEST(PostPass, CompactionFillsEarlierSlotsOnlyWhereItMay) {
     }
 }
 
-// Two lone subgroup lessons of a subject stay apart when pairing them would open a gap on one day (the
-// middle lesson of day 1) or a late start on the other (the first lesson of day 2).
-TEST(PostPass, PairingNeverOpensAGapOrALateStart) {
-    Model m(2, 4, {sub(1, 0, 5), sub(2, 2), sub(3, 0, 6), sub(4, 1), sub(5, 0, 8)});
-    m.put(1, 1, 1);
-    m.put(2, 1, 2);
-    m.put(3, 1, 3);
-    m.put(4, 2, 1);
-    m.put(5, 2, 2);
-    planner::PairingPass(m.d, m.geo);
-    EXPECT_EQ(m.at(1, 2), 2);
-    EXPECT_EQ(m.at(2, 1), 4);
-    const planner::DayShape shape = planner::MeasureDays(m.d, m.geo);
-    EXPECT_EQ(shape.gapDays, 0);
-    EXPECT_EQ(shape.lateStarts, 0);
-    m.expectConsistent();
+// Two lone subgroup lessons of a subject: fetching the subgroup-2 lesson beside the subgroup-1 lesson of day 2
+// opens a gap in the middle of day 1, so the group's later lesson of day 1 moves into it and the pair forms. When
+// no lesson of the group can take the slot either move vacates (the teacher of its other two lessons teaches
+// another group in both), the two lessons stay apart: the group's days never get a gap or a late start.
+TEST(PostPass, PairingClosesTheGapItOpensOrStaysApart) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "no lesson can close the gap" : "the day's last lesson closes it");
+        Model m(2, 4,
+                {sub(1, 0, 5),
+                 sub(2, 2),
+                 sub(3, 0, 6),
+                 sub(4, 1),
+                 sub(blocked ? 3 : 5, 0, 8),
+                 {2, 3, 9, 0, 2, 0},
+                 {2, 7, 10, 0, 1, 0}});
+        m.put(1, 1, 1);
+        m.put(2, 1, 2);
+        m.put(3, 1, 3);
+        m.put(4, 2, 1);
+        m.put(5, 2, 2);
+        if (blocked) {
+            m.put(6, 1, 2);
+            m.put(6, 2, 1);
+            m.put(7, 1, 1);
+        }
+        planner::PairingPass(m.d, m.geo);
+        if (blocked) {
+            EXPECT_EQ(m.at(1, 2), 2);
+            EXPECT_EQ(m.at(2, 1), 4);
+            EXPECT_EQ(m.at(2, 1, 1), 0);
+        } else {
+            EXPECT_EQ(m.at(2, 1, 0), 4);
+            EXPECT_EQ(m.at(2, 1, 1), 2);
+            EXPECT_EQ(m.at(1, 2), 3);
+            EXPECT_EQ(m.at(1, 3), 0);
+        }
+        const planner::DayShape shape = planner::MeasureDays(m.d, m.geo);
+        EXPECT_EQ(shape.gapDays, 0);
+        EXPECT_EQ(shape.lateStarts, 0);
+        m.expectConsistent();
+    }
+}
+
+// A gap that compaction cannot close (the day's later lesson has its teacher busy in the gap with another group)
+// (other group's day 2 closed, so it keeps that teacher there) is closed by the last lesson of another day; a
+// subgroup-1 lesson alone between two whole-group lessons moves to the end of the day, so that subgroup 2's day
+// has no gap.
+TEST(PostPass, LeftoverGapsAndSubgroupGapsAreClosed) {
+    {
+        SCOPED_TRACE("a gap filled from another day");
+        Model m(2, 3,
+                {sub(1, 0, 5), sub(2, 0, 6), sub(3, 0, 7), sub(4, 0, 8), {2, 5, 9, 0, 1, 0}, {2, 2, 10, 0, 1, 0}});
+        m.put(1, 1, 1);
+        m.put(2, 1, 3);
+        m.put(3, 2, 1);
+        m.put(4, 2, 2);
+        m.put(5, 1, 1);
+        m.put(6, 1, 2);
+        for (int lesson = 1; lesson <= 3; ++lesson) m.d.GroupOpen(2, m.slot(2, lesson)) = 0;
+        planner::PostPass(m.d, m.geo);
+        EXPECT_EQ(m.at(1, 2), 4);
+        EXPECT_EQ(planner::MeasureDays(m.d, m.geo).gapDays, 0);
+        m.expectConsistent();
+    }
+    {
+        SCOPED_TRACE("a lone subgroup lesson moved to the end of the day");
+        Model m(1, 3, {sub(1, 0, 5), sub(2, 1), sub(3, 0, 6), sub(4, 2)});
+        m.put(1, 1, 1);
+        m.put(2, 1, 2);
+        m.put(3, 1, 3);
+        planner::PostPass(m.d, m.geo);
+        EXPECT_EQ(m.at(1, 1), 1);
+        EXPECT_EQ(m.at(1, 2), 3);
+        EXPECT_EQ(m.at(1, 3), 2);
+        m.expectConsistent();
+    }
 }
 
 // Seeded random timetables of two groups as the search might leave them: the post-pass keeps every array

@@ -1,0 +1,426 @@
+#pragma once
+// Institutions shaped like real ones for the builders, each with a timetable known to exist. The maker plants a
+// clash-free main timetable slot by slot (whole-group lessons, subgroup pairs of one subject, lessons of the
+// further subgroups alone, mandatory classrooms, around bans) and derives the workload from it; then it closes
+// by bans what the planted timetable leaves unused where a shape asks for a resource at 100 %: a group's slots,
+// the busiest teachers' slots, the classrooms of one type. Every planted lesson keeps to the builders' rules: a
+// group's slot holds one lesson, or a subgroup-1 lesson with one lesson of the same subject of subgroup 2; each
+// row at most once a day. Pure data, written to a database by the benchmark and by the planner tests alike.
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "data/globals.h"
+#include "platform/db/db.h"
+
+namespace plannershapes {
+
+struct Size {
+    int groups = 10, teachers = 20, types = 3, roomsPerType = 6;
+    int weeks = 1, days = 5, lessons = 6;  // KN, DN and lessons 1..lessons
+    int fillPercent = 95;                  // of each group's free slots; at 100 a slot nothing fits is banned
+    int wholeRows = 12;                    // whole-group rows per group
+    // Subjects taught to subgroups 1 and 2 side by side. With more than two subgroups the builders' list order can
+    // put a subgroup-2 row ahead of its subgroup-1 partner once a group has several such subjects, and the search
+    // then never pairs them; the shapes with further subgroups keep to one.
+    int pairSubjects = 0;
+    int subgroupsMin = 0, subgroupsMax = 0;  // groups with subgroups 3..S: each further subgroup has rows alone
+    int subgroupGroups = -1;                 // how many groups have subgroups; -1 all
+    int loneRows = 2;                        // rows of each further subgroup (each its own subject)
+    int pairPercent = 15, lonePercent = 20;  // how often a slot tries a pair, a further subgroup's lesson
+    int groupBanPercent = 0;                 // group bans before planting, per cent of a group's slots
+    int thirdBanned = 0;                     // teachers with a third of their week banned before planting
+    int fullTeachers = 0;                    // busiest teachers banned wherever they teach nothing
+    bool fullType = false;                   // type 1's idle classrooms banned at every slot
+    bool ownRooms = false;                   // each subgroup's lessons in its own classroom (a type of its own)
+    int impossibleGroup = 0;  // this group loses a planted slot to its teachers' bans: no timetable exists
+    quint64 seed = 1;
+};
+
+struct Row {
+    int teacher = 0, group = 0, type = 0, room = 0, subject = 0, subgroup = 0;
+    int planted = 0;
+};
+struct Ban {
+    int day = 0, ur = 0, teacher = 0, group = 0, room = 0;  // ur 255 the whole day
+};
+
+struct Shape {
+    Size size;
+    int types = 0, rooms = 0, subjects = 0, maxSubgroup = 0;
+    std::vector<int> roomType;  // 1..rooms
+    std::vector<Row> rows;      // rows with planted lessons only
+    std::vector<Ban> bans;
+    int lessons = 0;         // planted (a pair counts two)
+    int groupSlots = 0;      // group slots the planted timetable fills
+    int freeGroupSlots = 0;  // group slots left open by the bans
+};
+
+class Lcg {
+public:
+    explicit Lcg(quint64 seed) : s_(seed * 0x9E3779B97F4A7C15ULL + 20261213) {}
+    int below(int n) {
+        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((s_ >> 33) % static_cast<quint64>(n));
+    }
+
+private:
+    quint64 s_;
+};
+
+inline Shape Make(const Size& size) {
+    Lcg rnd(size.seed);
+    Shape out;
+    out.size = size;
+    const int D = size.weeks * size.days, L = size.lessons, H = D * L;
+    const int G = size.groups, P = size.teachers;
+    // Classroom types 1..types are shared; with own classrooms every subgroup slot of a group gets a type of its
+    // own holding that one classroom.
+    out.types = size.types;
+    for (int t = 1; t <= size.types; ++t)
+        for (int k = 0; k < size.roomsPerType; ++k) out.roomType.push_back(t);
+    std::vector<int> subgroups(G + 1, 0);
+    for (int g = 1; g <= G; ++g) {
+        const bool has = size.subgroupsMax > 0 && (size.subgroupGroups < 0 || g <= size.subgroupGroups);
+        if (has)
+            subgroups[g] = size.subgroupsMin + rnd.below(size.subgroupsMax - size.subgroupsMin + 1);
+        else if (size.pairSubjects > 0)
+            subgroups[g] = 2;
+        out.maxSubgroup = std::max(out.maxSubgroup, subgroups[g]);
+    }
+    std::vector<std::vector<int>> ownRoom(G + 1);  // (g, subgroup) → classroom
+    if (size.ownRooms)
+        for (int g = 1; g <= G; ++g) {
+            ownRoom[g].assign(subgroups[g] + 1, 0);
+            for (int s = 1; s <= subgroups[g]; ++s) {
+                out.roomType.push_back(++out.types);
+                ownRoom[g][s] = static_cast<int>(out.roomType.size());
+            }
+        }
+    out.rooms = static_cast<int>(out.roomType.size());
+    out.roomType.insert(out.roomType.begin(), 0);
+
+    // Rows of each group: whole-group rows, pairs (subgroup 1 then 2, one subject), then each further
+    // subgroup's rows alone.
+    struct Plan {
+        Row row;
+        std::vector<char> onDay;
+    };
+    std::vector<std::vector<Plan>> rows(G + 1);
+    int subject = 0;
+    const auto add = [&](int g, int sub, int subj, bool sharedType) {
+        Plan p;
+        p.row.group = g;
+        p.row.subgroup = sub;
+        p.row.subject = subj;
+        p.row.teacher = 1 + rnd.below(P);
+        p.row.type = 1 + rnd.below(size.types);
+        if (size.ownRooms && sub > 0 && !sharedType) {
+            p.row.room = ownRoom[g][sub];
+            p.row.type = out.roomType[p.row.room];
+        } else if (rnd.below(25) == 0 && size.types > 0 && !(size.fullType && p.row.type == 1)) {
+            p.row.room = (p.row.type - 1) * size.roomsPerType + 1 + rnd.below(size.roomsPerType);
+        }
+        p.onDay.assign(D + 1, 0);
+        rows[g].push_back(p);
+    };
+    for (int g = 1; g <= G; ++g) {
+        for (int k = 0; k < size.wholeRows; ++k) add(g, 0, ++subject, true);
+        if (subgroups[g] >= 2)
+            for (int k = 0; k < size.pairSubjects; ++k) {
+                add(g, 1, ++subject, false);
+                add(g, 2, subject, false);
+                while (rows[g].back().row.teacher == rows[g][rows[g].size() - 2].row.teacher)
+                    rows[g].back().row.teacher = 1 + rnd.below(P);
+            }
+        for (int s = 3; s <= subgroups[g]; ++s)
+            for (int k = 0; k < size.loneRows; ++k) add(g, s, ++subject, false);
+    }
+    out.subjects = subject;
+
+    std::vector<std::vector<char>> teacherBusy(P + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> teacherBanned(P + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> groupBanned(G + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> groupBusy(G + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> roomBusy(out.rooms + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<int>> typeFree(out.types + 1, std::vector<int>(H + 1, 0));
+    for (int a = 1; a <= out.rooms; ++a)
+        for (int h = 1; h <= H; ++h) typeFree[out.roomType[a]][h] += 1;
+    const auto dayOf = [L](int h) { return (h - 1) / L + 1; };
+    const auto urOf = [L](int h) { return (h - 1) % L + 1; };
+
+    // Bans before planting: a third of some teachers' weeks (a few whole days and single lessons), a share of
+    // the groups' slots.
+    for (int k = 0; k < size.thirdBanned && k < P; ++k) {
+        const int p = 1 + (k * 7919) % P;
+        int banned = 0;
+        while (banned < H / 3) {
+            const int h = 1 + rnd.below(H);
+            if (teacherBanned[p][h]) continue;
+            teacherBanned[p][h] = 1;
+            ++banned;
+        }
+    }
+    for (int g = 1; g <= G; ++g)
+        for (int h = 1; h <= H; ++h)
+            if (rnd.below(100) < size.groupBanPercent) groupBanned[g][h] = 1;
+
+    std::vector<int> order(G);
+    std::iota(order.begin(), order.end(), 1);
+    for (int h = 1; h <= H; ++h) {
+        const int day = dayOf(h);
+        for (int i = G - 1; i > 0; --i) std::swap(order[i], order[rnd.below(i + 1)]);
+        for (const int g : order) {
+            if (groupBanned[g][h]) continue;
+            if (rnd.below(100) >= size.fillPercent) continue;
+            std::vector<Plan>& list = rows[g];
+            const int n = static_cast<int>(list.size());
+            const auto fits = [&](const Row& r, const std::vector<char>& onDay) {
+                return !onDay[day] && !teacherBusy[r.teacher][h] && !teacherBanned[r.teacher][h] &&
+                       typeFree[r.type][h] > 0 && (r.room == 0 || !roomBusy[r.room][h]);
+            };
+            const auto take = [&](Plan& p) {
+                p.onDay[day] = 1;
+                ++p.row.planted;
+                teacherBusy[p.row.teacher][h] = 1;
+                typeFree[p.row.type][h] -= 1;
+                if (p.row.room) roomBusy[p.row.room][h] = 1;
+                ++out.lessons;
+            };
+            // The row of the kind asked for with the fewest lessons so far among those that fit, from a random
+            // start, so that the rows' lessons per cycle stay even.
+            const int start = rnd.below(n);
+            const auto choose = [&](int kind) {  // 0 whole group, 1 a pair, 2 a further subgroup
+                int best = -1;
+                for (int step = 0; step < n; ++step) {
+                    const int k = (start + step) % n;
+                    const Row& r = list[k].row;
+                    const int rk = r.subgroup == 0 ? 0 : r.subgroup <= 2 ? 1 : 2;
+                    if (rk != kind || r.subgroup == 2 || !fits(r, list[k].onDay)) continue;
+                    if (r.subgroup == 1) {
+                        const Row& q = list[k + 1].row;
+                        if ((q.type == r.type && typeFree[r.type][h] < 2) || (q.room != 0 && q.room == r.room) ||
+                            !fits(q, list[k + 1].onDay))
+                            continue;
+                    }
+                    if (best < 0 || r.planted < list[best].row.planted) best = k;
+                }
+                return best;
+            };
+            const int roll = rnd.below(100);
+            int kinds[3] = {0, 1, 2};
+            if (roll < size.pairPercent)
+                kinds[0] = 1, kinds[1] = 2, kinds[2] = 0;
+            else if (roll < size.pairPercent + size.lonePercent)
+                kinds[0] = 2, kinds[1] = 1, kinds[2] = 0;
+            int k = -1;
+            for (const int kind : kinds)
+                if ((k = choose(kind)) >= 0) break;
+            if (k < 0) {
+                // Nothing fits: at 100 % the group's slot is banned, so that its week stays full.
+                if (size.fillPercent >= 100) groupBanned[g][h] = 1;
+                continue;
+            }
+            take(list[k]);
+            if (list[k].row.subgroup == 1) take(list[k + 1]);
+            groupBusy[g][h] = 1;
+            ++out.groupSlots;
+        }
+    }
+
+    // No timetable: the group is banned at the last slot where it has a lesson, so it keeps one lesson more than
+    // its free slots.
+    if (size.impossibleGroup > 0 && size.impossibleGroup <= G) {
+        const int g = size.impossibleGroup;
+        for (int h = H; h >= 1; --h)
+            if (groupBusy[g][h]) {
+                groupBanned[g][h] = 1;
+                break;
+            }
+    }
+    // Teachers at 100 %: the busiest are banned wherever they teach nothing.
+    {
+        std::vector<int> load(P + 1, 0), byLoad(P);
+        for (int g = 1; g <= G; ++g)
+            for (const Plan& p : rows[g]) load[p.row.teacher] += p.row.planted;
+        std::iota(byLoad.begin(), byLoad.end(), 1);
+        std::stable_sort(byLoad.begin(), byLoad.end(), [&](int a, int b) { return load[a] > load[b]; });
+        for (int k = 0; k < size.fullTeachers && k < P; ++k)
+            for (int h = 1; h <= H; ++h)
+                if (!teacherBusy[byLoad[k]][h]) teacherBanned[byLoad[k]][h] = 1;
+    }
+    for (int p = 1; p <= P; ++p)
+        for (int d = 1; d <= D; ++d) {
+            int n = 0;
+            for (int u = 1; u <= L; ++u) n += teacherBanned[p][(d - 1) * L + u];
+            if (n == L)
+                out.bans.push_back({d, 255, p, 0, 0});
+            else
+                for (int u = 1; u <= L; ++u)
+                    if (teacherBanned[p][(d - 1) * L + u]) out.bans.push_back({d, u, p, 0, 0});
+        }
+    for (int g = 1; g <= G; ++g)
+        for (int h = 1; h <= H; ++h) {
+            if (groupBanned[g][h])
+                out.bans.push_back({dayOf(h), urOf(h), 0, g, 0});
+            else
+                ++out.freeGroupSlots;
+        }
+    // Type 1 at 100 %: the classrooms its lessons leave idle at a slot are banned there (none of them is
+    // mandatory for a row).
+    if (size.fullType)
+        for (int h = 1; h <= H; ++h)
+            for (int a = 1, idle = typeFree[1][h]; a <= out.rooms && idle > 0; ++a)
+                if (out.roomType[a] == 1) {
+                    out.bans.push_back({dayOf(h), urOf(h), 0, 0, a});
+                    --idle;
+                }
+    for (int g = 1; g <= G; ++g)
+        for (const Plan& p : rows[g])
+            if (p.row.planted > 0) out.rows.push_back(p.row);
+    return out;
+}
+
+// The shapes of real institutions, each small or full size. Seeds change the planting, not the shape.
+enum class Kind {
+    FullWeeks,         // 6 days × 11 lessons, 36 groups without subgroups, every group's week full, many bans
+    TwoWeekSubgroups,  // 2 weeks × 6 × 6, 14 groups with 3 to 5 subgroups, a teacher at 100 %, bans
+    LongDays,          // 2 weeks × 5 × 22, 12 groups, 7 with 3 to 8 subgroups, 58 teachers, group bans
+    AllFull,           // 6 × 10, 19 groups and the busiest teachers at 100 %, a classroom type at 100 %
+    OwnRooms,          // 5 × 7, 3 groups of 6 to 7 subgroups, each subgroup in its own classroom, teachers 100 %
+    Light,             // 6 × 6, 21 groups, 37 teachers, few bans
+    NoTimetable,       // FullWeeks with one group banned at a slot of its planted timetable
+};
+
+inline Size SizeOf(Kind kind, quint64 seed, bool small = false) {
+    Size s;
+    s.seed = seed;
+    const auto scale = [small](int full, int few) { return small ? few : full; };
+    switch (kind) {
+        case Kind::FullWeeks:
+        case Kind::NoTimetable:
+            s.days = 6, s.lessons = scale(11, 5), s.groups = scale(36, 6), s.teachers = scale(70, 12);
+            s.fillPercent = 100, s.wholeRows = scale(16, 8), s.groupBanPercent = 30, s.thirdBanned = scale(20, 3);
+            s.roomsPerType = scale(14, 3);
+            if (kind == Kind::NoTimetable) s.impossibleGroup = s.groups / 2 + 1;
+            break;
+        case Kind::TwoWeekSubgroups:
+            s.weeks = 2, s.days = 6, s.lessons = scale(6, 4), s.groups = scale(14, 4), s.teachers = scale(30, 8);
+            s.fillPercent = 95, s.wholeRows = scale(14, 7), s.pairSubjects = 1, s.subgroupsMin = 3;
+            s.subgroupsMax = 5, s.fullTeachers = 1, s.thirdBanned = scale(8, 2), s.groupBanPercent = 10;
+            s.roomsPerType = scale(8, 3);
+            break;
+        case Kind::LongDays:
+            s.weeks = 2, s.days = 5, s.lessons = scale(22, 8), s.groups = scale(12, 4), s.teachers = scale(58, 14);
+            s.fillPercent = 90, s.wholeRows = scale(28, 10), s.pairSubjects = 1, s.subgroupsMin = 3;
+            s.subgroupsMax = 8, s.subgroupGroups = scale(7, 2), s.groupBanPercent = 25, s.roomsPerType = scale(8, 3);
+            break;
+        case Kind::AllFull:
+            s.days = 6, s.lessons = scale(10, 5), s.groups = scale(19, 5), s.teachers = scale(40, 10);
+            s.fillPercent = 100, s.wholeRows = scale(14, 7), s.pairSubjects = 2, s.fullTeachers = scale(3, 1);
+            s.fullType = true, s.thirdBanned = scale(6, 2), s.groupBanPercent = 12, s.roomsPerType = scale(8, 3);
+            break;
+        case Kind::OwnRooms:
+            s.days = 5, s.lessons = 7, s.groups = scale(3, 2), s.teachers = scale(40, 16);
+            s.fillPercent = 100, s.wholeRows = 8, s.pairSubjects = 1, s.subgroupsMin = 6, s.subgroupsMax = 7;
+            s.loneRows = 2, s.pairPercent = 25, s.lonePercent = 40, s.fullTeachers = scale(6, 2);
+            s.ownRooms = true, s.roomsPerType = 4;
+            if (small) s.subgroupsMin = 3, s.subgroupsMax = 4;
+            break;
+        case Kind::Light:
+            s.days = 6, s.lessons = 6, s.groups = scale(21, 5), s.teachers = scale(37, 9);
+            s.fillPercent = 75, s.wholeRows = 12, s.pairSubjects = 2, s.thirdBanned = scale(4, 1);
+            s.roomsPerType = scale(10, 3);
+            break;
+    }
+    return s;
+}
+
+inline const char* NameOf(Kind kind) {
+    switch (kind) {
+        case Kind::FullWeeks: return "full_weeks";
+        case Kind::TwoWeekSubgroups: return "two_week_subgroups";
+        case Kind::LongDays: return "long_days";
+        case Kind::AllFull: return "all_full";
+        case Kind::OwnRooms: return "own_rooms";
+        case Kind::Light: return "light";
+        case Kind::NoTimetable: return "no_timetable";
+    }
+    return "?";
+}
+
+// Writes the shape into the open database, whose reference books, workload and timetable are empty: project 1
+// over the given term, the bans as its bans, every row's lessons per cycle as planted (NO_CALC), and the cycle,
+// lessons and subgroups into the settings.
+inline void Store(const Shape& shape, const QDate& termStart, const QDate& termEnd) {
+    const Size& size = shape.size;
+    DB->BeginTrans();
+    for (int p = 1; p <= size.teachers; ++p)
+        DB->Execute("INSERT INTO SPPREP (IDP, FAMIO) VALUES (?, ?);", {p, QStringLiteral("Преподаватель %1").arg(p)});
+    for (int g = 1; g <= size.groups; ++g)
+        DB->Execute("INSERT INTO SPGRUP (IDG, NAIM, IDO, kolStud) VALUES (?, ?, ?, 25);",
+                    {g, QStringLiteral("Группа %1").arg(g), 1 + g % 8});
+    for (int t = 1; t <= shape.types; ++t)
+        DB->Execute("INSERT INTO SPAUD (IDT, NAIM) VALUES (?, ?);", {t, QStringLiteral("Тип %1").arg(t)});
+    for (int a = 1; a <= shape.rooms; ++a)
+        DB->Execute("INSERT INTO SPKAUD (IDA, KAUDI, IDT, KOL) VALUES (?, ?, ?, 30);",
+                    {a, QString::number(100 + a), shape.roomType[a]});
+    for (int d = 1; d <= shape.subjects; ++d)
+        DB->Execute("INSERT INTO SPPRED (IDD, NAIM) VALUES (?, ?);", {d, QStringLiteral("Дисциплина %1").arg(d)});
+    DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DAT2, DEY, FW) VALUES (1, ?, ?, False, 0);", {termStart, termEnd});
+    auto nagr = DB->OpenRecordset(QStringLiteral("SPNAGR"), dao::dbOpenTable);
+    for (const Row& r : shape.rows) {
+        nagr->AddNew();
+        nagr->setValue("IDP", r.teacher);
+        nagr->setValue("IDG", r.group);
+        nagr->setValue("IDD", r.subject);
+        nagr->setValue("IDT", r.type);
+        nagr->setValue("IDA", r.room);
+        nagr->setValue("IDGG", r.subgroup);
+        nagr->setValue("CHSEM", r.planted * 8);
+        nagr->setValue("CH", r.planted);
+        nagr->setValue("NO_CALC", true);
+        nagr->setValue("DATNN", termStart);
+        nagr->setValue("DATKK", termEnd);
+        nagr->setValue("Po_Zam", false);
+        nagr->setValue("PRAKT", false);
+        nagr->setValue("IDNN", 0);
+        nagr->Update();
+    }
+    auto uroki = DB->OpenRecordset(QStringLiteral("UROKI"), dao::dbOpenTable);
+    for (const Ban& b : shape.bans) {
+        uroki->AddNew();
+        uroki->setValue("DAT", QDate(1999, 9, 6).addDays(7 * ((b.day - 1) / size.days) + (b.day - 1) % size.days));
+        uroki->setValue("UR", b.ur);
+        uroki->setValue("IDP", b.teacher);
+        uroki->setValue("IDG", b.group);
+        uroki->setValue("IDA", b.room);
+        uroki->setValue("IDR", 1);
+        uroki->setValue("ZP", true);
+        uroki->setValue("MORE", false);
+        uroki->Update();
+    }
+    DB->CommitTrans();
+    rsRasp->MoveFirst();
+    rsRasp->Edit();
+    rsRasp->setValue("KN", size.weeks);
+    rsRasp->setValue("DN", size.days);
+    rsRasp->setValue("MinAv", 1);
+    rsRasp->setValue("MaxAv", size.lessons);
+    rsRasp->setValue("MaxPgg", std::max(shape.maxSubgroup, 2));
+    rsRasp->setValue("URPR_DAY", 0);
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->setValue("NewRaspMetod", true);
+    rsRasp->setValue("AUD_GR", true);
+    rsRasp->Update();
+    KolNed = size.weeks;
+    KolDn = size.days;
+    AvtoUrS = 1;
+    AvtoUrPo = size.lessons;
+}
+
+}  // namespace plannershapes

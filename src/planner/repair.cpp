@@ -1,0 +1,290 @@
+// The repair search: where the passes in a fixed order keep running into dead ends that stepping back cannot
+// leave (a week full for every group, teachers and classroom types with no slot to spare), the lessons are
+// placed by repairing a timetable instead. Each step takes a lesson not yet placed, puts it in the slot where
+// it displaces the least (a clash of teacher, classroom, group, room of its type or the day's cap of its row),
+// and takes those out to be placed again. What it displaces is weighed by how often each displaced row has
+// waited already, so that the rows that are hard to place keep their slots and the others make way. The same rules hold
+// as in the passes: a group's slot holds one lesson, or a first-subgroup lesson with its parallel partner; bans, the
+// classrooms of a type and the per-day caps. The state is always a clash-free partial timetable, so a stopped search
+// can keep it.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "planner/builder.h"
+#include "planner/steps.h"
+
+namespace planner {
+
+struct Repair {
+    struct Lesson {
+        int item = 0, slot = 0;
+    };
+    int S = 0, D = 0;
+    std::vector<Lesson> lessons;                // 1..count; 0 unused
+    std::vector<int> unplaced;                  // lessons without a slot
+    std::vector<int> whereUnplaced;             // lesson → index in unplaced, -1 when placed
+    std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
+    std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there
+    std::vector<char> groupShut, teacherShut, roomShut;
+    std::vector<int> typeCap;                   // (type, h): classrooms of the type free before the search
+    std::vector<std::vector<int>> typeLessons;  // (type, h): lessons of the type there
+    std::vector<int> dayCount;                  // (x, d)
+    std::vector<std::vector<int>> itemLessons;  // x → its lessons
+    std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
+    std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
+    std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
+    size_t tabuNext = 0;
+    std::vector<int> conflicts;
+    quint64 seed = 20261213;
+    qint64 steps = 0;
+
+    int below(int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed >> 33) % static_cast<quint64>(n));
+    }
+    size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
+};
+
+namespace {
+
+void markUnplaced(Repair& r, int u) {
+    r.whereUnplaced[u] = static_cast<int>(r.unplaced.size());
+    r.unplaced.push_back(u);
+}
+void markPlaced(Repair& r, int u) {
+    const int i = r.whereUnplaced[u];
+    r.whereUnplaced[r.unplaced.back()] = i;
+    r.unplaced[i] = r.unplaced.back();
+    r.unplaced.pop_back();
+    r.whereUnplaced[u] = -1;
+}
+
+}  // namespace
+
+// Builds the repair's tables from the search's untouched ones: every lesson left unplaced.
+std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
+    auto r = std::make_shared<Repair>();
+    const int S = geo_.CycleSlots, D = geo_.CycleDays;
+    r->S = S;
+    r->D = D;
+    r->groupCell.assign(static_cast<size_t>(s.GroupCount + 1) * (S + 1), {0, 0});
+    r->teacherCell.assign(static_cast<size_t>(s.TeacherCount + 1) * (S + 1), 0);
+    r->roomCell.assign(static_cast<size_t>(s.RoomCount + 1) * (S + 1), 0);
+    r->groupShut.assign(r->groupCell.size(), 1);
+    r->teacherShut.assign(r->teacherCell.size(), 1);
+    r->roomShut.assign(r->roomCell.size(), 1);
+    r->typeCap.assign(static_cast<size_t>(s.TypeCount + 1) * (S + 1), 0);
+    r->typeLessons.assign(r->typeCap.size(), {});
+    r->dayCount.assign(static_cast<size_t>(s.ItemCount + 1) * (D + 1), 0);
+    r->itemLessons.assign(s.ItemCount + 1, {});
+    r->partner.assign(s.ItemCount + 1, 0);
+    r->position.assign(s.ItemCount + 1, 0);
+    r->weight.assign(s.ItemCount + 1, 1);
+    for (int h = 1; h <= S; ++h) {
+        for (int g = 1; g <= s.GroupCount; ++g)
+            r->groupShut[r->at(g, h)] = s.GroupOpen(g, h) == 0 || s.groupSlot(g, h, 0) != 0;
+        for (int t = 1; t <= s.TeacherCount; ++t)
+            r->teacherShut[r->at(t, h)] = s.TeacherOpen(t, h) == 0 || s.TeacherSlot(t, h) != 0;
+        for (int a = 1; a <= s.RoomCount; ++a)
+            r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
+        for (int t = 1; t <= s.TypeCount; ++t) r->typeCap[r->at(t, h)] = std::max(s.TypeFreeRooms(t, h), 0);
+    }
+    for (int x = 1; x <= s.ItemCount; ++x)
+        for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
+    r->lessons.push_back({});
+    for (int g = 1; g <= s.GroupCount; ++g)
+        for (int p = 1; p <= s.GroupItems(g, 0); ++p) {
+            const int x = s.GroupItems(g, p);
+            r->position[x] = p;
+            if (s.Items(ItemSubgroup, x) == 1)
+                if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
+            for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
+                r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
+                r->lessons.push_back({x, 0});
+            }
+        }
+    r->whereUnplaced.assign(r->lessons.size(), -1);
+    for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
+    r->tabu.assign(16, {0, 0});
+    return r;
+}
+
+namespace {
+
+struct Cells {
+    Repair& r;
+    const WorkData& s;
+    int S;
+    int day(int h) const { return (h - 1) / (S / r.D) + 1; }
+    int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
+
+    void put(int u, int h) {
+        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
+                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
+        auto& cell = r.groupCell[r.at(g, h)];
+        (cell[0] == 0 ? cell[0] : cell[1]) = u;
+        r.teacherCell[r.at(t, h)] = u;
+        if (a > 0) r.roomCell[r.at(a, h)] = u;
+        r.typeLessons[r.at(ty, h)].push_back(u);
+        count(x, day(h)) += 1;
+        r.lessons[u].slot = h;
+        markPlaced(r, u);
+    }
+    void take(int u) {
+        const int h = r.lessons[u].slot, x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
+                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
+        auto& cell = r.groupCell[r.at(g, h)];
+        if (cell[0] == u) {
+            cell[0] = cell[1];
+            cell[1] = 0;
+        } else {
+            cell[1] = 0;
+        }
+        r.teacherCell[r.at(t, h)] = 0;
+        if (a > 0) r.roomCell[r.at(a, h)] = 0;
+        auto& of = r.typeLessons[r.at(ty, h)];
+        of.erase(std::find(of.begin(), of.end(), u));
+        count(x, day(h)) -= 1;
+        r.lessons[u].slot = 0;
+        markUnplaced(r, u);
+    }
+
+    // Whether lessons of items x and y may share a group's slot: a first-subgroup lesson and its partner.
+    bool pair(int x, int y) const { return r.partner[x] == y || r.partner[y] == x; }
+
+    // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
+    bool displaced(int u, int h) {
+        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
+                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
+        auto& c = r.conflicts;
+        c.clear();
+        if (r.groupShut[r.at(g, h)] || r.teacherShut[r.at(t, h)] || r.typeCap[r.at(ty, h)] <= 0) return false;
+        if (a > 0 && r.roomShut[r.at(a, h)]) return false;
+        if (s.ItemDay(x, 0) <= 0) return false;
+        const auto add = [&c](int v) {
+            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
+        };
+        const auto& cell = r.groupCell[r.at(g, h)];
+        if (cell[0] != 0) {
+            if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
+                add(cell[0]);
+                add(cell[1]);
+            }
+        }
+        add(r.teacherCell[r.at(t, h)]);
+        if (a > 0) add(r.roomCell[r.at(a, h)]);
+        // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
+        const auto& ofType = r.typeLessons[r.at(ty, h)];
+        int freed = 0;
+        for (const int v : c) freed += s.Items(ItemType, r.lessons[v].item) == ty;
+        if (static_cast<int>(ofType.size()) - freed >= r.typeCap[r.at(ty, h)]) {
+            int pick = 0, seen = 0;
+            for (const int v : ofType)
+                if (std::find(c.begin(), c.end(), v) == c.end() && r.below(++seen) == 0) pick = v;
+            add(pick);
+        }
+        // The row's cap on the day: one of its lessons there goes.
+        const int d = day(h);
+        int onDay = count(x, d);
+        for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+        if (onDay >= s.ItemDay(x, 0))
+            for (const int v : r.itemLessons[x])
+                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d &&
+                    std::find(c.begin(), c.end(), v) == c.end()) {
+                    add(v);
+                    break;
+                }
+        return true;
+    }
+};
+
+}  // namespace
+
+int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
+    Cells cells{r, s, geo_.CycleSlots};
+    int best = 0;
+    std::vector<int> bestConflicts;
+    for (qint64 step = 0; step < budget && !r.unplaced.empty(); ++step, ++r.steps) {
+        if ((r.steps & 255) == 0 && !TimeCheck()) return 2;
+        const int u = r.unplaced[r.below(static_cast<int>(r.unplaced.size()))];
+        const int x = r.lessons[u].item;
+        r.weight[x] += 1;
+        int bestCost = -1, ties = 0;
+        const int g = s.Items(ItemGroup, x), L = geo_.DayLessons;
+        for (int h = 1; h <= r.S; ++h) {
+            if (!cells.displaced(u, h)) continue;
+            int cost = 0;
+            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
+            // closer to what the post-pass can tidy.
+            cost = cost * 2 + ((h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1);
+            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
+            if (bestCost >= 0 && cost > bestCost) continue;
+            if (cost < bestCost || bestCost < 0) {
+                bestCost = cost;
+                ties = 0;
+            }
+            if (r.below(++ties) == 0) {
+                best = h;
+                bestConflicts = r.conflicts;
+            }
+        }
+        // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
+        if (bestCost > 0 && r.below(50) == 0) {
+            const int h = 1 + r.below(r.S);
+            if (cells.displaced(u, h)) {
+                best = h;
+                bestConflicts = r.conflicts;
+            }
+        }
+        if (bestCost < 0) continue;
+        const int h = best;
+        for (const int v : bestConflicts) cells.take(v);
+        cells.put(u, h);
+        if (!bestConflicts.empty()) {
+            r.tabu[r.tabuNext] = {x, h};
+            r.tabuNext = (r.tabuNext + 1) % r.tabu.size();
+        }
+    }
+    return r.unplaced.empty() ? 1 : 0;
+}
+
+bool Builder::repairTurn(const WorkData& start, qint64 budget, RunEnd& end) {
+    if (!repair_) repair_ = startRepair(start);
+    const qint64 before = repair_->steps;
+    const int result = repairSteps(*repair_, start, budget);
+    counts_.repairSteps += repair_->steps - before;
+    if (result == 0) return false;
+    // Placed, or stopped with the partial timetable kept: the repair's lessons are what the run goes on with.
+    if (result == 1 || stopEnd_ == RunEnd::Placed) installRepair(*repair_, start);
+    counts_.repaired = result == 1 ? 1 : 0;
+    end = result == 1 ? RunEnd::Placed : stopEnd_;
+    return true;
+}
+
+void Builder::installRepair(const Repair& r, const WorkData& s) {
+    // The tables as before the search, then every lesson of the repair placed as the search places it, slot by
+    // slot: a pair's first-subgroup lesson on line 0 and its partner on line 1.
+    WorkData fresh = s;
+    fresh.ItemFails.swap(d_.ItemFails);
+    fresh.TeacherFails.swap(d_.TeacherFails);
+    fresh.RoomFails.swap(d_.RoomFails);
+    fresh.TypeFails.swap(d_.TypeFails);
+    d_ = std::move(fresh);
+    std::fill(lowered_.begin(), lowered_.end(), 0);
+    for (int h = 1; h <= geo_.CycleSlots; ++h)
+        for (int g = 1; g <= d_.GroupCount; ++g) {
+            const auto& cell = r.groupCell[r.at(g, h)];
+            if (cell[0] == 0) continue;
+            int first = r.lessons[cell[0]].item, second = cell[1] != 0 ? r.lessons[cell[1]].item : 0;
+            if (second != 0 && r.partner[second] == first) std::swap(first, second);
+            geo_.CurGroup = g;
+            geo_.CurSlot = h;
+            geo_.CurDay = dayOfSlot(geo_, h);
+            place(first, r.position[first], 0);
+            if (second != 0) place(second, r.position[second], 1);
+        }
+}
+
+}  // namespace planner

@@ -1,0 +1,228 @@
+// The builder on small institutions of real shapes (full weeks, groups with several subgroups, teachers and a
+// classroom type at 100 %, heavy bans, a two-week cycle, subgroups in classrooms of their own), each generated
+// with a planted timetable: the whole run composes and saves them, and the saved lessons pass a check of their
+// own against the workload and the bans. A shape whose one group has more lessons than free slots ends at the
+// failure exit naming the group.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "../../bench/plannershapes.h"
+#include "planner/steps.h"
+#include "planner_fixture.h"
+#include "platform/compat/vb.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+
+using planner::Builder;
+using planner::RunEnd;
+using plannershapes::Kind;
+
+namespace {
+
+class Shapes : public PlannerDb {
+public:
+    plannershapes::Shape make(Kind kind, quint64 seed) {
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, seed, true));
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        return shape;
+    }
+
+    // The saved lessons of project 1 against the workload, the shape's bans and classrooms, read from the
+    // database alone: every row its planned count; the row's teacher, group and subgroup, its mandatory
+    // classroom and a classroom of its type; no teacher or classroom twice in a slot; a group's slot holding one
+    // lesson or two lessons of one subject for two different subgroups; nothing on a ban.
+    void checkSaved(const plannershapes::Shape& shape) {
+        const int days = shape.size.days;
+        struct RowOf {
+            int teacher, group, type, room, subgroup, subject, ch;
+        };
+        std::map<int, RowOf> rows;
+        {
+            auto rs =
+                DB->OpenRecordset("SELECT IDN, IDP, IDG, IDT, IDA, IDGG, IDD, CH FROM SPNAGR", dao::dbOpenSnapshot);
+            for (; !rs->Eof(); rs->MoveNext())
+                rows[rs->value(0).toInt()] = {rs->value(1).toInt(), rs->value(2).toInt(), rs->value(3).toInt(),
+                                              rs->value(4).toInt(), rs->value(5).toInt(), rs->value(6).toInt(),
+                                              rs->value(7).toInt()};
+        }
+        std::set<std::tuple<int, int, int, int>> banned;  // (kind 0 teacher 1 group 2 room, who, day, lesson)
+        for (const plannershapes::Ban& b : shape.bans)
+            for (int u = 1; u <= shape.size.lessons; ++u) {
+                if (b.ur != 255 && b.ur != u) continue;
+                if (b.teacher) banned.insert({0, b.teacher, b.day, u});
+                if (b.group) banned.insert({1, b.group, b.day, u});
+                if (b.room) banned.insert({2, b.room, b.day, u});
+            }
+        std::map<int, int> placed;
+        std::map<std::tuple<int, int, int>, int> teacherAt, roomAt;
+        std::map<std::tuple<int, int, int>, std::vector<int>> groupAt;
+        const QDate cycleStart(1999, 9, 6);
+        auto rs = DB->OpenRecordset("SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDN FROM UROKI WHERE IDR=1 AND ZP=False",
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int offset = static_cast<int>(cycleStart.daysTo(rs->value(0).toDateTime().date()));
+            const int day = offset / 7 * days + offset % 7 + 1, ur = rs->value(1).toInt();
+            const int idp = rs->value(2).toInt(), idg = rs->value(3).toInt(), idgg = rs->value(4).toInt(),
+                      ida = rs->value(5).toInt(), idn = rs->value(6).toInt();
+            ASSERT_TRUE(rows.count(idn)) << "a lesson without its row";
+            const RowOf& r = rows[idn];
+            ++placed[idn];
+            EXPECT_EQ(idp, r.teacher);
+            EXPECT_EQ(idg, r.group);
+            EXPECT_EQ(idgg, r.subgroup);
+            ASSERT_GE(ida, 1) << "a lesson without a classroom";
+            EXPECT_EQ(shape.roomType[ida], r.type) << "classroom of another type";
+            if (r.room) {
+                EXPECT_EQ(ida, r.room) << "mandatory classroom not kept";
+            }
+            EXPECT_EQ(++teacherAt[std::make_tuple(idp, day, ur)], 1)
+                << "teacher clash, day " << day << " lesson " << ur;
+            EXPECT_EQ(++roomAt[std::make_tuple(ida, day, ur)], 1) << "classroom clash, day " << day << " lesson " << ur;
+            groupAt[{idg, day, ur}].push_back(idn);
+            EXPECT_FALSE(banned.count({0, idp, day, ur}) || banned.count({1, idg, day, ur}) ||
+                         banned.count({2, ida, day, ur}))
+                << "a lesson on a ban, day " << day << " lesson " << ur;
+        }
+        for (const auto& [slot, lessons] : groupAt) {
+            ASSERT_LE(lessons.size(), 2u) << "three lessons of a group in one slot";
+            if (lessons.size() == 2) {
+                const RowOf &a = rows[lessons[0]], &b = rows[lessons[1]];
+                EXPECT_TRUE(a.subgroup > 0 && b.subgroup > 0 && a.subgroup != b.subgroup && a.subject == b.subject)
+                    << "group clash, group " << std::get<0>(slot);
+            }
+        }
+        for (const auto& [idn, r] : rows) EXPECT_EQ(placed[idn], r.ch) << "row " << idn;
+    }
+};
+
+}  // namespace
+
+// Small instances of each shape that the passes in their fixed orders did not finish: each kept stepping back
+// until the time-limit question (the full week, the two-week cycle with subgroups, the long days, everything at
+// 100 %), or ended at the failure exit although the planted timetable exists (subgroups in classrooms of their
+// own). The repair search composes each, and what is saved passes the check.
+TEST_F(Shapes, InstancesTheFixedOrdersDidNotFinishAreComposed) {
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+    } cases[] = {
+        {Kind::FullWeeks, 3}, {Kind::TwoWeekSubgroups, 1}, {Kind::LongDays, 3},
+        {Kind::AllFull, 6},   {Kind::OwnRooms, 4},         {Kind::OwnRooms, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed));
+        const plannershapes::Shape shape = make(c.kind, c.seed);
+        RecordingHost host;
+        ui::Script s{ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        EXPECT_EQ(b.counts().startedOver, 1);
+        EXPECT_EQ(b.counts().repaired, 1);
+        checkSaved(shape);
+        if (HasFailure()) break;
+    }
+}
+
+// One group of the full-week shape is banned at a slot of its planted timetable: it has one lesson more than free
+// slots. The run ends at once at the failure exit, naming the group, with nothing saved and no time-limit question.
+TEST_F(Shapes, AGroupWithMoreLessonsThanFreeSlotsEndsAtTheFailureExit) {
+    const plannershapes::Shape shape = make(Kind::NoTimetable, 1);
+    RecordingHost host;
+    ui::Script s{ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    EXPECT_EQ(b.Run(), RunEnd::Impossible);
+    const QString name = QStringLiteral("Для группы Группа %1 ").arg(shape.size.impossibleGroup);
+    EXPECT_TRUE(std::any_of(host.lines.begin(), host.lines.end(), [&](const QString& l) { return l.startsWith(name); }))
+        << host.lines.join('\n').toStdString();
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(), 0);
+}
+
+namespace {
+// A builder with the repair search open to the test.
+struct OpenRepair : Builder {
+    using Builder::Builder;
+    using Builder::repairSteps;
+    using Builder::startRepair;
+    // The search keeps what each placement lowered; outside it the table is made here.
+    void installRepair(const planner::Repair& r, const planner::WorkData& start) {
+        lowered_.assign(d_.GroupSlot.size(), 0);
+        Builder::installRepair(r, start);
+    }
+};
+}  // namespace
+
+// The repair search's state is a clash-free partial timetable at every step: stopped after a few steps (as when
+// the user stops the run and keeps what is placed) and after enough steps to place everything, what it puts into
+// the run's tables has no teacher, classroom or group clash, keeps the types' free classrooms and the per-day
+// caps, and each row's lessons placed and left add up to its planned count.
+TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
+    make(Kind::AllFull, 6);
+    for (const qint64 steps : {25, 100000}) {
+        SCOPED_TRACE(steps);
+        RecordingHost host;
+        OpenRepair b(0, 1, {}, host);
+        b.Start();
+        ASSERT_TRUE(b.Prepare());
+        b.Availability();
+        ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+        const planner::WorkData start = b.data();
+        const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+        const int done = b.repairSteps(*r, start, steps);
+        b.installRepair(*r, start);
+        const planner::WorkData& d = b.data();
+        const planner::Geometry& geo = b.geometry();
+        std::map<int, int> placed;
+        std::map<std::pair<int, int>, int> perDay;
+        for (int h = 1; h <= geo.CycleSlots; ++h) {
+            std::map<int, int> teachers, rooms, types;
+            for (int g = 1; g <= d.GroupCount; ++g) {
+                const int p0 = d.groupSlot(g, h, 0), p1 = d.groupSlot(g, h, 1);
+                if (p0 == 0) {
+                    EXPECT_EQ(p1, 0);
+                    continue;
+                }
+                EXPECT_NE(start.GroupOpen(g, h), 0) << "a lesson in a closed slot";
+                const int x = d.GroupItems(g, p0), y = p1 ? d.GroupItems(g, p1) : 0;
+                if (y != 0) {
+                    EXPECT_EQ(d.Items(planner::ItemSubgroup, x), 1);
+                    EXPECT_NE(d.Items(planner::ItemSubgroup, y), 0);
+                    EXPECT_EQ(d.Items(planner::ItemSubject, x), d.Items(planner::ItemSubject, y));
+                }
+                for (const int z : {x, y}) {
+                    if (z == 0) continue;
+                    ++placed[z];
+                    ++perDay[{z, planner::dayOfSlot(geo, h)}];
+                    const int t = d.Items(planner::ItemTeacher, z), a = d.Items(planner::ItemRoom, z);
+                    EXPECT_EQ(++teachers[t], 1) << "teacher clash at " << h;
+                    EXPECT_NE(start.TeacherOpen(t, h), 0) << "a teacher's ban at " << h;
+                    EXPECT_EQ(d.TeacherSlot(t, h), z);
+                    if (a > 0) {
+                        EXPECT_EQ(++rooms[a], 1) << "classroom clash at " << h;
+                        EXPECT_NE(start.RoomOpen(a, h), 0);
+                    }
+                    ++types[d.Items(planner::ItemType, z)];
+                }
+            }
+            for (auto [t, used] : types) EXPECT_LE(used, start.TypeFreeRooms(t, h)) << "type over its rooms at " << h;
+        }
+        for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0));
+        int left = 0;
+        for (int x = 1; x <= d.ItemCount; ++x) {
+            EXPECT_EQ(placed[x] + d.Items(planner::ItemLeft, x), start.Items(planner::ItemLeft, x)) << "item " << x;
+            left += d.Items(planner::ItemLeft, x);
+        }
+        EXPECT_EQ(done == 1, left == 0);
+        if (steps == 100000) {
+            EXPECT_EQ(done, 1);
+        } else {
+            EXPECT_GT(left, 0);
+        }
+    }
+}
