@@ -63,6 +63,7 @@ struct DriverCase {
     const char* dialogPath;  // relative to the run's folder; empty when the command asks for no file
     bool thinned;            // the sample without its current timetable (free pages for compacting)
     const char* label;       // the case's name, where one command has several cases
+    bool early = false;      // killed also in the first few per cent, where a short copy is still being written
 };
 
 // The folder of the dialog's path when it lies outside the program folder ("" otherwise): a command writes there too.
@@ -114,7 +115,9 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
             afterOther.insert(f, readState(ref.root + u'/' + other + u'/' + f));
     std::printf("%s: %lld ms untouched\n", qPrintable(command), static_cast<long long>(untouched.durationMs));
 
-    for (const double moment : kMoments) {
+    QList<double> moments(std::begin(kMoments), std::end(kMoments));
+    if (GetParam().early) moments = QList<double>{0.01, 0.03} + moments;
+    for (const double moment : moments) {
         SCOPED_TRACE(moment);
         const Work w = prepare(QString::number(qRound(moment * 100)));
         const ChildRun run = runDriver(w, arguments(w), moment * static_cast<double>(untouched.durationMs));
@@ -155,8 +158,9 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
         }
         // The start recounts what depends on the lessons, so only soundness is compared after it.
         expectStarts(w);
-        if (!other.isEmpty())
+        if (!other.isEmpty()) {
             EXPECT_EQ(asideFiles(otherPath), QStringList{}) << "left in " << other.toStdString() << " after a start";
+        }
         for (const QString& f : files)
             EXPECT_EQ(readState(w.app() + u'/' + f, false).integrity, "ok") << f.toStdString();
         expectNoStrayFile(w, allowed);
@@ -169,7 +173,7 @@ const DriverCase kDriverCases[] = {
     {"tek-delete", "", false, "tek-delete"},
     {"clear", "", false, "clear"},
     {"saveas", "app/Копия.db", false, "saveas"},
-    {"saveas", "elsewhere/Копия.db", false, "saveas-elsewhere"},
+    {"saveas", "elsewhere/Копия.db", false, "saveas-elsewhere", true},
     {"restore", "disk/Копия.db", false, "restore"},
     {"compact", "", true, "compact"},
 };
