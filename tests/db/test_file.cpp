@@ -1,8 +1,10 @@
 // The database file: creating, opening shared and exclusive, damaged files, transactions, copies.
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "dbfixture.h"
 #include "testutil.h"
@@ -257,13 +259,30 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
          3078, QStringLiteral("В базе данных не найдена таблица или запрос «Nosuch».")},
         {"a missing file", [&] { dao::OpenDatabase(path(QStringLiteral("нет.db"))); }, 3024,
          QStringLiteral("Файл базы данных «") + path(QStringLiteral("нет.db")) + QStringLiteral("» не найден.")},
+        {"a copy into a folder closed for writing",
+         [&] {
+             reopen();
+             QDir().mkdir(path(QStringLiteral("закрыта")));
+             QFile::setPermissions(path(QStringLiteral("закрыта")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             const auto reopenFolder = qScopeGuard([&] {
+                 QFile::setPermissions(path(QStringLiteral("закрыта")),
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+             });
+             open->CopyTo(path(QStringLiteral("закрыта/копия.db")));
+         },
+         3000,
+         QStringLiteral("Не удалось скопировать базу данных в файл «") + path(QStringLiteral("закрыта/копия.db")) +
+             QStringLiteral("»: папка недоступна для записи…")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto [number, said] = description(c.run);
         open.reset();
         EXPECT_EQ(number, c.number);
-        EXPECT_EQ(said, c.text);
+        if (c.text.endsWith(u'…'))
+            EXPECT_TRUE(said.startsWith(c.text.chopped(1))) << said.toStdString();
+        else
+            EXPECT_EQ(said, c.text);
         for (const char* foreign : {"Jet", "Microsoft", "Access"}) EXPECT_FALSE(said.contains(QLatin1String(foreign)));
     }
 }

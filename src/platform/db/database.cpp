@@ -419,11 +419,17 @@ sqlite3* openConnection(const QString& path, int flags) {
 
 // Whether the file and its folder can be written. A file or folder that carries no write permission at all is
 // taken as read-only even where the user could write it anyway (the superuser): the mark is what the user set.
+// The owner, group and others bits are the file's own mode; the "user" bit would say what this user may do.
+constexpr QFileDevice::Permissions kAnyWrite =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+bool writableFolder(const QString& path) {
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable() && (folder.permissions() & kAnyWrite);
+}
+
 bool writableInPlace(const QFileInfo& fi) {
-    // The owner, group and others bits are the file's own mode; the "user" bit would say what this user may do.
-    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    const QFileInfo folder(fi.absolutePath());
-    return fi.isWritable() && (fi.permissions() & anyWrite) && folder.isWritable() && (folder.permissions() & anyWrite);
+    return fi.isWritable() && (fi.permissions() & kAnyWrite) && writableFolder(fi.absolutePath());
 }
 
 }  // namespace
@@ -611,6 +617,9 @@ void Database::Compact() {
 
 void Database::CopyTo(const QString& path) {
     if (!d_) fail(3420, jetText(3420));
+    if (!writableFolder(QFileInfo(path).absolutePath()))
+        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.")
+                       .arg(path));
     d_->resetAll();
     AsideFile aside(path, true);
     sqlite3* dst = nullptr;
@@ -628,8 +637,15 @@ void Database::CopyTo(const QString& path) {
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
     }
-    const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
+    QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM: msg = QStringLiteral("папка недоступна для записи (") + msg + u')'; break;
+        case SQLITE_FULL: msg = QStringLiteral("недостаточно места на диске (") + msg + u')'; break;
+        default: break;
+    }
     if (rc != SQLITE_OK) fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
     aside.commit();
 }
