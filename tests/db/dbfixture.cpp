@@ -19,8 +19,7 @@ public:
 private:
     QTemporaryDir dir_;
 };
-[[maybe_unused]] ::testing::Environment* const g_settings =
-    ::testing::AddGlobalTestEnvironment(new SettingsOfTheTests);
+[[maybe_unused]] ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsOfTheTests);
 }  // namespace
 
 QStringList corpusStatements(int firstId, int lastId) {

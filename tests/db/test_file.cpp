@@ -240,7 +240,8 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
          },
          3292, QStringLiteral("Синтаксическая ошибка в описании поля.")},
         {"a text file named .db", [&] { dao::OpenDatabase(text, true); }, 3343,
-         QStringLiteral("Файл «") + text + QStringLiteral("» не является базой данных программы «Ливорта-расписание».")},
+         QStringLiteral("Файл «") + text +
+             QStringLiteral("» не является базой данных программы «Ливорта-расписание».")},
         {"a read-only file opened for work", [&] { dao::OpenDatabase(locked, true); }, 3027,
          QStringLiteral("Файл базы данных «") + QFileInfo(locked).absoluteFilePath() +
              QStringLiteral("» доступен только для чтения: программа не может записывать в него.")},

@@ -1,11 +1,11 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QApplication>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -240,9 +240,10 @@ void createdTimetable() {
     JournalTransaction([] {
         BeginJournalGroup();
         for (int ur = 1; ur <= 4; ++ur)
-            DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-                        "VALUES (#09/01/2026#, ?, 3, 12, 0, 29, 84, 1, 0, False, False);",
-                        {ur});
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+                "VALUES (#09/01/2026#, ?, 3, 12, 0, 29, 84, 1, 0, False, False);",
+                {ur});
         JournalLessons("UROKI.IDR = 0", {}, 1, QStringLiteral("создание текущего расписания"), false);
     });
 }
@@ -250,8 +251,9 @@ void createdTimetable() {
 void userAssignsALesson() {
     JournalTransaction([] {
         BeginJournalGroup();
-        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-                    "VALUES (#09/02/2026#, 1, 3, 12, 0, 29, 84, 1, 0, False, False);");
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (#09/02/2026#, 1, 3, 12, 0, 29, 84, 1, 0, False, False);");
         auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID = (SELECT Max(ID) FROM UROKI);", dao::dbOpenDynaset);
         JournalAppend(*rs, 1, QStringLiteral("назначение занятия"), false);
     });

@@ -374,7 +374,8 @@ TEST_F(OpenBDTest, RefusedFilesSayWhyAndStayAsTheyWere) {
          ui::vbCritical},
         {"a file with this program's tables made elsewhere, columns missing",
          [&](const QString& f) {
-             foreignFile(f, "CREATE TABLE RASP (IDR INTEGER PRIMARY KEY, NAIM TEXT); INSERT INTO RASP VALUES (1, 'x');");
+             foreignFile(f,
+                         "CREATE TABLE RASP (IDR INTEGER PRIMARY KEY, NAIM TEXT); INSERT INTO RASP VALUES (1, 'x');");
          },
          "Обнаружены ошибки в структуре файла базы данных! В таблице: RASP отсутствует поле: DATNT. Продолжение "
          "работы с этим файлом невозможно.",
@@ -400,7 +401,8 @@ TEST_F(OpenBDTest, RefusedFilesSayWhyAndStayAsTheyWere) {
         const QString file = folder.filePath(QStringLiteral("Колледж.db"));
         c.make(file);
         const QByteArray before = QCryptographicHash::hash(testutil::readFile(file), QCryptographicHash::Sha256);
-        const QStringList beside = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList beside =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         ui::Script s{ui::button(ui::vbOK)};
         EXPECT_FALSE(OpenBD(file, false));
         const QString expected = c.message.startsWith(u' ') ? QStringLiteral("Файл ") + file + c.message : c.message;

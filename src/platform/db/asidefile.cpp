@@ -62,9 +62,7 @@ bool processAlive(qint64 pid) {
 const QString kSection = QStringLiteral("User");
 const QString kKey = QStringLiteral("AsideFolders");
 
-QStringList recordedFolders() {
-    return settings::GetSetting(kSection, kKey).split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList recordedFolders() { return settings::GetSetting(kSection, kKey).split(u'\n', Qt::SkipEmptyParts); }
 
 void saveRecordedFolders(const QStringList& folders) {
     if (folders.isEmpty())
@@ -125,7 +123,8 @@ void AsideFile::commit() {
     const QByteArray to = QFile::encodeName(target_);
     if (!QFileInfo::exists(aside_)) fail(3000, QStringLiteral("Не удалось записать файл «%1».").arg(target_));
     if (!syncPath(aside_, O_RDONLY))
-        fail(3000, QStringLiteral("Не удалось записать файл «%1»: %2").arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(3000, QStringLiteral("Не удалось записать файл «%1»: %2")
+                       .arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
     // The replaced file's journal would be played back into the new file at its next opening.
     if (replace_)
         for (const char* ending : kSidecars)
@@ -134,7 +133,8 @@ void AsideFile::commit() {
         replace_ ? (::rename(from.constData(), to.constData()) == 0 ? 0 : errno) : renameNoReplace(from, to);
     if (err == EEXIST) fail(3204, jetText(3204));
     if (err != 0)
-        fail(3000, QStringLiteral("Не удалось записать файл «%1»: %2").arg(target_, QString::fromLocal8Bit(std::strerror(err))));
+        fail(3000, QStringLiteral("Не удалось записать файл «%1»: %2")
+                       .arg(target_, QString::fromLocal8Bit(std::strerror(err))));
     committed_ = true;
     // The new name is durable only once the folder is; the file itself is complete either way.
     syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);

@@ -114,9 +114,9 @@ void DatabaseImpl::ensureCatalogTables(bool temporary) {
         "ikey TEXT NOT NULL, tbl TEXT, name TEXT, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
         "required INTEGER, ignore_nulls INTEGER, sqlite_name TEXT);"
         "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);");
-    sql.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "), temporary
-                                                                   ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
-                                                                   : QStringLiteral("CREATE TABLE IF NOT EXISTS main."));
+    sql.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "),
+                temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
+                          : QStringLiteral("CREATE TABLE IF NOT EXISTS main."));
     exec(sql);
 }
 
@@ -125,8 +125,8 @@ void DatabaseImpl::persistCatalog() {
     if (mode == dbReadOnly) return;
     bool inMemory = false;
     {
-        Stmt st(prepare(QStringLiteral(
-            "SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = '_jet_columns'")));
+        Stmt st(prepare(
+            QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = '_jet_columns'")));
         inMemory = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
     }
     if (!inMemory) return;
@@ -136,13 +136,13 @@ void DatabaseImpl::persistCatalog() {
     exec(QStringLiteral("SAVEPOINT jet_catalog"));
     try {
         ensureCatalogTables(false);
-        exec(QStringLiteral(
-            "INSERT INTO main._jet_columns SELECT * FROM temp._jet_columns;"
-            "INSERT INTO main._jet_indexes SELECT * FROM temp._jet_indexes;"
-            "INSERT INTO main._jet_queries (rowid, qkey, name, sql) SELECT rowid, qkey, name, sql "
-            "FROM temp._jet_queries;"
-            "DROP TABLE temp._jet_columns; DROP TABLE temp._jet_indexes; DROP TABLE temp._jet_queries;"
-            "RELEASE jet_catalog;"));
+        exec(
+            QStringLiteral("INSERT INTO main._jet_columns SELECT * FROM temp._jet_columns;"
+                           "INSERT INTO main._jet_indexes SELECT * FROM temp._jet_indexes;"
+                           "INSERT INTO main._jet_queries (rowid, qkey, name, sql) SELECT rowid, qkey, name, sql "
+                           "FROM temp._jet_queries;"
+                           "DROP TABLE temp._jet_columns; DROP TABLE temp._jet_indexes; DROP TABLE temp._jet_queries;"
+                           "RELEASE jet_catalog;"));
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO jet_catalog; RELEASE jet_catalog;", nullptr, nullptr, nullptr);
         throw;
@@ -618,8 +618,8 @@ void Database::Compact() {
 void Database::CopyTo(const QString& path) {
     if (!d_) fail(3420, jetText(3420));
     if (!writableFolder(QFileInfo(path).absolutePath()))
-        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.")
-                       .arg(path));
+        fail(3000,
+             QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.").arg(path));
     d_->resetAll();
     AsideFile aside(path, true);
     sqlite3* dst = nullptr;
@@ -646,7 +646,8 @@ void Database::CopyTo(const QString& path) {
         case SQLITE_FULL: msg = QStringLiteral("недостаточно места на диске (") + msg + u')'; break;
         default: break;
     }
-    if (rc != SQLITE_OK) fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
+    if (rc != SQLITE_OK)
+        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
     aside.commit();
 }
 
@@ -813,7 +814,8 @@ QStringList TableDefCollection::names() const {
 void TableDefCollection::Append(TableDef& def) {
     if (!db_->d_) fail(3420, jetText(3420));
     if (def.d_->db) fail(3010, jetText(3010, def.d_->name));
-    if (def.d_->fields.isEmpty()) fail(3264, QStringLiteral("Не определено ни одного поля: таблицу или индекс нельзя добавить."));
+    if (def.d_->fields.isEmpty())
+        fail(3264, QStringLiteral("Не определено ни одного поля: таблицу или индекс нельзя добавить."));
     QList<ColumnInfo> cols;
     for (const auto& f : def.d_->fields) cols << columnOf(f);
     db_->d_->createTable(def.d_->name, cols, {});

@@ -448,9 +448,7 @@ void RecordsetImpl::find(const QString& criteria, int start, int step) {
     const auto field = [&](const QVariantList* values) {
         return [this, values](const QString& name) -> QVariant {
             const int c = column(name);
-            if (c < 0)
-                fail(3070, QStringLiteral("«%1» не является именем поля или допустимым выражением.")
-                               .arg(name));
+            if (c < 0) fail(3070, QStringLiteral("«%1» не является именем поля или допустимым выражением.").arg(name));
             return values->value(c);
         };
     };

@@ -27,8 +27,9 @@ QString jetText(int number, const QString& arg) {
         case 3024: return QStringLiteral("Файл базы данных «%1» не найден.").arg(arg);
         case 3027:
             return arg.isEmpty() ? QStringLiteral("Запись невозможна: база данных открыта только для чтения.")
-                                 : QStringLiteral("Файл базы данных «%1» доступен только для чтения: программа не "
-                                                  "может записывать в него.")
+                                 : QStringLiteral(
+                                       "Файл базы данных «%1» доступен только для чтения: программа не "
+                                       "может записывать в него.")
                                        .arg(arg);
         case 3034: return QStringLiteral("Попытка завершить или отменить транзакцию, которая не была начата.");
         case 3045: return QStringLiteral("Файл «%1» уже используется.").arg(arg);
@@ -57,12 +58,12 @@ QString jetText(int number, const QString& arg) {
         case 3292: return QStringLiteral("Синтаксическая ошибка в описании поля.");
         case 3293: return QStringLiteral("Синтаксическая ошибка в инструкции ALTER TABLE.");
         case 3295: return QStringLiteral("Синтаксическая ошибка в инструкции DROP TABLE или DROP INDEX.");
-        case 3343:
-            return QStringLiteral("Файл «%1» не является базой данных программы «Ливорта-расписание».").arg(arg);
+        case 3343: return QStringLiteral("Файл «%1» не является базой данных программы «Ливорта-расписание».").arg(arg);
         case 3349: return QStringLiteral("Числовое значение не помещается в поле.");
         case 3371: return QStringLiteral("Таблица или ограничение не найдены.");
         case 3375:
-            return QStringLiteral("В таблице «%1» уже есть индекс «%2».").arg(arg.section('|', 0, 0), arg.section('|', 1));
+            return QStringLiteral("В таблице «%1» уже есть индекс «%2».")
+                .arg(arg.section('|', 0, 0), arg.section('|', 1));
         case 3420: return QStringLiteral("База данных закрыта: объект больше недоступен.");
         case 3421: return QStringLiteral("Ошибка преобразования типа данных.");
         default: return arg;

@@ -44,8 +44,7 @@ QString numberText(double v) {
 }
 
 [[noreturn]] void unsupported(const QString& what) {
-    throw vb::RuntimeError(3000,
-                           QStringLiteral("Эта конструкция SQL не поддерживается: %1").arg(what));
+    throw vb::RuntimeError(3000, QStringLiteral("Эта конструкция SQL не поддерживается: %1").arg(what));
 }
 
 struct OutCol {
@@ -283,9 +282,7 @@ private:
                     any = true;
                     if (!src.known)
                         throw vb::RuntimeError(
-                            3078,
-                            QStringLiteral("В базе данных не найдена таблица или запрос «%1».")
-                                .arg(src.table));
+                            3078, QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(src.table));
                     for (const auto& c : src.cols) {
                         Item item;
                         item.sql = qid(src.refName) + u'.' + qid(c.name);
@@ -421,8 +418,7 @@ private:
     }
 
     QString storedQuery(const QString& name, const QString& text, std::vector<OutCol>& outs) {
-        if (storedDepth_ > 16)
-            throw vb::RuntimeError(3000, QStringLiteral("Циклическая ссылка через «%1».").arg(name));
+        if (storedDepth_ > 16) throw vb::RuntimeError(3000, QStringLiteral("Циклическая ссылка через «%1».").arg(name));
         ++storedDepth_;
         Statement st = parse(text);
         QString sql;
@@ -431,9 +427,7 @@ private:
         else if (st.kind == Statement::Transform)
             sql = transform(*st.transform, outs, nullptr, nullptr);
         else
-            throw vb::RuntimeError(
-                3078, QStringLiteral("В базе данных не найдена таблица или запрос «%1».")
-                          .arg(name));
+            throw vb::RuntimeError(3078, QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(name));
         --storedDepth_;
         // Columns of a query are known to the outside by their result names.
         for (auto& o : outs) {
@@ -591,9 +585,8 @@ private:
             if (const Expr* a = aliasFor(e.names[0], ctx)) {
                 if (ctx.aliasDepth > 16)
                     throw vb::RuntimeError(
-                        3000,
-                        QStringLiteral("Циклическая ссылка через псевдоним «%1» в списке SELECT запроса.")
-                            .arg(e.names[0]));
+                        3000, QStringLiteral("Циклическая ссылка через псевдоним «%1» в списке SELECT запроса.")
+                                  .arg(e.names[0]));
                 ++ctx.aliasDepth;
                 QString s = u'(' + expr(*a, ctx) + u')';
                 --ctx.aliasDepth;
@@ -939,7 +932,8 @@ private:
     QString transform(const Transform& t, std::vector<OutCol>& outs, const Ctx* parent, QStringList* pivotCols) {
         const Select& s = *t.select;
         if (!s.groupBy.size())
-            throw vb::RuntimeError(3122, QStringLiteral("Перекрёстный запрос должен содержать группировку (GROUP BY)."));
+            throw vb::RuntimeError(3122,
+                                   QStringLiteral("Перекрёстный запрос должен содержать группировку (GROUP BY)."));
         Extra extra = [&](Ctx& ctx, std::vector<Item>& items) {
             const QString pivotSql = expr(*t.pivot, ctx);
             const int pivotType = typeOf(*t.pivot, ctx);
@@ -1067,8 +1061,7 @@ private:
             target = &ctx.sources.front();
         }
         if (!target || !target->isTable)
-            throw vb::RuntimeError(3128,
-                                   QStringLiteral("Укажите таблицу, из которой удаляются записи."));
+            throw vb::RuntimeError(3128, QStringLiteral("Укажите таблицу, из которой удаляются записи."));
         QStringList fromParts;
         for (const auto& f : d.from) fromParts << fromSql(*f, ctx);
         QString inner = QStringLiteral("SELECT ") + qid(target->refName) + QStringLiteral(".rowid FROM ") +

@@ -152,7 +152,8 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
                 const bool whole = s == before || (afterOther.contains(f) && s == afterOther[f]);
                 EXPECT_TRUE(whole) << f.toStdString() << " differs from the copied database in "
                                    << difference(s, before).toStdString();
-                found << other + u'/' + f + QStringLiteral(": ") + (whole ? QStringLiteral("whole") : QStringLiteral("HALF"));
+                found << other + u'/' + f + QStringLiteral(": ") +
+                             (whole ? QStringLiteral("whole") : QStringLiteral("HALF"));
             }
             if (!asideFiles(otherPath).isEmpty()) found << QStringLiteral("unfinished file aside in ") + other;
         }
