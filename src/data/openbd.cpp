@@ -64,6 +64,8 @@ public:
 
     bool create();
     bool open();
+    // Set when the file itself could not be opened because another program holds it.
+    bool locked() const { return locked_; }
 
 private:
     void closeAll() {
@@ -106,6 +108,7 @@ private:
     QString path_;
     std::unique_ptr<dao::Database> db_;
     std::unique_ptr<dao::Recordset> rs_;
+    bool locked_ = false;
     bool newer_ = false;           // the file was written by a newer program: keep its stamp
     bool hadStampColumn_ = false;  // the settings row carried a version when this opening began
 };
@@ -184,17 +187,31 @@ bool Opening::open() {
         db_ = std::make_unique<dao::Database>();
         db_->Open(path_, exclusive ? dao::dbExclusive : dao::dbShared);
     } catch (...) {
+        const vb::CaughtError e = vb::CurrentError();
         closeAll();
-        if (exclusive)
-            ui::MsgBox(L("Для открытия базы данных: ") + path_ +
-                           L(" требуется монопольный доступ. Закройте все программы, использующие эту базу данных, "
-                             "после чего запустите программу \"Ливорта-расписание\" заново."),
+        // Only a file that another program holds gets the exclusive-access message: for a file that is no
+        // database, is damaged or cannot be written, closing other programs would not help.
+        if (e.number == 3051 || e.number == 3045 || e.number == 3260) {
+            locked_ = true;
+            if (exclusive)
+                ui::MsgBox(L("Для открытия базы данных: ") + path_ +
+                               L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
+                                 "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                           ui::vbExclamation);
+            else
+                ui::MsgBox(L("База данных ") + path_ +
+                               L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту "
+                                 "базу данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                           ui::vbExclamation);
+        } else if (e.number == 3027) {
+            ui::MsgBox(L("Файл ") + path_ +
+                           L(" доступен только для чтения, либо его папка закрыта для записи. Программа не может "
+                             "работать с таким файлом: снимите с файла и папки защиту от записи или скопируйте файл "
+                             "в папку, доступную для записи, и откройте копию."),
                        ui::vbExclamation);
-        else
-            ui::MsgBox(L("База данных ") + path_ +
-                           L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту базу "
-                             "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
-                       ui::vbExclamation);
+        } else {
+            ui::MsgBox(L("Файл ") + path_ + L(" не является базой данных программы или повреждён."), ui::vbCritical);
+        }
         return false;
     }
     checkVersion();
@@ -649,7 +666,12 @@ void Opening::stampVersion() {
 
 void setOpenBDProgramEnd(std::function<void()> end) { g_programEnd = std::move(end); }
 
-bool OpenBD(const QString& path, bool create) {
+bool OpenBD(const QString& path, bool create) { return OpenBD(path, create, nullptr); }
+
+bool OpenBD(const QString& path, bool create, OpenBDFailure* failure) {
     Opening opening(path);
-    return create ? opening.create() : opening.open();
+    const bool ok = create ? opening.create() : opening.open();
+    if (failure)
+        *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;
+    return ok;
 }

@@ -10,6 +10,12 @@
 // closed on return: the caller opens the file again for its own use.
 bool OpenBD(const QString& path, bool create);
 
+// Why an opening refused a file. Locked: another program holds it, and starting again once it is closed may
+// help. Refused: the file cannot be used as it is (no database of this program, damaged, read-only, a
+// structure that does not match); it has been left exactly as it was.
+enum class OpenBDFailure { None, Locked, Refused };
+bool OpenBD(const QString& path, bool create, OpenBDFailure* failure);
+
 // What happens when the user cancels the group-name question: the program ends at once,
 // without its normal shut-down. Tests put a function of their own here; when it returns,
 // OpenBD returns false and leaves the file unstamped.

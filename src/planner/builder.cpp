@@ -8,6 +8,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
 namespace planner {
@@ -98,16 +99,42 @@ bool Builder::refuse(const QString& text) {
     return false;
 }
 
+namespace {
+
+// The preparation's numbering (the item numbers IN above all) and the timetable saved on it reach the file
+// together: a run killed half way leaves both as they were. Every end of the run commits what it wrote, the
+// preparation's writes included, before it says anything to the user; the save commits at once.
+class RunWrites {
+public:
+    RunWrites() {
+        if (DB) DB->BeginTrans();
+    }
+    ~RunWrites() { commit(); }
+    static void commit() {
+        try {
+            while (DB && DB->transactionLevel() > 0) DB->CommitTrans();
+        } catch (...) {
+        }
+    }
+};
+
+}  // namespace
+
 RunEnd Builder::Run() {
+    RunWrites writes;
     try {
         Start();
         if (!Prepare()) {
+            RunWrites::commit();
             host_.Ask(DataErrorText(), ui::vbExclamation);
             return RunEnd::DataError;
         }
-        return afterPreparation();
+        const RunEnd end = afterPreparation();
+        RunWrites::commit();
+        return end;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
+        RunWrites::commit();
         host_.Ask(UnexpectedErrorText(err.number, err.description), ui::vbExclamation);
         ref_forms();
         return RunEnd::Unexpected;

@@ -61,6 +61,9 @@ void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::
                          bool partial, Host& host) {
     host.AddProtocolLine(QStringLiteral("Сохранение основного расписания."), 0);
     SaveBuiltTimetable(DoSost, VerOsR, scope, lessons);
+    // The run's preparation wrote its numbering in a transaction still open: it reaches the file with the
+    // timetable, before anything tells the user that the timetable is saved.
+    while (DB->transactionLevel() > 0) DB->CommitTrans();
     После_действия();
     ref_forms();
     WriteLog(QStringLiteral("Расписание составлено: ") + vb::TimeText(QTime::currentTime()));

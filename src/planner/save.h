@@ -31,7 +31,9 @@ QString BuilderJournalText(int DoSost);
 void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons);
 
 // The tail of a run from its save on: the protocol line, the save, the refresh of Undo and Redo and of the
-// open boards, the usage-log line and the closing message, partial or not. Errors go on to the caller.
+// open boards, the usage-log line and the closing message, partial or not. The save commits every transaction
+// still open (the run's own, which holds the preparation's numbering) before the closing message. Errors go on
+// to the caller.
 void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons,
                          bool partial, Host& host);
 

@@ -84,21 +84,25 @@ int settingsDialogWanted() {
     return static_cast<int>(n);
 }
 
-bool openExisting(const QString& path) {
+enum class Opened { Yes, Refused, Failed };
+
+// Refused: the opening said what is wrong with the file itself and left it as it was.
+Opened openExisting(const QString& path) {
     CloseProgramDatabase();
-    if (!OpenBD(path, false)) return false;
+    OpenBDFailure failure = OpenBDFailure::None;
+    if (!OpenBD(path, false, &failure)) return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
     try {
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         LoadWorkingState();
         MarkBeyondNorm();
-        return true;
+        return Opened::Yes;
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         ui::MsgBox(
             QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
             ui::vbCritical);
-        return false;
+        return Opened::Failed;
     }
 }
 
@@ -133,8 +137,10 @@ bool createSample(const QString& path) {
     }
 }
 
-// What an interrupted write left aside: in the program folder, its archive and the folder of the file used last.
+// What an interrupted write left aside: in the program folder, its archive, the folder of the file used last and
+// every folder a write was going on in when the program ended.
 void removeLeftovers(const QString& last) {
+    dao::RemoveRecordedAsideLeftovers();
     dao::RemoveAsideLeftovers(shell::AppPath());
     dao::RemoveAsideLeftovers(shell::InAppPath(QStringLiteral("Архив")));
     if (!last.isEmpty()) dao::RemoveAsideLeftovers(QFileInfo(last).absolutePath());
@@ -180,9 +186,14 @@ bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
     removeLeftovers(last);
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
-        if (!openExisting(last)) return false;
-        settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
-        return true;
+        switch (openExisting(last)) {
+            case Opened::Yes: settings::SaveSetting(kUser, LastDatabaseKey(), PathBD); return true;
+            case Opened::Failed: return false;
+            // A file that can never be used as it is (damaged, another program's, read-only) must not end every
+            // start: the start goes on as without a last file, and the file stays as it was for Файл - Открыть
+            // or Восстановить.
+            case Opened::Refused: CloseProgramDatabase(); break;
+        }
     }
     const QString path = shell::FirstFreeFileName(shell::InAppPath(QStringLiteral("Пример.db")));
     if (!createSample(path)) return false;

@@ -71,8 +71,11 @@ void updateTitle() {
 }
 
 // Opens the file exclusively as DB and loads the working state; throws on failure, leaving nothing open.
+// Undo and Redo start unavailable, as at start-up: what was done in this window belongs to the file before,
+// or to the file as it was before it was closed and opened again.
 void openAndLoad(const QString& path) {
     try {
+        ResetUndoRedo();
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         if (g_hooks.loadWorkingState) {
@@ -88,13 +91,16 @@ void openAndLoad(const QString& path) {
     }
 }
 
-// The record sets of the settings row and the journal again on the same DB, the journal where it was.
+// The record sets of the settings row and the journal again on the same DB, the journal where it was, so that
+// the next operation cuts only the groups that were undone. Undo and Redo become unavailable, as a start on the
+// file shows them: the journal opened again names its last group whatever this window did, and offering that
+// group (a whole current timetable, say) would offer a step the user never took here.
 void reopenRecordsets(qint64 journalPosition) {
+    ResetUndoRedo();
     CloseRs(rsRasp);
     rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     OpenJournal();
     if (journalPosition >= 0) RestoreJournalPosition(journalPosition);
-    После_действия();
 }
 
 // Back to the file that was open before a command failed on another one.

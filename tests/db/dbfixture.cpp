@@ -2,10 +2,25 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include "platform/settings/settings.h"
 #include "testutil.h"
 
 namespace dbtest {
+
+namespace {
+// The layer records its unfinished writes in the per-user settings: these tests keep a store of their own.
+class SettingsOfTheTests : public ::testing::Environment {
+public:
+    void SetUp() override { settings::setStorePath(dir_.filePath(QStringLiteral("settings.ini"))); }
+    void TearDown() override { settings::setStorePath(QString()); }
+
+private:
+    QTemporaryDir dir_;
+};
+[[maybe_unused]] ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsOfTheTests);
+}  // namespace
 
 QStringList corpusStatements(int firstId, int lastId) {
     QFile f(testutil::fixturesDir() + QStringLiteral("/jet-sql-corpus.md"));

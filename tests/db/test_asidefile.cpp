@@ -7,6 +7,7 @@
 
 #include "dbfixture.h"
 #include "platform/db/asidefile.h"
+#include "platform/settings/settings.h"
 #include "testutil.h"
 
 using namespace dbtest;
@@ -85,4 +86,39 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemoved) {
     for (const Case& c : cases) expected += c.removed ? 1 : 0;
     EXPECT_EQ(dao::RemoveAsideLeftovers(dir.path()), expected);
     for (const Case& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
+}
+
+// A write that never ends (the program is killed) is found again by its folder, wherever that is.
+TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
+    const auto recorded = [] {
+        return settings::GetSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"))
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    QTemporaryDir here, there;
+    {
+        dao::AsideFile first(here.filePath(QStringLiteral("a.db")));
+        EXPECT_EQ(recorded(), QStringList{here.path()});
+        {
+            dao::AsideFile second(here.filePath(QStringLiteral("b.db")));
+            dao::AsideFile third(there.filePath(QStringLiteral("Копия.db")));
+            EXPECT_EQ(recorded(), (QStringList{here.path(), there.path()}));
+            testutil::writeFile(third.path(), "whole");
+            third.commit();
+        }
+        // The folder stays on the record while one of its writes is still open.
+        EXPECT_EQ(recorded(), QStringList{here.path()});
+    }
+    EXPECT_TRUE(recorded().isEmpty());
+
+    // What a killed program left: its hidden copy in a folder on the record, which the next start clears.
+    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
+    const QStringList leftovers = {there.filePath(".Копия.db" + gone), there.filePath(".Копия.db" + gone + "-journal")};
+    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
+    const QString own = here.filePath(".a.db." + QString::number(::getpid()) + ".tmp");  // a write still open
+    testutil::writeFile(own, "open");
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), there.path() + u'\n' + here.path());
+    EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 2);
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_EQ(recorded(), QStringList{here.path()});
 }

@@ -1,8 +1,10 @@
 // The database file: creating, opening shared and exclusive, damaged files, transactions, copies.
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "dbfixture.h"
 #include "testutil.h"
@@ -193,4 +195,152 @@ TEST_F(DbTest, OpeningAfterACrashPlaysTheJournalBack) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
     sqlite3_finalize(st);
+}
+
+// What the user may read when the engine refuses something: Russian, about this program's files, never another
+// product's; the number stays the engine's.
+TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('a')"));
+    db->Close();
+    const QString text = path(QStringLiteral("заметки.db"));
+    testutil::writeFile(text, QByteArray("Не база данных.\n").repeated(300));
+    const QString locked = path(QStringLiteral("только чтение.db"));
+    ASSERT_TRUE(QFile::copy(path(), locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const auto description = [](const std::function<void()>& f) -> std::pair<int, QString> {
+        try {
+            f();
+        } catch (const vb::RuntimeError& e) {
+            return {e.number(), e.description()};
+        }
+        return {0, QString()};
+    };
+    std::unique_ptr<dao::Database> open;
+    const auto reopen = [&] { open = dao::OpenDatabase(path(), true); };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int number;
+        QString text;  // the whole description, or its beginning when it ends with "…"
+    } cases[] = {
+        {"a field defined twice",
+         [&] {
+             reopen();
+             dao::TableDef td = open->CreateTableDef(QStringLiteral("N"));
+             td.Fields.Append(td.CreateField(QStringLiteral("A"), dao::dbLong));
+             td.Fields.Append(td.CreateField(QStringLiteral("a"), dao::dbText, 10));
+         },
+         3191, QStringLiteral("Поле с таким именем уже определено.")},
+        {"a field without a type",
+         [&] {
+             reopen();
+             dao::TableDef td = open->CreateTableDef(QStringLiteral("N"));
+             td.Fields.Append(td.CreateField(QStringLiteral("A"), 0));
+         },
+         3292, QStringLiteral("Синтаксическая ошибка в описании поля.")},
+        {"a text file named .db", [&] { dao::OpenDatabase(text, true); }, 3343,
+         QStringLiteral("Файл «") + text +
+             QStringLiteral("» не является базой данных программы «Ливорта-расписание».")},
+        {"a read-only file opened for work", [&] { dao::OpenDatabase(locked, true); }, 3027,
+         QStringLiteral("Файл базы данных «") + QFileInfo(locked).absoluteFilePath() +
+             QStringLiteral("» доступен только для чтения: программа не может записывать в него.")},
+        {"a write into a file opened read-only",
+         [&] {
+             open = std::make_unique<dao::Database>();
+             open->Open(path(), dao::dbReadOnly);
+             open->Execute(QStringLiteral("DELETE FROM T"));
+         },
+         3027, QStringLiteral("Запись невозможна: база данных открыта только для чтения.")},
+        {"a table that is not there",
+         [&] {
+             reopen();
+             open->OpenRecordset(QStringLiteral("SELECT * FROM Nosuch"), dao::dbOpenSnapshot);
+         },
+         3078, QStringLiteral("В базе данных не найдена таблица или запрос «Nosuch».")},
+        {"a missing file", [&] { dao::OpenDatabase(path(QStringLiteral("нет.db"))); }, 3024,
+         QStringLiteral("Файл базы данных «") + path(QStringLiteral("нет.db")) + QStringLiteral("» не найден.")},
+        {"a copy into a folder closed for writing",
+         [&] {
+             reopen();
+             QDir().mkdir(path(QStringLiteral("закрыта")));
+             QFile::setPermissions(path(QStringLiteral("закрыта")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             const auto reopenFolder = qScopeGuard([&] {
+                 QFile::setPermissions(path(QStringLiteral("закрыта")),
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+             });
+             open->CopyTo(path(QStringLiteral("закрыта/копия.db")));
+         },
+         3000,
+         QStringLiteral("Не удалось скопировать базу данных в файл «") + path(QStringLiteral("закрыта/копия.db")) +
+             QStringLiteral("»: папка недоступна для записи…")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [number, said] = description(c.run);
+        open.reset();
+        EXPECT_EQ(number, c.number);
+        if (c.text.endsWith(u'…'))
+            EXPECT_TRUE(said.startsWith(c.text.chopped(1))) << said.toStdString();
+        else
+            EXPECT_EQ(said, c.text);
+        for (const char* foreign : {"Jet", "Microsoft", "Access"}) EXPECT_FALSE(said.contains(QLatin1String(foreign)));
+    }
+}
+
+// Another program's SQLite file is read without a word written to it; once the program changes its structure, the
+// file keeps the catalog of what was made.
+TEST_F(DbTest, AnotherProgramsFileGetsACatalogOnlyWithItsFirstChange) {
+    db->Close();
+    const QString foreign = path(QStringLiteral("чужой.db"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &h), SQLITE_OK);
+        sqlite3_exec(h, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES (1, 'x');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    const QByteArray before = testutil::readFile(foreign);
+    for (const bool exclusive : {true, false}) {
+        auto d = dao::OpenDatabase(foreign, exclusive);
+        EXPECT_EQ(d->TableDefs.names(), QStringList{QStringLiteral("notes")});
+        EXPECT_EQ(d->OpenRecordset(QStringLiteral("notes"))->RecordCount(), 1);
+        d->Close();
+        EXPECT_EQ(testutil::readFile(foreign), before);
+    }
+    {
+        auto d = dao::OpenDatabase(foreign, true);
+        dao::TableDef td = d->CreateTableDef(QStringLiteral("Mine"));
+        td.Fields.Append(td.CreateField(QStringLiteral("NAIM"), dao::dbText, 20));
+        d->TableDefs.Append(td);
+        d->Execute(QStringLiteral("CREATE INDEX NAIM ON Mine (NAIM);"));
+        d->CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT NAIM FROM Mine;"));
+    }
+    auto d = dao::OpenDatabase(foreign, true);
+    const dao::TableDef mine = d->TableDefs[QStringLiteral("Mine")];
+    EXPECT_EQ(mine.Fields[QStringLiteral("NAIM")].Type, dao::dbText);
+    EXPECT_EQ(mine.Fields[QStringLiteral("NAIM")].Size, 20);
+    EXPECT_TRUE(mine.Indexes.contains(QStringLiteral("NAIM")));
+    EXPECT_TRUE(d->QueryDefs.contains(QStringLiteral("Names")));
+    EXPECT_EQ(d->OpenRecordset(QStringLiteral("notes"))->RecordCount(), 1);
+    // A change undone takes the catalog with it: the file is the other program's again.
+    d->Close();
+    const QString second = path(QStringLiteral("чужой2.db"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(second).constData(), &h), SQLITE_OK);
+        sqlite3_exec(h, "CREATE TABLE notes (id INTEGER PRIMARY KEY);", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    auto s = dao::OpenDatabase(second, true);
+    s->BeginTrans();
+    s->Execute(QStringLiteral("CREATE TABLE Scratch ([A] INTEGER)"));
+    EXPECT_TRUE(s->TableDefs.contains(QStringLiteral("Scratch")));
+    s->Rollback();
+    EXPECT_FALSE(s->TableDefs.contains(QStringLiteral("Scratch")));
+    EXPECT_EQ(s->TableDefs.names(), QStringList{QStringLiteral("notes")});
+    s->Execute(QStringLiteral("CREATE TABLE Kept ([A] INTEGER)"));
+    s->Close();
+    s = dao::OpenDatabase(second, true);
+    EXPECT_EQ(s->TableDefs[QStringLiteral("Kept")].Fields[QStringLiteral("A")].Type, dao::dbLong);
 }

@@ -1,11 +1,16 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
 
+#include "current/undo.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -214,6 +219,124 @@ TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
     ASSERT_TRUE(rsRasp && rsLast);
     EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
     EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено")));
+}
+
+// A history in the journal from an earlier run (a current timetable created), and one command of this window.
+namespace history {
+
+// A click of the left button in the middle of a widget, as the user gives it.
+void click(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+int lessons() { return DB->OpenRecordset("SELECT Count(*) FROM UROKI;", dao::dbOpenSnapshot)->value(0).toInt(); }
+
+void createdTimetable() {
+    JournalTransaction([] {
+        BeginJournalGroup();
+        for (int ur = 1; ur <= 4; ++ur)
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+                "VALUES (#09/01/2026#, ?, 3, 12, 0, 29, 84, 1, 0, False, False);",
+                {ur});
+        JournalLessons("UROKI.IDR = 0", {}, 1, QStringLiteral("создание текущего расписания"), false);
+    });
+}
+
+void userAssignsALesson() {
+    JournalTransaction([] {
+        BeginJournalGroup();
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+            "VALUES (#09/02/2026#, 1, 3, 12, 0, 29, 84, 1, 0, False, False);");
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID = (SELECT Max(ID) FROM UROKI);", dao::dbOpenDynaset);
+        JournalAppend(*rs, 1, QStringLiteral("назначение занятия"), false);
+    });
+    После_действия();
+}
+
+}  // namespace history
+
+// Every command that closes the file and opens it (or another) again leaves Undo and Redo as a start on that
+// file shows them, whatever this window did before: an Undo then takes back nothing.
+TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
+    history::createdTimetable();
+    dbfile::CloseDatabase();
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(QFile::copy(first, second));
+    QTemporaryDir disk;
+    const QString onDisk = disk.filePath("first.db");
+    ASSERT_TRUE(QFile::copy(first, onDisk));
+
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
+    QToolButton* undoButton = nullptr;
+    for (QToolBar* bar : main.findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(main.toolButton("Undo")))) undoButton = b;
+    ASSERT_TRUE(undoButton);
+
+    const struct {
+        const char* name;
+        std::function<void(ui::Script&)> run;
+    } commands[] = {
+        {"compact", [](ui::Script&) { dbfile::CompactCommand(); }},
+        {"check",
+         [](ui::Script& s) {
+             s.add(ui::button(ui::vbOK));
+             dbfile::CheckCommand();
+         }},
+        {"restore",
+         [&](ui::Script& s) {
+             s.add(ui::text(onDisk));
+             s.add(ui::button(ui::vbYes));
+             s.add(ui::button(ui::vbOK));
+             dbfile::RestoreFromDiskCommand();
+         }},
+        {"open",
+         [&](ui::Script& s) {
+             s.add(ui::text(second));
+             dbfile::OpenDatabaseCommand();
+         }},
+        {"save as",
+         [&](ui::Script& s) {
+             s.add(ui::text(dir.file("Копия")));
+             dbfile::SaveAsCommand();
+         }},
+    };
+    for (const auto& c : commands) {
+        for (const bool userActed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (userActed ? " after a command of the user" : " right after a start"));
+            // A start on the file: Undo and Redo unavailable.
+            ASSERT_TRUE(dbfile::SwitchTo(first));
+            ResetUndoRedo();
+            if (userActed) {
+                history::userAssignsALesson();
+                ASSERT_TRUE(UndoRedo().undoEnabled);
+            }
+            ui::Script s;
+            c.run(s);
+            EXPECT_EQ(UndoRedo().undoEnabled, false);
+            EXPECT_EQ(UndoRedo().undoCaption, QStringLiteral("Нельзя отменить"));
+            EXPECT_EQ(UndoRedo().redoEnabled, false);
+            EXPECT_EQ(UndoRedo().redoCaption, QStringLiteral("Нельзя вернуть"));
+            EXPECT_FALSE(undoButton->isEnabled());
+            const int before = history::lessons();
+            history::click(undoButton);
+            EXPECT_EQ(history::lessons(), before);
+            dbfile::CloseDatabase();
+            QFile::remove(first);
+            ASSERT_TRUE(QFile::copy(second, first));
+            QFile::remove(dir.file("Копия.db"));
+        }
+    }
+    frmMain::setUndoRedoCommands(nullptr, nullptr);
 }
 
 TEST_F(DbFileTest, ArchiveWritesADatedCopyIntoTheArchiveFolder) {

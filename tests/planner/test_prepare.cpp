@@ -1,5 +1,8 @@
 // The builder's start and preparation: the cycle geometry, the working data read from a small institution,
 // and every refusal of faulty data with its protocol line.
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <functional>
 
 #include "planner_fixture.h"
@@ -271,6 +274,50 @@ TEST_F(Prepare, PreparationLeavesItsWritesWhateverFollows) {
     EXPECT_EQ(host.lines.size(), 7);
     EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 1);
     EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), 1);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+}
+
+// The file as a kill at that moment would leave it: its bytes on the disk, with the engine's journal played back
+// (in a copy, so that the run goes on undisturbed).
+QList<int> itemNumbersOnDisk(const QString& path) {
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("snapshot.db"));
+    QFile::copy(path, copy);
+    if (QFileInfo::exists(path + QStringLiteral("-journal")))
+        QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal"));
+    dao::Database db;
+    db.Open(copy, dao::dbShared);
+    QList<int> out;
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT [IN] FROM SPNAGR ORDER BY IDN;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) out << rs->value(0).toInt();
+    return out;
+}
+
+// The item numbers the preparation writes reach the file together with the timetable saved on them: a run killed
+// during the search leaves the numbers of the timetable still in the file.
+TEST_F(Prepare, ItemNumbersReachTheFileOnlyWithTheTimetable) {
+    basics();
+    item(ivanov, is1, lecture, math, 6);
+    item(ivanov, is1, lecture, math, 4);
+    DB->Execute("UPDATE SPNAGR SET [IN] = 7;");
+    struct KillPoint : RecordingHost {
+        QString path;
+        QList<int> duringSearch, beforeClosingMessage;
+        void AddProtocolLine(const QString& line, int useTerm) override {
+            RecordingHost::AddProtocolLine(line, useTerm);
+            if (line == QStringLiteral("Идет распределение аудиторий.")) duringSearch = itemNumbersOnDisk(path);
+        }
+        int Ask(const QString& text, int style) override {
+            beforeClosingMessage = itemNumbersOnDisk(path);
+            return RecordingHost::Ask(text, style);
+        }
+    } kill;
+    kill.path = path_;
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_EQ(planner::s3(0, 1, {}, kill), RunEnd::Placed);
+    EXPECT_EQ(kill.duringSearch, (QList<int>{7, 7}));
+    // By the time the user hears that the timetable is saved, it is in the file with its numbering.
+    EXPECT_EQ(kill.beforeClosingMessage, (QList<int>{1, 2}));
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "sample/sample.h"
 #include "testutil.h"
 
@@ -101,4 +102,68 @@ TEST_F(StartupDatabase, LeftoversOfAnInterruptedStartAreRemoved) {
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
     const QStringList hidden = QDir(dir_.path()).entryList({".*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(hidden.filter(".tmp").isEmpty()) << hidden.join(' ').toStdString();
+}
+
+// A last file that can never be opened as it is (damaged, no database at all) must not end every start: the start
+// says what is wrong with it, goes on as when the file is missing, and leaves the file as it was.
+TEST_F(StartupDatabase, ADamagedLastFileIsLeftAloneAndTheSampleOpens) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QByteArray whole = testutil::readFile(sample);
+    ASSERT_GT(whole.size(), 100000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"пустой.db", QByteArray()},
+        {"заметки.db", QByteArray("Расписание звонков: 8:30, 10:10, 11:50.\n").repeated(100)},
+        {"половина.db", whole.left(whole.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir elsewhere;
+        const QString bad = elsewhere.filePath(QString::fromUtf8(c.name));
+        testutil::writeFile(bad, c.bytes);
+        settings::SaveSetting("User", LastDatabaseKey(), bad);
+        ui::Script s{ui::button(ui::vbOK)};
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(s.messages(), QStringList{"Файл " + bad + " не является базой данных программы или повреждён."});
+        // The sample in the program folder, under the first free name, becomes the file used last.
+        EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath());
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+        EXPECT_EQ(testutil::readFile(bad), c.bytes);
+        endRun();
+        QFile::remove(dir_.file("Пример (1).db"));
+    }
+}
+
+// A last file that another program holds is no reason to make a sample: the start ends with the exclusive-access
+// message, as the user can close that program and start again.
+TEST_F(StartupDatabase, ALastFileHeldElsewhereEndsTheStart) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    auto other = dao::OpenDatabase(sample, true);
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(OpenStartupDatabase());
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].contains("требуется монопольный доступ")) << s.messages()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
+}
+
+// A copy saved into a folder of its own and cut short by a kill: the folder is on the record of open writes, though
+// neither the program folder nor the file used last is there, and the next start clears it.
+TEST_F(StartupDatabase, AnUnfinishedCopyInAnyFolderIsRemovedByTheNextStart) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    QTemporaryDir saved;
+    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
+    const QStringList leftovers = {saved.filePath(".Копия.db" + gone), saved.filePath(".Копия.db" + gone + "-journal")};
+    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
+    settings::SaveSetting("User", "AsideFolders", saved.path());
+    ASSERT_TRUE(OpenStartupDatabase());
+    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(settings::GetSetting("User", "AsideFolders"), QString());
 }

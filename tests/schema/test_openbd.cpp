@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "data/globals.h"
 #include "data/openbd.h"
@@ -311,7 +316,8 @@ TEST_F(OpenBDTest, FilesThatCannotBeOpened) {
     {
         SCOPED_TRACE("not a database");
         testutil::writeFile(path, QByteArray("This is a letter, not a database.\n").repeated(200));
-        EXPECT_FALSE(openExpecting({"Для открытия базы данных: " + path + kExclusive}, {ui::vbExclamation}));
+        EXPECT_FALSE(
+            openExpecting({"Файл " + path + " не является базой данных программы или повреждён."}, {ui::vbCritical}));
     }
     {
         SCOPED_TRACE("held by another connection");
@@ -319,6 +325,94 @@ TEST_F(OpenBDTest, FilesThatCannotBeOpened) {
         createAndOpen();
         DbPtr other = openDb(path);
         EXPECT_FALSE(openExpecting({"Для открытия базы данных: " + path + kExclusive}, {ui::vbExclamation}));
+    }
+}
+
+// Files the opening refuses: each gets a message that says what is wrong with it, and each is left exactly as it
+// was, byte for byte, with nothing written beside it.
+TEST_F(OpenBDTest, RefusedFilesSayWhyAndStayAsTheyWere) {
+    const auto foreignFile = [](const QString& file, const char* sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    };
+    const QString damaged = QStringLiteral(" не является базой данных программы или повреждён.");
+    const QString readOnly = QStringLiteral(
+        " доступен только для чтения, либо его папка закрыта для записи. Программа не может работать с таким файлом: "
+        "снимите с файла и папки защиту от записи или скопируйте файл в папку, доступную для записи, и откройте "
+        "копию.");
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        QString message;  // after "Файл " + path, or whole when it starts with a capital of its own
+        int style;
+    } cases[] = {
+        {"zero-length file", [](const QString& f) { testutil::writeFile(f, QByteArray()); }, damaged, ui::vbCritical},
+        {"text named .db",
+         [](const QString& f) { testutil::writeFile(f, QByteArray("Расписание на понедельник\n").repeated(300)); },
+         damaged, ui::vbCritical},
+        {"a full file cut in half",
+         [this](const QString& f) {
+             createAndOpen();
+             {
+                 DbPtr db = openDb(path);
+                 db->BeginTrans();
+                 for (int i = 0; i < 3000; ++i)
+                     db->Execute("INSERT INTO SPPRED (NAIM) VALUES (?);", {QStringLiteral("Дисциплина %1").arg(i)});
+                 db->CommitTrans();
+             }
+             QByteArray bytes = testutil::readFile(path);
+             QFile::remove(path);
+             testutil::writeFile(f, bytes.left(bytes.size() / 2));
+         },
+         damaged, ui::vbCritical},
+        {"another program's SQLite file",
+         [&](const QString& f) { foreignFile(f, "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"); },
+         "Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: RASP. Продолжение работы с этим "
+         "файлом невозможно.",
+         ui::vbCritical},
+        {"a file with this program's tables made elsewhere, columns missing",
+         [&](const QString& f) {
+             foreignFile(f,
+                         "CREATE TABLE RASP (IDR INTEGER PRIMARY KEY, NAIM TEXT); INSERT INTO RASP VALUES (1, 'x');");
+         },
+         "Обнаружены ошибки в структуре файла базы данных! В таблице: RASP отсутствует поле: DATNT. Продолжение "
+         "работы с этим файлом невозможно.",
+         ui::vbCritical},
+        {"read-only file",
+         [this](const QString& f) {
+             createAndOpen();
+             QFile::rename(path, f);
+             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         },
+         readOnly, ui::vbExclamation},
+        {"file in a read-only folder",
+         [this](const QString& f) {
+             createAndOpen();
+             QFile::rename(path, f);
+             QFile::setPermissions(QFileInfo(f).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         },
+         readOnly, ui::vbExclamation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Колледж.db"));
+        c.make(file);
+        const QByteArray before = QCryptographicHash::hash(testutil::readFile(file), QCryptographicHash::Sha256);
+        const QStringList beside =
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_FALSE(OpenBD(file, false));
+        const QString expected = c.message.startsWith(u' ') ? QStringLiteral("Файл ") + file + c.message : c.message;
+        EXPECT_EQ(s.messages(), QStringList{expected});
+        if (!s.asked().empty()) {
+            EXPECT_EQ(s.asked()[0].style, c.style);
+        }
+        EXPECT_EQ(QCryptographicHash::hash(testutil::readFile(file), QCryptographicHash::Sha256), before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

@@ -36,4 +36,8 @@ private:
 // writing process is gone. Returns how many files went.
 int RemoveAsideLeftovers(const QString& folder);
 
+// Every aside file is recorded by its folder in the per-user settings while it is written. Removes the
+// leftovers of unfinished writes from every folder recorded, wherever it is, and clears the record.
+int RemoveRecordedAsideLeftovers();
+
 }  // namespace dao

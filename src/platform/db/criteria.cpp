@@ -23,7 +23,7 @@ namespace {
 using NodeP = std::shared_ptr<Criterion::Node>;
 
 [[noreturn]] void syntax(const QString& text) {
-    fail(3077, QStringLiteral("Syntax error (missing operator) in expression. (%1)").arg(text));
+    fail(3077, QStringLiteral("Синтаксическая ошибка (пропущен оператор) в условии отбора. (%1)").arg(text));
 }
 
 class Parser {
@@ -299,7 +299,7 @@ QVariant eval(const Criterion::Node& n, const std::function<QVariant(const QStri
             if (isNull(v)) return QVariant();
             if (n.op == QLatin1String("NOT")) return truth(!isTrue(v));
             double d = 0;
-            if (!asNumber(v, d)) fail(3464, QStringLiteral("Data type mismatch in criteria expression."));
+            if (!asNumber(v, d)) fail(3464, QStringLiteral("Несоответствие типов данных в условии отбора."));
             return -d;
         }
         case K::Binary: {
@@ -330,7 +330,7 @@ QVariant eval(const Criterion::Node& n, const std::function<QVariant(const QStri
             if (n.op == QLatin1String("+") && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
                 return a.toString() + b.toString();
             if (!asNumber(a, x) || !asNumber(b, y))
-                fail(3464, QStringLiteral("Data type mismatch in criteria expression."));
+                fail(3464, QStringLiteral("Несоответствие типов данных в условии отбора."));
             if (n.op == QLatin1String("+")) return x + y;
             if (n.op == QLatin1String("-")) return x - y;
             if (n.op == QLatin1String("*")) return x * y;

@@ -82,7 +82,7 @@ sqlite3_stmt* DatabaseImpl::prepare(const QString& sql) {
         sqlite3_finalize(st);
         failSqlite(db, rc);
     }
-    if (!st) fail(3000, QStringLiteral("Empty statement."));
+    if (!st) fail(3000, QStringLiteral("Пустая инструкция SQL."));
     statements.insert(sql, st);
     return st;
 }
@@ -105,7 +105,8 @@ void DatabaseImpl::resetAll() {
 }
 
 void DatabaseImpl::ensureCatalogTables(bool temporary) {
-    // A file opened read-only without a catalog gets an empty one in memory.
+    // A file opened read-only without a catalog gets an empty one in memory; so does any file without one until
+    // the first change of its structure, so that a file the opening refuses is left exactly as it was.
     QString sql = QStringLiteral(
         "CREATE TABLE IF NOT EXISTS _jet_columns (tkey TEXT NOT NULL, ckey TEXT NOT NULL, tbl TEXT, name TEXT, "
         "type INTEGER, size INTEGER, attributes INTEGER, PRIMARY KEY (tkey, ckey));"
@@ -113,8 +114,39 @@ void DatabaseImpl::ensureCatalogTables(bool temporary) {
         "ikey TEXT NOT NULL, tbl TEXT, name TEXT, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
         "required INTEGER, ignore_nulls INTEGER, sqlite_name TEXT);"
         "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);");
-    if (temporary) sql.replace(QStringLiteral("CREATE TABLE"), QStringLiteral("CREATE TEMP TABLE"));
+    sql.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "),
+                temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
+                          : QStringLiteral("CREATE TABLE IF NOT EXISTS main."));
     exec(sql);
+}
+
+void DatabaseImpl::persistCatalog() {
+    requireOpen();
+    if (mode == dbReadOnly) return;
+    bool inMemory = false;
+    {
+        Stmt st(prepare(
+            QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = '_jet_columns'")));
+        inMemory = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    }
+    if (!inMemory) return;
+    // The structure is about to change: from now on the file carries its catalog. A rollback of the change
+    // takes the file's catalog away again and brings the one in memory back.
+    resetAll();
+    exec(QStringLiteral("SAVEPOINT jet_catalog"));
+    try {
+        ensureCatalogTables(false);
+        exec(
+            QStringLiteral("INSERT INTO main._jet_columns SELECT * FROM temp._jet_columns;"
+                           "INSERT INTO main._jet_indexes SELECT * FROM temp._jet_indexes;"
+                           "INSERT INTO main._jet_queries (rowid, qkey, name, sql) SELECT rowid, qkey, name, sql "
+                           "FROM temp._jet_queries;"
+                           "DROP TABLE temp._jet_columns; DROP TABLE temp._jet_indexes; DROP TABLE temp._jet_queries;"
+                           "RELEASE jet_catalog;"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO jet_catalog; RELEASE jet_catalog;", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void DatabaseImpl::loadCatalog() {
@@ -303,6 +335,7 @@ void DatabaseImpl::writeChecks(const TableInfo& t) {
 void DatabaseImpl::inSavepoint(const std::function<void()>& work) {
     exec(QStringLiteral("SAVEPOINT jet_ddl"));
     try {
+        persistCatalog();
         work();
         exec(QStringLiteral("RELEASE jet_ddl"));
     } catch (...) {
@@ -384,13 +417,28 @@ sqlite3* openConnection(const QString& path, int flags) {
     return h;
 }
 
+// Whether the file and its folder can be written. A file or folder that carries no write permission at all is
+// taken as read-only even where the user could write it anyway (the superuser): the mark is what the user set.
+// The owner, group and others bits are the file's own mode; the "user" bit would say what this user may do.
+constexpr QFileDevice::Permissions kAnyWrite =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+bool writableFolder(const QString& path) {
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable() && (folder.permissions() & kAnyWrite);
+}
+
+bool writableInPlace(const QFileInfo& fi) {
+    return fi.isWritable() && (fi.permissions() & kAnyWrite) && writableFolder(fi.absolutePath());
+}
+
 }  // namespace
 
 void Database::Create(const QString& path) {
     Close();
     const QFileInfo fi(path);
     if (fi.exists() || fi.isSymLink()) fail(3204, jetText(3204));
-    if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("'%1' is not a valid path.").arg(fi.absolutePath()));
+    if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("Папка «%1» не существует.").arg(fi.absolutePath()));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -409,6 +457,9 @@ void Database::Open(const QString& path, OpenMode mode) {
     if (!fi.exists() || fi.isDir()) fail(3024, jetText(3024, path));
     // SQLite takes an empty file for an empty database; here it is no database at all.
     if (fi.size() == 0) fail(3343, jetText(3343, path));
+    // A file that cannot be written, or whose folder cannot take the engine's journal, is refused for writing at
+    // once: otherwise the first change would fail half way through a command.
+    if (mode != dbReadOnly && !writableInPlace(fi)) fail(3027, jetText(3027, fi.absoluteFilePath()));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
@@ -441,9 +492,10 @@ void Database::Open(const QString& path, OpenMode mode) {
             "SELECT count(*) FROM sqlite_master WHERE name LIKE '\\_jet\\_%' ESCAPE '\\' AND type = 'table'")));
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW) failSqlite(d->db, rc);
-        const bool hasCatalog = sqlite3_column_int(st, 0) >= 3;
+        const int catalogTables = sqlite3_column_int(st, 0);
         sqlite3_reset(st);
-        if (!hasCatalog) d->ensureCatalogTables(mode == dbReadOnly);
+        // A file without any catalog (another program's) gets one in memory: opening it writes nothing to it.
+        if (catalogTables < 3) d->ensureCatalogTables(mode == dbReadOnly || catalogTables == 0);
         d->loadCatalog();
     } catch (const DbError& e) {
         if (e.number() == 3051 || e.number() == 3045 || e.number() == 3343 || e.number() == 3049) throw;
@@ -540,6 +592,7 @@ TableDef Database::CreateTableDef(const QString& name) {
 void Database::CreateQueryDef(const QString& name, const QString& sql) {
     if (!d_) fail(3420, jetText(3420));
     if (d_->catalog.query(name) || d_->catalog.table(name)) fail(3012, jetText(3012, name));
+    d_->persistCatalog();
     Stmt st(d_->prepare(QStringLiteral("INSERT INTO _jet_queries (qkey, name, sql) VALUES (?, ?, ?)")));
     bindValue(st, 1, name.toUpper());
     bindValue(st, 2, name);
@@ -564,6 +617,9 @@ void Database::Compact() {
 
 void Database::CopyTo(const QString& path) {
     if (!d_) fail(3420, jetText(3420));
+    if (!writableFolder(QFileInfo(path).absolutePath()))
+        fail(3000,
+             QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.").arg(path));
     d_->resetAll();
     AsideFile aside(path, true);
     sqlite3* dst = nullptr;
@@ -581,9 +637,17 @@ void Database::CopyTo(const QString& path) {
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
     }
-    const QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
+    QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
-    if (rc != SQLITE_OK) fail(3000, QStringLiteral("Cannot copy the database to '%1': %2").arg(path, msg));
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM: msg = QStringLiteral("папка недоступна для записи (") + msg + u')'; break;
+        case SQLITE_FULL: msg = QStringLiteral("недостаточно места на диске (") + msg + u')'; break;
+        default: break;
+    }
+    if (rc != SQLITE_OK)
+        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
     aside.commit();
 }
 
@@ -750,7 +814,8 @@ QStringList TableDefCollection::names() const {
 void TableDefCollection::Append(TableDef& def) {
     if (!db_->d_) fail(3420, jetText(3420));
     if (def.d_->db) fail(3010, jetText(3010, def.d_->name));
-    if (def.d_->fields.isEmpty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (def.d_->fields.isEmpty())
+        fail(3264, QStringLiteral("Не определено ни одного поля: таблицу или индекс нельзя добавить."));
     QList<ColumnInfo> cols;
     for (const auto& f : def.d_->fields) cols << columnOf(f);
     db_->d_->createTable(def.d_->name, cols, {});
@@ -779,6 +844,7 @@ bool QueryDefCollection::contains(const QString& name) const {
 void QueryDefCollection::Delete(const QString& name) {
     if (!db_->d_) fail(3420, jetText(3420));
     if (!db_->d_->catalog.query(name)) fail(3265, jetText(3265) + QStringLiteral(" (") + name + u')');
+    db_->d_->persistCatalog();
     Stmt st(db_->d_->prepare(QStringLiteral("DELETE FROM _jet_queries WHERE qkey = ?")));
     bindValue(st, 1, name.toUpper());
     const int rc = sqlite3_step(st);

@@ -156,6 +156,8 @@ struct DatabaseImpl {
     void resetAll();
     void loadCatalog();
     void ensureCatalogTables(bool temporary = false);
+    // Moves a catalog kept in memory into the file, before the first change of the file's structure.
+    void persistCatalog();
     void schemaChanged();  // after DDL: reload the catalog, forget translations
     void touch() { ++epoch; }
     quint64 version(const QString& upperTable) const { return epoch + versions.value(upperTable); }

@@ -427,9 +427,9 @@ void DatabaseImpl::addColumn(const QString& table, const ColumnInfo& col) {
     inSavepoint([&] {
         const TableInfo& t = tableOrFail(table);
         if (t.column(col.name) >= 0)
-            fail(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(col.name, t.name));
+            fail(3380, QStringLiteral("Поле «%1» уже есть в таблице «%2».").arg(col.name, t.name));
         if (col.counter())
-            fail(3000, QStringLiteral("A counter field cannot be added to the existing table '%1'.").arg(t.name));
+            fail(3000, QStringLiteral("В существующую таблицу «%1» нельзя добавить поле-счётчик.").arg(t.name));
         if (col.type == dbText && (col.size < 1 || col.size > 255)) fail(3292, jetText(3292));
         const QString tname = t.name;
         exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(qid(tname), sqliteDecl(col, false)));
@@ -477,6 +477,7 @@ void DatabaseImpl::dropColumn(const QString& table, const QString& column) {
 }
 
 void DatabaseImpl::createIndex(const QString& table, IndexInfo ix) {
+    persistCatalog();
     const TableInfo& t = tableOrFail(table);
     if (t.index(ix.name)) fail(3375, jetText(3375, t.name + u'|' + ix.name));
     if (ix.primary)
@@ -519,6 +520,7 @@ void DatabaseImpl::createIndex(const QString& table, IndexInfo ix) {
 }
 
 void DatabaseImpl::dropIndex(const QString& table, const QString& name) {
+    persistCatalog();
     const TableInfo& t = tableOrFail(table);
     const IndexInfo* ix = t.index(name);
     if (!ix) fail(3371, jetText(3371));
@@ -549,6 +551,7 @@ void DatabaseImpl::dropTable(const QString& table) {
 }
 
 void DatabaseImpl::setAttributes(const QString& table, const QString& column, int attributes) {
+    persistCatalog();
     const TableInfo& t = tableOrFail(table);
     const int ci = t.column(column);
     if (ci < 0) fail(3265, jetText(3265));

@@ -448,10 +448,7 @@ void RecordsetImpl::find(const QString& criteria, int start, int step) {
     const auto field = [&](const QVariantList* values) {
         return [this, values](const QString& name) -> QVariant {
             const int c = column(name);
-            if (c < 0)
-                fail(3070, QStringLiteral("The Microsoft Jet database engine does not recognize '%1' as a valid field "
-                                          "name or expression.")
-                               .arg(name));
+            if (c < 0) fail(3070, QStringLiteral("«%1» не является именем поля или допустимым выражением.").arg(name));
             return values->value(c);
         };
     };
@@ -626,7 +623,7 @@ int Recordset::AbsolutePosition() const {
 void Recordset::setAbsolutePosition(int position) {
     d_->requireOpen();
     d_->cancelEdit();
-    if (position < 0 || position >= int(d_->rows.size())) fail(3001, QStringLiteral("Invalid argument."));
+    if (position < 0 || position >= int(d_->rows.size())) fail(3001, QStringLiteral("Недопустимый аргумент."));
     d_->pos = position;
     d_->currentDeleted = false;
 }
@@ -692,7 +689,7 @@ void Recordset::setIndex(const QString& name) {
     QString jetName;
     if (!name.isEmpty()) {
         const IndexInfo* ix = t.index(name);
-        if (!ix) fail(3800, QStringLiteral("'%1' is not an index in this table.").arg(name));
+        if (!ix) fail(3800, QStringLiteral("В этой таблице нет индекса «%1».").arg(name));
         for (int i = 0; i < ix->columns.size(); ++i) {
             const int c = d_->column(ix->columns[i]);
             if (c < 0) fail(3265, jetText(3265));
@@ -714,7 +711,7 @@ void Recordset::SeekKeys(const QString& comparison, const QVariantList& keys) {
     d_->requireOpen();
     if (d_->type != dbOpenTable) fail(3251, jetText(3251));
     if (d_->keyCols.isEmpty()) fail(3019, jetText(3019));
-    if (keys.isEmpty() || keys.size() > d_->keyCols.size()) fail(3001, QStringLiteral("Invalid argument."));
+    if (keys.isEmpty() || keys.size() > d_->keyCols.size()) fail(3001, QStringLiteral("Недопустимый аргумент."));
     d_->cancelEdit();
     d_->sync();
     QVariantList k;
@@ -744,7 +741,7 @@ void Recordset::SeekKeys(const QString& comparison, const QVariantList& keys) {
     } else if (op == QLatin1String("<")) {
         found = lo - 1;
     } else {
-        fail(3001, QStringLiteral("Invalid argument."));
+        fail(3001, QStringLiteral("Недопустимый аргумент."));
     }
     d_->currentDeleted = false;
     d_->noMatch = found < 0;

@@ -10,74 +10,75 @@
 
 namespace dao::detail {
 
+// The layer's own texts for the errors it raises, in Russian and about this program's files; the numbers
+// stay the engine's, so that messages built as "number description" and callers that test the number
+// keep working.
 QString jetText(int number, const QString& arg) {
     switch (number) {
-        case 3010: return QStringLiteral("Table '%1' already exists.").arg(arg);
-        case 3012: return QStringLiteral("Object '%1' already exists.").arg(arg);
-        case 3019: return QStringLiteral("Operation invalid without a current index.");
-        case 3020: return QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
-        case 3021: return QStringLiteral("No current record.");
+        case 3010: return QStringLiteral("Таблица «%1» уже существует.").arg(arg);
+        case 3012: return QStringLiteral("Объект «%1» уже существует.").arg(arg);
+        case 3019: return QStringLiteral("Операция невозможна без текущего индекса.");
+        case 3020: return QStringLiteral("Запись не изменялась и не добавлялась: сохранять нечего.");
+        case 3021: return QStringLiteral("Нет текущей записи.");
         case 3022:
             return QStringLiteral(
-                "The changes you requested to the table were not successful because they would create duplicate "
-                "values in the index, primary key, or relationship. Change the data in the field or fields that "
-                "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
-                "try again.");
-        case 3024: return QStringLiteral("Could not find file '%1'.").arg(arg);
-        case 3027: return QStringLiteral("Cannot update. Database or object is read-only.");
-        case 3034:
-            return QStringLiteral(
-                "You tried to commit or rollback a transaction without first beginning a transaction.");
-        case 3045: return QStringLiteral("Could not use '%1'; file already in use.").arg(arg);
+                "Изменения не сохранены: они привели бы к повторяющимся значениям в индексе или ключе таблицы. "
+                "Измените значения, которые повторяются, и попробуйте ещё раз.");
+        case 3024: return QStringLiteral("Файл базы данных «%1» не найден.").arg(arg);
+        case 3027:
+            return arg.isEmpty() ? QStringLiteral("Запись невозможна: база данных открыта только для чтения.")
+                                 : QStringLiteral(
+                                       "Файл базы данных «%1» доступен только для чтения: программа не "
+                                       "может записывать в него.")
+                                       .arg(arg);
+        case 3034: return QStringLiteral("Попытка завершить или отменить транзакцию, которая не была начата.");
+        case 3045: return QStringLiteral("Файл «%1» уже используется.").arg(arg);
         case 3049:
-            return QStringLiteral(
-                       "Cannot open database '%1'. It may not be a database that your application recognizes, or "
-                       "the file may be corrupt.")
+            return QStringLiteral("Файл «%1» повреждён или не является базой данных программы «Ливорта-расписание».")
                 .arg(arg);
         case 3051:
-            return QStringLiteral(
-                       "The Microsoft Jet database engine cannot open the file '%1'. It is already opened "
-                       "exclusively by another user, or you need permission to view its data.")
+            return QStringLiteral("Файл базы данных «%1» уже открыт другой программой или другой копией программы.")
                 .arg(arg);
-        case 3061: return QStringLiteral("Too few parameters. Expected %1.").arg(arg);
-        case 3065: return QStringLiteral("Cannot execute a select query.");
-        case 3078:
-            return QStringLiteral(
-                       "The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it "
-                       "exists and that its name is spelled correctly.")
-                .arg(arg);
-        case 3159: return QStringLiteral("Not a valid bookmark.");
-        case 3163:
-            return QStringLiteral(
-                "The field is too small to accept the amount of data you attempted to add. Try inserting or "
-                "pasting less data.");
-        case 3164: return QStringLiteral("Field cannot be updated.");
-        case 3167: return QStringLiteral("Record is deleted.");
-        case 3191: return QStringLiteral("Cannot define field more than once.");
-        case 3204: return QStringLiteral("Database already exists.");
-        case 3219: return QStringLiteral("Invalid operation.");
-        case 3251: return QStringLiteral("Operation is not supported for this type of object.");
-        case 3265: return QStringLiteral("Item not found in this collection.");
-        case 3280: return QStringLiteral("Cannot delete a field that is part of an index or is needed by the system.");
-        case 3283: return QStringLiteral("Primary key already exists.");
-        case 3289: return QStringLiteral("Syntax error in CONSTRAINT clause.");
-        case 3290: return QStringLiteral("Syntax error in CREATE TABLE statement.");
-        case 3292: return QStringLiteral("Syntax error in field definition.");
-        case 3293: return QStringLiteral("Syntax error in ALTER TABLE statement.");
-        case 3295: return QStringLiteral("Syntax error in DROP TABLE or DROP INDEX.");
-        case 3343: return QStringLiteral("Unrecognized database format '%1'.").arg(arg);
-        case 3349: return QStringLiteral("Numeric field overflow.");
-        case 3371: return QStringLiteral("Cannot find table or constraint.");
+        case 3061: return QStringLiteral("Не хватает параметров запроса: ожидается ещё %1.").arg(arg);
+        case 3065: return QStringLiteral("Запрос на выборку нельзя выполнить как команду.");
+        case 3078: return QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(arg);
+        case 3159: return QStringLiteral("Недопустимая закладка записи.");
+        case 3163: return QStringLiteral("Значение слишком длинное для поля: сократите его.");
+        case 3164: return QStringLiteral("Поле нельзя изменить.");
+        case 3167: return QStringLiteral("Запись удалена.");
+        case 3191: return QStringLiteral("Поле с таким именем уже определено.");
+        case 3204: return QStringLiteral("Файл базы данных с таким именем уже существует.");
+        case 3219: return QStringLiteral("Недопустимая операция.");
+        case 3251: return QStringLiteral("Операция не поддерживается для этого объекта.");
+        case 3265: return QStringLiteral("Элемент не найден в коллекции.");
+        case 3280: return QStringLiteral("Нельзя удалить поле, которое входит в индекс или нужно программе.");
+        case 3283: return QStringLiteral("Первичный ключ уже существует.");
+        case 3289: return QStringLiteral("Синтаксическая ошибка в описании ограничения (CONSTRAINT).");
+        case 3290: return QStringLiteral("Синтаксическая ошибка в инструкции CREATE TABLE.");
+        case 3292: return QStringLiteral("Синтаксическая ошибка в описании поля.");
+        case 3293: return QStringLiteral("Синтаксическая ошибка в инструкции ALTER TABLE.");
+        case 3295: return QStringLiteral("Синтаксическая ошибка в инструкции DROP TABLE или DROP INDEX.");
+        case 3343: return QStringLiteral("Файл «%1» не является базой данных программы «Ливорта-расписание».").arg(arg);
+        case 3349: return QStringLiteral("Числовое значение не помещается в поле.");
+        case 3371: return QStringLiteral("Таблица или ограничение не найдены.");
         case 3375:
-            return QStringLiteral("Table '%1' already has an index named '%2'.")
+            return QStringLiteral("В таблице «%1» уже есть индекс «%2».")
                 .arg(arg.section('|', 0, 0), arg.section('|', 1));
-        case 3420: return QStringLiteral("Object invalid or no longer set.");
-        case 3421: return QStringLiteral("Data type conversion error.");
+        case 3420: return QStringLiteral("База данных закрыта: объект больше недоступен.");
+        case 3421: return QStringLiteral("Ошибка преобразования типа данных.");
         default: return arg;
     }
 }
 
 void fail(int number, const QString& description) { throw DbError(number, description); }
+
+namespace {
+// The file a connection works on, for the messages that name it.
+QString fileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name && *name ? QString::fromUtf8(name) : QStringLiteral("базы данных");
+}
+}  // namespace
 
 void failSqlite(sqlite3* db, int rc) {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -100,16 +101,21 @@ void failSqlite(sqlite3* db, int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            fail(3260, QStringLiteral("Could not update; currently locked. (") + msg + QStringLiteral(")"));
-        case SQLITE_NOTADB: fail(3343, jetText(3343, msg));
-        case SQLITE_CORRUPT: fail(3049, jetText(3049, msg));
+            fail(3260, QStringLiteral("Не удалось сохранить изменения: данные заблокированы. (") + msg + u')');
+        case SQLITE_NOTADB: fail(3343, jetText(3343, fileOf(db)));
+        case SQLITE_CORRUPT: fail(3049, jetText(3049, fileOf(db)) + QStringLiteral(" (") + msg + u')');
         case SQLITE_READONLY: fail(3027, jetText(3027));
-        case SQLITE_FULL: fail(3035, QStringLiteral("System resource exceeded. (") + msg + QStringLiteral(")"));
+        case SQLITE_CANTOPEN:
+            fail(3000, QStringLiteral("Запись невозможна: программа не может создать рабочий файл рядом с базой "
+                                      "данных. Проверьте права на запись в её папку. (") +
+                           msg + u')');
+        case SQLITE_IOERR: fail(3000, QStringLiteral("Ошибка чтения или записи файла базы данных. (") + msg + u')');
+        case SQLITE_FULL: fail(3035, QStringLiteral("Недостаточно места на диске. (") + msg + u')');
         default: break;
     }
     if (msg.contains(QLatin1StringView("syntax error")) || msg.contains(QLatin1StringView("unrecognized token")))
-        fail(3075, QStringLiteral("Syntax error in query expression. (") + msg + QStringLiteral(")"));
-    fail(3000, msg);
+        fail(3075, QStringLiteral("Синтаксическая ошибка в выражении запроса. (") + msg + u')');
+    fail(3000, QStringLiteral("Ошибка базы данных. (") + msg + u')');
 }
 
 QString qid(const QString& name) {

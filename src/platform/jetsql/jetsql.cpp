@@ -44,8 +44,7 @@ QString numberText(double v) {
 }
 
 [[noreturn]] void unsupported(const QString& what) {
-    throw vb::RuntimeError(3000,
-                           QStringLiteral("Reserved error (-3025); there is no message for this error: %1").arg(what));
+    throw vb::RuntimeError(3000, QStringLiteral("Эта конструкция SQL не поддерживается: %1").arg(what));
 }
 
 struct OutCol {
@@ -283,10 +282,7 @@ private:
                     any = true;
                     if (!src.known)
                         throw vb::RuntimeError(
-                            3078,
-                            QStringLiteral("The Microsoft Jet database engine cannot find the input table or query "
-                                           "'%1'.  Make sure it exists and that its name is spelled correctly.")
-                                .arg(src.table));
+                            3078, QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(src.table));
                     for (const auto& c : src.cols) {
                         Item item;
                         item.sql = qid(src.refName) + u'.' + qid(c.name);
@@ -422,8 +418,7 @@ private:
     }
 
     QString storedQuery(const QString& name, const QString& text, std::vector<OutCol>& outs) {
-        if (storedDepth_ > 16)
-            throw vb::RuntimeError(3000, QStringLiteral("Circular reference caused by '%1'.").arg(name));
+        if (storedDepth_ > 16) throw vb::RuntimeError(3000, QStringLiteral("Циклическая ссылка через «%1».").arg(name));
         ++storedDepth_;
         Statement st = parse(text);
         QString sql;
@@ -432,10 +427,7 @@ private:
         else if (st.kind == Statement::Transform)
             sql = transform(*st.transform, outs, nullptr, nullptr);
         else
-            throw vb::RuntimeError(
-                3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'.  "
-                                     "Make sure it exists and that its name is spelled correctly.")
-                          .arg(name));
+            throw vb::RuntimeError(3078, QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(name));
         --storedDepth_;
         // Columns of a query are known to the outside by their result names.
         for (auto& o : outs) {
@@ -593,9 +585,8 @@ private:
             if (const Expr* a = aliasFor(e.names[0], ctx)) {
                 if (ctx.aliasDepth > 16)
                     throw vb::RuntimeError(
-                        3000,
-                        QStringLiteral("Circular reference caused by alias '%1' in query definition's SELECT list.")
-                            .arg(e.names[0]));
+                        3000, QStringLiteral("Циклическая ссылка через псевдоним «%1» в списке SELECT запроса.")
+                                  .arg(e.names[0]));
                 ++ctx.aliasDepth;
                 QString s = u'(' + expr(*a, ctx) + u')';
                 --ctx.aliasDepth;
@@ -822,7 +813,7 @@ private:
 
     [[noreturn]] static void badArgs(const Expr& e) {
         throw vb::RuntimeError(
-            3075, QStringLiteral("Wrong number of arguments used with function in query expression '%1'.").arg(e.text));
+            3075, QStringLiteral("Неверное число аргументов функции в выражении запроса «%1».").arg(e.text));
     }
 
     QString function(const Expr& e, Ctx& ctx, bool boolCtx) {
@@ -903,7 +894,7 @@ private:
         }
         auto it = simpleFunctions().find(f);
         if (it == simpleFunctions().end())
-            throw vb::RuntimeError(3085, QStringLiteral("Undefined function '%1' in expression.").arg(e.text));
+            throw vb::RuntimeError(3085, QStringLiteral("Неизвестная функция «%1» в выражении.").arg(e.text));
         return it.value() + u'(' + list() + u')';
     }
 
@@ -941,8 +932,8 @@ private:
     QString transform(const Transform& t, std::vector<OutCol>& outs, const Ctx* parent, QStringList* pivotCols) {
         const Select& s = *t.select;
         if (!s.groupBy.size())
-            throw vb::RuntimeError(3122, QStringLiteral("You tried to execute a query that does not include the "
-                                                        "specified expression as part of an aggregate function."));
+            throw vb::RuntimeError(3122,
+                                   QStringLiteral("Перекрёстный запрос должен содержать группировку (GROUP BY)."));
         Extra extra = [&](Ctx& ctx, std::vector<Item>& items) {
             const QString pivotSql = expr(*t.pivot, ctx);
             const int pivotType = typeOf(*t.pivot, ctx);
@@ -1012,12 +1003,12 @@ private:
         for (const auto& [col, val] : u.sets) {
             Q_UNUSED(val);
             const Source* s = setTarget(*col, ctx);
-            if (!s) throw vb::RuntimeError(3073, QStringLiteral("Operation must use an updatable query."));
+            if (!s) throw vb::RuntimeError(3073, QStringLiteral("Операция требует обновляемого запроса."));
             if (target && target != s) unsupported(QStringLiteral("UPDATE of two tables at once"));
             target = s;
         }
         if (!target || !target->isTable)
-            throw vb::RuntimeError(3073, QStringLiteral("Operation must use an updatable query."));
+            throw vb::RuntimeError(3073, QStringLiteral("Операция требует обновляемого запроса."));
         QStringList values, sets;
         int i = 0;
         for (const auto& [col, val] : u.sets) {
@@ -1070,8 +1061,7 @@ private:
             target = &ctx.sources.front();
         }
         if (!target || !target->isTable)
-            throw vb::RuntimeError(3128,
-                                   QStringLiteral("Specify the table containing the records you want to delete."));
+            throw vb::RuntimeError(3128, QStringLiteral("Укажите таблицу, из которой удаляются записи."));
         QStringList fromParts;
         for (const auto& f : d.from) fromParts << fromSql(*f, ctx);
         QString inner = QStringLiteral("SELECT ") + qid(target->refName) + QStringLiteral(".rowid FROM ") +

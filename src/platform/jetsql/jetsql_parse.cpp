@@ -22,8 +22,8 @@ struct Token {
 
 [[noreturn]] void syntaxError(const QString& text, int pos, int number = 3075) {
     QString near = text.mid(pos, 40).trimmed();
-    throw vb::RuntimeError(number,
-                           QStringLiteral("Syntax error (missing operator) in query expression '%1'.").arg(near));
+    throw vb::RuntimeError(
+        number, QStringLiteral("Синтаксическая ошибка (пропущен оператор) в выражении запроса «%1».").arg(near));
 }
 
 bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
@@ -93,7 +93,8 @@ std::vector<Token> tokenize(const QString& text) {
             int j = text.indexOf(u']', i + 1);
             if (j < 0)
                 throw vb::RuntimeError(
-                    3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.").arg(text.mid(i, 40)));
+                    3075,
+                    QStringLiteral("Пропущена скобка или элемент в выражении запроса «%1».").arg(text.mid(i, 40)));
             t.type = Tok::Bracket;
             t.text = text.mid(i + 1, j - i - 1);
             i = j + 1;
@@ -102,8 +103,9 @@ std::vector<Token> tokenize(const QString& text) {
             int j = i + 1;
             for (;;) {
                 if (j >= n)
-                    throw vb::RuntimeError(
-                        3075, QStringLiteral("Syntax error in string in query expression '%1'.").arg(text.mid(i, 40)));
+                    throw vb::RuntimeError(3075,
+                                           QStringLiteral("Синтаксическая ошибка в строке в выражении запроса «%1».")
+                                               .arg(text.mid(i, 40)));
                 if (text[j] == c) {
                     if (j + 1 < n && text[j + 1] == c) {
                         v += c;
@@ -122,7 +124,8 @@ std::vector<Token> tokenize(const QString& text) {
             double serial = 0;
             if (j < 0 || !parseDateLiteral(text.mid(i + 1, j - i - 1), serial))
                 throw vb::RuntimeError(
-                    3075, QStringLiteral("Syntax error in date in query expression '%1'.").arg(text.mid(i, 40)));
+                    3075,
+                    QStringLiteral("Синтаксическая ошибка в дате в выражении запроса «%1».").arg(text.mid(i, 40)));
             t.type = Tok::Date;
             t.num = serial;
             t.text = text.mid(i, j - i + 1);
@@ -232,8 +235,9 @@ public:
             st.kind = Statement::Insert;
             st.insert = insert();
         } else {
-            throw vb::RuntimeError(3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', "
-                                                        "'PROCEDURE', 'SELECT', or 'UPDATE'."));
+            throw vb::RuntimeError(
+                3129,
+                QStringLiteral("Недопустимая инструкция SQL: ожидается DELETE, INSERT, PROCEDURE, SELECT или UPDATE."));
         }
         while (isOp(";")) ++p_;
         if (cur().type != Tok::End) fail();
@@ -761,8 +765,9 @@ private:
                     }
                     ExprP inner = expr();
                     if (!acceptOp(")"))
-                        throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
-                                                         .arg(text_.mid(t.pos, 60).trimmed()));
+                        throw vb::RuntimeError(3075,
+                                               QStringLiteral("Пропущена скобка или элемент в выражении запроса «%1».")
+                                                   .arg(text_.mid(t.pos, 60).trimmed()));
                     return make(Expr::Paren, {}, {inner});
                 }
                 fail();
@@ -809,8 +814,9 @@ private:
                         } while (acceptOp(","));
                     }
                     if (!acceptOp(")"))
-                        throw vb::RuntimeError(3075, QStringLiteral("Missing ), ], or Item in query expression '%1'.")
-                                                         .arg(text_.mid(t.pos, 60).trimmed()));
+                        throw vb::RuntimeError(3075,
+                                               QStringLiteral("Пропущена скобка или элемент в выражении запроса «%1».")
+                                                   .arg(text_.mid(t.pos, 60).trimmed()));
                     return f;
                 }
                 return columnRef();

@@ -62,13 +62,24 @@ struct DriverCase {
     const char* command;
     const char* dialogPath;  // relative to the run's folder; empty when the command asks for no file
     bool thinned;            // the sample without its current timetable (free pages for compacting)
+    const char* label;       // the case's name, where one command has several cases
+    bool early = false;      // killed also in the first few per cent, where a short copy is still being written
 };
+
+// The folder of the dialog's path when it lies outside the program folder ("" otherwise): a command writes there too.
+QString otherFolder(const DriverCase& c) {
+    const QString folder = QFileInfo(QString::fromUtf8(c.dialogPath)).path();
+    return *c.dialogPath && folder != QLatin1String("app") && QString::fromLatin1(c.command) != QLatin1String("restore")
+               ? folder
+               : QString();
+}
 
 class DriverCommand : public CrashTest, public ::testing::WithParamInterface<DriverCase> {
 protected:
     Work prepare(const QString& name) {
         const DriverCase& c = GetParam();
-        Work w = copyOfSample(QString::fromLatin1(c.command) + u'-' + name, c.thinned);
+        Work w = copyOfSample(QString::fromLatin1(c.label) + u'-' + name, c.thinned);
+        if (!otherFolder(c).isEmpty()) QDir().mkpath(w.root + u'/' + otherFolder(c));
         // The file restored is the other database.
         if (QString::fromLatin1(c.command) == QLatin1String("restore")) {
             QDir().mkpath(w.root + QStringLiteral("/disk"));
@@ -84,7 +95,8 @@ protected:
 };
 
 TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
-    const QString command = QString::fromLatin1(GetParam().command);
+    const QString command = QString::fromLatin1(GetParam().label);
+    const QString other = otherFolder(GetParam());
     const Work ref = prepare(QStringLiteral("untouched"));
     const State before = readState(ref.db());
     ASSERT_EQ(before.integrity, "ok");
@@ -97,9 +109,15 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
     ASSERT_TRUE(after.contains(kSample));
     ASSERT_EQ(after[kSample].integrity, "ok");
     const QStringList allowed = entries(ref.app());
+    QMap<QString, State> afterOther;
+    if (!other.isEmpty())
+        for (const QString& f : databaseFiles(ref.root + u'/' + other))
+            afterOther.insert(f, readState(ref.root + u'/' + other + u'/' + f));
     std::printf("%s: %lld ms untouched\n", qPrintable(command), static_cast<long long>(untouched.durationMs));
 
-    for (const double moment : kMoments) {
+    QList<double> moments(std::begin(kMoments), std::end(kMoments));
+    if (GetParam().early) moments = QList<double>{0.01, 0.03} + moments;
+    for (const double moment : moments) {
         SCOPED_TRACE(moment);
         const Work w = prepare(QString::number(qRound(moment * 100)));
         const ChildRun run = runDriver(w, arguments(w), moment * static_cast<double>(untouched.durationMs));
@@ -124,8 +142,26 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
                          (hasHotJournal(w.app() + u'/' + f) ? QStringLiteral(" (its journal played back)") : QString());
         }
         if (!asideFiles(w.app()).isEmpty()) found << QStringLiteral("unfinished file aside");
+        // A copy written into another folder is whole or absent there, and what an unfinished write left aside
+        // in that folder is gone after the next start.
+        const QString otherPath = other.isEmpty() ? QString() : w.root + u'/' + other;
+        if (!other.isEmpty()) {
+            for (const QString& f : databaseFiles(otherPath)) {
+                const State s = readState(otherPath + u'/' + f);
+                EXPECT_EQ(s.integrity, "ok") << f.toStdString();
+                const bool whole = s == before || (afterOther.contains(f) && s == afterOther[f]);
+                EXPECT_TRUE(whole) << f.toStdString() << " differs from the copied database in "
+                                   << difference(s, before).toStdString();
+                found << other + u'/' + f + QStringLiteral(": ") +
+                             (whole ? QStringLiteral("whole") : QStringLiteral("HALF"));
+            }
+            if (!asideFiles(otherPath).isEmpty()) found << QStringLiteral("unfinished file aside in ") + other;
+        }
         // The start recounts what depends on the lessons, so only soundness is compared after it.
         expectStarts(w);
+        if (!other.isEmpty()) {
+            EXPECT_EQ(asideFiles(otherPath), QStringList{}) << "left in " << other.toStdString() << " after a start";
+        }
         for (const QString& f : files)
             EXPECT_EQ(readState(w.app() + u'/' + f, false).integrity, "ok") << f.toStdString();
         expectNoStrayFile(w, allowed);
@@ -134,12 +170,17 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
 }
 
 const DriverCase kDriverCases[] = {
-    {"tek-create", "", false},         {"tek-delete", "", false},           {"clear", "", false},
-    {"saveas", "app/Копия.db", false}, {"restore", "disk/Копия.db", false}, {"compact", "", true},
+    {"tek-create", "", false, "tek-create"},
+    {"tek-delete", "", false, "tek-delete"},
+    {"clear", "", false, "clear"},
+    {"saveas", "app/Копия.db", false, "saveas"},
+    {"saveas", "elsewhere/Копия.db", false, "saveas-elsewhere", true},
+    {"restore", "disk/Копия.db", false, "restore"},
+    {"compact", "", true, "compact"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, DriverCommand, ::testing::ValuesIn(kDriverCases), [](const auto& info) {
-    QString n = QString::fromLatin1(info.param.command);
+    QString n = QString::fromLatin1(info.param.label);
     return n.remove(u'-').toStdString();
 });
 
