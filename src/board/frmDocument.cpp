@@ -2,6 +2,7 @@
 
 #include "board/fillcolumn.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -207,6 +208,10 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     grid->keyHandled = [this] { syncControls(); };
     grid->kindClicked = [this](int c, bool left) {
         model.Метка2_MouseDown(c, left);
+        syncControls();
+    };
+    grid->kindDoubleClicked = [this](int c) {
+        model.Метка2_DblClick(c);
         syncControls();
     };
     // The main window's Действия menu as the cells' context menu.
@@ -833,8 +838,11 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
         switch (event->type()) {
             case QEvent::FocusIn: SkipOnError([&] { model.Cm1_GotFocus(index()); }); return false;
             case QEvent::FocusOut:
-                // Opening its own list is not leaving the chooser; the type-ahead has settled the text by now.
-                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) combo->hide();
+                // Opening its own list is not leaving the chooser, whichever reason the platform gives for the
+                // list taking the focus; the type-ahead has settled the text by now.
+                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                    !combo->view()->isVisible())
+                    combo->hide();
                 return false;
             case QEvent::KeyPress: {
                 auto* e = static_cast<QKeyEvent*>(event);
@@ -877,6 +885,13 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
             default: return false;
         }
     }));
+    // An object picked from a column chooser's list is a choice: the chooser closes and the cells take the focus.
+    if (!holder)
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            combo->hide();
+            SkipOnError([&] { grid->setFocus(); });
+            grid->update();
+        });
     // Installed last, the type-ahead sees the events first.
     InstallTypeAhead(combo);
 }
@@ -1146,7 +1161,6 @@ void frmDocument::Timer1_Timer() {
     Timer1->stop();
     ++refills;
     Нагрузка->clear();
-    Нагрузка->setSortingEnabled(false);
     const WorkloadList list = RefillWorkload(model);
     if (!list.refilled) return;
     SyncModes();
