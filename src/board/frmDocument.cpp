@@ -806,7 +806,9 @@ void frmDocument::editHead(int c) {
         columnList->setGeometry(box);
         columnList->show();
         columnList->setFocus();
-        columnList->lineEdit()->selectAll();
+        // The whole name is selected with the cursor at its start, so a narrow chooser shows the name's beginning.
+        const int length = static_cast<int>(columnList->lineEdit()->text().size());
+        columnList->lineEdit()->setSelection(length, -length);
     }
     syncing_ = false;
 }
