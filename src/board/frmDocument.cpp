@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -235,7 +236,11 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         columnDate->setDate(model.column(c).date);
         syncing_ = false;
     });
-    connect(columnDate, &QDateEdit::editingFinished, columnDate, &QWidget::hide);
+    connect(columnDate, &QDateEdit::editingFinished, this, [this] {
+        // Opening its calendar is not leaving the picker: a day is still to be picked there.
+        if (columnDate->calendarPopup() && columnDate->calendarWidget()->isVisible()) return;
+        columnDate->hide();
+    });
     setUpChooser(holderList, true);
     setUpChooser(columnList, false);
     grid->chooserDropped = [this](int c) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -219,6 +220,26 @@ TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickEls
     ASSERT_TRUE(b->columnDate->isVisible());
     click(b->grid, b->grid->cellRect(0).center());
     EXPECT_FALSE(b->columnDate->isVisible());
+
+    // In the current timetable the picker's calendar opens from its arrow without closing the picker, and a day
+    // picked there is the column's new date.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyCur"));
+    QApplication::setActiveWindow(main_);
+    click(b->grid, chooser(b, 1));
+    ASSERT_TRUE(b->columnDate->isVisible());
+    ASSERT_TRUE(b->columnDate->calendarPopup());
+    click(b->columnDate, QPoint(b->columnDate->width() - 6, b->columnDate->height() / 2));
+    QCalendarWidget* calendar = b->columnDate->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(b->columnDate->isVisible());
+    const QDate picked = b->model.column(1).date.addDays(1);
+    calendar->setSelectedDate(picked);
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->model.column(1).date, picked);
+    EXPECT_TRUE(b->columnDate->isVisible());
 }
 
 TEST_F(BoardInput, ADoubleClickOnAKindLetterLaysTheObjectsOutFromThatColumn) {
