@@ -256,6 +256,8 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
 void BoardGrid::mousePressEvent(QMouseEvent* event) {
     const GridHit hit = hitTest(event->position().toPoint());
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // The cells take the focus, unless the click opened a column's object chooser or date picker, which keeps it.
+    bool takeFocus = true;
     switch (hit.kind) {
         case GridHit::Cell:
             if (event->button() == Qt::LeftButton) {
@@ -281,10 +283,22 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
                 if (kindClicked) kindClicked(hit.index, event->button() == Qt::LeftButton);
             } else if (headClicked) {
                 headClicked(hit.index);
+                takeFocus = false;
             }
             break;
         case GridHit::None: break;
     }
+    if (takeFocus) setFocus();
+    if (selectionChanged) selectionChanged();
+    update();
+}
+
+void BoardGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const GridHit hit = hitTest(event->position().toPoint());
+    const bool kindLetter = hit.kind == GridHit::Head && event->position().x() < frameRect(hit.index).left() + Px(405);
+    // Any other double-click is a second press; on a kind letter it must not turn the kind once more.
+    if (!kindLetter) return mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && kindDoubleClicked) kindDoubleClicked(hit.index);
     setFocus();
     if (selectionChanged) selectionChanged();
     update();
@@ -414,6 +428,8 @@ void BoardGrid::dropEvent(QDropEvent* event) {
         if (dropped) dropped(hit.index, event->mimeData());
     }
     counts();
+    // A drop selects the cell it landed on: the window's square and strip follow it.
+    if (selectionChanged) selectionChanged();
     update();
 }
 

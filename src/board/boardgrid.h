@@ -40,6 +40,8 @@ public:
     std::function<void(int column)> headClicked;
     // A click on a head's kind letter.
     std::function<void(int column, bool leftButton)> kindClicked;
+    // A double-click with the left button on a head's kind letter (the click before it already turned the kind).
+    std::function<void(int column)> kindDoubleClicked;
     std::function<void()> selectionChanged;
     // A right click on a cell, after the selection was settled: the window shows its context menu.
     std::function<void(const QPoint& globalPos)> contextMenu;
@@ -64,6 +66,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

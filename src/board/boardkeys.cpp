@@ -151,9 +151,14 @@ void BoardKeyDown(BoardModel& m, int keyCode, int shift, const BoardKeyOps& ops)
             CornerMove(m, keyCode);
         }
     }
-    if ((shift & kCtrlBit) && keyCode == 13) Call(ops.ChPr);
+    const bool replaced = (shift & kCtrlBit) && keyCode == 13;
+    if (replaced) Call(ops.ChPr);
     if (reselect) {
-        m.SelectCells(m.nv, m.SelEnd);
+        // After the teacher replacement the selection is applied again, but the status bar keeps its outcome.
+        if (replaced)
+            m.SelectCellsQuietly(m.nv, m.SelEnd);
+        else
+            m.SelectCells(m.nv, m.SelEnd);
         if (m.showCounts) SkipOnError([&] { m.showCounts(m); });
         if (m.restartNagrTimer) SkipOnError(m.restartNagrTimer);
     }

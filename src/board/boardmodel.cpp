@@ -329,6 +329,21 @@ void BoardModel::Метка2_MouseDown(int index, bool leftButton) {
     }
 }
 
+void BoardModel::Метка2_DblClick(int index) {
+    if (periodView || index == kHolder || index < 0 || index >= vkd) return;
+    const BoardColumn& col = column(index);
+    SkipOnError([&] {
+        if (holder_.kindTag != col.kindTag) {
+            holder_.kindTag = col.kindTag;
+            Cm1_Fill(kHolder, holder_.kind());
+        }
+    });
+    // The holder's position is set without its click: ShowDay lays the columns out from it.
+    const int entry = col.listIndex;
+    holder_.listIndex = holder_.objects.size() >= entry + 1 ? entry : static_cast<int>(holder_.objects.size()) - 1;
+    ShowDay(false);
+}
+
 void BoardModel::All_Ref() {
     for (int c = 0; c < vkd; ++c) FillColumn(c);
     // The holder's object key is a full 32-bit key here, also above 32767.
@@ -336,6 +351,18 @@ void BoardModel::All_Ref() {
         SkipOnError([&] {
             if (dayHint) dayHint(*this, kHolder, holder_.objectKey(), holder_.kind());
         });
+}
+
+void BoardModel::SelectCellsQuietly(int a, int b) {
+    std::function<void(const QString&)> keep;
+    keep.swap(status);
+    try {
+        SelectCells(a, b);
+    } catch (...) {
+        status.swap(keep);
+        throw;
+    }
+    status.swap(keep);
 }
 
 int BoardModel::MarkedCells() const {

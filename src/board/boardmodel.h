@@ -230,12 +230,17 @@ public:
     // A click on a head's kind letter turns its kind one step (left: next, other buttons: previous) and
     // shows the object of the selected cell's lesson of that kind when there is one.
     void Метка2_MouseDown(int index, bool leftButton);
+    // A double-click on a column's kind letter (day view only): every column takes that column's kind and the
+    // objects are laid out from that column's object on, starting in column 0.
+    void Метка2_DblClick(int index);
     void All_Ref();
 
     // ---- The selection ----
     // Applies the range spanned by the cursor `a` and the far corner `b` (added to the earlier marks in add
     // mode), then reports the count and underlines the cursor's workload.
     void SelectCells(int a, int b);
+    // SelectCells without the count in the status bar: after a command the bar keeps the command's outcome.
+    void SelectCellsQuietly(int a, int b);
     int MarkedCells() const;
     // The gestures that select a whole lesson row across the board, a whole column, or every cell (the corner
     // label); each then restarts the workload refill.

@@ -2,8 +2,10 @@
 
 #include "board/fillcolumn.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -209,6 +211,10 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         model.Метка2_MouseDown(c, left);
         syncControls();
     };
+    grid->kindDoubleClicked = [this](int c) {
+        model.Метка2_DblClick(c);
+        syncControls();
+    };
     // The main window's Действия menu as the cells' context menu.
     grid->contextMenu = [](const QPoint& at) {
         SkipOnError([&] {
@@ -230,7 +236,11 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         columnDate->setDate(model.column(c).date);
         syncing_ = false;
     });
-    connect(columnDate, &QDateEdit::editingFinished, columnDate, &QWidget::hide);
+    connect(columnDate, &QDateEdit::editingFinished, this, [this] {
+        // Opening its calendar is not leaving the picker: a day is still to be picked there.
+        if (columnDate->calendarPopup() && columnDate->calendarWidget()->isVisible()) return;
+        columnDate->hide();
+    });
     setUpChooser(holderList, true);
     setUpChooser(columnList, false);
     grid->chooserDropped = [this](int c) {
@@ -801,7 +811,9 @@ void frmDocument::editHead(int c) {
         columnList->setGeometry(box);
         columnList->show();
         columnList->setFocus();
-        columnList->lineEdit()->selectAll();
+        // The whole name is selected with the cursor at its start, so a narrow chooser shows the name's beginning.
+        const int length = static_cast<int>(columnList->lineEdit()->text().size());
+        columnList->lineEdit()->setSelection(length, -length);
     }
     syncing_ = false;
 }
@@ -833,8 +845,11 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
         switch (event->type()) {
             case QEvent::FocusIn: SkipOnError([&] { model.Cm1_GotFocus(index()); }); return false;
             case QEvent::FocusOut:
-                // Opening its own list is not leaving the chooser; the type-ahead has settled the text by now.
-                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) combo->hide();
+                // Opening its own list is not leaving the chooser, whichever reason the platform gives for the
+                // list taking the focus; the type-ahead has settled the text by now.
+                if (!holder && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                    !combo->view()->isVisible())
+                    combo->hide();
                 return false;
             case QEvent::KeyPress: {
                 auto* e = static_cast<QKeyEvent*>(event);
@@ -877,6 +892,13 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
             default: return false;
         }
     }));
+    // An object picked from a column chooser's list is a choice: the chooser closes and the cells take the focus.
+    if (!holder)
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            combo->hide();
+            SkipOnError([&] { grid->setFocus(); });
+            grid->update();
+        });
     // Installed last, the type-ahead sees the events first.
     InstallTypeAhead(combo);
 }
@@ -1146,7 +1168,6 @@ void frmDocument::Timer1_Timer() {
     Timer1->stop();
     ++refills;
     Нагрузка->clear();
-    Нагрузка->setSortingEnabled(false);
     const WorkloadList list = RefillWorkload(model);
     if (!list.refilled) return;
     SyncModes();

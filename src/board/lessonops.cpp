@@ -1056,9 +1056,10 @@ void voss(BoardModel& m, const KabPicker& picker) {
         return ReportError(QStringLiteral("восстановлено ли занятие."),
                            QStringLiteral("Ошибка при восстановлении занятия."));
     }
-    // Each assignment selected its own line; the user's cell is the current one again.
+    // Each assignment selected its own line; the user's cell is the current one again, and the status bar keeps
+    // what the restore said.
     m.nv = m.SelEnd = start;
-    SkipOnError([&] { m.SelectCells(start, start); });
+    SkipOnError([&] { m.SelectCellsQuietly(start, start); });
 }
 
 // ---- Bans ----

@@ -500,8 +500,10 @@ std::optional<QString> SortKey(const QString& cell, int kind, bool totals) {
 void SortLV(QTreeWidget* lv, int column, bool descending, int kind, int labelSub) {
     if (!lv || column < 2) return;
     const int sub = column - 1;
-    // The list orders itself only here: Qt's own sorting would sort on the clicked column.
-    lv->setSortingEnabled(false);
+    // The list orders itself only here: Qt's own sorting would sort on the clicked column. Turning it off also
+    // makes the header deaf to clicks, so the header is made clickable again: every click sorts.
+    if (lv->isSortingEnabled()) lv->setSortingEnabled(false);
+    lv->header()->setSectionsClickable(true);
     lv->header()->setSortIndicator(0, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     for (int r = 0; r < lv->topLevelItemCount(); ++r) {
         QTreeWidgetItem* item = lv->topLevelItem(r);

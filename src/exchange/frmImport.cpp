@@ -46,6 +46,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
     connect(OKButton, &QPushButton::clicked, this, &frmImport::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmImport::CancelButton_Click);
     connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
+    Спр->header()->setSectionsClickable(true);
     connect(Спр->header(), &QHeaderView::sectionClicked, this, [this](int section) { Спр_ColumnClick(section + 1); });
     Form_Load();
 }

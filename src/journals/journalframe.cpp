@@ -51,6 +51,8 @@ void JournalFrame::setUpList() {
     Замена->setRootIsDecorated(false);
     Замена->setUniformRowHeights(true);
     Замена->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Ctrl and Shift pick several rows: the prints then take only the selected ones.
+    Замена->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Замена->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Замена->header()->setSectionsClickable(true);
     Замена->installEventFilter(this);

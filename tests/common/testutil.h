@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the test programs.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,5 +29,22 @@ void writeFile(const QString& path, const QByteArray& bytes);
 
 // The folder of the checked-in fixtures.
 QString fixturesDir();
+
+}  // namespace testutil
+
+class QTreeWidget;
+class QWidget;
+
+namespace testutil {
+
+// Shows a window and makes it the active one, as the window a user works in is.
+void showActive(QWidget* window);
+// Clicks a list's header on a column (0-based) with the left button, as a user does.
+void clickHeader(QTreeWidget* list, int column);
+// The texts of a list's column, top row first.
+QStringList columnTexts(const QTreeWidget* list, int column);
+// Clicks the header on `column` three times: the second click must reverse the order the first gave, and the
+// third restore it. `shown` is the column whose texts are compared (0-based); its texts must differ.
+void expectHeaderSortsOnEachClick(QTreeWidget* list, int column, int shown);
 
 }  // namespace testutil

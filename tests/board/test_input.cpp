@@ -1,0 +1,411 @@
+// The board driven as a user drives it, with real mouse and key events on the shown window: a click on a
+// column's head opens its chooser or date picker and leaves it open, a double-click on a kind letter lays the
+// objects out from that column, the square follows a drop, the status bar keeps a command's outcome, and the
+// board's lists sort on every header click.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "board/boardgrid.h"
+#include "board/frmDocument.h"
+#include "board/frmPrZap.h"
+#include "board/picsquare.h"
+#include "board/workload.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+#include "data/status.h"
+#include "data/utils.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "schemadb.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "testutil.h"
+
+using namespace board;
+
+namespace {
+
+class BoardInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.file("test.db");
+        ASSERT_TRUE(testutil::copyFullSchema(path_));
+        DB = dao::OpenDatabase(path_, true);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        KolNed = 2;
+        KolDn = 6;
+        KolUr = 8;
+        KolPgr = 2;
+        NulUr = false;
+        KolDoc = 0;
+        SprVer = 0;
+        BadExit = 0;
+        DocPos = false;
+        now_ = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+        frmDocument::clock = [this] { return now_; };
+        frmSplash::setDelay(0);
+        InstallBoard();
+        main_ = new frmMain;
+        main_->resize(1280, 900);
+        testutil::showActive(main_);
+    }
+    void TearDown() override {
+        if (main_) {
+            main_->setAttribute(Qt::WA_DeleteOnClose, false);
+            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
+            flush();
+            delete main_;
+        }
+        flush();
+        UnregisterChildWindow(QStringLiteral("frmDocument"));
+        frmDocument::clock = nullptr;
+        CloseRs(rsRasp);
+        CloseRs(rsLast);
+        if (DB) DB->Close();
+        DB.reset();
+        KolDoc = 0;
+        SprVer = 0;
+        BadExit = 0;
+    }
+    static void flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void teachers(int n) {
+        for (int i = 0; i < n; ++i)
+            DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
+                        {QStringLiteral("Преподаватель %1").arg(i, 2, 10, QLatin1Char('0'))});
+    }
+    void groups(int n) {
+        for (int i = 0; i < n; ++i)
+            DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)",
+                        {QStringLiteral("Б %1").arg(11 + i)});
+    }
+    frmDocument* open() {
+        main_->LoadNewDoc();
+        auto* b = qobject_cast<frmDocument*>(main_->ActiveChild());
+        QApplication::setActiveWindow(main_);
+        QCoreApplication::processEvents();
+        return b;
+    }
+    // The middle of a column's object chooser (day view) or date (period view), and of its kind letter.
+    static QPoint chooser(frmDocument* b, int c) {
+        const QRect f = b->grid->frameRect(c);
+        return {f.left() + Px(900), f.top() + Px(150)};
+    }
+    static QPoint letter(frmDocument* b, int c) {
+        const QRect f = b->grid->frameRect(c);
+        return {f.left() + Px(200), f.top() + Px(150)};
+    }
+    static void click(QWidget* w, const QPoint& at) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+    // What the platform delivers for a double-click: a press and a release, then the double-click and a release.
+    static void doubleClick(QWidget* w, const QPoint& at) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+    // The current timetable of teacher 1 ("Преподаватель 00") on a Tuesday in column 0, with one workload of
+    // group 1 in room 1, and the lesson journal open.
+    frmDocument* currentBoard() {
+        teachers(2);
+        groups(1);
+        DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0)");
+        DB->Execute(
+            "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 6, 0, 0, 0)");
+        rsRasp->Edit();
+        rsRasp->setValue("DATR", QDate(2026, 3, 2));
+        rsRasp->setValue("DATNT", QDate(2026, 2, 1));
+        rsRasp->setValue("DATKT", QDate(2026, 6, 30));
+        rsRasp->Update();
+        OpenJournal();
+        frmDocument* b = open();
+        BoardModel& m = b->model;
+        m.mainTimetable = false;
+        m.periodView = false;
+        BoardColumn& col = m.column(0);
+        col.kindTag = "0";
+        col.objects = {BoardObject{1, QStringLiteral("Преподаватель 00"), QStringLiteral("Преподаватель 00")}};
+        col.listIndex = 0;
+        col.date = QDate(2026, 3, 3);
+        m.FillColumn(0);
+        return b;
+    }
+    static ui::Answer picked(qint32 id) {
+        return ui::dialog([id](QDialog*) {
+            DialOK = true;
+            DialID = id;
+            return int(QDialog::Accepted);
+        });
+    }
+    static ui::Answer cancelled() {
+        return ui::dialog([](QDialog*) {
+            DialOK = false;
+            return int(QDialog::Rejected);
+        });
+    }
+
+    testutil::TempAppDir dir_;
+    QString path_;
+    QDateTime now_;
+    frmMain* main_ = nullptr;
+};
+
+TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
+    teachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+
+    click(b->grid, chooser(b, 2));
+    ASSERT_TRUE(b->columnList->isVisible());
+    EXPECT_TRUE(b->columnList->hasFocus());
+    EXPECT_EQ(b->columnList->currentText(), QStringLiteral("Преподаватель 02"));
+    if (qEnvironmentVariableIsSet("RASP_SCREENSHOTS"))
+        main_->grab().save(QDir(qEnvironmentVariable("RASP_SCREENSHOTS")).filePath("column-chooser.png"));
+    QTest::keyClick(b->columnList, Qt::Key_Escape);
+    EXPECT_FALSE(b->columnList->isVisible());
+
+    // A click on a cell is a click elsewhere: the chooser closes and the cells have the focus.
+    click(b->grid, chooser(b, 3));
+    ASSERT_TRUE(b->columnList->isVisible());
+    click(b->grid, b->grid->cellRect(110).center());
+    EXPECT_FALSE(b->columnList->isVisible());
+    EXPECT_TRUE(b->grid->hasFocus());
+    EXPECT_EQ(b->model.nv, 110);
+
+    // An object picked from the chooser's list is a choice: the column shows it and the chooser closes.
+    click(b->grid, chooser(b, 4));
+    ASSERT_TRUE(b->columnList->isVisible());
+    b->columnList->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = b->columnList->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(view->model()->index(7, 0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->model.column(4).listIndex, 7);
+    EXPECT_FALSE(b->columnList->isVisible());
+
+    // The period view's column date picker opens the same way and stays.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    QApplication::setActiveWindow(main_);
+    click(b->grid, chooser(b, 1));
+    ASSERT_TRUE(b->columnDate->isVisible());
+    EXPECT_TRUE(b->columnDate->hasFocus());
+    EXPECT_EQ(b->columnDate->date(), b->model.column(1).date);
+    QTest::keyClick(b->columnDate, Qt::Key_Escape);
+    EXPECT_FALSE(b->columnDate->isVisible());
+    click(b->grid, chooser(b, 2));
+    ASSERT_TRUE(b->columnDate->isVisible());
+    click(b->grid, b->grid->cellRect(0).center());
+    EXPECT_FALSE(b->columnDate->isVisible());
+
+    // In the current timetable the picker's calendar opens from its arrow without closing the picker, and a day
+    // picked there is the column's new date.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyCur"));
+    QApplication::setActiveWindow(main_);
+    click(b->grid, chooser(b, 1));
+    ASSERT_TRUE(b->columnDate->isVisible());
+    ASSERT_TRUE(b->columnDate->calendarPopup());
+    click(b->columnDate, QPoint(b->columnDate->width() - 6, b->columnDate->height() / 2));
+    QCalendarWidget* calendar = b->columnDate->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(b->columnDate->isVisible());
+    const QDate picked = b->model.column(1).date.addDays(1);
+    calendar->setSelectedDate(picked);
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->model.column(1).date, picked);
+    EXPECT_TRUE(b->columnDate->isVisible());
+}
+
+TEST_F(BoardInput, ADoubleClickOnAKindLetterLaysTheObjectsOutFromThatColumn) {
+    teachers(3);
+    groups(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    BoardModel& m = b->model;
+    ASSERT_EQ(m.column(4).kindTag, QStringLiteral("0"));
+    // The selected cell of column 4 holds a lesson of group "Б 13": the click that starts the double-click turns
+    // the column to groups and shows that group.
+    click(b->grid, b->grid->cellRect(400).center());
+    m.cell(400).CellKey[2] = 3;
+    doubleClick(b->grid, letter(b, 4));
+    EXPECT_EQ(m.column(kHolder).kindTag, QStringLiteral("1"));
+    for (int c = 0; c < m.vkd; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m.column(c).kindTag, QStringLiteral("1"));
+        EXPECT_EQ(m.column(c).listIndex, 2 + c);
+    }
+    EXPECT_EQ(m.column(0).objectKey(), 3);
+    EXPECT_EQ(b->Полоса->value(), 2);
+
+    // In the period view a double-click turns the kind of the board's object once, as its first click does, and
+    // the week numbers of the columns turn nothing.
+    b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
+    QApplication::setActiveWindow(main_);
+    const QString kind = m.column(kHolder).kindTag;
+    doubleClick(b->holderHead, b->holderHead->rect().center());
+    EXPECT_EQ(m.column(kHolder).kindTag, QString::number((kind.toInt() + 1) % 3));
+    const QString column2 = m.column(2).kindTag;
+    doubleClick(b->grid, letter(b, 2));
+    EXPECT_EQ(m.column(2).kindTag, column2);
+    EXPECT_EQ(m.column(kHolder).kindTag, QString::number((kind.toInt() + 1) % 3));
+}
+
+TEST_F(BoardInput, TheSquareFollowsTheCellADropSelected) {
+    frmDocument* b = currentBoard();
+    auto* row = new QTreeWidgetItem;
+    row->setText(kWorkloadIdnColumn, QStringLiteral("1"));
+    b->Нагрузка->addTopLevelItem(row);
+    b->Нагрузка->setCurrentItem(row);
+    click(b->grid, b->grid->cellRect(0).center());
+    ASSERT_EQ(b->model.nv, 0);
+    auto squareCell = [&] { return b->grid->hitTest(b->Pic->geometry().center()); };
+    ASSERT_EQ(squareCell().index, 0);
+
+    QMimeData data;
+    data.setData(QString::fromLatin1(kMimeWorkload), QByteArray("1"));
+    const QPoint target = b->grid->cellRect(20).center();
+    ui::Script s{picked(1)};
+    QDragEnterEvent enter(target, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b->grid, &enter);
+    QDropEvent drop(QPointF(target), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b->grid, &drop);
+    QCoreApplication::processEvents();
+    ASSERT_GT(b->model.cell(20).CellKey[5], 0) << StatusText().toStdString();
+    EXPECT_EQ(b->model.nv, 20);
+    EXPECT_EQ(squareCell().kind, GridHit::Cell);
+    EXPECT_EQ(squareCell().index, 20);
+}
+
+TEST_F(BoardInput, TheStatusBarKeepsTheOutcomeOfTheTeacherReplacementAndTheRestore) {
+    frmDocument* b = currentBoard();
+    // The main timetable's project covers the term; its lesson at lesson 2 is restored into the current one.
+    DB->Execute("INSERT INTO SPRASP (IDR, DAT1, DAT2, DEY, FW, Memo) VALUES (3, ?, ?, True, 0, 'Весна')",
+                {QDate(2026, 2, 1), QDate(2026, 6, 30)});
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", 3);
+    rsRasp->Update();
+    InvalidateProjectCache();
+    DB->Execute(
+        "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, IDI) "
+        "VALUES (?, 2, 1, 1, 0, 1, 0, 1, 3, 0, 0, 0)",
+        {QDateTime(OsnDate(QDate(2026, 3, 3)), QTime())});
+    auto* row = new QTreeWidgetItem;
+    row->setText(kWorkloadIdnColumn, QStringLiteral("1"));
+    b->Нагрузка->addTopLevelItem(row);
+    b->Нагрузка->setCurrentItem(row);
+    click(b->grid, b->grid->cellRect(0).center());
+    {
+        ui::Script s{picked(1)};
+        QTest::keyClick(b->Нагрузка, Qt::Key_Return);
+    }
+    ASSERT_GT(b->model.cell(0).CellKey[5], 0) << StatusText().toStdString();
+
+    struct Case {
+        const char* name;
+        int cell;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        ui::Answer answer;
+        QString status;
+    };
+    const Case cases[] = {
+        {"replacement cancelled", 0, Qt::Key_Return, Qt::ControlModifier, cancelled(), "Преподаватель не заменен."},
+        {"teacher replaced", 0, Qt::Key_Return, Qt::ControlModifier, picked(2),
+         "Занятие было назначено преподавателю: Преподаватель 01."},
+        {"restored", 10, Qt::Key_F8, Qt::NoModifier, picked(1), "Назначено занятие: Преподаватель 00, Б 11, , 101."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(b->grid, b->grid->cellRect(c.cell).center());
+        ASSERT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 1"));
+        ui::Script s{c.answer};
+        QTest::keyClick(b->grid, c.key, c.mods);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(b->model.MarkedCells(), 1);
+    }
+    EXPECT_EQ(b->model.cell(10).CellKey[5] > 0, true);
+}
+
+TEST_F(BoardInput, TheBoardsListsSortOnEveryHeaderClick) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::function<void(QTreeWidget*, int column, int shown)>&)> run;
+    };
+    const Case cases[] = {
+        {"ban reasons",
+         [&](const auto& check) {
+             DB->Execute("DELETE FROM SPPRIH");
+             for (const char* naim : {"Болезнь", "Командировка", "Аудитория занята"})
+                 DB->Execute("INSERT INTO SPPRIH (NAIM, TABEL, ALLDAY, RABDAY) VALUES (?, 'Х', 0, 0)",
+                             {QString::fromUtf8(naim)});
+             ui::Script s{ui::dialog([&](QDialog* d) {
+                 testutil::showActive(d);
+                 check(static_cast<frmPrZap*>(d)->LV1, 1, 1);
+                 d->hide();
+                 return int(QDialog::Rejected);
+             })};
+             ShowPrZap(main_);
+         }},
+        {"workload after its refill",
+         [&](const auto& check) {
+             teachers(1);
+             groups(3);
+             DB->Execute("INSERT INTO SPOTD (KOD, NAIM, SOKR) VALUES ('09', 'Информатика', 'ИНФ')");
+             DB->Execute("UPDATE SPGRUP SET IDO=1");
+             DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Алгебра')");
+             DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+             for (int g = 1; g <= 3; ++g)
+                 DB->Execute(
+                     "INSERT INTO SPNAGR (IDP, IDG, IDD, IDT, CHSEM, CH, K_UR, CPL, UR_DAY) "
+                     "VALUES (1, ?, 1, 1, ?, 6, 0, 0, 0)",
+                     {g, 20 * g});
+             frmDocument* b = open();
+             click(b->grid, b->grid->cellRect(0).center());
+             b->Timer1_Timer();
+             ASSERT_GE(b->Нагрузка->topLevelItemCount(), 3);
+             int shown = -1;
+             for (int c = 0; c < b->Нагрузка->columnCount() && shown < 0; ++c)
+                 if (b->Нагрузка->headerItem()->text(c).startsWith(QStringLiteral("Групп"))) shown = c;
+             ASSERT_GE(shown, 0);
+             check(b->Нагрузка, shown, shown);
+             // The next refill leaves the header as clickable as before.
+             b->Timer1_Timer();
+             check(b->Нагрузка, shown, shown);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run([](QTreeWidget* list, int column, int shown) {
+            testutil::expectHeaderSortsOnEachClick(list, column, shown);
+        });
+    }
+}
+
+}  // namespace
