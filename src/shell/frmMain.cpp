@@ -450,6 +450,8 @@ QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
 }
 
 void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
+    // The windows closed before are gone first: a board gives its number back only when it is destroyed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariantList before = handOverValues();
     QMdiSubWindow* front = nullptr;
     for (const ChildWindowRecord& r : windows) {

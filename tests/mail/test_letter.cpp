@@ -163,6 +163,7 @@ TEST_F(SupportLetter, FitsAScreen768PixelsHighWithItsButtonsShown) {
         QCoreApplication::processEvents();
         EXPECT_EQ(f.lblSetup->isVisible(), !configured);
         EXPECT_LE(f.minimumSizeHint().height(), 700);
+        EXPECT_LE(f.sizeHint().height(), 700);
         EXPECT_LE(f.height(), 700);
         EXPECT_LE(f.width(), 1280);
         for (QWidget* b : {static_cast<QWidget*>(f.OK), static_cast<QWidget*>(f.Cancel)}) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,16 @@ QStringList cutCaptions(QWidget* window) {
     return out;
 }
 
+// With RASP_SHOTS set to a folder, the window in front is grabbed there, maximised inside the main window.
+void shoot(ChildWindow* w, const char* name) {
+    const QString folder = qEnvironmentVariable("RASP_SHOTS");
+    if (folder.isEmpty()) return;
+    w->parentWidget()->showMaximized();
+    QCoreApplication::processEvents();
+    QDir().mkpath(folder);
+    w->window()->grab().save(folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
 // Each report and journal, in each of its modes (the mode letter clicked), shows every column caption whole.
 TEST_F(ReportLists, EveryReportAndJournalShowsItsColumnCaptionsWhole) {
     const struct {
@@ -116,6 +127,7 @@ TEST_F(ReportLists, EveryReportAndJournalShowsItsColumnCaptionsWhole) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->name(), QString::fromLatin1(c.window));
         EXPECT_EQ(cutCaptions(w), QStringList()) << w->windowTitle().toStdString();
+        shoot(w, c.item);
         auto* report = qobject_cast<HoursFrame*>(w);
         for (int m = 0; report && m < c.modes; ++m) {
             QTest::mouseClick(static_cast<QWidget*>(report->modeLabel()), Qt::LeftButton);
