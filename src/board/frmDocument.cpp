@@ -962,7 +962,7 @@ void frmDocument::SyncModes() {
 // ---- Commands ----
 
 void frmDocument::Toolbar1_ButtonClick(const QString& key) {
-    WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
+    LogToolButton(Toolbar1, key, windowTitle());
     QDate working = QDate::currentDate();
     SkipOnError([&] {
         if (rsRasp && !rsRasp->Eof()) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QSet>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
@@ -459,9 +460,33 @@ void SizeLV(QTreeWidget* lv, const QVariantList& factors, const QVariantList& mi
     lv->hide();
     // Widths are kept in twips, as the windows' stored layouts are: 15 twips to a pixel.
     const auto widths = LVColumnWidths(float(lv->width()) * 15.0f, lv->columnCount(), factors, minimums, expandedPos);
-    for (int i = 0; i < widths.size(); ++i)
-        if (widths[i]) lv->setColumnWidth(i, int(std::lround(*widths[i] / 15.0f)));
+    for (int i = 0; i < widths.size(); ++i) {
+        if (!widths[i]) continue;
+        int px = int(std::lround(*widths[i] / 15.0f));
+        // The widths were measured with other fonts: a shown column is never narrower than its caption, or two
+        // cut captions ("юджет", "тябрь") would read alike.
+        if (px > 0) px = std::max(px, HeaderCaptionWidth(lv, i));
+        lv->setColumnWidth(i, px);
+    }
     lv->show();
+}
+
+int HeaderCaptionWidth(const QTreeWidget* lv, int column) {
+    if (!lv || !lv->headerItem() || column < 0 || column >= lv->columnCount()) return 0;
+    const QString text = lv->headerItem()->text(column);
+    if (text.isEmpty()) return 0;
+    const QHeaderView* header = lv->header();
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = column;
+    opt.text = text;
+    opt.fontMetrics = header->fontMetrics();
+    opt.orientation = Qt::Horizontal;
+    opt.textAlignment = Qt::Alignment(lv->headerItem()->textAlignment(column));
+    // Room for the sort mark as well: the caption stays whole on the column the list is sorted by.
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
+    return std::max(size.width(), header->fontMetrics().horizontalAdvance(text));
 }
 
 // ---- sorting ----

@@ -55,11 +55,15 @@ void InitLV(QTreeWidget* lv, const QVariantList& captions, const QVariantList& a
 // nullopt where the step fails and the header keeps its width.
 QList<std::optional<float>> LVColumnWidths(float listWidth, int headerCount, const QVariantList& factors,
                                            const QVariantList& minimums, int expandedPos);
-// Sets the widths of the headers from the list's width (width / factor, never below the minimum; a
-// factor of 0 hides the column) and shows the list. `alignments` is accepted as every caller passes
-// it, and not read.
+// Sets the widths of the headers from the list's width (width / factor, never below the minimum nor below the
+// width its caption needs; a factor of 0 hides the column) and shows the list. `alignments` is accepted as every caller
+// passes it, and not read.
 void SizeLV(QTreeWidget* lv, const QVariantList& factors, const QVariantList& minimums, const QVariantList& alignments,
             int expandedPos);
+
+// The width (pixels) the list's header section needs to show the column's caption whole, sort mark included;
+// 0 for a column without a caption.
+int HeaderCaptionWidth(const QTreeWidget* lv, int column);
 
 // Sort kinds of SortLV.
 enum SortKind { SortText = 0, SortNumber = 1, SortDate = 2, SortWeekday = 3 };

@@ -13,3 +13,8 @@ void SetStatusText(const QString& text) {
 QString StatusText() { return g_text; }
 
 void setStatusSink(std::function<void(const QString&)> sink) { g_sink = std::move(sink); }
+
+PrintStatusScope::~PrintStatusScope() {
+    if (g_text.startsWith(QStringLiteral("Идет создание печатной формы")))
+        SetStatusText(QStringLiteral("Печатная форма не создана."));
+}

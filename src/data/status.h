@@ -8,3 +8,15 @@
 void SetStatusText(const QString& text);
 QString StatusText();
 void setStatusSink(std::function<void(const QString&)> sink);
+
+// Stands for one print command while it runs. A print writes "Идет создание печатной формы ..." when it begins
+// and its outcome when it ends; a print that stops on the way (a question answered No, a template missing,
+// an error) leaves no outcome, and its progress line would stay for good. When the scope ends with that line
+// still showing, it becomes "Печатная форма не создана.".
+class PrintStatusScope {
+public:
+    PrintStatusScope() = default;
+    ~PrintStatusScope();
+    PrintStatusScope(const PrintStatusScope&) = delete;
+    PrintStatusScope& operator=(const PrintStatusScope&) = delete;
+};

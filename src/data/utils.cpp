@@ -1,11 +1,13 @@
 #include "utils.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QToolBar>
 #include <QVariant>
 #include <QWidget>
 #include <filesystem>
@@ -53,6 +55,29 @@ void WriteLog(const QString& action) {
     const qint64 size = QFileInfo(logPath).size();
     if (LogSizeMb(size) > kLogLimitMb) g_moveLog(logPath, shell::InAppPath(QStringLiteral("logger_backup")));
 }
+
+void LogToolButton(const QAction* button, const QString& windowCaption) {
+    QString name;
+    if (button) {
+        name = button->text().isEmpty() ? button->toolTip() : button->text();
+        name.remove(u'&');
+    }
+    WriteLog(QStringLiteral("Кнопка тулбара ") + name + QStringLiteral(" (") + windowCaption + u')');
+}
+
+void LogToolButton(const QToolBar* bar, const QString& key, const QString& windowCaption) {
+    const QAction* button = nullptr;
+    if (bar)
+        for (const QAction* a : bar->actions())
+            if (a->objectName() == key) {
+                button = a;
+                break;
+            }
+    LogToolButton(button, windowCaption);
+}
+
+QString ProgramKind() { return QStringLiteral("ВУЗ"); }
+QString ProgramName() { return QStringLiteral("Ливорта-расписание ") + ProgramKind(); }
 
 QString Term(const QString& text, int, int) { return text; }
 

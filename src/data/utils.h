@@ -5,13 +5,21 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QToolBar;
 class QWidget;
 
 // Appends one entry to the usage log "logger" in the program folder and keeps the log
 // below 15 MB by rotating it into "logger_backup". A log that cannot be written never
 // stops the caller.
 void WriteLog(const QString& action);
+
+// Logs a press of a tool bar button before it acts: "Кнопка тулбара ", the button's name, " (", the window's
+// caption and ")". The buttons show pictures, so a button without a caption is named by its tool tip; a key
+// that no button of the bar carries (a menu item acting for the button) leaves the name empty.
+void LogToolButton(const QAction* button, const QString& windowCaption);
+void LogToolButton(const QToolBar* bar, const QString& key, const QString& windowCaption);
 
 // The clock of the log entries; tests fix it.
 void setLogClock(std::function<QDateTime()> clock);
@@ -25,6 +33,12 @@ QString LogEntry(const QDateTime& when, const QString& action);
 
 // The log's size in megabytes, taken to the nearest hundredth (ties to even).
 double LogSizeMb(qint64 bytes);
+
+// The kind of institution the program is made for ("ВУЗ"), and the program's name with it ("Ливорта-расписание
+// ВУЗ"). The main window's title, the about box and the letter that sends a database to support all take the
+// kind from here, so they never name two kinds for one institution.
+QString ProgramKind();
+QString ProgramName();
 
 // The terminology hook: every caption that depends on the kind of institution passes
 // through it; the institution's kind never changes, so the text comes back unchanged.

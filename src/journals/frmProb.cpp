@@ -55,6 +55,9 @@ frmProb::frmProb(QWidget* parent) : JournalFrame(QStringLiteral("frmProb"), fals
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setMinimumWidth(200);
     DTPicker1->installEventFilter(this);
+    // A typed date counts once it is whole (Enter, or the focus leaving): the year's first digit alone is no date
+    // to check, and the refresh it would start takes the typing out of the user's hands.
+    DTPicker1->setKeyboardTracking(false);
     Метка2 = new QLabel(band);
     Метка2->setMinimumWidth(24);
     auto* row = static_cast<QHBoxLayout*>(band->layout());
@@ -167,6 +170,9 @@ void frmProb::toolKey(const QString& key) {
         setDate(ClampMainDate(settingDate(QStringLiteral("Cur_data"), kMainCycleDay0), KolNed));
         Ref();
     } else if (key == QStringLiteral("keyCur")) {
+        // A day of the main timetable's reference cycle is no day of the current timetable: leaving the main
+        // timetable starts at the working date, as the list does when it opens in this mode.
+        if (mode_) setDate(workingDate());
         mode_ = false;
         keyCur->setChecked(true);
         Ref();

@@ -93,7 +93,7 @@ void JournalFrame::columnClick(int column) {
 void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
     // The list-only windows have no tool bar: the main window's calls aimed at one find nothing here.
     if (listOnly_) return;
-    WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
+    LogToolButton(Toolbar1, key, windowTitle());
     SkipOnError([&] { toolKey(key); });
 }
 

@@ -18,6 +18,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "printgrid.h"
@@ -280,6 +281,7 @@ void frmPrintZ::runForm(const std::function<void(frmPrintZ&)>& form) {
 }
 
 void frmPrintZ::Command1_Click() {
+    const PrintStatusScope print;
     // 1-2.
     PrnTip = Op2[0]->isChecked() ? 1 : Op2[1]->isChecked() ? 0 : 2;
     PrnPer = Op3[0]->isChecked() ? 0 : Op3[1]->isChecked() ? 1 : 2;

@@ -14,6 +14,7 @@
 
 #include "data/globals.h"
 #include "data/openers.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "monthsettings.h"
 #include "platform/compat/vb.h"
@@ -83,6 +84,7 @@ void frmRepFG::cmdVib_Click() {
 }
 
 void frmRepFG::bPrint_Click() {
+    const PrintStatusScope print;
     if (Выбор[0]->isChecked()) {
         VibTipG = 0;
         VibTip = 0;

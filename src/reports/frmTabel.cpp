@@ -19,6 +19,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/openers.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "frmRepFG.h"
 #include "monthsettings.h"
@@ -133,6 +134,7 @@ void frmTabel::cmdVib_Click() {
 }
 
 void frmTabel::bPrint_Click() {
+    const PrintStatusScope print;
     if (Combo1->currentIndex() < 0) {
         Combo1->setCurrentIndex(0);
         Combo1_Click();

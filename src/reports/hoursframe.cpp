@@ -167,7 +167,7 @@ void HoursFrame::closeEvent(QCloseEvent* e) {
 // ---- Tool bar and mode label ----
 
 void HoursFrame::Toolbar1_ButtonClick(const QString& key) {
-    WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + QStringLiteral(")"));
+    LogToolButton(Toolbar1, key, windowTitle());
     SkipOnError([&] {
         if (key == QLatin1String("keyFiltr")) {
             RefSpr();

@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "data/status.h"
+#include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -24,8 +25,6 @@ QString institutionName() {
     }
 }
 
-QString institutionType() { return TipUch >= 0 && TipUch < 3 ? TipUchName[TipUch] : QString(); }
-
 }  // namespace
 
 QString ArchiveMailSubject() { return QStringLiteral("Ливорта-расписание - база данных."); }
@@ -41,7 +40,8 @@ QString ArchiveMailBody(const QString& institution, const QString& protocol) {
     b += QStringLiteral("Наименование учебного заведения: ") + crlf;
     b += institution + crlf;
     b += crlf;
-    b += QStringLiteral("Ливорта-расписание ") + institutionType() + QStringLiteral(" Версия: ") +
+    // The program names its kind as its title does: the terminology's word set says nothing about the edition.
+    b += ProgramName() + QStringLiteral(" Версия: ") +
          QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) + crlf;
     b += crlf;
     if (!protocol.trimmed().isEmpty())

@@ -429,7 +429,15 @@ QStringList IntegrityProblems() {
 
 void CheckCommand() {
     if (!DB || PathBD.isEmpty()) return;
+    // The check works on the same file: the windows it closes come back as they were once it is done, before
+    // its verdict is shown.
+    frmMain* main = frmMain::instance();
+    const QList<frmMain::ChildWindowRecord> windows =
+        main ? main->OpenChildWindows() : QList<frmMain::ChildWindowRecord>();
     if (!CloseChildWindows()) return;
+    const auto reopen = [&] {
+        if (main && DB) main->ReopenChildWindows(windows);
+    };
     SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
     const QString path = PathBD;
     const qint64 position = JournalPosition();
@@ -443,9 +451,11 @@ void CheckCommand() {
     } catch (...) {
         CloseDatabase();
         reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));
+        reopen();
         return;
     }
     const QStringList problems = IntegrityProblems();
+    reopen();
     if (structureOk && problems.isEmpty()) {
         SetStatusText(QStringLiteral("Проверка базы данных завершена: ошибок не найдено."));
         ui::MsgBox(QStringLiteral("Проверка базы данных завершена. Ошибок не найдено."), ui::vbInformation);

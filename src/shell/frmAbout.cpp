@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "shellhooks.h"
@@ -31,14 +32,16 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("О программе \"") + ui::appTitle() + u'"');
     picIcon = new QLabel(this);
     picIcon->setPixmap(ui::ProgramIcon().pixmap(48, 48));
-    lblTitle = new QLabel(ui::appTitle(), this);
+    lblTitle = new QLabel(ProgramName(), this);
     QFont f = lblTitle->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
     lblTitle->setFont(f);
     lblVersion = new QLabel(AboutVersionText(), this);
     lblDescription =
-        new QLabel(QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ВУЗах."), this);
+        new QLabel(QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ") +
+                       ProgramKind() + QStringLiteral("ах."),
+                   this);
     lblDescription->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(", SQLite ") +
                             QString::fromLatin1(sqlite3_libversion()),

@@ -165,6 +165,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
     MDIArea->setBackground(QColor(0x80, 0x80, 0x80));
+    // A closed window gives the front back to the window that was in front before it (the report that opened a
+    // journal, not the board that happens to have been created first).
+    MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -213,8 +216,7 @@ frmMain::~frmMain() {
 }
 
 QString frmMain::AppTitleText() const {
-    return QStringLiteral("Ливорта-расписание ВУЗ") + QStringLiteral(" - ") +
-           QStringLiteral("редактор учебного расписания");
+    return ProgramName() + QStringLiteral(" - ") + QStringLiteral("редактор учебного расписания");
 }
 
 WinRect frmMain::GetWorkArea(bool primaryOnly) const {
@@ -412,8 +414,68 @@ void frmMain::mnuWindowTileVertical_Click() {
 
 QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindowList(QMdiArea::CreationOrder); }
 
+namespace {
+
+// The program-wide values a child window reads when it is created to know its kind and record.
+QVariantList handOverValues() { return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR}; }
+
+void setHandOverValues(const QVariantList& v) {
+    if (v.size() != 9) return;
+    TipSpr = static_cast<qint16>(v[0].toInt());
+    TipLV = v[1].toInt();
+    TipAnl = v[2].toInt();
+    PropID = v[3].toInt();
+    PropIDN = v[4].toInt();
+    PropCm = v[5].toInt();
+    DocPos = v[6].toBool();
+    DocIDR = v[7].toInt();
+    RaspIDR = v[8].toInt();
+}
+
+const char* const kHandOver = "handOver";
+
+}  // namespace
+
+QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
+    QList<ChildWindowRecord> out;
+    for (QMdiSubWindow* sub : LoadedWindows()) {
+        auto* child = qobject_cast<ChildWindow*>(sub->widget());
+        if (!child) continue;
+        const bool maximized = sub->isMaximized();
+        out.append({child->name(), sub->property(kHandOver).toList(), maximized ? QRect() : sub->geometry(),
+                    sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized),
+                    sub == MDIArea->activeSubWindow()});
+    }
+    return out;
+}
+
+void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
+    // The windows closed before are gone first: a board gives its number back only when it is destroyed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QVariantList before = handOverValues();
+    QMdiSubWindow* front = nullptr;
+    for (const ChildWindowRecord& r : windows) {
+        SkipOnError([&] {
+            setHandOverValues(r.handOver);
+            const bool board = r.name == QStringLiteral("frmDocument");
+            if (board && KolDoc >= 3) return;
+            ChildWindow* w = CreateChildWindow(r.name);
+            if (!w) return;
+            QMdiSubWindow* sub = showChild(w);
+            if (board) ++KolDoc;
+            if (r.geometry.isValid()) sub->setGeometry(r.geometry);
+            if (r.state & Qt::WindowMaximized) sub->showMaximized();
+            if (r.state & Qt::WindowMinimized) sub->showMinimized();
+            if (r.active) front = sub;
+        });
+    }
+    setHandOverValues(before);
+    if (front) bringForward(front, false);
+}
+
 QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     QMdiSubWindow* sub = MDIArea->addSubWindow(window);
+    sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
     window->show();

@@ -4,7 +4,9 @@
 // operations it runs on the child window in front.
 #include <QHash>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 #include "data/journal.h"
@@ -206,6 +208,21 @@ public:
     QList<QMdiSubWindow*> LoadedWindows() const;
     // Shows a new child window inside the main window and makes it the active one.
     QMdiSubWindow* showChild(ChildWindow* window);
+
+    // A child window as it can be opened again: its name, the hand-over values it was created with (its kind,
+    // the record it shows), and its place.
+    struct ChildWindowRecord {
+        QString name;
+        QVariantList handOver;
+        QRect geometry;
+        Qt::WindowStates state;
+        bool active = false;
+    };
+    // The child windows open now, in the order they were opened.
+    QList<ChildWindowRecord> OpenChildWindows() const;
+    // Opens the windows again, each where it was, the one that was in front in front again. The hand-over
+    // values are put back as they were afterwards.
+    void ReopenChildWindows(const QList<ChildWindowRecord>& windows);
 
     // ---- Undo and Redo ----
     const UndoRedoState& undoRedoState() const { return undoRedo_; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 #include <QToolBar>
 
@@ -18,7 +19,9 @@ struct ToolButtonDef {
     const char* key;  // empty: a separator
     const char* description;
     const char* toolTip;
-    const char* glyph;  // the picture: a short sign drawn on the button, or "@n" for the style's icon n
+    // The picture: a short sign drawn on the button, "@n" for the style's icon n, or "#name" for the desktop
+    // theme's icon of that standard name (the program's own drawing of it when the theme has none).
+    const char* glyph;
     bool check = false;
 };
 
@@ -30,11 +33,11 @@ const ToolButtonDef kToolBar[] = {
     {"Open", "Открыть базу данных", "Открыть базу данных", "@0"},
     {"Save", "Сохранить как", "Сохранить  базу данных как", "@1"},
     {"", "", "", ""},
-    {"Print", "Печатная форма", "Печать", "@9"},
+    {"Print", "Печатная форма", "Печать", "#document-print"},
     {"", "", "", ""},
     {"Cut", "Вырезать", "Вырезать", "✂"},
-    {"Copy", "Копировать", "Копировать", "@3"},
-    {"Paste", "Вставить", "Вставить", "@2"},
+    {"Copy", "Копировать", "Копировать", "#edit-copy"},
+    {"Paste", "Вставить", "Вставить", "#edit-paste"},
     {"", "", "", ""},
     {"Undo", "Отменить", "Отменить (Alt+BackSpace)", "↶"},
     {"Redo", "Вернуть", "Вернуть (F4)", "↷"},
@@ -72,7 +75,58 @@ const ToolButtonDef kSprBar[] = {
     {"key8", "Праздничные дни", "Праздничные дни", "Пр"},
 };
 
+// A sheet of paper with a folded corner and a few lines of text.
+void drawPage(QPainter& p, const QRectF& r) {
+    const qreal fold = r.width() * 0.3;
+    QPolygonF sheet;
+    sheet << r.topLeft() << QPointF(r.right() - fold, r.top()) << QPointF(r.right(), r.top() + fold) << r.bottomRight()
+          << r.bottomLeft();
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.2));
+    p.setBrush(Qt::white);
+    p.drawPolygon(sheet);
+    p.setPen(QPen(QColor(0x50, 0x78, 0xb0), 1.2));
+    for (qreal y = r.top() + fold + 2; y < r.bottom() - 2; y += 3)
+        p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+}
+
+// The program's own pictures of the clipboard and print commands, for desktops whose theme has none.
+QPixmap drawnCommandIcon(const QString& name) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QStringLiteral("edit-copy")) {
+        drawPage(p, QRectF(2.5, 2.5, 12, 15));
+        drawPage(p, QRectF(9.5, 6.5, 12, 15));
+    } else if (name == QStringLiteral("edit-paste")) {
+        // A clipboard with its clip and a sheet on it.
+        p.setPen(QPen(QColor(0x5a, 0x3c, 0x1e), 1.2));
+        p.setBrush(QColor(0xb8, 0x86, 0x4b));
+        p.drawRoundedRect(QRectF(3.5, 4.5, 15, 18), 2, 2);
+        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.drawRoundedRect(QRectF(7.5, 2.5, 7, 4), 1, 1);
+        drawPage(p, QRectF(9.5, 9.5, 12, 13));
+    } else if (name == QStringLiteral("document-print")) {
+        // A printer: the sheet going in at the top, the body, the printed sheet coming out.
+        drawPage(p, QRectF(6.5, 1.5, 11, 9));
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
+        p.setBrush(QColor(0x9a, 0xa2, 0xaa));
+        p.drawRoundedRect(QRectF(1.5, 9.5, 21, 9), 2, 2);
+        p.setBrush(QColor(0x40, 0xc0, 0x40));
+        p.drawEllipse(QPointF(18.5, 12.5), 1.2, 1.2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 15.5, 13, 7));
+        p.setPen(QPen(QColor(0x50, 0x78, 0xb0), 1.2));
+        for (qreal y = 18; y < 22; y += 2.5) p.drawLine(QPointF(7.5, y), QPointF(16.5, y));
+    }
+    return pm;
+}
+
 QIcon glyphIcon(const QString& glyph) {
+    if (glyph.startsWith(u'#')) {
+        const QString name = glyph.mid(1);
+        return QIcon::fromTheme(name, QIcon(drawnCommandIcon(name)));
+    }
     if (glyph.startsWith(u'@')) {
         static const QStyle::StandardPixmap styleIcons[] = {QStyle::SP_DirOpenIcon,
                                                             QStyle::SP_DialogSaveButton,
@@ -200,8 +254,7 @@ QAction* frmMain::sprButton(const QString& key) const { return buttonByKey(tbSpr
 void frmMain::tbToolBar_ButtonClick(QAction* button) {
     if (!button) return;
     try {
-        WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") + windowTitle() +
-                 QStringLiteral(")"));
+        LogToolButton(button, windowTitle());
         const QString key = button->objectName();
         if (key == QStringLiteral("New")) {
             DocPos = false;

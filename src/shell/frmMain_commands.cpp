@@ -22,6 +22,7 @@
 #include "childwindow.h"
 #include "clearbd.h"
 #include "data/globals.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "frmAbout.h"
 #include "frmCalend.h"
@@ -72,13 +73,17 @@ QWidget* activeControl(QMdiArea* area) {
     return w ? w : sub->widget();
 }
 
-// The control's "Text", when it has one.
+// The control's "Text", when it has one the user may change: a read-only text (the assistant's page, a
+// report's summary) is shown, not edited, so cutting or pasting leaves it whole.
 bool setControlText(QWidget* c, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        if (e->isReadOnly()) return false;
         e->setText(text);
     } else if (auto* t = qobject_cast<QTextEdit*>(c)) {
+        if (t->isReadOnly()) return false;
         t->setPlainText(text);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(c)) {
+        if (p->isReadOnly()) return false;
         p->setPlainText(text);
     } else if (auto* cb = qobject_cast<QComboBox*>(c); cb && cb->isEditable()) {
         cb->setEditText(text);
@@ -153,6 +158,7 @@ ChildWindow* frmMain::OpenNewWindow(const QString& windowName) {
 void frmMain::mnuFilePrint_Click() {
     if (!MDIArea->currentSubWindow()) return;
     WriteLog(QStringLiteral("Печать"));
+    const PrintStatusScope print;
     CallActive([](ChildWindow& c) { c.bPrint_click(); });
 }
 

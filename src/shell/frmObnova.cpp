@@ -161,9 +161,8 @@ FrmObnova* ShowRemotePage(RemotePage kind, QWidget* parent) {
     if (kind == RemotePage::AmmyyAdmin)
         ShowRemoteAccessNotice(
             QStringLiteral("Скачайте с официального сайта программу для удаленного доступа, после сообщите нам "
-                           "название программы и данные для подключения к Вашему компьютеру по бесплатному телефону ") +
-            SupportPhone() + QStringLiteral(" или e-mail: ") + SupportAddress() +
-            QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?"));
+                           "название программы и данные для подключения к Вашему компьютеру") +
+            SupportContactWords() + QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?"));
     auto* w = new FrmObnova(RemotePageUrl(kind), parent);
     w->showMaximized();
     return w;

@@ -134,7 +134,7 @@ frmTPmail::frmTPmail(QWidget* parent) : QDialog(parent) {
     Text6 = new QLineEdit(Frame1);
     Label2 = new QLabel(QStringLiteral("! Текст сообщения"), Frame1);
     Text2 = new QPlainTextEdit(Frame1);
-    Text2->setMinimumHeight(140);
+    Text2->setMinimumHeight(110);
     Label3 = new QLabel(QStringLiteral("Файлы вложения"), Frame1);
     auto* rows = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
@@ -152,27 +152,36 @@ frmTPmail::frmTPmail(QWidget* parent) : QDialog(parent) {
     }
     lblSent = new QLabel(QStringLiteral("Вместе с письмом будут отправлены файлы:"), Frame1);
     lstSent = new QListWidget(Frame1);
-    lstSent->setMaximumHeight(90);
+    lstSent->setMaximumHeight(72);
     lstSent->setFocusPolicy(Qt::NoFocus);
     lblSetup = new QLabel(Frame1);
     lblSetup->setWordWrap(true);
 
+    // Captions stand beside their fields, so that the letter and its buttons fit a screen 768 pixels high.
     auto* options = new QHBoxLayout;
     options->addWidget(Option1[0]);
     options->addWidget(Option1[1]);
-    auto* f = new QVBoxLayout(Frame1);
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Label4),
-                       static_cast<QWidget*>(Text4)})
-        f->addWidget(w);
-    f->addLayout(options);
-    for (QWidget* w : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Text5), static_cast<QWidget*>(Label6),
-                       static_cast<QWidget*>(Text6), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Text2),
-                       static_cast<QWidget*>(Label3)})
-        f->addWidget(w);
-    f->addLayout(rows);
-    f->addWidget(lblSent);
-    f->addWidget(lstSent);
-    f->addWidget(lblSetup);
+    options->addStretch(1);
+    auto* f = new QGridLayout(Frame1);
+    int row = 0;
+    const auto addRow = [&](QWidget* label, QWidget* field) {
+        f->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        f->addWidget(field, row++, 1);
+    };
+    addRow(Label1, Text1);
+    addRow(Label4, Text4);
+    f->addLayout(options, row++, 0, 1, 2);
+    addRow(Label5, Text5);
+    addRow(Label6, Text6);
+    f->addWidget(Label2, row++, 0, 1, 2);
+    f->setRowStretch(row, 1);
+    f->addWidget(Text2, row++, 0, 1, 2);
+    f->addWidget(Label3, row, 0, Qt::AlignLeft | Qt::AlignTop);
+    f->addLayout(rows, row++, 1);
+    f->addWidget(lblSent, row++, 0, 1, 2);
+    f->addWidget(lstSent, row++, 0, 1, 2);
+    f->addWidget(lblSetup, row++, 0, 1, 2);
+    f->setColumnStretch(1, 1);
 
     OK = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
@@ -185,7 +194,7 @@ frmTPmail::frmTPmail(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     layout->addLayout(buttons);
-    resize(464, 620);
+    resize(640, 560);
 
     connect(Option1[0], &QRadioButton::clicked, this, &frmTPmail::Option1_Click);
     connect(Option1[1], &QRadioButton::clicked, this, &frmTPmail::Option1_Click);

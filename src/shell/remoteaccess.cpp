@@ -51,10 +51,8 @@ void ShowRemoteAccessNotice(const QString& text) {
 
 void RunRemoteAccess(const QString& program) {
     ShowRemoteAccessNotice(
-        QStringLiteral("Cообщите нам название программы и данные для подключения к Вашему компьютеру по бесплатному "
-                       "телефону ") +
-        SupportPhone() + QStringLiteral(" или e-mail: ") + SupportAddress() +
-        QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?"));
+        QStringLiteral("Cообщите нам название программы и данные для подключения к Вашему компьютеру") +
+        SupportContactWords() + QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?"));
     QString error;
     if (!processLauncher().startDetached(program, {}, &error)) {
         SetStatusText(QStringLiteral("Программа удаленного доступа не запущена"));

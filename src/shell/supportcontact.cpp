@@ -43,6 +43,16 @@ QStringList MissingSupportMailSettings(const SupportMailSettings& s) {
 
 QString SupportAddress() { return get(supportkeys::kAddress).trimmed(); }
 QString SupportPhone() { return get(supportkeys::kPhone).trimmed(); }
+QString SupportContactWords() {
+    const QString phone = SupportPhone();
+    const QString address = SupportAddress();
+    QString words;
+    if (!phone.isEmpty()) words += QStringLiteral(" по бесплатному телефону ") + phone;
+    if (!address.isEmpty())
+        words +=
+            (phone.isEmpty() ? QStringLiteral(" по") : QStringLiteral(" или")) + QStringLiteral(" e-mail: ") + address;
+    return words;
+}
 QString MakerSite() { return get(supportkeys::kSite).trimmed(); }
 QString RemoteAccessHelpUrl() { return get(supportkeys::kHelpPage).trimmed(); }
 void SaveRemoteAccessHelpUrl(const QString& url) { put(supportkeys::kHelpPage, url.trimmed()); }

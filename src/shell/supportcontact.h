@@ -36,6 +36,9 @@ QStringList MissingSupportMailSettings(const SupportMailSettings& s);
 
 QString SupportAddress();
 QString SupportPhone();
+// How the user reaches support, as the remote-access notices say it: " по бесплатному телефону <phone> или
+// e-mail: <address>", either half alone when only it is set, and nothing when neither is set.
+QString SupportContactWords();
 QString MakerSite();
 // The remote-access instructions page on the maker's web site; empty when not set.
 QString RemoteAccessHelpUrl();

@@ -420,10 +420,19 @@ TEST_F(BoardWindow, ToolBarButtonsInTheirOrder) {
 
 TEST_F(BoardWindow, ModeButtonsStayInPairsAndEveryPressIsLogged) {
     frmDocument* b = open();
-    const QString line = QStringLiteral("Кнопка тулбара  (") + b->windowTitle() + QStringLiteral(")");
+    const QString tail = QStringLiteral(" (") + b->windowTitle() + QStringLiteral(")");
+    // Each press is named by its button's tool tip: a blank name tells nothing of what was pressed.
     auto logged = [&] {
         QFile log(shell::InAppPath(QStringLiteral("logger")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(line) : 0;
+        if (!log.open(QIODevice::ReadOnly)) return 0;
+        int n = 0;
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n')) {
+            const qsizetype at = line.indexOf(QStringLiteral("Кнопка тулбара "));
+            if (at < 0 || !line.endsWith(tail)) continue;
+            EXPECT_FALSE(line.contains(QStringLiteral("Кнопка тулбара  ("))) << line.toStdString();
+            ++n;
+        }
+        return n;
     };
     const int before = logged();
     QAction* r1 = b->Toolbar1->actions()[8];

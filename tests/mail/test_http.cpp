@@ -2,6 +2,8 @@
 // time-out, never beyond this machine).
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "httppeer.h"
 #include "platform/mail/mail.h"
 
@@ -31,6 +33,51 @@ TEST(HttpGet, OnlyWebAddressesAreFetched) {
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_TRUE(r.body.isEmpty());
+}
+
+// A port of this machine where nothing listens.
+int closedPort() {
+    int port = 0;
+    const int s = ListenOnLoopback(port);
+    close(s);
+    return port;
+}
+
+// The library's own reasons are English ("Could not resolve host: …", "Failed to connect …"): the user reads the
+// program's Russian words, naming the server where it helps.
+TEST(HttpGet, FailuresAreToldInRussian) {
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort());
+    const struct {
+        QString url;
+        QString error;
+    } cases[] = {
+        {closed, QStringLiteral("не удалось подключиться: сервер 127.0.0.1 не отвечает")},
+        {QStringLiteral("file:///etc/hostname"),
+         QStringLiteral("адрес указывает на способ связи, который не поддерживается")},
+        {QStringLiteral("http://[::1"), QStringLiteral("адрес записан с ошибкой")},
+    };
+    for (const auto& c : cases) {
+        const mail::HttpResult r = mail::HttpGet(c.url, 5);
+        EXPECT_FALSE(r.ok) << c.url.toStdString();
+        EXPECT_EQ(r.error, c.error) << c.url.toStdString();
+    }
+}
+
+TEST(TransferErrorText, EveryKnownReasonIsRussianAndNamesTheServer) {
+    const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    // The codes a letter or a page meets: name lookup, connection, time-out, protection, login, the answer.
+    for (int code : {1, 3, 5, 6, 7, 9, 22, 23, 26, 27, 28, 35, 47, 52, 55, 56, 60, 64, 67, 77, 78, 99}) {
+        const QString text = mail::TransferErrorText(code, QStringLiteral("smtp.example.org"));
+        QString words = text;
+        words.remove(QStringLiteral("smtp.example.org"));
+        EXPECT_FALSE(words.contains(latinWord)) << code << " " << text.toStdString();
+        EXPECT_FALSE(text.isEmpty()) << code;
+    }
+    EXPECT_EQ(mail::TransferErrorText(6, QStringLiteral("www.ammyy.com")),
+              QStringLiteral("не найден сервер www.ammyy.com (нет подключения к Интернету или адрес указан неверно)"));
+    EXPECT_EQ(mail::TransferErrorText(67, QStringLiteral("smtp.example.org")),
+              QStringLiteral("сервер smtp.example.org отклонил имя пользователя или пароль"));
+    EXPECT_EQ(mail::TransferErrorText(99, QString()), QStringLiteral("ошибка сети (код 99)"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // steps and how their result is reported, and the mail settings.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +147,31 @@ TEST_F(SupportLetter, OpensWithTheStoredFieldsAndTellsWhatSendingNeeds) {
     EXPECT_EQ(g.lblSetup->text(), QStringLiteral("Для отправки письма нужно указать в настройках программы: сервер "
                                                  "исходящей почты, пароль почтового ящика, адрес технической "
                                                  "поддержки."));
+}
+
+// On a 1280x768 screen the work area is about 730 pixels high and a title bar takes some 30 of them: the letter
+// and its buttons fit in 700, with the note about missing mail settings shown and with it hidden.
+TEST_F(SupportLetter, FitsAScreen768PixelsHighWithItsButtonsShown) {
+    for (bool configured : {false, true}) {
+        SCOPED_TRACE(configured);
+        if (configured)
+            SaveSupportMailSettings({"smtp.example.org", 465, "rasp@example.org", "x", "help@example.org"});
+        else
+            SaveSupportMailSettings({"", 465, "", "", ""});
+        frmTPmail f;
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.lblSetup->isVisible(), !configured);
+        EXPECT_LE(f.minimumSizeHint().height(), 700);
+        EXPECT_LE(f.sizeHint().height(), 700);
+        EXPECT_LE(f.height(), 700);
+        EXPECT_LE(f.width(), 1280);
+        for (QWidget* b : {static_cast<QWidget*>(f.OK), static_cast<QWidget*>(f.Cancel)}) {
+            const QRect inDialog(b->mapTo(&f, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(f.rect().contains(inDialog)) << b->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible());
+        }
+    }
 }
 
 TEST_F(SupportLetter, RequiredFieldsInOrderNothingSent) {

@@ -156,6 +156,35 @@ TEST_F(RemoteHelp, FailureToStartIsReported) {
     EXPECT_NE(StatusText(), QStringLiteral("Запуск программы удаленного доступа..."));
 }
 
+// The support contacts the notices name: what the settings hold, and nothing of what they lack.
+struct ContactCase {
+    const char* phone;
+    const char* address;
+    const char* words;  // what follows "… к Вашему компьютеру" in the notice
+};
+const ContactCase kContactCases[] = {
+    {"8-800-000-00-00", "help@example.org", " по бесплатному телефону 8-800-000-00-00 или e-mail: help@example.org"},
+    {"8-800-000-00-00", "", " по бесплатному телефону 8-800-000-00-00"},
+    {"", "help@example.org", " по e-mail: help@example.org"},
+    {"", "", ""},
+};
+
+TEST_F(RemoteHelp, TheNoticeNamesOnlyTheSupportContactsThatAreSet) {
+    install();
+    for (const ContactCase& c : kContactCases) {
+        SCOPED_TRACE(c.words);
+        settings::SaveSetting("Settings", supportkeys::kPhone, c.phone);
+        settings::SaveSetting("Settings", supportkeys::kAddress, c.address);
+        ui::Script s{ui::button(ui::vbYes)};
+        StartRemoteAccess();
+        EXPECT_EQ(
+            s.messages(),
+            QStringList{QStringLiteral("Cообщите нам название программы и данные для подключения к Вашему "
+                                       "компьютеру") +
+                        QString::fromUtf8(c.words) + QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?")});
+    }
+}
+
 class PageWindow : public RemoteHelp {
 protected:
     void SetUp() override {
@@ -220,6 +249,22 @@ TEST_F(PageWindow, AmmyyAdminShowsItsPageAfterTheNoticeLinksLeadOut) {
     EXPECT_FALSE(DialOK);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closing.isNull());
+}
+
+TEST_F(PageWindow, TheAmmyyAdminNoticeNamesOnlyTheSupportContactsThatAreSet) {
+    for (const ContactCase& c : kContactCases) {
+        SCOPED_TRACE(c.words);
+        settings::SaveSetting("Settings", supportkeys::kPhone, c.phone);
+        settings::SaveSetting("Settings", supportkeys::kAddress, c.address);
+        ui::Script s{ui::button(ui::vbYes)};
+        windows << ShowRemotePage(RemotePage::AmmyyAdmin);
+        EXPECT_EQ(
+            s.messages(),
+            QStringList{QStringLiteral("Скачайте с официального сайта программу для удаленного доступа, после "
+                                       "сообщите нам название программы и данные для подключения к Вашему "
+                                       "компьютеру") +
+                        QString::fromUtf8(c.words) + QStringLiteral("\r\n\r\nПоказывать это сообщение в дальнейшем?")});
+    }
 }
 
 TEST_F(PageWindow, InstructionsPageAskNothingAndSayWhatIsMissing) {
@@ -423,7 +468,9 @@ TEST(ArchiveMailText, BodyLinesWithAndWithoutTheProtocol) {
         "причины "
         "затруднений)\r\n\r\nНаименование учебного заведения: \r\n");
     const QString tail = QStringLiteral("С уважением,\r\n(укажите фамилию, имя, отчество полностью, должность)\r\n");
-    const QString version = QStringLiteral("Ливорта-расписание Колледж Версия: 7.0.12\r\n\r\n");
+    // The letter names the program as its title does ("Ливорта-расписание ВУЗ"), whatever the word set of the
+    // terminology says.
+    const QString version = QStringLiteral("Ливорта-расписание ВУЗ Версия: 7.0.12\r\n\r\n");
     EXPECT_EQ(ArchiveMailBody(QStringLiteral("Колледж связи"), QStringLiteral("  \r\n")),
               head + QStringLiteral("Колледж связи\r\n\r\n") + version + tail);
     EXPECT_EQ(ArchiveMailBody(QString(), QStringLiteral("Окно у группы 11\r\n")),

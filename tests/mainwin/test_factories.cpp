@@ -211,7 +211,9 @@ TEST_F(FactoryTest, StatusAndUndoRedoReachTheFrame) {
     EXPECT_EQ(undos, 1);
     EXPECT_EQ(redos, 1);
     frmMain::setUndoRedoCommands(nullptr, nullptr);
-    EXPECT_EQ(logCount(dir, QStringLiteral("Кнопка тулбара  (")), 1);
+    // The button shows a picture only: the line names it by its tool tip, the command it undoes.
+    EXPECT_EQ(logCount(dir, QStringLiteral("Кнопка тулбара Отменить назначение (")), 1);
+    EXPECT_EQ(logCount(dir, QStringLiteral("Кнопка тулбара  (")), 0);
 }
 
 }  // namespace

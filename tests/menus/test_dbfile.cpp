@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "menus_fixture.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -405,6 +408,67 @@ TEST_F(DbFileTest, RestoringADamagedFilePutsTheCurrentOneBack) {
     ASSERT_TRUE(DB && rsRasp);
     EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
     EXPECT_TRUE(s.messages().last().contains(QStringLiteral("продолжает работать с прежним файлом")));
+}
+
+// The check closes every window to reopen the file; the windows the user had open come back as they were.
+TEST_F(DbFileTest, CheckOpensTheWindowsAgainAsTheyWere) {
+    QStringList created;
+    for (const char* n : {"frmSPRAV", "frmAnl", "frmDocument"}) {
+        const QString name = QString::fromLatin1(n);
+        RegisterChildWindow(name, [name, &created] {
+            // Each window shows the kind it was handed, as the real ones do.
+            const QString kind = name == QStringLiteral("frmSPRAV") ? QString::number(TipSpr)
+                                 : name == QStringLiteral("frmAnl") ? QString::number(TipAnl)
+                                                                    : QString();
+            created << name + u' ' + kind;
+            auto* w = new menus::RecordingWindow(name);
+            w->setWindowTitle(name + u' ' + kind);
+            // A board gives its number back when it goes.
+            if (name == QStringLiteral("frmDocument")) QObject::connect(w, &QObject::destroyed, [] { --KolDoc; });
+            return w;
+        });
+    }
+    KolDoc = 0;
+    auto* main = new frmMain;
+    main->show();
+    main->LoadNewDoc();
+    TipSpr = 3;
+    main->LoadNewSpr();
+    TipAnl = 2;
+    main->LoadNewAnl();
+    TipSpr = 7;
+    main->LoadNewSpr();
+    // The teachers' book in front, the board moved aside.
+    QList<QMdiSubWindow*> subs = main->LoadedWindows();
+    ASSERT_EQ(subs.size(), 4);
+    subs[0]->setGeometry(10, 20, 300, 200);
+    main->MDIArea->setActiveSubWindow(subs[1]);
+    created.clear();
+    TipSpr = 0;
+    TipAnl = 0;
+
+    ui::Script s{ui::button(ui::vbOK)};
+    main->menuItem(QStringLiteral("mnuProverka"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+    EXPECT_EQ(created, (QStringList{"frmDocument ", "frmSPRAV 3", "frmAnl 2", "frmSPRAV 7"}));
+    subs = main->LoadedWindows();
+    QStringList titles;
+    for (QMdiSubWindow* sub : subs) titles << sub->widget()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{"frmDocument ", "frmSPRAV 3", "frmAnl 2", "frmSPRAV 7"}));
+    ASSERT_EQ(subs.size(), 4);
+    EXPECT_EQ(subs[0]->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(main->MDIArea->activeSubWindow(), subs[1]);
+    EXPECT_EQ(KolDoc, 1);
+    // The hand-over values are left as the user's last command left them.
+    EXPECT_EQ(TipSpr, 0);
+    EXPECT_EQ(TipAnl, 0);
+
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* n : {"frmSPRAV", "frmAnl", "frmDocument"}) UnregisterChildWindow(QString::fromLatin1(n));
+    KolDoc = 0;
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The clipboard commands on the control in front, and the calculator.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "menus_fixture.h"
@@ -76,6 +83,35 @@ TEST_F(EditTest, CopyOnABoardsGridTakesTheSelectedCell) {
     control<QLineEdit>(board, QStringLiteral("Комбо2"));
     main->Click("mnuEditCopy");
     EXPECT_EQ(clip(), QStringLiteral("ячейка 7"));
+}
+
+// The assistant's page is shown, not edited: the tool bar's Вырезать and Вставить pressed while it is in front
+// leave the page whole (Копировать still takes its text).
+TEST_F(EditTest, CutAndPasteOnTheAssistantsPageLeaveItWhole) {
+    QDir().mkpath(QFileInfo(AssistPath).path());
+    testutil::writeFile(AssistPath, QStringLiteral("<html><body><p>Добро пожаловать в Помощник</p>"
+                                                   "<p><a href=\"Ссылка\">Ссылка</a></p></body></html>")
+                                        .toUtf8());
+    main->Click("mnuBrowser");
+    QMdiSubWindow* sub = main->MDIArea->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* page = sub->widget()->findChild<QTextBrowser*>();
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(main);
+    page->setFocus();
+    const QString shown = page->toPlainText();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Добро пожаловать"))) << shown.toStdString();
+    const auto press = [&](const char* key) {
+        QWidget* button = main->tbToolBar->widgetForAction(main->toolButton(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    press("Cut");
+    EXPECT_EQ(page->toPlainText(), shown);
+    EXPECT_TRUE(clip().contains(QStringLiteral("Добро пожаловать")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+    press("Paste");
+    EXPECT_EQ(page->toPlainText(), shown);
 }
 
 class FakeLauncher : public ProcessLauncher {

@@ -26,31 +26,36 @@ protected:
         EXPECT_NE(a, nullptr) << item;
         return a && a->isEnabled();
     }
-    QString toolLine() const { return QStringLiteral("Кнопка тулбара  (") + main->windowTitle() + u')'; }
+    // The tool bar's own line: the buttons show pictures only, so each is named by its tool tip.
+    QString toolLine(const char* name) const {
+        return QStringLiteral("Кнопка тулбара ") + QString::fromUtf8(name) + QStringLiteral(" (") +
+               main->windowTitle() + u')';
+    }
 };
 
 struct ButtonRow {
     const char* key;
-    const char* log;  // after the tool bar's own line; "" none
+    const char* name;  // what the tool bar's line calls the button
+    const char* log;   // after the tool bar's own line; "" none
     const char* effect;
 };
 
 TEST_F(EnablingTest, EveryStandardButtonLogsItsLineThenRunsItsCommand) {
     const ButtonRow rows[] = {
-        {"New", "Открытие планшета", "open frmDocument"},
-        {"Print", "Печать", "bPrint_click"},
-        {"Undo", "", "UndoLast"},
-        {"Redo", "", "RedoLast"},
-        {"keyLast", "Журнал изменений", "open frmLAST"},
-        {"keyNz", "Открытие окна Нагрузка (0)", "open frmSPRAV TipSpr=0"},
-        {"Drawing", "Журнал замен занятий", "open frmListZam"},
-        {"keyProb", "Лист проблем", "open frmProb"},
+        {"New", "Планшет занятий (F2)", "Открытие планшета", "open frmDocument"},
+        {"Print", "Печать", "Печать", "bPrint_click"},
+        {"Undo", "Отменить (Alt+BackSpace)", "", "UndoLast"},
+        {"Redo", "Вернуть (F4)", "", "RedoLast"},
+        {"keyLast", "Журнал изменений (F3)", "Журнал изменений", "open frmLAST"},
+        {"keyNz", "Нагрузка", "Открытие окна Нагрузка (0)", "open frmSPRAV TipSpr=0"},
+        {"Drawing", "Журнал замен занятий (F7)", "Журнал замен занятий", "open frmListZam"},
+        {"keyProb", "Лист проблем (F6)", "Лист проблем", "open frmProb"},
         // These three run without the line their menu item writes.
-        {"Find", "", "open frmSelect"},
-        {"keyVnagr", "", "open frmPF"},
-        {"keyPublweb", "", "open frmPrintW"},
-        {"keyRef", "", "Ref"},
-        {"keyDel1", "Очистить базу данных", "chooser DialMode=5"},
+        {"Find", "Выборка занятий", "", "open frmSelect"},
+        {"keyVnagr", "Выполнение нагрузки", "", "open frmPF"},
+        {"keyPublweb", "Публикация веб страниц", "", "open frmPrintW"},
+        {"keyRef", "Обновить текущее окно (F5)", "", "Ref"},
+        {"keyDel1", "Очистить базу данных", "Очистить базу данных", "chooser DialMode=5"},
     };
     for (const ButtonRow& row : rows) {
         SCOPED_TRACE(row.key);
@@ -59,7 +64,7 @@ TEST_F(EnablingTest, EveryStandardButtonLogsItsLineThenRunsItsCommand) {
         calls.clear();
         const int before = static_cast<int>(logActions(dir).size());
         main->tbToolBar_ButtonClick(main->toolButton(QString::fromLatin1(row.key)));
-        QStringList expected{toolLine()};
+        QStringList expected{toolLine(row.name)};
         if (*row.log) expected << QString::fromUtf8(row.log);
         EXPECT_EQ(logActions(dir).mid(before), expected);
         EXPECT_EQ(calls.join("; "), QString::fromUtf8(row.effect));
@@ -72,12 +77,13 @@ TEST_F(EnablingTest, TheDatabaseButtonsRunTheFileCommands) {
         {"keyNew", "Создать базу данных", ui::Kind::SaveFile, "Создать базу данных"},
         {"Open", "Открыть базу данных", ui::Kind::OpenFile, "Открыть базу данных"},
     };
+    // Both buttons are named by their tool tips, which are their commands' log lines.
     for (const auto& [key, log, kind, title] : rows) {
         SCOPED_TRACE(key);
         const int before = static_cast<int>(logActions(dir).size());
         ui::Script s{ui::text(QString())};  // the user cancels the file dialog
         main->tbToolBar_ButtonClick(main->toolButton(QString::fromLatin1(key)));
-        EXPECT_EQ(logActions(dir).mid(before), (QStringList{toolLine(), QString::fromUtf8(log)}));
+        EXPECT_EQ(logActions(dir).mid(before), (QStringList{toolLine(log), QString::fromUtf8(log)}));
         ASSERT_EQ(s.asked().size(), 1u);
         EXPECT_EQ(s.asked()[0].kind, kind);
         EXPECT_EQ(s.asked()[0].text, QString::fromUtf8(title));
@@ -87,7 +93,7 @@ TEST_F(EnablingTest, TheDatabaseButtonsRunTheFileCommands) {
 
 TEST_F(EnablingTest, PrintWithoutAChildWindowWritesOnlyTheToolBarsLine) {
     main->tbToolBar_ButtonClick(main->toolButton(QStringLiteral("Print")));
-    EXPECT_EQ(logActions(dir), QStringList{toolLine()});
+    EXPECT_EQ(logActions(dir), QStringList{toolLine("Печать")});
     EXPECT_TRUE(calls.isEmpty());
 }
 

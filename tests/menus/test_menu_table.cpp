@@ -1,5 +1,9 @@
 // Every menu item's command, run with a recording board in front: its usage-log line and what it called.
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QSet>
+#include <QStyle>
 #include <QToolBar>
 
 #include <QMenuBar>
@@ -242,6 +246,60 @@ TEST_F(MenuTableTest, TheAssistantsLinkWordsRunTheirCommands) {
         if (link.command == QStringLiteral("mnuHelpManual_Click")) s.add(ui::button(ui::vbOK));
         shellhooks::RunCommand(link.command);
         EXPECT_TRUE(!calls.isEmpty() || logActions(dir).size() > before || !s.asked().empty());
+    }
+}
+
+// A journal opened from a report gives the front back to that report when it closes, not to the board that
+// happens to have been opened first.
+TEST_F(MenuTableTest, ClosingAWindowOpenedFromAReportBringsTheReportForward) {
+    const struct {
+        const char* report;
+        const char* opened;
+    } cases[] = {{"frmPF", "frmLAST"}, {"frmPFA", "frmProb"}, {"frmAnl", "frmSPRAV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        main->MDIArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->OpenWindow(QStringLiteral("frmDocument"));
+        main->OpenWindow(QStringLiteral("frmSelect"));
+        main->OpenWindow(QString::fromLatin1(c.report));
+        QMdiSubWindow* report = main->MDIArea->activeSubWindow();
+        ASSERT_NE(report, nullptr);
+        // The report opens its journal as the report windows do, through the main window.
+        main->OpenNewWindow(QString::fromLatin1(c.opened));
+        ASSERT_NE(main->MDIArea->activeSubWindow(), report);
+        main->menuItem(QStringLiteral("mnuFileClose"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->MDIArea->activeSubWindow(), report);
+        EXPECT_EQ(main->ActiveChild()->name(), QString::fromLatin1(c.report));
+    }
+}
+
+// The clipboard and print buttons show pictures of what they do: not a new folder, a file list or a blank sheet.
+TEST_F(MenuTableTest, TheClipboardAndPrintButtonsShowPicturesOfTheirCommands) {
+    const auto image = [](const QIcon& icon) {
+        return icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QList<QImage> wrong;
+    for (QStyle::StandardPixmap p : {QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogContentsView,
+                                     QStyle::SP_FileIcon, QStyle::SP_FileDialogListView})
+        wrong << image(QApplication::style()->standardIcon(p));
+    QList<QImage> seen;
+    for (const char* key : {"Copy", "Paste", "Print"}) {
+        SCOPED_TRACE(key);
+        QAction* button = main->toolButton(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr);
+        const QImage picture = image(button->icon());
+        ASSERT_FALSE(picture.isNull());
+        for (const QImage& w : wrong) EXPECT_NE(picture, w);
+        // A picture, not an empty square: it has drawn pixels of several colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) > 128) colours.insert(picture.pixel(x, y));
+        EXPECT_GE(colours.size(), 3);
+        for (const QImage& other : seen) EXPECT_NE(picture, other);
+        seen << picture;
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "testutil.h"
 
 TEST(Settings, DefaultsAndRoundTrip) {
@@ -36,4 +38,62 @@ TEST(Shell, FirstFreeFileName) {
     EXPECT_EQ(shell::FirstFreeFileName(base), dir.file("Расписание (2).xlsx"));
     testutil::writeFile(dir.file("logger"), "x");
     EXPECT_EQ(shell::FirstFreeFileName(dir.file("logger")), dir.file("logger (1)"));
+}
+
+namespace {
+
+// A stand-in for the desktop's opener on the search path: it notes what it was asked to open and ends with the
+// exit status it is told, as "xdg-open" does (3: no program for it, 4: the program failed).
+class FakeDesktopOpener {
+public:
+    FakeDesktopOpener() : path_(qgetenv("PATH")) {
+        QDir(dir_.path()).mkdir(QStringLiteral("bin"));
+        const QString script = dir_.file(QStringLiteral("bin/xdg-open"));
+        testutil::writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nread s < '%2'\nexit $s\n")
+                                        .arg(asked(), dir_.file(QStringLiteral("status")))
+                                        .toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir_.file(QStringLiteral("bin"))));
+        shell::setOpenRecorder(nullptr);  // the real routine, with this opener under it
+    }
+    ~FakeDesktopOpener() { qputenv("PATH", path_); }
+    void endWith(int status) { testutil::writeFile(dir_.file(QStringLiteral("status")), QByteArray::number(status)); }
+    QString asked() const { return dir_.file(QStringLiteral("asked")); }
+
+private:
+    testutil::TempAppDir dir_;
+    QByteArray path_;
+};
+
+}  // namespace
+
+// The desktop's opener ends with a failure when it has no program for a file or page; Qt's own call reports only
+// that the opener started. Every opening must see the failure, and the one that tells the user says it.
+TEST(Shell, OpeningFailsWhenTheDesktopsOpenerFails) {
+    FakeDesktopOpener opener;
+    testutil::TempAppDir dir;
+    const QString book = dir.file(QStringLiteral("Документы/Анализ выполнения.xlsx"));
+    const struct {
+        int status;
+        bool opened;
+    } cases[] = {{0, true}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        opener.endWith(c.status);
+        EXPECT_EQ(shell::OpenDocument(book), c.opened);
+        EXPECT_EQ(shell::OpenDocument(QStringLiteral("mailto:help@example.org?subject=x")), c.opened);
+    }
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(opener.asked())).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{book, QStringLiteral("mailto:help@example.org?subject=x"), book,
+                           QStringLiteral("mailto:help@example.org?subject=x"), book,
+                           QStringLiteral("mailto:help@example.org?subject=x")}));
+
+    opener.endWith(3);
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(shell::OpenDocumentOrSay(book, QStringLiteral("книгу")));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось открыть книгу \"") +
+                                           QDir::toNativeSeparators(book) + u'"'))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "data/reportlist.h"
@@ -183,9 +184,14 @@ TEST(InitLVSizeLV, HeadersAlignmentsAndWidths) {
     EXPECT_TRUE(lv.isVisible());
     EXPECT_EQ(lv.columnWidth(0), 0);
     EXPECT_EQ(lv.columnWidth(1), 100);
-    EXPECT_EQ(lv.columnWidth(2), 40);
-    EXPECT_EQ(lv.columnWidth(3), 40);
     EXPECT_EQ(lv.columnWidth(4), 67);
+    // The sub-columns' 40 pixels would cut their captions at this font: they are as wide as their captions need.
+    const QFontMetrics fm = lv.header()->fontMetrics();
+    const int margins = 2 * lv.header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lv.header());
+    for (int c : {2, 3}) {
+        EXPECT_GE(lv.columnWidth(c), 40) << c;
+        EXPECT_GE(lv.columnWidth(c), fm.horizontalAdvance(lv.headerItem()->text(c)) + margins) << c;
+    }
 
     // A new set-up replaces the headers and removes the rows.
     new QTreeWidgetItem(&lv);

@@ -26,7 +26,8 @@ TEST(About, ShowsTitleVersionAndWhatTheProgramRunsOn) {
     frmAbout f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("О программе \"Ливорта-расписание\""));
     EXPECT_EQ(f.lblVersion->text(), QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision));
-    EXPECT_EQ(f.lblTitle->text(), QStringLiteral("Ливорта-расписание"));
+    // The kind of institution is the one the main window's title and the letter to support name.
+    EXPECT_EQ(f.lblTitle->text(), QStringLiteral("Ливорта-расписание ВУЗ"));
     EXPECT_EQ(f.lblDescription->text(),
               QStringLiteral("Программа для автоматизации составления расписания учебных занятий в ВУЗах."));
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QUrl>
 
 namespace mail {
 
@@ -182,6 +183,39 @@ bool isConnectionFault(CURLcode rc) {
 
 }  // namespace
 
+QString TransferErrorText(int code, const QString& host) {
+    const QString server = host.isEmpty() ? QStringLiteral("сервер") : QStringLiteral("сервер ") + host;
+    switch (code) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return QStringLiteral("адрес указывает на способ связи, который не поддерживается");
+        case CURLE_URL_MALFORMAT: return QStringLiteral("адрес записан с ошибкой");
+        case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("не найден прокси-сервер");
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return QStringLiteral("не найден ") + server +
+                   QStringLiteral(" (нет подключения к Интернету или адрес указан неверно)");
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("не удалось подключиться: ") + server + QStringLiteral(" не отвечает");
+        case CURLE_REMOTE_ACCESS_DENIED: return server + QStringLiteral(" отказал в доступе");
+        case CURLE_HTTP_RETURNED_ERROR: return server + QStringLiteral(" ответил ошибкой");
+        case CURLE_WRITE_ERROR: return QStringLiteral("не удалось сохранить полученные данные");
+        case CURLE_READ_ERROR: return QStringLiteral("не удалось прочитать отправляемые данные");
+        case CURLE_OUT_OF_MEMORY: return QStringLiteral("недостаточно памяти");
+        case CURLE_OPERATION_TIMEDOUT: return server + QStringLiteral(" не ответил за отведенное время");
+        case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("не удалось установить защищенное соединение: ") + server;
+        case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("слишком много перенаправлений на другие адреса");
+        case CURLE_GOT_NOTHING: return server + QStringLiteral(" ничего не ответил");
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR: return QStringLiteral("соединение прервано: ") + server;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return QStringLiteral("сертификат: ") + server + QStringLiteral(" не прошел проверку подлинности");
+        case CURLE_USE_SSL_FAILED: return server + QStringLiteral(" не поддерживает защищенное соединение");
+        case CURLE_LOGIN_DENIED: return server + QStringLiteral(" отклонил имя пользователя или пароль");
+        case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("не удалось прочитать сертификаты удостоверяющих центров");
+        case CURLE_REMOTE_FILE_NOT_FOUND: return QStringLiteral("страница не найдена");
+        default: return QStringLiteral("ошибка сети (код %1)").arg(code);
+    }
+}
+
 SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
     ensureCurl();
     SendResult r;
@@ -190,7 +224,6 @@ SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
         r.reason = QStringLiteral("не удалось подготовить отправку");
         return r;
     }
-    char errbuf[CURL_ERROR_SIZE] = {0};
     QByteArray lastReply;
     Upload upload{&mime, 0};
     curl_slist* rcpt = nullptr;
@@ -214,7 +247,6 @@ SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.stallTime);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &watchReplies);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
@@ -228,8 +260,8 @@ SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
         r.status = SendResult::Sent;
         return r;
     }
-    QString reason = QString::fromUtf8(errbuf).trimmed();
-    if (reason.isEmpty()) reason = QString::fromUtf8(curl_easy_strerror(rc));
+    // The library's own texts are English: the user reads the program's words for them.
+    QString reason = TransferErrorText(rc, QUrl(QString::fromUtf8(o.url)).host());
     const bool serverSaidNo = !lastReply.isEmpty() && (lastReply.at(0) == '4' || lastReply.at(0) == '5');
     if (serverSaidNo) {
         r.status = SendResult::Refused;
@@ -255,7 +287,6 @@ HttpResult HttpGet(const QString& url, long timeoutSeconds) {
         r.error = QStringLiteral("не удалось подготовить запрос");
         return r;
     }
-    char errbuf[CURL_ERROR_SIZE] = {0};
     const QByteArray u = url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, u.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -264,7 +295,6 @@ HttpResult HttpGet(const QString& url, long timeoutSeconds) {
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
     const CURLcode rc = curl_easy_perform(curl);
@@ -273,8 +303,7 @@ HttpResult HttpGet(const QString& url, long timeoutSeconds) {
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
     curl_easy_cleanup(curl);
     if (rc != CURLE_OK) {
-        r.error = QString::fromUtf8(errbuf).trimmed();
-        if (r.error.isEmpty()) r.error = QString::fromUtf8(curl_easy_strerror(rc));
+        r.error = TransferErrorText(rc, QUrl(url).host());
         r.body.clear();
         return r;
     }

@@ -89,6 +89,10 @@ public:
     static SendResult perform(const SmtpOptions& options, const QByteArray& mime);
 };
 
+// The reason of a failed transfer in the user's words, from the transfer library's code (CURLcode);
+// `host` names the server where it helps.
+QString TransferErrorText(int code, const QString& host);
+
 // ---- Web pages ----
 
 struct HttpResult {

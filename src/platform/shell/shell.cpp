@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/ui/ui.h"
@@ -14,6 +16,8 @@ namespace {
 QString g_appPath;
 void (*g_recorder)(const QString&) = nullptr;
 bool g_recordedResult = true;
+// How long the desktop's opener may take to say whether it could open the file; a slower one is opening it.
+constexpr int kOpenerWaitMs = 5000;
 
 bool isAddress(const QString& pathOrUrl) {
     return pathOrUrl.contains(QLatin1String("://")) ||
@@ -43,7 +47,29 @@ bool OpenDocument(const QString& pathOrUrl) {
         return g_recordedResult;
     }
     const QUrl url = isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    // The desktop's opener says by its exit status whether it found a program for the file or page; Qt's own
+    // call reports only that the opener started, so a file that nothing opens would pass for opened.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(kOpenerWaitMs)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kOpenerWaitMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    // Still running: the opener runs the viewer itself and ends with it. It found one, and goes on on its own.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 void setOpenRecorder(void (*recorder)(const QString&)) { g_recorder = recorder; }

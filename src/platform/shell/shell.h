@@ -12,7 +12,8 @@ void setAppPath(const QString& path);
 // A path inside the program folder.
 QString InAppPath(const QString& name);
 
-// Opens a file or a web address with the desktop's program for it; false when that fails.
+// Opens a file or a web address with the desktop's program for it ("xdg-open", found on the search path);
+// false when that fails: no opener, or the opener ending with a failure (no program for this kind of file).
 // In test mode nothing is opened; the request is recorded instead.
 bool OpenDocument(const QString& pathOrUrl);
 void setOpenRecorder(void (*recorder)(const QString&));
