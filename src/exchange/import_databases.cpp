@@ -478,7 +478,7 @@ LoadStatus ReadDatabaseImport(const QString& path, const ImportSet& set, ImportL
         rs->Close();
     } catch (const vb::RuntimeError& e) {
         if (e.number() == 3078) {
-            ui::MsgBox(QStringLiteral("Необходимая таблица в базе данных Access не найдена."), ui::vbExclamation);
+            ui::MsgBox(QStringLiteral("Необходимая таблица в базе данных программы не найдена."), ui::vbExclamation);
             return LoadStatus::WentOn;
         }
         return GoingOnForm(e.number(), e.description());

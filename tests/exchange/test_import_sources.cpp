@@ -482,7 +482,7 @@ TEST_F(ImportSources, AnotherDatabaseGivesNamesForKeys) {
     // A table the file lacks: its message, then the list with the result line.
     EXPECT_EQ(load(other, TypeDatabase, set(14), rows), LoadStatus::WentOn);
     EXPECT_TRUE(rows.isEmpty());
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Необходимая таблица в базе данных Access не найдена.")});
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Необходимая таблица в базе данных программы не найдена.")});
     QFile f(other);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);  // read, never written
