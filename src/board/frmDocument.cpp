@@ -36,6 +36,7 @@
 #include "board/picsquare.h"
 #include "board/workload.h"
 #include "board/workloadsheet.h"
+#include "data/chartstate.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -116,7 +117,7 @@ const ToolButton kToolButtons[] = {
     {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
     {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
     {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания"},
+    {"keyGraf", ToolButton::Button, false, false, "Динамика трудности расписания", "Динамика трудности расписания"},
     {"keyS", ToolButton::Separator, false, true, "", ""},
 };
 const char* const kViewTips[] = {"Меньше секций",
@@ -150,7 +151,6 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
             a->setToolTip(QString::fromUtf8(b.tip));
             a->setCheckable(b.style == ToolButton::Check);
             a->setChecked(b.pressed);
-            // keyGraf has no command.
             if (!b.hidden)
                 connect(a, &QAction::triggered, this,
                         [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
@@ -951,6 +951,17 @@ void frmDocument::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("keyJur")) {
         // The journal window keeps the focus.
         SkipOnError([&] { Jurnal(); });
+        return;
+    }
+    if (key == QLatin1String("keyGraf")) {
+        // The chart opens on the class shown in the board's object list and charts the board's version.
+        GrafFromDoc = true;
+        GrafIDG = model.column(kHolder).objectKey();
+        TipLV = 1;
+        syncControls();
+        SkipOnError([&] {
+            if (frmMain* main = frmMain::instance()) main->LoadNewLV();
+        });
         return;
     }
     const std::pair<const char*, void (frmDocument::*)()> operations[] = {

@@ -413,7 +413,8 @@ TEST_F(BoardWindow, ToolBarButtonsInTheirOrder) {
     EXPECT_EQ(tips[1], QStringLiteral("Заменить преподавателя (Ctrl+Enter)"));
     EXPECT_EQ(tips[6], QStringLiteral("Запретить занятие (Insert)"));
     EXPECT_EQ(tips[18], QStringLiteral("Информация (Alt+Enter)"));
-    EXPECT_FALSE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_TRUE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_EQ(tips[20], QStringLiteral("Динамика трудности расписания"));
     EXPECT_FALSE(b->Toolbar1->actions()[21]->isVisible());
     EXPECT_TRUE(b->Toolbar1->actions()[19]->isVisible());
 }
