@@ -777,6 +777,12 @@ void frmDocument::setUpPicker(DayPicker* picker) {
         picker->clearMinimumDate();
         picker->clearMaximumDate();
     }
+    // The top bar's date shows whole, "вс 20 сентября 2026" included, at this desktop's fonts.
+    if (picker == holderDate) {
+        const int w = std::max(Px(1900), picker->sizeHint().width());
+        picker->resize(w, picker->height());
+        Рамка4->resize(std::max(Рамка4->width(), picker->geometry().right() + 1), Рамка4->height());
+    }
 }
 
 // The date of a column (period view) or its object (day view), picked in place over the column's head.

@@ -81,6 +81,11 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     };
+    // As a user's double click arrives: a press and release, then the double click and its release.
+    auto doubleClick = [](QWidget* w, const QPoint& at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    };
     auto below = [](frmPrZap& f) {
         const QRect last = f.LV1->visualItemRect(f.LV1->topLevelItem(f.LV1->topLevelItemCount() - 1));
         return QPoint(last.center().x(), last.bottom() + 20);
@@ -94,7 +99,7 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
         {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }},
         {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }},
         {"double-click below the rows", 0,
-         [&](frmPrZap& f) { QTest::mouseDClick(f.LV1->viewport(), Qt::LeftButton, {}, below(f)); }},
+         [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }},
         {"preselected reason taken off, then OK", 5,
          [](frmPrZap& f) {
              ASSERT_NE(f.LV1->currentItem(), nullptr);
@@ -109,7 +114,9 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
         EXPECT_EQ(pick(c.preselect,
                        [&](frmPrZap& f) {
                            shown(f);
-                           if (c.preselect == 0) EXPECT_TRUE(f.LV1->selectedItems().isEmpty());
+                           if (c.preselect == 0) {
+                               EXPECT_TRUE(f.LV1->selectedItems().isEmpty());
+                           }
                            c.act(f);
                            EXPECT_EQ(f.result(), QDialog::Accepted);
                        }),
@@ -120,7 +127,7 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
                    [&](frmPrZap& f) {
                        shown(f);
                        const QRect row = f.LV1->visualItemRect(f.LV1->topLevelItem(2));
-                       QTest::mouseDClick(f.LV1->viewport(), Qt::LeftButton, {}, row.center());
+                       doubleClick(f.LV1->viewport(), row.center());
                    }),
               std::make_pair(9, true));
 }

@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/ui/ui.h"
@@ -37,11 +39,38 @@ void setAppPath(const QString& path) { g_appPath = QDir::cleanPath(path); }
 
 QString InAppPath(const QString& name) { return AppPath() + u'/' + name; }
 
+namespace {
+// Runs the desktop's opener on a file or an address. The opener tells by its exit status when there is no
+// program for the target; one still running after a moment has started the program and waits for it, and
+// is left to run (ending it would end that program), so that counts as opened.
+bool runOpener(const QString& opener, const QString& target) {
+    auto* p = new QProcess;
+    p->setProgram(opener);
+    p->setArguments({target});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start();
+    if (!p->waitForStarted(3000)) {
+        delete p;
+        return false;
+    }
+    if (p->waitForFinished(2000)) {
+        const bool opened = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        delete p;
+        return opened;
+    }
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    return true;
+}
+}  // namespace
+
 bool OpenDocument(const QString& pathOrUrl) {
     if (g_recorder) {
         g_recorder(pathOrUrl);
         return g_recordedResult;
     }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) return runOpener(opener, pathOrUrl);
     const QUrl url = isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     return QDesktopServices::openUrl(url);
 }
