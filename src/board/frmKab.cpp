@@ -107,7 +107,7 @@ frmKab::frmKab(QWidget* parent) : QDialog(parent) {
 // The check box takes the width its caption needs at this desktop's fonts; the two view buttons follow it, and
 // the dialog and its lists widen with them, so no button lies under the caption.
 void frmKab::fitTopRow() {
-    const int gap = Cd1[1]->x() - Cd1[0]->geometry().right() - 1;
+    const int gap = 2;
     const int margin = width() - Cd1[1]->geometry().right() - 1;
     all_k->resize(std::max(all_k->width(), all_k->sizeHint().width()), all_k->height());
     int x = std::max(Cd1[0]->x(), all_k->geometry().right() + 1 + gap);

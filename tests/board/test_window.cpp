@@ -927,3 +927,27 @@ TEST_F(BoardWindow, TheReportsMenuOpensTheDifficultyChart) {
     EXPECT_EQ(windows, 1);
     UnregisterChildWindow(QStringLiteral("LView"));
 }
+
+// The top bar's date of a current-timetable day view shows whole: weekday, day, month's name and year.
+TEST_F(BoardWindow, TheTopBarsDateShowsWhole) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    for (const char* key : {"keyDay", "keyCur"})
+        for (QAction* a : b->Toolbar1->actions())
+            if (a->objectName() == QLatin1String(key)) pressToolButton(b->Toolbar1, a);
+    ASSERT_FALSE(b->model.periodView);
+    ASSERT_FALSE(b->model.mainTimetable);
+    ASSERT_TRUE(b->holderDate->isVisible());
+    for (const QDate d : {QDate(2026, 9, 20), QDate(2026, 9, 30), QDate(2026, 2, 28)}) {
+        b->holderDate->setDate(d);
+        auto* edit = b->holderDate->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QString shown = edit->text();
+        EXPECT_EQ(shown, QLocale(QLocale::Russian).toString(d, QStringLiteral("ddd dd MMMM yyyy")));
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(shown), edit->contentsRect().width() - 4)
+            << shown.toStdString() << " is cut";
+        EXPECT_TRUE(b->holderDate->parentWidget()->rect().contains(b->holderDate->geometry()));
+    }
+}
