@@ -119,7 +119,8 @@ void frmKab::fitTopRow() {
     if (w <= width()) return;
     const int grow = w - width();
     setFixedSize(w, height());
-    for (QWidget* list : std::initializer_list<QWidget*>{LV1, names}) list->resize(list->width() + grow, list->height());
+    for (QWidget* list : std::initializer_list<QWidget*>{LV1, names})
+        list->resize(list->width() + grow, list->height());
 }
 
 void frmKab::Form_Load() {

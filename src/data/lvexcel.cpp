@@ -1,8 +1,8 @@
 #include "lvexcel.h"
 
 #include <QTreeWidget>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 

@@ -98,8 +98,7 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
     const Case cases[] = {
         {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }},
         {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }},
-        {"double-click below the rows", 0,
-         [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }},
+        {"double-click below the rows", 0, [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }},
         {"preselected reason taken off, then OK", 5,
          [](frmPrZap& f) {
              ASSERT_NE(f.LV1->currentItem(), nullptr);

@@ -231,7 +231,8 @@ TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
         const qsizetype before = journalsOpened().size();
         QTest::keyClick(w->breakdown(), Qt::Key_Return, m);
         ASSERT_EQ(journalsOpened().size(), before + 1);
-        EXPECT_TRUE(journalsOpened().last().contains("and spprep.idp = 17 AND")) << journalsOpened().last().toStdString();
+        EXPECT_TRUE(journalsOpened().last().contains("and spprep.idp = 17 AND"))
+            << journalsOpened().last().toStdString();
         w->breakdown()->setFocus();
     }
 }
