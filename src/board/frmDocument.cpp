@@ -38,6 +38,7 @@
 #include "board/picsquare.h"
 #include "board/workload.h"
 #include "board/workloadsheet.h"
+#include "data/chartstate.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -118,7 +119,7 @@ const ToolButton kToolButtons[] = {
     {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
     {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
     {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания"},
+    {"keyGraf", ToolButton::Button, false, false, "Динамика трудности расписания", "Динамика трудности расписания"},
     {"keyS", ToolButton::Separator, false, true, "", ""},
 };
 const char* const kViewTips[] = {"Меньше секций",
@@ -152,7 +153,6 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
             a->setToolTip(QString::fromUtf8(b.tip));
             a->setCheckable(b.style == ToolButton::Check);
             a->setChecked(b.pressed);
-            // keyGraf has no command.
             if (!b.hidden)
                 connect(a, &QAction::triggered, this,
                         [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
@@ -787,6 +787,12 @@ void frmDocument::setUpPicker(DayPicker* picker) {
         picker->clearMinimumDate();
         picker->clearMaximumDate();
     }
+    // The top bar's date shows whole, "вс 20 сентября 2026" included, at this desktop's fonts.
+    if (picker == holderDate) {
+        const int w = std::max(Px(1900), picker->sizeHint().width());
+        picker->resize(w, picker->height());
+        Рамка4->resize(std::max(Рамка4->width(), picker->geometry().right() + 1), Рамка4->height());
+    }
 }
 
 // The date of a column (period view) or its object (day view), picked in place over the column's head.
@@ -973,6 +979,17 @@ void frmDocument::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("keyJur")) {
         // The journal window keeps the focus.
         SkipOnError([&] { Jurnal(); });
+        return;
+    }
+    if (key == QLatin1String("keyGraf")) {
+        // The chart opens on the class shown in the board's object list and charts the board's version.
+        GrafFromDoc = true;
+        GrafIDG = model.column(kHolder).objectKey();
+        TipLV = 1;
+        syncControls();
+        SkipOnError([&] {
+            if (frmMain* main = frmMain::instance()) main->LoadNewLV();
+        });
         return;
     }
     const std::pair<const char*, void (frmDocument::*)()> operations[] = {

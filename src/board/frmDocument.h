@@ -67,9 +67,9 @@ public:
     void УстановитьПГА(int tip) override;
     // Hands the cursor cell's lesson, or its column's object, to the lesson information window and opens it.
     void prop() override;
-    // The lesson operations and the lesson journal. Each reports itself to `operationHook` first; assigning and
-    // replacing a lesson, its classroom or its teacher go no further while a hook is set (tests watch what reaches
-    // them); the others are only reported until they are built.
+    // The lesson operations and the lesson journal. Each reports itself to `operationHook` first; while a hook is
+    // set the lesson operations (and a drop) go no further, so tests watch what reaches them, and the journal
+    // opens as always.
     void Nazn() override;
     void ChPr() override;
     void ChAu() override;

@@ -84,6 +84,7 @@ frmKab::frmKab(QWidget* parent) : QDialog(parent) {
     CancelButton->setGeometry(Twips(2760, 3120, 1215, 315));
     Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
     Комманда2->setGeometry(Twips(4080, 3120, 1215, 315));
+    fitTopRow();
     connect(OKButton, &QPushButton::clicked, this, &frmKab::OKButton_Click);
     connect(No_kab, &QPushButton::clicked, this, &frmKab::No_kab_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmKab::CancelButton_Click);
@@ -101,6 +102,25 @@ frmKab::frmKab(QWidget* parent) : QDialog(parent) {
         OKButton_Click();
     });
     Form_Load();
+}
+
+// The check box takes the width its caption needs at this desktop's fonts; the two view buttons follow it, and
+// the dialog and its lists widen with them, so no button lies under the caption.
+void frmKab::fitTopRow() {
+    const int gap = 2;
+    const int margin = width() - Cd1[1]->geometry().right() - 1;
+    all_k->resize(std::max(all_k->width(), all_k->sizeHint().width()), all_k->height());
+    int x = std::max(Cd1[0]->x(), all_k->geometry().right() + 1 + gap);
+    for (QToolButton* b : Cd1) {
+        b->move(x, b->y());
+        x += b->width() + gap;
+    }
+    const int w = Cd1[1]->geometry().right() + 1 + margin;
+    if (w <= width()) return;
+    const int grow = w - width();
+    setFixedSize(w, height());
+    for (QWidget* list : std::initializer_list<QWidget*>{LV1, names})
+        list->resize(list->width() + grow, list->height());
 }
 
 void frmKab::Form_Load() {

@@ -66,6 +66,7 @@ private:
     void focusList();
     void manual();
     bool asking_ = false;
+    void fitTopRow();
     int view_ = 1;  // 0 names only, 1 the table
 };
 

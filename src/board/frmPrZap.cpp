@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -43,11 +44,12 @@ frmPrZap::frmPrZap(QWidget* parent) : QDialog(parent) {
     connect(No_kab, &QPushButton::clicked, this, &frmPrZap::No_kab_Click);
     connect(CancelButton, &QPushButton::clicked, this, &frmPrZap::CancelButton_Click);
     connect(Комманда2, &QPushButton::clicked, this, [] { SkipOnError([] { ShowManual(); }); });
-    // A double click lands on the row it takes.
+    // A double click lands on the row it takes; one below the rows chooses no reason, like OK without a row.
     connect(LV1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         LV1->setCurrentItem(item);
         OKButton_Click();
     });
+    LV1->viewport()->installEventFilter(this);
     LV1->header()->setSectionsClickable(true);
     connect(LV1->header(), &QHeaderView::sectionClicked, this, [this](int section) { LV1_ColumnClick(section + 1); });
     Form_Load();
@@ -91,12 +93,23 @@ void frmPrZap::Form_Load() {
 }
 
 void frmPrZap::OKButton_Click() {
-    // Without a chosen reason OK does nothing: removing the bans is asked for with "Снять запрет" only.
+    // With no reason chosen the answer is "no reason": the caller removes the bans of the selected cells.
     const QList<QTreeWidgetItem*> chosen = LV1->selectedItems();
-    if (chosen.isEmpty()) return;
-    DialID = static_cast<int>(chosen.first()->text(5).toLongLong());
+    DialID = chosen.isEmpty() ? 0 : static_cast<int>(chosen.first()->text(5).toLongLong());
     DialOK = true;
     accept();
+}
+
+bool frmPrZap::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LV1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !LV1->itemAt(e->position().toPoint())) {
+            LV1->clearSelection();
+            OKButton_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPrZap::No_kab_Click() {

@@ -26,6 +26,7 @@ public:
     void LV1_ColumnClick(int c);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -48,7 +48,10 @@ void GoToDoc(QTreeWidget* lv) {
     }
     int index = 0;
     try {
-        index = BoardObjectIndex(BoardObjects(kind), name);
+        const QList<BoardObject> objects = BoardObjects(kind);
+        index = BoardObjectIndex(objects, name);
+        // An object deleted since the row was listed: no board rather than an empty one.
+        if (index >= objects.size()) return;
     } catch (...) {
         return;
     }

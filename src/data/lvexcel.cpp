@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -183,4 +184,72 @@ void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& 
         XlBorders(app, 0);
     });
     SkipOnError([&] { app.Cells(1, 1).Select(); });
+}
+
+namespace {
+// Widths in the sheet's unit: a digit of the standard font (about 7 pixels) plus padding per column.
+constexpr double kDigitPx = 7.0;
+constexpr double kPaddingPx = 5.0;
+// A text's letters at `points`, counted a little wide: Cyrillic capitals and wide letters run above the
+// average.
+double letterPx(double points) { return points * 96.0 / 72.0 * 0.58; }
+double lineHeight(double points) { return points * 1.3; }
+}  // namespace
+
+int WrappedLines(const QString& text, double widthChars, double points) {
+    if (text.trimmed().isEmpty()) return 1;
+    const double room = std::max(1.0, widthChars * kDigitPx + kPaddingPx - 4);
+    const int perLine = std::max(1, int(room / letterPx(points)));
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        int used = 0;
+        int n = 1;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            int len = int(word.size());
+            if (used > 0 && used + 1 + len <= perLine) {
+                used += 1 + len;
+                continue;
+            }
+            if (used > 0) ++n;
+            // A word longer than the line breaks where it must.
+            while (len > perLine) {
+                len -= perLine;
+                ++n;
+            }
+            used = len;
+        }
+        lines += n;
+    }
+    return std::max(1, lines);
+}
+
+void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2) {
+    xl::Worksheet* ws = app.ActiveSheet();
+    if (!ws) return;
+    std::vector<double> need(size_t(std::max(0, r2 - r1 + 1)), 0.0);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            const xl::Style& st = ws->styleOf(r, c);
+            if (!st.wrap) continue;
+            const QString text = ws->Cells(r, c).Text();
+            if (text.trimmed().isEmpty()) continue;
+            int rows = 1;
+            double width = ws->columnWidth(c);
+            xl::Range cell = ws->Cells(r, c);
+            if (cell.MergeCells()) {
+                xl::Range area = cell.MergeArea();
+                if (area.Row() != r || area.Column() != c) continue;  // only the merge's first cell holds text
+                width = 0;
+                for (int k = 0; k < area.ColumnsCount(); ++k) width += ws->columnWidth(c + k);
+                rows = area.RowsCount();
+            }
+            const double h = WrappedLines(text, width, st.fontSize) * lineHeight(st.fontSize) + 2;
+            for (int k = 0; k < rows && r + k <= r2; ++k)
+                need[size_t(r + k - r1)] = std::max(need[size_t(r + k - r1)], h / rows);
+        }
+    for (int r = r1; r <= r2; ++r) {
+        const double h = need[size_t(r - r1)];
+        if (h <= 0 || ws->rowHeight(r) <= 0) continue;  // nothing wraps, or a hidden row
+        if (h > ws->rowHeight(r)) SkipOnError([&] { ws->Rows(r).setRowHeight(std::ceil(h)); });
+    }
 }

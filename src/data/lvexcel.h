@@ -32,3 +32,14 @@ int XlPrepare(xl::Application& app, const QVariantList& captions, const QString&
 void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& captions, int expandedPos,
                bool selectedOnly, const QString& flagsKey, int firstTotalsCol, int unused, int trailing, bool perSub,
                int& labelCol, bool listTotals);
+
+// The lines a text takes in a cell `widthChars` wide (the sheet's column width unit, the width of a digit of
+// the standard font) at `points` font size when the cell wraps: words go to the next line when they do not
+// fit, a word longer than a line breaks where it must. Measured a little wide, so that a spreadsheet program
+// with other font metrics does not need a line more.
+int WrappedLines(const QString& text, double widthChars, double points);
+
+// Raises the rows r1..r2 of the active sheet, columns c1..c2, to the height their wrapping cells need: a cell
+// merged over several columns takes their widths together, one merged over several rows shares its height
+// among them. A row is never made lower than it is.
+void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2);

@@ -70,16 +70,30 @@ void frmImport::Form_Load() {
     set_ = *set;
 
     const QString start = settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), shell::AppPath());
-    const QString path = ui::GetOpenFileName(QStringLiteral("Импорт"), start, ImportFilter());
+    // The type chosen last is preselected; a stored text that is not a number leaves the dialog's own choice.
+    bool number = false;
+    int type = settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), QStringLiteral("1"))
+                   .trimmed()
+                   .toInt(&number);
+    if (!number) type = 0;
+    const QString path = ui::GetOpenFileName(QStringLiteral("Импорт"), start, ImportFilter(), &type);
     if (path.isEmpty() || path.trimmed().isEmpty()) {
         if (!path.isEmpty()) ui::MsgBox(QStringLiteral("Не было выбрано имя файла."), ui::vbExclamation);
         SetStatusText(QStringLiteral("Файл не был открыт."));
         return;
     }
-    // The platform's dialog tells no chosen filter: the type is the one whose pattern the name matches.
-    const int type = FileTypeOf(path);
+    // The reader is the one of the type chosen in the dialog, whatever the file's extension; only a dialog that
+    // tells no type leaves it to the extension.
+    if (type < TypeSpreadsheet || type > TypeDatabase) type = FileTypeOf(path);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), path);
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), QString::number(type > 0 ? type : 1));
+    if (type == 0) {
+        ui::MsgBox(QStringLiteral("Тип файла не известен. Выберите тип файла в списке окна \"Импорт\" и повторите "
+                                  "импорт."),
+                   ui::vbExclamation);
+        SetStatusText(QStringLiteral("Файл не был открыт."));
+        return;
+    }
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), QString::number(type));
     SetStatusText(QStringLiteral("Идет предварительная загрузка данных."));
 
     ReadTargetTypes(set_);

@@ -138,9 +138,12 @@ void frmProb::pickerChanged() {
 void frmProb::Ref() {
     SkipOnError([&] { HoliLabel(Метка2, DTPicker1, mode_); });
     Замена->clear();
-    // The main timetable's days are chosen by weekday with the spin buttons, real dates from a calendar.
-    DTPicker1->setCalendarPopup(!mode_);
-    DTPicker1->setDisplayFormat(mode_ ? QStringLiteral("dddd") : QStringLiteral("ddd dd MMMM yyyy"));
+    // The main timetable's days are chosen by weekday with the spin buttons, real dates from a calendar. The
+    // format is set only when the mode changes it: setting it again sends the cursor back to the first section,
+    // so the next Up or Down would step the weekday instead of the month being edited.
+    const QString format = mode_ ? QStringLiteral("dddd") : QStringLiteral("ddd dd MMMM yyyy");
+    if (DTPicker1->calendarPopup() == mode_) DTPicker1->setCalendarPopup(!mode_);
+    if (DTPicker1->displayFormat() != format) DTPicker1->setDisplayFormat(format);
     const QDate d = DTPicker1->date();
     const int week = NomNed(d, mode_);
     Метка2->setText(QString::number(week));

@@ -100,6 +100,9 @@ public:
             });
         }
 
+        // Rows as high as their wrapped lessons and reasons need.
+        SkipOnError([&] { FitWrappedRows(a, 9, last, 5, L); });
+
         // 22. Approval head.
         SkipOnError([&] { PutUtv(a, last, L); });
     }
@@ -246,8 +249,13 @@ private:
                 for (int k = 0; k < g.H + g.Z; ++k) {
                     const int r = g.band(n) + 2 * k;
                     if (MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) continue;
+                    // An empty slot gives the reason the whole slot, wrapped, rather than its first narrow cell.
                     if (cellEmpty(a, r, F + 1))
-                        SkipOnError([&] { a.Range(a.Cells(r, F + 2), a.Cells(r + 1, F + g.W - 1)).Merge(); });
+                        SkipOnError([&] {
+                            xl::Range slot = a.Range(a.Cells(r, F + 1), a.Cells(r + 1, F + g.W - 1));
+                            slot.Merge();
+                            slot.setWrapText(true);
+                        });
                     mark(r, F, reason);
                 }
             });

@@ -83,6 +83,8 @@ public:
             a.Range(a.Cells(9, 5), a.Cells(lastRow, lastCol)).Select();
             XlBorders(a, 1);
         });
+        // Rows as high as their wrapped lessons need.
+        SkipOnError([&] { FitWrappedRows(a, 9, lastRow, 5, lastCol); });
         SkipOnError([&] { PutUtv(a, lastRow, lastCol); });
     }
 

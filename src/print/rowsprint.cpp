@@ -160,6 +160,8 @@ int WriteLesson(xl::Application& a, const dao::Recordset& rs, const std::functio
     QString subject = u'\'' + rs.value(QStringLiteral("PREDMET")).toString();
     if (types) subject += QStringLiteral(" (") + rs.value(QStringLiteral("tip")).toString() + u')';
     put(a, r, p.subject, subject);
+    // A subgroup's narrow cell wraps its subject and lesson type; the print raises the row to fit.
+    SkipOnError([&] { a.Cells(r, p.subject).setWrapText(true); });
     if (classrooms) {
         put(a, r, p.room, u'\'' + rs.value(QStringLiteral("SPGRUP.NAIM")).toString().trimmed());
     } else {

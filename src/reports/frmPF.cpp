@@ -23,6 +23,7 @@
 #include "reports/hoursqueries.h"
 #include "reports/pfqueries.h"
 #include "reports/pfrules.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -233,6 +234,10 @@ void frmPF::Timer1_Timer() {
         rsRasp->Edit();
         rsRasp->setValue(QStringLiteral("DATR"), DatPF);
         rsRasp->Update();
+    });
+    // The main window's status bar shows the working date just stored.
+    SkipOnError([] {
+        if (frmMain* main = frmMain::instance()) main->ShowWorkingDate();
     });
     repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -42,6 +42,8 @@ public:
 protected:
     void RefSpr() override;
     void summarySelectionChanged() override;
+    // The detail list opens the lesson journal on Enter whatever modifier is held.
+    bool breakdownEnterWithModifiers() const override { return true; }
     QWidget* lastPeriodControl() const override;
     int totalsLabelColumn(const QTreeWidget* list) const override;
     void Form_Unload() override;

@@ -177,13 +177,23 @@ void frmTabel::bPrint_Click() {
     setEnabled(true);
 }
 
-void frmTabel::bCancel_Click() { close(); }
+void frmTabel::bCancel_Click() {
+    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
+    close();
+}
 
 void frmTabel::Form_Unload() {
-    // The date, the month and the year are all kept, whichever layout was printed last.
-    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
-    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex())); });
-    SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text()); });
+    // Only the period of the layout printed last is kept: the month and the year for the ОКУД form, the date
+    // for form Т-13. The other layout's stored period stays as that layout left it.
+    int layout = 0;
+    SkipOnError([&] { layout = monthsettings::Number(QStringLiteral("Tabel_Shablon"), 0); });
+    if (layout == 1) {
+        SkipOnError(
+            [&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex())); });
+        SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text()); });
+    } else {
+        SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
+    }
 }
 
 void frmTabel::keyPressEvent(QKeyEvent* e) {

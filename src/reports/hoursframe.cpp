@@ -201,6 +201,11 @@ void HoursFrame::watchKeys(const QList<QWidget*>& controls) {
 }
 
 void HoursFrame::listKey(QTreeWidget* list, QKeyEvent* k, bool& consumed) {
+    if (list == Спр && isEnter(k) && !plainKey(k) && breakdownEnterWithModifiers()) {
+        breakdownAction();
+        consumed = true;
+        return;
+    }
     if (!plainKey(k)) return;
     if (list == Лист) {
         if (isEnter(k)) {

@@ -54,6 +54,8 @@ protected:
     virtual void summarySelectionChanged() { RefSpr(); }
     // Double-click and Enter in the breakdown.
     virtual void breakdownAction() { Jurnal(); }
+    // Whether Enter with Shift, Ctrl or Alt held in the breakdown runs it too (else only a plain Enter does).
+    virtual bool breakdownEnterWithModifiers() const { return false; }
     // Where Esc in the summary goes: the last period control.
     virtual QWidget* lastPeriodControl() const = 0;
     // Where the focus goes after a refresh on activation.

@@ -173,7 +173,11 @@ void frmPF::bPrint_click() {
     frame(app, r, 1, r, lastColumn);
     SkipOnError([&] { app.Range(QStringLiteral("A1")).Select(); });
     // The table's cells wrap; the title lines above it stay on one line each.
-    if (detail) SkipOnError([&] { app.Range(app.Cells(4, 1), app.Cells(r, lastColumn)).setWrapText(true); });
+    if (detail) {
+        SkipOnError([&] { app.Range(app.Cells(4, 1), app.Cells(r, lastColumn)).setWrapText(true); });
+        // Each row as high as its wrapped texts need, so none runs over the next.
+        SkipOnError([&] { FitWrappedRows(app, 4, r, 1, lastColumn); });
+    }
 
     SaveAndShow(app, wb, stem(QStringLiteral("Анализ выполнения по "), TermDative[words][m]),
                 QStringLiteral("анализа выполнения нагрузки"),

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "data/globals.h"
 #include "data/openers.h"
@@ -81,10 +82,16 @@ void frmUrDial::Form_Load() {
     }
     const int n = static_cast<int>(items_.size());
     const QList<bool> flags = UrDialFlags(settings::GetSetting(kUser, key_, QString(n, QLatin1Char('1'))), n);
+    // Columns of fifteen boxes, 2640 twips apart; a list longer than thirty opens a third column (and more)
+    // beside the two rather than running below the frame, and the frame and the dialog widen with it.
+    const int columns = std::max(2, (n + 14) / 15);
+    const int extra = (columns - 2) * 2640;
+    frame_->resize(tw(5310 + extra), frame_->height());
+    setFixedSize(tw(5640 + extra), height());
     for (int i = 0; i < n; ++i) {
         auto* box = new QCheckBox(items_.at(i), frame_);
-        const int left = i < 15 ? 240 : 2880;
-        const int top = 240 + 360 * (i < 15 ? i : i - 15);
+        const int left = 240 + 2640 * (i / 15);
+        const int top = 240 + 360 * (i % 15);
         box->setGeometry(tw(left), tw(top), tw(2295), tw(375));
         box->setChecked(flags.at(i));
         boxes_ << box;

@@ -288,8 +288,8 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuReportPFY", -1, "Передача &нагрузки", "", 0, "Передача нагрузки", window("frmPFY")},
         {1, "mnuReportPFM", -1, "Выполнение за &месяц", "", 0, "Выполнение за месяц", window("frmPFM")},
         {1, "mnuReportPF", -1, "&Выполнение нагрузки", "", 0, "Выполнение нагрузки", window("frmPF")},
-        {1, "mnuReportSep21", -1, "-", "", kHideAtLoad, nullptr, none()},
-        {1, "mnuGr", -1, "Динамика трудности расписания", "", kHideAtLoad, nullptr, none()},
+        {1, "mnuReportSep21", -1, "-", "", 0, nullptr, none()},
+        {1, "mnuGr", -1, "Динамика трудности расписания", "", 0, nullptr, lv(1)},
         // ---- Сервис ----
         {0, "mnuTools", -1, "С&ервис", "", 0, nullptr, none()},
         {1, "mnuToolsCacl", -1, "&Калькулятор", "", 0, "Калькулятор", method(&frmMain::mnuToolsCacl_Click)},

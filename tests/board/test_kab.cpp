@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -421,3 +422,32 @@ TEST_F(Picker, ItGivesUpOnlyForAnotherWindowOfTheProgram) {
 }
 
 }  // namespace
+
+// The "Только свободные" caption takes the room it needs, and the "Список" and "Таблица" buttons lie beside it,
+// so a click on either lands on the button and switches the view.
+TEST_F(Picker, TheViewButtonsLieBesideTheFreeOnlyCaption) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        handOver(mode);
+        frmKab f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_GE(f.all_k->width(), f.all_k->sizeHint().width());
+        for (QToolButton* b : f.Cd1) {
+            EXPECT_FALSE(f.all_k->geometry().intersects(b->geometry()))
+                << b->toolTip().toStdString() << " under the caption";
+            EXPECT_TRUE(f.rect().contains(b->geometry())) << b->toolTip().toStdString();
+        }
+        EXPECT_EQ(f.LV1->geometry().right(), f.names->geometry().right());
+        EXPECT_LE(f.LV1->geometry().right(), f.width());
+        // A click on the middle of "Список" shows the names; on "Таблица" the table again.
+        QWidget* hit = f.childAt(f.Cd1[0]->geometry().center());
+        ASSERT_EQ(hit, f.Cd1[0]) << (hit ? hit->metaObject()->className() : "none");
+        QTest::mouseClick(hit, Qt::LeftButton);
+        EXPECT_TRUE(f.names->isVisible());
+        EXPECT_FALSE(f.LV1->isVisible());
+        QTest::mouseClick(f.childAt(f.Cd1[1]->geometry().center()), Qt::LeftButton);
+        EXPECT_TRUE(f.LV1->isVisible());
+    }
+}

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "board/frmPrZap.h"
@@ -73,18 +74,61 @@ TEST_F(BanReasons, EachWayOfClosingHandsBackItsAnswer) {
               std::make_pair(9, true));
 }
 
-TEST_F(BanReasons, OkWithoutAChosenReasonDoesNothing) {
-    // Taking it as a request to remove the bans would remove them without being asked.
+TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
+    // Shown and active as the user sees it; every answer comes from real clicks and keys.
+    auto shown = [](frmPrZap& f) {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    };
+    // As a user's double click arrives: a press and release, then the double click and its release.
+    auto doubleClick = [](QWidget* w, const QPoint& at) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    };
+    auto below = [](frmPrZap& f) {
+        const QRect last = f.LV1->visualItemRect(f.LV1->topLevelItem(f.LV1->topLevelItemCount() - 1));
+        return QPoint(last.center().x(), last.bottom() + 20);
+    };
+    struct Case {
+        const char* name;
+        int preselect;
+        std::function<void(frmPrZap&)> act;
+    };
+    const Case cases[] = {
+        {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }},
+        {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }},
+        {"double-click below the rows", 0, [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }},
+        {"preselected reason taken off, then OK", 5,
+         [](frmPrZap& f) {
+             ASSERT_NE(f.LV1->currentItem(), nullptr);
+             const QRect row = f.LV1->visualItemRect(f.LV1->currentItem());
+             QTest::mouseClick(f.LV1->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+             ASSERT_TRUE(f.LV1->selectedItems().isEmpty());
+             QTest::mouseClick(f.OKButton, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pick(c.preselect,
+                       [&](frmPrZap& f) {
+                           shown(f);
+                           if (c.preselect == 0) {
+                               EXPECT_TRUE(f.LV1->selectedItems().isEmpty());
+                           }
+                           c.act(f);
+                           EXPECT_EQ(f.result(), QDialog::Accepted);
+                       }),
+                  std::make_pair(0, true));
+    }
+    // A double click on a row still takes that row's reason.
     EXPECT_EQ(pick(0,
-                   [](frmPrZap& f) {
-                       EXPECT_EQ(f.LV1->currentItem(), nullptr);
-                       f.OKButton->click();
-                       QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                       QCoreApplication::sendEvent(&f, &enter);
-                       EXPECT_EQ(f.result(), 0);
-                       f.CancelButton->click();
+                   [&](frmPrZap& f) {
+                       shown(f);
+                       const QRect row = f.LV1->visualItemRect(f.LV1->topLevelItem(2));
+                       doubleClick(f.LV1->viewport(), row.center());
                    }),
-              std::make_pair(0, false));
+              std::make_pair(9, true));
 }
 
 TEST_F(BanReasons, AnExistingReasonIsPreselectedAndEnterTakesIt) {

@@ -10,10 +10,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <QGroupBox>
@@ -21,6 +26,7 @@
 #include "board/frmDocument.h"
 #include "board/frmProp.h"
 #include "board/workload.h"
+#include "data/chartstate.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -413,7 +419,8 @@ TEST_F(BoardWindow, ToolBarButtonsInTheirOrder) {
     EXPECT_EQ(tips[1], QStringLiteral("Заменить преподавателя (Ctrl+Enter)"));
     EXPECT_EQ(tips[6], QStringLiteral("Запретить занятие (Insert)"));
     EXPECT_EQ(tips[18], QStringLiteral("Информация (Alt+Enter)"));
-    EXPECT_FALSE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_TRUE(b->Toolbar1->actions()[20]->isVisible());
+    EXPECT_EQ(tips[20], QStringLiteral("Динамика трудности расписания"));
     EXPECT_FALSE(b->Toolbar1->actions()[21]->isVisible());
     EXPECT_TRUE(b->Toolbar1->actions()[19]->isVisible());
 }
@@ -832,4 +839,124 @@ TEST_F(BoardWindow, EnterInTheWorkloadListAssignsTheSelectedRowThroughThePicker)
     EXPECT_EQ(StatusText(), QStringLiteral("Назначено занятие: Преподаватель 00, ИС-1, , 101."));
     EXPECT_GT(m.cell(0).CellKey[5], 0);
     CloseRs(rsLast);
+}
+
+// A click on a tool bar's button; one that the bar's width hides is reached through the bar's extension arrow
+// and the menu it opens.
+void pressToolButton(QToolBar* bar, QAction* action) {
+    QWidget* button = bar->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    if (button->isVisible()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        const QRect at = menu->actionGeometry(action);
+        if (at.isValid()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
+            chosen = true;
+        } else {
+            menu->close();
+        }
+    });
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_TRUE(chosen) << "not in the extension's menu: " << action->objectName().toStdString();
+}
+
+// The chart's button is shown on the board's bar; a click on it opens the difficulty chart for the board's
+// object, once however often it is pressed.
+TEST_F(BoardWindow, TheChartButtonOpensTheDifficultyChartForTheBoardsObject) {
+    struct Handed {
+        int windows = 0;
+        bool fromDoc = false;
+        qint32 idg = -1;
+    };
+    static Handed handed;
+    handed = Handed{};
+    RegisterChildWindow(QStringLiteral("LView"), [] {
+        ++handed.windows;
+        handed.fromDoc = GrafFromDoc;
+        handed.idg = GrafIDG;
+        auto* w = new ChildWindow(QStringLiteral("LView"));
+        w->setWindowTitle(QStringLiteral("Динамика трудности расписания"));
+        return w;
+    });
+    GrafFromDoc = false;
+    GrafIDG = 0;
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    QAction* chart = nullptr;
+    for (QAction* a : b->Toolbar1->actions())
+        if (a->objectName() == QStringLiteral("keyGraf")) chart = a;
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(chart->toolTip(), QStringLiteral("Динамика трудности расписания"));
+    pressToolButton(b->Toolbar1, chart);
+    EXPECT_EQ(handed.windows, 1);
+    EXPECT_TRUE(handed.fromDoc);
+    EXPECT_EQ(handed.idg, b->model.column(kHolder).objectKey());
+    // A second press brings the open chart forward rather than opening another.
+    for (QMdiSubWindow* s : main_->MDIArea->subWindowList())
+        if (s->widget() == b) main_->MDIArea->setActiveSubWindow(s);
+    pressToolButton(b->Toolbar1, chart);
+    EXPECT_EQ(handed.windows, 1);
+    UnregisterChildWindow(QStringLiteral("LView"));
+}
+
+// The reports menu shows the chart's item, and choosing it with the mouse opens the chart.
+TEST_F(BoardWindow, TheReportsMenuOpensTheDifficultyChart) {
+    static int windows = 0;
+    windows = 0;
+    RegisterChildWindow(QStringLiteral("LView"), [] {
+        ++windows;
+        auto* w = new ChildWindow(QStringLiteral("LView"));
+        w->setWindowTitle(QStringLiteral("Динамика трудности расписания"));
+        return w;
+    });
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    QAction* item = main_->menuItem(QStringLiteral("mnuGr"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    QMenu* reports = nullptr;
+    for (QAction* top : main_->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(item)) reports = top->menu();
+    ASSERT_NE(reports, nullptr);
+    QTest::mouseClick(main_->menuBar(), Qt::LeftButton, {},
+                      main_->menuBar()->actionGeometry(reports->menuAction()).center());
+    ASSERT_TRUE(reports->isVisible());
+    QTest::mouseClick(reports, Qt::LeftButton, {}, reports->actionGeometry(item).center());
+    EXPECT_EQ(windows, 1);
+    UnregisterChildWindow(QStringLiteral("LView"));
+}
+
+// The top bar's date of a current-timetable day view shows whole: weekday, day, month's name and year.
+TEST_F(BoardWindow, TheTopBarsDateShowsWhole) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    for (const char* key : {"keyDay", "keyCur"})
+        for (QAction* a : b->Toolbar1->actions())
+            if (a->objectName() == QLatin1String(key)) pressToolButton(b->Toolbar1, a);
+    ASSERT_FALSE(b->model.periodView);
+    ASSERT_FALSE(b->model.mainTimetable);
+    ASSERT_TRUE(b->holderDate->isVisible());
+    for (const QDate d : {QDate(2026, 9, 20), QDate(2026, 9, 30), QDate(2026, 2, 28)}) {
+        b->holderDate->setDate(d);
+        auto* edit = b->holderDate->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QString shown = edit->text();
+        EXPECT_EQ(shown, QLocale(QLocale::Russian).toString(d, QStringLiteral("ddd dd MMMM yyyy")));
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(shown), edit->contentsRect().width() - 4)
+            << shown.toStdString() << " is cut";
+        EXPECT_TRUE(b->holderDate->parentWidget()->rect().contains(b->holderDate->geometry()));
+    }
 }

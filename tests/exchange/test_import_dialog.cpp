@@ -5,6 +5,7 @@
 #include "data/status.h"
 #include "exchange/frmImport.h"
 #include "import_fixture.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
 
@@ -108,4 +109,65 @@ TEST_F(ImportDb, RefusedFileShowsItsMessageAndNoDialog) {
         EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
         EXPECT_EQ(count("SPKAF"), before);
     }
+}
+
+// The type picked in the open dialog chooses the reader, whatever the file's extension, and is kept for the
+// next import.
+TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
+    TipSpr = 7;
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* text;
+        int type;
+        QStringList names;  // what the first column loads
+    };
+    const Case cases[] = {
+        {"CSV rows in a .txt file", "k.txt", "Наименование;Заметка\nа;x\nб;y\n", TypeCsv, {"а", "б"}},
+        {"text lines in a .csv file", "k.csv", "Наименование\nИванов, И.\n", TypeText, {"Иванов, И."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = write(QString::fromLatin1(c.file), QByteArray(c.text));
+        QStringList names;
+        ui::Script script{ui::file(p, c.type), ui::dialog([&](QDialog* d) {
+                              for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
+                              return int(QDialog::Rejected);
+                          })};
+        RunImport();
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.type));
+        EXPECT_EQ(script.unanswered(), 0u);
+    }
+}
+
+TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
+    TipSpr = 7;
+    const struct {
+        const char* stored;  // nullptr: never stored
+        int preselected;
+    } cases[] = {{nullptr, 1}, {"4", 4}, {"5", 5}, {"не число", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        if (c.stored)
+            settings::SaveSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), QString::fromUtf8(c.stored));
+        else
+            settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"));
+        ui::Script script{ui::text(QString())};
+        RunImport();
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].kind, ui::Kind::OpenFile);
+        EXPECT_EQ(script.asked()[0].filterIndex, c.preselected);
+    }
+}
+
+TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
+    TipSpr = 7;
+    const QString p = write("k.dat", QByteArray("Наименование\nа\n"));
+    ui::Script script{ui::file(p, 0), ui::button(ui::vbOK)};
+    RunImport();
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Тип файла не известен. Выберите тип файла в списке окна "
+                                                            "\"Импорт\" и повторите импорт.")});
+    EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
+    EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "current/calc.h"
@@ -115,6 +116,34 @@ TEST_F(Lists, JournalRowsShowTheirDatesKindsAndTheNormInColour) {
     EXPECT_NE(list->topLevelItem(2)->foreground(2).color(), QColor(176, 96, 176));
     EXPECT_EQ(MainDateText(QDate(1999, 9, 13)), " Нед.2, 1 д.пн");
     EXPECT_EQ(MainDateText(QDate(1999, 10, 3)), " Нед.4, 7 д.вс");
+}
+
+// A row whose group has been deleted since the journal was filled opens no board, neither by Enter nor by a
+// double click; a row whose group still exists does.
+TEST_F(Lists, ARowWhoseObjectIsGoneOpensNoBoard) {
+    lesson(QDate(2024, 3, 12), 3, 1, 1, 2, 0);
+    lesson(QDate(2024, 3, 12), 4, 2, 2, 2, 0);
+    JurSQL = SelectListSQL(QString());
+    frmUROKI w;
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTreeWidgetItem* gone = nullptr;
+    QTreeWidgetItem* kept = nullptr;
+    for (int r = 0; r < 2; ++r) (list->topLevelItem(r)->text(5) == "ИС-11" ? gone : kept) = list->topLevelItem(r);
+    ASSERT_TRUE(gone && kept);
+    exec("DELETE FROM SPGRUP WHERE NAIM='ИС-11'");
+    const QPoint at = list->visualItemRect(gone).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(boards, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(kept).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
 }
 
 TEST_F(Lists, AFailingQueryReportsInTheStatusBarWithoutABox) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/gotodoc.h"
@@ -132,4 +134,33 @@ TEST_F(JournalWindows, ProblemListOpensOnTheJournalsFirstDayWhileAJournalIsOpen)
     frmProb w;
     EXPECT_FALSE(w.mainMode());
     EXPECT_EQ(w.picker()->date(), QDate(2024, 3, 1));
+}
+
+// Up and Down on the picker's month step the month and stay on it; the list refreshed in between leaves the
+// section being edited alone.
+TEST_F(JournalWindows, UpOnTheMonthOfTheProblemListsDateStepsTheMonth) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    frmProb w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QDateEdit* p = w.picker();
+    ASSERT_EQ(p->date(), QDate(2024, 3, 5));
+    auto* edit = p->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    // A click on the month's name puts the cursor in the month.
+    const QString text = edit->text();
+    const int at = text.indexOf(QStringLiteral("марта"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QFontMetrics fm = edit->fontMetrics();
+    const int x = edit->contentsRect().left() + fm.horizontalAdvance(text.left(at)) + fm.horizontalAdvance(u'м') + 2;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+    ASSERT_EQ(p->currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClick(p, Qt::Key_Up);
+    EXPECT_EQ(p->date(), QDate(2024, 4, 5));
+    QTest::keyClick(p, Qt::Key_Up);
+    EXPECT_EQ(p->date(), QDate(2024, 5, 5));
+    EXPECT_EQ(p->currentSection(), QDateTimeEdit::MonthSection);
+    QTest::keyClick(p, Qt::Key_Down);
+    EXPECT_EQ(p->date(), QDate(2024, 4, 5));
 }

@@ -148,9 +148,12 @@ TEST_F(EnablingTest, WithoutWorkingCommandsOnlyTheDatabaseCanBeCreatedOrOpened) 
 TEST_F(EnablingTest, TheLoadHidesAndShowsItsItems) {
     settings::SaveSetting("User", "Show Tips at Startup", "0");
     main->Form_Load();
-    for (const char* m : {"mnuToolsArh", "mnuTools0", "mnuDeySpr", "mnuGr", "mnuReportSep21", "mnuSpravohnikSep0",
-                          "mnuSprUsers", "mnuHelpBar0", "mnuDel", "mnuFileMRU"})
+    for (const char* m : {"mnuToolsArh", "mnuTools0", "mnuDeySpr", "mnuSpravohnikSep0", "mnuSprUsers", "mnuHelpBar0",
+                          "mnuDel", "mnuFileMRU"})
         EXPECT_FALSE(visible(m, QString(m) == "mnuFileMRU" ? 1 : -1)) << m;
+    // The difficulty chart stays reachable from the reports menu.
+    EXPECT_TRUE(visible("mnuGr"));
+    EXPECT_TRUE(visible("mnuReportSep21"));
     EXPECT_TRUE(visible("mnuToolsLock"));
     EXPECT_TRUE(visible("mnuTools10"));
     // The load opened the first board, which keeps its Действия menu in front.

@@ -105,6 +105,7 @@ const Row kRows[] = {
     // Отчеты
     {"mnuReportZam", -1, "Журнал замен занятий", "open frmListZam"},
     {"mnuReportProb", -1, "Лист проблем", "open frmProb"},
+    {"mnuGr", -1, "Динамика трудности расписания", "open LView"},
     {"mnuReportNenazn", -1, "Журнал неназначенных занятий", "open frmOsnNagr"},
     {"mnuReportRasp", -1, "Печать основного расписания", "open frmPrintZ RaspIDR=1"},
     {"mnuReportTek", -1, "Печать текущего расписания", "open frmPrintZ RaspIDR=0"},
@@ -144,7 +145,7 @@ const char* const kTestedElsewhere[] = {
     "mnuFileOpen", "mnuFileLoc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsAcc", "mnuToolsArh",
     "mnuToolsMail", "mnuProverka", "mnuHelpManual", "mnuBrowser", "mnuFileExit",
     // Items without a command.
-    "mnuFileMRU", "mnuGr"};
+    "mnuFileMRU"};
 
 class MenuTableTest : public MenuTest {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,6 +66,29 @@ private:
     QByteArray path_;
 };
 
+void recordNothing(const QString&) {}
+
+// The desktop's opener replaced by a script for the length of a test, and opening no longer recorded.
+class FakeOpener {
+public:
+    explicit FakeOpener(const QByteArray& body) : path_(qgetenv("PATH")) {
+        const QString file = dir_.file("xdg-open");
+        testutil::writeFile(file, "#!/bin/sh\n" + body + "\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + path_);
+        shell::setOpenRecorder(nullptr);
+    }
+    ~FakeOpener() {
+        qputenv("PATH", path_);
+        shell::setOpenRecorder(&recordNothing);
+    }
+    QString file(const char* name) const { return dir_.file(name); }
+
+private:
+    testutil::TempAppDir dir_;
+    QByteArray path_;
+};
+
 }  // namespace
 
 // The desktop's opener ends with a failure when it has no program for a file or page; Qt's own call reports only
@@ -96,4 +120,40 @@ TEST(Shell, OpeningFailsWhenTheDesktopsOpenerFails) {
                                            QDir::toNativeSeparators(book) + u'"'))
         << s.messages()[0].toStdString();
     EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+}
+
+// What the desktop's opener answers decides whether a file counts as opened: its exit status when it ends at
+// once, success while it stays running with the program it started.
+TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatus) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool opened;
+    } cases[] = {
+        {"no program for the file", "exit 3", false},
+        {"opener failed", "exit 4", false},
+        {"opened and returned", "exit 0", true},
+        {"stays running with the program", "exec sleep 5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpener fake(c.body);
+        const QString book = fake.file("Книга.xlsx");
+        testutil::writeFile(book, "x");
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(shell::OpenDocument(book), c.opened);
+        EXPECT_LT(t.elapsed(), 4000);
+    }
+}
+
+TEST(Shell, AWorkbookTheDesktopCannotOpenIsTold) {
+    FakeOpener fake("exit 3");
+    const QString book = fake.file("76-КД-с.xlsx");
+    testutil::writeFile(book, "x");
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(shell::OpenDocumentOrSay(book, QStringLiteral("книгу")));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось открыть книгу \"") + book + u'"'))
+        << s.messages()[0].toStdString();
 }

@@ -1,5 +1,6 @@
 // The prints with the objects as rows on small fixtures, read back from the saved workbooks: the main timetable
 // over the week cycle, the two-week form and the current timetable with the dates across.
+#include "data/lvexcel.h"
 #include "print/printrows.h"
 #include "print_fixture.h"
 
@@ -8,6 +9,15 @@ using printtest::Book;
 namespace {
 
 const QDate kRef(1999, 9, 6);  // Monday of reference week 1
+
+// With RASP_KEEP_PRINTS set to a folder, a print is also copied there, to be looked at in a spreadsheet program.
+void keepPrint(const QString& file, const char* name) {
+    const QByteArray keep = qgetenv("RASP_KEEP_PRINTS");
+    if (keep.isEmpty()) return;
+    const QString to = QString::fromLocal8Bit(keep) + u'/' + QString::fromLatin1(name);
+    QFile::remove(to);
+    QFile::copy(file, to);
+}
 
 PrintChoice mainOf(int tip, bool bans = false) {
     PrintChoice c;
@@ -153,10 +163,11 @@ TEST_F(RowsPrint, MainTimetableBansDayOfAGroupLessonOfATeacherAndNoKeyOfZero) {
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Osn(mainOf(1, true)));
     ASSERT_NE(b.ws, nullptr);
-    // Wednesday is block 3 (F = 15): every pair of Г1's band merged right of the lesson column and shaded.
+    // Wednesday is block 3 (F = 15): every pair of Г1's band merged over its whole slot, wrapped and shaded.
     for (int r = 9; r <= 15; r += 2) {
         EXPECT_EQ(b.text(r, 16), "Болезнь") << r;
-        EXPECT_TRUE(b.merged(r, 17, r + 1, 19)) << r;
+        EXPECT_TRUE(b.merged(r, 16, r + 1, 19)) << r;
+        EXPECT_TRUE(b.ws->styleOf(r, 16).wrap) << r;
         EXPECT_EQ(b.fill(r, 16), 48) << r;
         EXPECT_EQ(b.fill(r + 1, 19), 48) << r;
     }
@@ -350,4 +361,63 @@ TEST_F(RowsPrint, DatesAcrossOverADayOffWithThreeSubgroupsAndLessonZero) {
     EXPECT_EQ(b.text(9, 18), "101");
     EXPECT_EQ(b.text(11, 10), "Физика");
     EXPECT_EQ(b.text(11, 11), "202");
+}
+
+// A whole-day ban's long reason in an empty slot of the objects-as-rows print: the slot is merged whole and its
+// two rows are as high as the wrapped reason needs.
+TEST_F(RowsPrint, MainTimetableGivesALongBanReasonTheWholeSlotAndTheHeightItNeeds) {
+    groups(1);
+    addReason("Нетрудоспособность (больничный лист)");
+    const int sick = reasonKey("Нетрудоспособность (больничный лист)");
+    add({kRef.addDays(2), 255, 0, 1, 0, 0, 0, 1, 0, true, sick});
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_Osn(mainOf(1, true));
+    keepPrint(file, "rows-bans.xlsx");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    for (int r = 9; r <= 15; r += 2) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(b.text(r, 16), "Нетрудоспособность (больничный лист)");
+        EXPECT_TRUE(b.merged(r, 16, r + 1, 19));
+        EXPECT_TRUE(b.ws->styleOf(r, 16).wrap);
+        double width = 0;
+        for (int c = 16; c <= 19; ++c) width += b.ws->columnWidth(c);
+        const int lines = WrappedLines(b.text(r, 16), width, b.ws->styleOf(r, 16).fontSize);
+        EXPECT_GE(b.ws->rowHeight(r) + b.ws->rowHeight(r + 1), lines * b.ws->styleOf(r, 16).fontSize * 1.2);
+    }
+}
+
+// A subgroup's lesson with its type in the dated print: the narrow subject cell wraps "Информатика (Пр)" and
+// its row is raised to show both lines.
+TEST_F(RowsPrint, DatesAcrossWrapASubgroupsSubjectAndTypeAndRaiseTheRow) {
+    KolPgr = 2;
+    groups(1);
+    addSubject("Информатика");
+    DB->Execute("UPDATE SPTIPZ SET shname='Пр' WHERE IDZ=2");
+    DB->Execute("INSERT INTO SPNAGR (IDN, IDP, IDG, IDD, IDZ, CH) VALUES (77, 1, 1, 3, 2, 10)");
+    const QDate mon(2026, 9, 14);
+    const int key = add({mon, 1, 1, 1, 1, 1, 3});
+    DB->Execute("UPDATE UROKI SET IDN=77 WHERE ID=?", {key});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 2;
+    c.days = "1";
+    c.date = mon;
+    c.types = true;
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_OsnTek(c);
+    keepPrint(file, "dated.xlsx");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    int row = 0, col = 0;
+    for (int r = 9; r <= 16 && !row; ++r)
+        for (int cc = 5; cc <= 20; ++cc)
+            if (b.text(r, cc) == "Информатика (Пр)") row = r, col = cc;
+    ASSERT_GT(row, 0) << "the subject with its lesson type";
+    EXPECT_FALSE(b.ws->Cells(row, col).MergeCells()) << "a subgroup's own cell";
+    EXPECT_TRUE(b.ws->styleOf(row, col).wrap);
+    const double points = b.ws->styleOf(row, col).fontSize;
+    const int lines = WrappedLines(b.text(row, col), b.ws->columnWidth(col), points);
+    EXPECT_GE(lines, 2) << "the cell is narrower than the text";
+    EXPECT_GE(b.ws->rowHeight(row), lines * points * 1.2);
 }

@@ -75,8 +75,6 @@ TEST_F(GoToDocTest, SettingsForARow) {
          "15.03.2024", "False", "1"},
         {"teacher, lesson above KolUr, subgroup 2", "15.03.2024", "12", "Петров", "", "2", "", "", "1", "31", "0",
          "15.03.2024", "False", "5"},
-        {"classroom even when empty, lesson empty", "16.03.2024", "", "", " ", "3", "", "", "2", "0", "2", "16.03.2024",
-         "False", "1"},
         {"main timetable week 1 Wednesday", " Нед.1, 3 д.Ср", "1", "", "А-1", "", "", "", "0", "0", "1", "08.09.1999",
          "True", "1"},
         {"main timetable week 2 Thursday", " Нед.2, 4 д.Чт", "0", "", "А-1", "", "", "", "0", "200", "1", "14.09.1999",
@@ -87,7 +85,6 @@ TEST_F(GoToDocTest, SettingsForARow) {
          "False", "5"},
         {"lesson within the rows shown", "15.03.2024", "4", "Иванов", "", "1", "", "3", "0", "10", "0", "15.03.2024",
          "False", "3"},
-        {"unknown group", "15.03.2024", "1", "", "Х-99", "", "", "", "3", "0", "1", "15.03.2024", "False", "1"},
     };
     for (const Case& c : cases) {
         settings::DeleteSetting("User", "UrCur");
@@ -123,6 +120,25 @@ TEST_F(GoToDocTest, NothingWithoutARowOrWithoutTheObjectList) {
     EXPECT_EQ(user("NV"), "<none>");
     EXPECT_EQ(boardsAsked, 0);
     EXPECT_TRUE(DocPos);
+}
+
+// A row whose group, teacher or classroom has since been deleted opens no board, rather than an empty one.
+TEST_F(GoToDocTest, NothingForAnObjectThatNoLongerExists) {
+    const struct {
+        const char* what;
+        QString teacher, group, room;
+    } cases[] = {{"group", "Иванов", "Х-99", "101"},
+                 {"teacher", "Сидоров", "", "101"},
+                 {"classroom", "", "", "303"},
+                 {"no object at all", "", " ", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        row("15.03.2024", "1", c.teacher, c.group, "", c.room);
+        GoToDoc(&lv);
+        EXPECT_EQ(boardsAsked, 0);
+        EXPECT_EQ(user("ListIndex"), "<none>");
+        EXPECT_TRUE(DocPos);
+    }
 }
 
 TEST_F(ReportDb, FiltrRecTable) {

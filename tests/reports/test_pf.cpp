@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -11,6 +12,7 @@
 #include "pfdb.h"
 #include "platform/settings/settings.h"
 #include "reports/frmAnl.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -210,6 +212,31 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     EXPECT_EQ(journalsOpened().size(), 3);
 }
 
+// Enter in the detail list opens the lesson journal of the row with or without Shift or Ctrl held.
+TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTreeWidgetItem* row = rowOf(w->summary(), 14, "17");
+    ASSERT_TRUE(row);
+    QTest::mouseClick(w->summary()->viewport(), Qt::LeftButton, {}, w->summary()->visualItemRect(row).center());
+    ASSERT_GT(w->breakdown()->topLevelItemCount(), 0);
+    const QRect detail = w->breakdown()->visualItemRect(w->breakdown()->topLevelItem(0));
+    QTest::mouseClick(w->breakdown()->viewport(), Qt::LeftButton, {}, detail.center());
+    ASSERT_TRUE(w->breakdown()->hasFocus());
+    const Qt::KeyboardModifiers held[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
+    for (Qt::KeyboardModifiers m : held) {
+        SCOPED_TRACE(int(m));
+        const qsizetype before = journalsOpened().size();
+        QTest::keyClick(w->breakdown(), Qt::Key_Return, m);
+        ASSERT_EQ(journalsOpened().size(), before + 1);
+        EXPECT_TRUE(journalsOpened().last().contains("and spprep.idp = 17 AND"))
+            << journalsOpened().last().toStdString();
+        w->breakdown()->setFocus();
+    }
+}
+
 // ---- The workload analysis ----
 
 namespace {
@@ -286,4 +313,26 @@ TEST_F(Analysis, SortingAndTheRefreshOnALaterActivation) {
     later(1000);
     w.Form_Activate();
     EXPECT_EQ(lv->topLevelItemCount(), 4);
+}
+
+// A new report date typed into the window becomes the working date, and the main window's status bar shows it
+// at once, not after the next start.
+TEST_F(Fulfilment, TheMovedWorkingDateShowsInTheMainWindowsStatusBar) {
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->ShowWorkingDate();
+    EXPECT_EQ(main->panelDate->text(), "20.10.2022");
+    {
+        auto w = open();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->picker(), Qt::Key_Up);
+        ASSERT_EQ(w->picker()->date(), QDate(2022, 10, 21));
+        later(1800);
+        w->Timer1_Timer();
+        EXPECT_EQ(storedDate(), QDate(2022, 10, 21));
+        EXPECT_EQ(main->panelDate->text(), "21.10.2022");
+    }
+    delete main;
 }

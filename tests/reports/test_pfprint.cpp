@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include "data/lvexcel.h"
 #include "data/reportlist.h"
 #include "data/status.h"
 #include "pfdb.h"
@@ -116,6 +117,43 @@ TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {
     EXPECT_EQ(b.text(6, 2), "Итого:");
     EXPECT_EQ(b.text(6, 3), "");
     EXPECT_EQ(b.at(6, 8).toDouble(), 10);
+}
+
+// The detail's rows are as high as their wrapped texts ("Компьютерный класс" in the narrow classroom type
+// column), so that no text runs over the rows beside it.
+TEST_F(PfPrint, TheDetailsRowsAreAsHighAsTheirWrappedTexts) {
+    frmPF w;
+    w.show();
+    w.Form_Activate();
+    w.summary()->clearSelection();
+    rowOf(w.summary(), 14, "1")->setSelected(true);
+    w.breakdown()->setFocus();
+    {
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    const QString file = docs("Анализ выполнения по преподавателям.xlsx");
+    if (const QByteArray keep = qgetenv("RASP_KEEP_PRINTS"); !keep.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(keep) + "/detail.xlsx");
+        QFile::copy(file, QString::fromLocal8Bit(keep) + "/detail.xlsx");
+    }
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    int type = 0;
+    for (int c = 1; c <= 31 && !type; ++c)
+        if (b.text(4, c) == "Тип аудитории") type = c;
+    ASSERT_GT(type, 0);
+    int wrapped = 0;
+    for (int r = 5; !b.text(r, 1).isEmpty(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(b.ws->styleOf(r, type).wrap);
+        const double points = b.ws->styleOf(r, type).fontSize;
+        const int lines = WrappedLines(b.text(r, type), b.ws->columnWidth(type), points);
+        if (lines < 2) continue;
+        ++wrapped;
+        EXPECT_GE(b.ws->rowHeight(r), lines * points * 1.2) << b.text(r, type).toStdString();
+    }
+    EXPECT_GT(wrapped, 0) << "a classroom type wider than its column";
 }
 
 TEST_F(PfPrint, MessagesOnTheWay) {

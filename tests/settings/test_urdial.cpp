@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QTest>
 
 #include "data/globals.h"
 #include "platform/settings/settings.h"
@@ -163,4 +164,40 @@ TEST_F(UrDialTest, ClearingDialogCancelledReportsFalse) {
     ui::Script s{ui::button(ui::vbCancel)};
     EXPECT_FALSE(AskClearingChoice());
     EXPECT_EQ(user("MnuDel"), "<none>");
+}
+
+// A list of more than thirty columns opens a third column of boxes beside the two, in line with them and inside
+// the frame; a click on a box there ticks it and OK stores it at its place.
+TEST_F(UrDialTest, ThirtyThreeItemsStandInThreeColumnsInLine) {
+    QVariantList sc{"k"};
+    for (int i = 0; i < 33; ++i) sc << QStringLiteral("Графа %1").arg(i + 1);
+    sc << "id";
+    settings::SaveSetting("User", "Wide", QString(33, u'0'));
+    frmUrDial dlg;
+    DialMode = 3;
+    dlg.univers(sc, "Wide", 0, {}, 0, false);
+    ui::Script s{ui::dialog([&](QDialog*) {
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        const QList<QCheckBox*> boxes = dlg.boxes();
+        EXPECT_EQ(boxes.size(), 33);
+        QWidget* frame = boxes.value(0)->parentWidget();
+        for (int i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect g = boxes[i]->geometry();
+            EXPECT_EQ(g.top(), boxes[i % 15]->geometry().top()) << "in line with its row";
+            EXPECT_EQ(g.left(), boxes[(i / 15) * 15]->geometry().left()) << "in line with its column";
+            EXPECT_TRUE(frame->rect().contains(g));
+            EXPECT_TRUE(dlg.rect().contains(frame->geometry()));
+            for (int j = 0; j < i; ++j) EXPECT_FALSE(g.intersects(boxes[j]->geometry().adjusted(0, 1, 0, -1))) << j;
+        }
+        QTest::mouseClick(boxes[31], Qt::LeftButton, {}, QPoint(8, boxes[31]->height() / 2));
+        EXPECT_TRUE(boxes[31]->isChecked());
+        dlg.OKButton_Click();
+        return dlg.result();
+    })};
+    dlg.Show();
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(user("Wide"), QString(31, u'0') + "10");
 }

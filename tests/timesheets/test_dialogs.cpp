@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "data/openers.h"
 #include "print_fixture.h"
@@ -123,20 +124,48 @@ TEST_F(Dialogs, StoredValuesAreRestoredWithinTheirLimits) {
     }
 }
 
-TEST_F(Dialogs, ClosingKeepsTheDateTheMonthAndTheYearWhateverWasPrintedLast) {
+// Closing keeps the period of the layout printed last and leaves the other layout's stored period alone;
+// "Отмена" (Esc) also keeps the date.
+TEST_F(Dialogs, ClosingKeepsThePeriodOfTheLayoutPrintedLast) {
     today(QDate(2026, 3, 10));
-    for (const char* layout : {"0", "1"}) {
-        settings::SaveSetting("User", "Tabel_Shablon", layout);
+    const struct {
+        const char* name;
+        bool okud;    // the layout printed last: ОКУД (month and year), else Т-13 (a date)
+        bool escape;  // closed by Esc ("Отмена") rather than by its frame
+    } cases[] = {{"ОКУД, closed", true, false}, {"Т-13, closed", false, false}, {"ОКУД, Esc", true, true}};
+    const QString none = QStringLiteral("<none>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings::SaveSetting("User", "Tabel_Shablon", c.okud ? "1" : "0");
+        for (const char* key : {"Tabel_M", "Tabel_Y", "Tabel_Date"}) settings::DeleteSetting("User", key);
         auto* w = new frmTabel;
-        w->Cm1->setCurrentIndex(7);
-        w->Text1->setText(QStringLiteral("20a5"));
-        w->DT1->setDate(QDate(2026, 2, 14));
-        w->close();
-        EXPECT_EQ(stored("Tabel_M"), QStringLiteral("7")) << layout;
-        EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("20a5")) << layout;
-        EXPECT_EQ(stored("Tabel_Date"), QStringLiteral("14.02.2026")) << layout;
-        settings::SaveSetting("User", "Tabel_M", "0");
-        settings::SaveSetting("User", "Tabel_Date", "");
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        if (c.okud) {
+            ASSERT_TRUE(w->Cm1->isVisible());
+            w->Cm1->setFocus();
+            QTest::keyClick(w->Cm1, Qt::Key_Down);
+            w->Text1->setFocus();
+            w->Text1->selectAll();
+            QTest::keyClicks(w->Text1, QStringLiteral("2025"));
+        } else {
+            ASSERT_TRUE(w->DT1->isVisible());
+            w->DT1->setFocus();
+            QTest::keyClick(w->DT1, Qt::Key_Up);
+            ASSERT_NE(w->DT1->date(), QDate(2026, 3, 10));
+        }
+        const QString month = QString::number(w->Cm1->currentIndex());
+        const QString date = w->DT1->date().toString(QStringLiteral("dd.MM.yyyy"));
+        if (c.escape)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(stored("Tabel_M"), c.okud ? month : none);
+        EXPECT_EQ(stored("Tabel_Y"), c.okud ? QStringLiteral("2025") : none);
+        EXPECT_EQ(stored("Tabel_Date"), c.okud && !c.escape ? none : date);
+        delete w;
     }
 }
 

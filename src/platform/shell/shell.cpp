@@ -17,7 +17,7 @@ QString g_appPath;
 void (*g_recorder)(const QString&) = nullptr;
 bool g_recordedResult = true;
 // How long the desktop's opener may take to say whether it could open the file; a slower one is opening it.
-constexpr int kOpenerWaitMs = 5000;
+constexpr int kOpenerWaitMs = 2000;
 
 bool isAddress(const QString& pathOrUrl) {
     return pathOrUrl.contains(QLatin1String("://")) ||

@@ -144,6 +144,19 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
 }
 
+QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter, int* filterIndex) {
+    const int wanted = filterIndex ? *filterIndex : 0;
+    if (auto a = ScriptAccess::answer(Question{Kind::OpenFile, title, 0, title, dir, wanted})) {
+        if (filterIndex) *filterIndex = a->filterIndex;
+        return a->text;
+    }
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString chosen = wanted >= 1 && wanted <= filters.size() ? filters[wanted - 1] : QString();
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter, &chosen);
+    if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(chosen)) + 1;
+    return path;
+}
+
 QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::OpenFiles, title, 0, title, dir})) return a->texts;
     return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, dir, filter);

@@ -54,6 +54,9 @@ int ShowModal(QDialog* dialog);
 
 // File and folder dialogs; an empty text means the user cancelled.
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter);
+// The same, with the file type: `filterIndex` brings the type to preselect (1 for the first of the ";;"-joined
+// filter list, 0 the dialog's own choice) and takes back the type the user left chosen (0 when not told).
+QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter, int* filterIndex);
 QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter);
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter);
 QString GetFolder(const QString& title, const QString& dir);
@@ -69,6 +72,7 @@ struct Question {
     int style = 0;  // MsgBox: buttons + icon + default; other kinds 0
     QString title;  // the box's title
     QString defaultText;  // InputBox default, file dialog start path
+    int filterIndex = 0;  // file dialog: the file type preselected, from 1; 0 none
 };
 
 // One scripted answer. For a modal dialog `onDialog` may fill the dialog's controls and
@@ -78,10 +82,13 @@ struct Answer {
     QString text;
     QStringList texts;
     std::function<int(QDialog*)> onDialog;
+    int filterIndex = 0;  // file dialog: the file type the user chose, from 1; 0 not told
 };
 
 inline Answer button(int b) { return Answer{b, {}, {}, {}}; }
 inline Answer text(const QString& t) { return Answer{vbOK, t, {}, {}}; }
+// A file chosen in the open dialog with the file type at position `filterIndex` of its list (from 1).
+inline Answer file(const QString& path, int filterIndex) { return Answer{vbOK, path, {}, {}, filterIndex}; }
 inline Answer files(const QStringList& t) { return Answer{vbOK, t.value(0), t, {}}; }
 inline Answer dialog(std::function<int(QDialog*)> f) { return Answer{vbOK, {}, {}, std::move(f)}; }
 
