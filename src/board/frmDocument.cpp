@@ -46,6 +46,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
 #include "shell/frmMain.h"
 #include "shell/shellhooks.h"
@@ -93,31 +94,32 @@ struct ToolButton {
     bool hidden;
     const char* description;
     const char* tip;
+    const char* glyph;  // the button's picture
 };
 const ToolButton kToolButtons[] = {
     {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
-     "Назначить / заменить занятие (Enter)"},
-    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)"},
-    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)"},
-    {"key1", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)"},
-    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)"},
-    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)"},
-    {"key2", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения"},
-    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены"},
-    {"key3", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период"},
-    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день"},
-    {"key4", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание"},
-    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание"},
-    {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
-    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
-    {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания"},
-    {"keyS", ToolButton::Separator, false, true, "", ""},
+     "Назначить / заменить занятие (Enter)", "✎"},
+    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)", "⇄П"},
+    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)", "⇄А"},
+    {"key1", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)", "✖"},
+    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)", "↺"},
+    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)", "⊘"},
+    {"key2", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения", "Н"},
+    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены", "З"},
+    {"key3", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период", "7"},
+    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день", "1"},
+    {"key4", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание", "О"},
+    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание", "Т"},
+    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)", "☰"},
+    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)", "ℹ"},
+    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyGraf", ToolButton::Button, false, true, "", "Динамика трудности расписания", "∿"},
+    {"keyS", ToolButton::Separator, false, true, "", "", ""},
 };
 const char* const kViewTips[] = {"Меньше секций",
                                  "Больше секций",
@@ -139,13 +141,16 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    // Pictures only, each with its tip: all the buttons fit the bar at the board's first width.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(20, 20));
     for (const ToolButton& b : kToolButtons) {
         QAction* a = b.style == ToolButton::Separator ? Toolbar1->addSeparator() : Toolbar1->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
         a->setVisible(!b.hidden);
         a->setWhatsThis(QString::fromUtf8(b.description));
         if (b.style != ToolButton::Separator) {
-            // Without pictures the description stands in for the image.
+            a->setIcon(ui::GlyphIcon(QString::fromUtf8(b.glyph)));
             a->setIconText(QString::fromUtf8(b.description));
             a->setToolTip(QString::fromUtf8(b.tip));
             a->setCheckable(b.style == ToolButton::Check);
@@ -696,9 +701,10 @@ void frmDocument::Form_Resize() {
     grid->setGeometry(twips(0, 720, W - 255, l.vkv * l.BandH));
     Нагрузка->hide();
     if (l.listFits) {
-        Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight));
+        // The list ends at the window's bottom edge, whatever the rounding of the twips.
+        Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight).intersected(rect()));
         for (int n = 0; n < l.listColumns.size() && n < Нагрузка->columnCount(); ++n) {
-            Нагрузка->setColumnWidth(n, Px(l.listColumns[n]));
+            Нагрузка->setColumnWidth(n, ColumnWidthForCaption(Нагрузка, n, Px(l.listColumns[n])));
             Нагрузка->setColumnHidden(n, l.listColumns[n] == 0);
         }
         Нагрузка->setVisible(l.listVisible);

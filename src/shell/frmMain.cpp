@@ -42,6 +42,8 @@ std::function<void()> g_redo;
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kUser = QStringLiteral("User");
+// A child window that sets no size of its own: room for a list and its tool bar.
+const QSize kDefaultChildSize(640, 400);
 
 bool settingBool(const QString& section, const QString& key, const QString& def) {
     return vb::CBool(QVariant(settings::GetSetting(section, key, def)));
@@ -165,6 +167,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
     MDIArea->setBackground(QColor(0x80, 0x80, 0x80));
+    MDIArea->viewport()->installEventFilter(this);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -413,13 +416,39 @@ void frmMain::mnuWindowTileVertical_Click() {
 QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindowList(QMdiArea::CreationOrder); }
 
 QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
+    // The size the window gave itself, or the one its layout asks for. The frame would otherwise take the size
+    // hint of a window without a layout, which is none: a bare title bar.
+    QSize want = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    if (!want.isValid()) want = kDefaultChildSize;
+    want = want.expandedTo(window->minimumSizeHint());
     QMdiSubWindow* sub = MDIArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
     window->show();
     sub->show();
+    const QSize frame = sub->size() - window->size();
+    sub->resize(want + frame);
+    keepInside(sub);
     MDIArea->setActiveSubWindow(sub);
     return sub;
+}
+
+void frmMain::keepInside(QMdiSubWindow* sub) const {
+    if (sub->isMaximized() || sub->isMinimized()) return;
+    const QSize area = MDIArea->viewport()->size();
+    if (area.isEmpty()) return;
+    const QSize size = sub->size().boundedTo(area);
+    const int x = std::max(0, std::min(sub->x(), area.width() - size.width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - size.height()));
+    if (size != sub->size() || QPoint(x, y) != sub->pos()) sub->setGeometry(x, y, size.width(), size.height());
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so
+    // that their bottoms stay in sight.
+    if (watched == MDIArea->viewport() && event->type() == QEvent::Resize)
+        for (QMdiSubWindow* sub : MDIArea->subWindowList()) keepInside(sub);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::bringForward(QMdiSubWindow* sub, bool repaint) {
