@@ -176,7 +176,12 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     holderDate = new DayPicker(Рамка4);
     holderDate->setObjectName(QStringLiteral("День_1000"));
     holderDate->setGeometry(twips(360, 15, 1900, 315));
+    // The date with the longest month's name shows whole, its arrows beside it.
+    const int dateWidth = holderDate->fontMetrics().horizontalAdvance(QStringLiteral("ср 30 сентября 0000")) + 44;
+    if (holderDate->width() < dateWidth) holderDate->resize(dateWidth, holderDate->height());
     Рамка4->setGeometry(twips(9000, 90, 4300, 420));
+    Рамка4->resize(std::max({Рамка4->width(), holderDate->geometry().right() + 2, holderList->geometry().right() + 2}),
+                   Рамка4->height());
     connect(holderDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (syncing_) return;
         model.День_Change(kHolder, d);
@@ -673,7 +678,11 @@ void frmDocument::Form_Resize() {
     const double W = width() * double(kTwipsPerPixel);
     const double H = height() * double(kTwipsPerPixel);
     SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
-    SkipOnError([&] { Toolbar1->setGeometry(twips(0, 0, std::min(W, 9000.0), 600)); });
+    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than it; the
+    // bar's buttons keep theirs.
+    const int frameLeft = std::max(Toolbar1->sizeHint().width(), std::min(Px(9000), width() - Рамка4->width()));
+    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
+    SkipOnError([&] { Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600)); });
     LayoutInput in;
     in.W = W;
     in.H = H;

@@ -54,7 +54,7 @@ struct KnownFinding {
     const char* fault;
 };
 const KnownFinding kMendedOnOtherBranch[] = {
-    {"", "", ""},  // placeholder: filled as the tour finds them
+    {"", "", ""},  // none at present
 };
 
 // Latin words the program itself shows: a button's own caption, product names.
