@@ -9,6 +9,7 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+    vb::PrepareRussianSession();
     QApplication app(argc, argv);
     // The name a window without a title of its own shows, and the desktop's name for the program.
     QApplication::setApplicationName(QStringLiteral("Ливорта-расписание"));

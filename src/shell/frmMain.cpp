@@ -434,7 +434,8 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
 }
 
 void frmMain::keepInside(QMdiSubWindow* sub) const {
-    if (sub->isMaximized() || sub->isMinimized()) return;
+    // Before the main window shows, its work area has no size of its own yet; the windows are fitted when it has.
+    if (!isVisible() || sub->isMaximized() || sub->isMinimized()) return;
     const QSize area = MDIArea->viewport()->size();
     if (area.isEmpty()) return;
     const QSize size = sub->size().boundedTo(area);

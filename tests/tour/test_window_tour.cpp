@@ -10,10 +10,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +25,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -36,6 +40,8 @@
 #include "platform/ui/windows.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
+#include "shell/frmCalend.h"
+#include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/startup.h"
@@ -84,6 +90,31 @@ QStringList englishWords(const QString& text) {
         }
     }
     return out;
+}
+
+// Chooses a menu item with a click, as a user does: the menu that holds it is opened and the item clicked. False
+// when the item is not to be found in its menu (it is then triggered all the same).
+bool clickMenuItem(QWidget* main, QAction* a) {
+    auto* menu = qobject_cast<QMenu*>(a->parent());
+    // An item placed in a menu that does not own it (the bar items of the Вид menu) is found there.
+    if (!menu)
+        for (QObject* o : a->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o))) break;
+    if (!menu) {
+        a->trigger();
+        return false;
+    }
+    menu->popup(main->mapToGlobal(QPoint(40, 40)));
+    (void)QTest::qWaitForWindowExposed(menu, 200);
+    const QRect r = menu->actionGeometry(a);
+    if (!r.isValid() || r.isEmpty()) {
+        menu->hide();
+        a->trigger();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 class Tour {
@@ -148,29 +179,10 @@ public:
 
     // ---- The commands ----
 
-    // Chooses the menu item with a click, as a user does: the menu that holds it is opened and the item clicked.
+    // Chooses the menu item with a click, as a user does.
     void chooseMenuItem(QAction* a, const QString& path) {
-        auto* menu = qobject_cast<QMenu*>(a->parent());
-        if (!menu) {
-            // An item placed in a menu it does not belong to (the bar items of the Вид menu) is found there.
-            for (QObject* o : a->associatedObjects())
-                if ((menu = qobject_cast<QMenu*>(o))) break;
-        }
         run(path, [&] {
-            if (!menu) {
-                a->trigger();
-                return;
-            }
-            menu->popup(main_->mapToGlobal(QPoint(40, 40)));
-            (void)QTest::qWaitForWindowExposed(menu, 200);
-            const QRect r = menu->actionGeometry(a);
-            if (!r.isValid() || r.isEmpty()) {
-                fail(QStringLiteral("the item is not in its menu"));
-                menu->hide();
-                a->trigger();
-                return;
-            }
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+            if (!clickMenuItem(main_, a)) fail(QStringLiteral("the item is not in its menu"));
         });
     }
 
@@ -566,3 +578,244 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
 }
 
 }  // namespace
+
+namespace {
+
+// The program started on the sample as the tour starts it, its questions answered the careful way and the
+// messages kept; ended again by the destructor.
+class Program {
+public:
+    Program() {
+        KolDoc = 0;
+        AppStarted = false;
+        frmLogin::resetInstance();
+        ui::setTestMode([this](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) messages << q.text;
+            if (q.kind == ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+            const int buttons = ui::buttonsOf(q.style);
+            return ui::button(buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbNo : ui::vbCancel);
+        });
+        if (Main({})) main = frmMain::instance();
+        if (!main) return;
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QCoreApplication::processEvents();
+    }
+    ~Program() {
+        ui::setTestMode([](const ui::Question& q) {
+            ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();
+            return ui::button(ui::vbCancel);
+        });
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible()) w->close();
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KolDoc = 0;
+        frmLogin::resetInstance();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Chooses the item of the menu bar by its captions, "Справочники", "Преподаватели", "Преподаватели".
+    bool choose(const QStringList& path) {
+        QList<QAction*> level = main->menuBar()->actions();
+        for (int i = 0; i < path.size(); ++i) {
+            QAction* found = nullptr;
+            for (QAction* a : level)
+                if (!a->isSeparator() && a->isVisible() && plain(a->text()) == path[i]) found = a;
+            if (!found) return false;
+            if (i + 1 == path.size()) return clickMenuItem(main, found);
+            if (!found->menu()) return false;
+            level = found->menu()->actions();
+        }
+        return false;
+    }
+    QMdiSubWindow* active() const { return main->MDIArea->activeSubWindow(); }
+
+    frmMain* main = nullptr;
+    QStringList messages;
+};
+
+}  // namespace
+
+// A book, a journal or a board opens at a size that shows its tool bar and its list whole, inside the work area:
+// never as a bare title bar at the work area's corner.
+TEST_F(WindowTour, ChildWindowsOpenAtASizeThatShowsTheirToolBarAndList) {
+    const QStringList commands[] = {
+        {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")},
+        {QStringLiteral("Справочники"), QStringLiteral("Время занятий")},
+        {QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")},
+        {QStringLiteral("Правка"), QStringLiteral("Журнал изменений")},
+        {QStringLiteral("Вид"), QStringLiteral("Планшет занятий")},
+    };
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (const QStringList& command : commands) {
+        const std::string name = command.join(QStringLiteral(" → ")).toStdString();
+        QMdiSubWindow* before = p.active();
+        ASSERT_TRUE(p.choose(command)) << name;
+        QMdiSubWindow* sub = p.active();
+        ASSERT_TRUE(sub && sub != before && sub->widget()) << name;
+        QWidget* w = sub->widget();
+        EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry())) << name;
+        EXPECT_GE(w->width(), 500) << name;
+        EXPECT_GE(w->height(), 300) << name;
+        auto* list = w->findChild<QTreeWidget*>();
+        ASSERT_TRUE(list) << name;
+        for (QWidget* part : {static_cast<QWidget*>(list), static_cast<QWidget*>(w->findChild<QToolBar*>())}) {
+            if (!part) continue;
+            const QRect r(part->mapTo(w, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(w->rect().contains(r)) << name << " " << part->metaObject()->className();
+        }
+        EXPECT_GE(list->height(), 100) << name;
+    }
+}
+
+// All fourteen buttons of the board's tool bar show at the board's first width, as pictures with their tips; none
+// hides behind the bar's extension.
+TEST_F(WindowTour, TheBoardsToolBarShowsAllItsButtonsAsPicturesWithTips) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QTest::keyClick(p.main, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+    ASSERT_NE(board, nullptr);
+    int buttons = 0;
+    for (QAction* a : board->Toolbar1->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        ++buttons;
+        auto* b = qobject_cast<QToolButton*>(board->Toolbar1->widgetForAction(a));
+        ASSERT_NE(b, nullptr) << a->toolTip().toStdString();
+        EXPECT_TRUE(b->isVisible() && board->Toolbar1->rect().contains(b->geometry())) << a->toolTip().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << a->toolTip().toStdString();
+        EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
+        EXPECT_FALSE(a->toolTip().isEmpty());
+    }
+    EXPECT_EQ(buttons, 14);
+    // The last button works by a click: it opens the lesson's information.
+    QAction* info = board->Toolbar1->findChild<QAction*>(QStringLiteral("keyProp"));
+    ASSERT_NE(info, nullptr);
+    int shown = 0;
+    ui::setTestMode([&shown](const ui::Question& q) {
+        if (q.kind == ui::Kind::ShowModal) ++shown;
+        return ui::button(ui::vbCancel);
+    });
+    QWidget* b = board->Toolbar1->widgetForAction(info);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    EXPECT_EQ(shown, 1);
+}
+
+// Сервис → Календарь opens a window of its own that Escape closes, and so does its own button.
+TEST_F(WindowTour, TheCalendarClosesWithEscapeAndWithItsOwnButton) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (bool escape : {true, false}) {
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Календарь")}));
+        frmCalend* calendar = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<frmCalend*>(w); c && c->isVisible()) calendar = c;
+        ASSERT_NE(calendar, nullptr);
+        QPointer<frmCalend> alive(calendar);
+        if (escape)
+            QTest::keyClick(calendar->MonthView1->focusWidget() ? calendar->MonthView1->focusWidget() : calendar,
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(calendar->cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << (escape ? "Escape" : "its button");
+    }
+}
+
+// Showing the reference books' tool bar takes a row from the work area: a window standing on the work area's bottom
+// edge moves up and keeps its bottom in sight.
+TEST_F(WindowTour, ShowingTheReferenceBooksToolBarKeepsOpenWindowsWhole) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const QStringList barItem = {QStringLiteral("Вид"), QStringLiteral("Панели инструментов"), QStringLiteral("Справочники")};
+    if (p.main->tbSpr->isVisible()) {
+        ASSERT_TRUE(p.choose(barItem));
+    }
+    ASSERT_FALSE(p.main->tbSpr->isVisible());
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+    QMdiSubWindow* sub = p.active();
+    ASSERT_NE(sub, nullptr);
+    const int areaHeight = p.main->MDIArea->viewport()->height();
+    sub->move(10, areaHeight - sub->height());
+    ASSERT_TRUE(p.choose(barItem));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.main->tbSpr->isVisible());
+    ASSERT_LT(p.main->MDIArea->viewport()->height(), areaHeight);
+    EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry()))
+        << sub->y() << "+" << sub->height() << " in " << p.main->MDIArea->viewport()->height();
+}
+
+// Файл → Открыть расположение базы данных says so when the desktop's opener finds no program for the folder: the
+// opener's exit status tells, not only whether it started.
+TEST_F(WindowTour, OpeningTheDatabasesFolderSaysWhenTheDesktopCannotOpenIt) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        int exitCode;
+        bool told;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile::remove(opener);
+        testutil::writeFile(opener, "#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        shell::setOpenRecorder(nullptr);
+        {
+            Program p;
+            ASSERT_NE(p.main, nullptr);
+            p.messages.clear();
+            ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
+            EXPECT_EQ(!p.messages.isEmpty() && p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
+                      c.told)
+                << "exit " << c.exitCode << ": " << p.messages.join(u'|').toStdString();
+        }
+        shell::setOpenRecorder([](const QString&) {});
+        qputenv("PATH", path);
+    }
+}
+
+// The toolkit's file dialog speaks Russian whatever the session's locale: the kind of a folder and the dates of its
+// rows as well as its captions. Run under LC_ALL=C and LANG=en_US.UTF-8 too.
+TEST_F(WindowTour, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Архив"));
+    testutil::writeFile(folder.filePath(QStringLiteral("Пример.db")), "x");
+    QFileDialog d(nullptr, QStringLiteral("Открыть базу данных"), folder.path(), QStringLiteral("База данных (*.db)"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    d.show();
+    auto* model = d.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QElapsedTimer t;
+    t.start();
+    QModelIndex dirIndex = model->index(folder.path());
+    while (model->rowCount(dirIndex) < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(model->rowCount(dirIndex), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex row = model->index(r, 0, dirIndex);
+        const QString name = row.data().toString();
+        const QString kind = row.siblingAtColumn(2).data().toString();
+        const QString date = row.siblingAtColumn(3).data().toString();
+        if (name == QStringLiteral("Архив")) {
+            EXPECT_EQ(kind, QStringLiteral("Папка"));
+        }
+        EXPECT_EQ(englishWords(kind), QStringList()) << kind.toStdString();
+        EXPECT_EQ(englishWords(date), QStringList()) << date.toStdString();
+        EXPECT_EQ(date, QLocale(QLocale::Russian, QLocale::Russia)
+                            .toString(QFileInfo(folder.filePath(name)).lastModified(), QLocale::ShortFormat));
+    }
+    for (int c = 0; c < model->columnCount(); ++c)
+        EXPECT_EQ(englishWords(model->headerData(c, Qt::Horizontal).toString()), QStringList());
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&d)) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        EXPECT_EQ(englishWords(plain(text)), QStringList()) << w->metaObject()->className();
+    }
+}

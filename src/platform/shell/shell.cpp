@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/ui/ui.h"
@@ -42,8 +44,29 @@ bool OpenDocument(const QString& pathOrUrl) {
         g_recorder(pathOrUrl);
         return g_recordedResult;
     }
-    const QUrl url = isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener says by its exit status whether it found a program for the file or page; the
+    // toolkit's own call only knows that the opener started, so a failure would pass unseen.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    auto* process = new QProcess;
+    process->start(opener, {isAddress(pathOrUrl) ? pathOrUrl : QFileInfo(pathOrUrl).absoluteFilePath()});
+    if (!process->waitForStarted(3000)) {
+        delete process;
+        return false;
+    }
+    // Most openers hand the file over and end at once. One still running after a while runs the program
+    // itself: it is left to run, on past the program's own end, and forgotten when it ends.
+    if (process->waitForFinished(3000)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+#else
+    return QDesktopServices::openUrl(isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl));
+#endif
 }
 
 void setOpenRecorder(void (*recorder)(const QString&)) { g_recorder = recorder; }
