@@ -441,6 +441,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     QElapsedTimer clock;
     clock.start();
     QSet<QAction*> visited;
+    // Commands the program offers disabled at that moment (nothing to undo, no manual beside the program).
+    QStringList disabled;
 
     // A board in front with a lesson selected by a click, so that the board's commands have a lesson to act on.
     auto board = [&]() -> frmDocument* {
@@ -474,7 +476,10 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     for (const auto& [a, path] : items) {
         if (a == exit) continue;
         board();
-        if (!a->isEnabled()) continue;
+        if (!a->isEnabled()) {
+            disabled << path;
+            continue;
+        }
         visited.insert(a);
         tour.chooseMenuItem(a, path);
         // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
@@ -493,7 +498,10 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         for (QAction* a : bar->actions()) {
             if (a->isSeparator() || !a->isVisible()) continue;
             board();
-            if (!a->isEnabled()) continue;
+            if (!a->isEnabled()) {
+                disabled << QStringLiteral("tool bar: ") + a->toolTip();
+                continue;
+            }
             tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip());
             if (a->isCheckable()) tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip() + " (again)");
         }
@@ -564,7 +572,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     modalWatch.stop();
 
     std::cout << "The tour chose " << tour.commands() << " commands and checked " << tour.windows()
-              << " windows and dialogs in " << clock.elapsed() << " ms." << std::endl;
+              << " windows and dialogs in " << clock.elapsed() << " ms; disabled at their turn: "
+              << disabled.join(QStringLiteral(", ")).toStdString() << "." << std::endl;
     EXPECT_TRUE(tour.failures().isEmpty()) << tour.failures().size() << " findings:\n"
                                            << tour.failures().join(u'\n').toStdString();
     EXPECT_EQ(tour.unusedKnown(), QStringList()) << "findings listed as mended elsewhere that the tour no longer meets";
