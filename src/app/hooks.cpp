@@ -16,8 +16,8 @@
 #include "platform/ui/windows.h"
 #include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"
-#include "reports/frmTabel.h"
 #include "reports/frmAnl.h"
+#include "reports/frmTabel.h"
 #include "reports/hoursframe.h"
 #include "sample/sample.h"
 #include "settings/VibNom.h"
@@ -73,4 +73,3 @@ void InstallProgramHooks() {
         if (frmMain* main = frmMain::instance()) main->mnuToolsAcc_Click();
     };
 }
-

@@ -99,7 +99,8 @@ struct ToolButton {
 const ToolButton kToolButtons[] = {
     {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
      "Назначить / заменить занятие (Enter)", "✎"},
-    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)", "⇄П"},
+    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)",
+     "⇄П"},
     {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)", "⇄А"},
     {"key1", ToolButton::Separator, false, false, "Разделитель", "", ""},
     {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)", "✖"},
@@ -682,7 +683,9 @@ void frmDocument::Form_Resize() {
     // bar's buttons keep theirs.
     const int frameLeft = std::max(Toolbar1->sizeHint().width(), std::min(Px(9000), width() - Рамка4->width()));
     SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
-    SkipOnError([&] { Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600)); });
+    SkipOnError([&] {
+        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
+    });
     LayoutInput in;
     in.W = W;
     in.H = H;

@@ -365,8 +365,7 @@ void frmSPRAV::Form_Resize() {
     if (!workload) return;
     place(Спр2, 50, H * 0.5 + 650, W - 100, H * 0.5 - 850);
     // The totals stand on the bottom edge, whole.
-    for (QLabel* l : Label1)
-        l->move(l->x(), std::min(int(std::lround((H - 230) / kTwips)), height() - l->height()));
+    for (QLabel* l : Label1) l->move(l->x(), std::min(int(std::lround((H - 230) / kTwips)), height() - l->height()));
 }
 
 // ---- Closing ----

@@ -212,9 +212,10 @@ inline QStringList cutCells(QTreeWidget* list, int rows = 40) {
             int need = QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + margin;
             if (!item->icon(c).isNull()) need += list->iconSize().width() + 4;
             if (c == list->header()->logicalIndex(0) && list->rootIsDecorated()) need += list->indentation();
-            const int room = list->header()->stretchLastSection() && c == list->columnCount() - 1
-                                 ? std::max(list->columnWidth(c), list->viewport()->width() - list->header()->sectionPosition(c))
-                                 : list->columnWidth(c);
+            const int room =
+                list->header()->stretchLastSection() && c == list->columnCount() - 1
+                    ? std::max(list->columnWidth(c), list->viewport()->width() - list->header()->sectionPosition(c))
+                    : list->columnWidth(c);
             if (need > room)
                 out << QStringLiteral("cell \"%1\" of column %2: needs %3, has %4")
                            .arg(item->text(c))

@@ -64,10 +64,10 @@ const KnownFinding kMendedOnOtherBranch[] = {
 };
 
 // Latin words the program itself shows: a button's own caption, product names.
-const QStringList kLatinWords = {QStringLiteral("OK"), QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
-                                 QStringLiteral("e"), QStringLiteral("mail"), QStringLiteral("CSV"),
-                                 QStringLiteral("Excel"), QStringLiteral("www"),
-                                 QStringLiteral("Qt"), QStringLiteral("SQLite")};
+const QStringList kLatinWords = {QStringLiteral("OK"),    QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
+                                 QStringLiteral("e"),     QStringLiteral("mail"),    QStringLiteral("CSV"),
+                                 QStringLiteral("Excel"), QStringLiteral("www"),     QStringLiteral("Qt"),
+                                 QStringLiteral("SQLite")};
 
 QString plain(QString t) {
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -149,31 +149,31 @@ public:
     // ---- Answers to the program's questions ----
     ui::Answer answer(const ui::Question& q) {
         switch (q.kind) {
-        case ui::Kind::MsgBox: {
-            checkRussian(q.text, QStringLiteral("message"));
-            // An error reaches the user as "number description" or names itself; a refusal is no error.
-            static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
-            if (error.match(q.text).hasMatch()) fail(QStringLiteral("shows an error: ") + q.text.simplified());
-            switch (ui::buttonsOf(q.style)) {
-            case ui::vbYesNo:
-            case ui::vbYesNoCancel: return ui::button(ui::vbNo);
-            case ui::vbOKCancel:
-            case ui::vbRetryCancel: return ui::button(ui::vbCancel);
-            case ui::vbAbortRetryIgnore: return ui::button(ui::vbAbort);
-            default: return ui::button(ui::vbOK);
+            case ui::Kind::MsgBox: {
+                checkRussian(q.text, QStringLiteral("message"));
+                // An error reaches the user as "number description" or names itself; a refusal is no error.
+                static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
+                if (error.match(q.text).hasMatch()) fail(QStringLiteral("shows an error: ") + q.text.simplified());
+                switch (ui::buttonsOf(q.style)) {
+                    case ui::vbYesNo:
+                    case ui::vbYesNoCancel: return ui::button(ui::vbNo);
+                    case ui::vbOKCancel:
+                    case ui::vbRetryCancel: return ui::button(ui::vbCancel);
+                    case ui::vbAbortRetryIgnore: return ui::button(ui::vbAbort);
+                    default: return ui::button(ui::vbOK);
+                }
             }
-        }
-        case ui::Kind::ShowModal:
-            return ui::dialog([this](QDialog* d) {
-                d->show();
-                settle();
-                checkWindow(d, false);
-                d->hide();
-                return int(QDialog::Rejected);
-            });
-        default:
-            // Input boxes and file dialogs are cancelled.
-            return ui::button(ui::vbCancel);
+            case ui::Kind::ShowModal:
+                return ui::dialog([this](QDialog* d) {
+                    d->show();
+                    settle();
+                    checkWindow(d, false);
+                    d->hide();
+                    return int(QDialog::Rejected);
+                });
+            default:
+                // Input boxes and file dialogs are cancelled.
+                return ui::button(ui::vbCancel);
         }
     }
 
@@ -271,8 +271,8 @@ public:
                                 .arg(w->width())
                                 .arg(w->height()));
         }
-        if (w->layout() && (w->width() < w->layout()->minimumSize().width() ||
-                            w->height() < w->layout()->minimumSize().height()))
+        if (w->layout() &&
+            (w->width() < w->layout()->minimumSize().width() || w->height() < w->layout()->minimumSize().height()))
             fail(name + QStringLiteral(" is smaller than its layout's minimum"));
         checkWindow(w, true);
     }
@@ -291,8 +291,8 @@ public:
                                 .arg(at.y())
                                 .arg(want.x())
                                 .arg(want.y()));
-            if (w->layout() && (w->width() < w->layout()->minimumSize().width() ||
-                                w->height() < w->layout()->minimumSize().height()))
+            if (w->layout() &&
+                (w->width() < w->layout()->minimumSize().width() || w->height() < w->layout()->minimumSize().height()))
                 fail(name + QStringLiteral(" is smaller than its layout's minimum"));
         }
         for (const QString& c : cutControls(w)) fail(name + QStringLiteral(": ") + c);
@@ -315,8 +315,7 @@ public:
                 for (int i = 0; i < h->count(); ++i)
                     if (!h->isSectionHidden(i) && h->sectionSize(i) > 0)
                         text += u' ' + h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
-            if (!text.isEmpty())
-                checkRussian(plain(text), name + u' ' + QLatin1String(c->metaObject()->className()));
+            if (!text.isEmpty()) checkRussian(plain(text), name + u' ' + QLatin1String(c->metaObject()->className()));
         }
     }
 
@@ -460,7 +459,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         if (!b) return nullptr;
         for (int i = 0; i < b->model.vkd * 100; ++i)
             if (b->model.cell(i).CellKey[5] > 0 && b->grid->cellRect(i).isValid()) {
-                if (b->model.nv != i) QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(i).center());
+                if (b->model.nv != i)
+                    QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(i).center());
                 break;
             }
         QCoreApplication::processEvents();
@@ -483,18 +483,18 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         visited.insert(a);
         tour.chooseMenuItem(a, path);
         // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
-        if (a->isCheckable() && (a == main->mnuViewToolbar || a == main->mnuViewToolbar1 ||
-                                 a == main->mnuViewStatusBar))
+        if (a->isCheckable() &&
+            (a == main->mnuViewToolbar || a == main->mnuViewToolbar1 || a == main->mnuViewStatusBar))
             tour.chooseMenuItem(a, path + QStringLiteral(" (again)"));
     }
 
     // The main window's tool bars; one hidden by the settings is shown first, as the user shows it.
     for (QToolBar* bar : {main->tbToolBar, main->tbSpr}) {
         if (bar->isHidden())
-            tour.chooseMenuItem(bar == main->tbSpr ? main->mnuViewToolbar1 : main->mnuViewToolbar,
-                                QStringLiteral("Вид → Панели инструментов → ") + plain(bar == main->tbSpr
-                                                                                         ? main->mnuViewToolbar1->text()
-                                                                                         : main->mnuViewToolbar->text()));
+            tour.chooseMenuItem(
+                bar == main->tbSpr ? main->mnuViewToolbar1 : main->mnuViewToolbar,
+                QStringLiteral("Вид → Панели инструментов → ") +
+                    plain(bar == main->tbSpr ? main->mnuViewToolbar1->text() : main->mnuViewToolbar->text()));
         for (QAction* a : bar->actions()) {
             if (a->isSeparator() || !a->isVisible()) continue;
             board();
@@ -518,7 +518,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
             tour.pressButton(b->Toolbar1, a, QStringLiteral("board's tool bar: ") + a->toolTip());
         }
         b = board();
-        QTest::mouseClick(b->grid, Qt::RightButton, Qt::NoModifier, QPoint(b->grid->width() / 2, b->grid->height() / 2));
+        QTest::mouseClick(b->grid, Qt::RightButton, Qt::NoModifier,
+                          QPoint(b->grid->width() / 2, b->grid->height() / 2));
         QCoreApplication::processEvents();
         QMenu* context = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_NE(context, nullptr) << "a right click on the board opens no menu";
@@ -550,8 +551,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
             ChildWindow* book = main->ActiveChild();
             if (!book || book->name() != QStringLiteral("frmSPRAV")) continue;
             QList<QPair<QAction*, QString>> actions;
-            collectItems(main->subMenu(QStringLiteral("mnuDeySpr")), bookPath + QStringLiteral(" → Действия"),
-                         actions);
+            collectItems(main->subMenu(QStringLiteral("mnuDeySpr")), bookPath + QStringLiteral(" → Действия"), actions);
             for (const auto& [a, path] : actions) {
                 // The book comes in front again for each command.
                 for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
@@ -572,8 +572,9 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     modalWatch.stop();
 
     std::cout << "The tour chose " << tour.commands() << " commands and checked " << tour.windows()
-              << " windows and dialogs in " << clock.elapsed() << " ms; disabled at their turn: "
-              << disabled.join(QStringLiteral(", ")).toStdString() << "." << std::endl;
+              << " windows and dialogs in " << clock.elapsed()
+              << " ms; disabled at their turn: " << disabled.join(QStringLiteral(", ")).toStdString() << "."
+              << std::endl;
     EXPECT_TRUE(tour.failures().isEmpty()) << tour.failures().size() << " findings:\n"
                                            << tour.failures().join(u'\n').toStdString();
     EXPECT_EQ(tour.unusedKnown(), QStringList()) << "findings listed as mended elsewhere that the tour no longer meets";
@@ -740,7 +741,8 @@ TEST_F(WindowTour, TheCalendarClosesWithEscapeAndWithItsOwnButton) {
 TEST_F(WindowTour, ShowingTheReferenceBooksToolBarKeepsOpenWindowsWhole) {
     Program p;
     ASSERT_NE(p.main, nullptr);
-    const QStringList barItem = {QStringLiteral("Вид"), QStringLiteral("Панели инструментов"), QStringLiteral("Справочники")};
+    const QStringList barItem = {QStringLiteral("Вид"), QStringLiteral("Панели инструментов"),
+                                 QStringLiteral("Справочники")};
     if (p.main->tbSpr->isVisible()) {
         ASSERT_TRUE(p.choose(barItem));
     }
@@ -779,7 +781,8 @@ TEST_F(WindowTour, OpeningTheDatabasesFolderSaysWhenTheDesktopCannotOpenIt) {
             ASSERT_NE(p.main, nullptr);
             p.messages.clear();
             ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
-            EXPECT_EQ(!p.messages.isEmpty() && p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
+            EXPECT_EQ(!p.messages.isEmpty() &&
+                          p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
                       c.told)
                 << "exit " << c.exitCode << ": " << p.messages.join(u'|').toStdString();
         }
@@ -803,7 +806,8 @@ TEST_F(WindowTour, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
     QElapsedTimer t;
     t.start();
     QModelIndex dirIndex = model->index(folder.path());
-    while (model->rowCount(dirIndex) < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (model->rowCount(dirIndex) < 2 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(model->rowCount(dirIndex), 2);
     for (int r = 0; r < 2; ++r) {
         const QModelIndex row = model->index(r, 0, dirIndex);

@@ -387,9 +387,9 @@ public:
     QString translate(const char* context, const char* source, const char*, int) const override {
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0) return {};
         static const QHash<QByteArray, QString> texts = {
-            {"Folder", QStringLiteral("Папка")},      {"File Folder", QStringLiteral("Папка")},
-            {"Drive", QStringLiteral("Диск")},        {"File", QStringLiteral("Файл")},
-            {"%1 File", QStringLiteral("Файл %1")},   {"Shortcut", QStringLiteral("Ярлык")},
+            {"Folder", QStringLiteral("Папка")},    {"File Folder", QStringLiteral("Папка")},
+            {"Drive", QStringLiteral("Диск")},      {"File", QStringLiteral("Файл")},
+            {"%1 File", QStringLiteral("Файл %1")}, {"Shortcut", QStringLiteral("Ярлык")},
             {"Alias", QStringLiteral("Ярлык")},
         };
         return texts.value(QByteArray(source));
