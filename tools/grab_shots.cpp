@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "hooks.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -33,7 +34,6 @@
 #include "shell/frmMain.h"
 #include "shell/startup.h"
 
-void InstallProgramHooks();  // the program's own connections (src/app/main.cpp)
 
 namespace {
 

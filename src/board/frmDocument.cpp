@@ -49,6 +49,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
 #include "shell/frmMain.h"
 #include "shell/shellhooks.h"
@@ -96,31 +97,34 @@ struct ToolButton {
     bool hidden;
     const char* description;
     const char* tip;
+    const char* glyph;  // the button's picture
 };
 const ToolButton kToolButtons[] = {
     {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
-     "Назначить / заменить занятие (Enter)"},
-    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)"},
-    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)"},
-    {"key1", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)"},
-    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)"},
-    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)"},
-    {"key2", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения"},
-    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены"},
-    {"key3", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период"},
-    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день"},
-    {"key4", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание"},
-    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание"},
-    {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)"},
-    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)"},
-    {"", ToolButton::Separator, false, false, "Разделитель", ""},
-    {"keyGraf", ToolButton::Button, false, false, "Динамика трудности расписания", "Динамика трудности расписания"},
-    {"keyS", ToolButton::Separator, false, true, "", ""},
+     "Назначить / заменить занятие (Enter)", "✎"},
+    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)",
+     "⇄П"},
+    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)", "⇄А"},
+    {"key1", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)", "✖"},
+    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)", "↺"},
+    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)", "⊘"},
+    {"key2", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения", "Н"},
+    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены", "З"},
+    {"key3", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период", "7"},
+    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день", "1"},
+    {"key4", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание", "О"},
+    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание", "Т"},
+    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)", "☰"},
+    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)", "ℹ"},
+    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
+    {"keyGraf", ToolButton::Button, false, false, "Динамика трудности расписания", "Динамика трудности расписания",
+     "∿"},
+    {"keyS", ToolButton::Separator, false, true, "", "", ""},
 };
 const char* const kViewTips[] = {"Меньше секций",
                                  "Больше секций",
@@ -142,13 +146,16 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    // Pictures only, each with its tip: all the buttons fit the bar at the board's first width.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(20, 20));
     for (const ToolButton& b : kToolButtons) {
         QAction* a = b.style == ToolButton::Separator ? Toolbar1->addSeparator() : Toolbar1->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
         a->setVisible(!b.hidden);
         a->setWhatsThis(QString::fromUtf8(b.description));
         if (b.style != ToolButton::Separator) {
-            // Without pictures the description stands in for the image.
+            a->setIcon(ui::GlyphIcon(QString::fromUtf8(b.glyph)));
             a->setIconText(QString::fromUtf8(b.description));
             a->setToolTip(QString::fromUtf8(b.tip));
             a->setCheckable(b.style == ToolButton::Check);
@@ -173,7 +180,12 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     holderDate = new DayPicker(Рамка4);
     holderDate->setObjectName(QStringLiteral("День_1000"));
     holderDate->setGeometry(twips(360, 15, 1900, 315));
+    // The date with the longest month's name shows whole, its arrows beside it.
+    const int dateWidth = holderDate->fontMetrics().horizontalAdvance(QStringLiteral("ср 30 сентября 0000")) + 44;
+    if (holderDate->width() < dateWidth) holderDate->resize(dateWidth, holderDate->height());
     Рамка4->setGeometry(twips(9000, 90, 4300, 420));
+    Рамка4->resize(std::max({Рамка4->width(), holderDate->geometry().right() + 2, holderList->geometry().right() + 2}),
+                   Рамка4->height());
     connect(holderDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (syncing_) return;
         model.День_Change(kHolder, d);
@@ -678,7 +690,13 @@ void frmDocument::Form_Resize() {
     const double W = width() * double(kTwipsPerPixel);
     const double H = height() * double(kTwipsPerPixel);
     SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
-    SkipOnError([&] { Toolbar1->setGeometry(twips(0, 0, std::min(W, 9000.0), 600)); });
+    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than it; the
+    // bar's buttons keep theirs.
+    const int frameLeft = std::max(Toolbar1->sizeHint().width(), std::min(Px(9000), width() - Рамка4->width()));
+    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
+    SkipOnError([&] {
+        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
+    });
     LayoutInput in;
     in.W = W;
     in.H = H;
@@ -706,9 +724,10 @@ void frmDocument::Form_Resize() {
     grid->setGeometry(twips(0, 720, W - 255, l.vkv * l.BandH));
     Нагрузка->hide();
     if (l.listFits) {
-        Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight));
+        // The list ends at the window's bottom edge, whatever the rounding of the twips.
+        Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight).intersected(rect()));
         for (int n = 0; n < l.listColumns.size() && n < Нагрузка->columnCount(); ++n) {
-            Нагрузка->setColumnWidth(n, Px(l.listColumns[n]));
+            Нагрузка->setColumnWidth(n, ColumnWidthForCaption(Нагрузка, n, Px(l.listColumns[n])));
             Нагрузка->setColumnHidden(n, l.listColumns[n] == 0);
         }
         Нагрузка->setVisible(l.listVisible);

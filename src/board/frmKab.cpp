@@ -205,6 +205,8 @@ void frmKab::Ck1_Click() {
     // The order chosen by a header click stays for the new rows.
     if (SortCol >= 2) SkipOnError([&] { SortLV(LV1, SortCol, bDesc, SortText, 0); });
     if (chosen) LV1->setCurrentItem(chosen);
+    // Every name and column head shows whole: the list and the window grow to them.
+    GrowToList(this, LV1, {names});
     DialOK = false;
     focusList();
 }

@@ -83,6 +83,8 @@ void frmPrZap::Form_Load() {
             item->setText(5, QString::number(rs->value(QStringLiteral("IDI")).toLongLong()));
         }
     });
+    // Every reason shows whole: the list and the window grow to it.
+    GrowToList(this, LV1);
     for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = LV1->topLevelItem(i);
         if (item->text(5).toLongLong() == DialID) {

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
@@ -460,14 +462,8 @@ void SizeLV(QTreeWidget* lv, const QVariantList& factors, const QVariantList& mi
     lv->hide();
     // Widths are kept in twips, as the windows' stored layouts are: 15 twips to a pixel.
     const auto widths = LVColumnWidths(float(lv->width()) * 15.0f, lv->columnCount(), factors, minimums, expandedPos);
-    for (int i = 0; i < widths.size(); ++i) {
-        if (!widths[i]) continue;
-        int px = int(std::lround(*widths[i] / 15.0f));
-        // The widths were measured with other fonts: a shown column is never narrower than its caption, or two
-        // cut captions ("юджет", "тябрь") would read alike.
-        if (px > 0) px = std::max(px, HeaderCaptionWidth(lv, i));
-        lv->setColumnWidth(i, px);
-    }
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i]) lv->setColumnWidth(i, ColumnWidthForCaption(lv, i, int(std::lround(*widths[i] / 15.0f))));
     lv->show();
 }
 
@@ -487,6 +483,45 @@ int HeaderCaptionWidth(const QTreeWidget* lv, int column) {
     opt.sortIndicator = QStyleOptionHeader::SortDown;
     const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
     return std::max(size.width(), header->fontMetrics().horizontalAdvance(text));
+}
+
+int ColumnWidthForCaption(const QTreeWidget* lv, int column, int width) {
+    if (!lv || width <= 0 || column >= lv->columnCount()) return width;
+    // The widths were measured with other fonts: a shown column is never narrower than its caption, or two
+    // cut captions ("юджет", "тябрь") would read alike.
+    return std::max({width, lv->header()->sectionSizeHint(column), HeaderCaptionWidth(lv, column)});
+}
+
+int WidenColumnsToTexts(QTreeWidget* lv) {
+    if (!lv) return 0;
+    int total = 0;
+    for (int c = 0; c < lv->columnCount(); ++c) {
+        if (lv->isColumnHidden(c)) continue;
+        const int before = lv->columnWidth(c);
+        lv->resizeColumnToContents(c);
+        if (lv->columnWidth(c) < before) lv->setColumnWidth(c, before);
+        total += lv->columnWidth(c);
+    }
+    return total;
+}
+
+void GrowToList(QWidget* window, QTreeWidget* lv, const QList<QWidget*>& alongside) {
+    if (!window || !lv) return;
+    int need = WidenColumnsToTexts(lv) + 2 * lv->frameWidth() + lv->verticalScrollBar()->sizeHint().width();
+    if (const QScreen* screen = window->screen())
+        need = std::min(need, screen->availableGeometry().width() - 40 - lv->x());
+    if (need > lv->width()) {
+        lv->resize(need, lv->height());
+        for (QWidget* w : alongside) w->resize(lv->size());
+    }
+    int right = 0;
+    for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isHidden() || c == lv) right = std::max(right, c->geometry().right() + 1);
+    if (right <= window->width()) return;
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(right);
+    else
+        window->resize(right, window->height());
 }
 
 // ---- sorting ----

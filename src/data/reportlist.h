@@ -68,6 +68,17 @@ int HeaderCaptionWidth(const QTreeWidget* lv, int column);
 // Sort kinds of SortLV.
 enum SortKind { SortText = 0, SortNumber = 1, SortDate = 2, SortWeekday = 3 };
 
+// A column's width as the list's geometry gives it, or its caption's width where that is more: a caption is never
+// cut. A column of no width stays hidden.
+int ColumnWidthForCaption(const QTreeWidget* lv, int column, int width);
+// Widens every shown column that is narrower than its caption or the text of a row; returns the width all the
+// shown columns then take.
+int WidenColumnsToTexts(QTreeWidget* lv);
+// A window laid out by fixed places grows wider by what its list needs to show every column whole (within the
+// screen), the list and the views that share its place (`alongside`) with it; a control that reaches past the
+// window's right edge is taken in as well.
+void GrowToList(QWidget* window, QTreeWidget* lv, const QList<QWidget*>& alongside = {});
+
 // The sort key of one cell under a kind; `totals` when the row is the totals row. nullopt when the
 // cell cannot be keyed (the row then keeps its previous key).
 std::optional<QString> SortKey(const QString& cell, int kind, bool totals);

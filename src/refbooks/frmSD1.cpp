@@ -412,8 +412,11 @@ void frmSD1::placeControls() {
     for (int i = 0; i < fields.n(); ++i) {
         const Sd1FieldPlace& p = placement.fields[i];
         const int left = labelLeft(p);
-        Label1[i]->setGeometry(left, py(p.label.top), px(p.label.left + p.label.width) + extra - left,
-                               std::max(py(p.label.height), Label1[i]->sizeHint().height()));
+        // A wrapped caption takes the height of its lines at the width it gets, not at its own preferred width,
+        // so that it does not reach over the caption below.
+        const int labelW = px(p.label.left + p.label.width) + extra - left;
+        const int textH = Label1[i]->wordWrap() ? Label1[i]->heightForWidth(labelW) : Label1[i]->sizeHint().height();
+        Label1[i]->setGeometry(left, py(p.label.top), labelW, std::max(py(p.label.height), textH));
         QWidget* w = FieldControl(i);
         if (!w) continue;
         const int ctl = fields.FldCtl[i];

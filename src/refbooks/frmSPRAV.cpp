@@ -357,13 +357,15 @@ void frmSPRAV::Form_Resize() {
                         int(std::lround(h / kTwips)));
         const auto widths = LVColumnWidths(float(w), lv->columnCount(), def.ColWidthDiv, def.ColMinWidth, 0);
         for (int i = 0; i < widths.size(); ++i)
-            if (widths[i]) lv->setColumnWidth(i, int(std::lround(std::floor(*widths[i]) / kTwips)));
+            if (widths[i])
+                lv->setColumnWidth(i, ColumnWidthForCaption(lv, i, int(std::lround(std::floor(*widths[i]) / kTwips))));
         lv->setUpdatesEnabled(true);
     };
     place(Спр, 50, 600, W - 100, workload ? H * 0.5 : H - 650);
     if (!workload) return;
     place(Спр2, 50, H * 0.5 + 650, W - 100, H * 0.5 - 850);
-    for (QLabel* l : Label1) l->move(l->x(), int(std::lround((H - 230) / kTwips)));
+    // The totals stand on the bottom edge, whole.
+    for (QLabel* l : Label1) l->move(l->x(), std::min(int(std::lround((H - 230) / kTwips)), height() - l->height()));
 }
 
 // ---- Closing ----

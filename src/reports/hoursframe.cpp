@@ -142,8 +142,10 @@ void HoursFrame::Form_Resize() {
     // Units are twips, as the lists' widths are.
     const double W = width() * 15.0, H = height() * 15.0;
     Лист->setGeometry(px(50), px(kListTop), std::max(px(W - 100), 0), std::max(px(H * 0.5), 0));
-    Спр->setGeometry(px(50), px(H * 0.5 + 450 + 100), std::max(px(W - 100), 0),
-                     std::max(px((H - 50) - (H * 0.5 + 450)), 0));
+    // The breakdown ends at the window's bottom edge: the twips' arithmetic would leave its last pixels below it.
+    Спр->setGeometry(
+        QRect(px(50), px(H * 0.5 + 450 + 100), std::max(px(W - 100), 0), std::max(px((H - 50) - (H * 0.5 + 450)), 0))
+            .intersected(rect()));
     SkipOnError([&] {
         SizeLV(Лист, SummaryColumns.WidthFactors, SummaryColumns.WidthLimits, SummaryColumns.Alignments,
                SummaryColumns.ExpandedAt);

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 frmCalend::frmCalend(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -14,6 +17,19 @@ frmCalend::frmCalend(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);  // 120 twips
     layout->addWidget(MonthView1);
+    // A window of its own that a keyboard user can leave too: Escape or its own button closes it.
+    auto* buttons = new QDialogButtonBox(this);
+    cmdClose = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(buttons);
+}
+
+void frmCalend::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool frmCalend::ClosesFor(const QWidget* self, const QWidget* nowActive) {

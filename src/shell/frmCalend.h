@@ -1,9 +1,10 @@
 #pragma once
 // A month calendar to look at. It goes away by itself as soon as another window of the program becomes
-// active; switching to another application leaves it open.
+// active; switching to another application leaves it open. Escape or its own button closes it.
 #include <QWidget>
 
 class QCalendarWidget;
+class QPushButton;
 
 class frmCalend : public QWidget {
     Q_OBJECT
@@ -11,6 +12,7 @@ public:
     explicit frmCalend(QWidget* parent = nullptr);
 
     QCalendarWidget* MonthView1;
+    QPushButton* cmdClose;  // "Закрыть"
 
     // Whether the calendar closes when the active window of the program changes to `nowActive`
     // (none: another application).
@@ -18,4 +20,5 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -42,6 +42,8 @@ std::function<void()> g_redo;
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kUser = QStringLiteral("User");
+// A child window that sets no size of its own: room for a list and its tool bar.
+const QSize kDefaultChildSize(640, 400);
 
 bool settingBool(const QString& section, const QString& key, const QString& def) {
     return vb::CBool(QVariant(settings::GetSetting(section, key, def)));
@@ -168,6 +170,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // A closed window gives the front back to the window that was in front before it (the report that opened a
     // journal, not the board that happens to have been created first).
     MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    MDIArea->viewport()->installEventFilter(this);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -474,14 +477,41 @@ void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
 }
 
 QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
+    // The size the window gave itself, or the one its layout asks for. The frame would otherwise take the size
+    // hint of a window without a layout, which is none: a bare title bar.
+    QSize want = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    if (!want.isValid()) want = kDefaultChildSize;
+    want = want.expandedTo(window->minimumSizeHint());
     QMdiSubWindow* sub = MDIArea->addSubWindow(window);
     sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
     window->show();
     sub->show();
+    const QSize frame = sub->size() - window->size();
+    sub->resize(want + frame);
+    keepInside(sub);
     MDIArea->setActiveSubWindow(sub);
     return sub;
+}
+
+void frmMain::keepInside(QMdiSubWindow* sub) const {
+    // Before the main window shows, its work area has no size of its own yet; the windows are fitted when it has.
+    if (!isVisible() || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize area = MDIArea->viewport()->size();
+    if (area.isEmpty()) return;
+    const QSize size = sub->size().boundedTo(area);
+    const int x = std::max(0, std::min(sub->x(), area.width() - size.width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - size.height()));
+    if (size != sub->size() || QPoint(x, y) != sub->pos()) sub->setGeometry(x, y, size.width(), size.height());
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so
+    // that their bottoms stay in sight.
+    if (watched == MDIArea->viewport() && event->type() == QEvent::Resize)
+        for (QMdiSubWindow* sub : MDIArea->subWindowList()) keepInside(sub);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::bringForward(QMdiSubWindow* sub, bool repaint) {

@@ -240,6 +240,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createBars();
@@ -252,6 +253,8 @@ private:
     void applyUndoRedo(const UndoRedoState& state);
     void bringForward(QMdiSubWindow* sub, bool repaint);
     void applyPlacement(const MainPlacement& p);
+    // Moves and, where it must, shrinks a child window so that it lies whole inside the work area.
+    void keepInside(QMdiSubWindow* sub) const;
 
     UndoRedoState undoRedo_;
     bool unloaded_ = false;

@@ -12,6 +12,7 @@
 #include "data/openers.h"
 #include "data/utils.h"
 #include "frmMain.h"
+#include "platform/ui/windows.h"
 
 namespace {
 
@@ -141,17 +142,7 @@ QIcon glyphIcon(const QString& glyph) {
                                                             QStyle::SP_BrowserReload};
         return QApplication::style()->standardIcon(styleIcons[glyph.mid(1).toInt()]);
     }
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont f = QApplication::font();
-    f.setPixelSize(glyph.size() > 1 ? 14 : 17);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0x20, 0x40, 0x80));
-    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pm);
+    return ui::GlyphIcon(glyph);
 }
 
 void fill(QToolBar* bar, const ToolButtonDef* defs, size_t count) {

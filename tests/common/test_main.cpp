@@ -13,6 +13,7 @@ void recordOpen(const QString&) {}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    vb::PrepareRussianSession();
     QApplication app(argc, argv);
     vb::SetRussianLocale();
     shell::setOpenRecorder(&recordOpen);

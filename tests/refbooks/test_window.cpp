@@ -141,11 +141,14 @@ TEST_F(Window, LayoutFollowsTheWindowHeight) {
     w->Form_Resize();
     EXPECT_EQ(w->Спр->geometry(), QRect(3, 40, 793, 200));
     EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 143));
-    EXPECT_EQ(w->Label1[0]->y(), 385);
-    // The workload's teacher column keeps its minimum in a narrow window; the key columns stay hidden.
+    // The totals stand on the bottom edge, whole (their 16 pixels end at 400).
+    EXPECT_EQ(w->Label1[0]->y(), 384);
+    // The workload's teacher column keeps its minimum in a narrow window, and never cuts its caption; the key
+    // columns stay hidden.
     w->resize(200, 400);
     w->Form_Resize();
-    EXPECT_EQ(w->Спр->columnWidth(1), 1400 / 15);
+    EXPECT_GE(w->Спр->columnWidth(1), 1400 / 15);
+    EXPECT_GE(w->Спр->columnWidth(1), w->Спр->fontMetrics().horizontalAdvance(QStringLiteral("Преподаватель")));
     EXPECT_EQ(w->Спр->columnWidth(0), 0);
     EXPECT_EQ(w->Спр->columnWidth(18), 0);
     // Too low for the linked list: it keeps its last place.

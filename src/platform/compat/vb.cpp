@@ -1,6 +1,7 @@
 #include "vb.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTime>
@@ -376,6 +377,38 @@ QString NumText(double x) {
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString TimeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
 
+namespace {
+
+// Texts of the toolkit's file dialogs that its own Russian translation lacks.
+class MissingToolkitTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0 && qstrcmp(context, "QFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> texts = {
+            {"Folder", QStringLiteral("Папка")},    {"File Folder", QStringLiteral("Папка")},
+            {"Drive", QStringLiteral("Диск")},      {"File", QStringLiteral("Файл")},
+            {"%1 File", QStringLiteral("Файл %1")}, {"Shortcut", QStringLiteral("Ярлык")},
+            {"Alias", QStringLiteral("Ярлык")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
+
+}  // namespace
+
+void PrepareRussianSession() {
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("LC_CTYPE")) qputenv("LC_CTYPE", all);
+        qunsetenv("LC_ALL");
+    }
+    for (const char* name : {"LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT"})
+        qputenv(name, "ru_RU.UTF-8");
+    qputenv("LANGUAGE", "ru");
+}
+
 void SetRussianLocale() {
     // Every date read from the database becomes a local date and time. With TZ unset the C library looks at
     // the zone file again for each one; naming the same zone file once spares that and changes nothing else.
@@ -388,6 +421,7 @@ void SetRussianLocale() {
     if (t->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
         QCoreApplication::installTranslator(t)) {
         toolkit = t;
+        QCoreApplication::installTranslator(new MissingToolkitTexts(QCoreApplication::instance()));
         return;
     }
     delete t;

@@ -58,5 +58,9 @@ QString TimeText(const QTime& t);
 // Sets the Russian locale for the whole process (dates "dd.MM.yyyy", decimal comma) and, once the application
 // object exists, loads the toolkit's Russian translations.
 void SetRussianLocale();
+// Called before the application object exists: the toolkit takes the texts it writes itself (the dates and
+// kinds of the file dialog's rows, its language) from the session's locale, which may be English or "C"; the
+// program is Russian whatever the session says. The session's character type (file names) is kept.
+void PrepareRussianSession();
 
 }  // namespace vb

@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -234,6 +236,20 @@ QIcon ProgramIcon() {
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icon/program-%1.png").arg(size), QSize(size, size));
     return icon;
+}
+
+QIcon GlyphIcon(const QString& glyph) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = QApplication::font();
+    f.setPixelSize(glyph.size() > 1 ? 14 : 17);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x20, 0x40, 0x80));
+    p.drawText(pm.rect(), Qt::AlignCenter, glyph);
+    return QIcon(pm);
 }
 
 void setMainWindow(QWidget* main) { g_main = main; }

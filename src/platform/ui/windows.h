@@ -10,6 +10,9 @@ namespace ui {
 // The program's icon, in the sizes the desktop asks for.
 QIcon ProgramIcon();
 
+// A tool button's picture drawn from a short sign ("✂", "П"): one sign large, two or more smaller.
+QIcon GlyphIcon(const QString& glyph);
+
 // The main window, on which the other windows are centred; none before it exists.
 void setMainWindow(QWidget* main);
 QWidget* mainWindow();

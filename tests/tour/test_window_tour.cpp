@@ -1,0 +1,834 @@
+// The window tour: the whole program started on the sample institution, and every command of its menus and tool
+// bars, of the board's tool bar and context menu and of each reference book's Действия menu chosen as a user
+// chooses it (a click on the menu item or the button). Each window or dialog that comes up is checked: shown,
+// inside the main window's work area (a dialog centred on the main window), not smaller than its layout asks,
+// every caption, button, box title and list head whole, its texts Russian; then it is closed again. Questions
+// are answered the careful way (No, Cancel), file dialogs cancelled. The commands are read from the menus and
+// bars themselves, so a command added later is toured too.
+// With RASP_SHOTS set to a folder, the main window is grabbed into a picture there for each window checked.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <iostream>
+
+#include "board/boardgrid.h"
+#include "board/frmDocument.h"
+#include "hooks.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
+#include "sampledb.h"
+#include "shell/childwindow.h"
+#include "shell/frmCalend.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/startup.h"
+#include "textfit.h"
+
+namespace {
+
+using namespace textfit;
+
+// Findings that belong to faults mended on other branches; the tour passes over them until those are merged.
+// Each entry: the command (its menu path or button, as the tour names it, or a part of it), a part of the
+// finding's text, and the fault it belongs to.
+struct KnownFinding {
+    const char* command;
+    const char* finding;
+    const char* fault;
+};
+const KnownFinding kMendedOnOtherBranch[] = {
+    {"", "", ""},  // none at present
+};
+
+// Latin words the program itself shows: a button's own caption, product names.
+const QStringList kLatinWords = {QStringLiteral("OK"),    QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
+                                 QStringLiteral("e"),     QStringLiteral("mail"),    QStringLiteral("CSV"),
+                                 QStringLiteral("Excel"), QStringLiteral("www"),     QStringLiteral("Qt"),
+                                 QStringLiteral("SQLite")};
+
+QString plain(QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(QChar(1), u'&');
+    return t;
+}
+
+// The English words of a text the user sees; paths and addresses are the user's own.
+QStringList englishWords(const QString& text) {
+    QStringList out;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (token.contains(u'/') || token.contains(u'\\') || token.contains(u'@') || token.contains(u'.') ||
+            token.contains(u':'))
+            continue;
+        for (auto m = word.globalMatch(token); m.hasNext();) {
+            const QString w = m.next().captured();
+            if (!kLatinWords.contains(w)) out << w;
+        }
+    }
+    return out;
+}
+
+// Chooses a menu item with a click, as a user does: the menu that holds it is opened and the item clicked. False
+// when the item is not to be found in its menu (it is then triggered all the same).
+bool clickMenuItem(QWidget* main, QAction* a) {
+    auto* menu = qobject_cast<QMenu*>(a->parent());
+    // An item placed in a menu that does not own it (the bar items of the Вид menu) is found there.
+    if (!menu)
+        for (QObject* o : a->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o))) break;
+    if (!menu) {
+        a->trigger();
+        return false;
+    }
+    menu->popup(main->mapToGlobal(QPoint(40, 40)));
+    (void)QTest::qWaitForWindowExposed(menu, 200);
+    const QRect r = menu->actionGeometry(a);
+    if (!r.isValid() || r.isEmpty()) {
+        menu->hide();
+        a->trigger();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+class Tour {
+public:
+    void setMain(frmMain* main) { main_ = main; }
+
+    // ---- What the tour found ----
+    void fail(const QString& what) {
+        const QString finding = command_ + QStringLiteral(": ") + what;
+        for (size_t i = 0; i < std::size(kMendedOnOtherBranch); ++i) {
+            const KnownFinding& k = kMendedOnOtherBranch[i];
+            if (!*k.finding) continue;
+            if (command_.contains(QString::fromUtf8(k.command)) && what.contains(QString::fromUtf8(k.finding))) {
+                known_.insert(int(i));
+                return;
+            }
+        }
+        if (!failures_.contains(finding)) failures_ << finding;
+    }
+    const QStringList& failures() const { return failures_; }
+    int commands() const { return commands_; }
+    int windows() const { return windows_; }
+    QStringList unusedKnown() const {
+        QStringList out;
+        for (size_t i = 0; i < std::size(kMendedOnOtherBranch); ++i)
+            if (*kMendedOnOtherBranch[i].finding && !known_.contains(int(i)))
+                out << QString::fromUtf8(kMendedOnOtherBranch[i].command) + QStringLiteral(": ") +
+                           QString::fromUtf8(kMendedOnOtherBranch[i].finding);
+        return out;
+    }
+
+    // ---- Answers to the program's questions ----
+    ui::Answer answer(const ui::Question& q) {
+        switch (q.kind) {
+            case ui::Kind::MsgBox: {
+                checkRussian(q.text, QStringLiteral("message"));
+                // An error reaches the user as "number description" or names itself; a refusal is no error.
+                static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
+                if (error.match(q.text).hasMatch()) fail(QStringLiteral("shows an error: ") + q.text.simplified());
+                switch (ui::buttonsOf(q.style)) {
+                    case ui::vbYesNo:
+                    case ui::vbYesNoCancel: return ui::button(ui::vbNo);
+                    case ui::vbOKCancel:
+                    case ui::vbRetryCancel: return ui::button(ui::vbCancel);
+                    case ui::vbAbortRetryIgnore: return ui::button(ui::vbAbort);
+                    default: return ui::button(ui::vbOK);
+                }
+            }
+            case ui::Kind::ShowModal:
+                return ui::dialog([this](QDialog* d) {
+                    d->show();
+                    settle();
+                    checkWindow(d, false);
+                    d->hide();
+                    return int(QDialog::Rejected);
+                });
+            default:
+                // Input boxes and file dialogs are cancelled.
+                return ui::button(ui::vbCancel);
+        }
+    }
+
+    // ---- The commands ----
+
+    // Chooses the menu item with a click, as a user does.
+    void chooseMenuItem(QAction* a, const QString& path) {
+        run(path, [&] {
+            if (!clickMenuItem(main_, a)) fail(QStringLiteral("the item is not in its menu"));
+        });
+    }
+
+    // Presses the tool bar's button with a click; a button the bar hid behind its extension is a finding.
+    void pressButton(QToolBar* bar, QAction* a, const QString& path) {
+        run(path, [&] {
+            QWidget* button = bar->widgetForAction(a);
+            if (!button || !button->isVisible() || !bar->rect().contains(button->geometry())) {
+                fail(QStringLiteral("the button is hidden behind the bar's extension"));
+                a->trigger();
+                return;
+            }
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        });
+    }
+
+    // Runs one command and checks what it opened; every window it opened is closed again.
+    void run(const QString& path, const std::function<void()>& command) {
+        command_ = path;
+        ++commands_;
+        const QList<QMdiSubWindow*> subsBefore = main_->MDIArea->subWindowList();
+        QSet<QWidget*> topBefore;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) topBefore.insert(w);
+        QElapsedTimer t;
+        t.start();
+        command();
+        settle();
+        if (t.elapsed() > 5000) fail(QStringLiteral("took %1 ms").arg(t.elapsed()));
+
+        QList<QPointer<QMdiSubWindow>> opened;
+        for (QMdiSubWindow* sub : main_->MDIArea->subWindowList())
+            if (!subsBefore.contains(sub) && sub->isVisible()) opened << sub;
+        for (const QPointer<QMdiSubWindow>& sub : opened) {
+            if (!sub) continue;
+            checkChild(sub, opened.size() == 1);
+        }
+        QList<QPointer<QWidget>> tops;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !topBefore.contains(w) && !qobject_cast<QMenu*>(w) && w != main_ &&
+                !w->inherits("QTipLabel") && !w->inherits("frmSplash"))
+                tops << w;
+        for (const QPointer<QWidget>& w : tops) {
+            if (!w) continue;
+            checkWindow(w, false);
+            closeWindow(w);
+        }
+        for (const QPointer<QMdiSubWindow>& sub : opened)
+            if (sub) closeWindow(sub);
+        flush();
+        command_ = QStringLiteral("(between commands)");
+    }
+
+    // ---- The checks ----
+
+    void checkChild(QMdiSubWindow* sub, bool only) {
+        QWidget* w = sub->widget();
+        const QString name = windowName(w ? w : sub);
+        if (only && main_->MDIArea->activeSubWindow() != sub)
+            fail(name + QStringLiteral(" opens behind ") +
+                 (main_->MDIArea->activeSubWindow() ? windowName(main_->MDIArea->activeSubWindow()->widget())
+                                                    : QStringLiteral("nothing")));
+        const QRect area = main_->MDIArea->viewport()->rect();
+        if (!area.contains(sub->geometry()))
+            fail(name + QStringLiteral(" lies outside the work area: %1,%2 %3x%4 in %5x%6")
+                            .arg(sub->x())
+                            .arg(sub->y())
+                            .arg(sub->width())
+                            .arg(sub->height())
+                            .arg(area.width())
+                            .arg(area.height()));
+        if (!w) return;
+        // Its tool bars and lists show whole.
+        for (QWidget* part : w->findChildren<QWidget*>()) {
+            if (!qobject_cast<QToolBar*>(part) && !qobject_cast<QAbstractItemView*>(part)) continue;
+            if (!part->isVisibleTo(w) || qobject_cast<QAbstractItemView*>(part->parentWidget())) continue;
+            if (qobject_cast<QComboBox*>(part->parentWidget()) || part->window() != w->window()) continue;
+            const QRect r(part->mapTo(w, QPoint(0, 0)), part->size());
+            if (!w->rect().contains(r) || r.width() < 16 || r.height() < 16)
+                fail(name + QStringLiteral(" shows its %1 cut: %2,%3 %4x%5 in %6x%7")
+                                .arg(QLatin1String(part->metaObject()->className()))
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(w->width())
+                                .arg(w->height()));
+        }
+        if (w->layout() &&
+            (w->width() < w->layout()->minimumSize().width() || w->height() < w->layout()->minimumSize().height()))
+            fail(name + QStringLiteral(" is smaller than its layout's minimum"));
+        checkWindow(w, true);
+    }
+
+    void checkWindow(QWidget* w, bool child) {
+        ++windows_;
+        const QString name = windowName(w);
+        if (!w->isVisible()) fail(name + QStringLiteral(" is not visible"));
+        shoot(name);
+        if (!child && main_) {
+            const QPoint want = centredOn(main_, w->frameGeometry().size());
+            const QPoint at = w->frameGeometry().topLeft();
+            if ((want - at).manhattanLength() > 2)
+                fail(name + QStringLiteral(" is not centred on the main window: at %1,%2, centred %3,%4")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(want.x())
+                                .arg(want.y()));
+            if (w->layout() &&
+                (w->width() < w->layout()->minimumSize().width() || w->height() < w->layout()->minimumSize().height()))
+                fail(name + QStringLiteral(" is smaller than its layout's minimum"));
+        }
+        for (const QString& c : cutControls(w)) fail(name + QStringLiteral(": ") + c);
+        for (const QString& c : cutHeaders(w)) fail(name + QStringLiteral(": ") + c);
+        // A dialog's list is all the user has to choose by: its rows show whole too.
+        if (!child)
+            for (QTreeWidget* list : w->findChildren<QTreeWidget*>())
+                if (list->isVisibleTo(w))
+                    for (const QString& c : cutCells(list)) fail(name + QStringLiteral(": ") + c);
+        checkRussian(w->windowTitle(), name + QStringLiteral(" title"));
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w)) continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(c)) text = l->textFormat() == Qt::RichText ? QString() : l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+            if (auto* g = qobject_cast<QGroupBox*>(c)) text = g->title();
+            if (auto* tabs = qobject_cast<QTabBar*>(c))
+                for (int i = 0; i < tabs->count(); ++i) text += u' ' + tabs->tabText(i);
+            if (auto* h = qobject_cast<QHeaderView*>(c); h && h->model())
+                for (int i = 0; i < h->count(); ++i)
+                    if (!h->isSectionHidden(i) && h->sectionSize(i) > 0)
+                        text += u' ' + h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
+            if (!text.isEmpty()) checkRussian(plain(text), name + u' ' + QLatin1String(c->metaObject()->className()));
+        }
+    }
+
+    void checkRussian(const QString& text, const QString& where) {
+        const QStringList words = englishWords(text);
+        if (!words.isEmpty())
+            fail(where + QStringLiteral(" shows English: ") + words.join(u' ') + QStringLiteral(" in \"") +
+                 text.simplified() + u'"');
+    }
+
+    void closeWindow(QWidget* w) {
+        QPointer<QWidget> p(w);
+        w->close();
+        settle();
+        if (p && p->isVisible()) {
+            fail(windowName(p) + QStringLiteral(" does not close"));
+            p->hide();
+        }
+    }
+
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    QString windowName(QWidget* w) const {
+        if (!w) return QStringLiteral("(gone)");
+        const QString title = w->windowTitle();
+        return QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), title);
+    }
+
+    void shoot(const QString& name) {
+        const QByteArray shots = qgetenv("RASP_SHOTS");
+        if (shots.isEmpty()) return;
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        QString file = QStringLiteral("%1-%2").arg(++shots_, 3, 10, QChar(u'0')).arg(command_ + u' ' + name);
+        file.replace(QRegularExpression(QStringLiteral("[/\\\\:\"*?<>|]")), QStringLiteral("_"));
+        if (main_) main_->grab().save(QString::fromLocal8Bit(shots) + u'/' + file.left(120) + QStringLiteral(".png"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main_ && !qobject_cast<QMenu*>(w))
+                w->grab().save(QString::fromLocal8Bit(shots) + u'/' + file.left(110) + QStringLiteral("-top.png"));
+    }
+
+    QString command() const { return command_; }
+
+private:
+    frmMain* main_ = nullptr;
+    QString command_ = QStringLiteral("start-up");
+    QStringList failures_;
+    QSet<int> known_;
+    int commands_ = 0;
+    int windows_ = 0;
+    int shots_ = 0;
+};
+
+// The menus' items, depth first: each with its path of captions.
+void collectItems(QMenu* menu, const QString& path, QList<QPair<QAction*, QString>>& out) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || a->property("windowList").toBool()) continue;
+        const QString here = path + QStringLiteral(" → ") + plain(a->text());
+        if (a->menu())
+            collectItems(a->menu(), here, out);
+        else
+            out << qMakePair(a, here);
+    }
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        const QString target = to + it.filePath().mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(it.filePath(), target);
+    }
+}
+
+class WindowTour : public SampleDb {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(built_);
+        copyTree(QStringLiteral(RASP_SOURCE_DIR "/resources"), dir_->path());
+        InstallProgramHooks();
+        ui::InstallWindowRules();
+        // The sample is open with its working state loaded, as the first start leaves it.
+        setDatabaseStep([](const QString&) { return true; });
+        frmSplash::setDelay(0);
+        shell::setOpenResult(true);
+    }
+};
+
+TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussian) {
+    // The questions of start-up (the tip of the day) are answered as the tour's.
+    Tour tour;
+    ui::setTestMode([&tour](const ui::Question& q) { return tour.answer(q); });
+    ASSERT_TRUE(Main({}));
+    frmMain* main = frmMain::instance();
+    ASSERT_NE(main, nullptr);
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QCoreApplication::processEvents();
+    tour.setMain(main);
+    // A dialog shown by the toolkit itself, outside the program's own dialog routine, is checked and closed too.
+    QSet<QWidget*> modalsSeen;
+    QTimer modalWatch;
+    modalWatch.setInterval(50);
+    QObject::connect(&modalWatch, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || modalsSeen.contains(m)) return;
+        modalsSeen.insert(m);
+        tour.checkWindow(m, false);
+        m->close();
+    });
+    modalWatch.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    QSet<QAction*> visited;
+    // Commands the program offers disabled at that moment (nothing to undo, no manual beside the program).
+    QStringList disabled;
+
+    // A board in front with a lesson selected by a click, so that the board's commands have a lesson to act on.
+    auto board = [&]() -> frmDocument* {
+        frmDocument* b = nullptr;
+        for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
+            if ((b = qobject_cast<frmDocument*>(sub->widget()))) {
+                main->MDIArea->setActiveSubWindow(sub);
+                break;
+            }
+        if (!b) {
+            main->LoadNewDoc();
+            b = qobject_cast<frmDocument*>(main->ActiveChild());
+        }
+        QCoreApplication::processEvents();
+        if (!b) return nullptr;
+        for (int i = 0; i < b->model.vkd * 100; ++i)
+            if (b->model.cell(i).CellKey[5] > 0 && b->grid->cellRect(i).isValid()) {
+                if (b->model.nv != i)
+                    QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(i).center());
+                break;
+            }
+        QCoreApplication::processEvents();
+        return b;
+    };
+
+    // The main window's menus with a board in front: every item but the ones that end the program.
+    ASSERT_NE(board(), nullptr);
+    QList<QPair<QAction*, QString>> items;
+    for (QAction* top : main->menuBar()->actions())
+        if (top->menu() && top->isVisible()) collectItems(top->menu(), plain(top->text()), items);
+    QAction* exit = main->menuItem(QStringLiteral("mnuFileExit"));
+    for (const auto& [a, path] : items) {
+        if (a == exit) continue;
+        board();
+        if (!a->isEnabled()) {
+            disabled << path;
+            continue;
+        }
+        visited.insert(a);
+        tour.chooseMenuItem(a, path);
+        // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
+        if (a->isCheckable() &&
+            (a == main->mnuViewToolbar || a == main->mnuViewToolbar1 || a == main->mnuViewStatusBar))
+            tour.chooseMenuItem(a, path + QStringLiteral(" (again)"));
+    }
+
+    // The main window's tool bars; one hidden by the settings is shown first, as the user shows it.
+    for (QToolBar* bar : {main->tbToolBar, main->tbSpr}) {
+        if (bar->isHidden())
+            tour.chooseMenuItem(
+                bar == main->tbSpr ? main->mnuViewToolbar1 : main->mnuViewToolbar,
+                QStringLiteral("Вид → Панели инструментов → ") +
+                    plain(bar == main->tbSpr ? main->mnuViewToolbar1->text() : main->mnuViewToolbar->text()));
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            board();
+            if (!a->isEnabled()) {
+                disabled << QStringLiteral("tool bar: ") + a->toolTip();
+                continue;
+            }
+            tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip());
+            if (a->isCheckable()) tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip() + " (again)");
+        }
+    }
+
+    // The board's tool bar and its context menu.
+    {
+        frmDocument* b = board();
+        ASSERT_NE(b, nullptr);
+        for (QAction* a : b->Toolbar1->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            b = board();
+            if (!a->isEnabled()) continue;
+            tour.pressButton(b->Toolbar1, a, QStringLiteral("board's tool bar: ") + a->toolTip());
+        }
+        b = board();
+        QTest::mouseClick(b->grid, Qt::RightButton, Qt::NoModifier,
+                          QPoint(b->grid->width() / 2, b->grid->height() / 2));
+        QCoreApplication::processEvents();
+        QMenu* context = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(context, nullptr) << "a right click on the board opens no menu";
+        if (context) {
+            context->hide();
+            QList<QPair<QAction*, QString>> contextItems;
+            collectItems(context, QStringLiteral("board's context menu"), contextItems);
+            for (const auto& [a, path] : contextItems) {
+                board();
+                if (!a->isEnabled()) continue;
+                visited.insert(a);
+                tour.chooseMenuItem(a, path);
+            }
+        }
+    }
+
+    // Each reference book in front, and every item of its Действия menu.
+    {
+        const QList<QPair<QAction*, QString>> books = [&] {
+            QList<QPair<QAction*, QString>> all, out;
+            collectItems(main->subMenu(QStringLiteral("mnuSpravohnik")), QStringLiteral("Справочники"), all);
+            for (const auto& item : all)
+                if (item.first->isVisible()) out << item;
+            return out;
+        }();
+        for (const auto& [open, bookPath] : books) {
+            open->trigger();
+            QCoreApplication::processEvents();
+            ChildWindow* book = main->ActiveChild();
+            if (!book || book->name() != QStringLiteral("frmSPRAV")) continue;
+            QList<QPair<QAction*, QString>> actions;
+            collectItems(main->subMenu(QStringLiteral("mnuDeySpr")), bookPath + QStringLiteral(" → Действия"), actions);
+            for (const auto& [a, path] : actions) {
+                // The book comes in front again for each command.
+                for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
+                    if (sub->widget() == book) main->MDIArea->setActiveSubWindow(sub);
+                QCoreApplication::processEvents();
+                if (!a->isEnabled() || !a->isVisible()) continue;
+                tour.chooseMenuItem(a, path);
+            }
+            for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
+                if (sub->widget() == book) sub->close();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Last, the command that ends the program: the main window closes without an error.
+    board();
+    tour.chooseMenuItem(exit, QStringLiteral("Файл → Выход"));
+    modalWatch.stop();
+
+    std::cout << "The tour chose " << tour.commands() << " commands and checked " << tour.windows()
+              << " windows and dialogs in " << clock.elapsed()
+              << " ms; disabled at their turn: " << disabled.join(QStringLiteral(", ")).toStdString() << "."
+              << std::endl;
+    EXPECT_TRUE(tour.failures().isEmpty()) << tour.failures().size() << " findings:\n"
+                                           << tour.failures().join(u'\n').toStdString();
+    EXPECT_EQ(tour.unusedKnown(), QStringList()) << "findings listed as mended elsewhere that the tour no longer meets";
+
+    ui::setTestMode([](const ui::Question& q) {
+        ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();
+        return ui::button(ui::vbCancel);
+    });
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+namespace {
+
+// The program started on the sample as the tour starts it, its questions answered the careful way and the
+// messages kept; ended again by the destructor.
+class Program {
+public:
+    Program() {
+        KolDoc = 0;
+        AppStarted = false;
+        frmLogin::resetInstance();
+        ui::setTestMode([this](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) messages << q.text;
+            if (q.kind == ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+            const int buttons = ui::buttonsOf(q.style);
+            return ui::button(buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbNo : ui::vbCancel);
+        });
+        if (Main({})) main = frmMain::instance();
+        if (!main) return;
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QCoreApplication::processEvents();
+    }
+    ~Program() {
+        ui::setTestMode([](const ui::Question& q) {
+            ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();
+            return ui::button(ui::vbCancel);
+        });
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible()) w->close();
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KolDoc = 0;
+        frmLogin::resetInstance();
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Chooses the item of the menu bar by its captions, "Справочники", "Преподаватели", "Преподаватели".
+    bool choose(const QStringList& path) {
+        QList<QAction*> level = main->menuBar()->actions();
+        for (int i = 0; i < path.size(); ++i) {
+            QAction* found = nullptr;
+            for (QAction* a : level)
+                if (!a->isSeparator() && a->isVisible() && plain(a->text()) == path[i]) found = a;
+            if (!found) return false;
+            if (i + 1 == path.size()) return clickMenuItem(main, found);
+            if (!found->menu()) return false;
+            level = found->menu()->actions();
+        }
+        return false;
+    }
+    QMdiSubWindow* active() const { return main->MDIArea->activeSubWindow(); }
+
+    frmMain* main = nullptr;
+    QStringList messages;
+};
+
+}  // namespace
+
+// A book, a journal or a board opens at a size that shows its tool bar and its list whole, inside the work area:
+// never as a bare title bar at the work area's corner.
+TEST_F(WindowTour, ChildWindowsOpenAtASizeThatShowsTheirToolBarAndList) {
+    const QStringList commands[] = {
+        {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")},
+        {QStringLiteral("Справочники"), QStringLiteral("Время занятий")},
+        {QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")},
+        {QStringLiteral("Правка"), QStringLiteral("Журнал изменений")},
+        {QStringLiteral("Вид"), QStringLiteral("Планшет занятий")},
+    };
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (const QStringList& command : commands) {
+        const std::string name = command.join(QStringLiteral(" → ")).toStdString();
+        QMdiSubWindow* before = p.active();
+        ASSERT_TRUE(p.choose(command)) << name;
+        QMdiSubWindow* sub = p.active();
+        ASSERT_TRUE(sub && sub != before && sub->widget()) << name;
+        QWidget* w = sub->widget();
+        EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry())) << name;
+        EXPECT_GE(w->width(), 500) << name;
+        EXPECT_GE(w->height(), 300) << name;
+        auto* list = w->findChild<QTreeWidget*>();
+        ASSERT_TRUE(list) << name;
+        for (QWidget* part : {static_cast<QWidget*>(list), static_cast<QWidget*>(w->findChild<QToolBar*>())}) {
+            if (!part) continue;
+            const QRect r(part->mapTo(w, QPoint(0, 0)), part->size());
+            EXPECT_TRUE(w->rect().contains(r)) << name << " " << part->metaObject()->className();
+        }
+        EXPECT_GE(list->height(), 100) << name;
+    }
+}
+
+// All fourteen buttons of the board's tool bar show at the board's first width, as pictures with their tips; none
+// hides behind the bar's extension.
+TEST_F(WindowTour, TheBoardsToolBarShowsAllItsButtonsAsPicturesWithTips) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QTest::keyClick(p.main, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+    ASSERT_NE(board, nullptr);
+    int buttons = 0;
+    for (QAction* a : board->Toolbar1->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        ++buttons;
+        auto* b = qobject_cast<QToolButton*>(board->Toolbar1->widgetForAction(a));
+        ASSERT_NE(b, nullptr) << a->toolTip().toStdString();
+        EXPECT_TRUE(b->isVisible() && board->Toolbar1->rect().contains(b->geometry())) << a->toolTip().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << a->toolTip().toStdString();
+        EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
+        EXPECT_FALSE(a->toolTip().isEmpty());
+    }
+    EXPECT_EQ(buttons, 14);
+    // The last button works by a click: it opens the lesson's information.
+    QAction* info = board->Toolbar1->findChild<QAction*>(QStringLiteral("keyProp"));
+    ASSERT_NE(info, nullptr);
+    int shown = 0;
+    ui::setTestMode([&shown](const ui::Question& q) {
+        if (q.kind == ui::Kind::ShowModal) ++shown;
+        return ui::button(ui::vbCancel);
+    });
+    QWidget* b = board->Toolbar1->widgetForAction(info);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    EXPECT_EQ(shown, 1);
+}
+
+// Сервис → Календарь opens a window of its own that Escape closes, and so does its own button.
+TEST_F(WindowTour, TheCalendarClosesWithEscapeAndWithItsOwnButton) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (bool escape : {true, false}) {
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Календарь")}));
+        frmCalend* calendar = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<frmCalend*>(w); c && c->isVisible()) calendar = c;
+        ASSERT_NE(calendar, nullptr);
+        QPointer<frmCalend> alive(calendar);
+        if (escape)
+            QTest::keyClick(calendar->MonthView1->focusWidget() ? calendar->MonthView1->focusWidget() : calendar,
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(calendar->cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << (escape ? "Escape" : "its button");
+    }
+}
+
+// Showing the reference books' tool bar takes a row from the work area: a window standing on the work area's bottom
+// edge moves up and keeps its bottom in sight.
+TEST_F(WindowTour, ShowingTheReferenceBooksToolBarKeepsOpenWindowsWhole) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const QStringList barItem = {QStringLiteral("Вид"), QStringLiteral("Панели инструментов"),
+                                 QStringLiteral("Справочники")};
+    if (p.main->tbSpr->isVisible()) {
+        ASSERT_TRUE(p.choose(barItem));
+    }
+    ASSERT_FALSE(p.main->tbSpr->isVisible());
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+    QMdiSubWindow* sub = p.active();
+    ASSERT_NE(sub, nullptr);
+    const int areaHeight = p.main->MDIArea->viewport()->height();
+    sub->move(10, areaHeight - sub->height());
+    ASSERT_TRUE(p.choose(barItem));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.main->tbSpr->isVisible());
+    ASSERT_LT(p.main->MDIArea->viewport()->height(), areaHeight);
+    EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry()))
+        << sub->y() << "+" << sub->height() << " in " << p.main->MDIArea->viewport()->height();
+}
+
+// Файл → Открыть расположение базы данных says so when the desktop's opener finds no program for the folder: the
+// opener's exit status tells, not only whether it started.
+TEST_F(WindowTour, OpeningTheDatabasesFolderSaysWhenTheDesktopCannotOpenIt) {
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        int exitCode;
+        bool told;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile::remove(opener);
+        testutil::writeFile(opener, "#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        shell::setOpenRecorder(nullptr);
+        {
+            Program p;
+            ASSERT_NE(p.main, nullptr);
+            p.messages.clear();
+            ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
+            EXPECT_EQ(!p.messages.isEmpty() &&
+                          p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
+                      c.told)
+                << "exit " << c.exitCode << ": " << p.messages.join(u'|').toStdString();
+        }
+        shell::setOpenRecorder([](const QString&) {});
+        qputenv("PATH", path);
+    }
+}
+
+// The toolkit's file dialog speaks Russian whatever the session's locale: the kind of a folder and the dates of its
+// rows as well as its captions. Run under LC_ALL=C and LANG=en_US.UTF-8 too.
+TEST_F(WindowTour, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Архив"));
+    testutil::writeFile(folder.filePath(QStringLiteral("Пример.db")), "x");
+    QFileDialog d(nullptr, QStringLiteral("Открыть базу данных"), folder.path(), QStringLiteral("База данных (*.db)"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    d.show();
+    auto* model = d.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QElapsedTimer t;
+    t.start();
+    QModelIndex dirIndex = model->index(folder.path());
+    while (model->rowCount(dirIndex) < 2 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(model->rowCount(dirIndex), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex row = model->index(r, 0, dirIndex);
+        const QString name = row.data().toString();
+        const QString kind = row.siblingAtColumn(2).data().toString();
+        const QString date = row.siblingAtColumn(3).data().toString();
+        if (name == QStringLiteral("Архив")) {
+            EXPECT_EQ(kind, QStringLiteral("Папка"));
+        }
+        EXPECT_EQ(englishWords(kind), QStringList()) << kind.toStdString();
+        EXPECT_EQ(englishWords(date), QStringList()) << date.toStdString();
+        EXPECT_EQ(date, QLocale(QLocale::Russian, QLocale::Russia)
+                            .toString(QFileInfo(folder.filePath(name)).lastModified(), QLocale::ShortFormat));
+    }
+    for (int c = 0; c < model->columnCount(); ++c)
+        EXPECT_EQ(englishWords(model->headerData(c, Qt::Horizontal).toString()), QStringList());
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&d)) continue;
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+        EXPECT_EQ(englishWords(plain(text)), QStringList()) << w->metaObject()->className();
+    }
+}
