@@ -808,7 +808,7 @@ void frmDocument::setUpPicker(DayPicker* picker) {
     }
     // The top bar's date shows whole, "вс 20 сентября 2026" included, at this desktop's fonts.
     if (picker == holderDate) {
-        const int w = std::max(Px(1900), picker->sizeHint().width());
+        const int w = std::max(picker->width(), picker->sizeHint().width());
         picker->resize(w, picker->height());
         Рамка4->resize(std::max(Рамка4->width(), picker->geometry().right() + 1), Рамка4->height());
     }

@@ -11,11 +11,12 @@ TEST_F(ImportDb, TheWorkloadListSortsOnEveryHeaderClick) {
     for (const char* name : {"ИС-22", "ИС-23", "ИС-21"}) group(QString::fromUtf8(name));
     subject(QStringLiteral("Алгебра"));
     roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
     TipSpr = 0;
     QString text = QStringLiteral(
-        "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;Окончание\n");
+        "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;Окончание;Тип занятия\n");
     for (const char* name : {"ИС-22", "ИС-23", "ИС-21"})
-        text += QStringLiteral("Иванов И.И.;%1;;Алгебра;;Лекционная;72;01.09.2026;30.12.2026\n")
+        text += QStringLiteral("Иванов И.И.;%1;;Алгебра;;Лекционная;72;01.09.2026;30.12.2026;Лекция\n")
                     .arg(QString::fromUtf8(name));
     const QString p = write("load.csv", text.toUtf8());
     bool shown = false;

@@ -136,12 +136,13 @@ TEST_F(Lists, ARowWhoseObjectIsGoneOpensNoBoard) {
     for (int r = 0; r < 2; ++r) (list->topLevelItem(r)->text(5) == "ИС-11" ? gone : kept) = list->topLevelItem(r);
     ASSERT_TRUE(gone && kept);
     exec("DELETE FROM SPGRUP WHERE NAIM='ИС-11'");
-    const QPoint at = list->visualItemRect(gone).center();
+    // A point of the row inside the view: the row runs on past the view's right edge.
+    const QPoint at(8, list->visualItemRect(gone).center().y());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(boards, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(kept).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(8, list->visualItemRect(kept).center().y()));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(boards, 1);
 }

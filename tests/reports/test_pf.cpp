@@ -220,10 +220,12 @@ TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTreeWidgetItem* row = rowOf(w->summary(), 14, "17");
     ASSERT_TRUE(row);
-    QTest::mouseClick(w->summary()->viewport(), Qt::LeftButton, {}, w->summary()->visualItemRect(row).center());
+    // Points of the rows inside the views: a row runs on past its view's right edge.
+    QTest::mouseClick(w->summary()->viewport(), Qt::LeftButton, {},
+                      QPoint(8, w->summary()->visualItemRect(row).center().y()));
     ASSERT_GT(w->breakdown()->topLevelItemCount(), 0);
     const QRect detail = w->breakdown()->visualItemRect(w->breakdown()->topLevelItem(0));
-    QTest::mouseClick(w->breakdown()->viewport(), Qt::LeftButton, {}, detail.center());
+    QTest::mouseClick(w->breakdown()->viewport(), Qt::LeftButton, {}, QPoint(8, detail.center().y()));
     ASSERT_TRUE(w->breakdown()->hasFocus());
     const Qt::KeyboardModifiers held[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier};
     for (Qt::KeyboardModifiers m : held) {

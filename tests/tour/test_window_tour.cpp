@@ -701,8 +701,8 @@ TEST_F(WindowTour, TheBoardsToolBarShowsAllItsButtonsAsPicturesWithTips) {
         EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
         EXPECT_FALSE(a->toolTip().isEmpty());
     }
-    EXPECT_EQ(buttons, 14);
-    // The last button works by a click: it opens the lesson's information.
+    EXPECT_EQ(buttons, 15);  // the chart button included
+    // The information button works by a click: it opens the lesson's information.
     QAction* info = board->Toolbar1->findChild<QAction*>(QStringLiteral("keyProp"));
     ASSERT_NE(info, nullptr);
     int shown = 0;
