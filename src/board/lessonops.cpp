@@ -163,7 +163,7 @@ struct LessonRow {
 LessonRow ReadLesson(qint32 id) {
     auto rs =
         DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"), dao::dbOpenSnapshot, {id});
-    if (rs->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+    if (rs->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
     auto n = [&](const char* f) { return Num(rs->value(QString::fromLatin1(f))); };
     LessonRow l;
     l.id = n("ID");
@@ -593,7 +593,7 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
             if (z) {
                 auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
                                                 dao::dbOpenDynaset, {old.id});
-                if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+                if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
                 JournalAppend(*lesson, 2, QStringLiteral("замену занятия"), true);
                 lesson->Edit();
                 FillLesson(*lesson, r, version);
@@ -1323,7 +1323,7 @@ bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp
     }
     try {
         const std::vector<NagrRow> rows = LoadStream(idn);
-        if (rows.empty()) throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (rows.empty()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         JurOne = OneD;
         auto lesson =
             DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"), dao::dbOpenDynaset);
@@ -1377,7 +1377,7 @@ bool Выполнить(qint32 idn, qint32 idp, qint32 ida, const QDate& dat, in
             if (ida > 0) УдалитьЗанятиеПоПГА(ida, 0, 2, JurOne, kom, dat, ur, idr, sEr, j);
             placed = НазначитьЗанятиеПоНагрузке(idn, idp, ida, JurOne, kom, dat, ur, idr, sEr);
             // Nothing placed: the removals are taken back too.
-            if (!placed) throw dao::DbError(3021, QStringLiteral("No current record."));
+            if (!placed) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         });
     } catch (...) {
         return false;

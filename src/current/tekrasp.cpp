@@ -81,7 +81,7 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
     for (qsizetype i = 0; i < nChosen; ++i) params << (i < day.chosen.size() ? day.chosen[i] : qint64(-1));
     DB->Execute(sql, params);
     if (DB->RecordsAffected() != day.chosen.size())
-        throw vb::RuntimeError(3000, QStringLiteral("The lessons copied differ from the project's."));
+        throw vb::RuntimeError(3000, QStringLiteral("Скопированные занятия не совпадают с занятиями проекта."));
 }
 
 // Journals the removal of every current row of the period that `condition` picks (a fixed SQL
@@ -96,7 +96,7 @@ int deletePeriod(double a, double b, const QString& condition, const std::functi
     const int journalled = JournalLessons(where, {a, b}, 0, kDeleted, false);
     DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + where + u';', {a, b});
     const int gone = DB->RecordsAffected();
-    if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("The journal and the lessons differ."));
+    if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("Журнал изменений и занятия не совпадают."));
     if (progress) progress(1, 1);
     return gone;
 }
@@ -321,7 +321,7 @@ void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
 }
 
 int LessonNorm(double chsem, int mnj) {
-    if (mnj == 0) throw vb::RuntimeError(11, QStringLiteral("Division by zero"));
+    if (mnj == 0) throw vb::RuntimeError(11, QStringLiteral("Деление на ноль"));
     const qint64 h = static_cast<qint64>(vb::RoundHalfEven(chsem));
     return static_cast<int>(h / mnj + (h % mnj != 0 ? 1 : 0));
 }
@@ -379,7 +379,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         if (req.progress) req.progress(0, 1);
         const int p = std::max(req.project, 1);
         const double sRounded = vb::RoundHalfEven(req.startWeek);
-        if (sRounded > 255 || sRounded < 0) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+        if (sRounded > 255 || sRounded < 0) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Переполнение"));
         const int s = static_cast<int>(sRounded);
         if (s > KolNed) {
             ui::MsgBox(QStringLiteral("Номер начальной недели превышает максимальное количество недель основного "

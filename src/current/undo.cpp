@@ -151,7 +151,7 @@ struct Walk {
             for (; !added->Eof(); added->MoveNext()) newIds << added->value(0).toLongLong();
         }
         if (newIds.size() != rows.size())
-            throw dao::DbError(3000, QStringLiteral("The lessons put back differ from the journal."));
+            throw dao::DbError(3000, QStringLiteral("Восстановленные занятия не совпадают с журналом изменений."));
         // Every journal row about a lesson now points at its new ID. Usually the run's own rows are the only
         // ones, each with the next ID in turn: then one statement repoints them all.
         const bool contiguous = last - first == rows.size() - 1 && newIds.last() - newIds.first() == rows.size() - 1;
@@ -182,7 +182,7 @@ struct Walk {
     void exchange() {
         auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.ID)=?));"),
                                         dao::dbOpenDynaset, {journalValue("IDUR")});
-        if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         lesson->Edit();
         rsLast->Edit();
         for (const QString& c : LessonColumns()) {
@@ -244,7 +244,7 @@ void UndoLast() {
     QString undoCaption;
     const bool ok = runWalk([&] {
         walk.datr = workingDate();
-        if (rsLast->Eof() && rsLast->RecordCount() > 0) throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (rsLast->Eof() && rsLast->RecordCount() > 0) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         if (!rsLast->Bof() && !rsLast->Eof()) {
             JurOne = journalValue("ONE").toBool();
             done = true;
@@ -300,7 +300,7 @@ void RedoLast() {
     const int docIdr = DocIDR;
     const bool ok = runWalk([&] {
         walk.datr = workingDate();
-        if (rsLast->RecordCount() == 0 || rsLast->Eof()) throw dao::DbError(3021, QStringLiteral("No current record."));
+        if (rsLast->RecordCount() == 0 || rsLast->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         rsLast->MoveNext();
         if (!rsLast->Eof()) {
             JurOne = journalValue("ONE").toBool();

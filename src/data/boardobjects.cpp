@@ -13,7 +13,7 @@ QList<BoardObject> BoardObjects(int kind) {
     const QString key = SprListDef(kind, 1).toString();
     const QString shown = SprListDef(kind, 2).toString();
     const QString name = QString::fromLatin1(kNames[kind]);
-    if (!DB) throw dao::DbError(3420, QStringLiteral("Object invalid or no longer set."));
+    if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
     auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext())
         out << BoardObject{rs->value(key).toInt(), rs->value(name).toString(), rs->value(shown).toString()};

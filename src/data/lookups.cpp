@@ -74,7 +74,7 @@ double serialOf(const QVariant& v) {
         case QMetaType::Float: return v.toDouble();
         default: break;
     }
-    throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
 }
 
 // A stored value read as a number: empty reads as 0.
@@ -83,7 +83,7 @@ int numberOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         const double x = v.toString().trimmed().toDouble(&ok);
-        if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+        if (!ok) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
         return vb::CLng(x);
     }
     return vb::CLng(v.toDouble());
@@ -225,7 +225,7 @@ QList<ActiveProject> readActiveProjects() {
         read([&] { p.span.IDR = numberOf(rs->value(QStringLiteral("IDR"))); });
         read([&] {
             p.span.FW = numberOf(rs->value(QStringLiteral("FW")));
-            if (p.span.FW < 0 || p.span.FW > 255) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+            if (p.span.FW < 0 || p.span.FW > 255) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Переполнение"));
         });
         // A date: whether it holds one, and whether it could be read at all.
         auto date = [&](const QString& column, double& into, bool& has) {
@@ -248,7 +248,7 @@ QList<ActiveProject> readActiveProjects() {
 
 QList<ActiveProject> activeProjects() {
     if (!DB || !DB->isOpen())
-        throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+        throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
     ProjectCache& c = cache();
     sqlite3* h = DB->handle();
     if (c.valid && c.conn == h && DB->transactionLevel() < c.transactionLevel) c.valid = false;
@@ -265,7 +265,7 @@ QList<ActiveProject> activeProjects() {
 
 // The current timetable's period from the settings row, standing in when no project covers a date.
 std::pair<double, double> currentPeriod() {
-    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
     return {serialOf(rsRasp->value(QStringLiteral("DATNT"))), serialOf(rsRasp->value(QStringLiteral("DATKT")))};
 }
 

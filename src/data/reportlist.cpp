@@ -116,17 +116,17 @@ protected:
 
 Qt::Alignment headerAlignment(const QVariant& a) {
     const auto n = strictNumber(a);
-    if (!n) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (!n) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
     switch (int(*n)) {
         case 0: return Qt::AlignLeft;
         case 1: return Qt::AlignRight;
         case 2: return Qt::AlignHCenter;
-        default: throw vb::RuntimeError(380, QStringLiteral("Invalid property value"));
+        default: throw vb::RuntimeError(380, QStringLiteral("Недопустимое значение свойства"));
     }
 }
 
 [[noreturn]] void subscriptOutOfRange() {
-    throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Subscript out of range"));
+    throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
 }
 
 // ---- filling ----
@@ -134,7 +134,7 @@ Qt::Alignment headerAlignment(const QVariant& a) {
 // A field of the current record by the caller's name; throws when the record set has none.
 QVariant fieldValue(dao::Recordset& rs, const QString& name) {
     const int i = rs.fieldIndex(name);
-    if (i < 0) throw vb::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
+    if (i < 0) throw vb::RuntimeError(3265, QStringLiteral("Элемент не найден в коллекции."));
     return rs.value(i);
 }
 
@@ -367,7 +367,7 @@ void SetItemTag(QTreeWidgetItem* item, const QVariant& tag) {
 // ---- set-up ----
 
 void InitLV(QTreeWidget* lv, const QVariantList& captions, const QVariantList& alignments) {
-    if (!lv) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));
+    if (!lv) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Требуется объект"));
     lv->hide();
     lv->clear();
     lv->setSortingEnabled(false);

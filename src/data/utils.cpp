@@ -144,8 +144,8 @@ int BoxValue(const QCheckBox* box) {
 void SetBoxValue(QCheckBox* box, const QString& stored) {
     bool ok = false;
     const int v = stored.trimmed().toInt(&ok);
-    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
-    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Invalid property value"));
+    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
+    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Недопустимое значение свойства"));
     if (v == 2) box->setTristate(true);
     box->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }

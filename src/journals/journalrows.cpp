@@ -37,7 +37,7 @@ QList<int> fieldPositions(const dao::Recordset& rs, const QStringList& names) {
     QList<int> at;
     for (const QString& name : names) {
         const int i = rs.fieldIndex(name);
-        if (i < 0) throw dao::DbError(3265, QStringLiteral("Item not found in this collection: ") + name);
+        if (i < 0) throw dao::DbError(3265, QStringLiteral("Элемент не найден в коллекции: ") + name);
         at << i;
     }
     return at;
@@ -72,7 +72,7 @@ QString MainDateText(const QDate& d) {
 JournalFill ReadLessonJournal(const QString& sql) {
     JournalFill out;
     try {
-        if (!DB) throw dao::DbError(3420, QStringLiteral("Object invalid or no longer set."));
+        if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         const QList<int> at = fieldPositions(*rs, lessonFields({"UROKI.ID", "IDR", "MORE"}));
         const QColor beyondNorm(176, 96, 176);  // 0xB060B0
@@ -112,7 +112,7 @@ QString ChangeLogSQL() {
 JournalFill ReadChangeLog() {
     JournalFill out;
     try {
-        if (!DB) throw dao::DbError(3420, QStringLiteral("Object invalid or no longer set."));
+        if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
         auto rs = DB->OpenRecordset(ChangeLogSQL(), dao::dbOpenSnapshot);
         const QList<int> at = fieldPositions(*rs, lessonFields({"LAST.ID", "IDR", "REC", "RECC"}));
         const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
@@ -209,7 +209,7 @@ JournalFill ReadRegister(int chasUr, const QDate& first, const QDate& last) {
     JournalFill out;
     QList<qint32> streams;
     try {
-        if (!DB) throw dao::DbError(3420, QStringLiteral("Object invalid or no longer set."));
+        if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
         auto rs = DB->OpenRecordset(RegisterSQL(chasUr, first, last), dao::dbOpenSnapshot);
         const QList<int> at =
             fieldPositions(*rs, QStringList{"FAMIO",   "GRUP",   "IDGG", "PREDMET", "KAUDI", "TAUD",   "CHSEM",

@@ -86,7 +86,7 @@ void Builder::Start() {
     line(QStringLiteral("Идет проверка таблиц базы данных и подготовка массивов."));
     // A window that ends before it starts, or a cycle without days, has no slot to place anything on.
     if (AvtoUrPo < AvtoUrS || KolNed < 1 || KolDn < 1)
-        throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+        throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Переполнение"));
     geo_ = Geometry{};
     geo_.CycleDays = KolNed * KolDn;
     geo_.DayLessons = AvtoUrPo - AvtoUrS + 1;

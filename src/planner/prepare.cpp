@@ -236,7 +236,7 @@ bool Builder::readItems() {
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
-        if (i > d_.ItemCount) throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Subscript out of range"));
+        if (i > d_.ItemCount) throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
         const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
         const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
                      ida = whole(v("IDA"));

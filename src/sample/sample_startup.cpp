@@ -56,7 +56,7 @@ void openJournal() {
 
 void readWorkingDate() {
     const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
-    if (datr.isNull() || !datr.isValid()) throw vb::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    if (datr.isNull() || !datr.isValid()) throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
     DatUr = datr.toDateTime().date();
 }
 
@@ -80,7 +80,7 @@ int settingsDialogWanted() {
     const QString text = settings::GetSetting(kUser, QStringLiteral("RD_Dial"), QStringLiteral("0")).trimmed();
     bool ok = false;
     const double n = text.toDouble(&ok);
-    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
     return static_cast<int>(n);
 }
 

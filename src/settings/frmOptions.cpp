@@ -44,7 +44,7 @@ QString boxText(const QCheckBox* b) { return QString::number(BoxValue(b)); }
 bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
 
 dao::Recordset& row() {
-    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+    if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
     return *rsRasp;
 }
 // A number of the row: "0" followed by the column's text, read as far as it is a number.
@@ -59,7 +59,7 @@ QString rowText(dao::Recordset& rs, const char* field) {
 }
 // A byte setting; a larger number is refused like a control refuses it.
 int asByte(double v) {
-    if (v < 0 || v > 255) throw vb::RuntimeError(6, QStringLiteral("Overflow"));
+    if (v < 0 || v > 255) throw vb::RuntimeError(6, QStringLiteral("Переполнение"));
     return static_cast<int>(v);
 }
 double serialOrZero(const QVariant& v) {
@@ -468,7 +468,7 @@ void frmOptions::reject() { cmdCancel_Click(); }
 void frmOptions::Form_Load() {
     loading_ = true;
     SkipOnError([&] {
-        if (!DB) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!DB) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
@@ -611,7 +611,7 @@ void frmOptions::cmdOK_Click() {
     dao::Recordset* rs = rsRasp.get();
     bool editing = false;
     SkipOnError([&] {
-        if (!rs) throw vb::RuntimeError(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!rs) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
         rs->MoveFirst();
         rs->Edit();
         editing = true;

@@ -55,7 +55,7 @@ double settingNumber(const QString& key, double def) {
     bool ok = false;
     double v = QLocale(QLocale::Russian, QLocale::Russia).toDouble(text.trimmed(), &ok);
     if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Type mismatch"));
+    if (!ok) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
     return static_cast<float>(v);
 }
 
@@ -77,7 +77,7 @@ QDate dateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok || v.isNull()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Type mismatch"));
+    if (!ok || v.isNull()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
     return vb::DateFromSerial(d);
 }
 
@@ -262,7 +262,7 @@ void frmMain::RestoreMainPos() {
 }
 
 void frmMain::ShowWorkingDate() {
-    if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Object required"));
+    if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Требуется объект"));
     rsRasp->MoveFirst();
     const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
     panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));

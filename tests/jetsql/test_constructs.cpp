@@ -91,7 +91,7 @@ const Case kCases[] = {
      "RASP",
      "2|4|1.2|-1|-1|0|-1|46309"},
     {"square root and the clock", "SELECT Sqr(9), Year(Date())>=2026, Now()>=Date() FROM RASP", "3|-1|-1"},
-    {"CLng out of range fails", "SELECT CByte(300) FROM RASP", "ERROR Overflow"},
+    {"CLng out of range fails", "SELECT CByte(300) FROM RASP", "ERROR Переполнение"},
     {"CLng of the Null idiom", "SELECT CLng(0 & K_UR) FROM SPNAGR WHERE IDN=5", "0"},
     {"First and Last", "SELECT First(ID), Last(ID) FROM (SELECT ID FROM UROKI ORDER BY ID)", "1001|1009"},
     {"aggregates with a blank before the parenthesis",

@@ -163,7 +163,7 @@ TEST_F(ClearTest, AfterClearingTheJournalIsEmptyAndUndoIsUnavailable) {
 // The recount belongs to the clearing: when it fails, nothing is deleted, so the figures never count lessons
 // that are gone (nor a crash between the two leaves them so).
 TEST_F(ClearTest, AFailedRecountTakesTheClearingBack) {
-    setClearingRecalc([] { throw vb::RuntimeError(6, QStringLiteral("Overflow")); });
+    setClearingRecalc([] { throw vb::RuntimeError(6, QStringLiteral("Переполнение")); });
     ui::Script* s =
         run("1000", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)});
     ASSERT_EQ(s->messages().size(), 4);

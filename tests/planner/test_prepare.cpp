@@ -54,7 +54,7 @@ TEST_F(Prepare, LastLessonBeforeTheFirstIsAnUnexpectedError) {
     ui::Script s{ui::button(ui::vbOK)};
     EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
     EXPECT_EQ(s.messages(),
-              QStringList{"Извините, но произошла непредвиденная ошибка: 6 Overflow Обратитесь к разработчику."});
+              QStringList{"Извините, но произошла непредвиденная ошибка: 6 Переполнение Обратитесь к разработчику."});
     EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
     EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
                                        "Идет проверка таблиц базы данных и подготовка массивов."}));

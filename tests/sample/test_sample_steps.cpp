@@ -122,7 +122,7 @@ TEST_F(SampleSteps, SettingsDialogAnswerMustBeANumber) {
     ui::Script s{ui::button(ui::vbOK)};
     EXPECT_FALSE(build("000000000000000"));
     ASSERT_EQ(s.messages().size(), 1);
-    EXPECT_EQ(s.messages()[0], "Произошла ошибка при создании файла базы данных. Ошибка: 13 Type mismatch.");
+    EXPECT_EQ(s.messages()[0], "Произошла ошибка при создании файла базы данных. Ошибка: 13 Несоответствие типов.");
 }
 
 // The working state of a file with settings rows of every kind.

@@ -66,18 +66,18 @@ double RoundHalfEven(double x, int digits) {
 qint32 CLng(double x) {
     const double r = RoundHalfEven(x);
     if (std::isnan(r) || r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        throw RuntimeError(errOverflow, QStringLiteral("Overflow"));
+        throw RuntimeError(errOverflow, QStringLiteral("Переполнение"));
     return static_cast<qint32>(r);
 }
 
 qint32 CLng(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) throw RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    if (v.isNull() || !v.isValid()) throw RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         QString s = v.toString().trimmed();
         double d = ru().toDouble(s, &ok);
         if (!ok) d = s.toDouble(&ok);
-        if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Type mismatch"));
+        if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
         return CLng(d);
     }
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
@@ -86,7 +86,7 @@ qint32 CLng(const QVariant& v) {
 
 qint16 CInt(double x) {
     const double r = RoundHalfEven(x);
-    if (std::isnan(r) || r < -32768 || r > 32767) throw RuntimeError(errOverflow, QStringLiteral("Overflow"));
+    if (std::isnan(r) || r < -32768 || r > 32767) throw RuntimeError(errOverflow, QStringLiteral("Переполнение"));
     return static_cast<qint16>(r);
 }
 
@@ -136,7 +136,7 @@ double Val0(const QVariant& v) {
 
 bool CBool(const QVariant& v) {
     if (v.typeId() == QMetaType::Bool) return v.toBool();
-    if (v.isNull() || !v.isValid()) throw RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    if (v.isNull() || !v.isValid()) throw RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QStringLiteral("Истина")) return true;
@@ -144,12 +144,12 @@ bool CBool(const QVariant& v) {
         bool ok = false;
         double d = s.toDouble(&ok);
         if (!ok) d = ru().toDouble(s, &ok);
-        if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Type mismatch"));
+        if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
         return d != 0;
     }
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Type mismatch"));
+    if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
     return d != 0;
 }
 
@@ -202,7 +202,7 @@ bool likeAt(const QString& s, int i, const QString& pat, int p) {
         } else if (pc == u'[') {
             bool m = false;
             const int next = matchList(pat, p + 1, c, m);
-            if (next < 0) throw RuntimeError(93, QStringLiteral("Invalid pattern string"));
+            if (next < 0) throw RuntimeError(93, QStringLiteral("Недопустимый шаблон строки"));
             if (!m) return false;
             p = next;
         } else {

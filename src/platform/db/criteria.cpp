@@ -334,7 +334,7 @@ QVariant eval(const Criterion::Node& n, const std::function<QVariant(const QStri
             if (n.op == QLatin1String("+")) return x + y;
             if (n.op == QLatin1String("-")) return x - y;
             if (n.op == QLatin1String("*")) return x * y;
-            if (y == 0) fail(11, QStringLiteral("Division by zero"));
+            if (y == 0) fail(11, QStringLiteral("Деление на ноль"));
             if (n.op == QLatin1String("/")) return x / y;
             return std::fmod(vb::RoundHalfEven(x), vb::RoundHalfEven(y));
         }

@@ -124,7 +124,7 @@ JET_FN(fnIDiv) {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
         qint64 a = static_cast<qint64>(vb::RoundHalfEven(number(argv[0])));
         qint64 b = static_cast<qint64>(vb::RoundHalfEven(number(argv[1])));
-        if (b == 0) throw vb::RuntimeError(11, QStringLiteral("Division by zero"));
+        if (b == 0) throw vb::RuntimeError(11, QStringLiteral("Деление на ноль"));
         sqlite3_result_int64(ctx, a / b);
     });
 }
@@ -135,7 +135,7 @@ JET_FN(fnMod) {
         if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
         qint64 a = static_cast<qint64>(vb::RoundHalfEven(number(argv[0])));
         qint64 b = static_cast<qint64>(vb::RoundHalfEven(number(argv[1])));
-        if (b == 0) throw vb::RuntimeError(11, QStringLiteral("Division by zero"));
+        if (b == 0) throw vb::RuntimeError(11, QStringLiteral("Деление на ноль"));
         sqlite3_result_int64(ctx, a % b);
     });
 }
@@ -172,10 +172,10 @@ JET_FN(fnRight) {
     UNUSED_ARGC;
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
-        if (isNull(argv[1])) throw vb::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+        if (isNull(argv[1])) throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
         QString s = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? text(argv[0]) : numberText(argv[0]);
         qint64 n = static_cast<qint64>(number(argv[1]));
-        if (n < 0) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (n < 0) throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         resultText(ctx, s.right(static_cast<qsizetype>(std::min<qint64>(n, s.size()))));
     });
 }
@@ -186,7 +186,7 @@ JET_FN(fnInStr) {
     guarded(ctx, [&] {
         if (isNull(argv[1]) || isNull(argv[2]) || isNull(argv[0])) return sqlite3_result_null(ctx);
         qint64 start = static_cast<qint64>(number(argv[0]));
-        if (start < 1) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (start < 1) throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         QString a = sqlite3_value_type(argv[1]) == SQLITE_TEXT ? text(argv[1]) : numberText(argv[1]);
         QString b = sqlite3_value_type(argv[2]) == SQLITE_TEXT ? text(argv[2]) : numberText(argv[2]);
         if (start > a.size()) return sqlite3_result_int(ctx, 0);
@@ -254,7 +254,7 @@ JET_FN(fnWeekday) {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         int first = argc > 1 && !isNull(argv[1]) ? static_cast<int>(number(argv[1])) : 1;
         if (first == 0) first = 2;  // vbUseSystemDayOfWeek: Monday in the program's locale
-        if (first < 1 || first > 7) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (first < 1 || first > 7) throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         const QDate d = vb::DateFromSerial(number(argv[0]));
         // Qt: Monday 1 .. Sunday 7; Jet with vbSunday: Sunday 1 .. Saturday 7.
         const int sundayBased = d.dayOfWeek() % 7 + 1;
@@ -312,7 +312,7 @@ JET_FN(fnDateDiff) {
         else if (iv == QLatin1String("s"))
             r = static_cast<qint64>(std::llround(b * 86400) - std::llround(a * 86400));
         else
-            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+            throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         sqlite3_result_int64(ctx, r);
     });
 }
@@ -345,7 +345,7 @@ JET_FN(fnDateAdd) {
         else if (iv == QLatin1String("s"))
             r = s + k / 86400.0;
         else
-            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+            throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         resultNumber(ctx, r);
     });
 }
@@ -378,7 +378,7 @@ JET_FN(fnDatePartFn) {
         else if (iv == QLatin1String("s"))
             r = dt.time().second();
         else
-            throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+            throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         sqlite3_result_int(ctx, r);
     });
 }
@@ -415,7 +415,7 @@ JET_FN(fnCInteger) {
         const double x = vb::RoundHalfEven(number(argv[0]));
         const double lo = Kind == 0 ? -2147483648.0 : Kind == 1 ? -32768.0 : 0.0;
         const double hi = Kind == 0 ? 2147483647.0 : Kind == 1 ? 32767.0 : 255.0;
-        if (x < lo || x > hi) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Overflow"));
+        if (x < lo || x > hi) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Переполнение"));
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(x));
     });
 }
@@ -459,7 +459,7 @@ JET_FN(fnNumeric) {
             case 1: return resultNumber(ctx, std::trunc(x));
             case 2: return sqlite3_result_int(ctx, x > 0 ? 1 : x < 0 ? -1 : 0);
             default:
-                if (x < 0) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+                if (x < 0) throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
                 return sqlite3_result_double(ctx, std::sqrt(x));
         }
     });
@@ -490,7 +490,7 @@ JET_FN(fnSpace) {
     guarded(ctx, [&] {
         if (isNull(argv[0])) return sqlite3_result_null(ctx);
         const qint64 n = static_cast<qint64>(number(argv[0]));
-        if (n < 0) throw vb::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        if (n < 0) throw vb::RuntimeError(5, QStringLiteral("Недопустимый вызов процедуры или аргумент"));
         resultText(ctx, QString(static_cast<qsizetype>(n), u' '));
     });
 }
