@@ -34,59 +34,17 @@
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 
 using namespace board;
 
 namespace {
 
-class BoardInput : public ::testing::Test {
+class BoardInput : public BoardMainWindowTest {
 protected:
-    void SetUp() override {
-        path_ = dir_.file("test.db");
-        ASSERT_TRUE(testutil::copyFullSchema(path_));
-        DB = dao::OpenDatabase(path_, true);
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-        KolNed = 2;
-        KolDn = 6;
-        KolUr = 8;
-        KolPgr = 2;
-        NulUr = false;
-        KolDoc = 0;
-        SprVer = 0;
-        BadExit = 0;
-        DocPos = false;
-        now_ = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
-        frmDocument::clock = [this] { return now_; };
-        frmSplash::setDelay(0);
-        InstallBoard();
-        main_ = new frmMain;
-        main_->resize(1280, 900);
-        testutil::showActive(main_);
-    }
-    void TearDown() override {
-        if (main_) {
-            main_->setAttribute(Qt::WA_DeleteOnClose, false);
-            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
-            flush();
-            delete main_;
-        }
-        flush();
-        UnregisterChildWindow(QStringLiteral("frmDocument"));
-        frmDocument::clock = nullptr;
-        CloseRs(rsRasp);
-        CloseRs(rsLast);
-        if (DB) DB->Close();
-        DB.reset();
-        KolDoc = 0;
-        SprVer = 0;
-        BadExit = 0;
-    }
-    static void flush() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    BoardInput() : BoardMainWindowTest(true) {}
+    static void flush() { flushDeletes(); }
     void teachers(int n) {
         for (int i = 0; i < n; ++i)
             DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
@@ -164,11 +122,6 @@ protected:
             return int(QDialog::Rejected);
         });
     }
-
-    testutil::TempAppDir dir_;
-    QString path_;
-    QDateTime now_;
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {

@@ -39,64 +39,20 @@
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "mainwindow_fixture.h"
 #include "testutil.h"
 
 using namespace board;
 
 namespace {
 
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QString setting(const char* key) { return settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(key)); }
 void store(const char* key, const QString& value) {
     settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), value);
 }
 
-class BoardWindow : public ::testing::Test {
+class BoardWindow : public BoardMainWindowTest {
 protected:
-    void SetUp() override {
-        path_ = dir_.file("test.db");
-        ASSERT_TRUE(testutil::copyFullSchema(path_));
-        DB = dao::OpenDatabase(path_, true);
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-        KolNed = 2;
-        KolDn = 6;
-        KolUr = 8;
-        KolPgr = 2;
-        NulUr = false;
-        KolDoc = 0;
-        SprVer = 0;
-        BadExit = 0;
-        DocPos = false;
-        now_ = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
-        frmDocument::clock = [this] { return now_; };
-        frmSplash::setDelay(0);
-        InstallBoard();
-        main_ = new frmMain;
-        main_->resize(1280, 900);
-        main_->show();
-    }
-    void TearDown() override {
-        if (main_) {
-            main_->setAttribute(Qt::WA_DeleteOnClose, false);
-            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
-            flushDeletes();
-            delete main_;
-        }
-        flushDeletes();
-        UnregisterChildWindow(QStringLiteral("frmDocument"));
-        frmDocument::clock = nullptr;
-        CloseRs(rsRasp);
-        if (DB) DB->Close();
-        DB.reset();
-        KolDoc = 0;
-        SprVer = 0;
-        BadExit = 0;
-    }
     void addTeachers(int n) {
         auto rs = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
         for (int i = 0; i < n; ++i) {
@@ -118,11 +74,6 @@ protected:
             if (auto* c = qobject_cast<ChildWindow*>(s->widget())) out << c->ldocc();
         return out;
     }
-
-    testutil::TempAppDir dir_;
-    QString path_;
-    QDateTime now_;
-    frmMain* main_ = nullptr;
 };
 
 TEST_F(BoardWindow, FirstBoardOfAUserWithEmptySettings) {
