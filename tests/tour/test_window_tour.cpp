@@ -404,6 +404,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(built_);
         copyTree(QStringLiteral(RASP_SOURCE_DIR "/resources"), dir_->path());
+        // The manual the build lays beside the program, so the help commands are offered and toured too.
+        const QString manual = QStringLiteral("Руководство пользователя.pdf");
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/") + manual,
+                    dir_->path() + u'/' + manual);
         InstallProgramHooks();
         ui::InstallWindowRules();
         // The sample is open with its working state loaded, as the first start leaves it.
@@ -440,7 +444,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     QElapsedTimer clock;
     clock.start();
     QSet<QAction*> visited;
-    // Commands the program offers disabled at that moment (nothing to undo, no manual beside the program).
+    // Commands the program offers disabled at that moment (nothing to undo).
     QStringList disabled;
 
     // A board in front with a lesson selected by a click, so that the board's commands have a lesson to act on.
