@@ -67,7 +67,12 @@ const KnownFinding kMendedOnOtherBranch[] = {
 const QStringList kLatinWords = {QStringLiteral("OK"),    QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
                                  QStringLiteral("e"),     QStringLiteral("mail"),    QStringLiteral("CSV"),
                                  QStringLiteral("Excel"), QStringLiteral("www"),     QStringLiteral("Qt"),
-                                 QStringLiteral("SQLite")};
+                                 QStringLiteral("SQLite"),
+                                 // Keys, as their caps read (the tip of the day names them).
+                                 QStringLiteral("Alt"),   QStringLiteral("Ctrl"),    QStringLiteral("Shift"),
+                                 QStringLiteral("Enter"), QStringLiteral("Esc"),     QStringLiteral("Backspace"),
+                                 QStringLiteral("Insert"), QStringLiteral("Delete"), QStringLiteral("Home"),
+                                 QStringLiteral("End"),   QStringLiteral("Tab")};
 
 QString plain(QString t) {
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
