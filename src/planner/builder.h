@@ -154,6 +154,8 @@ protected:
     std::shared_ptr<Repair> startRepair(const WorkData& start);
     // Up to `budget` steps; 1 when every lesson is placed, 2 when the user stopped the search, else 0.
     int repairSteps(Repair& r, const WorkData& start, qint64 budget);
+    // The run's tables put back as they were in `start`, the failure counters going on counting.
+    void restoreTables(const WorkData& start);
     // Puts the repair's lessons into the run's tables, placed as the search places them.
     void installRepair(const Repair& r, const WorkData& start);
     // A turn of the repair search; true when the run's search ends with it (`end` then says how).

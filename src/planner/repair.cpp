@@ -263,16 +263,20 @@ bool Builder::repairTurn(const WorkData& start, qint64 budget, RunEnd& end) {
     return true;
 }
 
-void Builder::installRepair(const Repair& r, const WorkData& s) {
-    // The tables as before the search, then every lesson of the repair placed as the search places it, slot by
-    // slot: a pair's first-subgroup lesson on line 0 and its partner on line 1.
-    WorkData fresh = s;
+void Builder::restoreTables(const WorkData& start) {
+    WorkData fresh = start;
     fresh.ItemFails.swap(d_.ItemFails);
     fresh.TeacherFails.swap(d_.TeacherFails);
     fresh.RoomFails.swap(d_.RoomFails);
     fresh.TypeFails.swap(d_.TypeFails);
     d_ = std::move(fresh);
     std::fill(lowered_.begin(), lowered_.end(), 0);
+}
+
+void Builder::installRepair(const Repair& r, const WorkData& s) {
+    // The tables as before the search, then every lesson of the repair placed as the search places it, slot by
+    // slot: a pair's first-subgroup lesson on line 0 and its partner on line 1.
+    restoreTables(s);
     for (int h = 1; h <= geo_.CycleSlots; ++h)
         for (int g = 1; g <= d_.GroupCount; ++g) {
             const auto& cell = r.groupCell[r.at(g, h)];

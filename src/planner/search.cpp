@@ -214,13 +214,7 @@ RunEnd Builder::Search() {
     const auto startOver = [&]() {
         counts_.startedOver = 1;
         counts_.firstPass = counts_.positions;
-        WorkData fresh = start;
-        fresh.ItemFails.swap(d_.ItemFails);
-        fresh.TeacherFails.swap(d_.TeacherFails);
-        fresh.RoomFails.swap(d_.RoomFails);
-        fresh.TypeFails.swap(d_.TypeFails);
-        d_ = std::move(fresh);
-        std::fill(lowered_.begin(), lowered_.end(), 0);
+        restoreTables(start);
         orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d_.MaxGroupRows + 1), 0);
         pass_ = 2;
         g = 0;
