@@ -43,29 +43,6 @@ TEST(Shell, FirstFreeFileName) {
 
 namespace {
 
-// A stand-in for the desktop's opener on the search path: it notes what it was asked to open and ends with the
-// exit status it is told, as "xdg-open" does (3: no program for it, 4: the program failed).
-class FakeDesktopOpener {
-public:
-    FakeDesktopOpener() : path_(qgetenv("PATH")) {
-        QDir(dir_.path()).mkdir(QStringLiteral("bin"));
-        const QString script = dir_.file(QStringLiteral("bin/xdg-open"));
-        testutil::writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nread s < '%2'\nexit $s\n")
-                                        .arg(asked(), dir_.file(QStringLiteral("status")))
-                                        .toUtf8());
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(dir_.file(QStringLiteral("bin"))));
-        shell::setOpenRecorder(nullptr);  // the real routine, with this opener under it
-    }
-    ~FakeDesktopOpener() { qputenv("PATH", path_); }
-    void endWith(int status) { testutil::writeFile(dir_.file(QStringLiteral("status")), QByteArray::number(status)); }
-    QString asked() const { return dir_.file(QStringLiteral("asked")); }
-
-private:
-    testutil::TempAppDir dir_;
-    QByteArray path_;
-};
-
 void recordNothing(const QString&) {}
 
 // The desktop's opener replaced by a script for the length of a test, and opening no longer recorded.
@@ -91,35 +68,15 @@ private:
 
 }  // namespace
 
-// The desktop's opener ends with a failure when it has no program for a file or page; Qt's own call reports only
-// that the opener started. Every opening must see the failure, and the one that tells the user says it.
-TEST(Shell, OpeningFailsWhenTheDesktopsOpenerFails) {
-    FakeDesktopOpener opener;
-    testutil::TempAppDir dir;
-    const QString book = dir.file(QStringLiteral("Документы/Анализ выполнения.xlsx"));
-    const struct {
-        int status;
-        bool opened;
-    } cases[] = {{0, true}, {3, false}, {4, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
-        opener.endWith(c.status);
-        EXPECT_EQ(shell::OpenDocument(book), c.opened);
-        EXPECT_EQ(shell::OpenDocument(QStringLiteral("mailto:help@example.org?subject=x")), c.opened);
-    }
-    EXPECT_EQ(QString::fromUtf8(testutil::readFile(opener.asked())).split(u'\n', Qt::SkipEmptyParts),
-              (QStringList{book, QStringLiteral("mailto:help@example.org?subject=x"), book,
-                           QStringLiteral("mailto:help@example.org?subject=x"), book,
-                           QStringLiteral("mailto:help@example.org?subject=x")}));
-
-    opener.endWith(3);
-    ui::Script s{ui::button(ui::vbOK)};
-    EXPECT_FALSE(shell::OpenDocumentOrSay(book, QStringLiteral("книгу")));
-    ASSERT_EQ(s.messages().size(), 1);
-    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось открыть книгу \"") +
-                                           QDir::toNativeSeparators(book) + u'"'))
-        << s.messages()[0].toStdString();
-    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+// The opener is handed the file or the address as it is, and its failure is seen for both.
+TEST(Shell, TheOpenerIsHandedFilesAndAddressesAsTheyAre) {
+    FakeOpener fake("printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/asked\"\nexit 3");
+    const QString asked = fake.file("asked");
+    const QString book = fake.file("Документы/Анализ выполнения.xlsx");
+    const QString mail = QStringLiteral("mailto:help@example.org?subject=x");
+    EXPECT_FALSE(shell::OpenDocument(book));
+    EXPECT_FALSE(shell::OpenDocument(mail));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(asked)).split(u'\n', Qt::SkipEmptyParts), (QStringList{book, mail}));
 }
 
 // What the desktop's opener answers decides whether a file counts as opened: its exit status when it ends at
@@ -156,4 +113,5 @@ TEST(Shell, AWorkbookTheDesktopCannotOpenIsTold) {
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось открыть книгу \"") + book + u'"'))
         << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
 }
