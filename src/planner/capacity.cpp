@@ -215,8 +215,7 @@ int Builder::groupSlotsNeeded(int g) const {
     int needed = 0;
     std::map<int, int> beyond;  // subject → further subgroups' lessons less first-subgroup lessons
     for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
-        const int i = d_.GroupItems(g, k), left = std::max(d_.Items(ItemLeft, i), 0),
-                  sub = d_.Items(ItemSubgroup, i);
+        const int i = d_.GroupItems(g, k), left = std::max(d_.Items(ItemLeft, i), 0), sub = d_.Items(ItemSubgroup, i);
         if (sub < 2) needed += left;
         if (sub >= 1) beyond[d_.Items(ItemSubject, i)] += sub == 1 ? -left : left;
     }

@@ -260,8 +260,8 @@ TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
         std::map<int, int> planned;
         int t = 0;
         for (const Row& r : c.rows)
-            planned[item(teacher(QStringLiteral("Учитель %1").arg(++t)), is1, lecture, subjects[r.subject], r.ch,
-                         r.sub, r.sub > 0 ? rooms[r.sub] : 0)] = r.ch;
+            planned[item(teacher(QStringLiteral("Учитель %1").arg(++t)), is1, lecture, subjects[r.subject], r.ch, r.sub,
+                         r.sub > 0 ? rooms[r.sub] : 0)] = r.ch;
         host.lines.clear();
         ui::Script s{ui::button(ui::vbOK)};
         std::unique_ptr<Builder> b = c.oldBuilder ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host)
