@@ -108,6 +108,8 @@ protected:
     // classrooms and the writing follow a search that placed its lessons.
     virtual RunEnd afterPreparation();
     RunEnd failureExit();
+    // The slots group g needs at least for its lessons left, counted as the search fills a group's slot.
+    int groupSlotsNeeded(int g) const;
     bool fits(int x, int h) const;
     // Whether placing item x at list position p of group g takes one of the group's slots (and lowers its
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the

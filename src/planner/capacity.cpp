@@ -1,6 +1,7 @@
 // The builder's capacity step: what is left to place, the usable slots ahead of each slot, the per-day
 // caps and the feasibility test; and the failure exit with its advice.
 #include <algorithm>
+#include <map>
 
 #include "data/globals.h"
 #include "data/lists.h"
@@ -196,9 +197,30 @@ RunEnd Builder::Capacities() {
         if (d_.GroupAhead(g, 1) < d_.GroupDemand[g]) {
             shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), d_.GroupDemand[g], d_.GroupAhead(g, 1));
             failed = true;
+        } else if (const int needed = groupSlotsNeeded(g); d_.GroupAhead(g, 1) < needed) {
+            shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), needed, d_.GroupAhead(g, 1));
+            line(Term(QStringLiteral(
+                "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же предмету.")));
+            failed = true;
         }
     }
     return failed ? failureExit() : RunEnd::Prepared;
+}
+
+int Builder::groupSlotsNeeded(int g) const {
+    // The search gives a group's slot one lesson, or a first-subgroup lesson with one partner of its subject
+    // from a further subgroup (the repair keeps the same pairs). So every whole-group and first-subgroup lesson
+    // takes a slot of its own, and a further subgroup's lesson shares one only with a first-subgroup lesson of
+    // its subject, one each: what the further subgroups of a subject have beyond that needs slots of its own.
+    int needed = 0;
+    std::map<int, int> beyond;  // subject → further subgroups' lessons less first-subgroup lessons
+    for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
+        const int i = d_.GroupItems(g, k), left = std::max(d_.Items(ItemLeft, i), 0), sub = d_.Items(ItemSubgroup, i);
+        if (sub < 2) needed += left;
+        if (sub >= 1) beyond[d_.Items(ItemSubject, i)] += sub == 1 ? -left : left;
+    }
+    for (const auto& [subject, lessons] : beyond) needed += std::max(lessons, 0);
+    return needed;
 }
 
 RunEnd Builder::failureExit() {

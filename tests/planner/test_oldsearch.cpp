@@ -403,15 +403,21 @@ TEST_F(OldSearch, ShortTeacherClearsBackToTheHighestGroupThatCanTakeTheItem) {
     }
 }
 
-// Stepping back past the first cell: the failure exit, with its advice and box, and nothing saved. A
-// subgroup-2 lesson of another subject is no partner, so the one lesson of the day cannot take both
-// subgroups, though the group's demand counts only the first.
+// Stepping back past the first cell: the failure exit, with its advice and box, and nothing saved. One day
+// of two lessons; ИС-2 and ИС-3 are closed at lesson 2 and need Иванов and Петров at lesson 1, and ИС-1 needs
+// both of them too. Every teacher and group has as many slots as lessons, so only the search finds out.
 TEST_F(OldSearch, BacktrackingPastTheFirstCellEndsAtTheFailureExit) {
-    cycle(1, 1, 1);
+    cycle(1, 1, 2);
     basics();
     room(lecture, "102");
-    item(ivanov, is1, lecture, math, 1, 1);
-    item(teacher("Петров П.П."), is1, lecture, subject("Физика"), 1, 2);
+    room(lecture, "103");
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2"), is3 = group("ИС-3");
+    item(ivanov, is1, lecture, math, 1);
+    item(petrov, is1, lecture, subject("Физика"), 1);
+    item(ivanov, is2, lecture, math, 1);
+    item(petrov, is3, lecture, math, 1);
+    ban(1, 1, 2, 0, is2);
+    ban(1, 1, 2, 0, is3);
     ui::Script s{ui::button(ui::vbOK)};
     EXPECT_EQ(planner::s3_old(0, 1, {}, host), RunEnd::Impossible);
     EXPECT_EQ(host.lines.mid(2, 2),

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 
 #include "data/lists.h"
+#include "planner/oldbuilder.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -217,6 +219,71 @@ TEST_F(Search, TeacherShortOfSlotsEndsAtTheFailureExit) {
     EXPECT_TRUE(s.messages()[0].startsWith("Невозможно составить расписание.\r\nРекомендации по исправлению: "));
     EXPECT_TRUE(s.messages()[0].endsWith("\r\nПосле изменения повторите операцию."));
     EXPECT_EQ(uroki(), 0);
+}
+
+// A week of 5 days with 7 lessons and one group whose subgroups share its 35 slots. The search gives a slot one
+// lesson, or a first-subgroup lesson with one lesson of the same subject of another subgroup; so seven classes
+// of a full week each, subject for subject in parallel, need 35 + 5 × (42 − 7) = 210 slots. The capacity step
+// says so, naming the group and the rule, before any search (which would end on one of the fixed classrooms).
+// Two subgroups of different subjects never share a slot either.
+// Subgroups that do pair within those rules are not refused: two subgroups of one subject filling the week,
+// and a third subgroup alone beside a pair and whole-group lessons, are composed.
+TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
+    struct Row {
+        int sub, subject, ch;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        bool oldBuilder;
+        int needed;  // the slots the group line names; 0 when the week is composed
+    };
+    std::vector<Row> classes;
+    for (int sub = 1; sub <= 7; ++sub)
+        for (int s = 0; s < 5; ++s) classes.push_back({sub, s, 7});
+    const Case cases[] = {
+        {"seven classes of a full week", classes, false, 210},
+        {"two subgroups of other subjects, two-subgroup builder", {{1, 0, 20}, {2, 1, 20}}, true, 40},
+        {"two subgroups of one subject fill the week", {{1, 0, 35}, {2, 0, 35}}, false, 0},
+        {"the same, two-subgroup builder", {{1, 0, 35}, {2, 0, 35}}, true, 0},
+        {"a third subgroup alone", {{0, 1, 15}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        cycle(1, 5, 7);
+        setRasp("MaxPgg", 7);
+        const int lecture = type("Лекционная"), is1 = group("ИС-1");
+        std::vector<int> subjects, rooms;
+        for (const char* s : {"Математика", "Физика", "Химия", "История", "Право"}) subjects.push_back(subject(s));
+        for (int sub = 0; sub <= 7; ++sub) rooms.push_back(room(lecture, QString::number(100 + sub)));
+        std::map<int, int> planned;
+        int t = 0;
+        for (const Row& r : c.rows)
+            planned[item(teacher(QStringLiteral("Учитель %1").arg(++t)), is1, lecture, subjects[r.subject], r.ch, r.sub,
+                         r.sub > 0 ? rooms[r.sub] : 0)] = r.ch;
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        std::unique_ptr<Builder> b = c.oldBuilder ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host)
+                                                  : std::make_unique<Builder>(0, 1, planner::Scope{}, host);
+        ASSERT_EQ(build(*b), c.needed == 0 ? RunEnd::Placed : RunEnd::Impossible)
+            << host.lines.join('\n').toStdString();
+        if (c.needed == 0) {
+            check(*b, planned);
+            continue;
+        }
+        EXPECT_EQ(host.lines.mid(2),
+                  (QStringList{QStringLiteral("Для группы ИС-1 в нагрузке установлено %1 занятий в 1 неделе, с учетом "
+                                              "выбранных параметров допустимо 35 занятий.")
+                                   .arg(c.needed),
+                               "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же "
+                               "предмету.",
+                               "\r\nРекомендации по исправлению: \r\n1. В параметрах программы увеличьте значение пар. "
+                               "Сервис->Параметры->Расписание->Автоматически назначать занятия на пары\r\n2. Уменьшите "
+                               "количество занятий нагрузки\r\n3. Удалите запреты в расписании"}));
+        EXPECT_TRUE(s.messages().value(0).startsWith("Невозможно составить расписание."));
+        EXPECT_EQ(uroki(), 0);
+    }
 }
 
 TEST_F(Search, NothingToPlace) {

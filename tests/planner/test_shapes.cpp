@@ -35,10 +35,11 @@ public:
     }
 
     // The saved lessons of project 1 against the workload, the shape's bans and classrooms, read from the
-    // database alone: every row its planned count; the row's teacher, group and subgroup, its mandatory
-    // classroom and a classroom of its type; no teacher or classroom twice in a slot; a group's slot holding one
-    // lesson or two lessons of one subject for two different subgroups; nothing on a ban.
-    void checkSaved(const plannershapes::Shape& shape) {
+    // database alone: every row its planned count (at most that when the timetable is partial); the row's
+    // teacher, group and subgroup, its mandatory classroom and a classroom of its type; no teacher or classroom
+    // twice in a slot; a group's slot holding one lesson or two lessons of one subject for two different
+    // subgroups; nothing on a ban.
+    void checkSaved(const plannershapes::Shape& shape, bool partial = false) {
         const int days = shape.size.days;
         struct RowOf {
             int teacher, group, type, room, subgroup, subject, ch;
@@ -98,7 +99,13 @@ public:
                     << "group clash, group " << std::get<0>(slot);
             }
         }
-        for (const auto& [idn, r] : rows) EXPECT_EQ(placed[idn], r.ch) << "row " << idn;
+        for (const auto& [idn, r] : rows) {
+            if (partial) {
+                EXPECT_LE(placed[idn], r.ch) << "row " << idn;
+            } else {
+                EXPECT_EQ(placed[idn], r.ch) << "row " << idn;
+            }
+        }
     }
 };
 
@@ -224,5 +231,93 @@ TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
         } else {
             EXPECT_GT(left, 0);
         }
+    }
+}
+
+namespace {
+constexpr qint64 kMinute = 60 * 1000;
+
+// A builder that tells whether its repair search has begun.
+struct WatchedBuilder : Builder {
+    using Builder::Builder;
+    bool repairing() const { return repair_ != nullptr; }
+};
+
+// A clock that stands still until the repair search has begun and then moves a minute at every reading, so
+// that the time-limit question comes in the repair's first turn, at its check after 256 steps. Each question
+// notes how many protocol lines stood before it.
+struct RepairClockHost : RecordingHost {
+    const WatchedBuilder* builder = nullptr;
+    qint64 now = 0;
+    std::vector<qsizetype> linesBeforeQuestion;
+    qint64 Clock() override {
+        if (builder != nullptr && builder->repairing()) now += kMinute;
+        return now;
+    }
+    int Ask(const QString& text, int style) override {
+        linesBeforeQuestion.push_back(lines.size());
+        return RecordingHost::Ask(text, style);
+    }
+};
+
+struct SavedLesson {
+    QString dat;
+    int ur, idp, idg, idgg, ida, idn, zp;
+    bool operator==(const SavedLesson&) const = default;
+};
+std::vector<SavedLesson> timetableRows() {
+    std::vector<SavedLesson> out;
+    auto rs =
+        DB->OpenRecordset("SELECT DAT, UR, IDP, IDG, IDGG, IDA, IDN, ZP FROM UROKI ORDER BY ID", dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        out.push_back({rs->value(0).toString(), rs->value(1).toInt(), rs->value(2).toInt(), rs->value(3).toInt(),
+                       rs->value(4).toInt(), rs->value(5).toInt(), rs->value(6).toInt(), rs->value(7).toInt()});
+    return out;
+}
+}  // namespace
+
+// The user stops the run at the time-limit question while the repair search is taking its turn. The failure
+// report comes first, naming what the passes before the repair found short, then the question whether to save
+// the partial timetable. Declined, nothing is written: the timetable table holds the bans and nothing else.
+// Kept, the repair's partial timetable is saved, and what the database holds passes the check of its own.
+TEST_F(Shapes, StoppedDuringARepairTurn) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        const plannershapes::Shape shape = make(Kind::AllFull, 6);
+        const std::vector<SavedLesson> before = timetableRows();
+        RepairClockHost host;
+        ui::Script s{ui::button(ui::vbNo), ui::button(keep ? ui::vbYes : ui::vbNo), ui::button(ui::vbOK)};
+        WatchedBuilder b(0, 1, {}, host);
+        host.builder = &b;
+        EXPECT_EQ(b.Run(), keep ? RunEnd::Placed : RunEnd::NotSaved) << host.lines.join('\n').toStdString();
+        EXPECT_TRUE(b.PartialSave);
+        EXPECT_EQ(b.counts().startedOver, 1);
+        EXPECT_GT(b.counts().repairSteps, 0);
+        EXPECT_EQ(b.counts().repaired, 0);
+        const QStringList asked{"Затруднительно составить расписание. Продолжить расчет?",
+                                "Сохранить частично составленное расписание?"};
+        ASSERT_GE(s.asked().size(), 2u);
+        EXPECT_EQ(s.messages().mid(0, 2), asked);
+        // The report: at least one line between the search's opening and the save question.
+        const qsizetype searching = host.lines.indexOf("Идет расчет основного расписания.");
+        ASSERT_GE(searching, 0);
+        ASSERT_EQ(host.linesBeforeQuestion.size(), s.asked().size());
+        EXPECT_EQ(host.linesBeforeQuestion[0], searching + 1);
+        const QStringList report = host.lines.mid(searching + 1, host.linesBeforeQuestion[1] - searching - 1);
+        EXPECT_FALSE(report.isEmpty());
+        for (const QString& l : report) EXPECT_TRUE(l.startsWith("Не уложил")) << l.toStdString();
+        if (!keep) {
+            EXPECT_EQ(s.asked().size(), 2u);
+            EXPECT_EQ(host.lines.mid(host.linesBeforeQuestion[1]), QStringList{"Расписание не было сохранено."});
+            EXPECT_EQ(timetableRows(), before);
+            EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 0);
+            continue;
+        }
+        EXPECT_EQ(s.messages(), asked + QStringList{"Расписание частично составлено и сохранено."});
+        EXPECT_TRUE(host.lines.contains("Расчет расписания прерван."));
+        const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
+        EXPECT_GT(saved, 0);
+        EXPECT_LT(saved, shape.lessons);
+        checkSaved(shape, true);
     }
 }
