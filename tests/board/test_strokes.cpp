@@ -24,7 +24,6 @@
 #include "board/frmDocument.h"
 #include "board/picsquare.h"
 #include "data/globals.h"
-#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "sampledb.h"
@@ -62,9 +61,8 @@ Look LookOf(frmDocument* b) {
     Look look;
     for (int c = 0; c < m.vkd; ++c) {
         const BoardColumn& col = m.column(c);
-        const QString object = col.listIndex >= 0 && col.listIndex < col.objects.size()
-                                   ? col.objects[col.listIndex].shown
-                                   : QString();
+        const QString object =
+            col.listIndex >= 0 && col.listIndex < col.objects.size() ? col.objects[col.listIndex].shown : QString();
         look.heads.push_back(col.headCaption + u'|' + QString::number(col.headRed) + u'|' + object + u'|' +
                              col.date.toString(Qt::ISODate) + u'|' + QString::number(b->grid->dropHead() == c));
         const QRect f = b->grid->frameRect(c);
@@ -296,9 +294,10 @@ protected:
         check(view + QStringLiteral("-drag-range"), [&] {
             QTest::mousePress(grid(), Qt::LeftButton, Qt::NoModifier, board_->grid->cellRect(first).center());
             QTest::mouseMove(grid(), board_->grid->cellRect(CellIndex(1, 1, 0)).center());
-            QTest::mouseRelease(grid(), Qt::LeftButton, Qt::NoModifier, board_->grid->cellRect(CellIndex(1, 1, 0)).center());
+            QTest::mouseRelease(grid(), Qt::LeftButton, Qt::NoModifier,
+                                board_->grid->cellRect(CellIndex(1, 1, 0)).center());
         });
-        // A workload row dragged over a lesson's cell and away again leaves no lit cell behind.
+        // A workload row dragged over the cells and away again leaves no lit cell behind.
         check(view + QStringLiteral("-drag-over-and-leave"), [&] {
             QMimeData data;
             data.setData(QString::fromLatin1(kMimeWorkload), QByteArray("1"));
