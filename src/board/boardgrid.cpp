@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 #include "board/fillcolumn.h"
 #include "data/globals.h"
@@ -26,6 +27,26 @@ QColor PaintColor(qint32 stored, const QPalette& palette) {
     }
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
+
+namespace {
+
+// Lays a caption out in lines of `width` as a static text of that width is laid out; returns its size.
+QSizeF LayOutCaption(QTextLayout& layout, int width) {
+    layout.setCacheEnabled(true);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (line.leading() < 0) height += std::ceil(line.leading());
+    }
+    layout.endLayout();
+    return layout.boundingRect().size();
+}
+
+}  // namespace
 
 BoardGrid::BoardGrid(BoardModel& model, QWidget* parent)
     : QWidget(parent), m_(model), texts_(static_cast<size_t>(kMaxColumns) * 100) {
@@ -237,19 +258,26 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
             QString text = x.caption;
             text.replace(QLatin1Char('\n'), QChar::LineSeparator);
             text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-            t.text.setTextFormat(Qt::PlainText);
-            t.text.setTextWidth(std::max(1, inner.width()));
-            t.text.setText(text);
-            t.text.prepare(QTransform(), styled[style]);
-            t.size = t.text.size();
+            if (x.underline) {
+                t.text = QStaticText();
+                t.underlined = std::make_shared<QTextLayout>(text, styled[style]);
+                t.size = LayOutCaption(*t.underlined, std::max(1, inner.width()));
+            } else {
+                t.underlined.reset();
+                t.text.setTextFormat(Qt::PlainText);
+                t.text.setTextWidth(std::max(1, inner.width()));
+                t.text.setText(text);
+                t.text.prepare(QTransform(), styled[style]);
+                t.size = t.text.size();
+            }
         }
-        if (t.size.width() <= inner.width() && t.size.height() <= inner.height()) {
+        const bool clip = t.size.width() > inner.width() || t.size.height() > inner.height();
+        if (clip) p.setClipRect(inner);
+        if (t.underlined)
+            t.underlined->draw(&p, inner.topLeft());
+        else
             p.drawStaticText(inner.topLeft(), t.text);
-        } else {
-            p.setClipRect(inner);
-            p.drawStaticText(inner.topLeft(), t.text);
-            p.setClipping(false);
-        }
+        if (clip) p.setClipping(false);
     }
 }
 

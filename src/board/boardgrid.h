@@ -4,8 +4,10 @@
 // is the top of the first column frame; positions are the model's twips, turned into pixels here.
 #include <QMimeData>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "board/boardkeys.h"
@@ -90,6 +92,9 @@ private:
         int style = -1;
         double pointSize = 0;
         QStaticText text;
+        // An underlined caption instead, laid out as the static text would be: QPainter draws a static text's
+        // underline off its glyphs, shifted by the widget's offset in its window.
+        std::shared_ptr<QTextLayout> underlined;
         QSizeF size;
     };
     std::vector<CachedText> texts_;  // one per cell index

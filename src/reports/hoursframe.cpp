@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +33,19 @@ constexpr int kListTop = 600, kFrameTop = 120, kFrameHeight = 400, kModeWidth = 
 
 bool plainKey(const QKeyEvent* k) { return k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier; }
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// A report list, whose rows are chosen whole: bringing a row into view scrolls the list up or down only. The
+// toolkit would also slide it sideways to the cell last clicked (a day cut at the right edge of the breakdown),
+// hiding the names at its left; the scroll bar and the Left and Right keys still move it sideways.
+class RowList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        const int left = horizontalScrollBar()->value();
+        QTreeWidget::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(left);
+    }
+};
 
 }  // namespace
 
@@ -77,7 +91,7 @@ HoursFrame::HoursFrame(const QString& name, QWidget* parent)
     periodRow->setSpacing(4);
 
     for (QTreeWidget** list : {&Лист, &Спр}) {
-        auto* lv = new QTreeWidget(this);
+        auto* lv = new RowList(this);
         lv->setObjectName(list == &Лист ? QStringLiteral("Лист") : QStringLiteral("Спр"));
         lv->setRootIsDecorated(false);
         lv->setUniformRowHeights(true);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -134,6 +135,52 @@ TEST_F(ReportLists, EveryReportAndJournalShowsItsColumnCaptionsWhole) {
             QCoreApplication::processEvents();
             EXPECT_EQ(cutCaptions(w), QStringList()) << w->windowTitle().toStdString() << " mode " << m + 1;
         }
+        main->MDIArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The monthly statement's per-day breakdown, opened as a user opens it (the menu, a teacher's row clicked, then
+// a click on a breakdown row where a day column is cut at the list's right edge), keeps its first columns in
+// view: rows are chosen whole, so the click does not slide the list sideways to the day it fell on and hide
+// the groups' names.
+TEST_F(ReportLists, AClickOnTheMonthlyBreakdownLeavesItsFirstColumnsInView) {
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        main->resize(size);
+        auto* w = qobject_cast<HoursFrame*>(choose("mnuReportPFM"));
+        ASSERT_NE(w, nullptr);
+        QTreeWidget* summary = w->summary();
+        QTreeWidget* days = w->breakdown();
+        // The first teacher whose month has a breakdown.
+        for (int r = 0; r < summary->topLevelItemCount() && days->topLevelItemCount() < 2; ++r) {
+            QTest::mouseClick(summary->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              summary->visualItemRect(summary->topLevelItem(r)).center());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_GE(days->topLevelItemCount(), 2);
+        ASSERT_EQ(days->horizontalScrollBar()->value(), 0);
+        // The day column that the list's right edge cuts.
+        const QHeaderView* header = days->header();
+        const int edge = days->viewport()->width();
+        int cut = -1;
+        for (int c = 0; c < days->columnCount() && cut < 0; ++c)
+            if (header->sectionViewportPosition(c) < edge - 4 &&
+                header->sectionViewportPosition(c) + header->sectionSize(c) > edge)
+                cut = c;
+        ASSERT_GE(cut, 0) << "no column is cut at the right edge";
+        const QRect row = days->visualItemRect(days->topLevelItem(0));
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint((header->sectionViewportPosition(cut) + edge) / 2, row.center().y()));
+        // The toolkit brings the clicked cell into view a moment after the click.
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        EXPECT_TRUE(days->topLevelItem(0)->isSelected());
+        EXPECT_EQ(days->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(header->sectionViewportPosition(2), header->sectionPosition(2));
+        // The keys still go through the rows.
+        QTest::keyClick(days, Qt::Key_Down);
+        EXPECT_TRUE(days->topLevelItem(1)->isSelected());
+        EXPECT_EQ(days->horizontalScrollBar()->value(), 0);
         main->MDIArea->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
