@@ -39,6 +39,7 @@
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "hooks.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -1020,5 +1021,126 @@ TEST_F(WindowTour, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
         if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
         EXPECT_EQ(englishWords(plain(text)), QStringList()) << w->metaObject()->className();
+    }
+}
+
+namespace {
+
+// The windows a test finds among the shown top-level ones.
+template <class W>
+W* shownWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+// Answers each dialog the way the program shows it, shown modally, and keeps the window it belongs to.
+struct OwnerScript {
+    QStringList titles;
+    QList<QPointer<QWidget>> owners;
+    ui::Answer answer() {
+        return ui::dialog([this](QDialog* d) {
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            QCoreApplication::processEvents();
+            QWidget* owner = nullptr;
+            if (QWindow* parent = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == parent) owner = w;
+            titles << d->windowTitle();
+            owners << owner;
+            d->hide();
+            d->setAttribute(Qt::WA_ShowModal, false);
+            return int(QDialog::Rejected);
+        });
+    }
+};
+
+}  // namespace
+
+// The timetable builder is a window of its own over the main window. What its buttons open belongs to it, so that
+// the window manager keeps it above the builder: the group chooser and the settings. The register of unassigned
+// workload that "Не назначено" opens inside the main window comes in front with the main window, and the print of
+// the register belongs to the window it is chosen in.
+TEST_F(WindowTour, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    auto* builder = shownWindow<frmOsnRasp>();
+    ASSERT_NE(builder, nullptr);
+    builder->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), builder);
+
+    OwnerScript dialogs;
+    ui::Script script{dialogs.answer(), dialogs.answer(), dialogs.answer()};
+    QTest::mouseClick(builder->Выбор[1], Qt::LeftButton, Qt::NoModifier, QPoint(6, builder->Выбор[1]->height() / 2));
+    ASSERT_TRUE(builder->cmdVib->isEnabled());
+    // A click in a window brings it in front, as the window manager does.
+    for (QPushButton* b : {builder->cmdVib, builder->Options}) {
+        builder->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    ASSERT_EQ(dialogs.owners.size(), 2) << dialogs.titles.join(u',').toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dialogs.owners[i].data(), builder) << dialogs.titles[i].toStdString() << " belongs to "
+                                                     << (dialogs.owners[i] ? dialogs.owners[i]->windowTitle() : QString()).toStdString();
+
+    builder->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(builder->Command3, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.active(), nullptr);
+    EXPECT_EQ(p.active()->widget()->objectName(), QStringLiteral("frmOsnNagr"));
+    EXPECT_EQ(QApplication::activeWindow(), p.main) << "the register opens behind the builder";
+    QWidget* front = QApplication::activeWindow();
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    ASSERT_EQ(dialogs.owners.size(), 3) << dialogs.titles.join(u',').toStdString();
+    EXPECT_EQ(dialogs.titles[2], QStringLiteral("Печатная форма"));
+    EXPECT_EQ(dialogs.owners[2].data(), front);
+}
+
+// Файл → Печать… with a board in front opens the print dialog in front of the board and keeps it there: over a
+// maximized board it floats whole, with its title bar, the board staying maximized behind it; and when the user
+// leaves the program and comes back, the dialog, not the board, is in front (the dialog of the main timetable has
+// its date hidden and so kept no focus of its own: the board's grid took the focus back and the board came over
+// the dialog, only its edge showing).
+TEST_F(WindowTour, ThePrintDialogOfABoardStaysInFrontOfTheBoard) {
+    for (bool maximized : {false, true}) {
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        p.main->activateWindow();
+        if (!qobject_cast<frmDocument*>(p.main->ActiveChild())) QTest::keyClick(p.main, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+        ASSERT_NE(board, nullptr);
+        QMdiSubWindow* boardSub = p.active();
+        if (maximized) boardSub->showMaximized();
+        QCoreApplication::processEvents();
+        const QRect cell = board->grid->cellRect(0);
+        QTest::mouseClick(board->grid, Qt::LeftButton, Qt::NoModifier, cell.isValid() ? cell.center() : QPoint(60, 40));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(board->grid->hasFocus());
+
+        ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+        QCoreApplication::processEvents();
+        const std::string name = maximized ? "maximized board" : "board";
+        QMdiSubWindow* print = p.active();
+        ASSERT_TRUE(print && print != boardSub && print->widget()) << name;
+        EXPECT_EQ(print->widget()->objectName(), QStringLiteral("frmPrintZ")) << name;
+        EXPECT_FALSE(print->isMaximized()) << name;
+        EXPECT_EQ(boardSub->isMaximized(), maximized) << name;
+        EXPECT_EQ(p.main->MDIArea->subWindowList(QMdiArea::StackingOrder).last(), print) << name;
+
+        // Away to another window and back.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QCoreApplication::processEvents();
+        p.main->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.active(), print) << name << ": the board came over the print dialog";
+        EXPECT_EQ(p.main->MDIArea->subWindowList(QMdiArea::StackingOrder).last(), print) << name;
     }
 }
