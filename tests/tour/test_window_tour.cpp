@@ -385,7 +385,8 @@ public:
         }
         // A window of a fixed size cannot fill the work area: shown maximized it sits in the area's corner with
         // no title bar of its own, the window behind it showing around it.
-        if (sub->isMaximized() && ((w && w->minimumSize() == w->maximumSize()) || sub->minimumSize() == sub->maximumSize()))
+        if (sub->isMaximized() &&
+            ((w && w->minimumSize() == w->maximumSize()) || sub->minimumSize() == sub->maximumSize()))
             fail(name + QStringLiteral(" shows maximized though its size is fixed"));
         const QRect area = main_->MDIArea->viewport()->rect();
         if (!area.contains(sub->geometry()) && !sub->isMaximized())
@@ -672,7 +673,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     for (const auto& [a, path] : childOpeners) {
         frmDocument* b = board();
         if (!b || !a->isEnabled()) continue;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()); sub && !sub->isMaximized()) sub->showMaximized();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()); sub && !sub->isMaximized())
+            sub->showMaximized();
         QCoreApplication::processEvents();
         tour.chooseMenuItem(a, path + QStringLiteral(" (board maximized)"));
     }
@@ -1084,8 +1086,9 @@ TEST_F(WindowTour, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
     }
     ASSERT_EQ(dialogs.owners.size(), 2) << dialogs.titles.join(u',').toStdString();
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(dialogs.owners[i].data(), builder) << dialogs.titles[i].toStdString() << " belongs to "
-                                                     << (dialogs.owners[i] ? dialogs.owners[i]->windowTitle() : QString()).toStdString();
+        EXPECT_EQ(dialogs.owners[i].data(), builder)
+            << dialogs.titles[i].toStdString() << " belongs to "
+            << (dialogs.owners[i] ? dialogs.owners[i]->windowTitle() : QString()).toStdString();
 
     builder->activateWindow();
     QCoreApplication::processEvents();

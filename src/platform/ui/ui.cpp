@@ -148,7 +148,9 @@ int ShowModal(QDialog* dialog) {
         if (lent && alive && !alive->isVisible()) alive->setParent(maker, flags);
     };
     if (auto a = ScriptAccess::answer(Question{Kind::ShowModal, dialog->windowTitle(), 0, dialog->windowTitle(), {}})) {
-        const int result = a->onDialog ? a->onDialog(dialog) : a->button == vbCancel ? QDialog::Rejected : QDialog::Accepted;
+        const int result = a->onDialog             ? a->onDialog(dialog)
+                           : a->button == vbCancel ? QDialog::Rejected
+                                                   : QDialog::Accepted;
         giveBack();
         return result;
     }
