@@ -5,6 +5,11 @@
 // every caption, button, box title and list head whole, its texts Russian; then it is closed again. Questions
 // are answered the careful way (No, Cancel), file dialogs cancelled. The commands are read from the menus and
 // bars themselves, so a command added later is toured too.
+// Each window that opens belongs to the window the user worked in (its transient parent, above which a window
+// manager keeps it), and while a modal window is up it is modal too; a child window comes in front, the main window
+// with it. The windows a command opens are toured in turn: their buttons that open windows of their own (an
+// ellipsis, "Печать", "Проекты", "Не назначено", "Открыть протокол") and, for a child window, the main window's
+// Файл → Печать…. The commands that open a child window are chosen again with the board maximized.
 // With RASP_SHOTS set to a folder, the main window is grabbed into a picture there for each window checked.
 #include <gtest/gtest.h>
 
