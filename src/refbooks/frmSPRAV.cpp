@@ -363,9 +363,10 @@ void frmSPRAV::Form_Resize() {
     };
     place(Спр, 50, 600, W - 100, workload ? H * 0.5 : H - 650);
     if (!workload) return;
-    place(Спр2, 50, H * 0.5 + 650, W - 100, H * 0.5 - 850);
-    // The totals stand on the bottom edge, whole.
-    for (QLabel* l : Label1) l->move(l->x(), std::min(int(std::lround((H - 230) / kTwips)), height() - l->height()));
+    // The totals stand on the bottom edge, whole, and the lower list ends above them.
+    const int totals = std::min(int(std::lround((H - 230) / kTwips)), height() - Label1[0]->height());
+    place(Спр2, 50, H * 0.5 + 650, W - 100, std::min(H * 0.5 - 850, totals * kTwips - (H * 0.5 + 650)));
+    for (QLabel* l : Label1) l->move(l->x(), totals);
 }
 
 // ---- Closing ----

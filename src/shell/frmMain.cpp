@@ -486,13 +486,50 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
+    // The area would show the new window maximized when the one in front is; it decides that once the window's
+    // own size is known (activate).
+    const bool wasMaximized = MDIArea->activeSubWindow() && MDIArea->activeSubWindow()->isMaximized();
+    MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     window->show();
     sub->show();
     const QSize frame = sub->size() - window->size();
-    sub->resize(want + frame);
+    if (!sub->isMaximized()) sub->resize(want + frame);
     keepInside(sub);
-    MDIArea->setActiveSubWindow(sub);
+    activate(sub, wasMaximized);
     return sub;
+}
+
+void frmMain::activate(QMdiSubWindow* sub, bool maximize) {
+    MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    MDIArea->setActiveSubWindow(sub);
+    MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    // A window of a fixed size (a print dialog) cannot fill the area: maximized it would sit in the area's corner
+    // with no title bar, the window behind it showing around it. It comes in front of the maximized one instead.
+    QWidget* w = sub->widget();
+    const bool fixed = sub->minimumSize() == sub->maximumSize() || (w && w->minimumSize() == w->maximumSize());
+    if (maximize && !fixed && !sub->isMaximized()) sub->showMaximized();
+    sub->raise();
+    // The keyboard goes with it. A window whose remembered focus is hidden (the print dialog of the main
+    // timetable hides its date) would leave the focus nowhere, and the window that had it would take it back and
+    // come in front again.
+    if (w && !w->isAncestorOf(QApplication::focusWidget())) {
+        QWidget* target = w->focusWidget();
+        if (!target || !target->isVisible() || !target->isEnabled()) {
+            target = nullptr;
+            for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+                if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+                    target = c;
+                    break;
+                }
+        }
+        (target ? target : sub)->setFocus(Qt::OtherFocusReason);
+    }
+    // A window opened from another top-level window (the timetable builder's "Не назначено") is seen only with
+    // the main window in front.
+    if (isVisible() && !isActiveWindow() && !QApplication::activeModalWidget()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void frmMain::keepInside(QMdiSubWindow* sub) const {
@@ -515,9 +552,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::bringForward(QMdiSubWindow* sub, bool repaint) {
+    const bool wasMaximized =
+        MDIArea->activeSubWindow() && MDIArea->activeSubWindow() != sub && MDIArea->activeSubWindow()->isMaximized();
     sub->show();
     if (sub->isMinimized()) sub->showNormal();
-    MDIArea->setActiveSubWindow(sub);
+    activate(sub, wasMaximized);
     if (repaint && sub->widget()) sub->widget()->update();
 }
 

@@ -252,6 +252,9 @@ private:
     void Form_Unload();
     void applyUndoRedo(const UndoRedoState& state);
     void bringForward(QMdiSubWindow* sub, bool repaint);
+    // Makes the child window the active one, maximized when `maximize` and its size is not fixed, with the main
+    // window in front.
+    void activate(QMdiSubWindow* sub, bool maximize);
     void applyPlacement(const MainPlacement& p);
     // Moves and, where it must, shrinks a child window so that it lies whole inside the work area.
     void keepInside(QMdiSubWindow* sub) const;

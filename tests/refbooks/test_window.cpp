@@ -140,9 +140,10 @@ TEST_F(Window, LayoutFollowsTheWindowHeight) {
     w->resize(800, 400);  // 6000 twips high
     w->Form_Resize();
     EXPECT_EQ(w->Спр->geometry(), QRect(3, 40, 793, 200));
-    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 143));
-    // The totals stand on the bottom edge, whole (their 16 pixels end at 400).
+    // The linked list ends above the totals, which stand on the bottom edge, whole (their 16 pixels end at 400).
+    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 141));
     EXPECT_EQ(w->Label1[0]->y(), 384);
+    EXPECT_LE(w->Спр2->geometry().bottom(), w->Label1[0]->y() - 1);
     // The workload's teacher column keeps its minimum in a narrow window, and never cuts its caption; the key
     // columns stay hidden.
     w->resize(200, 400);
@@ -156,7 +157,7 @@ TEST_F(Window, LayoutFollowsTheWindowHeight) {
     w->Form_Resize();
     w->resize(800, 100);
     w->Form_Resize();
-    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 143));
+    EXPECT_EQ(w->Спр2->geometry(), QRect(3, 243, 793, 141));
 
     auto other = open(7);
     other->resize(800, 400);

@@ -5,6 +5,11 @@
 // every caption, button, box title and list head whole, its texts Russian; then it is closed again. Questions
 // are answered the careful way (No, Cancel), file dialogs cancelled. The commands are read from the menus and
 // bars themselves, so a command added later is toured too.
+// Each window that opens belongs to the window the user worked in (its transient parent, above which a window
+// manager keeps it), and while a modal window is up it is modal too; a child window comes in front, the main window
+// with it. The windows a command opens are toured in turn: their buttons that open windows of their own (an
+// ellipsis, "Печать", "Проекты", "Не назначено", "Открыть протокол") and, for a child window, the main window's
+// Файл → Печать…. The commands that open a child window are chosen again with the board maximized.
 // With RASP_SHOTS set to a folder, the main window is grabbed into a picture there for each window checked.
 #include <gtest/gtest.h>
 
@@ -23,18 +28,23 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <iostream>
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "hooks.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -89,6 +99,9 @@ QStringList englishWords(const QString& text) {
         if (token.contains(u'/') || token.contains(u'\\') || token.contains(u'@') || token.contains(u'.') ||
             token.contains(u':'))
             continue;
+        // The system's own name, as the system gives it (the about box's system information).
+        static const QString system = QSysInfo::prettyProductName();
+        if (system.contains(token)) continue;
         for (auto m = word.globalMatch(token); m.hasNext();) {
             const QString w = m.next().captured();
             if (!kLatinWords.contains(w)) out << w;
@@ -170,10 +183,17 @@ public:
             }
             case ui::Kind::ShowModal:
                 return ui::dialog([this](QDialog* d) {
+                    // Shown modally, as the program's own showing does.
+                    const bool wasModal = d->testAttribute(Qt::WA_ShowModal);
+                    d->setAttribute(Qt::WA_ShowModal, true);
+                    answering_.insert(d);
                     d->show();
                     settle();
                     checkWindow(d, false);
+                    walkButtons(d, command_ + QStringLiteral(" → ") + d->windowTitle());
                     d->hide();
+                    answering_.remove(d);
+                    d->setAttribute(Qt::WA_ShowModal, wasModal);
                     return int(QDialog::Rejected);
                 });
             default:
@@ -208,10 +228,20 @@ public:
     void run(const QString& path, const std::function<void()>& command) {
         command_ = path;
         ++commands_;
+        visit(command, nullptr);
+        flush();
+        command_ = QStringLiteral("(between commands)");
+    }
+
+    // Runs a command and checks the windows it opened, then runs the commands those windows offer (their buttons
+    // that open windows, the print of a child window) and closes them again. `owner` is the window whose button
+    // ran the command; it comes in front again afterwards.
+    void visit(const std::function<void()>& command, QWidget* owner) {
         const QList<QMdiSubWindow*> subsBefore = main_->MDIArea->subWindowList();
         QSet<QWidget*> topBefore;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) topBefore.insert(w);
+        QWidget* front = frontWindow();
         QElapsedTimer t;
         t.start();
         command();
@@ -221,9 +251,14 @@ public:
         QList<QPointer<QMdiSubWindow>> opened;
         for (QMdiSubWindow* sub : main_->MDIArea->subWindowList())
             if (!subsBefore.contains(sub) && sub->isVisible()) opened << sub;
+        if (depth_ == 0) openedChild_ = !opened.isEmpty();
         for (const QPointer<QMdiSubWindow>& sub : opened) {
             if (!sub) continue;
             checkChild(sub, opened.size() == 1);
+            // A window opened into the main window is seen only when the main window comes in front with it.
+            if (opened.size() == 1 && front && front != main_ && QApplication::activeWindow() != main_)
+                fail(windowName(sub->widget()) + QStringLiteral(" opens inside the main window behind ") +
+                     windowName(front));
         }
         QList<QPointer<QWidget>> tops;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -233,12 +268,110 @@ public:
         for (const QPointer<QWidget>& w : tops) {
             if (!w) continue;
             checkWindow(w, false);
-            closeWindow(w);
+            if (w && w->isVisible()) walkButtons(w, command_ + QStringLiteral(" → ") + w->windowTitle());
+            if (w) closeWindow(w);
+        }
+        for (const QPointer<QMdiSubWindow>& sub : opened) {
+            if (!sub) continue;
+            if (sub->widget()) printFrom(sub);
+            if (sub && sub->widget()) walkButtons(sub->widget(), command_);
         }
         for (const QPointer<QMdiSubWindow>& sub : opened)
             if (sub) closeWindow(sub);
-        flush();
-        command_ = QStringLiteral("(between commands)");
+        if (owner && owner->isVisible()) {
+            owner->activateWindow();
+            settle();
+        }
+    }
+
+    // The window the user works in: a modal window while one is up, else the active one.
+    static QWidget* frontWindow(QWidget* besides = nullptr) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != besides) return modal;
+        QWidget* active = QApplication::activeWindow();
+        return active != besides ? active : nullptr;
+    }
+
+    // A button that opens a window of its own: its caption ends in an ellipsis, or it prints or opens a list.
+    static bool opensAWindow(const QString& caption) {
+        static const QStringList named = {QStringLiteral("Печать"), QStringLiteral("Не назначено"),
+                                          QStringLiteral("Проекты"), QStringLiteral("Открыть протокол")};
+        return caption.endsWith(QStringLiteral("...")) || caption.endsWith(QChar(0x2026)) || named.contains(caption);
+    }
+
+    // Presses, in a window that came up, each button that opens a window of its own, as a command of its own.
+    void walkButtons(QWidget* w, const QString& path) {
+        if (depth_ >= 2) return;
+        ++depth_;
+        const QString saved = command_;
+        // A choice of objects is offered once "Выбрать" is chosen.
+        for (QRadioButton* r : w->findChildren<QRadioButton*>())
+            if (r->isVisibleTo(w) && r->isEnabled() && !r->isChecked() && plain(r->text()) == QStringLiteral("Выбрать"))
+                QTest::mouseClick(r, Qt::LeftButton, Qt::NoModifier, QPoint(6, r->height() / 2));
+        settle();
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisibleTo(w) && opensAWindow(plain(b->text()))) buttons << b;
+        // A child window printing from the main window's print command prints with its own button too.
+        const bool child = w->window() == main_;
+        for (const QPointer<QPushButton>& b : buttons) {
+            if (!b || !w->isVisible() || !b->isEnabled()) continue;
+            if (child && plain(b->text()) == QStringLiteral("Печать")) continue;
+            command_ = path + QStringLiteral(" → ") + plain(b->text());
+            ++commands_;
+            if (!child) w->activateWindow();
+            settle();
+            visit([&] { QTest::mouseClick(b, Qt::LeftButton); }, child ? nullptr : w->window());
+        }
+        command_ = saved;
+        --depth_;
+    }
+
+    // With a child window in front, the main window's Файл → Печать… prints it: its print dialogs are checked.
+    void printFrom(QMdiSubWindow* sub) {
+        if (depth_ >= 2 || !print_ || qobject_cast<frmDocument*>(sub->widget())) return;
+        ++depth_;
+        const QString saved = command_;
+        main_->MDIArea->setActiveSubWindow(sub);
+        settle();
+        if (print_->isEnabled()) {
+            command_ = saved + QStringLiteral(" → Файл → Печать...");
+            ++commands_;
+            visit([&] { clickMenuItem(main_, print_); }, nullptr);
+        }
+        command_ = saved;
+        --depth_;
+    }
+    void setPrint(QAction* print) { print_ = print; }
+    // The dialogs the tour itself shows while it answers them.
+    bool answering(QWidget* w) const { return answering_.contains(qobject_cast<QDialog*>(w)); }
+    // Whether the last command opened a child window.
+    bool openedChild() const { return openedChild_; }
+
+    // Each top-level window is checked as it shows: it belongs to the window the user works in (its transient
+    // parent, which a window manager keeps it above), and while a modal window is up it is modal itself or
+    // that window's own, or the modal window keeps it beneath and blocks it.
+    void checkShown(QWidget* w) {
+        QWidget* front = frontWindow(w);
+        if (!front || !main_) return;
+        const bool modalUp = QApplication::activeModalWidget() == front;
+        QWidget* frontWindow = front->window();
+        QWindow* want = frontWindow->windowHandle();
+        QWindow* have = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+        if (want && have != want)
+            fail(windowName(w) + QStringLiteral(" opened over ") + windowName(frontWindow) +
+                 QStringLiteral(" belongs to ") + (have ? windowName(widgetOf(have)) : QStringLiteral("no window")));
+        if (modalUp && w->windowModality() == Qt::NonModal && !w->testAttribute(Qt::WA_ShowModal) &&
+            !front->isAncestorOf(w))
+            fail(windowName(w) + QStringLiteral(" opened while ") + windowName(front) +
+                 QStringLiteral(" is modal is not modal itself"));
+    }
+
+    static QWidget* widgetOf(QWindow* window) {
+        if (!window) return nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) return w;
+        return nullptr;
     }
 
     // ---- The checks ----
@@ -250,8 +383,18 @@ public:
             fail(name + QStringLiteral(" opens behind ") +
                  (main_->MDIArea->activeSubWindow() ? windowName(main_->MDIArea->activeSubWindow()->widget())
                                                     : QStringLiteral("nothing")));
+        if (only) {
+            const QList<QMdiSubWindow*> stack = main_->MDIArea->subWindowList(QMdiArea::StackingOrder);
+            if (!stack.isEmpty() && stack.last() != sub)
+                fail(name + QStringLiteral(" lies under ") + windowName(stack.last()->widget()));
+        }
+        // A window of a fixed size cannot fill the work area: shown maximized it sits in the area's corner with
+        // no title bar of its own, the window behind it showing around it.
+        if (sub->isMaximized() &&
+            ((w && w->minimumSize() == w->maximumSize()) || sub->minimumSize() == sub->maximumSize()))
+            fail(name + QStringLiteral(" shows maximized though its size is fixed"));
         const QRect area = main_->MDIArea->viewport()->rect();
-        if (!area.contains(sub->geometry()))
+        if (!area.contains(sub->geometry()) && !sub->isMaximized())
             fail(name + QStringLiteral(" lies outside the work area: %1,%2 %3x%4 in %5x%6")
                             .arg(sub->x())
                             .arg(sub->y())
@@ -377,6 +520,35 @@ private:
     int commands_ = 0;
     int windows_ = 0;
     int shots_ = 0;
+    int depth_ = 0;
+    QAction* print_ = nullptr;
+    QSet<QDialog*> answering_;
+    bool openedChild_ = false;
+};
+
+// Hands each top-level window that shows to the tour's check before anything else sees it.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(Tour& tour) : tour_(tour) { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || e->spontaneous() || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || w == frmMain::instance() || w->inherits("frmSplash")) return false;
+        switch (w->windowType()) {
+            case Qt::Window:
+            case Qt::Dialog:
+            case Qt::Sheet:
+            case Qt::Tool: tour_.checkShown(w); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    Tour& tour_;
 };
 
 // The menus' items, depth first: each with its path of captions.
@@ -433,13 +605,15 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     QCoreApplication::processEvents();
     tour.setMain(main);
+    tour.setPrint(main->menuItem(QStringLiteral("mnuFilePrint")));
+    ShowWatch showWatch(tour);
     // A dialog shown by the toolkit itself, outside the program's own dialog routine, is checked and closed too.
     QSet<QWidget*> modalsSeen;
     QTimer modalWatch;
     modalWatch.setInterval(50);
     QObject::connect(&modalWatch, &QTimer::timeout, [&] {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m || modalsSeen.contains(m)) return;
+        if (!m || modalsSeen.contains(m) || tour.answering(m)) return;
         modalsSeen.insert(m);
         tour.checkWindow(m, false);
         m->close();
@@ -482,6 +656,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     for (QAction* top : main->menuBar()->actions())
         if (top->menu() && top->isVisible()) collectItems(top->menu(), plain(top->text()), items);
     QAction* exit = main->menuItem(QStringLiteral("mnuFileExit"));
+    QList<QPair<QAction*, QString>> childOpeners;
     for (const auto& [a, path] : items) {
         if (a == exit) continue;
         board();
@@ -491,11 +666,25 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         }
         visited.insert(a);
         tour.chooseMenuItem(a, path);
+        if (tour.openedChild()) childOpeners << qMakePair(a, path);
         // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
         if (a->isCheckable() &&
             (a == main->mnuViewToolbar || a == main->mnuViewToolbar1 || a == main->mnuViewStatusBar))
             tour.chooseMenuItem(a, path + QStringLiteral(" (again)"));
     }
+
+    // The commands that open a child window once more with the board maximized, as a user who works in a
+    // maximized board has it: the new window comes in front of the board, whole.
+    for (const auto& [a, path] : childOpeners) {
+        frmDocument* b = board();
+        if (!b || !a->isEnabled()) continue;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()); sub && !sub->isMaximized())
+            sub->showMaximized();
+        QCoreApplication::processEvents();
+        tour.chooseMenuItem(a, path + QStringLiteral(" (board maximized)"));
+    }
+    for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
+        if (sub->isMaximized()) sub->showNormal();
 
     // The main window's tool bars; one hidden by the settings is shown first, as the user shows it.
     for (QToolBar* bar : {main->tbToolBar, main->tbSpr}) {
@@ -839,5 +1028,127 @@ TEST_F(WindowTour, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
         if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
         EXPECT_EQ(englishWords(plain(text)), QStringList()) << w->metaObject()->className();
+    }
+}
+
+namespace {
+
+// The windows a test finds among the shown top-level ones.
+template <class W>
+W* shownWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+// Answers each dialog the way the program shows it, shown modally, and keeps the window it belongs to.
+struct OwnerScript {
+    QStringList titles;
+    QList<QPointer<QWidget>> owners;
+    ui::Answer answer() {
+        return ui::dialog([this](QDialog* d) {
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            QCoreApplication::processEvents();
+            QWidget* owner = nullptr;
+            if (QWindow* parent = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == parent) owner = w;
+            titles << d->windowTitle();
+            owners << owner;
+            d->hide();
+            d->setAttribute(Qt::WA_ShowModal, false);
+            return int(QDialog::Rejected);
+        });
+    }
+};
+
+}  // namespace
+
+// The timetable builder is a window of its own over the main window. What its buttons open belongs to it, so that
+// the window manager keeps it above the builder: the group chooser and the settings. The register of unassigned
+// workload that "Не назначено" opens inside the main window comes in front with the main window, and the print of
+// the register belongs to the window it is chosen in.
+TEST_F(WindowTour, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    auto* builder = shownWindow<frmOsnRasp>();
+    ASSERT_NE(builder, nullptr);
+    builder->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), builder);
+
+    OwnerScript dialogs;
+    ui::Script script{dialogs.answer(), dialogs.answer(), dialogs.answer()};
+    QTest::mouseClick(builder->Выбор[1], Qt::LeftButton, Qt::NoModifier, QPoint(6, builder->Выбор[1]->height() / 2));
+    ASSERT_TRUE(builder->cmdVib->isEnabled());
+    // A click in a window brings it in front, as the window manager does.
+    for (QPushButton* b : {builder->cmdVib, builder->Options}) {
+        builder->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    ASSERT_EQ(dialogs.owners.size(), 2) << dialogs.titles.join(u',').toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dialogs.owners[i].data(), builder)
+            << dialogs.titles[i].toStdString() << " belongs to "
+            << (dialogs.owners[i] ? dialogs.owners[i]->windowTitle() : QString()).toStdString();
+
+    builder->activateWindow();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(builder->Command3, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.active(), nullptr);
+    EXPECT_EQ(p.active()->widget()->objectName(), QStringLiteral("frmOsnNagr"));
+    EXPECT_EQ(QApplication::activeWindow(), p.main) << "the register opens behind the builder";
+    QWidget* front = QApplication::activeWindow();
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    ASSERT_EQ(dialogs.owners.size(), 3) << dialogs.titles.join(u',').toStdString();
+    EXPECT_EQ(dialogs.titles[2], QStringLiteral("Печатная форма"));
+    EXPECT_EQ(dialogs.owners[2].data(), front);
+}
+
+// Файл → Печать… with a board in front opens the print dialog in front of the board and keeps it there: over a
+// maximized board it floats whole, with its title bar, the board staying maximized behind it; and when the user
+// leaves the program and comes back, the dialog, not the board, is in front (the dialog of the main timetable has
+// its date hidden and so kept no focus of its own: the board's grid took the focus back and the board came over
+// the dialog, only its edge showing).
+TEST_F(WindowTour, ThePrintDialogOfABoardStaysInFrontOfTheBoard) {
+    for (bool maximized : {false, true}) {
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        p.main->activateWindow();
+        if (!qobject_cast<frmDocument*>(p.main->ActiveChild())) QTest::keyClick(p.main, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+        ASSERT_NE(board, nullptr);
+        QMdiSubWindow* boardSub = p.active();
+        if (maximized) boardSub->showMaximized();
+        QCoreApplication::processEvents();
+        const QRect cell = board->grid->cellRect(0);
+        QTest::mouseClick(board->grid, Qt::LeftButton, Qt::NoModifier, cell.isValid() ? cell.center() : QPoint(60, 40));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(board->grid->hasFocus());
+
+        ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+        QCoreApplication::processEvents();
+        const std::string name = maximized ? "maximized board" : "board";
+        QMdiSubWindow* print = p.active();
+        ASSERT_TRUE(print && print != boardSub && print->widget()) << name;
+        EXPECT_EQ(print->widget()->objectName(), QStringLiteral("frmPrintZ")) << name;
+        EXPECT_FALSE(print->isMaximized()) << name;
+        EXPECT_EQ(boardSub->isMaximized(), maximized) << name;
+        EXPECT_EQ(p.main->MDIArea->subWindowList(QMdiArea::StackingOrder).last(), print) << name;
+
+        // Away to another window and back.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QCoreApplication::processEvents();
+        p.main->activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.active(), print) << name << ": the board came over the print dialog";
+        EXPECT_EQ(p.main->MDIArea->subWindowList(QMdiArea::StackingOrder).last(), print) << name;
     }
 }

@@ -1,10 +1,13 @@
 #include "ui.h"
 
+#include "windows.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <optional>
 
@@ -79,7 +82,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
     const QString t = title.isEmpty() ? g_title : title;
     if (auto a = ScriptAccess::answer(Question{Kind::MsgBox, text, style, t, {}})) return a->button;
 
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
     box.setText(text);
     switch (iconOf(style)) {
@@ -127,21 +130,38 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     if (auto a = ScriptAccess::answer(Question{Kind::InputBox, prompt, 0, t, defaultText}))
         return a->button == vbCancel ? QString() : a->text;
     bool ok = false;
-    const QString r = QInputDialog::getText(QApplication::activeWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString r = QInputDialog::getText(FrontWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? r : QString();
 }
 
 int ShowModal(QDialog* dialog) {
+    // The dialog belongs to the window the user works in while it is up, whoever made it: the window manager
+    // keeps a dialog above the window it belongs to, so one made without an owner, or for the main window while
+    // another window is in front, could come up beneath that window. Its maker's ownership comes back after.
+    QPointer<QDialog> alive(dialog);
+    QPointer<QWidget> maker = dialog->parentWidget();
+    QWidget* front = FrontWindow();
+    const bool lent = front && front != dialog && !dialog->isAncestorOf(front) && (!maker || maker->window() != front);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    if (lent) dialog->setParent(front, flags);
+    const auto giveBack = [&] {
+        if (lent && alive && !alive->isVisible()) alive->setParent(maker, flags);
+    };
     if (auto a = ScriptAccess::answer(Question{Kind::ShowModal, dialog->windowTitle(), 0, dialog->windowTitle(), {}})) {
-        if (a->onDialog) return a->onDialog(dialog);
-        return a->button == vbCancel ? QDialog::Rejected : QDialog::Accepted;
+        const int result = a->onDialog             ? a->onDialog(dialog)
+                           : a->button == vbCancel ? QDialog::Rejected
+                                                   : QDialog::Accepted;
+        giveBack();
+        return result;
     }
-    return dialog->exec();
+    const int result = dialog->exec();
+    giveBack();
+    return result;
 }
 
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::OpenFile, title, 0, title, dir})) return a->text;
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
+    return QFileDialog::getOpenFileName(FrontWindow(), title, dir, filter);
 }
 
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter, int* filterIndex) {
@@ -152,24 +172,24 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
     }
     const QStringList filters = filter.split(QStringLiteral(";;"));
     QString chosen = wanted >= 1 && wanted <= filters.size() ? filters[wanted - 1] : QString();
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter, &chosen);
+    const QString path = QFileDialog::getOpenFileName(FrontWindow(), title, dir, filter, &chosen);
     if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(chosen)) + 1;
     return path;
 }
 
 QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::OpenFiles, title, 0, title, dir})) return a->texts;
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, dir, filter);
+    return QFileDialog::getOpenFileNames(FrontWindow(), title, dir, filter);
 }
 
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::SaveFile, title, 0, title, path})) return a->text;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, path, filter);
+    return QFileDialog::getSaveFileName(FrontWindow(), title, path, filter);
 }
 
 QString GetFolder(const QString& title, const QString& dir) {
     if (auto a = ScriptAccess::answer(Question{Kind::Folder, title, 0, title, dir})) return a->text;
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, dir);
+    return QFileDialog::getExistingDirectory(FrontWindow(), title, dir);
 }
 
 }  // namespace ui

@@ -255,6 +255,16 @@ QIcon GlyphIcon(const QString& glyph) {
 void setMainWindow(QWidget* main) { g_main = main; }
 QWidget* mainWindow() { return g_main; }
 
+QWidget* FrontWindow() {
+    // A frameless window (the start-up picture) goes away by itself; nothing is to belong to it.
+    const auto usable = [](QWidget* w) {
+        return w && w->isVisible() && isOrdinaryWindow(w) && !(w->windowFlags() & Qt::FramelessWindowHint);
+    };
+    if (QWidget* modal = QApplication::activeModalWidget(); usable(modal)) return modal;
+    if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+    return g_main && g_main->isVisible() ? g_main.data() : nullptr;
+}
+
 void FitToTexts(QWidget* window) {
     if (!window) return;
     window->ensurePolished();

@@ -17,6 +17,11 @@ QIcon GlyphIcon(const QString& glyph);
 void setMainWindow(QWidget* main);
 QWidget* mainWindow();
 
+// The window the user works in: the modal window on top while one is up, else the active window, else the main
+// window. A dialog or window a command opens belongs to it, so that the window manager keeps the new one above
+// the window it was opened from and not beneath it.
+QWidget* FrontWindow();
+
 // Grows every caption, field and button of the window whose text would be cut to the size its text needs,
 // moves the controls beside or below it out of its way, and grows their containers and the window with them.
 // Controls that a layout arranges keep their layout; the window is only made large enough for it.
