@@ -46,6 +46,7 @@ bool raspFlag(const char* field) {
 
 frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Основное расписание"));
+    setObjectName(QStringLiteral("frmOsnRasp"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Label1 = new QLabel(QStringLiteral("Проект основного расписания:"), this);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "planner/host.h"
+#include "shell/restorableview.h"
 
 class QComboBox;
 class QGroupBox;
@@ -16,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmOsnRasp : public QWidget, public planner::Host {
+class frmOsnRasp : public QWidget, public planner::Host, public RestorableView {
     Q_OBJECT
 public:
     explicit frmOsnRasp(QWidget* parent = nullptr);

@@ -29,6 +29,7 @@ QPointer<frmRepFG> g_window;
 
 frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Учет часов за месяц"));
+    setObjectName(QStringLiteral("frmRepFG"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FrameMonth = new QGroupBox(QStringLiteral("Выберите месяц и год расчета"), this);

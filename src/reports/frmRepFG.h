@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "shell/restorableview.h"
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -12,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class frmRepFG : public QWidget {
+class frmRepFG : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit frmRepFG(QWidget* parent = nullptr);

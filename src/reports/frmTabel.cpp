@@ -43,6 +43,7 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy"
 
 frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Табель учета использования рабочего времени"));
+    setObjectName(QStringLiteral("frmTabel"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FrameShablon = new QGroupBox(QStringLiteral("Выберите шаблон "), this);

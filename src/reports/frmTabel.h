@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "shell/restorableview.h"
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -15,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class frmTabel : public QWidget {
+class frmTabel : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit frmTabel(QWidget* parent = nullptr);
