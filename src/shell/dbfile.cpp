@@ -438,16 +438,38 @@ void CheckCommand() {
     // its verdict is shown.
     frmMain* main = frmMain::instance();
     // Windows close and open again under the user's hands: a window that goes when another one takes the
-    // activation (the calendar) is left where it was, and the one that was active is active again afterwards.
+    // activation (the calendar) is left where it was. The windows the check leaves open stay over the ones it
+    // opens again, and the window that was active is active again once the windows are back, and once more after
+    // the verdict's box has handed the activation on.
+    struct GiveBackPlaces {
+        QList<QPointer<QWidget>> staying;
+        QPointer<QWidget> active;
+        const QWidget* main = nullptr;
+        void operator()() const {
+            for (const QPointer<QWidget>& w : staying)
+                if (w && w->isVisible()) w->raise();
+            if (active) {
+                // The main window stays under the windows of its own.
+                if (active != main) active->raise();
+                active->activateWindow();
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        ~GiveBackPlaces() { (*this)(); }
+    };
     const frmMain::ReopeningScope reopening;
-    const QPointer<QWidget> wasActive = QApplication::activeWindow();
+    GiveBackPlaces giveBack;
+    giveBack.active = QApplication::activeWindow();
+    giveBack.main = main;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && !w->inherits("QMenu") && !dynamic_cast<RestorableView*>(w))
+            giveBack.staying << w;
     const QList<frmMain::ChildWindowRecord> windows =
         main ? main->OpenChildWindows() : QList<frmMain::ChildWindowRecord>();
     if (!CloseChildWindows()) return;
     const auto reopen = [&] {
         if (main && DB) main->ReopenChildWindows(windows);
-        if (wasActive) wasActive->activateWindow();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        giveBack();
     };
     SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
     const QString path = PathBD;
