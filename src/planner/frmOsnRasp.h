@@ -52,6 +52,10 @@ public:
     void AskDelOsnRasp(const QString& project);
     int DelOsnRasp(int bansAnswer, bool automatic, bool byHand);
 
+    // The project chosen, the groups the run covers, the run's protocol and its text window when it is open.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
+
     // "по всем группам", "по специальностям: …" or "по группам: …".
     QString scopeText() const;
     const planner::Scope& scope() const { return scope_; }

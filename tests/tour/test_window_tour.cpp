@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
@@ -45,12 +46,14 @@
 #include "board/frmDocument.h"
 #include "hooks.h"
 #include "journals/frmSelDial.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
 #include "shell/frmCalend.h"
+#include "shell/frmEditTech.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -885,6 +888,8 @@ QStringList seen(QWidget* w, const QRect& place) {
             out << e->objectName() + QStringLiteral(": ") + e->text();
     for (QComboBox* c : w->findChildren<QComboBox*>())
         if (c->isVisibleTo(w)) out << c->objectName() + QStringLiteral(": ") + c->currentText();
+    for (QRadioButton* r : w->findChildren<QRadioButton*>())
+        if (r->isVisibleTo(w) && r->isChecked()) out << r->text() + QStringLiteral(" выбрано");
     for (QAction* a : w->findChildren<QAction*>())
         if (a->isCheckable()) out << a->objectName() + (a->isChecked() ? QStringLiteral(" нажата") : QString());
     return out;
@@ -1019,6 +1024,16 @@ TEST_F(WindowTour, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
              QTest::keyClick(list, Qt::Key_PageDown);
              QTest::keyClick(list, Qt::Key_PageDown);
              ASSERT_GT(list->verticalScrollBar()->value(), 0);
+         }},
+        {{ops, QStringLiteral("Основное расписание...")},
+         [](QWidget* w) {
+             // The chosen groups instead of all, and the run's protocol in its text window.
+             auto* builder = qobject_cast<frmOsnRasp*>(w);
+             ASSERT_NE(builder, nullptr);
+             QTest::mouseClick(builder->Выбор[1], Qt::LeftButton);
+             ASSERT_TRUE(builder->Выбор[1]->isChecked());
+             QTest::mouseClick(builder->Command4, Qt::LeftButton);
+             ASSERT_NE(frmEditTech::openInstance(), nullptr);
          }},
         {{ops, QStringLiteral("Текущее расписание...")},
          [](QWidget* current) { current->move(current->x() + 37, current->y() + 23); }},
