@@ -614,7 +614,8 @@ QVariantMap ListPlace(const QTreeWidget* lv) {
 void RestoreListPlace(QTreeWidget* lv, const QVariantMap& place) {
     if (!lv || place.isEmpty() || lv->topLevelItemCount() == 0) return;
     QHash<QString, QTreeWidgetItem*> byTexts;
-    for (int r = lv->topLevelItemCount() - 1; r >= 0; --r) byTexts.insert(rowTexts(lv->topLevelItem(r)), lv->topLevelItem(r));
+    for (int r = lv->topLevelItemCount() - 1; r >= 0; --r)
+        byTexts.insert(rowTexts(lv->topLevelItem(r)), lv->topLevelItem(r));
     const QStringList selected = place.value(QStringLiteral("selected")).toStringList();
     QTreeWidgetItem* current = nullptr;
     if (place.contains(QStringLiteral("current"))) {

@@ -11,8 +11,8 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
-#include "data/reportlist.h"
 #include "data/openers.h"
+#include "data/reportlist.h"
 #include "data/utils.h"
 #include "journals/frmSelDial.h"
 #include "journals/frmUROKI.h"

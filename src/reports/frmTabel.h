@@ -31,6 +31,9 @@ public:
     void Combo1_Click();
     void Выбор_Click(int index);
     void cmdVib_Click();
+    // The choices made in the window's controls and the chosen keys behind them.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
     void bPrint_Click();
     void bCancel_Click();
     void Form_Unload();

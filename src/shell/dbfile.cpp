@@ -165,7 +165,8 @@ bool CloseChildWindows() {
     for (QMdiSubWindow* sub : m->MDIArea->subWindowList())
         if (dynamic_cast<RestorableView*>(sub->widget()) && !sub->close()) return false;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m && w->isVisible() && dynamic_cast<RestorableView*>(w) && !qobject_cast<ChildWindow*>(w) && !w->close())
+        if (w != m && w->isVisible() && dynamic_cast<RestorableView*>(w) && !qobject_cast<ChildWindow*>(w) &&
+            !w->close())
             return false;
     return true;
 }

@@ -50,6 +50,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
 #include "shell/frmCalend.h"
@@ -860,11 +861,9 @@ namespace {
 // What the user sees of a window: its caption and place, each list's rows, current row and scroll, its dates and
 // its switches.
 QStringList seen(QWidget* w, const QRect& place) {
-    QStringList out{w->windowTitle(), QStringLiteral("место %1,%2 %3×%4")
-                                          .arg(place.x())
-                                          .arg(place.y())
-                                          .arg(place.width())
-                                          .arg(place.height())};
+    QStringList out{
+        w->windowTitle(),
+        QStringLiteral("место %1,%2 %3×%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())};
     const auto texts = [](const QTreeWidgetItem* item) {
         QStringList cells;
         for (int c = 1; c < item->columnCount(); ++c) cells << item->text(c);
@@ -995,7 +994,17 @@ TEST_F(WindowTour, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
              clickRow(summary, 2);
          }},
         {{reports, QStringLiteral("Табель по преподавателям...")},
-         [](QWidget* timesheet) { timesheet->move(timesheet->x() - 29, timesheet->y() + 41); }},
+         [](QWidget* w) {
+             // Moved aside, the teachers to be chosen, another month or day.
+             auto* timesheet = qobject_cast<frmTabel*>(w);
+             ASSERT_NE(timesheet, nullptr);
+             timesheet->move(timesheet->x() - 29, timesheet->y() + 41);
+             QTest::mouseClick(timesheet->Выбор[1], Qt::LeftButton);
+             ASSERT_TRUE(timesheet->cmdVib->isEnabled());
+             QWidget* period = timesheet->Cm1->isVisible() ? static_cast<QWidget*>(timesheet->Cm1)
+                                                           : static_cast<QWidget*>(timesheet->DT1);
+             QTest::keyClick(period, Qt::Key_Down);
+         }},
         {{ops, QStringLiteral("Выборка занятий...")},
          [&p](QWidget* builder) {
              // The teacher criterion through its chooser, then the journal of what it picks.
