@@ -38,6 +38,7 @@ QDate dateOf(const QVariant& v) {
 
 frmTekRas::frmTekRas(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Текущее расписание"));
+    setObjectName(QStringLiteral("frmTekRas"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* projectFrame = new QGroupBox(QStringLiteral("Проект основного расписания"), this);

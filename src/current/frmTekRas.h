@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/restorableview.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -15,7 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-class frmTekRas : public QWidget {
+class frmTekRas : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit frmTekRas(QWidget* parent = nullptr);

@@ -587,6 +587,53 @@ void SortLV(QTreeWidget* lv, int column, bool descending, int kind, int labelSub
     for (QTreeWidgetItem* s : selected) s->setSelected(true);
 }
 
+namespace {
+// A row by its texts (the sort key in column 0 too: the same rows sorted the same way get the same keys).
+QString rowTexts(const QTreeWidgetItem* item) {
+    QStringList texts;
+    for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
+    return texts.join(QChar(0x1f));
+}
+}  // namespace
+
+QVariantMap ListPlace(const QTreeWidget* lv) {
+    QVariantMap place;
+    if (!lv) return place;
+    if (const QTreeWidgetItem* current = lv->currentItem()) {
+        place[QStringLiteral("current")] = rowTexts(current);
+        place[QStringLiteral("row")] = lv->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(current));
+    }
+    QStringList selected;
+    for (const QTreeWidgetItem* item : lv->selectedItems()) selected << rowTexts(item);
+    place[QStringLiteral("selected")] = selected;
+    place[QStringLiteral("scroll")] = lv->verticalScrollBar()->value();
+    place[QStringLiteral("scrollAcross")] = lv->horizontalScrollBar()->value();
+    return place;
+}
+
+void RestoreListPlace(QTreeWidget* lv, const QVariantMap& place) {
+    if (!lv || place.isEmpty() || lv->topLevelItemCount() == 0) return;
+    QHash<QString, QTreeWidgetItem*> byTexts;
+    for (int r = lv->topLevelItemCount() - 1; r >= 0; --r)
+        byTexts.insert(rowTexts(lv->topLevelItem(r)), lv->topLevelItem(r));
+    const QStringList selected = place.value(QStringLiteral("selected")).toStringList();
+    QTreeWidgetItem* current = nullptr;
+    if (place.contains(QStringLiteral("current"))) {
+        current = byTexts.value(place.value(QStringLiteral("current")).toString());
+        if (!current)
+            current = lv->topLevelItem(
+                std::clamp(place.value(QStringLiteral("row")).toInt(), 0, lv->topLevelItemCount() - 1));
+    }
+    lv->clearSelection();
+    if (current) lv->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (const QString& texts : selected)
+        if (QTreeWidgetItem* item = byTexts.value(texts)) item->setSelected(true);
+    // The scroll ranges follow the rows only once the list has laid them out.
+    lv->doItemsLayout();
+    lv->verticalScrollBar()->setValue(place.value(QStringLiteral("scroll")).toInt());
+    lv->horizontalScrollBar()->setValue(place.value(QStringLiteral("scrollAcross")).toInt());
+}
+
 QVariant TermArray(const QVariant& source, int form) {
     if (!isList(source)) return source;
     const QVariantList src = source.toList();

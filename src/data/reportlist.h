@@ -95,6 +95,11 @@ QVariant TermArray(const QVariant& source, int form = 0);
 // True when two or more rows are selected.
 bool LVMultiSel(const QTreeWidget* lv);
 
+// The user's place in a list: the current row (known by its texts, its position when no row reads the same), the
+// selected rows and the scroll, as plain values; put back into a list filled again with the same rows.
+QVariantMap ListPlace(const QTreeWidget* lv);
+void RestoreListPlace(QTreeWidget* lv, const QVariantMap& place);
+
 // ---- Filling ----
 
 // The label of a totals row.

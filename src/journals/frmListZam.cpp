@@ -92,6 +92,22 @@ frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZa
 
 QWidget* frmListZam::escapeTarget() const { return DTPicker1[1]; }
 
+QVariantMap frmListZam::choiceState() const {
+    return {{QStringLiteral("from"), DTPicker1[0]->date()}, {QStringLiteral("to"), DTPicker1[1]->date()}};
+}
+
+bool frmListZam::restoreChoice(const QVariantMap& state) {
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) {
+        const QDate d = state.value(i == 0 ? QStringLiteral("from") : QStringLiteral("to")).toDate();
+        if (!d.isValid() || d == DTPicker1[i]->date()) continue;
+        const QSignalBlocker b(DTPicker1[i]);
+        DTPicker1[i]->setDate(d);
+        changed = true;
+    }
+    return changed;
+}
+
 void frmListZam::pickerChanged(int index) {
     QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
     FollowPeriod(first, last, index);

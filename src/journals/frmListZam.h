@@ -21,6 +21,8 @@ protected:
     QWidget* escapeTarget() const override;
     int sortKind(int column) const override { return ZamSortKind(column); }
     void toolKey(const QString& key) override;
+    QVariantMap choiceState() const override;
+    bool restoreChoice(const QVariantMap& state) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -122,6 +122,21 @@ frmProb::frmProb(QWidget* parent) : JournalFrame(QStringLiteral("frmProb"), fals
 
 QWidget* frmProb::escapeTarget() const { return DTPicker1; }
 
+QVariantMap frmProb::choiceState() const {
+    return {{QStringLiteral("mainTimetable"), mode_}, {QStringLiteral("date"), DTPicker1->date()}};
+}
+
+bool frmProb::restoreChoice(const QVariantMap& state) {
+    const QDate d = state.value(QStringLiteral("date")).toDate();
+    if (!state.contains(QStringLiteral("mainTimetable")) || !d.isValid()) return false;
+    const bool mode = state.value(QStringLiteral("mainTimetable")).toBool();
+    if (mode == mode_ && d == DTPicker1->date()) return false;
+    mode_ = mode;
+    (mode_ ? keyRas : keyCur)->setChecked(true);
+    setDate(d);
+    return true;
+}
+
 void frmProb::setDate(const QDate& d) {
     const QSignalBlocker b(DTPicker1);
     DTPicker1->setDate(d);

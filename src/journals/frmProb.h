@@ -23,6 +23,8 @@ protected:
     QWidget* escapeTarget() const override;
     int sortKind(int column) const override { return ProbSortKind(column); }
     void toolKey(const QString& key) override;
+    QVariantMap choiceState() const override;
+    bool restoreChoice(const QVariantMap& state) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

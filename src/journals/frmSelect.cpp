@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/reportlist.h"
 #include "data/utils.h"
 #include "journals/frmSelDial.h"
 #include "journals/frmUROKI.h"
@@ -100,6 +101,26 @@ void frmSelect::Ref() {
     }
     Результат->setPalette(p);
     Поиск->setEnabled(n > 0);
+}
+
+QVariantMap frmSelect::viewState() const {
+    QStringList texts, conditions;
+    for (int i = 0; i < Лист->topLevelItemCount(); ++i) texts << Лист->topLevelItem(i)->text(1);
+    for (const QString& c : UslSQL) conditions << c;
+    return {{QStringLiteral("texts"), texts},
+            {QStringLiteral("conditions"), conditions},
+            {QStringLiteral("place"), ListPlace(Лист)}};
+}
+
+void frmSelect::restoreView(const QVariantMap& state) {
+    const QStringList texts = state.value(QStringLiteral("texts")).toStringList();
+    const QStringList conditions = state.value(QStringLiteral("conditions")).toStringList();
+    if (texts.size() == Лист->topLevelItemCount() && conditions.size() == int(UslSQL.size())) {
+        for (int i = 0; i < texts.size(); ++i) Лист->topLevelItem(i)->setText(1, texts[i]);
+        for (int i = 0; i < conditions.size(); ++i) UslSQL[i] = conditions[i];
+        Ref();
+    }
+    RestoreListPlace(Лист, state.value(QStringLiteral("place")).toMap());
 }
 
 void frmSelect::toolClick(const QString& key) {

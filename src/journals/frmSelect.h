@@ -26,6 +26,9 @@ public:
     // A button of the window's own tool bar by its key. Not the child-window operation of that name: the main
     // window's commands aimed at other windows' tool bars (keyEdit, keyDel …) leave the builder alone.
     void toolClick(const QString& key);
+    // The criteria set and the criterion row the user is on.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     // The count SQL and the list SQL of the criteria last set in this run.
     static QString ssql();

@@ -35,6 +35,15 @@ frmUROKI::frmUROKI(QWidget* parent) : JournalFrame(QStringLiteral("frmUROKI"), L
 
 int frmUROKI::sortKind(int column) const { return column == 2 ? SortDate : SortText; }
 
+QVariantMap frmUROKI::choiceState() const { return {{QStringLiteral("query"), listSQL_}}; }
+
+bool frmUROKI::restoreChoice(const QVariantMap& state) {
+    const QString query = state.value(QStringLiteral("query")).toString();
+    if (query.trimmed().isEmpty() || query == listSQL_) return false;
+    listSQL_ = query;
+    return true;
+}
+
 void frmUROKI::Ref() {
     SetStatusText(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     Замена->clear();

@@ -17,6 +17,8 @@ public:
 
 protected:
     int sortKind(int column) const override;
+    QVariantMap choiceState() const override;
+    bool restoreChoice(const QVariantMap& state) override;
 
 private:
     QString listSQL_;

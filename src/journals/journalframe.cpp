@@ -90,6 +90,24 @@ void JournalFrame::columnClick(int column) {
     SkipOnError([&] { SortLV(Замена, index, descending_, sortKind(column), 0); });
 }
 
+QVariantMap JournalFrame::viewState() const {
+    QVariantMap state = choiceState();
+    state[QStringLiteral("sortColumn")] = lastSorted_;
+    state[QStringLiteral("descending")] = descending_;
+    state[QStringLiteral("place")] = ListPlace(Замена);
+    return state;
+}
+
+void JournalFrame::restoreView(const QVariantMap& state) {
+    SkipOnError([&] {
+        if (restoreChoice(state)) Ref();
+    });
+    lastSorted_ = state.value(QStringLiteral("sortColumn")).toInt();
+    descending_ = state.value(QStringLiteral("descending")).toBool();
+    if (lastSorted_ > 0) SkipOnError([&] { SortLV(Замена, lastSorted_, descending_, sortKind(lastSorted_ - 1), 0); });
+    RestoreListPlace(Замена, state.value(QStringLiteral("place")).toMap());
+}
+
 void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
     // The list-only windows have no tool bar: the main window's calls aimed at one find nothing here.
     if (listOnly_) return;

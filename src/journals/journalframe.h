@@ -30,6 +30,9 @@ public:
     void Form_Activate() override;
     void Form_Resize() override;
     void Toolbar1_ButtonClick(const QString& key) override;
+    // What the window's own controls choose, the sort and the user's place in the list.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     QTreeWidget* list() const { return Замена; }
     // The frame lays its controls out by hand, so the main window sizes it from this.
@@ -44,6 +47,13 @@ protected:
     virtual QWidget* escapeTarget() const { return nullptr; }
     virtual int sortKind(int column) const = 0;
     virtual void toolKey(const QString& key) { (void)key; }
+    // What the window's own controls choose (its query, period or mode); restoreChoice sets the controls without
+    // refilling and says whether the list must be filled again.
+    virtual QVariantMap choiceState() const { return {}; }
+    virtual bool restoreChoice(const QVariantMap& state) {
+        (void)state;
+        return false;
+    }
     // Closes the window (its frame inside the main window, when it has one).
     void closeWindow();
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the

@@ -46,6 +46,7 @@ bool raspFlag(const char* field) {
 
 frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Основное расписание"));
+    setObjectName(QStringLiteral("frmOsnRasp"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Label1 = new QLabel(QStringLiteral("Проект основного расписания:"), this);
@@ -139,6 +140,55 @@ frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
 }
 
 frmOsnRasp* frmOsnRasp::openInstance() { return g_window; }
+
+QVariantMap frmOsnRasp::viewState() const {
+    QVariantList ids;
+    for (qint32 id : scope_.ScopeIDs) ids << id;
+    QVariantMap state{{QStringLiteral("project"), voss},
+                      {QStringLiteral("chosenGroups"), Выбор[1]->isChecked()},
+                      {QStringLiteral("scopeKind"), scope_.ScopeKind},
+                      {QStringLiteral("scopeCount"), scope_.ScopeCount},
+                      {QStringLiteral("scopeIds"), ids},
+                      {QStringLiteral("scopeText"), rtb1->toPlainText()},
+                      {QStringLiteral("protocol"), protocol_},
+                      {QStringLiteral("protocolShown"), Text2->toPlainText()}};
+    // The text window goes with this window, its parent.
+    if (const frmEditTech* t = frmEditTech::openInstance(); t && t->isVisible() && t->parentWidget() == this) {
+        state[QStringLiteral("textWindow")] = t->geometry();
+        state[QStringLiteral("textWindowText")] = t->Text2->toPlainText();
+        state[QStringLiteral("textWindowMode")] = t->mode;
+        state[QStringLiteral("textWindowChanged")] = t->changed;
+    }
+    return state;
+}
+
+void frmOsnRasp::restoreView(const QVariantMap& state) {
+    if (state.isEmpty()) return;
+    voss = state.value(QStringLiteral("project")).toInt();
+    Form_Activate();
+    const bool chosen = state.value(QStringLiteral("chosenGroups")).toBool();
+    Выбор[chosen ? 1 : 0]->setChecked(true);
+    cmdVib->setEnabled(chosen);
+    scope_.ScopeKind = state.value(QStringLiteral("scopeKind")).toInt();
+    scope_.ScopeCount = state.value(QStringLiteral("scopeCount")).toInt();
+    scope_.ScopeIDs.clear();
+    for (const QVariant& id : state.value(QStringLiteral("scopeIds")).toList()) scope_.ScopeIDs << id.toInt();
+    rtb1->setPlainText(state.value(QStringLiteral("scopeText")).toString());
+    protocol_ = state.value(QStringLiteral("protocol")).toString();
+    Text2->setPlainText(state.value(QStringLiteral("protocolShown")).toString());
+    if (!state.contains(QStringLiteral("textWindow"))) return;
+    // The text window reads its text and mode from the program-wide values when it opens; those are left as
+    // they were.
+    const QString text = EditText;
+    const int mode = DialMode;
+    EditText = state.value(QStringLiteral("textWindowText")).toString();
+    DialMode = state.value(QStringLiteral("textWindowMode")).toInt();
+    frmEditTech* t = frmEditTech::Open(this);
+    EditText = text;
+    DialMode = mode;
+    t->setGeometry(state.value(QStringLiteral("textWindow")).toRect());
+    t->changed = state.value(QStringLiteral("textWindowChanged")).toBool();
+}
 
 bool frmOsnRasp::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !busy_) Form_Activate();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "planner/host.h"
+#include "shell/restorableview.h"
 
 class QComboBox;
 class QGroupBox;
@@ -16,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmOsnRasp : public QWidget, public planner::Host {
+class frmOsnRasp : public QWidget, public planner::Host, public RestorableView {
     Q_OBJECT
 public:
     explicit frmOsnRasp(QWidget* parent = nullptr);
@@ -50,6 +51,10 @@ public:
     void s3_old(int DoSost, int VerOsR);
     void AskDelOsnRasp(const QString& project);
     int DelOsnRasp(int bansAnswer, bool automatic, bool byHand);
+
+    // The project chosen, the groups the run covers, the run's protocol and its text window when it is open.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     // "по всем группам", "по специальностям: …" or "по группам: …".
     QString scopeText() const;

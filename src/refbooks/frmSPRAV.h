@@ -68,6 +68,9 @@ public:
     void ListKeyDown(int keyCode, int shift, int lv);
     void DelAllNagr();
     void SetNagrView(int index, int objKind);
+    // The workload's view, the filter chosen, the sort and the user's place in the list.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     // The view of the workload window (0 teacher, 1 group, 2 classroom), held in Метка2(0)'s Tag.
     int view() const;

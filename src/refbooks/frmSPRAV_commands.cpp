@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -182,6 +183,44 @@ void frmSPRAV::sortColumnClick(QTreeWidget* list, int column, int& sortCol, bool
     if (column == sortCol) sortDesc = !sortDesc;
     sortCol = column;
     SkipOnError([&] { SortLV(list, column, sortDesc, def.ColSortKind.value(column - 1), 0); });
+}
+
+// ---- The view as the user left it ----
+
+QVariantMap frmSPRAV::viewState() const {
+    return {{QStringLiteral("view"), view()},
+            {QStringLiteral("filter"), QVariantList{Cm1[0]->currentIndex(), Cm1[1]->currentIndex()}},
+            {QStringLiteral("sortColumn"), def.SortCol},
+            {QStringLiteral("descending"), def.SortDesc},
+            {QStringLiteral("place"), ListPlace(Спр)}};
+}
+
+void frmSPRAV::restoreView(const QVariantMap& state) {
+    if (state.isEmpty()) return;
+    SkipOnError([&] {
+        const int v = state.value(QStringLiteral("view")).toInt();
+        if (def.Kind == 0 && v != view() && v >= 0 && v <= 2) {
+            Метка2[0]->setProperty("Tag", QString::number(v));
+            SetNagrView(0, v);
+        }
+        const QVariantList filter = state.value(QStringLiteral("filter")).toList();
+        for (int i = 0; i < 2 && i < filter.size(); ++i) {
+            const int index = filter[i].toInt();
+            if (index < Cm1[i]->count()) {
+                const QSignalBlocker quiet(Cm1[i]);
+                Cm1[i]->setCurrentIndex(index);
+            }
+        }
+        // A list the user never sorted keeps the order it is filled in.
+        const int column = state.value(QStringLiteral("sortColumn"), def.SortCol).toInt();
+        const bool descending = state.value(QStringLiteral("descending")).toBool();
+        const bool sorted = column != def.SortCol || descending != def.SortDesc;
+        def.SortCol = column;
+        def.SortDesc = descending;
+        Ref();
+        if (sorted && column > 1) SortLV(Спр, column, descending, def.ColSortKind.value(column - 1), 0);
+    });
+    RestoreListPlace(Спр, state.value(QStringLiteral("place")).toMap());
 }
 
 // ---- The workload's view switch ----

@@ -126,6 +126,21 @@ void frmAnl::ColumnClick(int section) {
     SkipOnError([&] { SortLV(Лист, c, sort_.descending, c > 2 ? SortNumber : SortText, 0); });
 }
 
+QVariantMap frmAnl::viewState() const {
+    return {{QStringLiteral("sortColumn"), sort_.lastColumn},
+            {QStringLiteral("descending"), sort_.descending},
+            {QStringLiteral("place"), ListPlace(Лист)}};
+}
+
+void frmAnl::restoreView(const QVariantMap& state) {
+    const int c = state.value(QStringLiteral("sortColumn")).toInt();
+    if (c >= 2) {
+        sort_ = {c, state.value(QStringLiteral("descending")).toBool()};
+        SkipOnError([&] { SortLV(Лист, c, sort_.descending, c > 2 ? SortNumber : SortText, 0); });
+    }
+    RestoreListPlace(Лист, state.value(QStringLiteral("place")).toMap());
+}
+
 bool frmAnl::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Лист && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
         SkipOnError([] { ShowManual(); });

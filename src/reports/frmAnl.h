@@ -22,6 +22,9 @@ public:
     void Form_Resize() override;
     // A click on the header of list column `section` (counted from 0).
     void ColumnClick(int section);
+    // The sort and the user's place in the list.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     // The object word of a kind: "преподавателей", "групп", "аудиторий", "типов аудиторий".
     static QString AnalysisWord(int mode);

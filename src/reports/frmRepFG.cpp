@@ -29,6 +29,7 @@ QPointer<frmRepFG> g_window;
 
 frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Учет часов за месяц"));
+    setObjectName(QStringLiteral("frmRepFG"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FrameMonth = new QGroupBox(QStringLiteral("Выберите месяц и год расчета"), this);
@@ -76,6 +77,25 @@ void frmRepFG::Form_Load() {
 }
 
 void frmRepFG::Выбор_Click(int index) { cmdVib->setEnabled(index != 0); }
+
+QVariantMap frmRepFG::viewState() const {
+    QVariantList ids;
+    for (qint32 id : VibIDsG) ids << id;
+    return {{QStringLiteral("controls"), FormValues(this)},
+            {QStringLiteral("choiceKind"), VibTipG},
+            {QStringLiteral("choiceCount"), VibKolG},
+            {QStringLiteral("choiceIds"), ids}};
+}
+
+void frmRepFG::restoreView(const QVariantMap& state) {
+    if (state.isEmpty()) return;
+    RestoreFormValues(this, state.value(QStringLiteral("controls")).toList());
+    VibTipG = state.value(QStringLiteral("choiceKind")).toInt();
+    VibKolG = state.value(QStringLiteral("choiceCount")).toInt();
+    VibIDsG.clear();
+    for (const QVariant& id : state.value(QStringLiteral("choiceIds")).toList()) VibIDsG << id.toInt();
+    cmdVib->setEnabled(Выбор[1]->isChecked());
+}
 
 void frmRepFG::cmdVib_Click() {
     bool link = false;

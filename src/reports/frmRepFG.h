@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "shell/restorableview.h"
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -12,7 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class frmRepFG : public QWidget {
+class frmRepFG : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit frmRepFG(QWidget* parent = nullptr);
@@ -22,6 +24,9 @@ public:
     void Form_Load();
     void Выбор_Click(int index);
     void cmdVib_Click();
+    // The choices made in the window's controls and the chosen keys behind them.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
     void bPrint_Click();
     void bCancel_Click();
 

@@ -43,6 +43,7 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy"
 
 frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Табель учета использования рабочего времени"));
+    setObjectName(QStringLiteral("frmTabel"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     FrameShablon = new QGroupBox(QStringLiteral("Выберите шаблон "), this);
@@ -126,6 +127,25 @@ void frmTabel::Combo1_Click() {
 }
 
 void frmTabel::Выбор_Click(int index) { cmdVib->setEnabled(index != 0); }
+
+QVariantMap frmTabel::viewState() const {
+    QVariantList ids;
+    for (qint32 id : TabVibIDs) ids << id;
+    return {{QStringLiteral("controls"), FormValues(this)},
+            {QStringLiteral("choiceKind"), TabVibTip},
+            {QStringLiteral("choiceCount"), TabVibKol},
+            {QStringLiteral("choiceIds"), ids}};
+}
+
+void frmTabel::restoreView(const QVariantMap& state) {
+    if (state.isEmpty()) return;
+    RestoreFormValues(this, state.value(QStringLiteral("controls")).toList());
+    TabVibTip = state.value(QStringLiteral("choiceKind")).toInt();
+    TabVibKol = state.value(QStringLiteral("choiceCount")).toInt();
+    TabVibIDs.clear();
+    for (const QVariant& id : state.value(QStringLiteral("choiceIds")).toList()) TabVibIDs << id.toInt();
+    cmdVib->setEnabled(Выбор[1]->isChecked());
+}
 
 void frmTabel::cmdVib_Click() {
     bool link = false;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "shell/restorableview.h"
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -15,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class frmTabel : public QWidget {
+class frmTabel : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit frmTabel(QWidget* parent = nullptr);
@@ -29,6 +31,9 @@ public:
     void Combo1_Click();
     void Выбор_Click(int index);
     void cmdVib_Click();
+    // The choices made in the window's controls and the chosen keys behind them.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
     void bPrint_Click();
     void bCancel_Click();
     void Form_Unload();

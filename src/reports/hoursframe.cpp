@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -116,6 +120,76 @@ QAction* HoursFrame::toolButton(const QString& key) const {
     for (QAction* a : Toolbar1->actions())
         if (a->objectName() == key) return a;
     return nullptr;
+}
+
+QList<QWidget*> HoursFrame::periodControls() const {
+    QList<QWidget*> out;
+    for (QWidget* w : Рамка4[1]->findChildren<QWidget*>())
+        if (qobject_cast<QDateEdit*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w))
+            out << w;
+    return out;
+}
+
+QVariantMap HoursFrame::viewState() const {
+    QVariantList period;
+    for (QWidget* w : periodControls()) {
+        if (auto* d = qobject_cast<QDateEdit*>(w))
+            period << d->date();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            period << e->text();
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            period << c->currentIndex();
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            period << s->value();
+        else
+            period << QVariant();
+    }
+    QVariantMap state{{QStringLiteral("mode"), Метка2->property("Tag")}, {QStringLiteral("period"), period}};
+    for (int which = 0; which < 2; ++which) {
+        const QString n = QString::number(which);
+        state[QStringLiteral("sortColumn") + n] = sort_[which].lastColumn;
+        state[QStringLiteral("descending") + n] = sort_[which].descending;
+        state[QStringLiteral("place") + n] = ListPlace(which == 0 ? Лист : Спр);
+    }
+    return state;
+}
+
+void HoursFrame::restoreView(const QVariantMap& state) {
+    if (state.isEmpty()) return;
+    Метка2->setProperty("Tag", state.value(QStringLiteral("mode")));
+    const QList<QWidget*> controls = periodControls();
+    const QVariantList period = state.value(QStringLiteral("period")).toList();
+    // The controls are set quietly: the report is built once, below, from all of them.
+    for (int i = 0; i < controls.size() && i < period.size(); ++i) {
+        const QSignalBlocker quiet(controls[i]);
+        if (auto* d = qobject_cast<QDateEdit*>(controls[i]))
+            d->setDate(period[i].toDate());
+        else if (auto* e = qobject_cast<QLineEdit*>(controls[i]))
+            e->setText(period[i].toString());
+        else if (auto* c = qobject_cast<QComboBox*>(controls[i]))
+            c->setCurrentIndex(period[i].toInt());
+        else if (auto* s = qobject_cast<QSpinBox*>(controls[i]))
+            s->setValue(period[i].toInt());
+    }
+    SkipOnError([&] { Ref(); });
+    for (int which = 0; which < 2; ++which) {
+        QTreeWidget* list = which == 0 ? Лист : Спр;
+        const QString n = QString::number(which);
+        const SortState wanted{state.value(QStringLiteral("sortColumn") + n, sort_[which].lastColumn).toInt(),
+                               state.value(QStringLiteral("descending") + n).toBool()};
+        // A list the user never sorted keeps the order the report fills it in.
+        if (wanted.lastColumn != sort_[which].lastColumn || wanted.descending != sort_[which].descending) {
+            sort_[which] = wanted;
+            const ColumnSet& columns = which == 1 ? BreakdownColumns : SummaryColumns;
+            SkipOnError([&] {
+                SortLV(list, wanted.lastColumn, wanted.descending, ColumnSortKind(columns, wanted.lastColumn),
+                       totalsLabelColumn(list));
+            });
+        }
+        // The summary's current row rebuilds the breakdown before the breakdown's place is put back.
+        RestoreListPlace(list, state.value(QStringLiteral("place") + n).toMap());
+    }
 }
 
 int HoursFrame::mode() const { return int(vb::Val(QStringLiteral("0") + Метка2->property("Tag").toString())); }

@@ -30,6 +30,9 @@ public:
     void Form_Activate() override;
     void Form_Resize() override;
     void Toolbar1_ButtonClick(const QString& key) override;
+    // The mode, the period controls, each list's sort and the user's place in it.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     // The report mode from the mode label's tag: 0 teachers, 1 groups (2 classrooms where a report has them).
     int mode() const;
@@ -110,6 +113,8 @@ protected:
     bool BreakdownFocused = false;
 
 private:
+    // The period controls of the strip, in their order.
+    QList<QWidget*> periodControls() const;
     void listKey(QTreeWidget* list, QKeyEvent* k, bool& consumed);
 
     ActivationThrottle throttle_;

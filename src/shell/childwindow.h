@@ -9,7 +9,9 @@
 #include <QWidget>
 #include <functional>
 
-class ChildWindow : public QWidget {
+#include "shell/restorableview.h"
+
+class ChildWindow : public QWidget, public RestorableView {
     Q_OBJECT
 public:
     explicit ChildWindow(const QString& name, QWidget* parent = nullptr);

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "archivemail.h"
+#include "childwindow.h"
 #include "clearbd.h"
 #include "data/globals.h"
 #include "data/journal.h"
@@ -157,11 +159,15 @@ void CloseDatabase() { CloseProgramDatabase(); }
 bool CloseChildWindows() {
     frmMain* m = frmMain::instance();
     if (!m) return true;
-    m->MDIArea->closeAllSubWindows();
-    if (!m->MDIArea->subWindowList().isEmpty()) return false;
-    // The windows beside the main window (the current timetable, the calendar …) read the old file too.
+    // Every window that reads the database goes, inside the main window and beside it (the current and the main
+    // timetable, the timesheet, the monthly hours); one that refuses to close keeps the file open. A window with
+    // nothing of the file (the calendar, the assistant, a text or a page to read) stays.
+    for (QMdiSubWindow* sub : m->MDIArea->subWindowList())
+        if (dynamic_cast<RestorableView*>(sub->widget()) && !sub->close()) return false;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != m && w->isVisible() && !w->inherits("QMenu")) w->close();
+        if (w != m && w->isVisible() && dynamic_cast<RestorableView*>(w) && !qobject_cast<ChildWindow*>(w) &&
+            !w->close())
+            return false;
     return true;
 }
 
@@ -432,11 +438,39 @@ void CheckCommand() {
     // The check works on the same file: the windows it closes come back as they were once it is done, before
     // its verdict is shown.
     frmMain* main = frmMain::instance();
+    // Windows close and open again under the user's hands: a window that goes when another one takes the
+    // activation (the calendar) is left where it was. The windows the check leaves open stay over the ones it
+    // opens again, and the window that was active is active again once the windows are back, and once more after
+    // the verdict's box has handed the activation on.
+    struct GiveBackPlaces {
+        QList<QPointer<QWidget>> staying;
+        QPointer<QWidget> active;
+        const QWidget* main = nullptr;
+        void operator()() const {
+            for (const QPointer<QWidget>& w : staying)
+                if (w && w->isVisible()) w->raise();
+            if (active) {
+                // The main window stays under the windows of its own.
+                if (active != main) active->raise();
+                active->activateWindow();
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        ~GiveBackPlaces() { (*this)(); }
+    };
+    const frmMain::ReopeningScope reopening;
+    GiveBackPlaces giveBack;
+    giveBack.active = QApplication::activeWindow();
+    giveBack.main = main;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && !w->inherits("QMenu") && !dynamic_cast<RestorableView*>(w))
+            giveBack.staying << w;
     const QList<frmMain::ChildWindowRecord> windows =
         main ? main->OpenChildWindows() : QList<frmMain::ChildWindowRecord>();
     if (!CloseChildWindows()) return;
     const auto reopen = [&] {
         if (main && DB) main->ReopenChildWindows(windows);
+        giveBack();
     };
     SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
     const QString path = PathBD;

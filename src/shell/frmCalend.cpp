@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frmMain.h"
+
 frmCalend::frmCalend(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Календарь"));
+    setObjectName(QStringLiteral("frmCalend"));
     setAttribute(Qt::WA_DeleteOnClose);
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setSelectedDate(QDate::currentDate());
@@ -38,6 +41,8 @@ bool frmCalend::ClosesFor(const QWidget* self, const QWidget* nowActive) {
 
 void frmCalend::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && ClosesFor(this, QApplication::activeWindow()))
+    // The activation that windows closed and opened again pass around is not the user's moving elsewhere.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !frmMain::ReopeningWindows() &&
+        ClosesFor(this, QApplication::activeWindow()))
         close();
 }

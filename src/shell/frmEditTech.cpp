@@ -33,6 +33,7 @@ frmEditTech* frmEditTech::Open(QWidget* parent) {
 
 frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QString());
+    setObjectName(QStringLiteral("frmEditTech"));
     Text2 = new QPlainTextEdit(this);
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -441,24 +441,61 @@ const char* const kHandOver = "handOver";
 
 QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
     QList<ChildWindowRecord> out;
+    const auto place = [](const QWidget* w) { return w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized); };
     for (QMdiSubWindow* sub : LoadedWindows()) {
         auto* child = qobject_cast<ChildWindow*>(sub->widget());
         if (!child) continue;
-        const bool maximized = sub->isMaximized();
-        out.append({child->name(), sub->property(kHandOver).toList(), maximized ? QRect() : sub->geometry(),
-                    sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized),
-                    sub == MDIArea->activeSubWindow()});
+        ChildWindowRecord r;
+        r.name = child->name();
+        r.handOver = sub->property(kHandOver).toList();
+        if (!sub->isMaximized()) r.geometry = sub->geometry();
+        r.state = place(sub);
+        r.active = sub == MDIArea->activeSubWindow();
+        r.view = child->viewState();
+        out.append(r);
+    }
+    // A window of its own that reads the database is known by the name it is opened by.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* view = dynamic_cast<const RestorableView*>(w);
+        if (w == this || !view || !w->isVisible() || w->objectName().isEmpty() || qobject_cast<ChildWindow*>(w))
+            continue;
+        ChildWindowRecord r;
+        r.name = w->objectName();
+        r.geometry = w->geometry();
+        r.state = place(w);
+        r.active = QApplication::activeWindow() == w;
+        r.beside = true;
+        r.view = view->viewState();
+        out.append(r);
     }
     return out;
 }
 
 void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
-    // The windows closed before are gone first: a board gives its number back only when it is destroyed.
+    const ReopeningScope reopening;
+    // The windows closed before are gone first: a board gives its number back only when it is destroyed, and a
+    // window beside the main window that is opened by its name would otherwise be found again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QVariantList before = handOverValues();
     QMdiSubWindow* front = nullptr;
+    QWidget* activeBeside = nullptr;
     for (const ChildWindowRecord& r : windows) {
         SkipOnError([&] {
+            if (r.beside) {
+                OpenWindow(r.name);
+                QWidget* w = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t != this && t->isVisible() && t->objectName() == r.name && dynamic_cast<RestorableView*>(t))
+                        w = t;
+                if (!w) return;
+                if (r.state & Qt::WindowMaximized)
+                    w->showMaximized();
+                else
+                    w->setGeometry(r.geometry);
+                dynamic_cast<RestorableView*>(w)->restoreView(r.view);
+                if (r.active) activeBeside = w;
+                return;
+            }
             setHandOverValues(r.handOver);
             const bool board = r.name == QStringLiteral("frmDocument");
             if (board && KolDoc >= 3) return;
@@ -468,12 +505,18 @@ void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
             if (board) ++KolDoc;
             if (r.geometry.isValid()) sub->setGeometry(r.geometry);
             if (r.state & Qt::WindowMaximized) sub->showMaximized();
+            // The window has filled itself on its activation; what the user made of it goes back on top.
+            SkipOnError([&] { w->restoreView(r.view); });
             if (r.state & Qt::WindowMinimized) sub->showMinimized();
             if (r.active) front = sub;
         });
     }
     setHandOverValues(before);
     if (front) bringForward(front, false);
+    if (activeBeside) {
+        activeBeside->raise();
+        activeBeside->activateWindow();
+    }
 }
 
 QMdiSubWindow* frmMain::showChild(ChildWindow* window) {

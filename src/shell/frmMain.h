@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 #include "data/journal.h"
@@ -209,20 +210,35 @@ public:
     // Shows a new child window inside the main window and makes it the active one.
     QMdiSubWindow* showChild(ChildWindow* window);
 
-    // A child window as it can be opened again: its name, the hand-over values it was created with (its kind,
-    // the record it shows), and its place.
+    // A window that reads the database as it can be opened again: its name, the hand-over values a child window
+    // was created with (its kind, the record it shows), its place, and what the user made of it.
     struct ChildWindowRecord {
         QString name;
         QVariantList handOver;
         QRect geometry;
         Qt::WindowStates state;
+        // The front child window; for a window beside the main window, the application's active window.
         bool active = false;
+        // A window of its own beside the main window (the current timetable …), opened again by its name.
+        bool beside = false;
+        QVariantMap view;
     };
-    // The child windows open now, in the order they were opened.
+    // The windows that read the database open now: the child windows in the order they were opened, then the
+    // windows beside the main window.
     QList<ChildWindowRecord> OpenChildWindows() const;
-    // Opens the windows again, each where it was, the one that was in front in front again. The hand-over
-    // values are put back as they were afterwards.
+    // Opens the windows again, each where it was and as the user had it, the one that was in front in front
+    // again. The hand-over values are put back as they were afterwards.
     void ReopenChildWindows(const QList<ChildWindowRecord>& windows);
+    // True while windows are closed and opened again under the user's hands: the activation moves this makes
+    // are none of the user's.
+    static bool ReopeningWindows() { return reopening_ > 0; }
+    class ReopeningScope {
+    public:
+        ReopeningScope() { ++reopening_; }
+        ~ReopeningScope() { --reopening_; }
+        ReopeningScope(const ReopeningScope&) = delete;
+        ReopeningScope& operator=(const ReopeningScope&) = delete;
+    };
 
     // ---- Undo and Redo ----
     const UndoRedoState& undoRedoState() const { return undoRedo_; }
@@ -259,6 +275,7 @@ private:
     // Moves and, where it must, shrinks a child window so that it lies whole inside the work area.
     void keepInside(QMdiSubWindow* sub) const;
 
+    static inline int reopening_ = 0;
     UndoRedoState undoRedo_;
     bool unloaded_ = false;
     // Menu items by name ("mnuR#1" for an item of a group), and the menus by the name of their item.
