@@ -535,6 +535,14 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     window->show();
     sub->show();
+    // A window of a fixed size (it fixes it as it shows) cannot be maximized: it would sit in the area's corner
+    // with no title bar. Its title bar offers no such button, and a double-click on the title does nothing.
+    if (sub->minimumSize() == sub->maximumSize() || window->minimumSize() == window->maximumSize()) {
+        sub->setWindowFlags((sub->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint);
+        sub->show();
+    }
     const QSize frame = sub->size() - window->size();
     if (!sub->isMaximized()) sub->resize(want + frame);
     keepInside(sub);

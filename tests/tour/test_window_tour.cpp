@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOption>
 #include <QSysInfo>
 #include <QScrollBar>
 #include <QTabBar>
@@ -1151,6 +1152,31 @@ TEST_F(WindowTour, ThePrintDialogOfABoardStaysInFrontOfTheBoard) {
         EXPECT_FALSE(print->isMaximized()) << name;
         EXPECT_EQ(boardSub->isMaximized(), maximized) << name;
         EXPECT_EQ(p.main->MDIArea->subWindowList(QMdiArea::StackingOrder).last(), print) << name;
+
+        // Its size is fixed: its title bar has no maximize button (a click where the style puts one, if it has
+        // one, does not maximize it), and a double-click on the title does not maximize it either.
+        QStyleOptionTitleBar bar;
+        bar.initFrom(print);
+        bar.titleBarFlags = print->windowFlags();
+        bar.titleBarState = print->windowState();
+        bar.subControls = QStyle::SC_All;
+        bar.rect = QRect(0, 0, print->width(), print->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, print));
+        const QSize size = print->size();
+        const QRect maxButton =
+            print->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMaxButton, print);
+        if (maxButton.isValid() && !maxButton.isEmpty()) {
+            // The title bar acts on the button the pointer is over, so the pointer goes there first.
+            QTest::mouseMove(print, maxButton.center());
+            QTest::mouseClick(print, Qt::LeftButton, Qt::NoModifier, maxButton.center());
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(print->isMaximized()) << name << ": the title bar's maximize button maximized it";
+        }
+        const QPoint title(print->width() / 3, bar.rect.height() / 2);
+        QTest::mouseMove(print, title);
+        QTest::mouseDClick(print, Qt::LeftButton, Qt::NoModifier, title);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(print->isMaximized()) << name << ": a double-click on the title bar maximized it";
+        EXPECT_EQ(print->size(), size) << name;
 
         // Away to another window and back.
         QWidget elsewhere;
