@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -74,19 +72,13 @@ qint32 rowKey(const QTreeWidgetItem* item, int column) {
     }
 }
 
-// Shows a window of the registry as a child of the main window (on its own where there is none).
+// Shows a window of the registry as a child of the main window (on its own where there is none), sized, placed
+// and brought in front as every other child window is.
 void showChildWindow(ChildWindow* w) {
-    frmMain* main = frmMain::instance();
-    if (!main) {
+    if (frmMain* main = frmMain::instance())
+        main->showChild(w);
+    else
         w->show();
-        return;
-    }
-    QMdiSubWindow* sub = main->MDIArea->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(w->windowTitle());
-    w->show();
-    sub->show();
-    main->MDIArea->setActiveSubWindow(sub);
 }
 
 }  // namespace
