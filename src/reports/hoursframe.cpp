@@ -133,18 +133,7 @@ QList<QWidget*> HoursFrame::periodControls() const {
 
 QVariantMap HoursFrame::viewState() const {
     QVariantList period;
-    for (QWidget* w : periodControls()) {
-        if (auto* d = qobject_cast<QDateEdit*>(w))
-            period << d->date();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            period << e->text();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            period << c->currentIndex();
-        else if (auto* s = qobject_cast<QSpinBox*>(w))
-            period << s->value();
-        else
-            period << QVariant();
-    }
+    for (QWidget* w : periodControls()) period << ControlValue(w);
     QVariantMap state{{QStringLiteral("mode"), Метка2->property("Tag")}, {QStringLiteral("period"), period}};
     for (int which = 0; which < 2; ++which) {
         const QString n = QString::number(which);
@@ -163,14 +152,7 @@ void HoursFrame::restoreView(const QVariantMap& state) {
     // The controls are set quietly: the report is built once, below, from all of them.
     for (int i = 0; i < controls.size() && i < period.size(); ++i) {
         const QSignalBlocker quiet(controls[i]);
-        if (auto* d = qobject_cast<QDateEdit*>(controls[i]))
-            d->setDate(period[i].toDate());
-        else if (auto* e = qobject_cast<QLineEdit*>(controls[i]))
-            e->setText(period[i].toString());
-        else if (auto* c = qobject_cast<QComboBox*>(controls[i]))
-            c->setCurrentIndex(period[i].toInt());
-        else if (auto* s = qobject_cast<QSpinBox*>(controls[i]))
-            s->setValue(period[i].toInt());
+        SetControlValue(controls[i], period[i]);
     }
     SkipOnError([&] { Ref(); });
     for (int which = 0; which < 2; ++which) {

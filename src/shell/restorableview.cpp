@@ -25,45 +25,41 @@ QList<QWidget*> inputControls(const QWidget* form) {
 
 }  // namespace
 
+QVariant ControlValue(const QWidget* w) {
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentIndex();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* d = qobject_cast<const QDateEdit*>(w)) return d->date();
+    if (auto* s = qobject_cast<const QSpinBox*>(w)) return s->value();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->isChecked();
+    return {};
+}
+
+void SetControlValue(QWidget* w, const QVariant& v) {
+    if (!v.isValid()) return;
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (v.toInt() < c->count()) c->setCurrentIndex(v.toInt());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(v.toString());
+    } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+        d->setDate(v.toDate());
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(v.toInt());
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        t->setPlainText(v.toString());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setChecked(v.toBool());
+    }
+}
+
 QVariantList FormValues(const QWidget* form) {
     QVariantList out;
-    for (QWidget* w : inputControls(form)) {
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            out << c->currentIndex();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            out << e->text();
-        else if (auto* d = qobject_cast<QDateEdit*>(w))
-            out << d->date();
-        else if (auto* s = qobject_cast<QSpinBox*>(w))
-            out << s->value();
-        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
-            out << t->toPlainText();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            out << b->isChecked();
-        else
-            out << QVariant();
-    }
+    for (QWidget* w : inputControls(form)) out << ControlValue(w);
     return out;
 }
 
 void RestoreFormValues(QWidget* form, const QVariantList& values) {
     const QList<QWidget*> controls = inputControls(form);
     if (controls.size() != values.size()) return;
-    for (int i = 0; i < controls.size(); ++i) {
-        const QVariant& v = values[i];
-        if (!v.isValid()) continue;
-        if (auto* c = qobject_cast<QComboBox*>(controls[i])) {
-            if (v.toInt() < c->count()) c->setCurrentIndex(v.toInt());
-        } else if (auto* e = qobject_cast<QLineEdit*>(controls[i])) {
-            e->setText(v.toString());
-        } else if (auto* d = qobject_cast<QDateEdit*>(controls[i])) {
-            d->setDate(v.toDate());
-        } else if (auto* s = qobject_cast<QSpinBox*>(controls[i])) {
-            s->setValue(v.toInt());
-        } else if (auto* t = qobject_cast<QPlainTextEdit*>(controls[i])) {
-            t->setPlainText(v.toString());
-        } else if (auto* b = qobject_cast<QAbstractButton*>(controls[i])) {
-            b->setChecked(v.toBool());
-        }
-    }
+    for (int i = 0; i < controls.size(); ++i) SetControlValue(controls[i], values[i]);
 }

@@ -23,3 +23,8 @@ public:
 // same order; a control set so runs its own handler, as a user's choice would.
 QVariantList FormValues(const QWidget* form);
 void RestoreFormValues(QWidget* form, const QVariantList& values);
+
+// The value of one input control as `FormValues` gives it (none for a control of another kind), and the control
+// set to such a value (a value of none leaves it as it is).
+QVariant ControlValue(const QWidget* control);
+void SetControlValue(QWidget* control, const QVariant& value);
