@@ -3,6 +3,7 @@
 // clock, for tests that open boards as the program does.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMdiArea>
@@ -10,6 +11,7 @@
 
 #include "board/frmDocument.h"
 #include "data/globals.h"
+#include "data/journal.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
@@ -64,6 +66,42 @@ protected:
         KolDoc = 0;
         SprVer = 0;
         BadExit = 0;
+    }
+    // A new board, as the main window's command opens it; with showActive the main window is made active again
+    // after it, as the desktop does.
+    frmDocument* open() {
+        main_->LoadNewDoc();
+        auto* b = qobject_cast<frmDocument*>(main_->ActiveChild());
+        if (showActive_) {
+            QApplication::setActiveWindow(main_);
+            QCoreApplication::processEvents();
+        }
+        return b;
+    }
+    // A new board showing in column 0 the current timetable of teacher 1 ("Преподаватель 00") on Tuesday
+    // 3 March 2026, with one workload of that teacher for group 1 in room 101 and the lesson journal open. The
+    // teacher and the group are the caller's.
+    frmDocument* openCurrentTeacherBoard() {
+        DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0)");
+        DB->Execute(
+            "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 6, 0, 0, 0)");
+        rsRasp->Edit();
+        rsRasp->setValue("DATR", QDate(2026, 3, 2));
+        rsRasp->setValue("DATNT", QDate(2026, 2, 1));
+        rsRasp->setValue("DATKT", QDate(2026, 6, 30));
+        rsRasp->Update();
+        OpenJournal();
+        frmDocument* b = open();
+        board::BoardModel& m = b->model;
+        m.mainTimetable = false;
+        m.periodView = false;
+        board::BoardColumn& col = m.column(0);
+        col.kindTag = "0";
+        col.objects = {BoardObject{1, QStringLiteral("Преподаватель 00"), QStringLiteral("Преподаватель 00")}};
+        col.listIndex = 0;
+        col.date = QDate(2026, 3, 3);
+        m.FillColumn(0);
+        return b;
     }
     static void flushDeletes() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

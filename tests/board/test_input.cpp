@@ -55,13 +55,6 @@ protected:
             DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES (?, 0, 0, 0, 0)",
                         {QStringLiteral("Б %1").arg(11 + i)});
     }
-    frmDocument* open() {
-        main_->LoadNewDoc();
-        auto* b = qobject_cast<frmDocument*>(main_->ActiveChild());
-        QApplication::setActiveWindow(main_);
-        QCoreApplication::processEvents();
-        return b;
-    }
     // The middle of a column's object chooser (day view) or date (period view), and of its kind letter.
     static QPoint chooser(frmDocument* b, int c) {
         const QRect f = b->grid->frameRect(c);
@@ -83,31 +76,11 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
     }
-    // The current timetable of teacher 1 ("Преподаватель 00") on a Tuesday in column 0, with one workload of
-    // group 1 in room 1, and the lesson journal open.
+    // The current timetable of teacher 1 ("Преподаватель 00") on a Tuesday in column 0 (two teachers, one group).
     frmDocument* currentBoard() {
         teachers(2);
         groups(1);
-        DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0)");
-        DB->Execute(
-            "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 6, 0, 0, 0)");
-        rsRasp->Edit();
-        rsRasp->setValue("DATR", QDate(2026, 3, 2));
-        rsRasp->setValue("DATNT", QDate(2026, 2, 1));
-        rsRasp->setValue("DATKT", QDate(2026, 6, 30));
-        rsRasp->Update();
-        OpenJournal();
-        frmDocument* b = open();
-        BoardModel& m = b->model;
-        m.mainTimetable = false;
-        m.periodView = false;
-        BoardColumn& col = m.column(0);
-        col.kindTag = "0";
-        col.objects = {BoardObject{1, QStringLiteral("Преподаватель 00"), QStringLiteral("Преподаватель 00")}};
-        col.listIndex = 0;
-        col.date = QDate(2026, 3, 3);
-        m.FillColumn(0);
-        return b;
+        return openCurrentTeacherBoard();
     }
     static ui::Answer picked(qint32 id) {
         return ui::dialog([id](QDialog*) {

@@ -63,10 +63,6 @@ protected:
             rs->Update();
         }
     }
-    frmDocument* open() {
-        main_->LoadNewDoc();
-        return qobject_cast<frmDocument*>(main_->ActiveChild());
-    }
     void tick(int seconds = 2) { now_ = now_.addSecs(seconds); }
     QList<int> numbers() const {
         QList<int> out;
@@ -755,23 +751,8 @@ TEST_F(BoardWindow, ADroppedLessonTurnsAColumnToItsOtherParty) {
 TEST_F(BoardWindow, EnterInTheWorkloadListAssignsTheSelectedRowThroughThePicker) {
     addTeachers(1);
     DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES ('ИС-1', 0, 0, 0, 0)");
-    DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA) VALUES ('101', 0, 0)");
-    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 6, 0, 0, 0)");
-    rsRasp->Edit();
-    rsRasp->setValue("DATR", QDate(2026, 3, 2));
-    rsRasp->setValue("DATNT", QDate(2026, 2, 1));
-    rsRasp->setValue("DATKT", QDate(2026, 6, 30));
-    rsRasp->Update();
-    OpenJournal();
-    frmDocument* b = open();
+    frmDocument* b = openCurrentTeacherBoard();
     BoardModel& m = b->model;
-    m.mainTimetable = false;
-    m.periodView = false;
-    BoardColumn& col = m.column(0);
-    col.kindTag = "0";
-    col.objects = {BoardObject{1, QStringLiteral("Преподаватель 00"), QStringLiteral("Преподаватель 00")}};
-    col.listIndex = 0;
-    col.date = QDate(2026, 3, 3);
     m.nv = m.SelEnd = 0;
     m.OneCell = true;
     auto* row = new QTreeWidgetItem;
