@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "benchdb.h"
+#include "plannershapes.h"
 #include "data/globals.h"
 #include "platform/db/db.h"
 
@@ -192,20 +193,6 @@ inline PlannerTerm MakePlannerTermDatabase(const QString& path, const PlannerTer
             ++out.rows;
         }
     DB->CommitTrans();
-    rsRasp->Edit();
-    rsRasp->setValue("KN", size.weeks);
-    rsRasp->setValue("DN", size.days);
-    rsRasp->setValue("MinAv", 1);
-    rsRasp->setValue("MaxAv", size.lessons);
-    rsRasp->setValue("MaxPgg", 2);
-    rsRasp->setValue("URPR_DAY", 0);
-    rsRasp->setValue("VEROS", 1);
-    rsRasp->setValue("NewRaspMetod", true);
-    rsRasp->setValue("AUD_GR", true);
-    rsRasp->Update();
-    KolNed = size.weeks;
-    KolDn = size.days;
-    AvtoUrS = 1;
-    AvtoUrPo = size.lessons;
+    plannershapes::StoreCycle(size.weeks, size.days, size.lessons, 2);
     return out;
 }

@@ -353,6 +353,28 @@ inline const char* NameOf(Kind kind) {
     return "?";
 }
 
+// The cycle of a generated institution (weeks, days, lessons 1..lessons a day, subgroups) and the builder's
+// settings for it (project 1, the any-subgroup builder, classrooms by group size) into the settings row and the
+// program's values.
+inline void StoreCycle(int weeks, int days, int lessons, int subgroups) {
+    rsRasp->MoveFirst();
+    rsRasp->Edit();
+    rsRasp->setValue("KN", weeks);
+    rsRasp->setValue("DN", days);
+    rsRasp->setValue("MinAv", 1);
+    rsRasp->setValue("MaxAv", lessons);
+    rsRasp->setValue("MaxPgg", subgroups);
+    rsRasp->setValue("URPR_DAY", 0);
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->setValue("NewRaspMetod", true);
+    rsRasp->setValue("AUD_GR", true);
+    rsRasp->Update();
+    KolNed = weeks;
+    KolDn = days;
+    AvtoUrS = 1;
+    AvtoUrPo = lessons;
+}
+
 // Writes the shape into the open database, whose reference books, workload and timetable are empty: project 1
 // over the given term, the bans as its bans, every row's lessons per cycle as planted (NO_CALC), and the cycle,
 // lessons and subgroups into the settings.
@@ -405,22 +427,7 @@ inline void Store(const Shape& shape, const QDate& termStart, const QDate& termE
         uroki->Update();
     }
     DB->CommitTrans();
-    rsRasp->MoveFirst();
-    rsRasp->Edit();
-    rsRasp->setValue("KN", size.weeks);
-    rsRasp->setValue("DN", size.days);
-    rsRasp->setValue("MinAv", 1);
-    rsRasp->setValue("MaxAv", size.lessons);
-    rsRasp->setValue("MaxPgg", std::max(shape.maxSubgroup, 2));
-    rsRasp->setValue("URPR_DAY", 0);
-    rsRasp->setValue("VEROS", 1);
-    rsRasp->setValue("NewRaspMetod", true);
-    rsRasp->setValue("AUD_GR", true);
-    rsRasp->Update();
-    KolNed = size.weeks;
-    KolDn = size.days;
-    AvtoUrS = 1;
-    AvtoUrPo = size.lessons;
+    StoreCycle(size.weeks, size.days, size.lessons, std::max(shape.maxSubgroup, 2));
 }
 
 }  // namespace plannershapes
