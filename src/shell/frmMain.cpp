@@ -437,6 +437,12 @@ void setHandOverValues(const QVariantList& v) {
 
 const char* const kHandOver = "handOver";
 
+// A child window of a fixed size (a print dialog fixes its size as it shows) cannot fill the work area.
+bool isFixedSize(const QMdiSubWindow* sub) {
+    const QWidget* w = sub->widget();
+    return sub->minimumSize() == sub->maximumSize() || (w && w->minimumSize() == w->maximumSize());
+}
+
 }  // namespace
 
 QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
@@ -537,7 +543,7 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     sub->show();
     // A window of a fixed size (it fixes it as it shows) cannot be maximized: it would sit in the area's corner
     // with no title bar. Its title bar offers no such button, and a double-click on the title does nothing.
-    if (sub->minimumSize() == sub->maximumSize() || window->minimumSize() == window->maximumSize()) {
+    if (isFixedSize(sub)) {
         sub->setWindowFlags((sub->windowFlags() & ~Qt::WindowMaximizeButtonHint) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                             Qt::WindowCloseButtonHint);
@@ -557,8 +563,7 @@ void frmMain::activate(QMdiSubWindow* sub, bool maximize) {
     // A window of a fixed size (a print dialog) cannot fill the area: maximized it would sit in the area's corner
     // with no title bar, the window behind it showing around it. It comes in front of the maximized one instead.
     QWidget* w = sub->widget();
-    const bool fixed = sub->minimumSize() == sub->maximumSize() || (w && w->minimumSize() == w->maximumSize());
-    if (maximize && !fixed && !sub->isMaximized()) sub->showMaximized();
+    if (maximize && !isFixedSize(sub) && !sub->isMaximized()) sub->showMaximized();
     sub->raise();
     // The keyboard goes with it. A window whose remembered focus is hidden (the print dialog of the main
     // timetable hides its date) would leave the focus nowhere, and the window that had it would take it back and
