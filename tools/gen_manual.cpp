@@ -3,6 +3,7 @@
 // foot and the PDF's bookmarks. The build runs it under the offscreen platform:
 //   gen_manual <manual.html> <output.pdf>
 // Chapters are the <h1> headings and sections the <h2> headings; both are numbered here.
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -15,9 +16,10 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +31,15 @@ constexpr int kDpi = 300;
 constexpr double kMarginMm = 20.0;
 constexpr int kTextWidthPx = 640;  // the text's width at 96 pixels per inch (A4 less the margins)
 const QString kContentsMarker = QStringLiteral("<!-- contents -->");
+// The contents entries link to "toc:<number of the heading>"; the links are turned into jumps inside the file.
+const QString kLinkScheme = QStringLiteral("toc:");
 
 struct Heading {
     int level = 1;  // 1 chapter, 2 section
     QString number;
     QString title;
-    int page = 0;     // 1-based page of the PDF
-    double yPt = 0;   // the heading's top, in points from the page's foot (PDF user space)
+    int page = 0;    // 1-based page of the PDF
+    double yPt = 0;  // the heading's top, in points from the page's foot (PDF user space)
 };
 
 void fail(const QString& text) {
@@ -85,14 +89,17 @@ QString numberHeadings(const QString& html, QList<Heading>& headings) {
 
 // The contents chapter; with pages unknown every number is "000", so the two layouts take the same room.
 QString contents(const QList<Heading>& headings, bool withPages) {
-    QString t = QStringLiteral("<h1 class=\"contents\">Содержание</h1>\n<table width=\"100%\" cellspacing=\"0\" "
-                               "cellpadding=\"2\">\n");
+    QString t = QStringLiteral(
+        "<h1 class=\"contents\">Содержание</h1>\n<table width=\"100%\" cellspacing=\"0\" "
+        "cellpadding=\"2\">\n");
     for (const Heading& h : headings) {
         const QString page = withPages ? QString::number(h.page) : QStringLiteral("000");
         const QString cls = h.level == 1 ? QStringLiteral("toc1") : QStringLiteral("toc2");
-        t += QStringLiteral("<tr><td class=\"%1\">%2&nbsp;&nbsp;%3</td><td class=\"%1\" align=\"right\" "
-                            "width=\"10%\">%4</td></tr>\n")
-                 .arg(cls, h.number, h.title.toHtmlEscaped(), page);
+        const QString link = kLinkScheme + QString::number(&h - headings.constData());
+        t += QStringLiteral(
+                 "<tr><td class=\"%1\"><a href=\"%5\">%2&nbsp;&nbsp;%3</a></td><td class=\"%1\" "
+                 "align=\"right\" width=\"10%\"><a href=\"%5\">%4</a></td></tr>\n")
+                 .arg(cls, h.number, h.title.toHtmlEscaped(), page, link);
     }
     return t + QStringLiteral("</table>\n");
 }
@@ -112,6 +119,7 @@ p.note { background-color: #eef3fa; }
 p.title { font-size: 26pt; color: #1f3f6f; font-weight: bold; margin-top: 160px; }
 p.subtitle { font-size: 14pt; color: #333333; }
 .key { font-family: "DejaVu Sans Mono"; }
+a { color: #000000; text-decoration: none; }
 )";
 
 // Adds every picture the text names, from the folder of the text, as the document's resource.
@@ -152,26 +160,81 @@ struct Layout {
     QSizeF page;  // the text area of one page, device pixels
 };
 
+int pageAt(const Layout& l, double y) { return static_cast<int>(y / l.page.height()); }
+
+// The top of each line of a block, in the document's coordinates.
+QList<double> lineTops(const Layout& l, const QTextBlock& b) {
+    QList<double> tops;
+    const double top = l.doc->documentLayout()->blockBoundingRect(b).top();
+    if (QTextLayout* layout = b.layout())
+        for (int i = 0; i < layout->lineCount(); ++i) tops << top + layout->lineAt(i).y();
+    return tops;
+}
+
 // The page a block's first line is on (a line that does not fit is moved to the next page, its block's
 // margin stays behind).
 int pageOf(const Layout& l, const QTextBlock& b) {
-    double top = l.doc->documentLayout()->blockBoundingRect(b).top();
-    if (b.layout() && b.layout()->lineCount() > 0) top += b.layout()->lineAt(0).y();
-    return static_cast<int>(top / l.page.height());
+    const QList<double> tops = lineTops(l, b);
+    return pageAt(l, tops.isEmpty() ? l.doc->documentLayout()->blockBoundingRect(b).top() : tops.first());
 }
 
-// The number of the first section heading left alone at the foot of a page (its text or picture pushed onto
-// the next one), or nothing.
-QString orphanHeading(const Layout& l) {
+bool inTable(const QTextBlock& b) { return QTextCursor(b).currentTable() != nullptr; }
+bool isHeading(const QTextBlock& b) { return b.blockFormat().headingLevel() > 0; }
+bool isFigure(const QTextBlock& b) {
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) return true;
+    return false;
+}
+
+// Whether a block is split across pages in a way a reader stumbles over: a list item, a paragraph of up to four
+// lines, or one line alone on either page.
+bool badlySplit(const Layout& l, const QTextBlock& b) {
+    const QList<double> tops = lineTops(l, b);
+    if (tops.size() < 2) return false;
+    const int first = pageAt(l, tops.first());
+    if (pageAt(l, tops.last()) == first) return false;
+    if (b.textList() || tops.size() <= 4) return true;
+    const auto onFirst = std::count_if(tops.begin(), tops.end(), [&](double y) { return pageAt(l, y) == first; });
+    return onFirst < 2 || tops.size() - onFirst < 2;
+}
+
+// The first block that should start the next page: a block split badly, a heading left alone at the foot of a
+// page, or a picture whose caption went on; an invalid block when there is none. A heading, and a lead-in line
+// ending with a colon, go on together with what follows them.
+QTextBlock firstBadBreak(const Layout& l) {
     for (QTextBlock b = l.doc->begin(); b.isValid(); b = b.next()) {
-        if (b.blockFormat().headingLevel() < 2 || !b.next().isValid()) continue;
-        if (pageOf(l, b) == pageOf(l, b.next())) continue;
-        // "8.3.<no-break space>Title"
-        QString number = b.text().section(QChar(0xA0), 0, 0);
-        if (number.endsWith(u'.')) number.chop(1);
-        return number;
+        if (inTable(b)) continue;
+        QTextBlock moved;
+        if (badlySplit(l, b))
+            moved = b;
+        else if ((isHeading(b) || isFigure(b)) && b.next().isValid() && !inTable(b.next()) &&
+                 pageOf(l, b) != pageOf(l, b.next()))
+            moved = b;
+        if (!moved.isValid()) continue;
+        for (QTextBlock prev = moved.previous(); prev.isValid() && !inTable(prev); prev = prev.previous()) {
+            const bool keepsWithNext = isHeading(prev) || isFigure(prev) || prev.text().trimmed().endsWith(u':');
+            if (!keepsWithNext || prev.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) break;
+            if (pageOf(l, prev) != pageOf(l, moved)) break;
+            moved = prev;
+        }
+        if (moved.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;  // a whole page
+        return moved;
     }
     return {};
+}
+
+// Moves every badly broken block to the top of the next page, one at a time from the start (each move only
+// pushes the text after it further on).
+void keepTogether(Layout& l) {
+    for (int guard = 0; guard < 1000; ++guard) {
+        const QTextBlock b = firstBadBreak(l);
+        if (!b.isValid()) return;
+        QTextBlockFormat f;
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).mergeBlockFormat(f);
+        l.doc->documentLayout()->documentSize();  // lays the document out again
+    }
+    fail(QStringLiteral("страницы не удалось разбить"));
 }
 
 Layout layOut(const QString& html, const QString& folder, QPdfWriter& writer) {
@@ -181,6 +244,8 @@ Layout layOut(const QString& html, const QString& folder, QPdfWriter& writer) {
     doc.documentLayout()->setPaintDevice(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
+    // No ligatures: "ffi" in "LibreOffice" stays three letters, so the text is found and copied as written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(font);
     doc.setDefaultStyleSheet(QString::fromUtf8(kStyle));
     doc.setDocumentMargin(0);
@@ -202,17 +267,36 @@ void findPages(const Layout& l, QList<Heading>& headings, QPdfWriter& writer) {
         const int level = b.blockFormat().headingLevel();
         if (level != 1 && level != 2) continue;
         if (b.text().startsWith(QStringLiteral("Содержание"))) continue;
-        const QRectF r = l.doc->documentLayout()->blockBoundingRect(b);
-        const int pageIndex = static_cast<int>(r.top() / l.page.height());
+        const QList<double> tops = lineTops(l, b);
+        const double top = tops.isEmpty() ? l.doc->documentLayout()->blockBoundingRect(b).top() : tops.first();
+        const int pageIndex = pageAt(l, top);
         Heading& h = headings[next++];
         if (h.level != level) fail(QStringLiteral("заголовки не совпали: ") + h.title);
         h.page = pageIndex + 1;
-        const double yPixels = paint.top() + (r.top() - pageIndex * l.page.height());
+        const double yPixels = paint.top() + (top - pageIndex * l.page.height());
         h.yPt = (full.height() - yPixels) * 72.0 / kDpi;
     }
     if (next != headings.size()) fail(QStringLiteral("не все заголовки найдены в разметке"));
 }
 
+// Writes the page numbers into the contents table in place of its placeholders (same width, so nothing moves).
+void fillContents(Layout& l, const QList<Heading>& headings) {
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : l.doc->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(f))) break;
+    if (!table || table->rows() != headings.size()) fail(QStringLiteral("нет таблицы содержания"));
+    for (int row = 0; row < table->rows(); ++row) {
+        const QTextTableCell cell = table->cellAt(row, 1);
+        QTextCursor c = cell.firstCursorPosition();
+        c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = c.charFormat();
+        c.insertText(QString::number(headings[row].page).rightJustified(3, QChar(0x2007)), format);
+    }
+    l.doc->documentLayout()->documentSize();
+}
+
+// Each page is painted from the lines that start on it: the view stops a pixel short of the page's edges, so a
+// line that begins exactly at the next page's top (one the layout moved there) is not drawn here as well.
 int paint(const Layout& l, QPdfWriter& writer) {
     const QRect paintRect = writer.pageLayout().paintRectPixels(kDpi);
     const int pages = l.doc->pageCount();
@@ -222,11 +306,10 @@ int paint(const Layout& l, QPdfWriter& writer) {
     for (int i = 0; i < pages; ++i) {
         if (i > 0) writer.newPage();
         painter.save();
-        const QRectF view(0, i * l.page.height(), l.page.width(), l.page.height());
-        painter.translate(0, -view.top());
-        // A picture that starts the next page may reach a pixel above it when scaled.
-        painter.setClipRect(view.adjusted(0, 0, 0, -2));
-        l.doc->drawContents(&painter, view);
+        const QRectF page(0, i * l.page.height(), l.page.width(), l.page.height());
+        painter.translate(0, -page.top());
+        painter.setClipRect(page);
+        l.doc->drawContents(&painter, page.adjusted(0, 1, 0, -1));
         painter.restore();
         if (i > 0) {  // the title page carries no number
             painter.setFont(foot);
@@ -339,6 +422,11 @@ bool addBookmarks(const QString& path, const QList<Heading>& headings) {
         return c;
     };
 
+    // Where a heading is: its page, a little above its top.
+    const auto dest = [&](const Heading& h) {
+        return "[" + QByteArray::number(pages.value(h.page - 1, pages.last())) + " 0 R /XYZ 0 " +
+               QByteArray::number(qRound(h.yPt + 4)) + " 0]";
+    };
     QByteArray update = "\n";
     QList<QPair<int, qsizetype>> offsets;
     auto object = [&](int num, const QByteArray& body) {
@@ -350,10 +438,8 @@ bool addBookmarks(const QString& path, const QList<Heading>& headings) {
                         QByteArray::number(chapters.size()));
     for (qsizetype i = 0; i < headings.size(); ++i) {
         const Heading& h = headings[i];
-        const int page = pages.value(h.page - 1, pages.last());
-        QByteArray body = "/Title " + pdfText(h.number + u' ' + h.title) + " /Parent " +
-                          QByteArray::number(parent[i]) + " 0 R /Dest [" + QByteArray::number(page) +
-                          " 0 R /XYZ 0 " + QByteArray::number(qRound(h.yPt + 4)) + " 0]";
+        QByteArray body = "/Title " + pdfText(h.number + u' ' + h.title) + " /Parent " + QByteArray::number(parent[i]) +
+                          " 0 R /Dest " + dest(h);
         const QList<qsizetype> sib = siblings(i);
         const qsizetype pos = sib.indexOf(i);
         if (pos > 0) body += " /Prev " + QByteArray::number(ids[sib[pos - 1]]) + " 0 R";
@@ -364,6 +450,22 @@ bool addBookmarks(const QString& path, const QList<Heading>& headings) {
                     QByteArray::number(ids[kids.last()]) + " 0 R /Count -" + QByteArray::number(kids.size());
         object(ids[i], body);
     }
+    // The contents entries: Qt writes each as a link to an address; each becomes a jump to its heading.
+    static const QRegularExpression linkRe(
+        QStringLiteral("(?:^|[\\r\\n])(\\d+) 0 obj\\s*<<\\s*/Type /Annot\\s*/Subtype /Link\\s*/Rect \\[([^\\]]*)\\]"
+                       "[^>]*?/URI \\(") +
+        QRegularExpression::escape(kLinkScheme) + QStringLiteral("(\\d+)\\)"));
+    int links = 0;
+    for (auto it = linkRe.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype index = m.captured(3).toInt();
+        if (index < 0 || index >= headings.size()) return false;
+        object(m.captured(1).toInt(), "/Type /Annot /Subtype /Link /Rect [" + m.captured(2).toLatin1() +
+                                          "] /Border [0 0 0] /Dest " + dest(headings[index]));
+        ++links;
+    }
+    if (links < headings.size()) return false;
+
     catalog = QString::fromLatin1(catalog)
                   .remove(QRegularExpression(QStringLiteral("/(PageMode|Outlines)\\s*(/\\w+|\\d+\\s+0\\s+R)")))
                   .toLatin1();
@@ -382,8 +484,7 @@ bool addBookmarks(const QString& path, const QList<Heading>& headings) {
     }
     update += "trailer\n<< /Size " + QByteArray::number(size) + " /Root " + QByteArray::number(root) + " 0 R";
     if (info) update += " /Info " + QByteArray::number(info) + " 0 R";
-    update += " /Prev " + QByteArray::number(prevXref) + " >>\nstartxref\n" + QByteArray::number(xrefAt) +
-              "\n%%EOF\n";
+    update += " /Prev " + QByteArray::number(prevXref) + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
@@ -433,30 +534,25 @@ int main(int argc, char** argv) {
         writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm - 5), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Руководство пользователя"));
         writer.setCreator(QStringLiteral("Ливорта-расписание"));
-        // First the places of the headings with a contents chapter of the same size (a section heading that
-        // would stay alone at the foot of a page starts the next one instead), then the pages.
-        const auto withContents = [&](bool withPages) {
-            QString text = html;
-            return text.replace(kContentsMarker, contents(headings, withPages));
-        };
-        for (int pass = 0;; ++pass) {
-            const Layout draft = layOut(withContents(false), folder, writer);
-            const QString orphan = pass < 100 ? orphanHeading(draft) : QString();
-            if (orphan.isEmpty()) {
-                findPages(draft, headings, writer);
-                break;
-            }
-            html.replace(QStringLiteral("<h2>") + orphan + QStringLiteral(".&nbsp;"),
-                         QStringLiteral("<h2 style=\"page-break-before: always\">") + orphan + QStringLiteral(".&nbsp;"));
-        }
-        Layout l = layOut(withContents(true), folder, writer);
+        // The contents first takes placeholders of the numbers' width; the pages are broken, the headings found,
+        // and the numbers written in.
+        QString text = html;
+        text.replace(kContentsMarker, contents(headings, false));
+        Layout l = layOut(text, folder, writer);
+        keepTogether(l);
+        findPages(l, headings, writer);
+        fillContents(l, headings);
+        QList<Heading> check = headings;
+        findPages(l, check, writer);
+        for (qsizetype i = 0; i < headings.size(); ++i)
+            if (check[i].page != headings[i].page) fail(QStringLiteral("номера страниц сдвинули текст"));
         pages = paint(l, writer);
     }
     if (!addBookmarks(temp, headings)) fail(QStringLiteral("не удалось записать закладки"));
     QFile::remove(target);
     if (!QFile::rename(temp, target)) fail(QStringLiteral("не удалось записать ") + target);
     std::printf("gen_manual: %d pages, %d chapters\n", pages,
-                static_cast<int>(std::count_if(headings.begin(), headings.end(),
-                                               [](const Heading& h) { return h.level == 1; })));
+                static_cast<int>(
+                    std::count_if(headings.begin(), headings.end(), [](const Heading& h) { return h.level == 1; })));
     return 0;
 }

@@ -4,7 +4,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,11 +39,67 @@ QByteArray pdfTitle(const QString& text) {
     return hex + '>';
 }
 
+// A program's standard output, or nothing with `ok` false when it cannot be run or fails.
+QByteArray runTool(const QString& program, const QStringList& args, bool* ok) {
+    QProcess p;
+    p.start(program, args);
+    *ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.readAllStandardOutput();
+}
+
+// The text of every page, one string each, as a reader's search and copy get it.
+QStringList pageTexts(const QString& pdf, bool layout = false) {
+    QStringList pages;
+    bool ok = true;
+    for (int page = 1; ok; ++page) {
+        QStringList args{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)};
+        if (layout) args << QStringLiteral("-layout");
+        const QByteArray text = runTool(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"), &ok);
+        if (ok) pages << QString::fromUtf8(text);
+    }
+    return pages;
+}
+
+// The objects of a PDF that qpdf wrote in its plain form (one copy of each object, nothing compressed).
+struct PlainPdf {
+    QHash<int, QByteArray> objects;
+    QList<int> pages;  // the page objects in order
+    QByteArray object(const QByteArray& ref) const { return objects.value(ref.split(' ').value(0).toInt()); }
+};
+
+PlainPdf plainPdf(const QString& pdf, const QString& folder) {
+    PlainPdf out;
+    const QString qdf = folder + QStringLiteral("/plain.pdf");
+    bool ok = false;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf},
+            &ok);
+    QFile f(qdf);
+    if (!ok || !f.open(QIODevice::ReadOnly)) return out;
+    const QByteArray data = f.readAll();
+    static const QRegularExpression obj(
+        QStringLiteral("(?:^|\\n)(%% Page \\d+\\n(?:%%[^\\n]*\\n)*)?(\\d+) 0 obj\\n(.*?)\\nendobj"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = obj.globalMatch(QString::fromLatin1(data)); it.hasNext();) {
+        const auto m = it.next();
+        const int num = m.captured(2).toInt();
+        out.objects.insert(num, m.captured(3).toLatin1());
+        if (!m.captured(1).isEmpty()) out.pages << num;
+    }
+    return out;
+}
+
+bool toolsPresent(const QStringList& tools) {
+    for (const QString& t : tools)
+        if (QStandardPaths::findExecutable(t).isEmpty()) return false;
+    return true;
+}
+
 class Manual : public CalcDb {
 protected:
     void SetUp() override {
         CalcDb::SetUp();
-        ASSERT_TRUE(QFile::copy(builtManual(), dir.file(kManual))) << "the build lays the manual into the program folder";
+        ASSERT_TRUE(QFile::copy(builtManual(), dir.file(kManual)))
+            << "the build lays the manual into the program folder";
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
         OpenJournal();
         frmSplash::setDelay(60000);
@@ -111,9 +173,94 @@ TEST_F(Manual, TheBuiltManualIsAPdfWithItsChaptersAsBookmarks) {
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_TRUE(pdf.contains("/PageMode /UseOutlines"));
     // A contents chapter, then one chapter per task, each a bookmark with its number.
-    for (const QString& chapter : {QStringLiteral("1 Установка и запуск"), QStringLiteral("5 Автоматическое составление основного расписания"),
-                                   QStringLiteral("6 Планшет занятий"), QStringLiteral("15 Параметры")})
+    for (const QString& chapter :
+         {QStringLiteral("1 Установка и запуск"), QStringLiteral("5 Автоматическое составление основного расписания"),
+          QStringLiteral("6 Планшет занятий"), QStringLiteral("15 Параметры")})
         EXPECT_TRUE(pdf.contains(pdfTitle(chapter))) << chapter.toStdString();
     // Pictures of the windows are in it.
     EXPECT_GE(pdf.count("/Subtype /Image"), 15);
+}
+
+// The contents as a reader uses it: qpdf finds the file sound, and each entry of the contents is a link that jumps
+// to the page its number names, where its heading is.
+TEST(ManualPdf, ItsContentsEntriesAreLinksToThePagesOfTheirHeadings) {
+    if (!toolsPresent({QStringLiteral("qpdf"), QStringLiteral("pdftotext")}))
+        GTEST_SKIP() << "qpdf or pdftotext missing";
+    bool ok = false;
+    runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), builtManual()}, &ok);
+    EXPECT_TRUE(ok) << "qpdf --check";
+    QTemporaryDir folder;
+    const PlainPdf pdf = plainPdf(builtManual(), folder.path());
+    ASSERT_GT(pdf.pages.size(), 20);
+    const QStringList texts = pageTexts(builtManual(), true);
+    ASSERT_EQ(texts.size(), pdf.pages.size());
+
+    // The links of a page: the page each one jumps to (1-based), none of them an address outside.
+    static const QRegularExpression ref(QStringLiteral("(\\d+ 0 R)"));
+    static const QRegularExpression dest(QStringLiteral("/Dest\\s*\\[\\s*(\\d+) 0 R"));
+    const auto linksOf = [&](int pageIndex) {
+        QList<int> targets;
+        const QByteArray page = pdf.objects.value(pdf.pages[pageIndex]);
+        const qsizetype at = page.indexOf("/Annots");
+        if (at < 0) return targets;
+        QByteArray list = page.mid(at + 7).trimmed();
+        if (!list.startsWith('[')) list = pdf.object(list.left(list.indexOf(" R") + 2));
+        list = list.left(list.indexOf(']') + 1);
+        for (auto it = ref.globalMatch(QString::fromLatin1(list)); it.hasNext();) {
+            const QByteArray annot = pdf.object(it.next().captured(1).toLatin1());
+            if (!annot.contains("/Subtype /Link")) continue;
+            EXPECT_FALSE(annot.contains("/URI")) << annot.toStdString();
+            const auto m = dest.match(QString::fromLatin1(annot));
+            targets << (m.hasMatch() ? pdf.pages.indexOf(m.captured(1).toInt()) + 1 : 0);
+        }
+        return targets;
+    };
+
+    // "1.2  Журналы ....   7": the entries of the contents pages, and the pages their links reach.
+    static const QRegularExpression entry(QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s+(\\S.*?)\\s{2,}(\\d+)\\s*$"));
+    QList<int> targets;
+    int entries = 0;
+    for (int i = 1; i < texts.size() && !linksOf(i).isEmpty(); ++i) {  // after the title page, up to chapter 1
+        const QList<int> links = linksOf(i);
+        targets << links;
+        for (const QString& line : texts[i].split(u'\n')) {
+            const auto m = entry.match(line);
+            if (!m.hasMatch()) continue;
+            ++entries;
+            const int page = m.captured(3).toInt();
+            EXPECT_TRUE(links.contains(page)) << line.toStdString();
+            ASSERT_GE(page, 1);
+            ASSERT_LE(page, texts.size());
+            const QString heading = m.captured(1) + QStringLiteral(". ") + m.captured(2).simplified();
+            EXPECT_TRUE(texts[page - 1].simplified().contains(heading.left(30)))
+                << heading.toStdString() << " on page " << page;
+        }
+    }
+    EXPECT_GE(entries, 60);
+    EXPECT_GE(targets.size(), entries) << "a link for every entry";
+    EXPECT_FALSE(targets.contains(0)) << "every link jumps to a page of the file";
+}
+
+// Every line of text is stored on the one page it shows on: nothing cut at the foot of a page is also kept,
+// hidden, at the top of the next, so a search finds only what is seen and a copy doubles nothing. And words are
+// stored as written: "LibreOffice" is found by a search for "office" (no "ffi" ligature).
+TEST(ManualPdf, NoLineOfTextIsStoredOnTwoPages) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QStringList texts = pageTexts(builtManual());
+    ASSERT_GT(texts.size(), 20);
+    QHash<QString, int> seen;  // a line and the page it was first found on
+    for (int i = 0; i < texts.size(); ++i) {
+        QSet<QString> lines;
+        for (const QString& raw : texts[i].split(u'\n')) {
+            const QString line = raw.simplified();
+            if (line.size() >= 12) lines.insert(line);
+        }
+        for (const QString& line : lines) {
+            if (seen.contains(line))
+                ADD_FAILURE() << "on pages " << seen.value(line) << " and " << i + 1 << ": " << line.toStdString();
+            else
+                seen.insert(line, i + 1);
+        }
+    }
+    EXPECT_TRUE(texts.join(QString()).contains(QStringLiteral("LibreOffice")));
 }
