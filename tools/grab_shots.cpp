@@ -3,29 +3,39 @@
 // with an 8-bit palette. Run it again whenever a window changes and commit what it writes:
 //   QT_QPA_PLATFORM=offscreen build/bin/grab_shots docs/manual/images
 // The resources (assistant, templates, tips) are taken from the folder of the executable.
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QThread>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "board/frmKab.h"
+#include "data/globals.h"
 #include "hooks.h"
 #include "platform/compat/vb.h"
+#include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -33,7 +43,6 @@
 #include "shell/childwindow.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
-
 
 namespace {
 
@@ -93,13 +102,31 @@ QImage withPalette(const QImage& source) {
     return out;
 }
 
+// A window of its own is grabbed without the frame the desktop draws around it: a title bar like the one the
+// main window draws for its child windows goes on top, so that the picture is found by the window's title.
+QImage withTitleBar(QWidget* w, const QImage& body) {
+    if (!w->isWindow() || w->windowTitle().isEmpty()) return body;
+    const int bar = 24;
+    QImage out(body.width(), body.height() + bar, QImage::Format_RGB32);
+    out.fill(QColor(0x30, 0x6d, 0xc4));
+    QPainter p(&out);
+    p.drawImage(0, bar, body);
+    QFont f = w->font();
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, body.width(), bar), Qt::AlignCenter, w->windowTitle());
+    p.end();
+    return out;
+}
+
 void save(QWidget* w, const QString& name) {
     if (!w) {
         std::fprintf(stderr, "grab_shots: нет окна для %s\n", qPrintable(name));
         g_failed = true;
         return;
     }
-    const QImage image = withPalette(w->grab().toImage());
+    const QImage image = withPalette(withTitleBar(w, w->grab().toImage()));
     const QString path = g_out + u'/' + name;
     if (!image.save(path, "PNG", 9)) {
         std::fprintf(stderr, "grab_shots: не записан %s\n", qPrintable(path));
@@ -118,6 +145,10 @@ ui::Answer answer(const ui::Question& q) {
         return ui::dialog([](QDialog* d) {
             d->show();
             settle();
+            if (g_pendingDialog == QStringLiteral("import.png"))  // the columns as wide as their captions
+                for (QTreeWidget* list : d->findChildren<QTreeWidget*>())
+                    list->header()->resizeSections(QHeaderView::ResizeToContents);
+            settle(200);
             save(d, g_pendingDialog);
             g_pendingDialog.clear();
             d->hide();
@@ -156,13 +187,18 @@ QSet<QWidget*> ownWindows(frmMain& main) {
 
 // Opens a window by its menu item and grabs it: its frame inside the main window at the given size, or the
 // window itself when it opens on its own.
-void childShot(frmMain& main, const QString& name, const QString& item, QSize size, int index = -1) {
+void childShot(frmMain& main, const QString& name, const QString& item, QSize size,
+               const std::function<void(QWidget*)>& prepare = {}) {
     closeChildren(main);
     const QSet<QWidget*> before = ownWindows(main);
-    main.Click(item, index);
+    main.Click(item, -1);
     settle();
     for (QWidget* w : ownWindows(main)) {
         if (before.contains(w)) continue;
+        if (prepare) {
+            prepare(w);
+            settle();
+        }
         save(w, name);
         w->close();
         settle(200);
@@ -174,8 +210,59 @@ void childShot(frmMain& main, const QString& name, const QString& item, QSize si
         if (size.isValid()) frame->resize(size);
         frame->move(0, 0);
         settle();
+        if (prepare) {
+            prepare(frame->widget());
+            settle(1000);
+        }
     }
     save(frame, name);
+}
+
+// The day the pictures of the journals show: a Tuesday of the sample's current timetable.
+const QDate kShownDay(2020, 9, 22);
+
+// Every date box of a window set to `day`, as the user would pick it.
+void setDates(QWidget* w, QDate day) {
+    for (QDateEdit* box : w->findChildren<QDateEdit*>()) box->setDate(day);
+}
+
+// The sample has neither substitutions nor problems, and its subjects carry no difficulty: a few changes of the
+// kind a user makes give the journals and the chart something to show. On the shown day one lesson of the
+// current timetable goes to another teacher and one loses its classroom; every subject gets a difficulty.
+void prepareData() {
+    try {
+        const QVariantList day{QDateTime(kShownDay, QTime(0, 0))};
+        QList<std::pair<qint32, qint32>> lessons;  // (lesson, teacher)
+        {
+            auto rs = DB->OpenRecordset(
+                QStringLiteral("SELECT UROKI.ID, UROKI.IDP FROM UROKI WHERE UROKI.IDR=0 AND UROKI.DAT=? AND "
+                               "UROKI.IDP>0 AND UROKI.IDA>0 ORDER BY UROKI.UR, UROKI.ID;"),
+                dao::dbOpenSnapshot, day);
+            for (; !rs->Eof(); rs->MoveNext()) lessons << std::make_pair(rs->value(0).toInt(), rs->value(1).toInt());
+        }
+        if (lessons.size() < 10) {
+            std::fprintf(stderr, "grab_shots: на %s мало занятий (%lld)\n", qPrintable(kShownDay.toString()),
+                         static_cast<long long>(lessons.size()));
+            g_failed = true;
+            return;
+        }
+        qint32 other = 0;
+        for (const auto& [id, teacher] : lessons)
+            if (teacher != lessons.first().second) other = teacher;
+        DB->Execute(QStringLiteral("UPDATE UROKI SET IDP=? WHERE ID=?;"), {other, lessons.first().first});
+        DB->Execute(QStringLiteral("UPDATE UROKI SET IDA=0 WHERE ID=?;"), {lessons[lessons.size() / 2].first});
+        DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD = (IDD MOD 7) + 3;"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grab_shots: данные для рисунков не записаны: %s\n", e.what());
+        g_failed = true;
+    } catch (...) {
+        std::fprintf(stderr, "grab_shots: данные для рисунков не записаны\n");
+        g_failed = true;
+    }
+}
+
+void triggerAction(QWidget* w, const QString& objectName) {
+    if (auto* a = w->findChild<QAction*>(objectName)) a->trigger();
 }
 
 // Opens a modal dialog by its menu item and grabs it while it is shown.
@@ -196,6 +283,16 @@ void takeShots(frmMain& main) {
     settle(1500);
     main.Click(QStringLiteral("mnuWindowTileVertical"));
     settle();
+    // A step on the grid and back: the workload of the selected lesson fills the list under it.
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(focus, &release);
+        }
+    }
+    settle(1500);
     save(&main, QStringLiteral("main.png"));
 
     // The board on its own, filled, with the workload of the selected cell beside it.
@@ -236,20 +333,40 @@ void takeShots(frmMain& main) {
         dialogShot(main, QStringLiteral("import.png"), [&] { book->Toolbar1_ButtonClick(QStringLiteral("keyImp")); });
         g_importFile.clear();
     }
+    prepareData();
     childShot(main, QStringLiteral("osnrasp.png"), QStringLiteral("mnuOperOsn"), QSize());
     childShot(main, QStringLiteral("tekras.png"), QStringLiteral("mnuOperAkt"), QSize());
-    childShot(main, QStringLiteral("problems.png"), QStringLiteral("mnuReportProb"), QSize(1000, 420));
-    childShot(main, QStringLiteral("substitutions.png"), QStringLiteral("mnuReportZam"), QSize(1000, 420));
+    childShot(main, QStringLiteral("problems.png"), QStringLiteral("mnuReportProb"), QSize(1000, 420), [](QWidget* w) {
+        triggerAction(w, QStringLiteral("keyCur"));
+        settle();
+        setDates(w, kShownDay);
+    });
+    childShot(main, QStringLiteral("substitutions.png"), QStringLiteral("mnuReportZam"), QSize(1000, 420),
+              [](QWidget* w) { setDates(w, kShownDay); });
+    childShot(main, QStringLiteral("chart.png"), QStringLiteral("mnuGr"), QSize(1000, 560), [](QWidget* w) {
+        if (auto* classes = w->findChild<QComboBox*>(QStringLiteral("Cm1")); classes && classes->count() > 1)
+            classes->setCurrentIndex(1);
+    });
     childShot(main, QStringLiteral("changes.png"), QStringLiteral("mnuEditIzm"), QSize(1000, 420));
     childShot(main, QStringLiteral("select.png"), QStringLiteral("mnuOperSel"), QSize());
     childShot(main, QStringLiteral("print.png"), QStringLiteral("mnuReportRasp"), QSize());
     childShot(main, QStringLiteral("fulfilment.png"), QStringLiteral("mnuReportPF"), QSize(1000, 560));
     childShot(main, QStringLiteral("hours.png"), QStringLiteral("mnuReportPFM"), QSize(1000, 480));
-    childShot(main, QStringLiteral("timesheet.png"), QStringLiteral("mnuReportTabel"), QSize());
+    childShot(main, QStringLiteral("timesheet.png"), QStringLiteral("mnuReportTabel"), QSize(),
+              [](QWidget* w) { setDates(w, QDate(2020, 9, 30)); });
     childShot(main, QStringLiteral("web.png"), QStringLiteral("mnuReportWeb"), QSize());
     childShot(main, QStringLiteral("export.png"), QStringLiteral("mnuFileExport"), QSize());
     closeChildren(main);
     dialogShot(main, QStringLiteral("options.png"), [&] { main.Click(QStringLiteral("mnuToolsOptions")); });
+    // The teacher picker of a substitution: the first lesson of the shown day, every department listed.
+    DatUr = kShownDay;
+    NomUr = 1;
+    RaspIDR = 0;
+    UrokID = 0;
+    KabFiltr = 0;
+    KolChel = 0;
+    DialMode = 2;
+    dialogShot(main, QStringLiteral("teachers.png"), [&] { ShowKab(&main); });
 }
 
 }  // namespace

@@ -174,8 +174,10 @@ TEST_F(Manual, TheBuiltManualIsAPdfWithItsChaptersAsBookmarks) {
     EXPECT_TRUE(pdf.contains("/PageMode /UseOutlines"));
     // A contents chapter, then one chapter per task, each a bookmark with its number.
     for (const QString& chapter :
-         {QStringLiteral("1 Установка и запуск"), QStringLiteral("5 Автоматическое составление основного расписания"),
-          QStringLiteral("6 Планшет занятий"), QStringLiteral("15 Параметры")})
+         {QStringLiteral("1 Начало работы"), QStringLiteral("2 Первое расписание колледжа по шагам"),
+          QStringLiteral("6 Автоматическое составление основного расписания"), QStringLiteral("7 Планшет занятий"),
+          QStringLiteral("9 Заболел преподаватель: замены"), QStringLiteral("17 Резервные копии и восстановление"),
+          QStringLiteral("20 Если что-то не получается"), QStringLiteral("22 Словарь терминов")})
         EXPECT_TRUE(pdf.contains(pdfTitle(chapter))) << chapter.toStdString();
     // Pictures of the windows are in it.
     EXPECT_GE(pdf.count("/Subtype /Image"), 15);
