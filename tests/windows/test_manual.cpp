@@ -250,19 +250,18 @@ TEST(ManualPdf, NoLineOfTextIsStoredOnTwoPages) {
     if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
     const QStringList texts = pageTexts(builtManual());
     ASSERT_GT(texts.size(), 20);
-    QHash<QString, int> seen;  // a line and the page it was first found on
-    for (int i = 0; i < texts.size(); ++i) {
+    // The lines of a page long enough to be a line of text rather than a word of a table.
+    const auto linesOf = [](const QString& page) {
         QSet<QString> lines;
-        for (const QString& raw : texts[i].split(u'\n')) {
-            const QString line = raw.simplified();
-            if (line.size() >= 12) lines.insert(line);
-        }
-        for (const QString& line : lines) {
-            if (seen.contains(line))
-                ADD_FAILURE() << "on pages " << seen.value(line) << " and " << i + 1 << ": " << line.toStdString();
-            else
-                seen.insert(line, i + 1);
-        }
+        for (const QString& raw : page.split(u'\n'))
+            if (const QString line = raw.simplified(); line.size() >= 12) lines.insert(line);
+        return lines;
+    };
+    // A line stored twice at a page break is on two pages in a row; a sentence quoted again chapters later is not.
+    for (int i = 0; i + 1 < texts.size(); ++i) {
+        const QSet<QString> both = linesOf(texts[i]) & linesOf(texts[i + 1]);
+        for (const QString& line : both)
+            ADD_FAILURE() << "on pages " << i + 1 << " and " << i + 2 << ": " << line.toStdString();
     }
     EXPECT_TRUE(texts.join(QString()).contains(QStringLiteral("LibreOffice")));
 }
