@@ -283,7 +283,13 @@ void takeShots(frmMain& main) {
     settle(1500);
     main.Click(QStringLiteral("mnuWindowTileVertical"));
     settle();
-    // A step on the grid and back: the workload of the selected lesson fills the list under it.
+    // A step on the board's grid and back: the workload of the selected lesson fills the list under it.
+    for (QMdiSubWindow* frame : main.MDIArea->subWindowList())
+        if (frame->widget() && frame->widget()->objectName() == QStringLiteral("frmDocument")) {
+            main.MDIArea->setActiveSubWindow(frame);
+            break;
+        }
+    settle();
     if (QWidget* focus = QApplication::focusWidget()) {
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -324,10 +330,12 @@ void takeShots(frmMain& main) {
         QDir().mkpath(QFileInfo(g_importFile).path());
         QFile csv(g_importFile);
         if (csv.open(QIODevice::WriteOnly))
-            csv.write(QStringLiteral("Преподаватель;Группа;П/г;Дисциплина;Аудитория;Часов в 2 нед.\n"
-                                     "Павлова Н.А.;Б 11;0;Химия;317;4\n"
-                                     "Жукова Н.И.;Б 11;0;История;317;4\n"
-                                     "Фролова И.Н.;Б 22;0;Экология;317;2\n")
+            csv.write(QStringLiteral(
+                          "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;"
+                          "Окончание;Тип занятия;Часов в 2 нед.\n"
+                          "Павлова Н.А.;Б 11;0;Химия;317;Общего пользования;32;01.09.2020;31.12.2020;Лекция;4\n"
+                          "Жукова Н.И.;Б 11;0;История;317;Общего пользования;32;01.09.2020;31.12.2020;Лекция;4\n"
+                          "Фролова И.Н.;Б 22;0;Экология;317;Общего пользования;16;01.09.2020;31.12.2020;Лекция;2\n")
                           .toUtf8());
         csv.close();
         dialogShot(main, QStringLiteral("import.png"), [&] { book->Toolbar1_ButtonClick(QStringLiteral("keyImp")); });
