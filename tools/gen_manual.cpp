@@ -225,6 +225,13 @@ QTextBlock firstBadBreak(const Layout& l) {
 
 // Moves every badly broken block to the top of the next page, one at a time from the start (each move only
 // pushes the text after it further on).
+// Lays the whole document out again from its start. A change of one block's format lays out only from that
+// block on, and the places the painting looks blocks up by can stay those of before: whole pages were left blank.
+void layOutAgain(Layout& l) {
+    l.doc->markContentsDirty(0, l.doc->characterCount());
+    l.doc->documentLayout()->documentSize();
+}
+
 void keepTogether(Layout& l) {
     for (int guard = 0; guard < 1000; ++guard) {
         const QTextBlock b = firstBadBreak(l);
@@ -232,7 +239,7 @@ void keepTogether(Layout& l) {
         QTextBlockFormat f;
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         QTextCursor(b).mergeBlockFormat(f);
-        l.doc->documentLayout()->documentSize();  // lays the document out again
+        layOutAgain(l);
     }
     fail(QStringLiteral("страницы не удалось разбить"));
 }
@@ -292,7 +299,7 @@ void fillContents(Layout& l, const QList<Heading>& headings) {
         const QTextCharFormat format = c.charFormat();
         c.insertText(QString::number(headings[row].page).rightJustified(3, QChar(0x2007)), format);
     }
-    l.doc->documentLayout()->documentSize();
+    layOutAgain(l);
 }
 
 // Each page is painted from the lines that start on it: the view stops a pixel short of the page's edges, so a
