@@ -305,7 +305,11 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
             break;
         case GridHit::None: break;
     }
-    if (takeFocus) setFocus();
+    if (takeFocus) {
+        setFocus();
+        // A click makes the selection the board's own even when the keyboard was here already.
+        if (hasFocus()) m_.Комбо2_GotFocus();
+    }
     if (selectionChanged) selectionChanged();
     update();
 }

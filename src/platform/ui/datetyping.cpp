@@ -79,8 +79,11 @@ private:
                 return true;
             case Qt::Key_Escape: finish(false); return true;
             default:
-                // Tab, Enter and every other key take the typed date first and then do their own work.
+                // Tab, Enter and every other key take the typed date first and then do their own work. A date typed
+                // whole is left with Tab as a text field is, not walked through section by section.
                 finish(true);
+                if (e->key() == Qt::Key_Tab) edit->setCurrentSection(edit->sectionAt(edit->sectionCount() - 1));
+                if (e->key() == Qt::Key_Backtab) edit->setCurrentSection(edit->sectionAt(0));
                 return false;
         }
     }

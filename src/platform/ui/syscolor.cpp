@@ -23,7 +23,7 @@ double luminance(const QColor& c) {
 }  // namespace
 
 QColor GreyText(const QPalette& palette) {
-    return mix(palette.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Base), 0.4);
+    return mix(palette.color(QPalette::Active, QPalette::Text), palette.color(QPalette::Active, QPalette::Base), 0.35);
 }
 
 double Contrast(const QColor& a, const QColor& b) {
