@@ -346,7 +346,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
             case QEvent::MouseButtonRelease:
                 // A release after a double click that assigned the row, and gave the keyboard to the board, is no
                 // click of the list: the board keeps its selection as its own.
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Нагрузка->hasFocus())
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !grid->hasFocus())
                     Нагрузка_GotFocus();
                 return false;
             case QEvent::MouseMove: {
