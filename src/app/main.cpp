@@ -5,6 +5,7 @@
 
 #include "hooks.h"
 #include "platform/compat/vb.h"
+#include "platform/ui/datetyping.h"
 #include "platform/ui/windows.h"
 #include "shell/startup.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Ливорта-расписание"));
     vb::SetRussianLocale();
     ui::InstallWindowRules();
+    ui::InstallDateTyping();
 
     InstallProgramHooks();
 

@@ -11,22 +11,11 @@
 
 #include "board/fillcolumn.h"
 #include "data/globals.h"
+#include "platform/ui/syscolor.h"
 
 namespace board {
 
-QColor PaintColor(qint32 stored, const QPalette& palette) {
-    const quint32 v = static_cast<quint32>(stored);
-    if ((v & 0xFF000000u) == 0x80000000u) {
-        switch (v & 0xFF) {
-            case 0x05: return palette.color(QPalette::Base);
-            case 0x0F: return palette.color(QPalette::Button);
-            case 0x08: return palette.color(QPalette::Text);
-            case 0x12: return palette.color(QPalette::ButtonText);
-            default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
+QColor PaintColor(qint32 stored, const QPalette& palette) { return ui::ColorOf(stored, palette); }
 
 namespace {
 
@@ -316,7 +305,11 @@ void BoardGrid::mousePressEvent(QMouseEvent* event) {
             break;
         case GridHit::None: break;
     }
-    if (takeFocus) setFocus();
+    if (takeFocus) {
+        setFocus();
+        // A click makes the selection the board's own even when the keyboard was here already.
+        if (hasFocus()) m_.Комбо2_GotFocus();
+    }
     if (selectionChanged) selectionChanged();
     update();
 }

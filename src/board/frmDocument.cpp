@@ -344,7 +344,10 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
                 listPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
                 return false;
             case QEvent::MouseButtonRelease:
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Нагрузка_GotFocus();
+                // A release after a double click that assigned the row, and gave the keyboard to the board, is no
+                // click of the list: the board keeps its selection as its own.
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !grid->hasFocus())
+                    Нагрузка_GotFocus();
                 return false;
             case QEvent::MouseMove: {
                 // Only the left button, and only once the pointer has really moved, so that a click stays a click.

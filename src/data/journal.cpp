@@ -41,6 +41,32 @@ void ResetUndoRedo() {
     publish();
 }
 
+void ReofferUndoRedo(const UndoRedoState& offered) {
+    UndoRedoState now;
+    try {
+        if (offered.undoEnabled && onRow()) {
+            now.undoEnabled = true;
+            now.undoCaption = QStringLiteral("Отменить ") + rsLast->value(QStringLiteral("KOM")).toString();
+        }
+        const qint64 position = JournalPosition();
+        if (offered.redoEnabled && position >= 0) {
+            // The first row of the redo tail: the row after the position.
+            auto next = DB->OpenRecordset(
+                QStringLiteral("SELECT [LAST].KOM FROM [LAST] WHERE [LAST].ID > ? ORDER BY [LAST].ID;"),
+                dao::dbOpenSnapshot, {position});
+            if (!next->Eof()) {
+                now.redoEnabled = true;
+                now.redoCaption = QStringLiteral("Вернуть ") + next->value(0).toString();
+            }
+        }
+    } catch (...) {
+        // A journal that cannot be read offers nothing, as at start-up.
+        now = UndoRedoState{};
+    }
+    g_state = now;
+    publish();
+}
+
 void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink) { g_sink = std::move(sink); }
 
 void OpenJournal() {

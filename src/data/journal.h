@@ -28,6 +28,10 @@ const UndoRedoState& UndoRedo();
 void SetUndoCommand(bool enabled, const QString& caption);
 void SetRedoCommand(bool enabled, const QString& caption);
 void ResetUndoRedo();  // both unavailable, as at start-up
+// After the journal was opened again at its position (the file compacted or checked): Undo and Redo offer what
+// `offered` offered, named again from the journal's rows at the position, so that nothing the user could take
+// back or apply again is lost; a command the position no longer allows becomes unavailable.
+void ReofferUndoRedo(const UndoRedoState& offered);
 void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink);
 
 // Opens rsLast on the table LAST, positioned on its last row, so the history of earlier runs can

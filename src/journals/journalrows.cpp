@@ -11,6 +11,7 @@
 #include "data/reportlist.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/syscolor.h"
 #include "refbooks/sprmodel.h"
 
 namespace {
@@ -115,7 +116,7 @@ JournalFill ReadChangeLog() {
         if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
         auto rs = DB->OpenRecordset(ChangeLogSQL(), dao::dbOpenSnapshot);
         const QList<int> at = fieldPositions(*rs, lessonFields({"LAST.ID", "IDR", "REC", "RECC"}));
-        const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        const QColor grey = ui::ColorOf(ui::SystemColour(17), QGuiApplication::palette());  // greyed text
         for (; !rs->Eof(); rs->MoveNext()) {
             JournalRow row;
             row.cells = QStringList(17, QString());

@@ -153,6 +153,13 @@ void frmSD1::Form_Load() {
     setWindowTitle(kindDef.word + QStringLiteral(": ") + ((SprID == 0 || SprCopy) ? QStringLiteral("Новая") : EdName));
     // 13.
     EdLoading = false;
+    // The keyboard starts in the first field that takes it: typing fills the record at once, and Tab goes on
+    // through the fields in their order.
+    for (int i = 0; i < fields.n(); ++i)
+        if (QWidget* w = FieldControl(i); w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 bool frmSD1::openRow() {

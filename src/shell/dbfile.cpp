@@ -93,16 +93,15 @@ void openAndLoad(const QString& path) {
     }
 }
 
-// The record sets of the settings row and the journal again on the same DB, the journal where it was, so that
-// the next operation cuts only the groups that were undone. Undo and Redo become unavailable, as a start on the
-// file shows them: the journal opened again names its last group whatever this window did, and offering that
-// group (a whole current timetable, say) would offer a step the user never took here.
-void reopenRecordsets(qint64 journalPosition) {
-    ResetUndoRedo();
+// The record sets of the settings row and the journal again on the same file, the journal where it was, so that
+// the next operation cuts only the groups that were undone. Undo and Redo offer what they offered before (the
+// file is the same, and so is its history): the step the builder's compaction follows can still be taken back.
+void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
     CloseRs(rsRasp);
     rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     OpenJournal();
     if (journalPosition >= 0) RestoreJournalPosition(journalPosition);
+    ReofferUndoRedo(offered);
 }
 
 // Back to the file that was open before a command failed on another one.
@@ -371,6 +370,7 @@ void CompactCommand() {
     if (!DB || PathBD.isEmpty()) return;
     SetStatusText(QStringLiteral("Выполняется сжатие базы данных..."));
     const qint64 position = JournalPosition();
+    const UndoRedoState offered = UndoRedo();
     const qint64 before = QFileInfo(PathBD).size();
     CloseRs(rsRasp);
     CloseRs(rsLast);
@@ -382,7 +382,7 @@ void CompactCommand() {
         failure = errorText();
     }
     try {
-        reopenRecordsets(position);
+        reopenRecordsets(position, offered);
     } catch (...) {
         // The file itself is fine; opening it again from scratch restores the working state.
         const QString path = PathBD;
@@ -475,13 +475,14 @@ void CheckCommand() {
     SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
     const QString path = PathBD;
     const qint64 position = JournalPosition();
+    const UndoRedoState offered = UndoRedo();
     CloseDatabase();
     // The opening routine checks every table, column and index and says itself what it found wrong.
     const bool structureOk = OpenBD(path, false);
     try {
         DB = dao::OpenDatabase(path, true);
         PathBD = path;
-        reopenRecordsets(position);
+        reopenRecordsets(position, offered);
     } catch (...) {
         CloseDatabase();
         reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));

@@ -229,6 +229,35 @@ TEST_F(BoardInput, TheSquareFollowsTheCellADropSelected) {
     EXPECT_EQ(squareCell().index, 20);
 }
 
+// A lesson assigned by a double click in the workload list leaves the keyboard with the board, and one click on
+// another cell then selects it as the board's own: painted as focused, and Insert bans it (the ban's reason is
+// asked) instead of asking for cells to be selected.
+TEST_F(BoardInput, AfterADoubleClickInTheWorkloadListOneClickGivesTheBoardTheCell) {
+    frmDocument* b = currentBoard();
+    QApplication::setActiveWindow(main_);
+    auto* row = new QTreeWidgetItem;
+    row->setText(kWorkloadIdnColumn, QStringLiteral("1"));
+    row->setText(1, QStringLiteral("Б 11"));
+    b->Нагрузка->addTopLevelItem(row);
+    b->Нагрузка->setCurrentItem(row);
+    click(b->grid, b->grid->cellRect(0).center());
+    {
+        ui::Script s{picked(1)};
+        doubleClick(b->Нагрузка->viewport(), b->Нагрузка->visualItemRect(row).center());
+    }
+    ASSERT_GT(b->model.cell(0).CellKey[5], 0) << StatusText().toStdString();
+    ASSERT_TRUE(b->grid->hasFocus());
+    click(b->grid, b->grid->cellRect(20).center());
+    EXPECT_TRUE(b->grid->hasFocus());
+    EXPECT_EQ(b->model.nv, 20);
+    EXPECT_EQ(b->model.BackColor(20), kSelFocused);
+    ui::Script s{cancelled()};
+    QTest::keyClick(b->grid, Qt::Key_Insert);
+    EXPECT_FALSE(s.messages().contains(QStringLiteral("Выделите одну или несколько ячеек.")));
+    ASSERT_GE(s.asked().size(), 1u);
+    EXPECT_EQ(s.asked()[0].kind, ui::Kind::ShowModal);
+}
+
 TEST_F(BoardInput, TheStatusBarKeepsTheOutcomeOfTheTeacherReplacementAndTheRestore) {
     frmDocument* b = currentBoard();
     // The main timetable's project covers the term; its lesson at lesson 2 is restored into the current one.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include "board/frmDocument.h"
 #include "board/workload.h"
 #include "lessondb.h"
+#include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
 
@@ -124,6 +126,41 @@ TEST_F(PanelWindow, ABurstOfSelectionChangesGivesOneRefill) {
     b->NagrView(0);
     EXPECT_EQ(b->refills, before + 2);
     EXPECT_FALSE(b->Timer1->isActive());
+}
+
+// A group busy at the selected lesson is greyed in the teacher's list, and its grey reads: the painted letters
+// stand well apart from the row's background.
+TEST_F(PanelWindow, ABusyCounterpartIsGreyedAndItsTextReads) {
+    load(ivanov, groups[0], 4);
+    const qint32 other = load(petrov, groups[0], 4);
+    add(Lesson{kMonday, 1, petrov, groups[0], 0, r101, physics, other});
+    b->resize(1100, 700);
+    b->show();
+    showTeacher(ivanov);
+    QTreeWidget* list = b->Нагрузка;
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = list->topLevelItem(0);
+    int shown = -1;
+    for (int c = 0; c < list->columnCount() && shown < 0; ++c)
+        if (list->headerItem()->text(c).startsWith(QStringLiteral("Групп")) && !list->isColumnHidden(c)) shown = c;
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(row->toolTip(shown), QStringLiteral("Занят."));
+    // The row as the list paints it when it is not the selected one.
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    QCoreApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect cell = list->visualItemRect(row)
+                           .intersected(QRect(list->header()->sectionViewportPosition(shown), 0,
+                                              list->header()->sectionSize(shown), list->viewport()->height()))
+                           .adjusted(2, 1, -2, -1);
+    ASSERT_FALSE(cell.isEmpty());
+    const QColor back = shot.pixelColor(cell.right(), cell.center().y());
+    double strongest = 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            strongest = std::max(strongest, ui::Contrast(shot.pixelColor(x, y), back));
+    EXPECT_GE(strongest, 4.5) << "the busy group's text on " << back.name().toStdString();
 }
 
 TEST_F(PanelWindow, HeaderClicksSortAscendingThenDescending) {

@@ -5,6 +5,7 @@
 
 #include "platform/compat/vb.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/datetyping.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     vb::PrepareRussianSession();
     QApplication app(argc, argv);
     vb::SetRussianLocale();
+    // Every date field takes typed dates as the program's do.
+    ui::InstallDateTyping();
     shell::setOpenRecorder(&recordOpen);
     ui::setTestMode([](const ui::Question& q) {
         ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();

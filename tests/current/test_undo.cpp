@@ -63,6 +63,31 @@ protected:
         После_действия();
     }
 
+    // One command that moves several lessons to another classroom: one group, one changed row per lesson.
+    void replaceClassrooms(const QList<int>& ids, int ida) {
+        BeginJournalGroup();
+        for (int id : ids) {
+            auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenDynaset, {id});
+            JournalAppend(*rs, 2, "замену аудитории", false);
+            rs->Edit();
+            rs->setValue("IDA", ida);
+            rs->Update();
+        }
+        После_действия();
+    }
+
+    // Every row of a table, every column, in the order of their keys.
+    static QList<QVariantList> table(const QString& name) {
+        QList<QVariantList> out;
+        auto rs = DB->OpenRecordset("SELECT * FROM [" + name + "] ORDER BY ID", dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < rs->FieldCount(); ++i) row << rs->value(i);
+            out << row;
+        }
+        return out;
+    }
+
     QList<int> lessonIds() {
         QList<int> out;
         auto rs = DB->OpenRecordset("SELECT ID FROM UROKI ORDER BY ID", dao::dbOpenSnapshot);
@@ -222,6 +247,51 @@ TEST_F(JournalTest, FailedUndoLeavesLessonsAndJournalAsTheyWere) {
     RedoLast();  // the position did not move: Redo applies the cancellation again
     EXPECT_EQ(StatusText(), "Действие возвращено.");
     EXPECT_TRUE(lessonIds().isEmpty());
+}
+
+// A failure half way through a group, after its first rows were already reversed: everything of the group is put
+// back as it was, no transaction stays open, and the journal position stays where it stood, so that the next
+// Undo or Redo takes the same group and no step is taken twice.
+TEST_F(JournalTest, AFailureHalfWayThroughAGroupLeavesNothingOfItAndNoTransactionOpen) {
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "Redo" : "Undo");
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        ResetUndoRedo();
+        const int a = assign(QDate(2026, 9, 7), 1);
+        const int b = assign(QDate(2026, 9, 7), 2);
+        replaceClassrooms({a, b}, 9);
+        if (redo) {
+            UndoLast();
+            ASSERT_EQ(StatusText(), "Последнее действие отменено.");
+        }
+        // The lesson of the row walked second vanished behind the journal's back: Undo walks the group from its
+        // last row (lesson b) back to its first (lesson a), Redo the other way round.
+        DB->Execute("DELETE FROM UROKI WHERE ID=?", {redo ? b : a});
+        const QList<QVariantList> lessons = table("UROKI"), journal = table("LAST");
+        ASSERT_EQ(lessons.size(), 1);
+        const qint64 position = JournalPosition();
+        const UndoRedoState commands = UndoRedo();
+
+        redo ? RedoLast() : UndoLast();
+        EXPECT_EQ(StatusText(), redo ? "Действие не было возвращено." : "Последнее действие не было отменено.");
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        EXPECT_EQ(table("UROKI"), lessons);  // the row walked first is as it was
+        EXPECT_EQ(table("LAST"), journal);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_EQ(UndoRedo().undoCaption, commands.undoCaption);
+        EXPECT_EQ(UndoRedo().redoCaption, commands.redoCaption);
+        // What is written next stays written: no transaction of the failed walk swallows it.
+        const int c = assign(QDate(2026, 9, 8), 3);
+        CloseRs(rsLast);
+        CloseRs(rsRasp);
+        DB->Close();
+        DB = dao::OpenDatabase(path_, true);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        OpenJournal();
+        EXPECT_TRUE(lessonIds().contains(c));
+    }
 }
 
 TEST_F(JournalTest, UndoRecountsTheWorkload) {

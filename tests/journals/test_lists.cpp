@@ -21,6 +21,7 @@
 #include "journals/frmUROKI.h"
 #include "journals/journalrows.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/syscolor.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
 #include "sample/sample.h"
 
@@ -212,7 +213,9 @@ TEST_F(Lists, TheChangeLogSignsEachChangeAndGreysRemovedLessons) {
     // A teacher since deleted leaves the cell empty; a whole-day ban reads "День" and "Запрет".
     EXPECT_EQ(rowText(list, 2, 1, 13), "+| Нед.3, 3 д.ср|День|||0||||||Основное (вер.1)|Запрет");
     EXPECT_EQ(rowText(list, 2, 14, 15), "|");
-    const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    // The theme's greyed text, dark enough to read on the list.
+    const QColor grey = ui::ColorOf(ui::SystemColour(17), QGuiApplication::palette());
+    EXPECT_GE(ui::Contrast(grey, list->palette().color(QPalette::Base)), 4.5);
     for (int i = 1; i <= 13; ++i) EXPECT_EQ(list->topLevelItem(0)->foreground(i).color(), grey) << i;
     EXPECT_NE(list->topLevelItem(1)->foreground(1).color(), grey);
     EXPECT_NE(list->topLevelItem(2)->foreground(2).color(), grey);

@@ -212,18 +212,6 @@ TEST_F(DbFileTest, SaveAsWritesACopyThatBecomesTheWorkingFile) {
     EXPECT_EQ(institutionIn(first), QStringLiteral("Изменено до сохранения"));
 }
 
-TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
-    DB->Execute("CREATE TABLE Filler (ID LONG, T TEXT(255));");
-    for (int i = 0; i < 400; ++i) DB->Execute("INSERT INTO Filler (ID, T) VALUES (?, ?);", {i, QString(200, u'ж')});
-    DB->Execute("DELETE FROM Filler;");
-    EXPECT_GT(freePages(), 0);
-    dbfile::CompactCommand();
-    EXPECT_EQ(freePages(), 0);
-    ASSERT_TRUE(rsRasp && rsLast);
-    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
-    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено")));
-}
-
 // A history in the journal from an earlier run (a current timetable created), and one command of this window.
 namespace history {
 
@@ -251,22 +239,86 @@ void createdTimetable() {
     });
 }
 
-void userAssignsALesson() {
-    JournalTransaction([] {
+void userAssignsALesson(int ur = 1) {
+    JournalTransaction([ur] {
         BeginJournalGroup();
         DB->Execute(
             "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
-            "VALUES (#09/02/2026#, 1, 3, 12, 0, 29, 84, 1, 0, False, False);");
+            "VALUES (#09/02/2026#, ?, 3, 12, 0, 29, 84, 1, 0, False, False);",
+            {ur});
         auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID = (SELECT Max(ID) FROM UROKI);", dao::dbOpenDynaset);
         JournalAppend(*rs, 1, QStringLiteral("назначение занятия"), false);
     });
     После_действия();
 }
 
+// The board's cancellation of the newest lesson: the lesson goes, its journal row keeps it.
+void userCancelsTheNewestLesson() {
+    JournalTransaction([] {
+        BeginJournalGroup();
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID = (SELECT Max(ID) FROM UROKI);", dao::dbOpenDynaset);
+        JournalAppend(*rs, 0, QStringLiteral("отмену занятия"), false);
+        rs->Delete();
+    });
+    После_действия();
+}
+
 }  // namespace history
 
-// Every command that closes the file and opens it (or another) again leaves Undo and Redo as a start on that
-// file shows them, whatever this window did before: an Undo then takes back nothing.
+// The compaction gives the file's free pages back and keeps the data. It keeps the journal position too, and so
+// does the check: a group the user undid stays undone and goes with the next command; it is never taken back a
+// second time (a cancelled lesson coming back twice).
+TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
+    DB->Execute("CREATE TABLE Filler (ID LONG, T TEXT(255));");
+    for (int i = 0; i < 400; ++i) DB->Execute("INSERT INTO Filler (ID, T) VALUES (?, ?);", {i, QString(200, u'ж')});
+    DB->Execute("DELETE FROM Filler;");
+    EXPECT_GT(freePages(), 0);
+    dbfile::CompactCommand();
+    EXPECT_EQ(freePages(), 0);
+    ASSERT_TRUE(rsRasp && rsLast);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено")));
+
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"compact", [] { dbfile::CompactCommand(); }},
+        {"check",
+         [] {
+             ui::Script s{ui::button(ui::vbOK)};
+             dbfile::CheckCommand();
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI;");
+        DB->Execute("DELETE FROM [LAST];");
+        rsLast->Requery();
+        ResetUndoRedo();
+        history::userAssignsALesson(1);
+        history::userCancelsTheNewestLesson();
+        UndoLast();  // the cancelled lesson is back
+        ASSERT_EQ(history::lessons(), 1);
+        const qint64 position = JournalPosition();
+        ASSERT_GT(position, 0);
+        c.run();
+        EXPECT_EQ(JournalPosition(), position);
+        history::userAssignsALesson(2);  // cuts the undone cancellation
+        EXPECT_EQ(history::lessons(), 2);
+        UndoLast();
+        EXPECT_EQ(history::lessons(), 1);
+        UndoLast();
+        EXPECT_EQ(history::lessons(), 0);
+        UndoLast();
+        EXPECT_EQ(history::lessons(), 0);
+    }
+}
+
+// A command that opens another file, or a file as it came from elsewhere, leaves Undo and Redo as a start on
+// that file shows them, whatever this window did before: an Undo then takes back nothing. The compaction and
+// the check work on the same file and its same history: Undo and Redo offer what they offered before, and the
+// Undo button takes back what it named.
 TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
     history::createdTimetable();
     dbfile::CloseDatabase();
@@ -287,52 +339,64 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
 
     const struct {
         const char* name;
+        bool sameFile;
         std::function<void(ui::Script&)> run;
     } commands[] = {
-        {"compact", [](ui::Script&) { dbfile::CompactCommand(); }},
-        {"check",
+        {"compact", true, [](ui::Script&) { dbfile::CompactCommand(); }},
+        {"check", true,
          [](ui::Script& s) {
              s.add(ui::button(ui::vbOK));
              dbfile::CheckCommand();
          }},
-        {"restore",
+        {"restore", false,
          [&](ui::Script& s) {
              s.add(ui::text(onDisk));
              s.add(ui::button(ui::vbYes));
              s.add(ui::button(ui::vbOK));
              dbfile::RestoreFromDiskCommand();
          }},
-        {"open",
+        {"open", false,
          [&](ui::Script& s) {
              s.add(ui::text(second));
              dbfile::OpenDatabaseCommand();
          }},
-        {"save as",
+        {"save as", false,
          [&](ui::Script& s) {
              s.add(ui::text(dir.file("Копия")));
              dbfile::SaveAsCommand();
          }},
     };
+    const char* const moments[] = {"right after a start", "after a command of the user",
+                                   "after a command of the user and its Undo"};
     for (const auto& c : commands) {
-        for (const bool userActed : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (userActed ? " after a command of the user" : " right after a start"));
+        for (int moment = 0; moment < 3; ++moment) {
+            SCOPED_TRACE(std::string(c.name) + " " + moments[moment]);
             // A start on the file: Undo and Redo unavailable.
             ASSERT_TRUE(dbfile::SwitchTo(first));
             ResetUndoRedo();
-            if (userActed) {
+            if (moment >= 1) {
                 history::userAssignsALesson();
                 ASSERT_TRUE(UndoRedo().undoEnabled);
             }
+            if (moment == 2) {
+                history::click(undoButton);
+                ASSERT_TRUE(UndoRedo().redoEnabled);
+            }
+            const UndoRedoState offered = UndoRedo();
             ui::Script s;
             c.run(s);
-            EXPECT_EQ(UndoRedo().undoEnabled, false);
-            EXPECT_EQ(UndoRedo().undoCaption, QStringLiteral("Нельзя отменить"));
-            EXPECT_EQ(UndoRedo().redoEnabled, false);
-            EXPECT_EQ(UndoRedo().redoCaption, QStringLiteral("Нельзя вернуть"));
-            EXPECT_FALSE(undoButton->isEnabled());
+            const UndoRedoState expected = c.sameFile ? offered : UndoRedoState{};
+            EXPECT_EQ(UndoRedo().undoEnabled, expected.undoEnabled);
+            EXPECT_EQ(UndoRedo().undoCaption, expected.undoCaption);
+            EXPECT_EQ(UndoRedo().redoEnabled, expected.redoEnabled);
+            EXPECT_EQ(UndoRedo().redoCaption, expected.redoCaption);
+            EXPECT_EQ(undoButton->isEnabled(), expected.undoEnabled);
             const int before = history::lessons();
             history::click(undoButton);
-            EXPECT_EQ(history::lessons(), before);
+            if (expected.undoEnabled)
+                EXPECT_LT(history::lessons(), before);
+            else
+                EXPECT_EQ(history::lessons(), before);
             dbfile::CloseDatabase();
             QFile::remove(first);
             ASSERT_TRUE(QFile::copy(second, first));

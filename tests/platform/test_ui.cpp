@@ -1,12 +1,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
 
 TEST(UiScript, AnswersInOrderAndRecordsQuestions) {
@@ -62,4 +64,36 @@ TEST(ToolkitTexts, StandardButtonsAndTheFileDialogSpeakRussian) {
     files.setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("Перейти к:"));
     EXPECT_EQ(files.labelText(QFileDialog::FileType), QStringLiteral("Типы файлов:"));
+}
+
+// Each system colour a text is painted in reads against each system colour a background is painted in, in the
+// light theme the program starts with and in a dark one: no colour falls through to the window's own background.
+TEST(SystemColours, EveryTextColourReadsOnEveryBackground) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    const struct {
+        const char* name;
+        QPalette palette;
+    } themes[] = {{"the program's", QApplication::palette()}, {"a dark", dark}};
+    const struct {
+        int index;
+        const char* name;
+    } texts[] = {{8, "window text"}, {17, "greyed text"}, {18, "button text"}},
+      backgrounds[] = {{5, "window background"}, {15, "button face"}};
+    for (const auto& theme : themes)
+        for (const auto& t : texts)
+            for (const auto& b : backgrounds) {
+                const QColor fore = ui::ColorOf(ui::SystemColour(t.index), theme.palette);
+                const QColor back = ui::ColorOf(ui::SystemColour(b.index), theme.palette);
+                EXPECT_GE(ui::Contrast(fore, back), 4.5)
+                    << theme.name << " theme: " << t.name << " " << fore.name().toStdString() << " on " << b.name << " "
+                    << back.name().toStdString();
+            }
+    // A colour of its own is the stored blue, green and red.
+    EXPECT_EQ(ui::ColorOf(0x2CBFCB, dark), QColor(0xCB, 0xBF, 0x2C));
 }

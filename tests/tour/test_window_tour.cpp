@@ -29,6 +29,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -52,12 +56,19 @@
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/status.h"
 #include "hooks.h"
 #include "journals/frmSelDial.h"
 #include "planner/frmOsnRasp.h"
+#include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/syscolor.h"
 #include "platform/ui/windows.h"
+#include "refbooks/frmSD1.h"
+#include "refbooks/frmSPRAV.h"
 #include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
@@ -145,6 +156,126 @@ bool clickMenuItem(QWidget* main, QAction* a) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
     QCoreApplication::processEvents();
     return true;
+}
+
+// ---- The keyboard, the list texts and the date fields of each window the tour meets ----
+
+// A control the user types into.
+bool takesTyping(QWidget* c) {
+    if (!c->isEnabled() || c->focusPolicy() == Qt::NoFocus) return false;
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        return !e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(c->parentWidget()) &&
+               !qobject_cast<QComboBox*>(c->parentWidget());
+    if (auto* t = qobject_cast<QTextEdit*>(c)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(c)) return !t->isReadOnly();
+    if (auto* b = qobject_cast<QComboBox*>(c)) return b->isEditable();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(c)) return !s->isReadOnly();
+    return false;
+}
+
+// A dialog with fields to fill opens with the keyboard in one of them, never on a button: typing goes where the
+// user looks.
+QStringList keyboardOnOpen(QWidget* w) {
+    if (!qobject_cast<QDialog*>(w) || qobject_cast<QMessageBox*>(w)) return {};
+    bool fields = false;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisibleTo(w) && takesTyping(c)) fields = true;
+    if (!fields) return {};
+    QWidget* focus = w->focusWidget();
+    if (!focus) return {QStringLiteral("opens with the keyboard nowhere")};
+    if (auto* b = qobject_cast<QAbstractButton*>(focus))
+        return {QStringLiteral("opens with the keyboard on the button \"%1\"").arg(plain(b->text()))};
+    return {};
+}
+
+// Every text of a list reads against its background.
+QStringList unreadableListTexts(QWidget* w) {
+    QStringList out;
+    for (QTreeWidget* list : w->findChildren<QTreeWidget*>()) {
+        if (!list->isVisibleTo(w)) continue;
+        const QColor text = list->palette().color(QPalette::Active, QPalette::Text);
+        const QColor base = list->palette().color(QPalette::Active, QPalette::Base);
+        bool found = false;
+        for (int r = 0; r < std::min(list->topLevelItemCount(), 500) && !found; ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            for (int c = 0; c < list->columnCount() && !found; ++c) {
+                if (item->text(c).trimmed().isEmpty() || list->isColumnHidden(c)) continue;
+                const QBrush fg = item->foreground(c), bg = item->background(c);
+                const QColor f = fg.style() == Qt::NoBrush ? text : fg.color();
+                const QColor b = bg.style() == Qt::NoBrush ? base : bg.color();
+                if (ui::Contrast(f, b) >= 3.0) continue;
+                out << QStringLiteral("the list %1 shows \"%2\" in %3 on %4")
+                           .arg(list->objectName(), item->text(c), f.name(), b.name());
+                found = true;
+            }
+        }
+    }
+    return out;
+}
+
+// Eats Enter on its way to the window, so that a date field's Enter does not also press the window's default
+// button while the tour tries the field.
+class EnterEater : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
+// The user's way of typing a date: a click in the field, Ctrl+A, the date, then Tab or Enter.
+void typeDate(QDateTimeEdit* field, const QString& text, Qt::Key finish) {
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(8, field->height() / 2));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    EnterEater eater;
+    QPointer<QWidget> window = field->window();
+    window->installEventFilter(&eater);
+    QTest::keyClick(field, finish);
+    if (window) window->removeEventFilter(&eater);
+    QCoreApplication::processEvents();
+}
+
+// Every date field takes a date typed whole, in either form, finished by Tab or by Enter; the date it showed is
+// typed back last.
+QStringList datesNotTaken(QWidget* w) {
+    QStringList out;
+    QList<QPointer<QDateTimeEdit>> fields;
+    for (QDateTimeEdit* f : w->findChildren<QDateTimeEdit*>())
+        if (f->isVisibleTo(w) && f->isEnabled() && !f->isReadOnly() &&
+            f->displayedSections() ==
+                (QDateTimeEdit::DaySection | QDateTimeEdit::MonthSection | QDateTimeEdit::YearSection))
+            fields << f;
+    const struct {
+        int day;  // 0: the month's last day
+        const char* form;
+        Qt::Key finish;
+    } cases[] = {{7, "dd.MM.yyyy", Qt::Key_Tab},
+                 {27, "dd.MM.yyyy", Qt::Key_Return},
+                 {0, "d.M.yyyy", Qt::Key_Tab},
+                 {13, "d.M.yy", Qt::Key_Enter}};
+    for (const QPointer<QDateTimeEdit>& f : fields) {
+        if (!f || !f->isVisible()) continue;
+        const QDate was = f->date();
+        const QString name = f->objectName().isEmpty() ? QStringLiteral("без имени") : f->objectName();
+        for (const auto& c : cases) {
+            QDate want(was.year(), was.month(), c.day ? c.day : was.daysInMonth());
+            if (want == was) want = want.addDays(-1);
+            if (want < f->minimumDate() || want > f->maximumDate()) continue;
+            const QString typed = want.toString(QString::fromLatin1(c.form));
+            typeDate(f, typed, c.finish);
+            if (!f) return out;
+            if (f->date() != want) {
+                out << QStringLiteral("the date field %1 took \"%2\" and %3 as %4")
+                           .arg(name, typed, c.finish == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Enter"),
+                                f->date().toString(QStringLiteral("dd.MM.yyyy")));
+                break;
+            }
+        }
+        if (f && f->date() != was) typeDate(f, was.toString(QStringLiteral("dd.MM.yyyy")), Qt::Key_Tab);
+    }
+    return out;
 }
 
 class Tour {
@@ -463,6 +594,7 @@ public:
                 if (list->isVisibleTo(w))
                     for (const QString& c : cutCells(list)) fail(name + QStringLiteral(": ") + c);
         checkRussian(w->windowTitle(), name + QStringLiteral(" title"));
+        checkKeysColoursAndDates(w, name);
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (!c->isVisibleTo(w)) continue;
             QString text;
@@ -477,6 +609,14 @@ public:
                         text += u' ' + h->model()->headerData(i, h->orientation(), Qt::DisplayRole).toString();
             if (!text.isEmpty()) checkRussian(plain(text), name + u' ' + QLatin1String(c->metaObject()->className()));
         }
+    }
+
+    // The keyboard on opening, the list texts' contrast, the date fields typed into (last: it changes dates and
+    // puts them back).
+    void checkKeysColoursAndDates(QWidget* w, const QString& name) {
+        for (const QString& c : keyboardOnOpen(w)) fail(name + QStringLiteral(": ") + c);
+        for (const QString& c : unreadableListTexts(w)) fail(name + QStringLiteral(": ") + c);
+        for (const QString& c : datesNotTaken(w)) fail(name + QStringLiteral(": ") + c);
     }
 
     void checkRussian(const QString& text, const QString& where) {
@@ -1415,5 +1555,201 @@ TEST_F(WindowTour, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
         p.main->grab().save(shots + QStringLiteral("/after-check.png"));
         QFile(shots + QStringLiteral("/after-check.ready")).open(QIODevice::WriteOnly);
         QTest::qWait(4000);
+    }
+}
+
+// ---- Undo after the builder's compaction, the record editor's keyboard, the board after a double click, dates ----
+
+namespace {
+
+// The lessons and bans of every timetable, row for row, without their keys (Undo and Redo give new ones).
+QStringList timetableRows() {
+    QStringList out;
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM UROKI;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (const QString& c : LessonColumns()) cells << rs->value(c).toString();
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// The answers of a user who says yes to what the program proposes and closes its messages.
+void answerYes(Program& p) {
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        if (q.kind == ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        const int buttons = ui::buttonsOf(q.style);
+        return ui::button(buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbYes : ui::vbOK);
+    });
+}
+
+// The user's keys on the main window: Alt+Backspace for Undo, F4 for Redo.
+void pressOnMain(frmMain* main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    QTest::keyClick(main, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+// The builder proposes the compaction right after composing; afterwards, and after the check of the file, Undo
+// still takes the composed timetable back row for row, and Redo brings it again.
+TEST_F(WindowTour, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionAndTheCheck) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    // The sample keeps its main timetable locked; the clerk unlocks it in the settings first.
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), false);
+    rsRasp->Update();
+    const QStringList before = timetableRows();
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    QCoreApplication::processEvents();
+    frmOsnRasp* builder = frmOsnRasp::openInstance();
+    ASSERT_NE(builder, nullptr);
+    answerYes(p);
+    QTest::mouseClick(builder->Command1[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")))
+        << p.messages.join('\n').toStdString();
+    ASSERT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено"))) << StatusText().toStdString();
+    const QStringList composed = timetableRows();
+    ASSERT_NE(composed, before);
+    builder->close();
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } afterwards[] = {
+        {"the compaction", [] {}},
+        {"the check",
+         [&] {
+             ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Проверить базу данных")}));
+         }},
+    };
+    for (const auto& a : afterwards) {
+        SCOPED_TRACE(a.name);
+        a.run();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.main->menuItem(QStringLiteral("mnuEditUndo"))->text(),
+                  QStringLiteral("Отменить составление основного расписания"));
+        EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled());
+        pressOnMain(p.main, Qt::Key_Backspace, Qt::AltModifier);
+        EXPECT_EQ(StatusText(), QStringLiteral("Последнее действие отменено."));
+        EXPECT_TRUE(timetableRows() == before) << "Undo did not bring the previous timetable back";
+        // The composition's group starts with the removal of the timetable it replaces.
+        EXPECT_EQ(p.main->menuItem(QStringLiteral("mnuEditRedo"))->text(),
+                  QStringLiteral("Вернуть удаление основного расписани (вер.1)"));
+        EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditRedo"))->isEnabled());
+        pressOnMain(p.main, Qt::Key_F4);
+        EXPECT_EQ(StatusText(), QStringLiteral("Действие возвращено."));
+        EXPECT_TRUE(timetableRows() == composed) << "Redo did not bring the composed timetable back";
+    }
+}
+
+// Insert and F9 in a reference book open the record editor with the keyboard in its first field: typing fills
+// it, and Tab goes through the fields in their order, then to OK.
+TEST_F(WindowTour, TheRecordEditorOpensWithTheKeyboardInItsFirstField) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    ASSERT_NE(book, nullptr);
+    ASSERT_GT(book->Спр->topLevelItemCount(), 0);
+    clickRow(book->Спр, 0);
+    for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_F9}) {
+        SCOPED_TRACE(key == Qt::Key_Insert ? "Insert" : "F9");
+        QStringList stops;
+        QString typed;
+        int opened = 0;
+        ui::setTestMode([&](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) {
+                p.messages << q.text;
+                return ui::button(ui::vbNo);
+            }
+            if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+            return ui::dialog([&](QDialog* d) {
+                auto* editor = qobject_cast<frmSD1*>(d);
+                if (!editor) return int(QDialog::Rejected);
+                ++opened;
+                d->show();
+                d->activateWindow();
+                QApplication::setActiveWindow(d);
+                QCoreApplication::processEvents();
+                const auto where = [editor]() -> QString {
+                    QWidget* f = editor->focusWidget();
+                    for (int i = 0; i < editor->fields.n(); ++i)
+                        if (QWidget* c = editor->FieldControl(i); c && f && (c == f || c->isAncestorOf(f)))
+                            return QStringLiteral("поле %1").arg(i);
+                    if (auto* b = qobject_cast<QAbstractButton*>(f)) return plain(b->text());
+                    return f ? QLatin1String(f->metaObject()->className()) : QStringLiteral("никуда");
+                };
+                stops << where();
+                QTest::keyClick(editor->focusWidget() ? editor->focusWidget() : d, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor->focusWidget() ? editor->focusWidget() : d, QStringLiteral("Proba"));
+                typed = editor->Text1.value(0) ? editor->Text1[0]->text() : QString();
+                for (int i = 1; i <= editor->fields.n(); ++i) {
+                    QTest::keyClick(editor->focusWidget() ? editor->focusWidget() : d, Qt::Key_Tab);
+                    stops << where();
+                }
+                editor->close();
+                return d->result();
+            });
+        });
+        book->Спр->setFocus();
+        QTest::keyClick(book->Спр, key);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(stops, (QStringList{QStringLiteral("поле 0"), QStringLiteral("поле 1"), QStringLiteral("поле 2"),
+                                      QStringLiteral("OK")}));
+        EXPECT_EQ(typed, QStringLiteral("Proba"));
+    }
+}
+
+// The dates the clerk typed in the current-timetable window and the timesheet: each takes whole, by Tab or by
+// Enter.
+TEST_F(WindowTour, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const struct {
+        QStringList command;
+        const char* window;
+    } windows[] = {
+        {{QStringLiteral("Операции"), QStringLiteral("Текущее расписание...")}, "frmTekRas"},
+        {{QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")}, "frmTabel"},
+    };
+    const char* const typed[] = {"07.09.2020", "27.09.2020", "30.09.2020", "13.10.2020"};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        ASSERT_TRUE(p.choose(w.command));
+        QCoreApplication::processEvents();
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits(w.window)) window = top;
+        for (QMdiSubWindow* sub : p.main->MDIArea->subWindowList())
+            if (sub->widget() && sub->widget()->inherits(w.window)) window = sub->widget();
+        ASSERT_NE(window, nullptr);
+        QList<QDateEdit*> fields;
+        for (QDateEdit* f : window->findChildren<QDateEdit*>())
+            if (f->isVisibleTo(window) && f->isEnabled()) fields << f;
+        ASSERT_FALSE(fields.isEmpty());
+        for (QDateEdit* f : fields)
+            for (const char* date : typed)
+                for (const Qt::Key finish : {Qt::Key_Tab, Qt::Key_Return}) {
+                    const QDate want = QDate::fromString(QString::fromLatin1(date), QStringLiteral("dd.MM.yyyy"));
+                    if (want < f->minimumDate() || want > f->maximumDate()) continue;
+                    typeDate(f, QString::fromLatin1(date), finish);
+                    EXPECT_EQ(f->date(), want) << date << (finish == Qt::Key_Tab ? " Tab" : " Enter");
+                    // Tab leaves the field for the next one, as it leaves a text field.
+                    if (finish == Qt::Key_Tab) {
+                        EXPECT_FALSE(f->hasFocus()) << date;
+                    }
+                }
+        window->close();
+        QCoreApplication::processEvents();
     }
 }
