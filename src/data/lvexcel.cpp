@@ -1,5 +1,6 @@
 #include "lvexcel.h"
 
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -221,6 +222,38 @@ int WrappedLines(const QString& text, double widthChars, double points) {
         lines += n;
     }
     return std::max(1, lines);
+}
+
+namespace {
+// The room of a cell for its text, in pixels.
+double roomPx(double widthChars) { return std::max(1.0, widthChars * kDigitPx + kPaddingPx - 4); }
+}  // namespace
+
+double PointsForLongestWord(const QString& text, double widthChars, double points) {
+    qsizetype longest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, word.size());
+    if (longest == 0 || points <= 0) return points;
+    const double room = roomPx(widthChars);
+    if (longest * letterPx(points) <= room) return points;
+    // A tenth of a point below the size that fits exactly, for the rounding of the size written.
+    return std::max(5.0, std::floor(room / (longest * letterPx(1.0)) * 10.0) / 10.0 - 0.1);
+}
+
+void WrapBetweenWords(xl::Application& app, int r, int c) {
+    xl::Worksheet* ws = app.ActiveSheet();
+    if (!ws) return;
+    xl::Range cell = ws->Cells(r, c);
+    double width = ws->columnWidth(c);
+    if (cell.MergeCells()) {
+        xl::Range area = cell.MergeArea();
+        width = 0;
+        for (int k = 0; k < area.ColumnsCount(); ++k) width += ws->columnWidth(area.Column() + k);
+    }
+    cell.setWrapText(true);
+    const double points = ws->styleOf(r, c).fontSize;
+    const double fit = PointsForLongestWord(cell.Text(), width, points);
+    if (fit < points) cell.Font().setSize(fit);
 }
 
 void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2) {

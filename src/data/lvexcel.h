@@ -39,6 +39,13 @@ void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& 
 // with other font metrics does not need a line more.
 int WrappedLines(const QString& text, double widthChars, double points);
 
+// The font size at which the longest word of `text` fits a cell `widthChars` wide on one line, measured as
+// WrappedLines measures; `points` when it fits already. Not below 5 points.
+double PointsForLongestWord(const QString& text, double widthChars, double points);
+// Wraps the cell (r, c) of the active sheet (the merged area it starts, when merged) between words: the font
+// is made smaller where a word would not fit its width, so that no word is broken or cut.
+void WrapBetweenWords(xl::Application& app, int r, int c);
+
 // Raises the rows r1..r2 of the active sheet, columns c1..c2, to the height their wrapping cells need: a cell
 // merged over several columns takes their widths together, one merged over several rows shares its height
 // among them. A row is never made lower than it is.

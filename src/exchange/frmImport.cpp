@@ -28,6 +28,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
     Спр->setRootIsDecorated(false);
     Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Label1[0] = new QLabel(this);
+    Label1[0]->setWordWrap(true);  // the check's result may name what it did not find
     Check1 = new QCheckBox(this);
     Check1->setEnabled(false);  // set by the settings dialog, shown for information
     CheckIt = new QPushButton(QStringLiteral("Проверка"), this);
@@ -130,7 +131,9 @@ void frmImport::fillList() {
     for (const ImportColumn& c : set_.columns) headers << c.caption;
     Спр->setHeaderLabels(headers);
     const int listWidth = std::max(Спр->viewport()->width(), 600);
-    Спр->setColumnWidth(0, 0);
+    // The sort-key column holds the marks of the check, not for the eye: a header keeps any shown column at
+    // its least width, so the column is hidden rather than narrowed.
+    Спр->setColumnHidden(0, true);
     for (int i = 0; i < set_.columns.size(); ++i) {
         const double w = set_.columns[i].width;
         Спр->setColumnWidth(i + 1, w > 0 ? int(listWidth / w) : 0);

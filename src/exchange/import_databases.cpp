@@ -26,7 +26,8 @@ constexpr int kDirectorError = -2147467259;
 const char* const kDirectorTables[] = {"classes", "classsub", "person", "param", "subject"};
 
 [[noreturn]] void dbfFail(const QString& file, const QString& why) {
-    throw vb::RuntimeError(kDirectorError, QStringLiteral("Таблица \"%1\" не читается: %2").arg(file, why));
+    throw FileRefusal(kDirectorError,
+                      QStringLiteral("Таблица \"%1\" не читается: %2. Импорт не выполнен.").arg(file, why));
 }
 
 // The code page a table's language byte names; 866 when it names none the program knows.
@@ -407,8 +408,7 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
         auto rs = db.OpenRecordset(DirectorQuery(set.kind, withYear), dao::dbOpenSnapshot, params);
         const int n = int(set.columns.size());
         for (; !rs->Eof(); rs->MoveNext()) {
-            if (rows.size() >= kMaxImportRows)
-                throw vb::RuntimeError(kDirectorError, LoadMessage(LoadStatus::TooLarge));
+            if (rows.size() >= kMaxImportRows) throw FileRefusal(kDirectorError, LoadMessage(LoadStatus::TooLarge));
             ImportRow row;
             row.cells = QStringList(n, QString());
             for (int i = 0; i < n; ++i) {
@@ -431,7 +431,7 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
         rs->Close();
     } catch (const vb::RuntimeError& e) {
         rows.clear();
-        return ClosingForm(e.number(), e.description());
+        return ReaderFailure(e, true);
     }
     return LoadStatus::Ok;
 }
@@ -454,7 +454,7 @@ LoadStatus ReadDatabaseImport(const QString& path, const ImportSet& set, ImportL
                          c.field + QStringLiteral(")=?));");
         }
         for (; !rs->Eof(); rs->MoveNext()) {
-            if (rows.size() >= kMaxImportRows) throw vb::RuntimeError(7, LoadMessage(LoadStatus::TooLarge));
+            if (rows.size() >= kMaxImportRows) throw FileRefusal(7, LoadMessage(LoadStatus::TooLarge));
             ImportRow row;
             row.cells = QStringList(n, QString());
             for (int i = 0; i < n; ++i) {
@@ -481,7 +481,7 @@ LoadStatus ReadDatabaseImport(const QString& path, const ImportSet& set, ImportL
             ui::MsgBox(QStringLiteral("Необходимая таблица в базе данных программы не найдена."), ui::vbExclamation);
             return LoadStatus::WentOn;
         }
-        return GoingOnForm(e.number(), e.description());
+        return ReaderFailure(e, false);
     }
     return LoadStatus::Ok;
 }

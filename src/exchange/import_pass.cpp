@@ -372,11 +372,35 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             --result.accepted;
         }
     }
+    // A name that a column which may stay empty does not find is stored as nothing: the rows left say which.
+    for (int i = 0; i < set.columns.size(); ++i) {
+        const ImportColumn& c = set.columns[i];
+        if (c.lookField.isEmpty() || c.check >= 1 || (set.kind == 2 && i == 0)) continue;
+        QStringList names;
+        for (const ImportRow& row : rows) {
+            const QString name = row.cells.value(i).trimmed();
+            if (!name.isEmpty() && !names.contains(name) && lookups.key(c, name) == 0) names.append(name);
+        }
+        if (!names.isEmpty()) result.notFound.append({c.caption, names});
+    }
     return result;
 }
 
 QString CheckResultText(const PassResult& r) {
-    return QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted);
+    QString s = QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted);
+    if (r.notFound.isEmpty()) return s;
+    // At most a few names per column: the list beside shows every row.
+    constexpr int kShown = 5;
+    QStringList parts;
+    for (const auto& [caption, names] : r.notFound) {
+        QStringList quoted;
+        for (int k = 0; k < std::min<int>(kShown, names.size()); ++k) quoted << u'"' + names[k] + u'"';
+        QString part = caption + u' ' + quoted.join(QStringLiteral(", "));
+        if (names.size() > kShown) part += QStringLiteral(" и ещё ") + QString::number(names.size() - kShown);
+        parts << part;
+    }
+    return s + QStringLiteral(". Не найдены в справочниках (эти поля останутся пустыми): ") +
+           parts.join(QStringLiteral("; ")) + u'.';
 }
 
 QString ImportResultText(const PassResult& r) {

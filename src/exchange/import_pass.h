@@ -9,6 +9,9 @@ namespace imp {
 struct PassResult {
     int accepted = 0;      // rows that passed (check) or were written (import)
     int failedWrites = 0;  // import: rows that passed but could not be written
+    // Check: per caption of a column whose lookup may fail, the names of rows left in the list that its
+    // reference book lacks, each once in the order met; such a row is imported with that column empty.
+    QList<QPair<QString, QStringList>> notFound;
 };
 
 // check true: writes nothing, removes from `rows` every row that would not be imported and every row that
@@ -17,7 +20,8 @@ struct PassResult {
 // of each workload group touched.
 PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check);
 
-// "Строк к добавлению: N" and "Импортировано строк: N." (with the failed writes when there were any).
+// "Строк к добавлению: N" (with the names not found that will be left empty, when there were any) and
+// "Импортировано строк: N." (with the failed writes when there were any).
 QString CheckResultText(const PassResult& r);
 QString ImportResultText(const PassResult& r);
 

@@ -37,6 +37,36 @@ int captionsIn(const QString& text, const QStringList& captions) {
 
 // Reads a file line by line in its detected encoding without holding more than a chunk; lines end with
 // LF or CR LF, and a last line without its end is still a line.
+// The longest record that quoted line breaks may join, in characters.
+constexpr qsizetype kMaxRecordChars = qsizetype(16) * 1024 * 1024;
+
+// Whether a CSV record is inside a quoted field after the text fed so far, by the rules of
+// Translation_line_in_words.
+struct QuoteState {
+    bool inQuotes = false;
+    bool quoted = false;  // the current field began with a quote
+    bool blank = true;    // the current field holds only blanks so far
+    void feed(QStringView s) {
+        for (qsizetype k = 0; k < s.size(); ++k) {
+            const QChar c = s[k];
+            if (inQuotes) {
+                if (c != u'"') continue;
+                if (k + 1 < s.size() && s[k + 1] == u'"')
+                    ++k;
+                else
+                    inQuotes = false;
+            } else if (c == u',' || c == u';') {
+                quoted = false;
+                blank = true;
+            } else if (c == u'"' && !quoted && blank) {
+                quoted = inQuotes = true;
+            } else if (!c.isSpace()) {
+                blank = false;
+            }
+        }
+    }
+};
+
 class LineSource {
 public:
     LoadStatus open(const QString& path, const QStringList& captions) {
@@ -208,27 +238,41 @@ TextEncoding DetectEncoding(const QByteArray& sample, const QStringList& caption
     return RussianScore(b) > RussianScore(a) ? TextEncoding::Koi8R : TextEncoding::Windows1251;
 }
 
-int Translation_line_in_words(const QString& s, std::array<QString, 21>& words) {
+int Translation_line_in_words(const QString& s, std::array<QString, 21>& words, bool* unclosed) {
     for (QString& w : words) w.clear();
-    qsizetype start = 0;
     int pos = 0;
-    bool opened = false, closed = false;
-    const auto store = [&](qsizetype end) {
-        if (pos <= 20) words[pos] = s.mid(start, end - start);
+    QString field;
+    bool inQuotes = false;  // inside a quoted field, where separators and line breaks are text
+    bool quoted = false;    // the current field began with a quote
+    const auto store = [&] {
+        if (pos <= 20) words[pos] = field;
     };
     for (qsizetype k = 0; k < s.size(); ++k) {
         const QChar c = s.at(k);
-        if (c == u'"' && start != 0) {
-            if (opened) closed = true;
-            opened = true;
-        } else if ((c == u',' || c == u';') && (!opened || closed)) {
-            store(k);
+        if (inQuotes) {
+            if (c != u'"') {
+                field += c;
+            } else if (k + 1 < s.size() && s.at(k + 1) == u'"') {
+                field += c;  // a doubled quote is one quote of the text
+                ++k;
+            } else {
+                inQuotes = false;
+            }
+        } else if (c == u',' || c == u';') {
+            store();
             ++pos;
-            start = k + 1;
-            opened = closed = false;
+            field.clear();
+            quoted = false;
+        } else if (c == u'"' && !quoted && field.trimmed().isEmpty()) {
+            // A quote that opens a field (blanks before it do not count) makes the field quoted.
+            field.clear();
+            quoted = inQuotes = true;
+        } else {
+            field += c;  // a quote inside an unquoted field is an ordinary character
         }
     }
-    store(s.size());
+    store();
+    if (unclosed) *unclosed = inQuotes;
     return pos;
 }
 
@@ -274,6 +318,22 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
     const LoadStatus st = src.open(path, captionsOf(set));
     if (st != LoadStatus::Ok) return st;
     std::array<QString, 21> words;
+    // Splits the record that begins with `line`; a quoted field that holds a line break goes on in the
+    // next lines of the file, which join the record (a comment mark there is text). Only the lines joined
+    // are scanned for the quote's end, so a stray quote costs one pass over the rest of the file, which
+    // then becomes one record, as in a spreadsheet program; a record stops growing at kMaxRecordChars.
+    const auto split = [&](QString& line) {
+        QuoteState q;
+        q.feed(line);
+        QString more;
+        while (q.inQuotes && line.size() < kMaxRecordChars && src.next(more)) {
+            line += u'\n';
+            line += more;
+            q.feed(u"\n");
+            q.feed(more);
+        }
+        return Translation_line_in_words(line, words);
+    };
     QString line;
     bool header = false;
     while (src.next(line)) {
@@ -284,12 +344,9 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
     }
     const int n = int(set.columns.size());
     QList<int> map(n, 0);
-    const int wordCount = Translation_line_in_words(line, words);
+    const int wordCount = split(line);
     for (int p = 0; p <= wordCount && p <= 20; ++p) {
-        QString field = words[p].trimmed();
-        // A caption that holds a separator ("Всего, час.") can only be written quoted; the quotes are not
-        // part of the caption.
-        if (field.size() >= 2 && field.startsWith(u'"') && field.endsWith(u'"')) field = field.mid(1, field.size() - 2);
+        const QString field = words[p].trimmed();
         for (int i = 0; i < n; ++i)
             if (set.columns[i].caption == field) map[i] = p + 1;
     }
@@ -302,7 +359,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
             rows.clear();
             return LoadStatus::TooLarge;
         }
-        Translation_line_in_words(line, words);
+        split(line);
         ImportRow r = emptyRow(n, QString());
         for (int i = 0; i < n; ++i) {
             if (map[i] == 0) continue;
@@ -340,7 +397,21 @@ LoadStatus RefuseMissingColumns(const ImportSet& set, const QList<int>& map, boo
     return LoadStatus::Refused;
 }
 
+LoadStatus ReaderFailure(const vb::RuntimeError& e, bool closing) {
+    if (dynamic_cast<const FileRefusal*>(&e)) {
+        ui::MsgBox(e.description(), ui::vbExclamation);
+        return LoadStatus::Refused;
+    }
+    return closing ? ClosingForm(e.number(), e.description()) : GoingOnForm(e.number(), e.description());
+}
+
 LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows) {
+    rows.clear();
+    // A file of another type than the one chosen is named for what it is before any reader tries it.
+    if (const QString mismatch = TypeMismatchMessage(path, fileType); !mismatch.isEmpty()) {
+        ui::MsgBox(mismatch, ui::vbExclamation);
+        return LoadStatus::Refused;
+    }
     LoadStatus st = LoadStatus::NotSupported;
     switch (fileType) {
         case TypeSpreadsheet: st = ReadSpreadsheetImport(path, set, rows, SprFiltrID); break;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "exchange/import_columns.h"
+#include "platform/compat/vberror.h"
 
 namespace imp {
 
@@ -46,6 +47,27 @@ enum class LoadStatus {
 };
 QString LoadMessage(LoadStatus status);  // the user's message for a refusal; "" for Ok and for the reader's own
 
+// A fault of the file that a reader finds itself (a table shorter than its header says, a workbook without
+// sheets): its description is a sentence that says what is wrong, for the user, not an unexpected error.
+class FileRefusal : public vb::RuntimeError {
+public:
+    FileRefusal(int number, const QString& description) : vb::RuntimeError(number, description) {}
+};
+// The end of a reader that failed with e: a FileRefusal is told as what is wrong with the file ("… Импорт не
+// выполнен.") and refuses the file; any other failure takes the closing form (closing) or the going-on form.
+LoadStatus ReaderFailure(const vb::RuntimeError& e, bool closing);
+
+// What a file holds, by its first bytes and, for packages, their parts: the file type whose reader takes it,
+// kUnknownPackage for a zip or compound file that tells no type (it may be damaged), 0 for anything else
+// unknown. A text file counts as CSV when its first line holds "," or ";", else as text; a compound
+// file (the old binary formats) as the type its extension names, or by the streams it holds.
+inline constexpr int kUnknownPackage = -1;
+int ContentTypeOf(const QString& path);
+// When the file cannot be what the chosen type reads (a CSV file or a document for "Таблица Microsoft Excel",
+// a database for "Документ Microsoft Word"), the message that says so and which type to choose; "" when it
+// may be.
+QString TypeMismatchMessage(const QString& path, int chosenType);
+
 // The text encodings the readers recognise.
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1251, Koi8R, Unknown };
 // Chooses the encoding from the start of a file: a byte-order mark, then NUL bytes (refused), then valid
@@ -66,10 +88,13 @@ QStringList MissingRequiredColumns(const ImportSet& set, const QList<int>& map, 
 // Refused; otherwise returns Ok and says nothing.
 LoadStatus RefuseMissingColumns(const ImportSet& set, const QList<int>& map, bool headerFound, int selfFilled = -1);
 
-// Splits a line at "," and ";" into at most 21 fields (words 0..20, the rest stay ""); a separator inside
-// an opened and not yet closed double quote belongs to the field, except in the first field, where quotes
-// are ordinary characters. Fields keep their blanks and quotes. Returns the number of separators found.
-int Translation_line_in_words(const QString& s, std::array<QString, 21>& words);
+// Splits a CSV record, as spreadsheet programs write it, at "," and ";" into at most 21 fields (words 0..20,
+// the rest stay ""). A field that begins with a double quote is quoted: up to its closing quote, separators
+// and line breaks are its text and a doubled quote is one quote; the quotes around it are not. An unquoted
+// field keeps its blanks, and a quote inside it is an ordinary character. Returns the number of separators
+// found; `unclosed`, when given, tells that the record ended inside a quoted field (its line break was a
+// line break of the text, and the next line goes on with it).
+int Translation_line_in_words(const QString& s, std::array<QString, 21>& words, bool* unclosed = nullptr);
 
 // The text reader: the header line names the one column that the following lines fill.
 LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList& rows);

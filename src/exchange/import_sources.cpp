@@ -55,7 +55,9 @@ struct SheetSource {
     std::function<QString(int, int)> text;
 };
 
-[[noreturn]] void sheetFail(const QString& why) { throw vb::RuntimeError(kSheetError, why); }
+// A fault of the workbook found here: `why` is the whole sentence the user reads.
+[[noreturn]] void sheetFail(const QString& why) { throw FileRefusal(kSheetError, why); }
+const QString kNotImported = QStringLiteral(" Импорт не выполнен.");
 
 // ---- .xlsx ----
 
@@ -78,16 +80,17 @@ public:
         const int rc = freexl_open(QFile::encodeName(path).constData(), &h_);
         if (rc != FREEXL_OK) {
             h_ = nullptr;
-            sheetFail(QStringLiteral("Не удаётся прочитать книгу \"%1\": это не книга .xls или она повреждена (код %2)")
-                          .arg(QFileInfo(path).fileName())
-                          .arg(rc));
+            sheetFail(QStringLiteral("Не удаётся прочитать книгу \"%1\": это не книга .xls или она повреждена.")
+                          .arg(QFileInfo(path).fileName()) +
+                      kNotImported);
         }
         unsigned int sheets = 0;
         if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-            sheetFail(QStringLiteral("в книге нет листов"));
-        if (freexl_select_active_worksheet(h_, 0) != FREEXL_OK) sheetFail(QStringLiteral("лист не читается"));
+            sheetFail(QStringLiteral("В книге нет листов.") + kNotImported);
+        if (freexl_select_active_worksheet(h_, 0) != FREEXL_OK)
+            sheetFail(QStringLiteral("Лист книги не читается.") + kNotImported);
         if (freexl_worksheet_dimensions(h_, &rows_, &cols_) != FREEXL_OK)
-            sheetFail(QStringLiteral("размеры листа не читаются"));
+            sheetFail(QStringLiteral("Размеры листа книги не читаются.") + kNotImported);
     }
     ~XlsFile() {
         if (h_) freexl_close(h_);
@@ -101,7 +104,7 @@ public:
     QString text(int row, int col) const {
         FreeXL_CellValue v;
         if (freexl_get_cell_value(h_, unsigned(row - 1), (unsigned short)(col - 1), &v) != FREEXL_OK)
-            sheetFail(QStringLiteral("ячейка %1:%2 не читается").arg(row).arg(col));
+            sheetFail(QStringLiteral("Ячейка %1:%2 книги не читается.").arg(row).arg(col) + kNotImported);
         switch (v.type) {
             case FREEXL_CELL_INT: return QString::number(v.value.int_value);
             case FREEXL_CELL_DOUBLE: return vb::NumText(v.value.double_value);
@@ -190,7 +193,7 @@ public:
         int err = 0;
         zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
         if (!zip_)
-            docFail(QStringLiteral("файл \"%1\" не является документом .docx или повреждён")
+            docFail(QStringLiteral("Файл \"%1\" не является документом .docx или повреждён.")
                         .arg(QFileInfo(path).fileName()));
     }
     ~Package() {
@@ -199,12 +202,15 @@ public:
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
-    [[noreturn]] static void docFail(const QString& why) { throw vb::RuntimeError(kDocumentError, why); }
+    // A fault of the document found here: `why` is a sentence that says what is wrong.
+    [[noreturn]] static void docFail(const QString& why) {
+        throw FileRefusal(kDocumentError, why.endsWith(QStringLiteral("импорт.")) ? why : why + kNotImported);
+    }
 
     // A relationship target relative to the folder of the part that names it, as a part name.
     static QString resolve(const QString& baseFolder, const QString& target) {
         const QString name = xl::PackagePartName(baseFolder, target);
-        if (name.isEmpty()) docFail(QStringLiteral("ссылка \"%1\" ведёт за пределы документа").arg(target));
+        if (name.isEmpty()) docFail(QStringLiteral("Ссылка \"%1\" ведёт за пределы документа.").arg(target));
         return name;
     }
 
@@ -218,7 +224,7 @@ public:
         QByteArray data;
         QString why;
         const xl::PartRead r = xl::ReadZipPart(zip_, name, kMaxPackagePart, data, why);
-        if (r == xl::PartRead::Missing) docFail(QStringLiteral("в документе нет части %1").arg(name));
+        if (r == xl::PartRead::Missing) docFail(QStringLiteral("В документе нет части %1.").arg(name));
         if (r == xl::PartRead::Failed) docFail(why);
         return data;
     }
@@ -296,7 +302,7 @@ std::optional<WordTable> firstTable(const QByteArray& xml) {
         }
     }
     if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        Package::docFail(QStringLiteral("текст документа повреждён (%1)").arg(x.errorString()));
+        Package::docFail(QStringLiteral("Текст документа повреждён (%1).").arg(x.errorString()));
     if (!found) return std::nullopt;
     int widest = 0;
     for (const QStringList& r : t.rows) widest = std::max(widest, int(r.size()));
@@ -362,16 +368,119 @@ LoadStatus ReadSpreadsheetImport(const QString& path, const ImportSet& set, Impo
         }
         xl::Application app;
         xl::Workbook book(&app);
-        xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows});
+        try {
+            xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows});
+        } catch (const vb::RuntimeError& e) {
+            // The workbook reader says what it could not read.
+            QString why = e.description();
+            why.replace(path, QFileInfo(path).fileName());
+            sheetFail(why + u'.' + kNotImported);
+        }
         const xl::Worksheet* ws = book.ActiveSheet();
-        if (!ws) sheetFail(QStringLiteral("в книге нет листов"));
+        if (!ws) sheetFail(QStringLiteral("В книге нет листов.") + kNotImported);
         SheetSource sheet{ws->lastUsedRow(), ws->lastUsedColumn(),
                           [ws](int r, int c) { return xlsxCellText(*ws, r, c); }};
         return readSheet(sheet, set, rows, filterGroup);
     } catch (const vb::RuntimeError& e) {
         rows.clear();
-        return ClosingForm(e.number(), e.description());
+        return ReaderFailure(e, true);
     }
+}
+
+namespace {
+
+// Whether a zip package holds the part `name`.
+bool packageHolds(const QString& path, const char* name) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return false;
+    const bool found = zip_name_locate(z, name, 0) >= 0;
+    zip_close(z);
+    return found;
+}
+
+// The names of the file types as the import's file dialog lists them, as the file is called ("это …"), and
+// as what it is not ("не является …").
+struct TypeNames {
+    const char* filter;
+    const char* is;
+    const char* isNot;
+};
+const TypeNames kTypeNames[] = {
+    {"", "", ""},
+    {"Таблица Microsoft Excel", "таблица Microsoft Excel", "таблицей Microsoft Excel"},
+    {"База данных \"Директор\"", "база данных \"Директор\"", "базой данных \"Директор\""},
+    {"Текстовые файлы", "текстовый файл", "текстовым файлом"},
+    {"CSV-файлы", "CSV-файл", "CSV-файлом"},
+    {"Документ Microsoft Word", "документ Microsoft Word", "документом Microsoft Word"},
+    {"Базы данных расписания", "база данных расписания", "базой данных расписания"},
+};
+
+}  // namespace
+
+int ContentTypeOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(1 << 16);
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (head.startsWith(kZipMagic)) {
+        f.close();
+        if (packageHolds(path, "xl/workbook.xml")) return TypeSpreadsheet;
+        if (packageHolds(path, "word/document.xml")) return TypeDocument;
+        return kUnknownPackage;
+    }
+    if (head.startsWith(kOleMagic)) {
+        if (ext == u"xls") return TypeSpreadsheet;
+        if (ext == u"doc") return TypeDocument;
+        // The stream names of the compound file tell a workbook from a document.
+        const QByteArray body = head + f.read(qint64(8) << 20);
+        const auto utf16 = [](const char* name) {
+            QByteArray out;
+            for (const char* c = name; *c; ++c) out += *c, out += '\0';
+            return out;
+        };
+        if (body.contains(utf16("WordDocument"))) return TypeDocument;
+        if (body.contains(utf16("Workbook")) || body.contains(utf16("Book"))) return TypeSpreadsheet;
+        return kUnknownPackage;
+    }
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) return TypeDatabase;
+    if (ext == u"dbc") return TypeDirector;
+    // Text in UTF-16 holds NUL bytes; its byte-order mark tells it from a binary file.
+    const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    if (!utf16 && head.contains('\0')) return 0;
+    if (ext == u"csv") return TypeCsv;
+    if (ext == u"txt") return TypeText;
+    // A text of another name: CSV when its first line has a separator.
+    const QByteArray first = head.left(head.indexOf('\n') < 0 ? head.size() : head.indexOf('\n'));
+    return first.contains(',') || first.contains(';') ? TypeCsv : TypeText;
+}
+
+QString TypeMismatchMessage(const QString& path, int chosenType) {
+    if (chosenType < TypeSpreadsheet || chosenType > TypeDatabase || chosenType == TypeDirector) return {};
+    if (!QFileInfo(path).isFile()) return {};
+    const int content = ContentTypeOf(path);
+    if (content == chosenType) return {};
+    const bool textChosen = chosenType == TypeText || chosenType == TypeCsv;
+    // A text file reads as text or as CSV, whichever is chosen; a text reader finds an unknown binary file's
+    // fault itself.
+    if (textChosen && (content == TypeText || content == TypeCsv || content == 0)) return {};
+    // A package that is damaged, or whose parts tell nothing, may still be a workbook or a document: their
+    // readers say what is wrong with it.
+    if (content == kUnknownPackage) {
+        if (chosenType == TypeSpreadsheet || chosenType == TypeDocument) return {};
+        if (textChosen) return {};
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QString isNot = QString::fromUtf8(kTypeNames[chosenType].isNot);
+    if (content <= 0)
+        return QStringLiteral(
+                   "Файл \"%1\" не является %2. Выберите в окне \"Импорт\" тип файла, которому он "
+                   "соответствует, и повторите импорт.")
+            .arg(name, isNot);
+    return QStringLiteral(
+               "Файл \"%1\" не является %2: это %3. Выберите в окне \"Импорт\" тип файла \"%4\" и "
+               "повторите импорт.")
+        .arg(name, isNot, QString::fromUtf8(kTypeNames[content].is), QString::fromUtf8(kTypeNames[content].filter));
 }
 
 QString ConvertDocToDocx(const QString& path, const QString& outDir) {
@@ -412,7 +521,7 @@ LoadStatus ReadDocumentImport(const QString& path, const ImportSet& set, ImportL
         }
         return readDocx(path, set, rows);
     } catch (const vb::RuntimeError& e) {
-        return GoingOnForm(e.number(), e.description());
+        return ReaderFailure(e, false);
     }
 }
 

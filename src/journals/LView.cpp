@@ -41,6 +41,11 @@ QDate storedDate(const QString& key, const QDate& fallback) {
 
 void setFontSize(QFont& f, int points) { f.setPointSize(points); }
 
+// Said in place of the chart when no subject has a score: the scores come with the subjects' import.
+const QString kNoScores = QStringLiteral(
+    "Нет данных для построения графика: ни у одной дисциплины не задана трудность. Трудность дисциплин "
+    "загружается в справочник «Дисциплины» командой импорта (столбец «Трудность»).");
+
 }  // namespace
 
 LView::LView(QWidget* parent) : ChildWindow(QStringLiteral("LView"), parent) {
@@ -94,6 +99,7 @@ LView::LView(QWidget* parent) : ChildWindow(QStringLiteral("LView"), parent) {
     auto* chartLayout = new QVBoxLayout(chartFrame);
     Label4 = new QLabel(chartFrame);
     Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
     Label4->hide();
     chart_ = new QChart;
     chart_->legend()->hide();
@@ -187,6 +193,8 @@ void LView::RefGr() {
         filling_ = false;
     }
     for (QWidget* w : std::initializer_list<QWidget*>{DT1, Label1, DT2, Label2}) w->setVisible(!main);
+    // Nothing of the other tab's chart stays: its labels would name days this tab does not chart.
+    clearChart();
     if (main) {
         Cm2fill(CurRasp());
         GrOsn(GrafSelIDG);
@@ -237,9 +245,13 @@ void LView::GrOsn(int g) {
     QList<DaySum> rows;
     SkipOnError([&] { rows = MainDaySums(p, g, subgroup()); });
     if (rows.isEmpty()) {
-        Label4->setText(QStringLiteral("Нет данных для построения графика"));
-        Label4->show();
-        MSChart2->hide();
+        showMessage(QStringLiteral("Нет данных для построения графика"));
+        return;
+    }
+    bool scored = true;
+    SkipOnError([&] { scored = AnySubjectScored(g); });
+    if (!scored) {
+        showMessage(kNoScores);
         return;
     }
     chart_->setTitle(QStringLiteral("График суммарной трудности предметов в проекте основного расписания"));
@@ -266,11 +278,32 @@ void LView::GrTek(int g, const QDate& start, const QDate& end) {
     CurrentSums sums;
     SkipOnError([&] { sums = CurrentDaySums(g, subgroup(), start, end); });
     if (sums.noData) {
-        // The chart keeps what it showed; only its title asks for another period.
+        // The title asks for another period; bars of an earlier period under it would contradict it.
+        clearChart();
         chart_->setTitle(QStringLiteral("Нет данных для построения графика. Выберите период."));
         return;
     }
+    bool scored = true;
+    SkipOnError([&] { scored = AnySubjectScored(g); });
+    if (!scored) {
+        showMessage(kNoScores);
+        return;
+    }
     draw(sums.rows);
+}
+
+void LView::showMessage(const QString& text) {
+    Label4->setText(text);
+    Label4->show();
+    MSChart2->hide();
+}
+
+void LView::clearChart() {
+    chart_->removeAllSeries();
+    for (QAbstractAxis* axis : chart_->axes())
+        if (auto* x = qobject_cast<QBarCategoryAxis*>(axis)) x->clear();
+    Label4->hide();
+    MSChart2->show();
 }
 
 void LView::draw(const QList<DaySum>& rows) {

@@ -49,6 +49,8 @@ private:
     void GrOsn(int g);
     void GrTek(int g, const QDate& start, const QDate& end);
     void draw(const QList<DaySum>& rows);
+    void showMessage(const QString& text);  // Label4 in place of the chart
+    void clearChart();
     void classChosen();
     void subgroupChosen();
     void startChanged();

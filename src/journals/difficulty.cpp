@@ -29,6 +29,11 @@ QString ScoreColumn(int idg) {
     return QStringLiteral("TRUD");
 }
 
+bool AnySubjectScored(int idg) {
+    const QString c = ScoreColumn(idg);
+    return RecCount(QStringLiteral("SELECT IDD FROM SPPRED WHERE ") + c + QStringLiteral(" IS NOT NULL;")) > 0;
+}
+
 QString DayAbbreviation(const QDate& d) {
     static const char* const names[7] = {"пн", "вт", "ср", "чт", "пт", "сб", "вс"};
     if (!d.isValid()) return {};

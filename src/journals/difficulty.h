@@ -15,6 +15,10 @@ QString ScoreColumnForLevel(const QString& level);
 // column, and "TRUD" otherwise (a database whose subjects carry only the one score column still charts).
 QString ScoreColumn(int idg);
 
+// Whether any subject carries a score in class idg's score column. Without one every daily sum is empty and
+// the chart would be bare axes.
+bool AnySubjectScored(int idg);
+
 // The weekday abbreviation of a day ("пн" … "вс"), Monday first.
 QString DayAbbreviation(const QDate& d);
 

@@ -2,6 +2,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/lvexcel.h"
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
@@ -160,8 +161,9 @@ int WriteLesson(xl::Application& a, const dao::Recordset& rs, const std::functio
     QString subject = u'\'' + rs.value(QStringLiteral("PREDMET")).toString();
     if (types) subject += QStringLiteral(" (") + rs.value(QStringLiteral("tip")).toString() + u')';
     put(a, r, p.subject, subject);
-    // A subgroup's narrow cell wraps its subject and lesson type; the print raises the row to fit.
-    SkipOnError([&] { a.Cells(r, p.subject).setWrapText(true); });
+    // A subgroup's narrow cell wraps its subject and lesson type between words, in a smaller font where a word
+    // is wider than the cell; the print raises the row to fit.
+    SkipOnError([&] { WrapBetweenWords(a, r, p.subject); });
     if (classrooms) {
         put(a, r, p.room, u'\'' + rs.value(QStringLiteral("SPGRUP.NAIM")).toString().trimmed());
     } else {
@@ -169,6 +171,16 @@ int WriteLesson(xl::Application& a, const dao::Recordset& rs, const std::functio
         put(a, r, p.room, room.isEmpty() ? QStringLiteral("' ") : u'\'' + room);
     }
     put(a, r + 1, p.teacher, u'\'' + rs.value(QStringLiteral("FAMIO")).toString());
+    if (!p.mergeLower && !classrooms)
+        SkipOnError([&] {
+            // A subgroup's teacher takes the pair's classroom column too, which the lower row leaves empty: a
+            // surname is one word, and a single narrow column would break it. A cell already merged by a
+            // whole-group lesson of the slot stays as it is.
+            if (!a.Cells(r + 1, p.teacher).MergeCells() && !a.Cells(r + 1, p.teacher + 1).MergeCells() &&
+                a.Cells(r + 1, p.teacher + 1).Text().isEmpty())
+                a.Range(a.Cells(r + 1, p.teacher), a.Cells(r + 1, p.teacher + 1)).Merge();
+            WrapBetweenWords(a, r + 1, p.teacher);
+        });
     return r;
 }
 

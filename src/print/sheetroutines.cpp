@@ -1,5 +1,7 @@
 #include "sheetroutines.h"
 
+#include "data/lvexcel.h"
+
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
@@ -160,6 +162,17 @@ void PutUtv(xl::Application& app, int last, int col) {
                                        u')');
         });
         SkipOnError([&] { app.Cells(4, col).setValue(QStringLiteral("\"___\" __________________ 20__ г.")); });
+        // A right-aligned line longer than the room left of its cell would run off the sheet's left edge and
+        // lose its first words: each line takes the table's whole width, still right-aligned, and wraps
+        // between words when even that is too narrow; its row grows to the lines it needs.
+        for (int r = 1; r <= 4 && col > 1; ++r)
+            SkipOnError([&] {
+                xl::Range line = app.Range(app.Cells(r, 1), app.Cells(r, col));
+                line.Merge();
+                line.setHorizontalAlignment(xl::xlRight);
+                WrapBetweenWords(app, r, 1);
+            });
+        SkipOnError([&] { FitWrappedRows(app, 1, 4, 1, col); });
     }
     if (RaspFlag("OTV_P")) {
         const int r = last + 2 + (head ? 4 : 0);

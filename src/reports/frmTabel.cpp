@@ -203,16 +203,17 @@ void frmTabel::bCancel_Click() {
 }
 
 void frmTabel::Form_Unload() {
-    // Only the period of the layout printed last is kept: the month and the year for the ОКУД form, the date
-    // for form Т-13. The other layout's stored period stays as that layout left it.
+    // The layout printed last decides, not the one shown now: after a print of form Т-13 (or before any print)
+    // a close keeps the month and the year as they stand, after a print of another layout it keeps the date.
+    // The period that print used was stored by the print itself.
     int layout = 0;
     SkipOnError([&] { layout = monthsettings::Number(QStringLiteral("Tabel_Shablon"), 0); });
-    if (layout == 1) {
+    if (layout != 0) {
+        SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
+    } else {
         SkipOnError(
             [&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex())); });
         SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text()); });
-    } else {
-        SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Tabel_Date"), dateText(DT1->date())); });
     }
 }
 

@@ -5,22 +5,37 @@
 
 using namespace imp;
 
-TEST(ImportSplit, QuotesAndFieldLimit) {
+// Fields as spreadsheet programs write them: a quoted field may hold separators, doubled quotes and line
+// breaks, in any place of the line; a quote inside an unquoted field is an ordinary character.
+TEST(ImportSplit, QuotesDoubledQuotesLineBreaksAndTheFieldLimit) {
+    const struct {
+        const char* line;
+        int separators;
+        QStringList fields;
+        bool unclosed;
+    } cases[] = {
+        {"a,\"b,c\";d", 2, {"a", "b,c", "d"}, false},
+        {"\"a,b\",c", 1, {"a,b", "c"}, false},
+        {"\"Всего, час.\";Группа", 1, {"Всего, час.", "Группа"}, false},
+        {"x,\"Кавычки \"\"внутри\"\" тут\"", 1, {"x", "Кавычки \"внутри\" тут"}, false},
+        {"\"\"\"\",\"\"", 1, {"\"", ""}, false},
+        {" a b ,12\" экран", 1, {" a b ", "12\" экран"}, false},
+        {"x;\"две\nстроки; одна запись\"", 1, {"x", "две\nстроки; одна запись"}, false},
+        {"x;\"начало, без конца", 1, {"x", "начало, без конца"}, true},
+        {"", 0, {""}, false},
+    };
     std::array<QString, 21> w;
-    EXPECT_EQ(Translation_line_in_words(QStringLiteral("a,\"b,c\";d"), w), 2);
-    EXPECT_EQ(w[0], QStringLiteral("a"));
-    EXPECT_EQ(w[1], QStringLiteral("\"b,c\""));
-    EXPECT_EQ(w[2], QStringLiteral("d"));
-    // In the first field quotes are ordinary: it ends at the comma, and the quote closing it opens the next.
-    EXPECT_EQ(Translation_line_in_words(QStringLiteral("\"a,b\",c"), w), 1);
-    EXPECT_EQ(w[0], QStringLiteral("\"a"));
-    EXPECT_EQ(w[1], QStringLiteral("b\",c"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        bool unclosed = !c.unclosed;
+        EXPECT_EQ(Translation_line_in_words(QString::fromUtf8(c.line), w, &unclosed), c.separators);
+        EXPECT_EQ(unclosed, c.unclosed);
+        for (int i = 0; i < c.fields.size(); ++i) EXPECT_EQ(w[i], c.fields[i]) << i;
+    }
     QStringList many;
     for (int i = 1; i <= 25; ++i) many << QString::number(i);
     EXPECT_EQ(Translation_line_in_words(many.join(u','), w), 24);
     EXPECT_EQ(w[20], QStringLiteral("21"));
-    EXPECT_EQ(Translation_line_in_words(QString(), w), 0);
-    EXPECT_EQ(w[0], QString());
 }
 
 TEST_F(ImportDb, CsvMapsHeaderAndKeepsAtMost21Fields) {
@@ -33,7 +48,7 @@ TEST_F(ImportDb, CsvMapsHeaderAndKeepsAtMost21Fields) {
     EXPECT_EQ(rows[0].cells, QStringList{QStringLiteral("2")});
     const auto rows2 = csv(set(14), QStringLiteral("# note\n\nПримечание , Наименование\nx,\"a,b\"\ny\n"));
     ASSERT_EQ(rows2.size(), 2);
-    EXPECT_EQ(rows2[0].cells, (QStringList{QStringLiteral("\"a,b\""), QStringLiteral("x")}));
+    EXPECT_EQ(rows2[0].cells, (QStringList{QStringLiteral("a,b"), QStringLiteral("x")}));
     EXPECT_EQ(rows2[1].cells, (QStringList{QString(), QStringLiteral("y")}));  // not the previous line's
 }
 

@@ -411,10 +411,10 @@ TEST_F(DirectorImport, MissingOrDamagedTablesCloseTheDialog) {
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.resize(f.size() - 20);
     f.close();
-    EXPECT_TRUE(run(6, LoadStatus::Closed, &messages, folder() + QStringLiteral("/x.dbc")).isEmpty());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(kClosing)) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("subject.dbf"))) << messages[0].toStdString();
+    // A table shorter than its header says is a fault the reader finds itself: it says which and what.
+    EXPECT_TRUE(run(6, LoadStatus::Refused, &messages, folder() + QStringLiteral("/x.dbc")).isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Таблица \"subject.dbf\" не читается: файл обрезан: записей "
+                                                   "меньше, чем указано в заголовке. Импорт не выполнен.")});
 }
 
 // A table whose language byte names another code page than the one its texts are written in: the names do not
@@ -482,25 +482,30 @@ TEST_F(ImportSources, AnotherDatabaseGivesNamesForKeys) {
     // A table the file lacks: its message, then the list with the result line.
     EXPECT_EQ(load(other, TypeDatabase, set(14), rows), LoadStatus::WentOn);
     EXPECT_TRUE(rows.isEmpty());
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Необходимая таблица в базе данных программы не найдена.")});
+    EXPECT_EQ(script.messages(),
+              QStringList{QStringLiteral("Необходимая таблица в базе данных программы не найдена.")});
     QFile f(other);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);  // read, never written
 }
 
-TEST_F(ImportSources, AnotherDatabaseThatIsNoDatabaseGoesOn) {
+// A file picked as a database of the program that is none: it is named for what it is, and no import window
+// opens.
+TEST_F(ImportSources, AnotherDatabaseThatIsNoDatabaseIsRefusedByName) {
     TipSpr = 3;
     const QString p = write("junk.db", QByteArray(4096, 'x'));
-    QString label;
-    ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog* d) {
-                          label = static_cast<frmImport*>(d)->Label1[0]->text();
+    bool shown = false;
+    ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog*) {
+                          shown = true;
                           return int(QDialog::Rejected);
                       })};
     RunImport();
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages()[0].startsWith(kGoingOn + QStringLiteral("3343 ")))
-        << script.messages()[0].toStdString();
-    EXPECT_EQ(label, QStringLiteral("Строк: 0. Требуется проверка качества данных. Нажмите кнопку \"Проверка\"."));
+    EXPECT_EQ(script.messages(),
+              QStringList{QStringLiteral("Файл \"junk.db\" не является базой данных расписания: это текстовый файл. "
+                                         "Выберите в окне \"Импорт\" тип файла \"Текстовые файлы\" и повторите "
+                                         "импорт.")});
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
 }
 
 // ---- Damaged and hostile files ----
@@ -545,23 +550,21 @@ TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
     };
     const QString tooMany = QStringLiteral("больше 200100 строк");
     const Case cases[] = {
-        {"truncated xlsx", write("cut.xlsx", truncatedXlsx), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
+        {"truncated xlsx", write("cut.xlsx", truncatedXlsx), TypeSpreadsheet, LoadStatus::Refused, "",
          QStringLiteral("это не книга .xlsx")},
-        {"truncated xls", write("cut.xls", truncatedXls), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
+        {"truncated xls", write("cut.xls", truncatedXls), TypeSpreadsheet, LoadStatus::Refused, "",
          QStringLiteral("это не книга .xls или она повреждена")},
-        {"truncated docx", write("cut.docx", truncatedDocx), TypeDocument, LoadStatus::WentOn, kGoingOn + "5792 ",
+        {"truncated docx", write("cut.docx", truncatedDocx), TypeDocument, LoadStatus::Refused, "",
          QStringLiteral("не является документом .docx или повреждён")},
         {"sheet outside the package", zip("climb.xlsx", xlsxParts({header}, 0, "../../../x.xml")), TypeSpreadsheet,
-         LoadStatus::Closed, kClosing + "1004 ", QStringLiteral("ведёт за пределы книги")},
+         LoadStatus::Refused, "", QStringLiteral("ведёт за пределы книги")},
         {"document part outside the package",
          zip("climb.docx", {qMakePair(QStringLiteral("_rels/.rels"),
                                       QByteArray("<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" "
                                                  "Target=\"../../etc/passwd\"/></Relationships>"))}),
-         TypeDocument, LoadStatus::WentOn, kGoingOn + "5792 ", QStringLiteral("ведёт за пределы документа")},
-        {"zip bomb", zip("bomb.xlsx", bomb), TypeSpreadsheet, LoadStatus::Closed, kClosing + "1004 ",
-         QStringLiteral("больше 64 МБ")},
-        {"a million rows", zip("rows.xlsx", xlsxParts({manyRows})), TypeSpreadsheet, LoadStatus::Closed,
-         kClosing + "1004 ", tooMany},
+         TypeDocument, LoadStatus::Refused, "", QStringLiteral("ведёт за пределы документа")},
+        {"zip bomb", zip("bomb.xlsx", bomb), TypeSpreadsheet, LoadStatus::Refused, "", QStringLiteral("больше 64 МБ")},
+        {"a million rows", zip("rows.xlsx", xlsxParts({manyRows})), TypeSpreadsheet, LoadStatus::Refused, "", tooMany},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -575,6 +578,56 @@ TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
         const QString m = script.messages()[0];
         EXPECT_TRUE(m.startsWith(c.prefix)) << m.toStdString();
         EXPECT_TRUE(m.contains(c.reason)) << m.toStdString();
+        // What the readers find wrong themselves is said as such, never as an unexpected error with a code.
+        EXPECT_FALSE(m.startsWith(kClosing) || m.startsWith(kGoingOn)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("Импорт не выполнен.")) || m.endsWith(QStringLiteral("импорт.")))
+            << m.toStdString();
         EXPECT_EQ(count(QStringLiteral("SPKAF")) + count(QStringLiteral("SPTIPG")), before);
+    }
+}
+
+// A file of another type than the one chosen in the open dialog: one message says what the file is and which
+// type to choose, no import window opens and the status line says no file was opened.
+TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
+    const QString docx = zip("список.docx", docxParts(wordTable(1, wordRow({{QStringLiteral("Наименование")}}))));
+    const QString database = dir_.file("другая.db");
+    ASSERT_TRUE(QFile::copy(path_, database));
+    const QString unknown = write("рисунок.bin", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const struct {
+        const char* name;
+        QString path;
+        int chosen;
+        const char* message;
+    } cases[] = {
+        {"a CSV file for a workbook", write("кафедры.csv", "Наименование\nФизики\n"), TypeSpreadsheet,
+         "Файл \"кафедры.csv\" не является таблицей Microsoft Excel: это CSV-файл. Выберите в окне \"Импорт\" тип "
+         "файла \"CSV-файлы\" и повторите импорт."},
+        {"a document for a workbook", docx, TypeSpreadsheet,
+         "Файл \"список.docx\" не является таблицей Microsoft Excel: это документ Microsoft Word. Выберите в окне "
+         "\"Импорт\" тип файла \"Документ Microsoft Word\" и повторите импорт."},
+        {"a database for a document", database, TypeDocument,
+         "Файл \"другая.db\" не является документом Microsoft Word: это база данных расписания. Выберите в окне "
+         "\"Импорт\" тип файла \"Базы данных расписания\" и повторите импорт."},
+        {"a workbook for a CSV file", teachersXlsx(), TypeCsv,
+         "Файл \"teachers.xlsx\" не является CSV-файлом: это таблица Microsoft Excel. Выберите в окне \"Импорт\" "
+         "тип файла \"Таблица Microsoft Excel\" и повторите импорт."},
+        {"an unknown file for a workbook", unknown, TypeSpreadsheet,
+         "Файл \"рисунок.bin\" не является таблицей Microsoft Excel. Выберите в окне \"Импорт\" тип файла, которому "
+         "он соответствует, и повторите импорт."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipSpr = 7;
+        const int before = count(QStringLiteral("SPKAF"));
+        bool shown = false;
+        ui::Script script{ui::file(c.path, c.chosen), ui::button(ui::vbOK), ui::dialog([&](QDialog*) {
+                              shown = true;
+                              return int(QDialog::Rejected);
+                          })};
+        RunImport();
+        EXPECT_EQ(script.messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(shown) << "no import window after the message";
+        EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+        EXPECT_EQ(count(QStringLiteral("SPKAF")), before);
     }
 }

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTabBar>
+#include <QTest>
 
 #include "data/chartstate.h"
 #include "journaldb.h"
@@ -192,6 +193,69 @@ TEST_F(Chart, WindowFromABoardAndTheCurrentTab) {
     EXPECT_FALSE(GrafFromDoc);
     EXPECT_EQ(settings::GetSetting("User", "DT1_Nagr", ""), "01.03.2024");
     EXPECT_EQ(settings::GetSetting("User", "DT2_Nagr", ""), "08.03.2024");
+}
+
+// What the window says where it has nothing to draw, as a user sees it when switching tabs by clicks: without
+// any subject's score both tabs say why instead of drawing bare axes, and the current tab never keeps the main
+// tab's weekday labels.
+TEST_F(Chart, WithoutScoresOrDaysTheWindowSaysWhyAndKeepsNoOtherTabsLabels) {
+    const QString noScores = QStringLiteral(
+        "Нет данных для построения графика: ни у одной дисциплины не задана трудность. Трудность дисциплин "
+        "загружается в справочник «Дисциплины» командой импорта (столбец «Трудность»).");
+    mainWeek();
+    add(QDate(2024, 3, 4), 1, 1, 2, 0);
+    settings::SaveSetting("User", "DT1_Nagr", "04.03.2024");
+    settings::SaveSetting("User", "DT2_Nagr", "08.03.2024");
+    GrafFromDoc = false;
+    const struct {
+        const char* name;
+        bool scored;              // the subjects carry scores
+        bool movePeriod;          // the user steps the period's start up by a key, away from the one lesson
+        const char* mainMessage;  // Label4 on the main tab ("" when the chart shows)
+        const char* currentMessage;
+    } cases[] = {
+        {"no subject scored", false, false, "x", "x"},
+        {"scored, an empty period", true, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.scored ? "UPDATE SPPRED SET TRUD=3" : "UPDATE SPPRED SET TRUD=Null");
+        LView w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const auto clickTab = [&](int i) {
+            QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(i).center());
+            ASSERT_EQ(w.tabs()->currentIndex(), i);
+        };
+        if (*c.mainMessage) {
+            EXPECT_TRUE(w.message()->isVisible());
+            EXPECT_EQ(w.message()->text(), noScores);
+            EXPECT_FALSE(w.chartView()->isVisible());
+        } else {
+            EXPECT_FALSE(w.message()->isVisible());
+            EXPECT_EQ(w.chartLabels(), QStringList({"пн", "ср", "сб", "вс", "пн"}));
+        }
+        clickTab(1);
+        if (c.movePeriod) {
+            w.startPicker()->setFocus();
+            QTest::keyClick(w.startPicker(), Qt::Key_Up);
+            ASSERT_GT(w.startPicker()->date(), QDate(2024, 3, 4));
+            EXPECT_EQ(w.chartTitle(), "Нет данных для построения графика. Выберите период.");
+            EXPECT_TRUE(w.chartView()->isVisible());
+        }
+        if (*c.currentMessage) {
+            EXPECT_TRUE(w.message()->isVisible());
+            EXPECT_EQ(w.message()->text(), noScores);
+            EXPECT_FALSE(w.chartView()->isVisible());
+        } else {
+            EXPECT_FALSE(w.message()->isVisible());
+        }
+        EXPECT_EQ(w.chartLabels(), QStringList());
+        EXPECT_EQ(w.chartValues(), QList<double>());
+        clickTab(0);
+        EXPECT_EQ(w.message()->isVisible(), bool(*c.mainMessage));
+        w.close();
+    }
 }
 
 TEST_F(Chart, TheListFactoryMakesTheChartWindow) {

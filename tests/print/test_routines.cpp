@@ -40,16 +40,22 @@ TEST_F(Routines, ApprovalHeaderAndResponsibleLineStandWhereTheSettingsSay) {
         PutUtv(s.app, 20, 7);
         EXPECT_EQ(s.text(c.tableRow, 1), "Таблица") << c.dir << c.otv;
         if (c.dir) {
-            EXPECT_EQ(s.text(1, 7), "УТВЕРЖДАЮ");
-            EXPECT_EQ(s.text(2, 7), "Директор Колледж связи");
-            EXPECT_EQ(s.text(3, 7), "_____________________ (И.П. Сергеев)");
-            EXPECT_EQ(s.text(4, 7), "\"___\" __________________ 20__ г.");
-            EXPECT_EQ(s.text(4, 7).size(), 32);
-            for (int r = 1; r <= 4; ++r) EXPECT_EQ(s.app.Cells(r, 7).HorizontalAlignment(), xl::xlRight) << r;
+            // Each line over the table's whole width, right-aligned, so that a long one cannot run off the
+            // sheet's left edge.
+            EXPECT_EQ(s.text(1, 1), "УТВЕРЖДАЮ");
+            EXPECT_EQ(s.text(2, 1), "Директор Колледж связи");
+            EXPECT_EQ(s.text(3, 1), "_____________________ (И.П. Сергеев)");
+            EXPECT_EQ(s.text(4, 1), "\"___\" __________________ 20__ г.");
+            EXPECT_EQ(s.text(4, 1).size(), 32);
+            for (int r = 1; r <= 4; ++r) {
+                EXPECT_EQ(s.app.Cells(r, 1).HorizontalAlignment(), xl::xlRight) << r;
+                EXPECT_TRUE(s.app.Cells(r, 1).MergeCells()) << r;
+                EXPECT_EQ(s.app.Cells(r, 1).MergeArea().ColumnsCount(), 7) << r;
+            }
         } else {
             EXPECT_EQ(s.text(1, 7), "");
         }
-        for (int r = 2; r <= 30; ++r) {
+        for (int r = c.dir ? 5 : 2; r <= 30; ++r) {
             const QString t = s.text(r, 1);
             if (r == c.line) {
                 EXPECT_EQ(t, "Диспетчер _____________________ (Н.А. Кравцова)");

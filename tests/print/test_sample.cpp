@@ -67,7 +67,8 @@ TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {
     Book b(first);
     ASSERT_NE(b.ws, nullptr);
     // The approval header moved the table down by four rows.
-    EXPECT_EQ(b.text(1, 129), "УТВЕРЖДАЮ");
+    EXPECT_EQ(b.text(1, 1), "УТВЕРЖДАЮ");
+    EXPECT_EQ(b.mergeAt(1, 1).c2, 129);
     EXPECT_EQ(b.text(5, 1), "Расписание занятий");
     EXPECT_EQ(b.text(6, 1), "с 01.09.2020 г. по 31.12.2020 г.");
     const QStringList order = {"Б 11", "Б 12", "Б 21", "Б 22", "Б 23", "Б 24", "Б 31", "Б 32", "Б 33",

@@ -124,47 +124,63 @@ TEST_F(Dialogs, StoredValuesAreRestoredWithinTheirLimits) {
     }
 }
 
-// Closing keeps the period of the layout printed last and leaves the other layout's stored period alone;
-// "Отмена" (Esc) also keeps the date.
-TEST_F(Dialogs, ClosingKeepsThePeriodOfTheLayoutPrintedLast) {
+// A close looks at the layout printed last: after a Т-13 print (stored 0) it keeps the month and the year as
+// they stand, after an ОКУД print (stored 1) it keeps the date; "Отмена" (Esc) keeps the date as well. The user
+// switches to the other layout by keys and changes its period without printing, so each stored value shows
+// which control it came from.
+TEST_F(Dialogs, ClosingKeepsThePeriodTheLayoutPrintedLastSays) {
     today(QDate(2026, 3, 10));
     const struct {
         const char* name;
-        bool okud;    // the layout printed last: ОКУД (month and year), else Т-13 (a date)
-        bool escape;  // closed by Esc ("Отмена") rather than by its frame
-    } cases[] = {{"ОКУД, closed", true, false}, {"Т-13, closed", false, false}, {"ОКУД, Esc", true, true}};
+        const char* printedLast;  // Tabel_Shablon as the last print left it
+        bool escape;              // closed by Esc ("Отмена") rather than by its frame
+        bool month, year, date;   // which settings the close writes
+    } cases[] = {
+        {"Т-13 printed last, closed", "0", false, true, true, false},
+        {"ОКУД printed last, closed", "1", false, false, false, true},
+        {"Т-13 printed last, Esc", "0", true, true, true, true},
+        {"ОКУД printed last, Esc", "1", true, false, false, true},
+    };
     const QString none = QStringLiteral("<none>");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        settings::SaveSetting("User", "Tabel_Shablon", c.okud ? "1" : "0");
+        settings::SaveSetting("User", "Tabel_Shablon", c.printedLast);
         for (const char* key : {"Tabel_M", "Tabel_Y", "Tabel_Date"}) settings::DeleteSetting("User", key);
         auto* w = new frmTabel;
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        if (c.okud) {
-            ASSERT_TRUE(w->Cm1->isVisible());
-            w->Cm1->setFocus();
-            QTest::keyClick(w->Cm1, Qt::Key_Down);
-            w->Text1->setFocus();
-            w->Text1->selectAll();
-            QTest::keyClicks(w->Text1, QStringLiteral("2025"));
-        } else {
-            ASSERT_TRUE(w->DT1->isVisible());
-            w->DT1->setFocus();
-            QTest::keyClick(w->DT1, Qt::Key_Up);
-            ASSERT_NE(w->DT1->date(), QDate(2026, 3, 10));
+        const bool okudShown = QString::fromLatin1(c.printedLast) == "1";
+        // The period of the layout shown first, then the other layout's, each changed by keys.
+        for (int pass = 0; pass < 2; ++pass) {
+            if ((pass == 0) == okudShown) {
+                ASSERT_TRUE(w->Cm1->isVisible());
+                w->Cm1->setFocus();
+                QTest::keyClick(w->Cm1, Qt::Key_Down);
+                w->Text1->setFocus();
+                w->Text1->selectAll();
+                QTest::keyClicks(w->Text1, QStringLiteral("20x5"));
+            } else {
+                ASSERT_TRUE(w->DT1->isVisible());
+                w->DT1->setFocus();
+                QTest::keyClick(w->DT1, Qt::Key_Up);
+            }
+            w->Combo1->setFocus();
+            QTest::keyClick(w->Combo1, w->Combo1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
         }
+        ASSERT_EQ(w->Combo1->currentIndex(), okudShown ? 1 : 0);
         const QString month = QString::number(w->Cm1->currentIndex());
+        ASSERT_NE(month, QStringLiteral("1"));  // the previous month's index, moved by a key
         const QString date = w->DT1->date().toString(QStringLiteral("dd.MM.yyyy"));
+        ASSERT_NE(date, QStringLiteral("10.03.2026"));
         if (c.escape)
             QTest::keyClick(w, Qt::Key_Escape);
         else
             w->close();
         EXPECT_FALSE(w->isVisible());
-        EXPECT_EQ(stored("Tabel_M"), c.okud ? month : none);
-        EXPECT_EQ(stored("Tabel_Y"), c.okud ? QStringLiteral("2025") : none);
-        EXPECT_EQ(stored("Tabel_Date"), c.okud && !c.escape ? none : date);
+        EXPECT_EQ(stored("Tabel_M"), c.month ? month : none);
+        EXPECT_EQ(stored("Tabel_Y"), c.year ? QStringLiteral("20x5") : none);
+        EXPECT_EQ(stored("Tabel_Date"), c.date ? date : none);
         delete w;
     }
 }

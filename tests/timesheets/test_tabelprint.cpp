@@ -119,6 +119,35 @@ TEST_F(Timesheet, HolidaysWorkingDayReasonsAbsencesAndATeacherWithoutLessons) {
     EXPECT_EQ(text(ws, 25, 2), QStringLiteral("Ответственное лицо"));
 }
 
+// The first half ends with the 15th and the second begins with the 16th: the lessons of the days either side
+// of that boundary land in their own row and half, and in the half totals.
+TEST_F(Timesheet, TheFifteenthClosesTheFirstHalfAndTheSixteenthOpensTheSecond) {
+    lesson(andreev, g1, QDate(2025, 10, 14), 1);
+    for (int ur : {1, 2}) lesson(andreev, g1, QDate(2025, 10, 15), ur);
+    for (int ur : {1, 2, 3}) lesson(andreev, g1, QDate(2025, 10, 16), ur);
+    printT13();
+    Book book(docs("Табель 01.10.2025-31.10.2025.xlsx"));
+    const xl::Worksheet* ws = book.sheet("01.10.2025-31.10.2025 Итого");
+    // Headers: the 15th closes the upper line (row 13, column S), the 16th opens the lower one (row 16, E).
+    EXPECT_EQ(at(ws, 13, 19), QVariant(15.0));
+    EXPECT_EQ(at(ws, 16, 5), QVariant(16.0));
+    const struct {
+        int row, column;
+        double hours;
+    } cells[] = {
+        {18, 18, 2},   // the 14th
+        {18, 19, 4},   // the 15th, last day of the first half
+        {19, 5, 6},    // the 16th, first day of the second half
+        {19, 21, 6},   // hours of the first half: the 14th and the 15th
+        {19, 22, 12},  // hours of the month
+    };
+    for (const auto& c : cells) EXPECT_EQ(at(ws, c.row, c.column), QVariant(c.hours)) << c.row << "," << c.column;
+    // Days worked: 15 days less the Sundays 5 and 12 and the holiday on the 9th in the first half; the month
+    // loses the Sundays 19 and 26 as well.
+    EXPECT_EQ(at(ws, 18, 21), QVariant(12.0));
+    EXPECT_EQ(at(ws, 18, 22), QVariant(26.0));
+}
+
 TEST_F(Timesheet, APeriodFromMidMonthShowsItsDaysAndMarksSlotsPastItsEnd) {
     lesson(andreev, g1, QDate(2025, 5, 9), 1);  // slot 30 of 10 April - 9 May
     printT13(QDate(2025, 4, 10));

@@ -1,0 +1,133 @@
+// CSV files as spreadsheet programs write them, imported through the dialog as a user does it: the file picked,
+// "Проверка" and "OK" clicked on the shown dialog, and the rows read back from the database.
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "data/status.h"
+#include "exchange/frmImport.h"
+#include "import_fixture.h"
+#include "platform/ui/ui.h"
+
+using namespace imp;
+
+namespace {
+
+// Shows the import dialog, clicks "Проверка" and then "OK" or "Отмена", and keeps what the dialog said after
+// the check and where its first visible column begins.
+struct DialogRun {
+    QString checked;
+    int firstVisibleColumn = -1;
+    int listRows = -1;
+    ui::Answer answer(bool ok) {
+        return ui::dialog([this, ok](QDialog* d) {
+            auto* f = static_cast<frmImport*>(d);
+            f->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+            firstVisibleColumn = f->Спр->header()->logicalIndexAt(3);
+            QTest::mouseClick(f->CheckIt, Qt::LeftButton);
+            checked = f->Label1[0]->text();
+            listRows = f->Спр->topLevelItemCount();
+            QTest::mouseClick(ok ? f->OKButton : f->CancelButton, Qt::LeftButton);
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+};
+
+}  // namespace
+
+// A workload written by a spreadsheet program: "," between fields, the caption "Всего, час." quoted (here in
+// the first place, where a quote used to count as an ordinary character), a note with doubled quotes and a
+// note across two lines.
+TEST_F(ImportDb, CsvReadsQuotesDoubledQuotesAndLineBreaksAsSpreadsheetsWriteThem) {
+    teacher(QStringLiteral("Иванов И.И."));
+    group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    const QString text = QStringLiteral(
+        "\"Всего, час.\",Преподаватель,Группа,П/г,Дисциплина,Тип аудитории,Начало,Окончание,Тип занятия,Примечание\r\n"
+        "72,Иванов И.И.,ИС-21,,Алгебра,Лекционная,01.09.2026,30.12.2026,Лекция,\"Кавычки \"\"внутри\"\" тут\"\r\n"
+        "# a comment line stays a comment\r\n"
+        "36,Иванов И.И.,ИС-21,1,Алгебра,Лекционная,01.09.2026,30.12.2026,Лекция,\"две строки:\r\n"
+        "# вторая, с запятой\"\r\n");
+    TipSpr = 0;
+    DialogRun run;
+    ui::Script script{ui::file(write("load.csv", text.toUtf8()), TypeCsv), run.answer(true), ui::button(ui::vbOK)};
+    RunImport();
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(run.checked, QStringLiteral("Строк к добавлению: 2"));
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Импортировано строк: 2.")});
+    auto rs =
+        DB->OpenRecordset(QStringLiteral("SELECT CHSEM, IDGG, MEMO FROM SPNAGR ORDER BY IDN;"), dao::dbOpenSnapshot);
+    const struct {
+        int hours, subgroup;
+        const char* note;
+    } expected[] = {{72, 0, "Кавычки \"внутри\" тут"}, {36, 1, "две строки:\n# вторая, с запятой"}};
+    for (const auto& e : expected) {
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->value("CHSEM").toInt(), e.hours);
+        EXPECT_EQ(rs->value("IDGG").toInt(), e.subgroup);
+        EXPECT_EQ(rs->value("MEMO").toString(), QString::fromUtf8(e.note));
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
+}
+
+// The check names what a column that may stay empty did not find, so that a teacher stored without a
+// department is no surprise; the list's sort-key column is not shown at all.
+TEST_F(ImportDb, TheCheckSaysWhichNamesItDidNotFindAndTheSortKeyColumnIsHidden) {
+    add("SPKAF", "IDK", {{"NAIM", QStringLiteral("Информатики")}});
+    const struct {
+        const char* name;
+        const char* file;
+        const char* checked;
+    } cases[] = {
+        {"every department found", "Фамилия И.О.;Кафедра\nИванов И.И.;Информатики\nПетров П.П.;\n",
+         "Строк к добавлению: 2"},
+        {"two departments unknown, one twice",
+         "Фамилия И.О.;Кафедра\nИванов И.И.;Химии\nПетров П.П.;Информатики\nСидоров С.С.;Химии\nОрлов О.О.;"
+         "Физики\n",
+         "Строк к добавлению: 4. Не найдены в справочниках (эти поля останутся пустыми): Кафедра \"Химии\", "
+         "\"Физики\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipSpr = 3;
+        DialogRun run;
+        ui::Script script{ui::file(write("t.csv", QByteArray(c.file)), TypeCsv), run.answer(false)};
+        RunImport();
+        EXPECT_EQ(script.unanswered(), 0u);
+        EXPECT_EQ(run.checked, QString::fromUtf8(c.checked));
+        EXPECT_EQ(run.firstVisibleColumn, 1) << "the first column shown is the first of the set";
+    }
+}
+
+// The row limit holds for a file of exactly as many data rows and refuses one more; a record over two lines
+// counts once.
+TEST_F(ImportDb, TheRowLimitTakesItsLastRowAndRefusesTheNextOne) {
+    const struct {
+        const char* name;
+        int type;
+        const char* header;
+        const char* row;
+    } readers[] = {
+        {"CSV", TypeCsv, "Наименование;Заметка\n", "n;\"a\nb\"\n"},
+        {"text", TypeText, "Наименование\n", "n\n"},
+    };
+    for (const auto& r : readers) {
+        for (int extra : {0, 1}) {
+            SCOPED_TRACE(std::string(r.name) + (extra ? ", one past the limit" : ", at the limit"));
+            QByteArray bytes = r.header;
+            const QByteArray row = r.row;
+            bytes.reserve(bytes.size() + row.size() * (kMaxImportRows + 1));
+            for (int i = 0; i < kMaxImportRows + extra; ++i) bytes += row;
+            ImportList rows;
+            const LoadStatus st = LoadImportFile(write("limit.csv", bytes), r.type, set(7), rows);
+            EXPECT_EQ(st, extra ? LoadStatus::TooLarge : LoadStatus::Ok);
+            EXPECT_EQ(rows.size(), extra ? 0 : kMaxImportRows);
+        }
+    }
+}
