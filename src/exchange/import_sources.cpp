@@ -362,7 +362,7 @@ LoadStatus ReadSpreadsheetImport(const QString& path, const ImportSet& set, Impo
         }
         xl::Application app;
         xl::Workbook book(&app);
-        xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows});
+        xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows, true});
         const xl::Worksheet* ws = book.ActiveSheet();
         if (!ws) sheetFail(QStringLiteral("в книге нет листов"));
         SheetSource sheet{ws->lastUsedRow(), ws->lastUsedColumn(),
