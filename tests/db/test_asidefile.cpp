@@ -78,8 +78,9 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     } cases[] = {
         {own + gone + ".a.db.tmp", database, true},
         {own + gone + ".a.db.tmp-journal", "journal", true},
-        {own + gone + ".Пример.db.tmp", QByteArray(), true},  // killed before its first page
-        {own + alive + ".a.db.tmp", database, false},         // still being written by another copy
+        {own + gone + ".Пример.db.tmp", QByteArray(), true},       // killed before its first page
+        {own + gone + ".c.db.tmp", QByteArray(4096, '\0'), true},  // a copy whose first page is not written yet
+        {own + alive + ".a.db.tmp", database, false},              // still being written by another copy
         {own + self + ".b.db.tmp", database, false},
         {own + gone + ".Отчёт.docx.tmp", "a report", false},                // the name alone is not enough
         {own + gone + ".Итоги.xlsx.tmp", QByteArray("PK\x03\x04"), false},  // a print's book: not a database copy

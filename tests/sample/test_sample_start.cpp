@@ -299,7 +299,8 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
         const QByteArray before = QFileInfo(file).isFile() ? hashOf(file) : QByteArray();
         settings::SaveSetting("User", LastDatabaseKey(), file);
         ui::Script s{ui::button(ui::vbOK)};
-        ASSERT_TRUE(OpenStartupDatabase());
+        const bool started = OpenStartupDatabase();
+        EXPECT_TRUE(started) << "the start ended on this file";
         EXPECT_EQ(s.messages(), QStringList{c.message(file)});
         EXPECT_EQ(PathBD, sample);
         EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sample);

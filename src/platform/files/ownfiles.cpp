@@ -52,7 +52,9 @@ bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
             if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
             // The engine's journal goes with its file; it carries its own header, or none once it is spent.
             if (sidecar) return true;
-            return startsAs(path, QByteArrayLiteral("SQLite format 3\0"));
+            // A copy cut short may not have its first page yet: the engine writes it last, leaving zeros there.
+            return startsAs(path, QByteArrayLiteral("SQLite format 3\0")) ||
+                   head(path, 100).count('\0') == head(path, 100).size();
         case Kind::Workbook:
             return ending == u"tmp" && !sidecar && target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
                    startsAs(path, QByteArrayLiteral("PK\x03\x04"));

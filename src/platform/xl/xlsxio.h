@@ -14,7 +14,7 @@ struct ReadLimits {
     qint64 maxPartBytes = qint64(512) * 1024 * 1024;
     // Rows that hold a value; empty rows do not count, whatever their formats.
     int maxRow = 1048576;
-    // Only the values: formats of empty cells and rows are not kept (an import needs none of them).
+    // Only the cells with values (and their formats): empty cells and rows are not kept, however formatted.
     bool valuesOnly = false;
 };
 

@@ -760,7 +760,7 @@ private:
         }
         const bool empty = std::holds_alternative<std::monostate>(value);
         if (empty && (st == 0 || limits_.valuesOnly)) return false;
-        ws.setCell(r, c, value, limits_.valuesOnly ? 0 : st);
+        ws.setCell(r, c, value, st);  // a value keeps its format: a date is shown as a date
         return !empty;
     }
 
