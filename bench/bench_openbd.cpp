@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "../tests/common/synccount.h"
 #include "data/openbd.h"
 #include "platform/compat/vb.h"
+#include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -62,6 +64,26 @@ void BM_CreateAndFirstOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateAndFirstOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A new empty file as Файл - Создать makes it: written aside, completed, made durable once and renamed into place.
+// "syncs" counts the engine's waits on the disk per file (the two of the rename come on top).
+void BM_CreateAside(benchmark::State& state) {
+    synccount::install();
+    QTemporaryDir dir;
+    int n = 0;
+    long syncs = 0;
+    for (auto _ : state) {
+        const long before = synccount::syncs();
+        dao::AsideFile aside(dir.filePath(QStringLiteral("aside%1.db").arg(++n)));
+        const bool ok = OpenBD(aside.path(), true) && OpenBD(aside.path(), false);
+        if (ok) aside.commit();
+        benchmark::DoNotOptimize(ok);
+        syncs += synccount::syncs() - before;
+        if (!ok) state.SkipWithError("OpenBD failed");
+    }
+    state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CreateAside)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "../tests/common/synccount.h"
 #include "data/globals.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-void closeAll() {
-    CloseProgramDatabase();
-}
+void closeAll() { CloseProgramDatabase(); }
 
 void BM_CreateSampleBD(benchmark::State& state) {
     QTemporaryDir dir;
@@ -39,6 +38,32 @@ void BM_CreateSampleBD(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateSampleBD)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The first start in an empty program folder: the sample written aside, made durable and renamed into place, then
+// opened under its name. "syncs" counts the engine's waits on the disk per start (the two of the rename come on top).
+void BM_FirstStart(benchmark::State& state) {
+    synccount::install();
+    long syncs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        shell::setAppPath(dir.path());
+        settings::setStorePath(dir.filePath(QStringLiteral("settings.ini")));
+        KolDn = 0;
+        KolNed = 0;
+        const long before = synccount::syncs();
+        state.ResumeTiming();
+        const bool ok = OpenStartupDatabase();
+        benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        syncs += synccount::syncs() - before;
+        if (!ok) state.SkipWithError("first start failed");
+        closeAll();
+        state.ResumeTiming();
+    }
+    state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A later start on the same file: open, verify, load the working state.
 void BM_OpenStartupDatabase(benchmark::State& state) {

@@ -25,6 +25,8 @@ constexpr int kTwips = 15;
 
 QLabel* Label(const QString& text, bool right = false) {
     auto* l = new QLabel(text);
+    // Names and figures of the user's data, shown as typed.
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return l;
 }

@@ -76,11 +76,14 @@ InfoStripView::InfoStripView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("InfoStrip"));
     for (int i = 0; i < 33; ++i) {
         auto* l = new QLabel(this);
+        // The strip shows the user's names as typed: a name with markup in it is text, not formatting.
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("Label1_%1").arg(i));
         label1_[static_cast<size_t>(i)] = l;
     }
     for (int i = 0; i < 10; ++i) {
         auto* l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QStringLiteral("Label2_%1").arg(i));
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);

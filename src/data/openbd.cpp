@@ -38,8 +38,12 @@ QString msgMissingIndex(const QString& table, const QString& index) {
     return L("Обнаружены ошибки в структуре файла базы данных! В таблице: ") + table + L(" отсутствует индекс: ") +
            index + L(". Продолжение работы с этим файлом невозможно.");
 }
-QString msgCannotUpdate(const QString& table) {
-    return L("Не удалось обновить структуру таблицы ") + table + L(". Продолжение работы с базой данных невозможно!");
+// The column is named when one column is at fault (one renamed by hand cannot be added back beside its index),
+// so that the user knows what to put right.
+QString msgCannotUpdate(const QString& table, const QString& column = QString()) {
+    return L("Не удалось обновить структуру таблицы ") + table +
+           (column.isEmpty() ? QString() : L(": не удалось добавить поле ") + column) +
+           L(". Продолжение работы с базой данных невозможно!");
 }
 
 constexpr int kProgramVersion = AppMajor * 1000000 + AppMinor * 1000 + AppRevision;
@@ -59,7 +63,8 @@ QVariant listValue(const schema::Column& col, const QString& text) {
 
 class Opening {
 public:
-    explicit Opening(QString path) : path_(std::move(path)) {}
+    // quiet: nothing is shown; a file the opening would refuse, or would ask about, is refused in silence.
+    Opening(QString path, bool quiet) : path_(std::move(path)), quiet_(quiet) {}
     ~Opening() { closeAll(); }
 
     bool create();
@@ -68,6 +73,12 @@ public:
     bool locked() const { return locked_; }
 
 private:
+    // Every message of the opening goes here; a quiet opening shows none and takes the first button.
+    int say(const QString& text, int style = ui::vbOKOnly) {
+        if (quiet_) return ui::vbOK;
+        return ui::MsgBox(text, style);
+    }
+
     void closeAll() {
         CloseRs(rs_);
         if (db_) {
@@ -106,6 +117,7 @@ private:
     }
 
     QString path_;
+    bool quiet_ = false;
     std::unique_ptr<dao::Database> db_;
     std::unique_ptr<dao::Recordset> rs_;
     bool locked_ = false;
@@ -144,7 +156,7 @@ bool Opening::create() {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
-        ui::MsgBox(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
+        say(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
         return false;
     }
 }
@@ -178,7 +190,7 @@ const dao::Field* Opening::findField(const dao::TableDef& td, const QString& nam
 
 bool Opening::open() {
     if (!QFileInfo::exists(path_)) {
-        ui::MsgBox(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
+        say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
         return false;
     }
     // Every opening is exclusive: nothing ever sets the network mode.
@@ -194,23 +206,28 @@ bool Opening::open() {
         if (e.number == 3051 || e.number == 3045 || e.number == 3260) {
             locked_ = true;
             if (exclusive)
-                ui::MsgBox(L("Для открытия базы данных: ") + path_ +
-                               L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
-                                 "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
-                           ui::vbExclamation);
+                say(L("Для открытия базы данных: ") + path_ +
+                        L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
+                          "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                    ui::vbExclamation);
             else
-                ui::MsgBox(L("База данных ") + path_ +
-                               L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту "
-                                 "базу данных, после чего запустите программу \"Ливорта-расписание\" заново."),
-                           ui::vbExclamation);
+                say(L("База данных ") + path_ +
+                        L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту "
+                          "базу данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                    ui::vbExclamation);
+        } else if (e.number == 3112) {
+            say(L("Файл ") + path_ +
+                    L(" не удаётся прочитать: у вас нет прав на чтение этого файла. Попросите администратора "
+                      "компьютера открыть вам доступ к файлу на чтение и запись, после чего откройте файл снова."),
+                ui::vbExclamation);
         } else if (e.number == 3027) {
-            ui::MsgBox(L("Файл ") + path_ +
-                           L(" доступен только для чтения, либо его папка закрыта для записи. Программа не может "
-                             "работать с таким файлом: снимите с файла и папки защиту от записи или скопируйте файл "
-                             "в папку, доступную для записи, и откройте копию."),
-                       ui::vbExclamation);
+            say(L("Файл ") + path_ +
+                    L(" доступен только для чтения, либо его папка закрыта для записи. Программа не может "
+                      "работать с таким файлом: снимите с файла и папки защиту от записи или скопируйте файл "
+                      "в папку, доступную для записи, и откройте копию."),
+                ui::vbExclamation);
         } else {
-            ui::MsgBox(L("Файл ") + path_ + L(" не является базой данных программы или повреждён."), ui::vbCritical);
+            say(L("Файл ") + path_ + L(" не является базой данных программы или повреждён."), ui::vbCritical);
         }
         return false;
     }
@@ -236,9 +253,9 @@ void Opening::checkVersion() {
                                    vb::Val0(rs_->value(q("appMinor"))) * 1000 + vb::Val0(rs_->value(q("appRevision")));
         if (fileVersion > kProgramVersion) {
             newer_ = true;
-            ui::MsgBox(L("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
-                         "обновить программу."),
-                       ui::vbInformation);
+            say(L("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
+                  "обновить программу."),
+                ui::vbInformation);
         }
     } catch (...) {
         // An older file without a version, or a settings table without its row: nothing to compare.
@@ -251,7 +268,7 @@ bool Opening::verifyStageOne() {
     QString table, column, index;
     auto refuse = [this](const QString& text) {
         closeAll();
-        ui::MsgBox(text, ui::vbCritical);
+        say(text, ui::vbCritical);
         return false;
     };
     try {
@@ -312,8 +329,8 @@ bool Opening::completeStageTwo() {
             td = db_->CreateTableDef(table);
         } catch (...) {
             closeAll();
-            ui::MsgBox(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
-                       ui::vbCritical);
+            say(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
+                ui::vbCritical);
             return false;
         }
         try {
@@ -324,15 +341,15 @@ bool Opening::completeStageTwo() {
             }
         } catch (...) {
             closeAll();
-            ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+            say(msgCannotUpdate(table), ui::vbCritical);
             return false;
         }
         try {
             db_->TableDefs.Append(td);
         } catch (...) {
             closeAll();
-            ui::MsgBox(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
-                       ui::vbCritical);
+            say(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
+                ui::vbCritical);
             return false;
         }
         try {
@@ -343,9 +360,9 @@ bool Opening::completeStageTwo() {
             // The table stays with the rows written so far. The remaining tables and the upgrade
             // steps do not depend on these rows, so the opening goes on: stopping here would hand
             // the caller a file without its later tables and columns behind a success.
-            ui::MsgBox(L("Произошла непредвиденная ошибка при добавлении строк в таблицу ") + table + L(". Ошибка: ") +
-                           e.text() + L(" Продолжение работы возможно."),
-                       ui::vbExclamation);
+            say(L("Произошла непредвиденная ошибка при добавлении строк в таблицу ") + table + L(". Ошибка: ") +
+                    e.text() + L(" Продолжение работы возможно."),
+                ui::vbExclamation);
         }
         CloseRs(rs_);
     }
@@ -388,7 +405,7 @@ bool Opening::addColumns() {
         dao::TableDef td;
         if (!hasTable(table, &td)) {
             closeAll();
-            ui::MsgBox(msgMissingTable(table), ui::vbCritical);
+            say(msgMissingTable(table), ui::vbCritical);
             return false;
         }
         const bool settings = table == q("RASP");
@@ -412,7 +429,7 @@ bool Opening::addColumns() {
                 if (settings) db_->CommitTrans();
             } catch (...) {
                 closeAll();
-                ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+                say(msgCannotUpdate(table, column), ui::vbCritical);
                 return false;
             }
         }
@@ -429,7 +446,7 @@ bool Opening::sizeColumns() {
         dao::TableDef td;
         if (!hasTable(table, &td)) {
             closeAll();
-            ui::MsgBox(msgMissingTable(table), ui::vbCritical);
+            say(msgMissingTable(table), ui::vbCritical);
             return false;
         }
         const dao::Field* f = findField(td, column);
@@ -454,7 +471,7 @@ bool Opening::sizeColumns() {
                 db_->CommitTrans();
             } catch (...) {
                 closeAll();
-                ui::MsgBox(msgCannotUpdate(table), ui::vbCritical);
+                say(msgCannotUpdate(table, column), ui::vbCritical);
                 return false;
             }
             continue;
@@ -508,10 +525,10 @@ bool Opening::rebuildColumn(const schema::SizedColumn& s, int oldSize) {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();  // rolls the rebuild back
-        ui::MsgBox(L("Не удалось изменить размер текстового поля в таблице ") + table + L(". Ошибка: ") + e.text() +
-                       L(" Закройте другие программы, использующие базу данных и отройте программу в монопольном "
-                         "режиме."),
-                   ui::vbOKOnly);
+        say(L("Не удалось изменить размер текстового поля в таблице ") + table + L(". Ошибка: ") + e.text() +
+                L(" Закройте другие программы, использующие базу данных и отройте программу в монопольном "
+                  "режиме."),
+            ui::vbOKOnly);
         return false;
     }
 }
@@ -542,10 +559,10 @@ bool Opening::fillMonths() {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
-        ui::MsgBox(L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете заполнить таблицу "
-                     "MONTH вручную. ") +
-                       e.text(),
-                   ui::vbExclamation);
+        say(L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете заполнить таблицу "
+              "MONTH вручную. ") +
+                e.text(),
+            ui::vbExclamation);
         return false;
     }
 }
@@ -612,9 +629,14 @@ bool Opening::convertGroupNames() {
     CloseRs(rs_);
     if (!haveGroups) return true;
 
+    // A question needs the user: a quiet opening leaves such a file for one the user watches.
+    if (major > 0 && quiet_) {
+        closeAll();
+        return false;
+    }
     int answer = ui::vbYes;
     if (major > 0)
-        answer = ui::MsgBox(
+        answer = say(
             L("Вы обновляете базу данных до версии 6. В предыдущей версии наименования групп состояли из сокращения "
               "специальности (Б), указываемого в справочнике специальностей, и наименования группы (11), указываемого "
               "в справочнике групп, например \"Б 11\". В версии 5 к наименованию группы не будет присоединяться "
@@ -668,8 +690,13 @@ void setOpenBDProgramEnd(std::function<void()> end) { g_programEnd = std::move(e
 
 bool OpenBD(const QString& path, bool create) { return OpenBD(path, create, nullptr); }
 
+bool OpenBDQuietly(const QString& path) {
+    Opening opening(path, true);
+    return opening.open();
+}
+
 bool OpenBD(const QString& path, bool create, OpenBDFailure* failure) {
-    Opening opening(path);
+    Opening opening(path, false);
     const bool ok = create ? opening.create() : opening.open();
     if (failure)
         *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;

@@ -369,7 +369,7 @@ LoadStatus ReadSpreadsheetImport(const QString& path, const ImportSet& set, Impo
         xl::Application app;
         xl::Workbook book(&app);
         try {
-            xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows});
+            xl::ReadXlsx(book, path, {kMaxPackagePart, kMaxImportRows + kTitleRows, true});
         } catch (const vb::RuntimeError& e) {
             // The workbook reader says what it could not read.
             QString why = e.description();

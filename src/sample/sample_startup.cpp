@@ -1,4 +1,5 @@
 // The working state of an opened database file, and start-up's choice of that file.
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/db.h"
+#include "platform/files/ownfiles.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -56,7 +58,8 @@ void openJournal() {
 
 void readWorkingDate() {
     const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
-    if (datr.isNull() || !datr.isValid()) throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
+    if (datr.isNull() || !datr.isValid())
+        throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
     DatUr = datr.toDateTime().date();
 }
 
@@ -86,11 +89,22 @@ int settingsDialogWanted() {
 
 enum class Opened { Yes, Refused, Failed };
 
-// Refused: the opening said what is wrong with the file itself and left it as it was.
-Opened openExisting(const QString& path) {
+QString sentence(QString text) {
+    text = text.trimmed();
+    if (!text.endsWith(u'.')) text += u'.';
+    return text;
+}
+
+// Refused: the file cannot be used as it is; it was left as it was, and the user has been told why unless the
+// opening was quiet. Failed: another program holds it.
+Opened openExisting(const QString& path, bool quiet) {
     CloseProgramDatabase();
-    OpenBDFailure failure = OpenBDFailure::None;
-    if (!OpenBD(path, false, &failure)) return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
+    if (quiet) {
+        if (!OpenBDQuietly(path)) return Opened::Refused;
+    } else {
+        OpenBDFailure failure = OpenBDFailure::None;
+        if (!OpenBD(path, false, &failure)) return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
+    }
     try {
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
@@ -98,11 +112,17 @@ Opened openExisting(const QString& path) {
         MarkBeyondNorm();
         return Opened::Yes;
     } catch (...) {
+        // A file whose working state cannot be loaded (a settings table without its row, say) is refused as
+        // Файл - Открыть refuses it: it must not end every start.
         const vb::CaughtError e = vb::CurrentError();
-        ui::MsgBox(
-            QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
-            ui::vbCritical);
-        return Opened::Failed;
+        CloseProgramDatabase();
+        PathBD.clear();
+        if (!quiet)
+            ui::MsgBox(QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(path) +
+                           QStringLiteral("\": ") + QString::number(e.number) + u' ' + sentence(e.description) +
+                           QStringLiteral(" Файл оставлен как есть."),
+                       ui::vbCritical);
+        return Opened::Refused;
     }
 }
 
@@ -137,13 +157,25 @@ bool createSample(const QString& path) {
     }
 }
 
-// What an interrupted write left aside: in the program folder, its archive, the folder of the file used last and
-// every folder a write was going on in when the program ended.
+// The site folder the publishing window names (relative to the program folder unless it is a full path).
+QString siteFolder() {
+    QString folder = settings::GetSetting(kUser, QStringLiteral("www_path"), QStringLiteral("www")).trimmed();
+    folder.replace(u'\\', u'/');
+    if (folder.isEmpty()) return {};
+    return QDir::cleanPath(folder.startsWith(u'/') ? folder : shell::AppPath() + u'/' + folder);
+}
+
+// What an interrupted write left aside: database copies in the program folder, its archive, the folder of the file
+// used last and every folder a write was going on in when the program ended; a print's book in «Документы»; a page
+// in the site folder. Only the program's own names go, and only with the content their writers write.
 void removeLeftovers(const QString& last) {
     dao::RemoveRecordedAsideLeftovers();
     dao::RemoveAsideLeftovers(shell::AppPath());
     dao::RemoveAsideLeftovers(shell::InAppPath(QStringLiteral("Архив")));
     if (!last.isEmpty()) dao::RemoveAsideLeftovers(QFileInfo(last).absolutePath());
+    ownfiles::RemoveLeftovers(shell::InAppPath(QStringLiteral("Документы")), ownfiles::Kind::Workbook);
+    ownfiles::RemoveLeftovers(shell::InAppPath(QStringLiteral("www")), ownfiles::Kind::WebPage);
+    ownfiles::RemoveLeftovers(siteFolder(), ownfiles::Kind::WebPage);
 }
 
 }  // namespace
@@ -182,21 +214,50 @@ void LoadWorkingState() {
     if (settingsDialogWanted() == 1 && g_optionsDialog) g_optionsDialog();
 }
 
+namespace {
+
+// The sample in the program folder: "Пример.db" when it is a sound database of the program (an earlier start made
+// it), so that refusals and missing files do not pile up copies; otherwise a new one under the first free name.
+bool openSample() {
+    const QString usual = shell::InAppPath(QStringLiteral("Пример.db"));
+    if (QFileInfo(usual).isFile() && openExisting(usual, true) == Opened::Yes) return true;
+    CloseProgramDatabase();
+    PathBD.clear();
+    return createSample(shell::FirstFreeFileName(usual));
+}
+
+}  // namespace
+
 bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
     removeLeftovers(last);
-    if (!last.isEmpty() && QFileInfo(last).isFile()) {
-        switch (openExisting(last)) {
-            case Opened::Yes: settings::SaveSetting(kUser, LastDatabaseKey(), PathBD); return true;
-            case Opened::Failed: return false;
-            // A file that can never be used as it is (damaged, another program's, read-only) must not end every
-            // start: the start goes on as without a last file, and the file stays as it was for Файл - Открыть
-            // or Восстановить.
-            case Opened::Refused: CloseProgramDatabase(); break;
+    // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a folder
+    // or a link that leads nowhere in its place) is named to the user: the sample that opens instead must not be
+    // taken for the office's file.
+    QString missing;
+    if (!last.isEmpty()) {
+        if (QFileInfo(last).isFile()) {
+            switch (openExisting(last, false)) {
+                case Opened::Yes: settings::SaveSetting(kUser, LastDatabaseKey(), PathBD); return true;
+                case Opened::Failed: return false;
+                // A file that can never be used as it is (damaged, another program's, read-only, unreadable, its
+                // working state not loadable) must not end every start: the start goes on with the sample, and
+                // the file stays as it was for Файл - Открыть or Восстановить.
+                case Opened::Refused: CloseProgramDatabase(); break;
+            }
+        } else {
+            missing = last;
         }
     }
-    const QString path = shell::FirstFreeFileName(shell::InAppPath(QStringLiteral("Пример.db")));
-    if (!createSample(path)) return false;
+    if (!openSample()) return false;
     settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
+    if (!missing.isEmpty())
+        ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
+                       QStringLiteral("\", с которым программа работала в прошлый раз. Вместо него открыт пример "
+                                      "базы данных \"") +
+                       QDir::toNativeSeparators(PathBD) +
+                       QStringLiteral("\". Если файл находится на съёмном диске или в сетевой папке, подключите их "
+                                      "и откройте файл командой Файл - Открыть."),
+                   ui::vbExclamation);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/ownfiles.h"
 #include "webfooter.h"
 
 namespace web {
@@ -102,7 +103,9 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
     // The page appears whole or not at all: it is written beside its place and renamed over the old page, so a
     // reader of the site never sees half a page. Pages are not forced to disk one by one: a run writes thousands,
     // and the site is made again from the database by the next run.
-    const QString temporary = path + QStringLiteral(".part");
+    // Under a hidden name only this program makes: what a kill leaves is not published with the site, and the next
+    // start removes it.
+    const QString temporary = ownfiles::TempPath(path, ownfiles::Kind::WebPage);
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fileError(75, file.errorString() + QStringLiteral(": ") + path);

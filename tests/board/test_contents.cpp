@@ -2,8 +2,11 @@
 // timetable behind a current column, bans, the head marks, the underline of a workload and the strip.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"
+#include "board/infostrip.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
@@ -346,6 +349,24 @@ TEST_F(BoardContents, InformationStripOfTheSelectedCell) {
     ASSERT_FALSE(m.OneCell);
     ShowCounts(m);
     for (const QString& t : s.caption) EXPECT_EQ(t, QString());
+}
+
+// A name typed with markup in it (a group "<i>G1</i>") shows in the strip as typed, brackets and all, not in italics.
+TEST(InfoStripLabels, NamesWithMarkupShowAsTyped) {
+    InfoStripView view;
+    InfoStrip s;
+    const QString typed = QStringLiteral("<i>G1</i>");
+    for (QString& c : s.caption) c = typed;
+    for (QString& c : s.boxCaption) c = typed;
+    s.boxVisible.fill(true);
+    s.label26Visible = s.label31Visible = s.label32Visible = true;
+    view.showStrip(s);
+    const auto check = [&](QLabel* l) {
+        const int shown = l->fontMetrics().horizontalAdvance(typed);
+        EXPECT_GE(l->sizeHint().width(), shown) << l->objectName().toStdString();
+    };
+    for (int i = 0; i < 33; ++i) check(view.Label1(i));
+    for (int i = 0; i < 10; ++i) check(view.Label2(i));
 }
 
 TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {

@@ -62,30 +62,48 @@ TEST(AsideFile, OnlyAFinishedFileGetsItsName) {
     EXPECT_EQ(namesIn(dir), QStringList{"a.db"});
 }
 
-TEST(AsideFile, LeftoversOfEndedWritersAreRemoved) {
+// Only the program's own leftovers go: its own name, a writer that is gone, and a database file (or nothing yet) in
+// it. Another program's hidden files beside them stay, however alike their names.
+TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     QTemporaryDir dir;
+    const QString own = QStringLiteral(".~raspisanie.");
     const QString gone = QStringLiteral("2147483646");  // no process has this number
     const QString alive = QString::number(::getppid());
-    const QString own = QString::number(::getpid());
+    const QString self = QString::number(::getpid());
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
     struct Case {
         QString name;
+        QByteArray bytes;
         bool removed;
     } cases[] = {
-        {".a.db." + gone + ".tmp", true},
-        {".a.db." + gone + ".tmp-journal", true},
-        {".Пример.db." + gone + ".tmp", true},
-        {".a.db." + alive + ".tmp", false},  // still being written by another program
-        {".a.db." + own + ".tmp", false},
-        {"a.db", false},
-        {"a.db-journal", false},
-        {".a.db.tmp", false},
-        {"a.db." + gone + ".tmp", false},
+        {own + gone + ".a.db.tmp", database, true},
+        {own + gone + ".a.db.tmp-journal", "journal", true},
+        {own + gone + ".Пример.db.tmp", QByteArray(), true},       // killed before its first page
+        {own + gone + ".c.db.tmp", QByteArray(4096, '\0'), true},  // a copy whose first page is not written yet
+        {own + alive + ".a.db.tmp", database, false},              // still being written by another copy
+        {own + self + ".b.db.tmp", database, false},
+        {own + gone + ".Отчёт.docx.tmp", "a report", false},                // the name alone is not enough
+        {own + gone + ".Итоги.xlsx.tmp", QByteArray("PK\x03\x04"), false},  // a print's book: not a database copy
+        {".Отчёт за год.docx.999999.tmp", "a report", false},
+        {".a.db." + gone + ".tmp", database, false},
+        {".a.db.tmp", database, false},
+        {"a.db", database, false},
+        {"a.db-journal", "journal", false},
     };
-    for (const Case& c : cases) testutil::writeFile(dir.filePath(c.name), "x");
+    for (const Case& c : cases) testutil::writeFile(dir.filePath(c.name), c.bytes);
     int expected = 0;
     for (const Case& c : cases) expected += c.removed ? 1 : 0;
     EXPECT_EQ(dao::RemoveAsideLeftovers(dir.path()), expected);
     for (const Case& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
+
+    // Save as into that folder writes its copy aside there: another program's hidden files stay.
+    {
+        dao::AsideFile f(dir.filePath("Копия.db"), true);
+        testutil::writeFile(f.path(), database);
+        f.commit();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(".Отчёт за год.docx.999999.tmp")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(".a.db." + gone + ".tmp")));
 }
 
 // A write that never ends (the program is killed) is found again by its folder, wherever that is.
@@ -111,10 +129,11 @@ TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
     EXPECT_TRUE(recorded().isEmpty());
 
     // What a killed program left: its hidden copy in a folder on the record, which the next start clears.
-    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
-    const QStringList leftovers = {there.filePath(".Копия.db" + gone), there.filePath(".Копия.db" + gone + "-journal")};
-    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
-    const QString own = here.filePath(".a.db." + QString::number(::getpid()) + ".tmp");  // a write still open
+    const QString gone = QStringLiteral(".~raspisanie.2147483646.Копия.db.tmp");  // the number of no running process
+    const QStringList leftovers = {there.filePath(gone), there.filePath(gone + "-journal")};
+    for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
+    const QString own =
+        here.filePath(".~raspisanie." + QString::number(::getpid()) + ".a.db.tmp");  // a write still open
     testutil::writeFile(own, "open");
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), there.path() + u'\n' + here.path());
     EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 2);

@@ -1,19 +1,26 @@
 // Start-up's database file: the sample on the first start, the same file on every later one.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "data/globals.h"
+#include "data/openbd.h"
 #include "data/utils.h"
+#include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "synccount.h"
 #include "testutil.h"
 
 namespace {
@@ -82,30 +89,61 @@ TEST_F(StartupDatabase, SampleTakesTheFirstFreeName) {
 TEST_F(StartupDatabase, MissingLastFileGivesANewSample) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
     settings::SaveSetting("User", LastDatabaseKey(), dir_.file("gone.db"));
+    ui::Script s{ui::button(ui::vbOK)};
     ASSERT_TRUE(OpenStartupDatabase());
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
     EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Не найден файл базы данных \"" + dir_.file("gone.db") + "\""));
 }
 
-// A start cut short leaves its unfinished sample aside under a hidden name; the next start removes it, and what
-// another unfinished write left beside the file used last, and writes its own sample aside too.
-TEST_F(StartupDatabase, LeftoversOfAnInterruptedStartAreRemoved) {
+// What a killed run of the program left aside (an unfinished sample or copy, a print's book, a page of the site) is
+// removed by the next start, by names only the program makes and with the content its writers write. Hidden files
+// of other programs beside them, however alike, stay.
+TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
-    QTemporaryDir elsewhere;
-    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
-    const QStringList leftovers = {dir_.file(".Пример.db" + gone), dir_.file(".Пример.db" + gone + "-journal"),
-                                   elsewhere.filePath(".Копия.db" + gone)};
-    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
+    QTemporaryDir elsewhere, site;
+    QDir().mkpath(dir_.file("Документы"));
+    QDir().mkpath(dir_.file("www"));
+    settings::SaveSetting("User", "www_path", site.path());
+    const QString gone = QStringLiteral(".~raspisanie.2147483646.");  // the number of no running process
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const QByteArray book = QByteArray("PK\x03\x04") + QByteArray(100, 'x');
+    const struct {
+        QString file;
+        QByteArray bytes;
+        bool removed;
+    } cases[] = {
+        {dir_.file(gone + "Пример.db.tmp"), database, true},
+        {dir_.file(gone + "Пример.db.tmp-journal"), "journal", true},
+        {dir_.file(gone + "Пустой.db.tmp"), QByteArray(), true},
+        {elsewhere.filePath(gone + "Копия.db.tmp"), database, true},
+        {dir_.file("Документы/" + gone + "Расписание.xlsx.tmp"), book, true},
+        {dir_.file("www/" + gone + "index.htm.part"), "<html>half", true},
+        {site.filePath(gone + "gr1.htm.part"), "<html>half", true},
+        // Other programs' hidden files, named alike.
+        {elsewhere.filePath(".Отчёт за год.docx.999999.tmp"), "a report", false},
+        {dir_.file(".Пример.db.2147483646.tmp"), database, false},
+        {dir_.file("Документы/~Расписание.xlsx.tmp"), book, false},
+        {dir_.file("Документы/.~lock.Расписание.xlsx#"), "lock", false},
+        {site.filePath("gr1.htm.part"), "<html>", false},
+        // The program's name, but not what its writer writes there.
+        {elsewhere.filePath(gone + "Отчёт.docx.tmp"), "a report", false},
+        {dir_.file("Документы/" + gone + "Отчёт.xlsx.tmp"), "not a book", false},
+    };
+    for (const auto& c : cases) testutil::writeFile(c.file, c.bytes);
     settings::SaveSetting("User", LastDatabaseKey(), elsewhere.filePath("Копия.db"));
+    ui::Script s{ui::button(ui::vbOK)};  // the file used last is not there
     ASSERT_TRUE(OpenStartupDatabase());
-    for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(c.file), !c.removed) << c.file.toStdString();
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
-    const QStringList hidden = QDir(dir_.path()).entryList({".*"}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(hidden.filter(".tmp").isEmpty()) << hidden.join(' ').toStdString();
+    // The start wrote its own sample aside too, and left nothing of it.
+    const QStringList hidden = QDir(dir_.path()).entryList({".~raspisanie.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
 }
 
 // A last file that can never be opened as it is (damaged, no database at all) must not end every start: the start
-// says what is wrong with it, goes on as when the file is missing, and leaves the file as it was.
+// says what is wrong with it, goes on with the sample, and leaves the file as it was.
 TEST_F(StartupDatabase, ADamagedLastFileIsLeftAloneAndTheSampleOpens) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
     ASSERT_TRUE(OpenStartupDatabase());
@@ -130,12 +168,12 @@ TEST_F(StartupDatabase, ADamagedLastFileIsLeftAloneAndTheSampleOpens) {
         ui::Script s{ui::button(ui::vbOK)};
         ASSERT_TRUE(OpenStartupDatabase());
         EXPECT_EQ(s.messages(), QStringList{"Файл " + bad + " не является базой данных программы или повреждён."});
-        // The sample in the program folder, under the first free name, becomes the file used last.
-        EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath());
+        // The sound sample in the program folder opens again and becomes the file used last; no copy is made.
+        EXPECT_EQ(PathBD, QFileInfo(sample).absoluteFilePath());
         EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+        EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
         EXPECT_EQ(testutil::readFile(bad), c.bytes);
         endRun();
-        QFile::remove(dir_.file("Пример (1).db"));
     }
 }
 
@@ -159,11 +197,150 @@ TEST_F(StartupDatabase, ALastFileHeldElsewhereEndsTheStart) {
 TEST_F(StartupDatabase, AnUnfinishedCopyInAnyFolderIsRemovedByTheNextStart) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
     QTemporaryDir saved;
-    const QString gone = QStringLiteral(".2147483646.tmp");  // the number of no running process
-    const QStringList leftovers = {saved.filePath(".Копия.db" + gone), saved.filePath(".Копия.db" + gone + "-journal")};
-    for (const QString& f : leftovers) testutil::writeFile(f, "unfinished");
+    const QString gone = QStringLiteral(".~raspisanie.2147483646.Копия.db.tmp");  // the number of no running process
+    const QStringList leftovers = {saved.filePath(gone), saved.filePath(gone + "-journal")};
+    for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
+    const QString foreign = saved.filePath(".Отчёт за год.docx.999999.tmp");
+    testutil::writeFile(foreign, "a report");
     settings::SaveSetting("User", "AsideFolders", saved.path());
     ASSERT_TRUE(OpenStartupDatabase());
     for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(foreign));
     EXPECT_EQ(settings::GetSetting("User", "AsideFolders"), QString());
+}
+
+namespace {
+
+void runSql(const QString& file, const char* sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
+
+// Renamed as a user of the sqlite3 shell would, with the program's text order loaded: the program's own notes
+// on the file's columns stay as they were.
+void renameColumn(const QString& file, const char* sql) {
+    auto db = dao::OpenDatabase(file, true);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db->handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+}
+
+QByteArray hashOf(const QString& file) {
+    return QCryptographicHash::hash(testutil::readFile(file), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+// A last file the start cannot use: each is named in a message that says why, is left as it was, and the sound
+// sample the program folder already holds opens in its place (no new copy of it), as the file used last. The start
+// never ends on such a file: one whose settings table has no row used to end every start.
+TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QString notFound =
+        QStringLiteral(
+            "\", с которым программа работала в прошлый раз. Вместо него открыт пример базы данных \"%1\". Если файл "
+            "находится на съёмном диске или в сетевой папке, подключите их и откройте файл командой Файл - Открыть.")
+            .arg(sample);
+    const auto copyOfSample = [&](const QString& file) { ASSERT_TRUE(QFile::copy(sample, file)); };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        std::function<QString(const QString& file)> message;
+    } cases[] = {
+        {"a settings table without its row",
+         [&](const QString& f) {
+             copyOfSample(f);
+             runSql(f, "DELETE FROM RASP;");
+         },
+         [](const QString& f) {
+             return "Не удалось открыть базу данных \"" + f + "\": 3021 Нет текущей записи. Файл оставлен как есть.";
+         }},
+        {"a missing file", [](const QString&) {},
+         [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
+        {"a folder in its place", [](const QString& f) { QDir().mkpath(f); },
+         [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
+        {"a link that leads nowhere",
+         [](const QString& f) { ASSERT_TRUE(QFile::link(QFileInfo(f).absolutePath() + "/унесён.db", f)); },
+         [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
+        {"a file nobody may read",
+         [&](const QString& f) {
+             copyOfSample(f);
+             QFile::setPermissions(f, QFileDevice::Permissions());
+         },
+         [](const QString& f) {
+             return "Файл " + f +
+                    " не удаётся прочитать: у вас нет прав на чтение этого файла. Попросите администратора компьютера "
+                    "открыть вам доступ к файлу на чтение и запись, после чего откройте файл снова.";
+         }},
+        {"a renamed column",
+         [&](const QString& f) {
+             copyOfSample(f);
+             renameColumn(f, "ALTER TABLE SPPREP RENAME COLUMN FAMIO TO FAMIO_OLD;");
+         },
+         [](const QString&) {
+             return QStringLiteral(
+                 "Не удалось обновить структуру таблицы SPPREP: не удалось добавить поле FAMIO. Продолжение работы с "
+                 "базой данных невозможно!");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath("Колледж.db");
+        c.make(file);
+        const QByteArray before = QFileInfo(file).isFile() ? hashOf(file) : QByteArray();
+        settings::SaveSetting("User", LastDatabaseKey(), file);
+        ui::Script s{ui::button(ui::vbOK)};
+        const bool started = OpenStartupDatabase();
+        EXPECT_TRUE(started) << "the start ended on this file";
+        EXPECT_EQ(s.messages(), QStringList{c.message(file)});
+        EXPECT_EQ(PathBD, sample);
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sample);
+        EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
+        if (!before.isEmpty()) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            EXPECT_EQ(hashOf(file), before);
+        }
+        EXPECT_EQ(QDir(elsewhere.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                      .size(),
+                  QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? 1 : 0);
+        endRun();
+    }
+}
+
+// The sample and a new empty file are written aside and renamed into place, so the engine need not wait on the disk
+// at each of their hundreds of transactions: the file is made durable once, before its rename. Counted at the
+// engine's file layer, which every connection of the process goes through.
+TEST_F(StartupDatabase, FilesWrittenAsideWaitOnTheDiskOnlyOnce) {
+    synccount::install();
+    settings::SaveSetting("User", "CreateBD", "111111111111111");
+    const long before = synccount::syncs();
+    ASSERT_TRUE(OpenStartupDatabase());
+    const long sample = synccount::syncs() - before;
+    EXPECT_LE(sample, 2) << "the whole sample";
+    endRun();
+
+    const QString created = dir_.file("Новая база данных.db");
+    {
+        dao::AsideFile aside(created);
+        const long start = synccount::syncs();
+        ASSERT_TRUE(OpenBD(aside.path(), true));
+        ASSERT_TRUE(OpenBD(aside.path(), false));
+        EXPECT_LE(synccount::syncs() - start, 2) << "a new empty file";
+        aside.commit();
+    }
+    // Under its own name the file is written with the engine's usual care again.
+    auto db = dao::OpenDatabase(created, true);
+    const long start = synccount::syncs();
+    db->Execute("UPDATE RASP SET NAIM='Колледж'");
+    EXPECT_GE(synccount::syncs() - start, 1);
 }

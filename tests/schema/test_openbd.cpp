@@ -576,7 +576,8 @@ TEST_F(OpenBDTest, FailedFirstRowsDoNotStopTheOtherTables) {
     EXPECT_TRUE(s.messages()[0].endsWith(" Продолжение работы возможно."));
     EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
     EXPECT_EQ(s.messages()[1],
-              "Не удалось обновить структуру таблицы RASP. Продолжение работы с базой данных невозможно!");
+              "Не удалось обновить структуру таблицы RASP: не удалось добавить поле KN. Продолжение работы с базой "
+              "данных невозможно!");
     EXPECT_EQ(s.asked()[1].style, ui::vbCritical);
 
     DbPtr db = openDb(path);

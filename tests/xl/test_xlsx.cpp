@@ -5,16 +5,19 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/compat/vberror.h"
+#include "platform/files/ownfiles.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/templates.h"
 #include "platform/xl/workbook.h"
+#include "platform/xl/xlsxio.h"
 #include "testutil.h"
 
 using namespace xl;
@@ -633,4 +636,69 @@ TEST(XlXlsx, MissingTemplateQuestion) {
     Application app;
     Workbook* wb = app.AddWorkbook(TemplatePath(QStringLiteral("Справочник групп")));
     EXPECT_EQ(wb->SheetCount(), 1);
+}
+
+// Empty rows are no data, however formatted: a sheet with two rows of values under a million formatted empty rows is
+// read (values only, as an import reads it) without a cell of the empty rows, and the limit counts the rows of values.
+TEST(XlXlsx, TheRowLimitCountsRowsOfValuesOnly) {
+    TempDir dir;
+    const QByteArray workbook =
+        R"(<workbook xmlns:r="r"><sheets><sheet name="Нагрузка" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    const QByteArray styles =
+        R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    const auto sheetOf = [](int valueRows, int emptyRows) {
+        QByteArray x = "<worksheet><sheetData>";
+        int r = 0;
+        for (int i = 0; i < valueRows; ++i, ++r)
+            x += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>Группа %1</t></is></c></row>")
+                     .arg(r + 1)
+                     .toUtf8();
+        for (int i = 0; i < emptyRows; ++i, ++r)
+            x += "<row r=\"" + QByteArray::number(r + 1) + "\" s=\"1\" customFormat=\"1\"><c s=\"1\"/></row>";
+        return x + "</sheetData></worksheet>";
+    };
+    const auto book = [&](const QString& name, const QByteArray& sheet) {
+        writeZip(dir.file(name), {{"xl/workbook.xml", workbook},
+                                  {"xl/_rels/workbook.xml.rels", rels},
+                                  {"xl/styles.xml", styles},
+                                  {"xl/worksheets/sheet1.xml", sheet}});
+        return dir.file(name);
+    };
+    const QString formatted = book("formatted.xlsx", sheetOf(2, 1000000));
+    {
+        Application app;
+        Workbook wb(&app);
+        ReadXlsx(wb, formatted, {qint64(64) * 1024 * 1024, 3, true});
+        const Worksheet* ws = wb.ActiveSheet();
+        ASSERT_NE(ws, nullptr);
+        EXPECT_EQ(ws->lastUsedRow(), 2);
+        EXPECT_EQ(ws->lastUsedColumn(), 1);
+    }
+    const QString tooMany = book("many.xlsx", sheetOf(4, 10));
+    Application app;
+    Workbook wb(&app);
+    try {
+        ReadXlsx(wb, tooMany, {qint64(64) * 1024 * 1024, 3, true});
+        ADD_FAILURE() << "four rows of values were read under a limit of three";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 1004);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("в листе больше 3 строк")))
+            << e.description().toStdString();
+    }
+}
+
+// A book is written under a hidden name only the program makes, and nothing of it is left beside the book; a book
+// that cannot be written leaves nothing either.
+TEST(XlXlsx, ABookIsWrittenAsideUnderTheProgramsOwnName) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("Итоги"));
+    const QString path = dir.file("Итоги.xlsx");
+    EXPECT_EQ(ownfiles::TempPath(path, ownfiles::Kind::Workbook),
+              dir.file(".~raspisanie." + QString::number(QCoreApplication::applicationPid()) + ".Итоги.xlsx.tmp"));
+    WriteXlsx(*wb, path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Итоги.xlsx"});
 }

@@ -6,15 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/db/db_internal.h"
-#include "platform/settings/settings.h"
+#include "platform/files/ownfiles.h"
 
 namespace dao {
 
@@ -46,76 +45,31 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to) {
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
-const QRegularExpression& asidePattern() {
-    static const QRegularExpression re(QStringLiteral("^\\..+\\.(\\d+)\\.tmp(-journal|-wal|-shm)?$"));
-    return re;
-}
-
-bool processAlive(qint64 pid) {
-    if (pid <= 0 || pid > 0x7fffffff) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
-// The folders that hold a hidden write of this program until it ends, kept in the per-user settings: a write
-// cut short by a kill or a power cut anywhere (a copy saved into another folder, a removable disk) is found and
-// cleared by the next start.
-const QString kSection = QStringLiteral("User");
-const QString kKey = QStringLiteral("AsideFolders");
-
-QStringList recordedFolders() { return settings::GetSetting(kSection, kKey).split(u'\n', Qt::SkipEmptyParts); }
-
-void saveRecordedFolders(const QStringList& folders) {
-    if (folders.isEmpty())
-        settings::DeleteSetting(kSection, kKey);
-    else
-        settings::SaveSetting(kSection, kKey, folders.join(u'\n'));
-}
-
-// Writes of this process still open, per folder: a folder leaves the record when its last one ends.
-QHash<QString, int>& openWrites() {
-    static QHash<QString, int> writes;
-    return writes;
-}
-
-void noteWriteBegun(const QString& folder) {
-    if (openWrites()[folder]++ > 0) return;
-    QStringList folders = recordedFolders();
-    if (folders.contains(folder)) return;
-    folders << folder;
-    saveRecordedFolders(folders);
-}
-
-void noteWriteEnded(const QString& folder) {
-    auto it = openWrites().find(folder);
-    if (it == openWrites().end() || --*it > 0) return;
-    openWrites().erase(it);
-    QStringList folders = recordedFolders();
-    if (folders.removeAll(folder) > 0) saveRecordedFolders(folders);
-}
-
-bool holdsAsideFiles(const QString& folder) {
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (asidePattern().match(name).hasMatch()) return true;
-    return false;
+QSet<QString>& openAsideFiles() {
+    static QSet<QString> files;
+    return files;
 }
 
 }  // namespace
 
+bool IsOpenAsideFile(const QString& path) {
+    return !openAsideFiles().isEmpty() && openAsideFiles().contains(QFileInfo(path).absoluteFilePath());
+}
+
 AsideFile::AsideFile(const QString& target, bool replace)
-    : target_(QFileInfo(target).absoluteFilePath()), replace_(replace) {
+    : target_(QFileInfo(target).absoluteFilePath()), replace_(replace), record_(QFileInfo(target).absolutePath()) {
     const QFileInfo fi(target_);
-    aside_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + QString::number(::getpid()) +
-             QStringLiteral(".tmp");
-    // What earlier writes into this folder left unfinished goes first, an earlier one of this process
-    // number included.
+    aside_ = ownfiles::TempPath(target_, ownfiles::Kind::DatabaseCopy);
+    // What earlier writes into this folder left unfinished goes first, and a file an earlier process of this
+    // number left under this very name.
     RemoveAsideLeftovers(fi.absolutePath());
     removeWithSidecars(aside_);
-    noteWriteBegun(fi.absolutePath());
+    openAsideFiles().insert(aside_);
 }
 
 AsideFile::~AsideFile() {
+    openAsideFiles().remove(aside_);
     if (!committed_) removeWithSidecars(aside_);
-    noteWriteEnded(QFileInfo(target_).absolutePath());
 }
 
 void AsideFile::commit() {
@@ -141,29 +95,10 @@ void AsideFile::commit() {
     removeWithSidecars(aside_);
 }
 
-int RemoveRecordedAsideLeftovers() {
-    int removed = 0;
-    QStringList kept;
-    for (const QString& folder : recordedFolders()) {
-        removed += RemoveAsideLeftovers(folder);
-        // A write another running copy of the program has open there stays on the record.
-        if (holdsAsideFiles(folder) && !kept.contains(folder)) kept << folder;
-    }
-    saveRecordedFolders(kept);
-    return removed;
-}
+int RemoveRecordedAsideLeftovers() { return ownfiles::RemoveRecordedLeftovers(); }
 
 int RemoveAsideLeftovers(const QString& folder) {
-    int removed = 0;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = asidePattern().match(name);
-        if (!m.hasMatch()) continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid == ::getpid() || processAlive(pid)) continue;
-        if (QFile::remove(dir.absoluteFilePath(name))) ++removed;
-    }
-    return removed;
+    return ownfiles::RemoveLeftovers(folder, ownfiles::Kind::DatabaseCopy);
 }
 
 }  // namespace dao

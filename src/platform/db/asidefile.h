@@ -4,6 +4,8 @@
 // it was (or absent) and no partial file under a name the user sees; a start removes what a crash left aside.
 #include <QString>
 
+#include "platform/files/ownfiles.h"
+
 namespace dao {
 
 class AsideFile {
@@ -16,7 +18,10 @@ public:
     AsideFile(const AsideFile&) = delete;
     AsideFile& operator=(const AsideFile&) = delete;
 
-    // Where to write: ".<target name>.<process id>.tmp" beside the target, hidden and never a ".db" name.
+    // Where to write: ".~raspisanie.<process id>.<target name>.tmp" beside the target, hidden, never a ".db" name,
+    // and a name no other program makes. While the object lives, the layer opens a database at this path without
+    // syncing each step of its writing: commit() makes the whole file durable at once, and a kill before that
+    // leaves only the aside file, which the next start removes.
     QString path() const { return aside_; }
     QString target() const { return target_; }
 
@@ -30,10 +35,15 @@ private:
     QString aside_;
     bool replace_;
     bool committed_ = false;
+    ownfiles::RecordedWrite record_;
 };
 
+// Whether `path` is the aside file of a write of this process not yet put into place.
+bool IsOpenAsideFile(const QString& path);
+
 // Removes from `folder` the aside files (and their journals) of writes that never finished: those whose
-// writing process is gone. Returns how many files went.
+// writing process is gone, under the program's own names and holding a database file (or nothing yet); files of
+// other programs, however alike their names, stay. Returns how many files went.
 int RemoveAsideLeftovers(const QString& folder);
 
 // Every aside file is recorded by its folder in the per-user settings while it is written. Removes the

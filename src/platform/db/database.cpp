@@ -428,8 +428,21 @@ bool writableFolder(const QString& path) {
     return folder.isDir() && folder.isWritable() && (folder.permissions() & kAnyWrite);
 }
 
+// Reading goes by the same rule: a file whose mode grants no reading to anyone is unreadable to the user.
+constexpr QFileDevice::Permissions kAnyRead = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+bool readable(const QFileInfo& fi) { return fi.isReadable() && (fi.permissions() & kAnyRead); }
+
 bool writableInPlace(const QFileInfo& fi) {
     return fi.isWritable() && (fi.permissions() & kAnyWrite) && writableFolder(fi.absolutePath());
+}
+
+// A file written aside is put into place by AsideFile::commit(), which makes it durable whole; until then a kill
+// leaves only a hidden file that the next start removes. Its engine need not sync each transaction nor keep a
+// journal on the disk: that is hundreds of waits on the disk for a sample or a new file.
+void writeAsideUnsynced(sqlite3* h, const QString& path) {
+    if (IsOpenAsideFile(path))
+        sqlite3_exec(h, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -442,6 +455,7 @@ void Database::Create(const QString& path) {
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
     d->mode = dbShared;
     sqlite3_update_hook(d->db, updateHook, d.get());
@@ -456,6 +470,9 @@ void Database::Open(const QString& path, OpenMode mode) {
     const QFileInfo fi(path);
     if (!fi.exists() || fi.isDir()) fail(3024, jetText(3024, path));
     // SQLite takes an empty file for an empty database; here it is no database at all.
+    // Without the right to read it the file can be neither checked nor copied: that, and not its write
+    // protection, is what the user has to hear.
+    if (!readable(fi)) fail(3112, jetText(3112, fi.absoluteFilePath()));
     if (fi.size() == 0) fail(3343, jetText(3343, path));
     // A file that cannot be written, or whose folder cannot take the engine's journal, is refused for writing at
     // once: otherwise the first change would fail half way through a command.
@@ -463,6 +480,7 @@ void Database::Open(const QString& path, OpenMode mode) {
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (mode != dbReadOnly) writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
     d->mode = mode;
     sqlite3_update_hook(d->db, updateHook, d.get());

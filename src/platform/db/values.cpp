@@ -42,6 +42,7 @@ QString jetText(int number, const QString& arg) {
         case 3061: return QStringLiteral("Не хватает параметров запроса: ожидается ещё %1.").arg(arg);
         case 3065: return QStringLiteral("Запрос на выборку нельзя выполнить как команду.");
         case 3078: return QStringLiteral("В базе данных не найдена таблица или запрос «%1».").arg(arg);
+        case 3112: return QStringLiteral("Нет прав на чтение файла базы данных «%1».").arg(arg);
         case 3159: return QStringLiteral("Недопустимая закладка записи.");
         case 3163: return QStringLiteral("Значение слишком длинное для поля: сократите его.");
         case 3164: return QStringLiteral("Поле нельзя изменить.");

@@ -8,11 +8,14 @@ namespace xl {
 
 class Workbook;
 
-// What a reader accepts of a file it did not write: parts larger than maxPartBytes once unpacked and
-// cells below row maxRow are refused with 1004 before they are read.
+// What a reader accepts of a file it did not write: parts larger than maxPartBytes once unpacked and sheets
+// with more than maxRow rows of values are refused with 1004.
 struct ReadLimits {
     qint64 maxPartBytes = qint64(512) * 1024 * 1024;
+    // Rows that hold a value; empty rows do not count, whatever their formats.
     int maxRow = 1048576;
+    // Only the cells with values (and their formats): empty cells and rows are not kept, however formatted.
+    bool valuesOnly = false;
 };
 
 // Fills an empty workbook from an .xlsx file: its sheets with values, styles, merges, column

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -18,6 +19,35 @@ namespace xl {
 namespace {
 
 using Xml = QXmlStreamReader;
+
+// One part of the package read as it is unpacked: a sheet of a million rows is never held whole in memory.
+class ZipPartDevice : public QIODevice {
+public:
+    explicit ZipPartDevice(zip_file_t* f) : file_(f) { open(QIODevice::ReadOnly); }
+    ~ZipPartDevice() override { finish(); }
+    bool isSequential() const override { return true; }
+    // False when the part was damaged (a read failed or its check sum did not match).
+    bool finish() {
+        if (file_) {
+            damaged_ = zip_fclose(file_) != 0 || damaged_;
+            file_ = nullptr;
+        }
+        return !damaged_;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (!file_) return -1;
+        const zip_int64_t k = zip_fread(file_, data, zip_uint64_t(maxSize));
+        if (k < 0) damaged_ = true;
+        return k < 0 ? -1 : qint64(k);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    bool damaged_ = false;
+};
 
 QString attr(const Xml& x, QLatin1StringView name) {
     for (const auto& a : x.attributes())
@@ -566,13 +596,25 @@ private:
         wb_.setActiveIndex(std::clamp(activeTab, 0, int(refs.size()) - 1));
     }
 
+    // The sheet is read as it is unpacked. The row limit counts rows that hold a value: empty rows, however
+    // formatted, are no data. An import reads the values only and keeps no format of an empty cell or row.
     void readSheet(Worksheet& ws, const QString& name) {
-        const QByteArray data = part(name, true);
-        Xml x(data);
+        const QByteArray n = name.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_, n.constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            fail(QStringLiteral("нет части %1").arg(name));
+        if (st.size > quint64(limits_.maxPartBytes))
+            fail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(limits_.maxPartBytes / (1024 * 1024)));
+        zip_file_t* f = zip_fopen(zip_, n.constData(), ZIP_FL_NOCASE);
+        if (!f) fail(QStringLiteral("часть %1 не читается").arg(name));
+        ZipPartDevice device(f);
+        Xml x(&device);
         PageSetup& p = ws.PageSetup();
         bool fitToPage = false;
         int nextRow = 0;
         int row = 0, col = 0;
+        int dataRows = 0, lastDataRow = 0;
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement()) continue;
@@ -601,13 +643,12 @@ private:
             } else if (n == QLatin1String("row")) {
                 row = hasAttr(x, QLatin1String("r")) ? attr(x, QLatin1String("r")).toInt() : nextRow + 1;
                 if (row < 1 || row > kMaxRows) fail(QStringLiteral("неверный номер строки"));
-                if (row > limits_.maxRow) fail(QStringLiteral("в листе больше %1 строк").arg(limits_.maxRow));
                 nextRow = row;
                 col = 0;
                 const bool hidden = boolAttr(x, QLatin1String("hidden"));
                 const bool custom = boolAttr(x, QLatin1String("customHeight"));
                 const bool styled = boolAttr(x, QLatin1String("customFormat"));
-                if (hidden || custom || styled) {
+                if (!limits_.valuesOnly && (hidden || custom || styled)) {
                     RowInfo& ri = ws.rowInfoRef(row);
                     ri.hidden = hidden;
                     if (hasAttr(x, QLatin1String("ht")) && custom) ri.height = attr(x, QLatin1String("ht")).toDouble();
@@ -621,9 +662,12 @@ private:
                 if (hasAttr(x, QLatin1String("r")) && !cellRef(attr(x, QLatin1String("r")), r, c))
                     fail(QStringLiteral("неверный адрес ячейки"));
                 if (r < 1) r = row = std::max(row, 1);
-                if (r > limits_.maxRow) fail(QStringLiteral("в листе больше %1 строк").arg(limits_.maxRow));
                 col = c;
-                readCell(x, ws, r, c);
+                if (readCell(x, ws, r, c) && r != lastDataRow) {
+                    lastDataRow = r;
+                    if (++dataRows > limits_.maxRow)
+                        fail(QStringLiteral("в листе больше %1 строк").arg(limits_.maxRow));
+                }
             } else if (n == QLatin1String("mergeCell")) {
                 const Rect m = ParseAddress(attr(x, QLatin1String("ref")));
                 ws.addMerge(m);
@@ -654,10 +698,12 @@ private:
             }
         }
         checkXml(x, name);
+        if (!device.finish()) fail(QStringLiteral("часть %1 повреждена").arg(name));
         if (fitToPage) p.Zoom = 0;
     }
 
-    void readCell(Xml& x, Worksheet& ws, int r, int c) {
+    // True when the cell holds a value.
+    bool readCell(Xml& x, Worksheet& ws, int r, int c) {
         const QString t = attr(x, QLatin1String("t"));
         const uint32_t st = xf(attr(x, QLatin1String("s")).toInt());
         QString v;
@@ -712,8 +758,10 @@ private:
                 if (ok) value = d;
             }
         }
-        if (std::holds_alternative<std::monostate>(value) && st == 0) return;
-        ws.setCell(r, c, value, st);
+        const bool empty = std::holds_alternative<std::monostate>(value);
+        if (empty && (st == 0 || limits_.valuesOnly)) return false;
+        ws.setCell(r, c, value, st);  // a value keeps its format: a date is shown as a date
+        return !empty;
     }
 
     Workbook& wb_;

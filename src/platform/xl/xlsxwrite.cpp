@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <filesystem>
 
+#include "platform/files/ownfiles.h"
 #include "platform/shell/shell.h"
 
 #include "platform/compat/vberror.h"
@@ -293,10 +294,18 @@ void WriteXlsx(const Workbook& wb, const QString& path) {
         throw vb::RuntimeError(1004, QStringLiteral("Нет папки \"%1\" для сохранения книги").arg(fi.path()));
     if (fi.isDir()) throw vb::RuntimeError(1004, QStringLiteral("\"%1\" - это папка").arg(path));
     // The book is written beside the target and put in its place only when complete, so a
-    // failed save never leaves a half-written file nor spoils the file that was there.
-    const QString temp =
-        shell::FirstFreeFileName(fi.absolutePath() + QStringLiteral("/~") + fi.fileName() + QStringLiteral(".tmp"));
-    Writer(wb, temp).run();
+    // failed save never leaves a half-written file nor spoils the file that was there. The hidden name is one
+    // only this program makes, and the folder is on the record while the book is written: what a kill leaves
+    // there is found and removed by the next start, and nothing else is.
+    const ownfiles::RecordedWrite record(fi.absolutePath());
+    const QString temp = ownfiles::TempPath(path, ownfiles::Kind::Workbook);
+    QFile::remove(temp);
+    try {
+        Writer(wb, temp).run();
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);
     if (ec) {

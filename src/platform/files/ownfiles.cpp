@@ -1,0 +1,153 @@
+#include "platform/files/ownfiles.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/settings/settings.h"
+
+namespace ownfiles {
+
+namespace {
+
+// No other program names its files so: a hidden name, the program's own word, the writer's process number.
+const QString kPrefix = QStringLiteral(".~raspisanie.");
+
+const QRegularExpression& ownPattern() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\.~raspisanie\\.(\\d+)\\.(.+)\\.(tmp|part)(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || pid > 0x7fffffff) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+QByteArray head(const QString& path, int bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.read(bytes);
+}
+
+// The file begins as its writer begins it. An empty file is what a writer killed before its first page leaves.
+bool startsAs(const QString& path, const QByteArray& magic) {
+    if (QFileInfo(path).size() == 0) return true;
+    return head(path, int(magic.size())) == magic;
+}
+
+bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
+    const QString target = m.captured(2);
+    const QString ending = m.captured(3);
+    const bool sidecar = !m.captured(4).isEmpty();
+    switch (kind) {
+        case Kind::DatabaseCopy:
+            if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
+            // The engine's journal goes with its file; it carries its own header, or none once it is spent.
+            if (sidecar) return true;
+            // A copy cut short may not have its first page yet: the engine writes it last, leaving zeros there.
+            return startsAs(path, QByteArrayLiteral("SQLite format 3\0")) ||
+                   head(path, 100).count('\0') == head(path, 100).size();
+        case Kind::Workbook:
+            return ending == u"tmp" && !sidecar && target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
+                   startsAs(path, QByteArrayLiteral("PK\x03\x04"));
+        case Kind::WebPage: return ending == u"part" && !sidecar;
+    }
+    return false;
+}
+
+// The record of folders with a write going on.
+const QString kSection = QStringLiteral("User");
+const QString kKey = QStringLiteral("AsideFolders");
+
+QStringList recordedFolders() { return settings::GetSetting(kSection, kKey).split(u'\n', Qt::SkipEmptyParts); }
+
+void saveRecordedFolders(const QStringList& folders) {
+    if (folders.isEmpty())
+        settings::DeleteSetting(kSection, kKey);
+    else
+        settings::SaveSetting(kSection, kKey, folders.join(u'\n'));
+}
+
+// Writes of this process still open, per folder: a folder leaves the record when its last one ends.
+QHash<QString, int>& openWrites() {
+    static QHash<QString, int> writes;
+    return writes;
+}
+
+}  // namespace
+
+QString TempPath(const QString& target, Kind kind) {
+    const QFileInfo fi(target);
+    return fi.absolutePath() + u'/' + kPrefix + QString::number(::getpid()) + u'.' + fi.fileName() +
+           (kind == Kind::WebPage ? QStringLiteral(".part") : QStringLiteral(".tmp"));
+}
+
+int RemoveLeftovers(const QString& folder, Kind kind) {
+    int removed = 0;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return 0;
+    for (const QString& name : dir.entryList({kPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = ownPattern().match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ::getpid() || processAlive(pid)) continue;
+        const QString path = dir.absoluteFilePath(name);
+        if (!isKind(m, path, kind)) continue;
+        if (QFile::remove(path)) ++removed;
+    }
+    return removed;
+}
+
+int RemoveAllLeftovers(const QString& folder) {
+    int removed = 0;
+    for (Kind k : {Kind::DatabaseCopy, Kind::Workbook, Kind::WebPage}) removed += RemoveLeftovers(folder, k);
+    return removed;
+}
+
+bool HoldsOpenWrites(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList({kPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = ownPattern().match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ::getpid() || processAlive(pid)) return true;
+    }
+    return false;
+}
+
+RecordedWrite::RecordedWrite(const QString& folder) : folder_(QFileInfo(folder).absoluteFilePath()) {
+    if (openWrites()[folder_]++ > 0) return;
+    QStringList folders = recordedFolders();
+    if (folders.contains(folder_)) return;
+    folders << folder_;
+    saveRecordedFolders(folders);
+}
+
+RecordedWrite::~RecordedWrite() {
+    auto it = openWrites().find(folder_);
+    if (it == openWrites().end() || --*it > 0) return;
+    openWrites().erase(it);
+    QStringList folders = recordedFolders();
+    if (folders.removeAll(folder_) > 0) saveRecordedFolders(folders);
+}
+
+int RemoveRecordedLeftovers() {
+    int removed = 0;
+    QStringList kept;
+    for (const QString& folder : recordedFolders()) {
+        removed += RemoveAllLeftovers(folder);
+        // A write another running copy of the program has open there stays on the record.
+        if (HoldsOpenWrites(folder) && !kept.contains(folder)) kept << folder;
+    }
+    saveRecordedFolders(kept);
+    return removed;
+}
+
+}  // namespace ownfiles
