@@ -159,7 +159,8 @@ void Builder::makeGroupNeed() {
 }
 
 int Builder::groupNeed(int g) const {
-    // A group without subgroups needs exactly its demand.
+    // A group without subgroups needs exactly its demand; so does every group before the parts are made.
+    if (static_cast<size_t>(g) >= needBlocks_.size()) return d_.GroupDemand[g];
     const int blocks = needBlocks_[g];
     if (blocks == 0) return d_.GroupDemand[g];
     std::fill_n(needFirst_.begin(), blocks, 0);

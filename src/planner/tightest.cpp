@@ -155,6 +155,7 @@ int Builder::matchedTeacher(int g, int h) {
 }
 
 void Builder::tightestOrder(int g, int h, int* out) {
+    if (needBlocks_.size() != static_cast<size_t>(d_.GroupCount) + 1) makeGroupNeed();
     geo_.CurDay = dayOfSlot(geo_, h);
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);

@@ -125,14 +125,17 @@ public:
 // Small instances of each shape that the passes in their fixed orders did not finish: each kept stepping back
 // until the time-limit question (the full week, the two-week cycle with subgroups, the long days, everything at
 // 100 %), or ended at the failure exit although the planted timetable exists (subgroups in classrooms of their
-// own). The repair search composes each, and what is saved passes the check.
+// own). They are composed now, and what is saved passes the check: the repair search composes most of them; the
+// passes themselves finish the two-week cycle with subgroups, the long days and one institution of own classrooms,
+// now that their look-ahead counts the slots the subgroups of a subject need.
 TEST_F(Shapes, InstancesTheFixedOrdersDidNotFinishAreComposed) {
     const struct Case {
         Kind kind;
         quint64 seed;
+        int startedOver, repaired;
     } cases[] = {
-        {Kind::FullWeeks, 3}, {Kind::TwoWeekSubgroups, 1}, {Kind::LongDays, 3},
-        {Kind::AllFull, 6},   {Kind::OwnRooms, 4},         {Kind::OwnRooms, 1},
+        {Kind::FullWeeks, 3, 1, 1}, {Kind::TwoWeekSubgroups, 1, 1, 0}, {Kind::LongDays, 3, 0, 0},
+        {Kind::AllFull, 6, 1, 1},   {Kind::OwnRooms, 4, 1, 1},         {Kind::OwnRooms, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed));
@@ -141,8 +144,8 @@ TEST_F(Shapes, InstancesTheFixedOrdersDidNotFinishAreComposed) {
         ui::Script s{ui::button(ui::vbOK)};
         Builder b(0, 1, {}, host);
         ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
-        EXPECT_EQ(b.counts().startedOver, 1);
-        EXPECT_EQ(b.counts().repaired, 1);
+        EXPECT_EQ(b.counts().startedOver, c.startedOver);
+        EXPECT_EQ(b.counts().repaired, c.repaired);
         checkSaved(shape);
         if (HasFailure()) break;
     }
