@@ -461,6 +461,32 @@ BENCHMARK(BM_Shape)
     ->ArgsProduct({{6}, {1}, {0}})
     ->ArgsProduct({{0, 3, 5}, {1, 2, 3, 4, 5}, {1}});
 
+// Groups split into many subgroups taught in pairs (plannershapes::MakePaired), stage by stage: (seed, 1 for the
+// two-subgroup builder, which runs the shape with subgroups 1 and 2 only). The planted timetable exists, so a run
+// that does not end Placed has failed.
+void BM_PairedShape(benchmark::State& state) {
+    const bool old = state.range(1) != 0;
+    CloseProgramDatabase();
+    static int n = 0;
+    OpenTermDatabase(folder().filePath(QStringLiteral("paired%1.db").arg(++n)), kTermStart);
+    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
+        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
+    const plannershapes::Shape shape =
+        plannershapes::MakePaired(plannershapes::PairedSizeOf(static_cast<quint64>(state.range(0)), false, old));
+    plannershapes::Store(shape, kTermStart, kTermEnd);
+    phases(state, false, old);
+    state.counters["planted"] = shape.lessons;
+    state.counters["rows"] = static_cast<double>(shape.rows.size());
+    state.counters["bans"] = static_cast<double>(shape.bans.size());
+    state.counters["fill_pct"] = 100.0 * shape.groupSlots / std::max(shape.freeGroupSlots, 1);
+    state.counters["expected_end"] = state.counters["end"] == static_cast<double>(planner::RunEnd::Placed) ? 1 : 0;
+}
+BENCHMARK(BM_PairedShape)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "old"})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}});
+
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {

@@ -430,4 +430,239 @@ inline void Store(const Shape& shape, const QDate& termStart, const QDate& termE
     StoreCycle(size.weeks, size.days, size.lessons, std::max(shape.maxSubgroup, 2));
 }
 
+// ---- Groups split into many subgroups, taught in pairs ----
+// Institutions whose groups are split into many subgroups (up to 17 a group), each subject of the subgroups
+// taught to subgroup 1 and one to three further subgroups by different teachers, so that at one time a group has
+// a whole-group lesson, a subgroup-1 lesson beside one lesson of another subgroup of its subject, or one subgroup
+// lesson alone. Every group's day is half closed by bans (a morning or an afternoon shift), each teacher teaches
+// in a classroom of his own that one other teacher shares, teachers have days off and single banned lessons, and
+// a few of the most divided groups fill every open slot of the planted timetable (a slot where nothing fits is
+// banned to them as well).
+struct PairedSize {
+    int groups = 24, splitGroups = 18, subgroupTotal = 128, maxSubgroups = 17;
+    int teachers = 76, days = 6, lessons = 12;
+    int fullGroups = 4;    // the most divided groups, at 100 % of their open slots
+    int fillPercent = 62;  // of the other groups' open slots
+    int wholeRows = 8;     // whole-group rows of a group without subgroups; split groups have half
+    int pairPercent = 55;  // how often a split group's slot tries a pair, and a subgroup lesson alone
+    int lonePercent = 25;
+    int dayOffPercent = 60;      // teachers with a whole day banned
+    int teacherBanPercent = 20;  // single lessons banned to a teacher
+    int subjectRounds = 1;       // how many times the further subgroups are cut into subjects
+    quint64 seed = 1;
+};
+
+// With `twoSubgroups` each split group has subgroups 1 and 2 only, taught three subjects side by side: the shape
+// as the two-subgroup builder takes it.
+inline PairedSize PairedSizeOf(quint64 seed, bool small = false, bool twoSubgroups = false) {
+    PairedSize s;
+    s.seed = seed;
+    if (twoSubgroups) s.subgroupTotal = 2 * s.splitGroups, s.maxSubgroups = 2, s.subjectRounds = 3;
+    if (small) {
+        s.groups = 5, s.splitGroups = 4, s.subgroupTotal = 20, s.maxSubgroups = 7, s.teachers = 18;
+        s.days = 5, s.lessons = 8, s.fullGroups = 2;
+        if (twoSubgroups) s.subgroupTotal = 2 * s.splitGroups, s.maxSubgroups = 2;
+    }
+    return s;
+}
+
+inline Shape MakePaired(const PairedSize& ps) {
+    Lcg rnd(ps.seed);
+    Shape out;
+    const int D = ps.days, L = ps.lessons, H = D * L, G = ps.groups, P = ps.teachers;
+    out.size.groups = G, out.size.teachers = P, out.size.weeks = 1, out.size.days = D, out.size.lessons = L;
+    out.size.fillPercent = ps.fillPercent, out.size.seed = ps.seed;
+    // Classrooms: each teacher's own, shared with the teacher R places on; three types.
+    const int R = std::max(1, P * 3 / 4);
+    out.types = 3;
+    out.size.types = 3;
+    out.rooms = R;
+    out.roomType.assign(R + 1, 0);
+    for (int a = 1; a <= R; ++a) out.roomType[a] = 1 + a % 3;
+    const auto roomOf = [R](int teacher) { return 1 + (teacher - 1) % R; };
+    // Subgroups of the split groups: two each, the rest spread at random up to the most a group has, more of them
+    // to the first groups.
+    std::vector<int> subgroups(G + 1, 0);
+    for (int g = 1; g <= ps.splitGroups && g <= G; ++g) subgroups[g] = 2;
+    for (int left = ps.subgroupTotal - 2 * std::min(ps.splitGroups, G); left > 0;) {
+        const int split = std::min(ps.splitGroups, G), g = 1 + std::min(rnd.below(split), rnd.below(split));
+        if (subgroups[g] >= ps.maxSubgroups) continue;
+        ++subgroups[g];
+        --left;
+    }
+    for (int g = 1; g <= G; ++g) out.maxSubgroup = std::max(out.maxSubgroup, subgroups[g]);
+
+    struct Plan {
+        Row row;
+        std::vector<char> onDay;
+    };
+    std::vector<std::vector<Plan>> rows(G + 1);
+    int subject = 0;
+    const auto add = [&](int g, int sub, int subj, int avoid) {
+        Plan p;
+        p.row.group = g, p.row.subgroup = sub, p.row.subject = subj;
+        do p.row.teacher = 1 + rnd.below(P);
+        while (p.row.teacher == avoid);
+        p.row.room = roomOf(p.row.teacher);
+        p.row.type = out.roomType[p.row.room];
+        p.onDay.assign(D + 1, 0);
+        rows[g].push_back(p);
+    };
+    for (int g = 1; g <= G; ++g) {
+        const int S = subgroups[g];
+        for (int k = 0; k < (S > 0 ? ps.wholeRows / 2 : ps.wholeRows); ++k) add(g, 0, ++subject, 0);
+        // Subgroups 2..S shuffled and cut into runs of one to three; each run with subgroup 1 makes a subject,
+        // every row of it taught by another teacher.
+        std::vector<int> higher;
+        for (int s = 2; s <= S; ++s) higher.push_back(s);
+        for (int round = 0; round < ps.subjectRounds; ++round) {
+            for (int i = static_cast<int>(higher.size()) - 1; i > 0; --i)
+                std::swap(higher[i], higher[rnd.below(i + 1)]);
+            for (size_t i = 0; i < higher.size();) {
+                const size_t run = std::min(higher.size() - i, static_cast<size_t>(1 + rnd.below(3)));
+                ++subject;
+                std::vector<int> taken;
+                const auto addNew = [&](int sub) {
+                    for (;;) {
+                        add(g, sub, subject, 0);
+                        const int t = rows[g].back().row.teacher;
+                        if (std::find(taken.begin(), taken.end(), t) == taken.end()) {
+                            taken.push_back(t);
+                            return;
+                        }
+                        rows[g].pop_back();
+                    }
+                };
+                addNew(1);
+                for (size_t j = 0; j < run; ++j) addNew(higher[i + j]);
+                i += run;
+            }
+        }
+    }
+    out.subjects = subject;
+
+    std::vector<std::vector<char>> teacherBusy(P + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> teacherBanned(P + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> groupBanned(G + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> roomBusy(R + 1, std::vector<char>(H + 1, 0));
+    const auto dayOf = [L](int h) { return (h - 1) / L + 1; };
+    const auto urOf = [L](int h) { return (h - 1) % L + 1; };
+    // The groups' shifts: two thirds of the day open, from the first lesson or up to the last, day by day.
+    const int open = L * 2 / 3;
+    for (int g = 1; g <= G; ++g)
+        for (int d = 1; d <= D; ++d) {
+            const bool morning = rnd.below(2) == 0;
+            for (int u = 1; u <= L; ++u)
+                if (morning ? u > open : u <= L - open) groupBanned[g][(d - 1) * L + u] = 1;
+        }
+    for (int p = 1; p <= P; ++p) {
+        if (rnd.below(100) < ps.dayOffPercent) {
+            const int d = 1 + rnd.below(D);
+            for (int u = 1; u <= L; ++u) teacherBanned[p][(d - 1) * L + u] = 1;
+        }
+        for (int h = 1; h <= H; ++h)
+            if (rnd.below(100) < ps.teacherBanPercent) teacherBanned[p][h] = 1;
+    }
+    // The most divided groups fill every open slot.
+    std::vector<int> byDivision(G);
+    std::iota(byDivision.begin(), byDivision.end(), 1);
+    std::stable_sort(byDivision.begin(), byDivision.end(), [&](int a, int b) { return subgroups[a] > subgroups[b]; });
+    std::vector<char> full(G + 1, 0);
+    for (int k = 0; k < ps.fullGroups && k < G; ++k) full[byDivision[k]] = 1;
+
+    std::vector<int> order(G);
+    std::iota(order.begin(), order.end(), 1);
+    for (int h = 1; h <= H; ++h) {
+        const int day = dayOf(h);
+        for (int i = G - 1; i > 0; --i) std::swap(order[i], order[rnd.below(i + 1)]);
+        // The full groups choose first, so that their slots find something free.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return full[a] > full[b]; });
+        for (const int g : order) {
+            if (groupBanned[g][h]) continue;
+            if (!full[g] && rnd.below(100) >= ps.fillPercent) continue;
+            std::vector<Plan>& list = rows[g];
+            const int n = static_cast<int>(list.size());
+            const auto fits = [&](const Plan& p) {
+                return !p.onDay[day] && !teacherBusy[p.row.teacher][h] && !teacherBanned[p.row.teacher][h] &&
+                       !roomBusy[p.row.room][h];
+            };
+            const auto take = [&](Plan& p) {
+                p.onDay[day] = 1;
+                ++p.row.planted;
+                teacherBusy[p.row.teacher][h] = 1;
+                roomBusy[p.row.room][h] = 1;
+                ++out.lessons;
+            };
+            // The row of the kind asked for with the fewest lessons so far among those that fit, from a random
+            // start; for a pair, the subgroup-1 row and the fewest-planted further row of its subject that fits.
+            const int start = rnd.below(n);
+            int partner = -1;
+            const auto choose = [&](int kind) {  // 0 whole group, 1 a pair, 2 a subgroup alone
+                int best = -1, bestPartner = -1;
+                for (int step = 0; step < n; ++step) {
+                    const int k = (start + step) % n;
+                    const Row& r = list[k].row;
+                    if ((kind == 0) != (r.subgroup == 0) || (kind == 1 && r.subgroup != 1) || !fits(list[k])) continue;
+                    // A full group's subgroup-1 lessons come in pairs only: its slots are all it needs as the
+                    // builders pair the lessons.
+                    if (kind == 2 && full[g] && r.subgroup == 1) continue;
+                    int q = -1;
+                    if (kind == 1) {
+                        for (int j = 0; j < n; ++j) {
+                            const Row& y = list[j].row;
+                            if (y.subgroup < 2 || y.subject != r.subject || y.room == r.room || !fits(list[j]))
+                                continue;
+                            if (q < 0 || y.planted < list[q].row.planted) q = j;
+                        }
+                        if (q < 0) continue;
+                    }
+                    const int weight = r.planted + (q >= 0 ? list[q].row.planted : 0);
+                    const int bestWeight =
+                        best < 0 ? 0 : list[best].row.planted + (bestPartner >= 0 ? list[bestPartner].row.planted : 0);
+                    if (best < 0 || weight < bestWeight) best = k, bestPartner = q;
+                }
+                partner = bestPartner;
+                return best;
+            };
+            const int roll = rnd.below(100);
+            int kinds[3] = {0, 1, 2};
+            if (subgroups[g] > 0 && roll < ps.pairPercent)
+                kinds[0] = 1, kinds[1] = 2, kinds[2] = 0;
+            else if (subgroups[g] > 0 && roll < ps.pairPercent + ps.lonePercent)
+                kinds[0] = 2, kinds[1] = 1, kinds[2] = 0;
+            int k = -1;
+            for (const int kind : kinds)
+                if ((k = choose(kind)) >= 0) break;
+            if (k < 0) {
+                if (full[g]) groupBanned[g][h] = 1;
+                continue;
+            }
+            take(list[k]);
+            if (partner >= 0) take(list[partner]);
+            ++out.groupSlots;
+        }
+    }
+    for (int p = 1; p <= P; ++p)
+        for (int d = 1; d <= D; ++d) {
+            int n = 0;
+            for (int u = 1; u <= L; ++u) n += teacherBanned[p][(d - 1) * L + u];
+            if (n == L)
+                out.bans.push_back({d, 255, p, 0, 0});
+            else
+                for (int u = 1; u <= L; ++u)
+                    if (teacherBanned[p][(d - 1) * L + u]) out.bans.push_back({d, u, p, 0, 0});
+        }
+    for (int g = 1; g <= G; ++g)
+        for (int h = 1; h <= H; ++h) {
+            if (groupBanned[g][h])
+                out.bans.push_back({dayOf(h), urOf(h), 0, g, 0});
+            else
+                ++out.freeGroupSlots;
+        }
+    for (int g = 1; g <= G; ++g)
+        for (const Plan& p : rows[g])
+            if (p.row.planted > 0) out.rows.push_back(p.row);
+    return out;
+}
+
 }  // namespace plannershapes

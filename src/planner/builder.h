@@ -117,6 +117,15 @@ protected:
     bool takesGroupSlot(int g, int x, int p) const;
     // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
     virtual int partnerPosition(int g, int x, int p) const;
+    // The list position placed on line 1 beside the subgroup-1 item x placed at position p of slot h: with
+    // `anyPartner_` the entry of another subgroup of x's subject within reach that fits there and has the most
+    // lessons left, else partnerPosition's entry when it fits; 0 none.
+    int partnerAt(int g, int x, int p, int h) const;
+    // The slots group g needs at least for its lessons left: a whole-group lesson takes a slot, and a subject
+    // taught to subgroups as many as the larger of its subgroup-1 lessons and its further subgroups' lessons, as
+    // one slot holds at most one of each; never below GroupDemand. Made from the lists when the search starts.
+    int groupNeed(int g) const;
+    void makeGroupNeed();
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h) const;
@@ -170,6 +179,9 @@ protected:
     // Whether a target group that a short teacher's search finds only in group 1's turn still takes the
     // search back there; without it the current cell is changed instead.
     bool lastTurnTargets_ = false;
+    // Whether a subgroup-1 lesson may share its slot with any further subgroup of its subject (the repair too),
+    // or only with the entry partnerPosition gives.
+    bool anyPartner_ = true;
     int DoSost_;
     int VerOsR_;
     Scope scope_;
@@ -197,6 +209,15 @@ protected:
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
+    // groupNeed's parts: per group its items, each with its subject's block (-1 a whole-group item) and whether
+    // it is a subgroup-1 item; the blocks' count per group, and scratch.
+    struct NeedEntry {
+        int item = 0, block = -1;
+        bool first = false;
+    };
+    std::vector<std::vector<NeedEntry>> needEntries_;
+    std::vector<int> needBlocks_;
+    mutable std::vector<int> needFirst_, needHigher_;
 };
 
 // The builder for any number of subgroups.

@@ -7,6 +7,7 @@ OldBuilder::OldBuilder(int DoSost, int VerOsR, const Scope& scope, Host& host) :
     subgroupLimit_ = 2;
     subgroupsFirst_ = false;
     lastTurnTargets_ = true;
+    anyPartner_ = false;
 }
 
 int OldBuilder::partnerPosition(int g, int x, int p) const {

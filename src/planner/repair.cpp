@@ -36,6 +36,7 @@ struct Repair {
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
     std::vector<int> conflicts;
+    bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
     quint64 seed = 20261213;
     qint64 steps = 0;
 
@@ -81,6 +82,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->partner.assign(s.ItemCount + 1, 0);
     r->position.assign(s.ItemCount + 1, 0);
     r->weight.assign(s.ItemCount + 1, 1);
+    r->anyPartner = anyPartner_;
     for (int h = 1; h <= S; ++h) {
         for (int g = 1; g <= s.GroupCount; ++g)
             r->groupShut[r->at(g, h)] = s.GroupOpen(g, h) == 0 || s.groupSlot(g, h, 0) != 0;
@@ -151,7 +153,12 @@ struct Cells {
     }
 
     // Whether lessons of items x and y may share a group's slot: a first-subgroup lesson and its partner.
-    bool pair(int x, int y) const { return r.partner[x] == y || r.partner[y] == x; }
+    bool pair(int x, int y) const {
+        if (!r.anyPartner) return r.partner[x] == y || r.partner[y] == x;
+        const int sx = s.Items(ItemSubgroup, x), sy = s.Items(ItemSubgroup, y);
+        return ((sx == 1 && sy >= 2) || (sy == 1 && sx >= 2)) && s.Items(ItemSubject, x) == s.Items(ItemSubject, y) &&
+               s.Items(ItemTeacher, x) != s.Items(ItemTeacher, y);
+    }
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
@@ -282,7 +289,7 @@ void Builder::installRepair(const Repair& r, const WorkData& s) {
             const auto& cell = r.groupCell[r.at(g, h)];
             if (cell[0] == 0) continue;
             int first = r.lessons[cell[0]].item, second = cell[1] != 0 ? r.lessons[cell[1]].item : 0;
-            if (second != 0 && r.partner[second] == first) std::swap(first, second);
+            if (second != 0 && d_.Items(ItemSubgroup, second) == 1) std::swap(first, second);
             geo_.CurGroup = g;
             geo_.CurSlot = h;
             geo_.CurDay = dayOfSlot(geo_, h);

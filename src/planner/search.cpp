@@ -116,6 +116,67 @@ int Builder::partnerPosition(int g, int x, int p) const {
     return 0;
 }
 
+int Builder::partnerAt(int g, int x, int p, int h) const {
+    if (!anyPartner_) {
+        const int q = partnerPosition(g, x, p);
+        return q > 0 && fits(d_.GroupItems(g, q), h) ? q : 0;
+    }
+    // Of the further subgroups of x's subject, the one with the most lessons left: what they do not share with a
+    // subgroup-1 lesson needs slots of their own.
+    int best = 0;
+    for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
+        const int y = d_.GroupItems(g, q);
+        if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x) || !fits(y, h))
+            continue;
+        if (best == 0 || d_.Items(ItemLeft, y) > d_.Items(ItemLeft, d_.GroupItems(g, best))) best = q;
+    }
+    return best;
+}
+
+void Builder::makeGroupNeed() {
+    needEntries_.assign(d_.GroupCount + 1, {});
+    needBlocks_.assign(d_.GroupCount + 1, 0);
+    std::vector<int> subjects;
+    for (int g = 1; g <= d_.GroupCount; ++g) {
+        subjects.clear();
+        for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
+            const int x = d_.GroupItems(g, k), sub = d_.Items(ItemSubgroup, x);
+            NeedEntry e;
+            e.item = x;
+            if (sub > 0) {
+                const int subject = d_.Items(ItemSubject, x);
+                auto it = std::find(subjects.begin(), subjects.end(), subject);
+                if (it == subjects.end()) it = subjects.insert(subjects.end(), subject);
+                e.block = static_cast<int>(it - subjects.begin());
+                e.first = sub == 1;
+            }
+            needEntries_[g].push_back(e);
+        }
+        needBlocks_[g] = static_cast<int>(subjects.size());
+    }
+    needFirst_.assign(d_.MaxGroupRows + 1, 0);
+    needHigher_.assign(d_.MaxGroupRows + 1, 0);
+}
+
+int Builder::groupNeed(int g) const {
+    // A group without subgroups needs exactly its demand; so does every group before the parts are made.
+    if (static_cast<size_t>(g) >= needBlocks_.size()) return d_.GroupDemand[g];
+    const int blocks = needBlocks_[g];
+    if (blocks == 0) return d_.GroupDemand[g];
+    std::fill_n(needFirst_.begin(), blocks, 0);
+    std::fill_n(needHigher_.begin(), blocks, 0);
+    int need = 0;
+    for (const NeedEntry& e : needEntries_[g]) {
+        const int left = std::max(d_.Items(ItemLeft, e.item), 0);
+        if (e.block < 0)
+            need += left;
+        else
+            (e.first ? needFirst_ : needHigher_)[e.block] += left;
+    }
+    for (int b = 0; b < blocks; ++b) need += std::max(needFirst_[b], needHigher_[b]);
+    return std::max(need, d_.GroupDemand[g]);
+}
+
 void Builder::remove(int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
@@ -175,7 +236,7 @@ int Builder::strandedGroup(int g, int h) const {
     // and every way on from the current position fails at that group's look-ahead.
     const int next = nextSlot(geo_, h);
     for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
-        if (d_.GroupOpen(gy, h) == 0 || d_.GroupDemand[gy] <= d_.GroupAhead(gy, next)) continue;
+        if (d_.GroupOpen(gy, h) == 0 || groupNeed(gy) <= d_.GroupAhead(gy, next)) continue;
         bool any = false;
         for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j) any = fits(d_.GroupItems(gy, j), h);
         if (!any) return gy;
@@ -189,6 +250,7 @@ RunEnd Builder::Search() {
     lowered_.assign(d_.GroupSlot.size(), 0);
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
+    makeGroupNeed();
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
     int& h = geo_.CurSlot;
@@ -358,7 +420,7 @@ RunEnd Builder::Search() {
 
     const auto lookAhead = [&]() {
         const int next = nextSlot(geo_, h);
-        if (d_.GroupDemand[g] > d_.GroupAhead(g, next)) {
+        if (groupNeed(g) > d_.GroupAhead(g, next)) {
             ++g;
             return Go::Back;
         }
@@ -420,9 +482,8 @@ RunEnd Builder::Search() {
             if (!fits(x, h)) continue;
             place(x, p, 0);
             taken = true;
-            if (const int q = d_.Items(ItemSubgroup, x) == 1 ? partnerPosition(g, x, p) : 0; q > 0) {
-                if (fits(d_.GroupItems(g, q), h)) place(d_.GroupItems(g, q), q, 1);
-            }
+            if (const int q = d_.Items(ItemSubgroup, x) == 1 ? partnerAt(g, x, p, h) : 0; q > 0)
+                place(d_.GroupItems(g, q), q, 1);
             break;
         }
         if (nn < 1 || taken) return Go::Top;

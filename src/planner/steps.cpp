@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace planner {
 
@@ -74,6 +75,39 @@ void OrderGroupList(WorkData& d, int g) {
                 }
             }
         } while (m < P + 1);
+    }
+    // The search pairs a subgroup-1 entry only with an entry of its subject that follows it within P places. When
+    // a subject is taught to subgroup 1 and to several further subgroups, the runs above can put a further
+    // subgroup's entry ahead of its subject's subgroup-1 entry or out of its reach, and such lessons never share a
+    // slot. Then the subgroup entries are put in subject order instead: each subject where it first comes, its
+    // subgroup-1 entries first, the further subgroups behind them in subgroup order.
+    const auto reachable = [&]() {
+        for (int k = 1; k < pos; ++k) {
+            const int x = item(k);
+            if (d.Items(ItemSubgroup, x) < 2) continue;
+            bool first = false, reached = false;
+            for (int j = 1; j < pos && !reached; ++j) {
+                const int y = item(j);
+                if (d.Items(ItemSubgroup, y) != 1 || d.Items(ItemSubject, y) != d.Items(ItemSubject, x)) continue;
+                first = true;
+                reached = j < k && k <= j + P;
+            }
+            if (first && !reached) return false;
+        }
+        return true;
+    };
+    if (pos > 2 && !reachable()) {
+        std::vector<int> subjects;
+        for (int k = 1; k < pos; ++k)
+            if (const int s = d.Items(ItemSubject, item(k));
+                std::find(subjects.begin(), subjects.end(), s) == subjects.end())
+                subjects.push_back(s);
+        const auto rank = [&](int x) {
+            return std::make_pair(
+                std::find(subjects.begin(), subjects.end(), d.Items(ItemSubject, x)) - subjects.begin(),
+                d.Items(ItemSubgroup, x));
+        };
+        std::stable_sort(&item(1), &item(1) + (pos - 1), [&](int a, int b) { return rank(a) < rank(b); });
     }
     // The rest by the teacher's demand, largest first; equal demands keep their order.
     for (bool swapped = true; swapped;) {

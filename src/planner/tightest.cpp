@@ -122,12 +122,12 @@ int Builder::matchedTeacher(int g, int h) {
         for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
             const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x);
             if (!fits(x, h) || (today <= 0 && !dueToday(x, h))) continue;
-            if (std::find(groupTeachers_[gy].begin(), groupTeachers_[gy].end(), t) != groupTeachers_[gy].end()) continue;
+            if (std::find(groupTeachers_[gy].begin(), groupTeachers_[gy].end(), t) != groupTeachers_[gy].end())
+                continue;
             groupTeachers_[gy].push_back(t);
             teacherGroups_[t].push_back(gy);
         }
-        if (!groupTeachers_[gy].empty())
-            groups.push_back({std::min(d_.GroupAhead(gy, h) - d_.GroupDemand[gy], today), gy});
+        if (!groupTeachers_[gy].empty()) groups.push_back({std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today), gy});
     }
     std::stable_sort(groups.begin(), groups.end());
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
@@ -155,6 +155,7 @@ int Builder::matchedTeacher(int g, int h) {
 }
 
 void Builder::tightestOrder(int g, int h, int* out) {
+    if (needBlocks_.size() != static_cast<size_t>(d_.GroupCount) + 1) makeGroupNeed();
     geo_.CurDay = dayOfSlot(geo_, h);
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
@@ -176,7 +177,7 @@ void Builder::tightestOrder(int g, int h, int* out) {
     }
     for (int k = 1; k <= n + 1 && teacher != 0; ++k)
         if (const int x = itemAt(k); x != 0 && d_.Items(ItemTeacher, x) == teacher) add(choicePosition(k, n, b));
-    if (teacher == 0 && !mustDue && d_.GroupDemand[g] < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
+    if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
     for (int k = 1; k <= n + 1; ++k) add(choicePosition(k, n, b));
 }
 

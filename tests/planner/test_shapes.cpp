@@ -34,12 +34,21 @@ public:
         return shape;
     }
 
+    plannershapes::Shape makePaired(quint64 seed) {
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Shape shape = plannershapes::MakePaired(plannershapes::PairedSizeOf(seed, true));
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        return shape;
+    }
+
     // The saved lessons of project 1 against the workload, the shape's bans and classrooms, read from the
     // database alone: every row its planned count (at most that when the timetable is partial); the row's
     // teacher, group and subgroup, its mandatory classroom and a classroom of its type; no teacher or classroom
     // twice in a slot; a group's slot holding one lesson or two lessons of one subject for two different
-    // subgroups; nothing on a ban.
-    void checkSaved(const plannershapes::Shape& shape, bool partial = false) {
+    // subgroups (with `manySubgroups`, the lessons of one subject for as many different subgroups, as the
+    // post-pass fetches them); nothing on a ban.
+    void checkSaved(const plannershapes::Shape& shape, bool partial = false, bool manySubgroups = false) {
         const int days = shape.size.days;
         struct RowOf {
             int teacher, group, type, room, subgroup, subject, ch;
@@ -92,10 +101,12 @@ public:
                 << "a lesson on a ban, day " << day << " lesson " << ur;
         }
         for (const auto& [slot, lessons] : groupAt) {
-            ASSERT_LE(lessons.size(), 2u) << "three lessons of a group in one slot";
-            if (lessons.size() == 2) {
-                const RowOf &a = rows[lessons[0]], &b = rows[lessons[1]];
-                EXPECT_TRUE(a.subgroup > 0 && b.subgroup > 0 && a.subgroup != b.subgroup && a.subject == b.subject)
+            if (!manySubgroups) ASSERT_LE(lessons.size(), 2u) << "three lessons of a group in one slot";
+            std::set<int> subgroups;
+            for (const int idn : lessons) {
+                const RowOf &a = rows[lessons[0]], &b = rows[idn];
+                EXPECT_TRUE(lessons.size() == 1 ||
+                            (b.subgroup > 0 && subgroups.insert(b.subgroup).second && a.subject == b.subject))
                     << "group clash, group " << std::get<0>(slot);
             }
         }
@@ -114,14 +125,17 @@ public:
 // Small instances of each shape that the passes in their fixed orders did not finish: each kept stepping back
 // until the time-limit question (the full week, the two-week cycle with subgroups, the long days, everything at
 // 100 %), or ended at the failure exit although the planted timetable exists (subgroups in classrooms of their
-// own). The repair search composes each, and what is saved passes the check.
+// own). They are composed now, and what is saved passes the check: the repair search composes most of them; the
+// passes themselves finish the two-week cycle with subgroups, the long days and one institution of own classrooms,
+// now that their look-ahead counts the slots the subgroups of a subject need.
 TEST_F(Shapes, InstancesTheFixedOrdersDidNotFinishAreComposed) {
     const struct Case {
         Kind kind;
         quint64 seed;
+        int startedOver, repaired;
     } cases[] = {
-        {Kind::FullWeeks, 3}, {Kind::TwoWeekSubgroups, 1}, {Kind::LongDays, 3},
-        {Kind::AllFull, 6},   {Kind::OwnRooms, 4},         {Kind::OwnRooms, 1},
+        {Kind::FullWeeks, 3, 1, 1}, {Kind::TwoWeekSubgroups, 1, 1, 0}, {Kind::LongDays, 3, 0, 0},
+        {Kind::AllFull, 6, 1, 1},   {Kind::OwnRooms, 4, 1, 1},         {Kind::OwnRooms, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed));
@@ -130,8 +144,8 @@ TEST_F(Shapes, InstancesTheFixedOrdersDidNotFinishAreComposed) {
         ui::Script s{ui::button(ui::vbOK)};
         Builder b(0, 1, {}, host);
         ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
-        EXPECT_EQ(b.counts().startedOver, 1);
-        EXPECT_EQ(b.counts().repaired, 1);
+        EXPECT_EQ(b.counts().startedOver, c.startedOver);
+        EXPECT_EQ(b.counts().repaired, c.repaired);
         checkSaved(shape);
         if (HasFailure()) break;
     }
@@ -319,5 +333,48 @@ TEST_F(Shapes, StoppedDuringARepairTurn) {
         EXPECT_GT(saved, 0);
         EXPECT_LT(saved, shape.lessons);
         checkSaved(shape, true);
+    }
+}
+
+// Groups split into up to seven subgroups, each subject of the subgroups taught to subgroup 1 and to one to three
+// further subgroups by different teachers, every group's day half closed, the two most divided groups at 100 % of
+// their open slots. The search paired a subgroup-1 lesson only with the entry its list put right behind it, and
+// the list could put a further subgroup ahead of its subgroup-1 entry: those groups needed more slots than they
+// have, and the passes and the repair went on until the time-limit question. Now every lesson is placed. As the
+// search leaves the tables, a group's slot holds one lesson, or a subgroup-1 lesson beside one lesson of another
+// subgroup of its subject; what is saved passes the check.
+TEST_F(Shapes, ManySubgroupsTaughtInPairsAreComposed) {
+    for (const quint64 seed : {1, 2, 3}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const plannershapes::Shape shape = makePaired(seed);
+        {
+            RecordingHost host;
+            Builder b(0, 1, {}, host);
+            b.Start();
+            ASSERT_TRUE(b.Prepare());
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+            ASSERT_EQ(b.Search(), RunEnd::Placed);
+            const planner::WorkData& d = b.data();
+            const auto item = [&d](int g, int h, int line) {
+                const int p = d.groupSlot(g, h, line);
+                return p > 0 ? d.GroupItems(g, p) : 0;
+            };
+            for (int g = 1; g <= d.GroupCount; ++g)
+                for (int h = 1; h <= b.geometry().CycleSlots; ++h) {
+                    for (int line = 2; line <= d.MaxPgg; ++line) EXPECT_EQ(item(g, h, line), 0);
+                    const int x = item(g, h, 0), y = item(g, h, 1);
+                    if (y == 0) continue;
+                    EXPECT_EQ(d.Items(planner::ItemSubgroup, x), 1) << "group " << g << " slot " << h;
+                    EXPECT_GE(d.Items(planner::ItemSubgroup, y), 2) << "group " << g << " slot " << h;
+                    EXPECT_EQ(d.Items(planner::ItemSubject, x), d.Items(planner::ItemSubject, y));
+                }
+        }
+        RecordingHost host;
+        ui::Script s{ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        checkSaved(shape, false, true);
+        if (HasFailure()) break;
     }
 }
