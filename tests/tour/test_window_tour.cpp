@@ -193,6 +193,7 @@ public:
     ui::Answer answer(const ui::Question& q) {
         switch (q.kind) {
             case ui::Kind::MsgBox: {
+                ++windowsAsked_;
                 checkRussian(q.text, QStringLiteral("message"));
                 // An error reaches the user as "number description" or names itself; a refusal is no error.
                 static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
@@ -376,7 +377,12 @@ public:
         if (print_->isEnabled()) {
             command_ = saved + QStringLiteral(" → Файл → Печать...");
             ++commands_;
-            visit([&] { clickMenuItem(main_, print_); }, nullptr, true);
+            // The windows with nothing of their own to print (the lesson query builder, the difficulty chart, the
+            // export) leave the print command alone; every other one prints or says why not.
+            static const QStringList printsNothing = {QStringLiteral("frmSelect"), QStringLiteral("LView"),
+                                                      QStringLiteral("frmExport")};
+            visit([&] { clickMenuItem(main_, print_); }, nullptr,
+                  !printsNothing.contains(sub->widget() ? sub->widget()->objectName() : QString()));
         }
         command_ = saved;
         --depth_;
@@ -561,9 +567,10 @@ public:
     void countToolkitDialog() { ++toolkitDialogs_; }
 
     // A command whose caption promises a window opens one: a window, a dialog, a file dialog, or a file or page
-    // handed to the desktop (a printed workbook, the folder of the database).
+    // handed to the desktop (a printed workbook, the folder of the database); or at least it says why not (a
+    // question declined, nothing to print). A command that does nothing and says nothing is the fault.
     void checkOpenedAWindow(bool opened) {
-        if (!opened) fail(QStringLiteral("its caption promises a window, but it opened none"));
+        if (!opened) fail(QStringLiteral("its caption promises a window, but it opened none and said nothing"));
     }
 
     // A command that never comes back is a fault; one that comes back slowly on a busy machine is not. So the
@@ -593,8 +600,8 @@ private:
     QAction* print_ = nullptr;
     QSet<QDialog*> answering_;
     bool openedChild_ = false;
-    // The windows asked for through the program's dialog routine (modal dialogs, file dialogs, input boxes) and the
-    // toolkit's own dialogs the tour met.
+    // The windows asked for through the program's dialog routine (messages, modal dialogs, file dialogs, input boxes)
+    // and the toolkit's own dialogs the tour met.
     int windowsAsked_ = 0;
     int toolkitDialogs_ = 0;
 };
@@ -749,18 +756,28 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     // The main window's menus with a board in front: every item but the ones that end the program.
     ASSERT_NE(board(), nullptr);
     // One change to undo, made as a user makes it (the lesson cancelled, the question answered Yes), so that Undo
-    // and, after it, Redo are offered and toured like every other command.
-    {
+    // and, after it, Redo are offered and toured like every other command: before the menus and before the tool bars.
+    const auto makeAChange = [&] {
         ui::setTestMode([](const ui::Question& q) {
             if (q.kind == ui::Kind::ShowModal) return ui::dialog([](QDialog*) { return int(QDialog::Accepted); });
             return ui::button(ui::buttonsOf(q.style) == ui::vbYesNo || ui::buttonsOf(q.style) == ui::vbYesNoCancel
                                   ? ui::vbYes
                                   : ui::vbOK);
         });
+        // The sample keeps the main timetable locked; the lock is lifted for the change and set again.
+        const auto lock = [](const QVariant& value) {
+            rsRasp->Edit();
+            rsRasp->setValue(QStringLiteral("LockOR"), value);
+            rsRasp->Update();
+        };
+        const QVariant locked = rsRasp->value(QStringLiteral("LockOR"));
+        lock(false);
         clickMenuItem(main, main->menuItem(QStringLiteral("mnuDey4")));
+        lock(locked);
         ui::setTestMode([&tour](const ui::Question& q) { return tour.answer(q); });
-        ASSERT_TRUE(main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled()) << "the lesson was not cancelled";
-    }
+        EXPECT_TRUE(main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled()) << "the lesson was not cancelled";
+    };
+    makeAChange();
     QList<QPair<QAction*, QString>> items;
     for (QAction* top : main->menuBar()->actions())
         if (top->menu() && top->isVisible()) collectItems(top->menu(), plain(top->text()), items);
@@ -796,6 +813,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         if (sub->isMaximized()) sub->showNormal();
 
     // The main window's tool bars; one hidden by the settings is shown first, as the user shows it.
+    board();
+    makeAChange();
     for (QToolBar* bar : {main->tbToolBar, main->tbSpr}) {
         if (bar->isHidden())
             tour.chooseMenuItem(
