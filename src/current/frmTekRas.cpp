@@ -25,6 +25,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 
 namespace {
 QPointer<frmTekRas> g_window;
@@ -36,7 +37,7 @@ QDate dateOf(const QVariant& v) {
 }
 }  // namespace
 
-frmTekRas::frmTekRas(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmTekRas::frmTekRas(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QStringLiteral("Текущее расписание"));
     setObjectName(QStringLiteral("frmTekRas"));
     setAttribute(Qt::WA_DeleteOnClose);

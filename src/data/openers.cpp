@@ -1,6 +1,7 @@
 #include "openers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QVariant>
 #include <QWidget>
@@ -18,14 +19,15 @@ VibNomHook g_vibNom = nullptr;
 
 const QString kManualFile = QStringLiteral("Руководство пользователя.pdf");
 
+// The manual is there but nothing on this desktop opens it: the user is told where it lies, to open it by hand.
 QString manualCannotOpen() {
     return QStringLiteral(
-               "Не удается открыть Руководство пользователя. Для открытия Руководства пользователя "
-               "выберите в меню приложений: ") +
-           ui::appTitle() +
+               "Не удается открыть Руководство пользователя: в системе не найдена программа, которая открывает "
+               "файлы PDF. Руководство находится в папке программы: ") +
+           QDir::toNativeSeparators(shell::AppPath()) + QStringLiteral(" в файле: \"") + kManualFile +
+           QStringLiteral("\". Для открытия Руководства пользователя выберите в меню приложений: ") + ui::appTitle() +
            QStringLiteral(
-               " - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью "
-               "файлового менеджера.");
+               " - Руководство пользователя, либо откройте этот файл самостоятельно с помощью файлового менеджера.");
 }
 
 QString assistPath() {
@@ -41,7 +43,10 @@ void ShowManual() {
     // The manual is the file beside the program; there is no online copy to look for first.
     const QString path = shell::InAppPath(kManualFile);
     if (QFileInfo(path).isFile()) {
-        if (!shell::OpenDocument(path)) ui::MsgBox(manualCannotOpen(), ui::vbOKOnly);
+        // The desktop's opener tells only when it ends, seconds later; the window that asked stays usable meanwhile.
+        shell::OpenDocument(path, [](bool opened) {
+            if (!opened) ui::MsgBox(manualCannotOpen(), ui::vbExclamation);
+        });
         return;
     }
     ui::MsgBox(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ") +

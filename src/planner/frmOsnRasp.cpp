@@ -27,6 +27,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "settings/frmOptions.h"
 #include "shell/frmEditTech.h"
 #include "shell/frmMain.h"
@@ -44,7 +45,7 @@ bool raspFlag(const char* field) {
 }
 }  // namespace
 
-frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QStringLiteral("Основное расписание"));
     setObjectName(QStringLiteral("frmOsnRasp"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -20,6 +20,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "repfg.h"
 #include "reportdialog.h"
 
@@ -27,7 +28,7 @@ namespace {
 QPointer<frmRepFG> g_window;
 }
 
-frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmRepFG::frmRepFG(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QStringLiteral("Учет часов за месяц"));
     setObjectName(QStringLiteral("frmRepFG"));
     setAttribute(Qt::WA_DeleteOnClose);

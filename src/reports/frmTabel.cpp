@@ -26,6 +26,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "reportdialog.h"
 #include "shell/frmMain.h"
 #include "tabelprint.h"
@@ -41,7 +42,7 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy"
 
 }  // namespace
 
-frmTabel::frmTabel(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmTabel::frmTabel(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QStringLiteral("Табель учета использования рабочего времени"));
     setObjectName(QStringLiteral("frmTabel"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -98,15 +98,18 @@ void MailArchiveCopy() {
     const QString file = QDir::toNativeSeparators(path);
     const QString link =
         ArchiveMailLink(SupportAddress(), ArchiveMailSubject(), ArchiveMailBody(institutionName(), OsnProtokol));
-    if (!shell::OpenDocument(link)) {
-        SetStatusText(QStringLiteral("Письмо не было сформировано."));
-        ui::MsgBox(QStringLiteral("В процессе создания электронного письма произошла ошибка: не удалось открыть "
-                                  "почтовую программу. Создайте письмо вручную, в которое вложите файл: ") +
-                       file,
-                   ui::vbCritical);
-        return;
-    }
-    SetStatusText(QStringLiteral("Письмо успешно сформировано."));
-    ui::MsgBox(QStringLiteral("Почтовая программа не может сама вложить файл в письмо. Вложите в письмо файл: ") + file,
-               ui::vbInformation);
+    shell::OpenDocument(link, [file](bool opened) {
+        if (!opened) {
+            SetStatusText(QStringLiteral("Письмо не было сформировано."));
+            ui::MsgBox(QStringLiteral("В процессе создания электронного письма произошла ошибка: не удалось открыть "
+                                      "почтовую программу. Создайте письмо вручную, в которое вложите файл: ") +
+                           file,
+                       ui::vbCritical);
+            return;
+        }
+        SetStatusText(QStringLiteral("Письмо успешно сформировано."));
+        ui::MsgBox(
+            QStringLiteral("Почтовая программа не может сама вложить файл в письмо. Вложите в письмо файл: ") + file,
+            ui::vbInformation);
+    });
 }

@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 
 #include "frmMain.h"
+#include "platform/ui/windows.h"
 
-frmCalend::frmCalend(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmCalend::frmCalend(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QStringLiteral("Календарь"));
     setObjectName(QStringLiteral("frmCalend"));
     setAttribute(Qt::WA_DeleteOnClose);

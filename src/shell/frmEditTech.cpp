@@ -10,6 +10,7 @@
 
 #include "data/globals.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "shellhooks.h"
 
 namespace {
@@ -31,7 +32,7 @@ frmEditTech* frmEditTech::Open(QWidget* parent) {
     return g_instance;
 }
 
-frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     setWindowTitle(QString());
     setObjectName(QStringLiteral("frmEditTech"));
     Text2 = new QPlainTextEdit(this);

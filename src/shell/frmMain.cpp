@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -437,6 +439,25 @@ void setHandOverValues(const QVariantList& v) {
 
 const char* const kHandOver = "handOver";
 
+// The frame of a child window. The work area sizes a new window, cascades the windows, and gives a window that was
+// maximized from its start its size back on restore by the frame's size hint, which is made of the window's own: for
+// a window sized by hand rather than by a layout, that of a bare title bar. The frame's hint is at least the size
+// the window opened at, the one that shows its list and tool bar whole.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(QSize usable) : usable_(usable) {}
+    QSize sizeHint() const override {
+        QStyleOptionTitleBar bar;
+        bar.initFrom(this);
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this);
+        const int margin = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        return QMdiSubWindow::sizeHint().expandedTo(usable_ + QSize(2 * margin, title + margin));
+    }
+
+private:
+    QSize usable_;
+};
+
 // A child window of a fixed size (a print dialog fixes its size as it shows) cannot fill the work area.
 bool isFixedSize(const QMdiSubWindow* sub) {
     const QWidget* w = sub->widget();
@@ -531,7 +552,9 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     QSize want = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     if (!want.isValid()) want = kDefaultChildSize;
     want = want.expandedTo(window->minimumSizeHint());
-    QMdiSubWindow* sub = MDIArea->addSubWindow(window);
+    auto* sub = new ChildFrame(want);
+    sub->setWidget(window);
+    MDIArea->addSubWindow(sub);
     sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(window->windowTitle());
@@ -549,8 +572,11 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
                             Qt::WindowCloseButtonHint);
         sub->show();
     }
+    // A window the area showed maximized at once (the one in front was) remembers the size it had then for its
+    // restore: it gets its own size first, and is maximized again below.
+    if (sub->isMaximized()) sub->showNormal();
     const QSize frame = sub->size() - window->size();
-    if (!sub->isMaximized()) sub->resize(want + frame);
+    sub->resize(want + frame);
     keepInside(sub);
     activate(sub, wasMaximized);
     return sub;

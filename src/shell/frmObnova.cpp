@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "remoteaccess.h"
 #include "supportcontact.h"
 
@@ -62,8 +63,7 @@ FrmObnova::FrmObnova(Mode mode, const QString& failure, QWidget* parent) : QDial
 void FrmObnova::build() {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::OwnedWindowFlags());
     if (parent()) setWindowIcon(parentWidget()->window()->windowIcon());
     const bool news = mode_ == Mode::UpdateNews;
     setWindowTitle(news ? QStringLiteral("Информация об обновлениях") : QStringLiteral("Удаленный доступ"));

@@ -76,10 +76,12 @@ void StartRemoteAccess() {
         return;
     // The user installs the program from its makers' own page; the next use of the command starts it.
     const QString page = RemoteAccessDownloadPage();
-    if (!shell::OpenDocument(page)) {
-        ui::MsgBox(QStringLiteral("Не удалось открыть страницу загрузки программы AnyDesk: ") + page,
-                   ui::vbExclamation);
-        return;
-    }
-    SetStatusText(QStringLiteral("Открыта страница загрузки программы удаленного доступа"));
+    shell::OpenDocument(page, [page](bool opened) {
+        if (!opened) {
+            ui::MsgBox(QStringLiteral("Не удалось открыть страницу загрузки программы AnyDesk: ") + page,
+                       ui::vbExclamation);
+            return;
+        }
+        SetStatusText(QStringLiteral("Открыта страница загрузки программы удаленного доступа"));
+    });
 }

@@ -238,12 +238,19 @@ TEST(Openers, ManualFileOrWhereItShouldBe) {
     {
         ui::Script s{ui::button(ui::vbOK)};
         ShowManual();
+        // It names the folder and the file, so that the user can open the manual by hand.
         EXPECT_EQ(s.messages(),
-                  QStringList{QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства "
+                  QStringList{QStringLiteral("Не удается открыть Руководство пользователя: в системе не найдена "
+                                             "программа, которая открывает файлы PDF. Руководство находится в папке "
+                                             "программы: ") +
+                              QDir::toNativeSeparators(shell::AppPath()) +
+                              QStringLiteral(" в файле: \"Руководство пользователя.pdf\". Для открытия Руководства "
                                              "пользователя выберите в меню приложений: ") +
                               ui::appTitle() +
-                              QStringLiteral(" - Руководство пользователя, либо найдите файл руководства "
-                                             "самостоятельно с помощью файлового менеджера.")});
+                              QStringLiteral(" - Руководство пользователя, либо откройте этот файл самостоятельно с "
+                                             "помощью файлового менеджера.")});
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
     }
     shell::setOpenResult(true);
     shell::setOpenRecorder([](const QString&) {});

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <memory>
 
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -66,6 +67,26 @@ private:
     QByteArray path_;
 };
 
+// What the opener reported, once it has ended.
+struct Outcome {
+    bool told = false;
+    bool opened = false;
+    void operator()(bool o) {
+        told = true;
+        opened = o;
+    }
+};
+
+// Opens and waits, the event loop running, for the opener's outcome.
+bool openAndWait(const QString& pathOrUrl) {
+    auto outcome = std::make_shared<Outcome>();
+    shell::OpenDocument(pathOrUrl, [outcome](bool opened) { (*outcome)(opened); });
+    // Long enough for an opener on a loaded machine; a hung one fails here rather than hanging the suite.
+    for (int i = 0; i < 600 && !outcome->told; ++i) QTest::qWait(100);
+    EXPECT_TRUE(outcome->told) << "the opener never ended";
+    return outcome->opened;
+}
+
 }  // namespace
 
 // The opener is handed the file or the address as it is, and its failure is seen for both.
@@ -74,14 +95,15 @@ TEST(Shell, TheOpenerIsHandedFilesAndAddressesAsTheyAre) {
     const QString asked = fake.file("asked");
     const QString book = fake.file("Документы/Анализ выполнения.xlsx");
     const QString mail = QStringLiteral("mailto:help@example.org?subject=x");
-    EXPECT_FALSE(shell::OpenDocument(book));
-    EXPECT_FALSE(shell::OpenDocument(mail));
+    EXPECT_FALSE(openAndWait(book));
+    EXPECT_FALSE(openAndWait(mail));
     EXPECT_EQ(QString::fromUtf8(testutil::readFile(asked)).split(u'\n', Qt::SkipEmptyParts), (QStringList{book, mail}));
 }
 
-// What the desktop's opener answers decides whether a file counts as opened: its exit status when it ends at
-// once, success while it stays running with the program it started.
-TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatus) {
+// What the desktop's opener answers when it ends decides whether a file counts as opened, however long it takes:
+// an opener that finds no program only after seconds is a failure, not an opener at work. The call returns at once
+// and the outcome comes with the opener's end.
+TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatusWhenItEnds) {
     const struct {
         const char* name;
         QByteArray body;
@@ -90,28 +112,54 @@ TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatus) {
         {"no program for the file", "exit 3", false},
         {"opener failed", "exit 4", false},
         {"opened and returned", "exit 0", true},
-        {"stays running with the program", "exec sleep 5", true},
+        // The desktop's opener tried its programs one after another for seconds before it gave up.
+        {"no program, found out slowly", "sleep 3\nexit 3", false},
+        {"ran the viewer until it was closed", "sleep 3\nexit 0", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeOpener fake(c.body);
+        FakeOpener fake("touch \"$(dirname \"$0\")/started\"\n" + c.body);
         const QString book = fake.file("Книга.xlsx");
         testutil::writeFile(book, "x");
-        QElapsedTimer t;
-        t.start();
-        EXPECT_EQ(shell::OpenDocument(book), c.opened);
-        EXPECT_LT(t.elapsed(), 4000);
+        auto outcome = std::make_shared<Outcome>();
+        shell::OpenDocument(book, [outcome](bool opened) { (*outcome)(opened); });
+        // Nothing is known before the opener has run at all: the call did not wait for it.
+        if (!QFileInfo::exists(fake.file("started"))) EXPECT_FALSE(outcome->told);
+        for (int i = 0; i < 600 && !outcome->told; ++i) QTest::qWait(100);
+        ASSERT_TRUE(outcome->told);
+        EXPECT_EQ(outcome->opened, c.opened);
     }
 }
 
-TEST(Shell, AWorkbookTheDesktopCannotOpenIsTold) {
-    FakeOpener fake("exit 3");
-    const QString book = fake.file("76-КД-с.xlsx");
+// An opener that cannot be started at all is a failure too, and is told.
+TEST(Shell, AnOpenerThatCannotStartIsAFailure) {
+    FakeOpener fake("exit 0");
+    // The script names an interpreter that is not there: the system refuses to start it.
+    testutil::writeFile(fake.file("xdg-open"), "#!/nonexistent/interpreter\nexit 0\n");
+    QFile::setPermissions(fake.file("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(openAndWait(fake.file("Книга.xlsx")));
+}
+
+// A workbook the desktop cannot open is told by its name and the folder it lies in, so that the user can open it
+// by hand; a folder and an address are named as they are.
+TEST(Shell, AWorkbookTheDesktopCannotOpenIsToldWithItsFolder) {
+    FakeOpener fake("sleep 3\nexit 3");
+    QDir().mkpath(fake.file("Документы"));
+    const QString book = fake.file("Документы/76-КД-с.xlsx");
     testutil::writeFile(book, "x");
     ui::Script s{ui::button(ui::vbOK)};
-    EXPECT_FALSE(shell::OpenDocumentOrSay(book, QStringLiteral("книгу")));
+    shell::OpenDocumentOrSay(book, QStringLiteral("книгу"));
+    for (int i = 0; i < 600 && s.messages().isEmpty(); ++i) QTest::qWait(100);
     ASSERT_EQ(s.messages().size(), 1);
-    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось открыть книгу \"") + book + u'"'))
-        << s.messages()[0].toStdString();
+    EXPECT_EQ(s.messages()[0],
+              QStringLiteral("Не удалось открыть книгу \"76-КД-с.xlsx\". В системе не найдена программа, которая "
+                             "открывает файлы, папки и веб-страницы (пакет xdg-utils), или для этого вида файлов не "
+                             "назначена программа. Файл находится в папке \"") +
+                  QDir::toNativeSeparators(fake.file("Документы")) +
+                  QStringLiteral("\": откройте его оттуда вручную."));
     EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(shell::CannotOpenText(fake.file("Документы"), QStringLiteral("папку")),
+              QStringLiteral("Не удалось открыть папку \"") + QDir::toNativeSeparators(fake.file("Документы")) +
+                  QStringLiteral("\". В системе не найдена программа, которая открывает файлы, папки и веб-страницы "
+                                 "(пакет xdg-utils), или для этого вида файлов не назначена программа."));
 }

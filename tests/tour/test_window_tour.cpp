@@ -41,17 +41,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QSysInfo>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 #include <QTreeWidget>
+#include <QWindow>
+#include <ctime>
 #include <iostream>
 
 #include "board/boardgrid.h"
@@ -278,6 +279,17 @@ QStringList datesNotTaken(QWidget* w) {
     return out;
 }
 
+// Whether an X11 window manager learns the window's owner: the toolkit hands WM_TRANSIENT_FOR on only for these
+// kinds, and a plain window with an owner is stacked like any other.
+bool ownerReachesTheWindowManager(const QWindow* w) {
+    switch (w->type()) {
+        case Qt::Dialog:
+        case Qt::Sheet:
+        case Qt::Tool: return true;
+        default: return false;
+    }
+}
+
 class Tour {
 public:
     void setMain(frmMain* main) { main_ = main; }
@@ -311,6 +323,7 @@ public:
     ui::Answer answer(const ui::Question& q) {
         switch (q.kind) {
             case ui::Kind::MsgBox: {
+                ++windowsAsked_;
                 checkRussian(q.text, QStringLiteral("message"));
                 // An error reaches the user as "number description" or names itself; a refusal is no error.
                 static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
@@ -325,6 +338,7 @@ public:
                 }
             }
             case ui::Kind::ShowModal:
+                ++windowsAsked_;
                 return ui::dialog([this](QDialog* d) {
                     // Shown modally, as the program's own showing does.
                     const bool wasModal = d->testAttribute(Qt::WA_ShowModal);
@@ -341,55 +355,65 @@ public:
                 });
             default:
                 // Input boxes and file dialogs are cancelled.
+                ++windowsAsked_;
                 return ui::button(ui::vbCancel);
         }
     }
 
     // ---- The commands ----
 
-    // Chooses the menu item with a click, as a user does.
-    void chooseMenuItem(QAction* a, const QString& path) {
-        run(path, [&] {
-            if (!clickMenuItem(main_, a)) fail(QStringLiteral("the item is not in its menu"));
-        });
+    // Chooses the menu item with a click, as a user does. `promised`: its caption promises a window.
+    void chooseMenuItem(QAction* a, const QString& path, bool promised = false) {
+        run(
+            path,
+            [&] {
+                if (!clickMenuItem(main_, a)) fail(QStringLiteral("the item is not in its menu"));
+            },
+            promised);
     }
 
     // Presses the tool bar's button with a click; a button the bar hid behind its extension is a finding.
-    void pressButton(QToolBar* bar, QAction* a, const QString& path) {
-        run(path, [&] {
-            QWidget* button = bar->widgetForAction(a);
-            if (!button || !button->isVisible() || !bar->rect().contains(button->geometry())) {
-                fail(QStringLiteral("the button is hidden behind the bar's extension"));
-                a->trigger();
-                return;
-            }
-            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-        });
+    void pressButton(QToolBar* bar, QAction* a, const QString& path, bool promised = false) {
+        run(
+            path,
+            [&] {
+                QWidget* button = bar->widgetForAction(a);
+                if (!button || !button->isVisible() || !bar->rect().contains(button->geometry())) {
+                    fail(QStringLiteral("the button is hidden behind the bar's extension"));
+                    a->trigger();
+                    return;
+                }
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            },
+            promised);
     }
 
     // Runs one command and checks what it opened; every window it opened is closed again.
-    void run(const QString& path, const std::function<void()>& command) {
+    void run(const QString& path, const std::function<void()>& command, bool promised = false) {
         command_ = path;
         ++commands_;
-        visit(command, nullptr);
+        visit(command, nullptr, promised);
         flush();
         command_ = QStringLiteral("(between commands)");
     }
 
     // Runs a command and checks the windows it opened, then runs the commands those windows offer (their buttons
     // that open windows, the print of a child window) and closes them again. `owner` is the window whose button
-    // ran the command; it comes in front again afterwards.
-    void visit(const std::function<void()>& command, QWidget* owner) {
+    // ran the command; it comes in front again afterwards. `promised`: the command's caption promises a window,
+    // and it must open one.
+    void visit(const std::function<void()>& command, QWidget* owner, bool promised = false) {
         const QList<QMdiSubWindow*> subsBefore = main_->MDIArea->subWindowList();
         QSet<QWidget*> topBefore;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) topBefore.insert(w);
         QWidget* front = frontWindow();
-        QElapsedTimer t;
-        t.start();
+        QMdiSubWindow* activeBefore = main_->MDIArea->activeSubWindow();
+        const int askedBefore = windowsAsked_ + toolkitDialogs_;
+        const int openedBefore = desktopOpenings();
+        const std::clock_t cpu = std::clock();
         command();
         settle();
-        if (t.elapsed() > 5000) fail(QStringLiteral("took %1 ms").arg(t.elapsed()));
+        checkNotHung(cpu);
 
         QList<QPointer<QMdiSubWindow>> opened;
         for (QMdiSubWindow* sub : main_->MDIArea->subWindowList())
@@ -408,6 +432,9 @@ public:
             if (w->isVisible() && !topBefore.contains(w) && !qobject_cast<QMenu*>(w) && w != main_ &&
                 !w->inherits("QTipLabel") && !w->inherits("frmSplash"))
                 tops << w;
+        if (promised)
+            checkOpenedAWindow(!opened.isEmpty() || !tops.isEmpty() || windowsAsked_ + toolkitDialogs_ > askedBefore ||
+                               desktopOpenings() > openedBefore || main_->MDIArea->activeSubWindow() != activeBefore);
         for (const QPointer<QWidget>& w : tops) {
             if (!w) continue;
             checkWindow(w, false);
@@ -464,7 +491,7 @@ public:
             ++commands_;
             if (!child) w->activateWindow();
             settle();
-            visit([&] { QTest::mouseClick(b, Qt::LeftButton); }, child ? nullptr : w->window());
+            visit([&] { QTest::mouseClick(b, Qt::LeftButton); }, child ? nullptr : w->window(), true);
         }
         command_ = saved;
         --depth_;
@@ -480,7 +507,12 @@ public:
         if (print_->isEnabled()) {
             command_ = saved + QStringLiteral(" → Файл → Печать...");
             ++commands_;
-            visit([&] { clickMenuItem(main_, print_); }, nullptr);
+            // The windows with nothing of their own to print (the lesson query builder, the difficulty chart, the
+            // export) leave the print command alone; every other one prints or says why not.
+            static const QStringList printsNothing = {QStringLiteral("frmSelect"), QStringLiteral("LView"),
+                                                      QStringLiteral("frmExport")};
+            visit([&] { clickMenuItem(main_, print_); }, nullptr,
+                  !printsNothing.contains(sub->widget() ? sub->widget()->objectName() : QString()));
         }
         command_ = saved;
         --depth_;
@@ -504,6 +536,10 @@ public:
         if (want && have != want)
             fail(windowName(w) + QStringLiteral(" opened over ") + windowName(frontWindow) +
                  QStringLiteral(" belongs to ") + (have ? windowName(widgetOf(have)) : QStringLiteral("no window")));
+        // An owner the window manager does not hear of keeps nothing in front of it.
+        if (have && !ownerReachesTheWindowManager(w->windowHandle()))
+            fail(windowName(w) + QStringLiteral(" belongs to ") + windowName(widgetOf(have)) +
+                 QStringLiteral(" only inside the program: a plain window, which a window manager puts behind it"));
         if (modalUp && w->windowModality() == Qt::NonModal && !w->testAttribute(Qt::WA_ShowModal) &&
             !front->isAncestorOf(w))
             fail(windowName(w) + QStringLiteral(" opened while ") + windowName(front) +
@@ -664,6 +700,33 @@ public:
 
     QString command() const { return command_; }
 
+    // ---- Commands that promise a window, commands that hang ----
+
+    // A toolkit dialog that showed outside the program's dialog routine counts as a window the command opened.
+    void countToolkitDialog() { ++toolkitDialogs_; }
+
+    // A command whose caption promises a window opens one: a window, a dialog, a file dialog, or a file or page
+    // handed to the desktop (a printed workbook, the folder of the database); or at least it says why not (a
+    // question declined, nothing to print). A command that does nothing and says nothing is the fault.
+    void checkOpenedAWindow(bool opened) {
+        if (!opened) fail(QStringLiteral("its caption promises a window, but it opened none and said nothing"));
+    }
+
+    // A command that never comes back is a fault; one that comes back slowly on a busy machine is not. So the
+    // guard is the processor time the program spent on it, and generous: the speed of the commands is measured by
+    // the benchmarks.
+    void checkNotHung(std::clock_t since) {
+        const double seconds = double(std::clock() - since) / CLOCKS_PER_SEC;
+        if (seconds > kHungCommandCpuSeconds)
+            fail(QStringLiteral("ran %1 s of processor time").arg(seconds, 0, 'f', 1));
+    }
+    static constexpr double kHungCommandCpuSeconds = 60;
+
+    // Files and pages handed to the desktop's opener so far.
+    static int desktopOpenings() { return openings_; }
+    static void recordOpening(const QString&) { ++openings_; }
+    static inline int openings_ = 0;
+
 private:
     frmMain* main_ = nullptr;
     QString command_ = QStringLiteral("start-up");
@@ -676,6 +739,10 @@ private:
     QAction* print_ = nullptr;
     QSet<QDialog*> answering_;
     bool openedChild_ = false;
+    // The windows asked for through the program's dialog routine (messages, modal dialogs, file dialogs, input boxes)
+    // and the toolkit's own dialogs the tour met.
+    int windowsAsked_ = 0;
+    int toolkitDialogs_ = 0;
 };
 
 // Hands each top-level window that shows to the tour's check before anything else sees it.
@@ -728,6 +795,24 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+// Whether a command's caption promises a window: an ellipsis, a reference book or a report, a board, a journal or a
+// list the command is named after (the menu items and buttons by their names).
+bool promisesAWindow(QAction* a, const QString& path) {
+    const QString caption = plain(a->text());
+    if (caption.endsWith(QStringLiteral("...")) || caption.endsWith(QChar(0x2026))) return true;
+    if (path.startsWith(QStringLiteral("Справочники →")) || path.startsWith(QStringLiteral("Отчеты →"))) return true;
+    if (a->parent() && a->parent()->objectName() == QStringLiteral("tbSpr")) return true;
+    static const QStringList named = {
+        // Menu items.
+        QStringLiteral("mnuViewDoc"), QStringLiteral("mnuWindowNewWindow"), QStringLiteral("mnuEditIzm"),
+        QStringLiteral("mnuToolsDay"), QStringLiteral("mnuBrowser"), QStringLiteral("mnuTPemail"),
+        // Buttons of the standard tool bar.
+        QStringLiteral("New"), QStringLiteral("keyLast"), QStringLiteral("keyNz"), QStringLiteral("Drawing"),
+        QStringLiteral("keyProb"), QStringLiteral("keyVnagr"), QStringLiteral("keyPublweb"), QStringLiteral("Find"),
+        QStringLiteral("keyStart")};
+    return named.contains(a->objectName());
+}
+
 class WindowTour : public SampleDb {
 protected:
     void SetUp() override {
@@ -743,6 +828,10 @@ protected:
         setDatabaseStep([](const QString&) { return true; });
         frmSplash::setDelay(0);
         shell::setOpenResult(true);
+        shell::setOpenRecorder(&Tour::recordOpening);
+    }
+    void TearDown() override {
+        shell::setOpenRecorder([](const QString&) {});
     }
 };
 
@@ -767,6 +856,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         QWidget* m = QApplication::activeModalWidget();
         if (!m || modalsSeen.contains(m) || tour.answering(m)) return;
         modalsSeen.insert(m);
+        tour.countToolkitDialog();
         tour.checkWindow(m, false);
         m->close();
     });
@@ -804,6 +894,29 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
 
     // The main window's menus with a board in front: every item but the ones that end the program.
     ASSERT_NE(board(), nullptr);
+    // One change to undo, made as a user makes it (the lesson cancelled, the question answered Yes), so that Undo
+    // and, after it, Redo are offered and toured like every other command: before the menus and before the tool bars.
+    const auto makeAChange = [&] {
+        ui::setTestMode([](const ui::Question& q) {
+            if (q.kind == ui::Kind::ShowModal) return ui::dialog([](QDialog*) { return int(QDialog::Accepted); });
+            return ui::button(ui::buttonsOf(q.style) == ui::vbYesNo || ui::buttonsOf(q.style) == ui::vbYesNoCancel
+                                  ? ui::vbYes
+                                  : ui::vbOK);
+        });
+        // The sample keeps the main timetable locked; the lock is lifted for the change and set again.
+        const auto lock = [](const QVariant& value) {
+            rsRasp->Edit();
+            rsRasp->setValue(QStringLiteral("LockOR"), value);
+            rsRasp->Update();
+        };
+        const QVariant locked = rsRasp->value(QStringLiteral("LockOR"));
+        lock(false);
+        clickMenuItem(main, main->menuItem(QStringLiteral("mnuDey4")));
+        lock(locked);
+        ui::setTestMode([&tour](const ui::Question& q) { return tour.answer(q); });
+        EXPECT_TRUE(main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled()) << "the lesson was not cancelled";
+    };
+    makeAChange();
     QList<QPair<QAction*, QString>> items;
     for (QAction* top : main->menuBar()->actions())
         if (top->menu() && top->isVisible()) collectItems(top->menu(), plain(top->text()), items);
@@ -817,7 +930,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
             continue;
         }
         visited.insert(a);
-        tour.chooseMenuItem(a, path);
+        tour.chooseMenuItem(a, path, promisesAWindow(a, path));
         if (tour.openedChild()) childOpeners << qMakePair(a, path);
         // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
         if (a->isCheckable() &&
@@ -833,12 +946,14 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
         if (auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget()); sub && !sub->isMaximized())
             sub->showMaximized();
         QCoreApplication::processEvents();
-        tour.chooseMenuItem(a, path + QStringLiteral(" (board maximized)"));
+        tour.chooseMenuItem(a, path + QStringLiteral(" (board maximized)"), promisesAWindow(a, path));
     }
     for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
         if (sub->isMaximized()) sub->showNormal();
 
     // The main window's tool bars; one hidden by the settings is shown first, as the user shows it.
+    board();
+    makeAChange();
     for (QToolBar* bar : {main->tbToolBar, main->tbSpr}) {
         if (bar->isHidden())
             tour.chooseMenuItem(
@@ -852,7 +967,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
                 disabled << QStringLiteral("tool bar: ") + a->toolTip();
                 continue;
             }
-            tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip());
+            tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip(), promisesAWindow(a, a->toolTip()));
             if (a->isCheckable()) tour.pressButton(bar, a, QStringLiteral("tool bar: ") + a->toolTip() + " (again)");
         }
     }
@@ -925,6 +1040,11 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
               << " windows and dialogs in " << clock.elapsed()
               << " ms; disabled at their turn: " << disabled.join(QStringLiteral(", ")).toStdString() << "."
               << std::endl;
+    // Undo and Redo were offered at their turn, in the menu and on the tool bar.
+    for (const QString& never : disabled)
+        EXPECT_FALSE(never.contains(QStringLiteral("Отменить")) || never.contains(QStringLiteral("Вернуть")) ||
+                     never.contains(QStringLiteral("Нельзя")))
+            << never.toStdString() << " was not toured";
     EXPECT_TRUE(tour.failures().isEmpty()) << tour.failures().size() << " findings:\n"
                                            << tour.failures().join(u'\n').toStdString();
     EXPECT_EQ(tour.unusedKnown(), QStringList()) << "findings listed as mended elsewhere that the tour no longer meets";
@@ -1110,34 +1230,62 @@ TEST_F(WindowTour, ShowingTheReferenceBooksToolBarKeepsOpenWindowsWhole) {
         << sub->y() << "+" << sub->height() << " in " << p.main->MDIArea->viewport()->height();
 }
 
+namespace {
+
+// The desktop's opener replaced, for the length of a test, by a script that ends with the given exit status after
+// the given time, as a desktop does that tries its programs one after another and finds none; opening is no longer
+// recorded. The script leaves "ended" beside itself as it ends.
+class StandInOpener {
+public:
+    StandInOpener(int exitCode, double seconds) : path_(qgetenv("PATH")) {
+        const QString opener = bin_.filePath(QStringLiteral("xdg-open"));
+        testutil::writeFile(opener, "#!/bin/sh\nsleep " + QByteArray::number(seconds) +
+                                        "\ntouch \"$(dirname \"$0\")/ended\"\nexit " + QByteArray::number(exitCode) +
+                                        "\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ":" + path_);
+        shell::setOpenRecorder(nullptr);
+    }
+    ~StandInOpener() {
+        shell::setOpenRecorder([](const QString&) {});
+        qputenv("PATH", path_);
+    }
+    StandInOpener(const StandInOpener&) = delete;
+    StandInOpener& operator=(const StandInOpener&) = delete;
+
+    bool ended() const { return QFile::exists(bin_.filePath(QStringLiteral("ended"))); }
+    // Waits, the program running on, until the opener has ended and the program has heard of it; a minute at most.
+    void waitForTheEnd() {
+        for (int i = 0; i < 600 && !ended(); ++i) QTest::qWait(100);
+        QTest::qWait(300);
+        QFile::remove(bin_.filePath(QStringLiteral("ended")));
+    }
+
+private:
+    QTemporaryDir bin_;
+    QByteArray path_;
+};
+
+}  // namespace
+
 // Файл → Открыть расположение базы данных says so when the desktop's opener finds no program for the folder: the
 // opener's exit status tells, not only whether it started.
 TEST_F(WindowTour, OpeningTheDatabasesFolderSaysWhenTheDesktopCannotOpenIt) {
-    QTemporaryDir bin;
-    const QByteArray path = qgetenv("PATH");
     struct Case {
         int exitCode;
         bool told;
     };
     for (const Case c : {Case{0, false}, Case{3, true}, Case{4, true}}) {
-        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
-        QFile::remove(opener);
-        testutil::writeFile(opener, "#!/bin/sh\nexit " + QByteArray::number(c.exitCode) + "\n");
-        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
-        shell::setOpenRecorder(nullptr);
-        {
-            Program p;
-            ASSERT_NE(p.main, nullptr);
-            p.messages.clear();
-            ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
-            EXPECT_EQ(!p.messages.isEmpty() &&
-                          p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
-                      c.told)
-                << "exit " << c.exitCode << ": " << p.messages.join(u'|').toStdString();
-        }
-        shell::setOpenRecorder([](const QString&) {});
-        qputenv("PATH", path);
+        StandInOpener opener(c.exitCode, 0);
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        p.messages.clear();
+        ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
+        opener.waitForTheEnd();
+        EXPECT_EQ(!p.messages.isEmpty() &&
+                      p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
+                  c.told)
+            << "exit " << c.exitCode << ": " << p.messages.join(u'|').toStdString();
     }
 }
 
@@ -1596,6 +1744,20 @@ void pressOnMain(frmMain* main, Qt::Key key, Qt::KeyboardModifiers modifiers = Q
 
 }  // namespace
 
+// ---- Windows of their own beside the main window, child windows over a maximized one, help and workbooks the desktop
+// cannot open ----
+
+namespace {
+
+// The visible top-level window, other than the main window, that was not there before.
+QWidget* newTopLevel(const QList<QWidget*>& before, QWidget* main) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w != main && w->isVisible() && !w->inherits("QMenu") && w->isWindow()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
 // The builder proposes the compaction right after composing; afterwards, and after the check of the file, Undo
 // still takes the composed timetable back row for row, and Redo brings it again.
 TEST_F(WindowTour, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionAndTheCheck) {
@@ -1751,5 +1913,211 @@ TEST_F(WindowTour, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
                 }
         window->close();
         QCoreApplication::processEvents();
+    }
+}
+
+// Each window of its own beside the main window belongs to the main window, so that a window manager keeps it in
+// front of it while it is open: the main timetable's builder also after its question about compacting the database,
+// answered Yes, compacted the file (the moment the main window used to come over it). It stays a window of its own:
+// modeless, with its title bar's buttons.
+TEST_F(WindowTour, WindowsOfTheirOwnBelongToTheMainWindowAndStayInFrontOfIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const QStringList commands[] = {
+        {QStringLiteral("Операции"), QStringLiteral("Основное расписание...")},
+        {QStringLiteral("Операции"), QStringLiteral("Текущее расписание...")},
+        {QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")},
+        {QStringLiteral("Отчеты"), QStringLiteral("Учет часов за месяц...")},
+        {QStringLiteral("Сервис"), QStringLiteral("Календарь")},
+    };
+    const auto checkOwned = [&p](QWidget* w, const std::string& name) {
+        ASSERT_NE(w, nullptr) << name;
+        ASSERT_NE(w->windowHandle(), nullptr) << name;
+        EXPECT_EQ(w->windowHandle()->transientParent(), p.main->windowHandle()) << name;
+        EXPECT_TRUE(ownerReachesTheWindowManager(w->windowHandle())) << name
+                                                                     << ": its owner is kept from the window "
+                                                                        "manager (a plain window)";
+        EXPECT_EQ(w->windowModality(), Qt::NonModal) << name;
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << name;
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint) << name;
+    };
+    for (const QStringList& command : commands) {
+        const std::string name = command.join(QStringLiteral(" → ")).toStdString();
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        ASSERT_TRUE(p.choose(command)) << name;
+        QCoreApplication::processEvents();
+        QPointer<QWidget> w = newTopLevel(before, p.main);
+        checkOwned(w, name);
+        if (w) w->close();
+        QCoreApplication::processEvents();
+    }
+
+    // The builder composes the timetable (the sample keeps the main timetable locked: the lock is lifted first); its
+    // questions are answered Yes, the compaction's too.
+    DB->Execute(QStringLiteral("UPDATE RASP SET LockOR=False"));
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        const int buttons = ui::buttonsOf(q.style);
+        return ui::button(buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbYes : ui::vbOK);
+    });
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    QCoreApplication::processEvents();
+    auto* builder = frmOsnRasp::openInstance();
+    ASSERT_NE(builder, nullptr);
+    p.messages.clear();
+    QTest::mouseClick(builder->Command1[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(std::any_of(p.messages.begin(), p.messages.end(), [](const QString& m) {
+        return m.contains(QStringLiteral("сжатие базы данных"));
+    })) << p.messages.join(u'\n').toStdString();
+    ASSERT_TRUE(builder->isVisible());
+    checkOwned(builder, "Основное расписание after the compaction");
+    // The main window comes forward, as after a click on it; the window manager keeps the builder in front. With
+    // RASP_SHOTS set, the screen is held a while for a picture of it.
+    p.main->raise();
+    p.main->activateWindow();
+    QCoreApplication::processEvents();
+    if (const QString shots = qEnvironmentVariable("RASP_SHOTS"); !shots.isEmpty()) {
+        QFile(shots + QStringLiteral("/owner.ready")).open(QIODevice::WriteOnly);
+        QTest::qWait(4000);
+    }
+    builder->close();
+}
+
+// A book opened while the board is maximized comes maximized, and has a size of its own: restored by the button
+// beside the menus, and after Окно → Каскад, it shows its tool bar and its list whole, not a bare title bar.
+TEST_F(WindowTour, AChildWindowOpenedOverAMaximizedOneKeepsItsOwnSize) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QApplication::setActiveWindow(p.main);
+    QTest::keyClick(p.main, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* boardSub = p.active();
+    ASSERT_TRUE(boardSub && qobject_cast<frmDocument*>(boardSub->widget()));
+    // The board maximized by a double-click on its title.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(boardSub);
+    const int titleHeight = boardSub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, boardSub);
+    const QPoint title(boardSub->width() / 3, titleHeight / 2);
+    QTest::mouseMove(boardSub, title);
+    QTest::mouseDClick(boardSub, Qt::LeftButton, Qt::NoModifier, title);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boardSub->isMaximized());
+
+    const auto whole = [&p](QMdiSubWindow* sub, const std::string& when) {
+        ASSERT_TRUE(sub && sub->widget()) << when;
+        QWidget* w = sub->widget();
+        EXPECT_FALSE(sub->isMaximized()) << when;
+        EXPECT_GE(w->width(), 500) << when;
+        EXPECT_GE(w->height(), 300) << when;
+        auto* list = w->findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr) << when;
+        EXPECT_GE(list->height(), 100) << when;
+        for (QWidget* part : {static_cast<QWidget*>(list), static_cast<QWidget*>(w->findChild<QToolBar*>())})
+            if (part)
+                EXPECT_TRUE(w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size())))
+                    << when << ": " << part->metaObject()->className() << " cut";
+        EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry())) << when;
+    };
+
+    ASSERT_TRUE(
+        p.choose({QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")}));
+    QCoreApplication::processEvents();
+    QMdiSubWindow* book = p.active();
+    ASSERT_TRUE(book && book != boardSub);
+    ASSERT_TRUE(book->isMaximized());
+    // The restore button the maximized window puts beside the menus.
+    QWidget* controls = p.main->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(controls && controls->isVisible());
+    QStyleOptionComplex opt;
+    opt.initFrom(controls);
+    opt.subControls = QStyle::SC_All;
+    const QRect restore =
+        controls->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiNormalButton, controls);
+    ASSERT_TRUE(restore.isValid());
+    QTest::mouseMove(controls, restore.center());
+    QTest::mouseClick(controls, Qt::LeftButton, Qt::NoModifier, restore.center());
+    QCoreApplication::processEvents();
+    whole(book, "restored");
+
+    // Окно → Каскад with the board maximized again behind the book: each window comes at its own size.
+    ASSERT_TRUE(p.choose({QStringLiteral("Окно"), QStringLiteral("Каскад")}));
+    QCoreApplication::processEvents();
+    whole(book, "after Каскад");
+}
+
+// With no program on the desktop for the manual or a workbook, the desktop's opener ends with a failure seconds after
+// it starts. The program waits for that end without holding the window still (the key or click comes back before the
+// opener ends), then says it cannot open the file, naming the file and its folder: F1 and Справка → Руководство
+// пользователя, the "Помощь" button of a window, and the workbook a print opens.
+TEST_F(WindowTour, HelpAndWorkbooksTheDesktopCannotOpenAreSaidWithTheFileAndItsFolder) {
+    const QString manualAt = QStringLiteral("Руководство находится в папке программы: ") +
+                             QDir::toNativeSeparators(shell::AppPath()) +
+                             QStringLiteral(" в файле: \"Руководство пользователя.pdf\"");
+    const QString bookAt = QStringLiteral("Файл находится в папке \"") +
+                           QDir::toNativeSeparators(shell::InAppPath(QStringLiteral("Документы"))) + u'"';
+    const struct {
+        const char* name;
+        std::function<void(Program&)> act;
+        QString begins;
+        QString names;
+    } cases[] = {
+        {"F1",
+         [](Program& p) {
+             QApplication::setActiveWindow(p.main);
+             QTest::keyClick(p.main, Qt::Key_F1);
+         },
+         QStringLiteral("Не удается открыть Руководство пользователя"), manualAt},
+        {"Справка → Руководство пользователя",
+         [](Program& p) {
+             p.choose({QStringLiteral("Справка"), QStringLiteral("Руководство пользователя")});
+         },
+         QStringLiteral("Не удается открыть Руководство пользователя"), manualAt},
+        {"Помощь of Текущее расписание",
+         [](Program& p) {
+             const QList<QWidget*> before = QApplication::topLevelWidgets();
+             p.choose({QStringLiteral("Операции"), QStringLiteral("Текущее расписание...")});
+             QWidget* w = newTopLevel(before, p.main);
+             ASSERT_NE(w, nullptr);
+             QPushButton* help = nullptr;
+             for (QPushButton* b : w->findChildren<QPushButton*>())
+                 if (plain(b->text()) == QStringLiteral("Помощь")) help = b;
+             ASSERT_NE(help, nullptr);
+             QTest::mouseClick(help, Qt::LeftButton);
+         },
+         QStringLiteral("Не удается открыть Руководство пользователя"), manualAt},
+        {"the workbook of Лист проблем's print",
+         [](Program& p) {
+             p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")});
+             QCoreApplication::processEvents();
+             p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")});
+         },
+         QStringLiteral("Не удалось открыть книгу \""), bookAt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInOpener opener(3, 3);
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        // The print's question is answered Yes.
+        ui::setTestMode([&p](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+            if (q.kind != ui::Kind::MsgBox) return ui::button(ui::vbCancel);
+            const int buttons = ui::buttonsOf(q.style);
+            return ui::button(buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbYes : ui::vbOK);
+        });
+        p.messages.clear();
+        c.act(p);
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto said = [&] {
+            for (const QString& m : p.messages)
+                if (m.startsWith(c.begins)) return m;
+            return QString();
+        };
+        // The command came back while the opener was still at work, and nothing is said before it ends.
+        EXPECT_FALSE(opener.ended()) << "the program waited for the opener";
+        EXPECT_TRUE(said().isEmpty());
+        opener.waitForTheEnd();
+        EXPECT_TRUE(said().contains(c.names)) << p.messages.join(u'\n').toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <memory>
 
 #include "platform/ui/ui.h"
 
@@ -16,19 +17,10 @@ namespace {
 QString g_appPath;
 void (*g_recorder)(const QString&) = nullptr;
 bool g_recordedResult = true;
-// How long the desktop's opener may take to say whether it could open the file; a slower one is opening it.
-constexpr int kOpenerWaitMs = 2000;
 
 bool isAddress(const QString& pathOrUrl) {
     return pathOrUrl.contains(QLatin1String("://")) ||
            pathOrUrl.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
-}
-QString cannotOpenText(const QString& pathOrUrl, const QString& what) {
-    const QString shown = isAddress(pathOrUrl) ? pathOrUrl : QDir::toNativeSeparators(pathOrUrl);
-    return QStringLiteral("Не удалось открыть ") + what + QStringLiteral(" \"") + shown +
-           QStringLiteral(
-               "\". В системе не найдена программа, которая открывает файлы, папки и веб-страницы "
-               "(пакет xdg-utils), или для этого вида файлов не назначена программа.");
 }
 }  // namespace
 
@@ -41,44 +33,69 @@ void setAppPath(const QString& path) { g_appPath = QDir::cleanPath(path); }
 
 QString InAppPath(const QString& name) { return AppPath() + u'/' + name; }
 
-bool OpenDocument(const QString& pathOrUrl) {
+void OpenDocument(const QString& pathOrUrl, std::function<void(bool)> done) {
     if (g_recorder) {
         g_recorder(pathOrUrl);
-        return g_recordedResult;
+        if (done) done(g_recordedResult);
+        return;
     }
     const QUrl url = isAddress(pathOrUrl) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     // The desktop's opener says by its exit status whether it found a program for the file or page; Qt's own
     // call reports only that the opener started, so a file that nothing opens would pass for opened.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+    if (opener.isEmpty()) {
+        const bool opened = QDesktopServices::openUrl(url);
+        if (done) done(opened);
+        return;
+    }
+    // The opener may take seconds to find that nothing opens the file, or run on with the program it started
+    // until the user closes it; the program goes on meanwhile and hears the outcome when the opener ends.
     auto* process = new QProcess;
     process->setProgram(opener);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [process, told, done](bool opened) {
+        if (*told) return;
+        *told = true;
+        process->deleteLater();
+        if (done) done(opened);
+    };
+    QObject::connect(process, &QProcess::finished, process, [tell](int code, QProcess::ExitStatus status) {
+        tell(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [tell](QProcess::ProcessError error) {
+        // A crash is followed by the end of the process, which tells; a start that failed has no end.
+        if (error == QProcess::FailedToStart) tell(false);
+    });
     process->start();
-    if (!process->waitForStarted(kOpenerWaitMs)) {
-        delete process;
-        return false;
-    }
-    if (process->waitForFinished(kOpenerWaitMs)) {
-        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return opened;
-    }
-    // Still running: the opener runs the viewer itself and ends with it. It found one, and goes on on its own.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
 }
 
 void setOpenRecorder(void (*recorder)(const QString&)) { g_recorder = recorder; }
 void setOpenResult(bool opened) { g_recordedResult = opened; }
 
-bool OpenDocumentOrSay(const QString& pathOrUrl, const QString& what) {
-    if (OpenDocument(pathOrUrl)) return true;
-    ui::MsgBox(cannotOpenText(pathOrUrl, what), ui::vbExclamation);
-    return false;
+QString CannotOpenText(const QString& pathOrUrl, const QString& what) {
+    const QString nothingOpens = QStringLiteral(
+        ". В системе не найдена программа, которая открывает файлы, папки и веб-страницы (пакет xdg-utils), или для "
+        "этого вида файлов не назначена программа.");
+    if (isAddress(pathOrUrl))
+        return QStringLiteral("Не удалось открыть ") + what + QStringLiteral(" \"") + pathOrUrl + u'"' + nothingOpens;
+    const QFileInfo file(pathOrUrl);
+    if (file.isDir())
+        return QStringLiteral("Не удалось открыть ") + what + QStringLiteral(" \"") +
+               QDir::toNativeSeparators(pathOrUrl) + u'"' + nothingOpens;
+    // A file is named with the folder it lies in, so that the user can find it and open it by hand.
+    return QStringLiteral("Не удалось открыть ") + what + QStringLiteral(" \"") + file.fileName() + u'"' +
+           nothingOpens + QStringLiteral(" Файл находится в папке \"") + QDir::toNativeSeparators(file.absolutePath()) +
+           QStringLiteral("\": откройте его оттуда вручную.");
+}
+
+void OpenDocumentOrSay(const QString& pathOrUrl, const QString& what) {
+    OpenDocument(pathOrUrl, [pathOrUrl, what](bool opened) {
+        if (!opened) ui::MsgBox(CannotOpenText(pathOrUrl, what), ui::vbExclamation);
+    });
 }
 
 QString FirstFreeFileName(const QString& path) {

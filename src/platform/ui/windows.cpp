@@ -252,6 +252,11 @@ QIcon GlyphIcon(const QString& glyph) {
     return QIcon(pm);
 }
 
+Qt::WindowFlags OwnedWindowFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+}
+
 void setMainWindow(QWidget* main) { g_main = main; }
 QWidget* mainWindow() { return g_main; }
 

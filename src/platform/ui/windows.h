@@ -2,6 +2,7 @@
 // What every window of the program shares: the program's icon, a size that leaves no caption, field or
 // button cut at the fonts of this desktop, and a place centred on the main window.
 #include <QIcon>
+#include <Qt>
 
 class QWidget;
 
@@ -21,6 +22,12 @@ QWidget* mainWindow();
 // window. A dialog or window a command opens belongs to it, so that the window manager keeps the new one above
 // the window it was opened from and not beneath it.
 QWidget* FrontWindow();
+
+// The window flags of a window of its own beside the main window (the current or the main timetable, the
+// timesheet, the calendar …), created with the window it belongs to as its parent: a window with its title bar's
+// buttons that the window manager keeps in front of its owner while it is open. An X11 window manager learns the
+// owner only of a window of the dialog kind, so such a window is one; it stays modeless.
+Qt::WindowFlags OwnedWindowFlags();
 
 // Grows every caption, field and button of the window whose text would be cut to the size its text needs,
 // moves the controls beside or below it out of its way, and grows their containers and the window with them.
