@@ -436,7 +436,8 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         ShowCounts(b);
         if (strip) strip->showStrip(b.strip);
     };
-    model.status = [](const QString& text) { SetStatusText(text); };
+    // Its reports give way to a print's outcome until the user acts again.
+    model.status = [](const QString& text) { SetReportText(text); };
     model.focusedControl = [this] {
         const QWidget* w = focusWidget();
         if (!w) return -2;
@@ -574,6 +575,13 @@ void frmDocument::Form_Load() {
     // The very first board of a user: the main timetable in the period view.
     if (!stored.osnStored) {
         Toolbar1_ButtonClick(QStringLiteral("keyRas"));
+        // The period starts on the Monday of the reference week that stands for today, so that the week shows
+        // from its first day.
+        SkipOnError([&] {
+            QDate& d = model.column(kHolder).date;
+            d = d.addDays(1 - d.dayOfWeek());
+            model.column(0).date = d;
+        });
         Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
     }
     syncControls();
@@ -603,7 +611,9 @@ void frmDocument::Form_Activate() {
                 const QDate d =
                     QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(),
                                       QStringLiteral("dd.MM.yyyy"));
-                date = d.isValid() ? d : QDate::currentDate();
+                // Without a stored date the board keeps its own: a new board has set it already (the very first
+                // one on its reference week), and today's real date is no date of the reference cycle.
+                if (d.isValid()) date = d;
             }
         });
     }

@@ -204,7 +204,9 @@ void frmImport::keyPressEvent(QKeyEvent* event) {
 
 void RunImport() {
     frmImport dialog(QApplication::activeWindow());
-    if (dialog.loaded()) ui::ShowModal(&dialog);
+    if (!dialog.loaded()) return;
+    // Left without importing (Отмена, Esc, the frame): the line about the loaded or checked rows is over.
+    if (ui::ShowModal(&dialog) != QDialog::Accepted) SetStatusText(QStringLiteral("Импорт не был выполнен."));
 }
 
 void InstallImport() { frmSPRAV::hooks().import = &RunImport; }

@@ -171,6 +171,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // journal, not the board that happens to have been created first).
     MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MDIArea->viewport()->installEventFilter(this);
+    // Every key and click of the user passes here first: it ends the hold of a print's outcome on the status line.
+    qApp->installEventFilter(this);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -600,6 +602,11 @@ void frmMain::keepInside(QMdiSubWindow* sub) const {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The key that closes a print's message box is still the print's; the next one is the user's next action.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        StatusHeld() && !QApplication::activeModalWidget())
+        ReleaseStatusHold();
     // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so
     // that their bottoms stay in sight.
     if (watched == MDIArea->viewport() && event->type() == QEvent::Resize)
