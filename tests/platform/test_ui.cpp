@@ -124,7 +124,9 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
         })};
         const int answer = ui::MsgBox(QStringLiteral("Печатная форма выполнена."), c.style);
         EXPECT_TRUE(answeredByKey);
-        if (answeredByKey) EXPECT_EQ(answer, c.answer);
+        if (answeredByKey) {
+            EXPECT_EQ(answer, c.answer);
+        }
     }
     qApp->removeEventFilter(&keep);
 }

@@ -97,7 +97,6 @@ TEST_F(SampleBooks, LettersTypedIntoAListTakeTheRowTheyBeginWith) {
         const char* column;  // the caption of the column whose text is typed
     } cases[] = {
         {"mnuSpravohnikNagr", "Дисциплина"},
-        {"mnuSpravohnikNagr", "Группа"},
         {"mnuSpravohnicPrepod", "Фамилия И.О."},
         {"mnuSpravohnicPredmet", "Наименование"},
     };

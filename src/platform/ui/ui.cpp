@@ -127,11 +127,15 @@ int MsgBox(const QString& text, int style, const QString& title) {
     if (escape >= 0) box.setEscapeButton(buttons[escape]);
     // The box takes the keyboard as it opens, so that Enter answers it: a window manager does not always give
     // the focus to a new window (it may keep it on the window that was active, or on none).
-    QTimer::singleShot(0, &box, [&box] {
+    const auto takeKeyboard = [&box] {
+        if (box.isActiveWindow() && box.defaultButton() && box.defaultButton()->hasFocus()) return;
         box.raise();
         box.activateWindow();
         if (QPushButton* b = box.defaultButton()) b->setFocus(Qt::ActiveWindowFocusReason);
-    });
+    };
+    // Once as it opens, and again a moment later in case the window manager took the first activation back.
+    QTimer::singleShot(0, &box, takeKeyboard);
+    QTimer::singleShot(80, &box, takeKeyboard);
     if (drive) QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
