@@ -11,13 +11,13 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -605,8 +605,8 @@ int frmDocument::wholeWidth() const {
     const QFontMetrics fm = grid->fontMetrics();
     int longest = 0;
     for (int day = 0; day < 7; ++day)
-        longest = std::max(longest, fm.horizontalAdvance(QLocale().toString(QDate(2020, 9, 7).addDays(day),
-                                                                              QStringLiteral("dddd"))));
+        longest = std::max(
+            longest, fm.horizontalAdvance(QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
     const double H = height() * double(kTwipsPerPixel);
     for (int w = width(); w < 4000; w += 8)
         if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) return w == width() ? 0 : w;

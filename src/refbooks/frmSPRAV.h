@@ -120,8 +120,8 @@ private:
     bool fromToolbar_ = false;  // a tool bar button is being handled
     bool unloaded_ = false;
     bool subWindowHooked_ = false;
-    QString typed_;              // the letters typed into a list so far
-    QElapsedTimer typedAt_;      // when the last of them came
+    QString typed_;          // the letters typed into a list so far
+    QElapsedTimer typedAt_;  // when the last of them came
 };
 
 // Registers the reference book window under "frmSPRAV" for the main window's factory.

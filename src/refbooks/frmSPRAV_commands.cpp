@@ -92,7 +92,8 @@ bool frmSPRAV::eventFilter(QObject* watched, QEvent* e) {
         const int code = keyCode(k), shift = shiftState(k);
         if (Form_KeyDown(code, shift)) return true;
         if (watched == Спр || watched == Спр2) {
-            if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typeAhead(static_cast<QTreeWidget*>(watched), k->text()))
+            if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                typeAhead(static_cast<QTreeWidget*>(watched), k->text()))
                 return true;
             if (code == 0) return false;
             ListKeyDown(code, shift, watched == Спр2 ? 1 : 0);

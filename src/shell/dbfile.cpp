@@ -154,8 +154,7 @@ bool copyInPlace(const QString& source, const QString& target) {
 // that no database is open while the previous one is.
 void sayNotOpened() {
     if (DB && !PathBD.isEmpty())
-        SetStatusText(QStringLiteral("База данных не открыта. Открыта прежняя база данных ") + fileName(PathBD) +
-                      u'.');
+        SetStatusText(QStringLiteral("База данных не открыта. Открыта прежняя база данных ") + fileName(PathBD) + u'.');
     else
         SetStatusText(QStringLiteral("База данных не открыта."));
 }

@@ -107,7 +107,8 @@ TEST_F(BanReasons, WithoutAReasonToPreselectEnterTakesTheFirstAndNoRowAsksToRemo
         // The list opens on its first row: OK and Enter set bans with that reason.
         {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }, {3, true}},
         {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }, {3, true}},
-        {"Enter after a move down", 0,
+        {"Enter after a move down",
+         0,
          [](frmPrZap& f) {
              QTest::keyClick(f.LV1, Qt::Key_Down);
              QTest::keyClick(f.LV1, Qt::Key_Return);
@@ -115,13 +116,15 @@ TEST_F(BanReasons, WithoutAReasonToPreselectEnterTakesTheFirstAndNoRowAsksToRemo
          {5, true}},
         // No reason chosen: the bans of the cells are removed.
         {"double-click below the rows", 0, [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }, {0, true}},
-        {"first row taken off, then Enter", 0,
+        {"first row taken off, then Enter",
+         0,
          [&](frmPrZap& f) {
              takeOff(f);
              QTest::keyClick(f.LV1, Qt::Key_Return);
          },
          {0, true}},
-        {"preselected reason taken off, then OK", 5,
+        {"preselected reason taken off, then OK",
+         5,
          [&](frmPrZap& f) {
              takeOff(f);
              QTest::mouseClick(f.OKButton, Qt::LeftButton);

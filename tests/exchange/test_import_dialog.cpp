@@ -1,8 +1,8 @@
 #include <functional>
 
-#include <QTest>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/status.h"

@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "current/undo.h"

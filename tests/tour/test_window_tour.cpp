@@ -37,17 +37,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QSysInfo>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 #include <QTreeWidget>
+#include <QWindow>
 #include <iostream>
 
 #include "board/boardgrid.h"
@@ -55,10 +55,10 @@
 #include "hooks.h"
 #include "journals/frmSelDial.h"
 #include "planner/frmOsnRasp.h"
-#include "print/frmPrintZ.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintZ.h"
 #include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
@@ -87,15 +87,14 @@ const KnownFinding kMendedOnOtherBranch[] = {
 };
 
 // Latin words the program itself shows: a button's own caption, product names.
-const QStringList kLatinWords = {QStringLiteral("OK"),    QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
-                                 QStringLiteral("e"),     QStringLiteral("mail"),    QStringLiteral("CSV"),
-                                 QStringLiteral("Excel"), QStringLiteral("www"),     QStringLiteral("Qt"),
-                                 QStringLiteral("SQLite"),
-                                 // Keys, as their caps read (the tip of the day names them).
-                                 QStringLiteral("Alt"),   QStringLiteral("Ctrl"),    QStringLiteral("Shift"),
-                                 QStringLiteral("Enter"), QStringLiteral("Esc"),     QStringLiteral("Backspace"),
-                                 QStringLiteral("Insert"), QStringLiteral("Delete"), QStringLiteral("Home"),
-                                 QStringLiteral("End"),   QStringLiteral("Tab")};
+const QStringList kLatinWords = {
+    QStringLiteral("OK"), QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"), QStringLiteral("e"),
+    QStringLiteral("mail"), QStringLiteral("CSV"), QStringLiteral("Excel"), QStringLiteral("www"), QStringLiteral("Qt"),
+    QStringLiteral("SQLite"),
+    // Keys, as their caps read (the tip of the day names them).
+    QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("Enter"),
+    QStringLiteral("Esc"), QStringLiteral("Backspace"), QStringLiteral("Insert"), QStringLiteral("Delete"),
+    QStringLiteral("Home"), QStringLiteral("End"), QStringLiteral("Tab")};
 
 QString plain(QString t) {
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -1443,7 +1442,8 @@ TEST_F(WindowTour, TheFirstStartsBoardShowsItsWeekFromMonday) {
     ASSERT_TRUE(board->model.mainTimetable);
     ASSERT_TRUE(board->model.periodView);
     EXPECT_EQ(board->model.column(0).date.dayOfWeek(), 1)
-        << "the week starts on " << QLocale().toString(board->model.column(0).date, QStringLiteral("dddd")).toStdString();
+        << "the week starts on "
+        << QLocale().toString(board->model.column(0).date, QStringLiteral("dddd")).toStdString();
     // Every column lies inside the board's window that the user sees.
     for (int c = 0; c < board->model.vkd; ++c) {
         const QRect f = board->grid->frameRect(c);
