@@ -11,11 +11,13 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -439,7 +441,8 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
         ShowCounts(b);
         if (strip) strip->showStrip(b.strip);
     };
-    model.status = [](const QString& text) { SetStatusText(text); };
+    // Its reports give way to a print's outcome until the user acts again.
+    model.status = [](const QString& text) { SetReportText(text); };
     model.focusedControl = [this] {
         const QWidget* w = focusWidget();
         if (!w) return -2;
@@ -582,6 +585,37 @@ void frmDocument::Form_Load() {
     syncControls();
 }
 
+BoardLayout frmDocument::layoutFor(double W, double H) const {
+    LayoutInput in;
+    in.W = W;
+    in.H = H;
+    in.vkg = model.vkg;
+    in.vkv = model.vkv;
+    in.UrVid = model.UrVid;
+    in.UrVer = model.UrVer;
+    in.InfVid = model.InfVid;
+    in.InfNag = model.InfNag;
+    in.KolPgr = model.kolPgr();
+    in.KolUr = KolUr;
+    in.NulUr = NulUr;
+    in.tipZ = ShowTipZ;
+    return ComputeLayout(in);
+}
+
+// The narrowest width, from the present one on, at which every head's box holds the longest day name.
+int frmDocument::wholeWidth() const {
+    if (!model.periodView || !model.mainTimetable || !grid) return 0;
+    const QFontMetrics fm = grid->fontMetrics();
+    int longest = 0;
+    for (int day = 0; day < 7; ++day)
+        longest = std::max(
+            longest, fm.horizontalAdvance(QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
+    const double H = height() * double(kTwipsPerPixel);
+    for (int w = width(); w < 4000; w += 8)
+        if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) return w == width() ? 0 : w;
+    return 0;
+}
+
 // ---- Activation ----
 
 void frmDocument::Form_Activate() {
@@ -610,6 +644,14 @@ void frmDocument::Form_Activate() {
             }
         });
     }
+    // A real date (today, or the current timetable's first day that the sample leaves stored) on a board of the
+    // main timetable stands for its day of the reference cycle, as the main-timetable button maps it; the period
+    // view then shows that week from its Monday rather than the cycle's last days from wherever they fit.
+    SkipOnError([&] {
+        if (!model.mainTimetable || (date >= CycleFirst() && date <= CycleLast(KolNed))) return;
+        date = OsnDate(date);
+        if (model.periodView) date = date.addDays(1 - date.dayOfWeek());
+    });
     if (model.SprVerShown != SprVer) {
         for (int i = 0; i < kMaxColumns; ++i) model.column(i).kindTag.clear();
         model.column(kHolder).kindTag.clear();
@@ -700,20 +742,7 @@ void frmDocument::Form_Resize() {
     SkipOnError([&] {
         Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
     });
-    LayoutInput in;
-    in.W = W;
-    in.H = H;
-    in.vkg = model.vkg;
-    in.vkv = model.vkv;
-    in.UrVid = model.UrVid;
-    in.UrVer = model.UrVer;
-    in.InfVid = model.InfVid;
-    in.InfNag = model.InfNag;
-    in.KolPgr = model.kolPgr();
-    in.KolUr = KolUr;
-    in.NulUr = NulUr;
-    in.tipZ = ShowTipZ;
-    const BoardLayout l = ComputeLayout(in);
+    const BoardLayout l = layoutFor(W, H);
     model.layout = l;
     if (model.vkv != l.vkv) {
         model.vkv = l.vkv;

@@ -105,6 +105,8 @@ public:
     QTimer* Timer1 = nullptr;
     static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
+    // The width at which the period view's heads show every day's name whole; 0 when they do already.
+    Q_INVOKABLE int wholeWidth() const;
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;
     // The designed size, which the main window's frame takes for a new board.
@@ -162,6 +164,7 @@ private:
     void setUpChooser(QComboBox* combo, bool holder);
     bool operation(const char* name);
     void placeStrip();
+    board::BoardLayout layoutFor(double W, double H) const;
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;
     bool syncing_ = false;

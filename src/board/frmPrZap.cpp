@@ -88,10 +88,13 @@ void frmPrZap::Form_Load() {
     for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = LV1->topLevelItem(i);
         if (item->text(5).toLongLong() == DialID) {
-            LV1->setCurrentItem(item);
+            LV1->setCurrentItem(item, 1);  // on a shown column, so that the arrow keys move from it
             break;
         }
     }
+    // Without a reason to preselect the list starts on its first row, as a list view does by itself: the user
+    // who opens the picker to set bans gets a reason with Enter; removing them stays "Снять запрет".
+    if (!LV1->currentItem() && LV1->topLevelItemCount() > 0) LV1->setCurrentItem(LV1->topLevelItem(0), 1);
 }
 
 void frmPrZap::OKButton_Click() {

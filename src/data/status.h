@@ -9,13 +9,20 @@ void SetStatusText(const QString& text);
 QString StatusText();
 void setStatusSink(std::function<void(const QString&)> sink);
 
+// A routine report of a window (the board's count of selected cells). It gives way to a print's outcome: that
+// line stays until the user's next key or click, whatever the windows report as the print returns to them.
+void SetReportText(const QString& text);
+// The user's own key or click, outside a message box or dialog that holds the program: a held outcome may give way.
+void ReleaseStatusHold();
+bool StatusHeld();
+
 // Stands for one print command while it runs. A print writes "Идет создание печатной формы ..." when it begins
 // and its outcome when it ends; a print that stops on the way (a question answered No, a template missing,
 // an error) leaves no outcome, and its progress line would stay for good. When the scope ends with that line
 // still showing, it becomes "Печатная форма не создана.".
 class PrintStatusScope {
 public:
-    PrintStatusScope() = default;
+    PrintStatusScope();
     ~PrintStatusScope();
     PrintStatusScope(const PrintStatusScope&) = delete;
     PrintStatusScope& operator=(const PrintStatusScope&) = delete;

@@ -207,7 +207,12 @@ void frmImport::keyPressEvent(QKeyEvent* event) {
 
 void RunImport() {
     frmImport dialog(QApplication::activeWindow());
-    if (dialog.loaded()) ui::ShowModal(&dialog);
+    if (!dialog.loaded()) return;
+    // Left without importing (Отмена, Esc, the frame): the line about the loaded or checked rows is over.
+    if (ui::ShowModal(&dialog) != QDialog::Accepted &&
+        (StatusText() == QStringLiteral("Данные загружены в окно диалога.") ||
+         StatusText() == QStringLiteral("Проверка завершена.")))
+        SetStatusText(QStringLiteral("Импорт не был выполнен."));
 }
 
 void InstallImport() { frmSPRAV::hooks().import = &RunImport; }

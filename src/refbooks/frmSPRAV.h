@@ -5,6 +5,7 @@
 // teacher, group or classroom and the lesson times and students by group, and runs the commands of its own
 // tool bar and of the main window's Действия menu.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <functional>
 
 #include "refbooks/spravdefs.h"
@@ -104,6 +105,7 @@ private:
     void OpenEditor(QTreeWidget* list);
     void ListPopup(int button);
     void sortColumnClick(QTreeWidget* list, int column, int& sortCol, bool& sortDesc);
+    bool typeAhead(QTreeWidget* list, const QString& typed);
     void chooseFilterEntry(int position);
     void Form_Unload();
     QTreeWidget* targetList() const;
@@ -118,6 +120,8 @@ private:
     bool fromToolbar_ = false;  // a tool bar button is being handled
     bool unloaded_ = false;
     bool subWindowHooked_ = false;
+    QString typed_;          // the letters typed into a list so far
+    QElapsedTimer typedAt_;  // when the last of them came
 };
 
 // Registers the reference book window under "frmSPRAV" for the main window's factory.

@@ -1,6 +1,7 @@
 // The reference book window's commands: its tool bar (also reached from the main window's Действия menu),
 // the keys and mouse of its lists, the view switch of the workload, deleting the whole workload, the hand-over
 // of a row to the record editor and the lesson journal of a row.
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
@@ -91,6 +92,9 @@ bool frmSPRAV::eventFilter(QObject* watched, QEvent* e) {
         const int code = keyCode(k), shift = shiftState(k);
         if (Form_KeyDown(code, shift)) return true;
         if (watched == Спр || watched == Спр2) {
+            if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                typeAhead(static_cast<QTreeWidget*>(watched), k->text()))
+                return true;
             if (code == 0) return false;
             ListKeyDown(code, shift, watched == Спр2 ? 1 : 0);
             // The list's own handling of these keys would compete with the commands.
@@ -116,6 +120,40 @@ bool frmSPRAV::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     return ChildWindow::eventFilter(watched, e);
+}
+
+// Letters typed into a list find the first row, from the current one on, whose text in the column the list is
+// ordered by begins with them (the first shown column while no column was chosen); when no row has such a text
+// there, the other shown columns are looked at from left to right. The list's own search would look at the
+// hidden sort key only, which in the workload window begins with the stream's number: letters found nothing.
+bool frmSPRAV::typeAhead(QTreeWidget* list, const QString& typed) {
+    if (typed.isEmpty() || !typed.at(0).isPrint() || list->topLevelItemCount() == 0) return false;
+    const bool goOn = typedAt_.isValid() && typedAt_.elapsed() < QApplication::keyboardInputInterval();
+    if (!goOn && typed.at(0).isSpace()) return false;
+    typedAt_.start();
+    // A letter typed again alone steps to the next row that begins with it.
+    const bool repeat = goOn && typed_.size() == 1 && typed == typed_;
+    typed_ = goOn && !repeat ? typed_ + typed : typed;
+    const int sortCol = list == Спр2 ? def.SortCol2 : def.SortCol;
+    QList<int> columns{sortCol > 1 && sortCol <= list->columnCount() ? sortCol - 1 : 1};
+    for (int c = 1; c < list->columnCount(); ++c)
+        if (c != columns.first() && !list->isColumnHidden(c) && list->columnWidth(c) > 0) columns << c;
+    const int rows = list->topLevelItemCount();
+    QTreeWidgetItem* current = list->currentItem();
+    const int from = current ? list->indexOfTopLevelItem(current) : 0;
+    // A longer prefix may still fit the current row; a new or repeated letter looks from the next one.
+    const int first = current && (!goOn || repeat) ? from + 1 : from;
+    for (int column : columns)
+        for (int i = 0; i < rows; ++i) {
+            QTreeWidgetItem* item = list->topLevelItem((first + i) % rows);
+            if (!item->text(column).trimmed().startsWith(typed_, Qt::CaseInsensitive)) continue;
+            list->clearSelection();
+            list->setCurrentItem(item);
+            item->setSelected(true);
+            list->scrollToItem(item);
+            return true;
+        }
+    return true;
 }
 
 bool frmSPRAV::Form_KeyDown(int code, int shift) {

@@ -78,7 +78,8 @@ frmTabel::frmTabel(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
     main->addWidget(FramePrep);
     main->addWidget(PBar1);
     main->addLayout(buttons);
-    setMinimumWidth(340);
+    // The caption is long; the window is as wide as its title bar needs to show it whole.
+    setMinimumWidth(std::max(340, reportdialog::TitleWidth(this)));
 
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });

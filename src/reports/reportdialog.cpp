@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 
 #include "data/openers.h"
 #include "data/utils.h"
@@ -35,6 +36,16 @@ protected:
 };
 
 }  // namespace
+
+int TitleWidth(const QWidget* window) {
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(window->windowTitle());
+    // Title bars are about as wide per button as they are high; the icon, three buttons and the margins around
+    // the caption take six such squares.
+    const int square = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 20);
+    return caption + 6 * square;
+}
 
 void MakeYearBox(QWidget* parent, QLineEdit*& text, QSpinBox*& upDown) {
     text = new QLineEdit(parent);

@@ -31,6 +31,10 @@ QHBoxLayout* MakeButtons(QWidget* window, QPushButton*& help, QPushButton*& prin
 // The stored month index and year (Tabel_M, Tabel_Y) into the month list, the year box and its arrows.
 void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown);
 
+// The width a window of its own needs for the window manager's title bar to show its caption whole: the caption
+// in a bold face, with the window's icon before it and the three frame buttons after it.
+int TitleWidth(const QWidget* window);
+
 // Esc runs `cancel`, Enter runs `print`; false for any other key.
 bool HandleKey(QKeyEvent* e, const std::function<void()>& cancel, const std::function<void()>& print);
 

@@ -149,6 +149,15 @@ bool copyInPlace(const QString& source, const QString& target) {
     }
 }
 
+// The status line after a file was refused: the file that stays open is named, so that the line does not say
+// that no database is open while the previous one is.
+void sayNotOpened() {
+    if (DB && !PathBD.isEmpty())
+        SetStatusText(QStringLiteral("База данных не открыта. Открыта прежняя база данных ") + fileName(PathBD) + u'.');
+    else
+        SetStatusText(QStringLiteral("База данных не открыта."));
+}
+
 }  // namespace
 
 void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
@@ -232,7 +241,7 @@ void CreateDatabaseCommand() {
     if (SwitchTo(path, false)) {
         SetStatusText(QStringLiteral("Создана база данных ") + fileName(path));
     } else {
-        SetStatusText(QStringLiteral("База данных не открыта."));
+        sayNotOpened();
     }
 }
 
@@ -244,7 +253,7 @@ void OpenDatabaseCommand() {
     if (SwitchTo(path))
         SetStatusText(QStringLiteral("Открыта база данных ") + fileName(PathBD));
     else
-        SetStatusText(QStringLiteral("База данных не открыта."));
+        sayNotOpened();
 }
 
 void OpenLocationCommand() {

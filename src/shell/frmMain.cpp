@@ -157,6 +157,51 @@ void frmMain::setUndoRedoCommands(std::function<void()> undo, std::function<void
     g_redo = std::move(redo);
 }
 
+namespace {
+
+// Windows laid side by side: one that shows something cut at its share (the board's day names) takes the width
+// it needs, as far as the others keep a usable width; they share the rest.
+void giveWholeWidth(QMdiArea* MDIArea) {
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* s : MDIArea->subWindowList(QMdiArea::StackingOrder))
+        if (s->isVisible() && !s->isMinimized() && !s->isMaximized()) subs << s;
+    if (subs.size() < 2) return;
+    const QRect area = MDIArea->viewport()->rect();
+    constexpr int kOthersLeast = 240;
+    QList<int> widths;
+    int wanted = 0, wanting = 0;
+    for (QMdiSubWindow* s : subs) {
+        // A window tells that width by its method "wholeWidth" (0, or no such method: any width will do).
+        int whole = 0;
+        if (s->widget() && s->widget()->metaObject()->indexOfMethod("wholeWidth()") >= 0)
+            QMetaObject::invokeMethod(s->widget(), "wholeWidth", Qt::DirectConnection, Q_RETURN_ARG(int, whole));
+        const int w = whole > 0 ? whole + (s->width() - s->widget()->width()) : 0;
+        widths << w;
+        if (w > 0) {
+            wanted += w;
+            ++wanting;
+        }
+    }
+    if (wanting == 0) return;
+    const int others = static_cast<int>(subs.size()) - wanting;
+    const int rest = area.width() - wanted;
+    if (others == 0) return;
+    // The others keep at least what they need themselves (the assistant's check box), so nothing else is cut.
+    for (int i = 0; i < subs.size(); ++i)
+        if (widths[i] == 0 && subs[i]->widget() &&
+            rest / others < std::max(kOthersLeast, subs[i]->widget()->minimumSizeHint().width() +
+                                                       (subs[i]->width() - subs[i]->widget()->width())))
+            return;
+    int x = 0;
+    for (int i = 0; i < subs.size(); ++i) {
+        const int w = widths[i] > 0 ? widths[i] : (i == subs.size() - 1 ? area.width() - x : rest / others);
+        subs[i]->setGeometry(x, 0, w, area.height());
+        x += w;
+    }
+}
+
+}  // namespace
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -173,6 +218,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // journal, not the board that happens to have been created first).
     MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MDIArea->viewport()->installEventFilter(this);
+    // Every key and click of the user passes here first: it ends the hold of a print's outcome on the status line.
+    qApp->installEventFilter(this);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -349,8 +396,10 @@ void frmMain::Form_Load() {
     });
     SkipOnError([&] { SetStatusText(QStringLiteral("Готово")); });
     SkipOnError([&] {
-        if (vb::Val(settings::GetSetting(kUser, QStringLiteral("IsOurHelp"), QString())) == 1)
+        if (vb::Val(settings::GetSetting(kUser, QStringLiteral("IsOurHelp"), QString())) == 1) {
             mnuWindowTileVertical_Click();
+            giveWholeWidth(MDIArea);
+        }
     });
     SkipOnError([&] {
         // Only when the first board is alone with the main window: the assistant or a splash still on screen
@@ -626,6 +675,11 @@ void frmMain::keepInside(QMdiSubWindow* sub) const {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The key that closes a print's message box is still the print's; the next one is the user's next action.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        StatusHeld() && !QApplication::activeModalWidget())
+        ReleaseStatusHold();
     // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so
     // that their bottoms stay in sight.
     if (watched == MDIArea->viewport() && event->type() == QEvent::Resize)

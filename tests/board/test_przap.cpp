@@ -74,7 +74,7 @@ TEST_F(BanReasons, EachWayOfClosingHandsBackItsAnswer) {
               std::make_pair(9, true));
 }
 
-TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
+TEST_F(BanReasons, WithoutAReasonToPreselectEnterTakesTheFirstAndNoRowAsksToRemoveTheBans) {
     // Shown and active as the user sees it; every answer comes from real clicks and keys.
     auto shown = [](frmPrZap& f) {
         f.show();
@@ -90,23 +90,46 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
         const QRect last = f.LV1->visualItemRect(f.LV1->topLevelItem(f.LV1->topLevelItemCount() - 1));
         return QPoint(last.center().x(), last.bottom() + 20);
     };
+    // The row the user sees selected takes it off again.
+    auto takeOff = [](frmPrZap& f) {
+        ASSERT_NE(f.LV1->currentItem(), nullptr);
+        const QRect row = f.LV1->visualItemRect(f.LV1->currentItem());
+        QTest::mouseClick(f.LV1->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        ASSERT_TRUE(f.LV1->selectedItems().isEmpty());
+    };
     struct Case {
         const char* name;
         int preselect;
         std::function<void(frmPrZap&)> act;
+        std::pair<int, bool> answer;
     };
     const Case cases[] = {
-        {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }},
-        {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }},
-        {"double-click below the rows", 0, [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }},
-        {"preselected reason taken off, then OK", 5,
+        // The list opens on its first row: OK and Enter set bans with that reason.
+        {"OK", 0, [](frmPrZap& f) { QTest::mouseClick(f.OKButton, Qt::LeftButton); }, {3, true}},
+        {"Enter", 0, [](frmPrZap& f) { QTest::keyClick(f.LV1, Qt::Key_Return); }, {3, true}},
+        {"Enter after a move down",
+         0,
          [](frmPrZap& f) {
-             ASSERT_NE(f.LV1->currentItem(), nullptr);
-             const QRect row = f.LV1->visualItemRect(f.LV1->currentItem());
-             QTest::mouseClick(f.LV1->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
-             ASSERT_TRUE(f.LV1->selectedItems().isEmpty());
+             QTest::keyClick(f.LV1, Qt::Key_Down);
+             QTest::keyClick(f.LV1, Qt::Key_Return);
+         },
+         {5, true}},
+        // No reason chosen: the bans of the cells are removed.
+        {"double-click below the rows", 0, [&](frmPrZap& f) { doubleClick(f.LV1->viewport(), below(f)); }, {0, true}},
+        {"first row taken off, then Enter",
+         0,
+         [&](frmPrZap& f) {
+             takeOff(f);
+             QTest::keyClick(f.LV1, Qt::Key_Return);
+         },
+         {0, true}},
+        {"preselected reason taken off, then OK",
+         5,
+         [&](frmPrZap& f) {
+             takeOff(f);
              QTest::mouseClick(f.OKButton, Qt::LeftButton);
-         }},
+         },
+         {0, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,12 +137,14 @@ TEST_F(BanReasons, OkEnterOrDoubleClickWithoutAReasonAskToRemoveTheBans) {
                        [&](frmPrZap& f) {
                            shown(f);
                            if (c.preselect == 0) {
-                               EXPECT_TRUE(f.LV1->selectedItems().isEmpty());
+                               ASSERT_EQ(f.LV1->selectedItems().size(), 1);
+                               EXPECT_EQ(f.LV1->selectedItems()[0], f.LV1->topLevelItem(0));
+                               EXPECT_TRUE(f.LV1->hasFocus());
                            }
                            c.act(f);
                            EXPECT_EQ(f.result(), QDialog::Accepted);
                        }),
-                  std::make_pair(0, true));
+                  c.answer);
     }
     // A double click on a row still takes that row's reason.
     EXPECT_EQ(pick(0,

@@ -1,5 +1,8 @@
+#include <functional>
+
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/status.h"
@@ -170,4 +173,40 @@ TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
                                                             "\"Импорт\" и повторите импорт.")});
     EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
     EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+}
+
+// Leaving the dialog without importing, by the keyboard, the mouse or the frame, ends the line of the loaded or
+// checked rows: the status bar says the import was not done.
+TEST_F(ImportDb, LeavingTheDialogWithoutImportingSaysSo) {
+    TipSpr = 7;
+    const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
+    const struct {
+        const char* name;
+        std::function<void(frmImport*)> leave;
+    } cases[] = {
+        {"Esc", [](frmImport* f) { QTest::keyClick(f->Спр, Qt::Key_Escape); }},
+        {"Отмена", [](frmImport* f) { QTest::mouseClick(f->CancelButton, Qt::LeftButton); }},
+        {"Проверка, then Esc",
+         [](frmImport* f) {
+             QTest::mouseClick(f->CheckIt, Qt::LeftButton);
+             ASSERT_EQ(StatusText(), QStringLiteral("Проверка завершена."));
+             QTest::keyClick(f->Спр, Qt::Key_Escape);
+         }},
+        {"the frame", [](frmImport* f) { f->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = count("SPKAF");
+        ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                              auto* f = static_cast<frmImport*>(d);
+                              testutil::showActive(f);
+                              EXPECT_EQ(StatusText(), QStringLiteral("Данные загружены в окно диалога."));
+                              c.leave(f);
+                              EXPECT_FALSE(f->isVisible());
+                              return f->result();
+                          })};
+        RunImport();
+        EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
+        EXPECT_EQ(count("SPKAF"), before);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -146,7 +147,36 @@ TEST_F(DbFileTest, OpeningADamagedFileKeepsTheOldOneOpenAndSaysWhy) {
     EXPECT_EQ(s.messages()[1], QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(bad) +
                                    QStringLiteral("\". Программа продолжает работать с прежним файлом базы данных "
                                                   "\"first.db\"."));
-    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db."));
+}
+
+// Файл → Открыть chosen with its keys on the shown main window: a refused file leaves the previous one open, and
+// the status bar says so instead of saying that no database is open.
+TEST_F(DbFileTest, ARefusedOpenFromTheMenuNamesTheFileStillOpenInTheStatusBar) {
+    AppStarted = true;
+    frmMain main;
+    testutil::showActive(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const QString bad = dir.file("bad.db");
+    testutil::writeFile(bad, QByteArray("this is no database at all").repeated(100));
+    const struct {
+        const char* name;
+        QString file;
+        QString status;
+    } cases[] = {
+        {"refused", bad, QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db.")},
+        {"opened", first, QStringLiteral("Открыта база данных first.db")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::text(c.file), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+        QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_FALSE(s.asked().empty());
+        EXPECT_EQ(s.asked()[0].kind, ui::Kind::OpenFile);
+        EXPECT_EQ(PathBD, first);
+        EXPECT_EQ(main.panelStatus->text(), c.status);
+    }
+    AppStarted = false;
 }
 
 TEST_F(DbFileTest, TheLocationIsTheFolderOfTheOpenFile) {

@@ -6,13 +6,17 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 
 #include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
 
 TEST(UiScript, AnswersInOrderAndRecordsQuestions) {
-    ui::Script script{ui::button(ui::vbNo), ui::text(QStringLiteral("ответ")), ui::files({QStringLiteral("/tmp/a.xlsx")})};
+    ui::Script script{ui::button(ui::vbNo), ui::text(QStringLiteral("ответ")),
+                      ui::files({QStringLiteral("/tmp/a.xlsx")})};
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Продолжить?"), ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2), ui::vbNo);
     EXPECT_EQ(ui::InputBox(QStringLiteral("Имя:"), QString(), QStringLiteral("x")), QStringLiteral("ответ"));
     EXPECT_EQ(ui::GetOpenFileName(QStringLiteral("Открыть"), QString(), QString()), QStringLiteral("/tmp/a.xlsx"));
@@ -96,4 +100,67 @@ TEST(SystemColours, EveryTextColourReadsOnEveryBackground) {
             }
     // A colour of its own is the stored blue, green and red.
     EXPECT_EQ(ui::ColorOf(0x2CBFCB, dark), QColor(0xCB, 0xBF, 0x2C));
+}
+
+// A message box takes the keyboard as it opens, even when the window manager leaves the focus where it was: the
+// first activation of the box is taken back to the window in front, as a window manager that keeps the focus on
+// the active window does. Return (or Esc) on whatever has the keyboard then answers the box.
+TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("Окно в работе"));
+    auto* field = new QLineEdit(&front);
+    front.resize(300, 120);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    field->setFocus();
+
+    // Keeps the focus on `front` when a message box is activated the first time.
+    struct KeepFocus : QObject {
+        QWidget* front;
+        QSet<QObject*> seen;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::WindowActivate && qobject_cast<QMessageBox*>(o) && !seen.contains(o)) {
+                seen.insert(o);
+                front->activateWindow();
+            }
+            return false;
+        }
+    } keep;
+    keep.front = &front;
+    qApp->installEventFilter(&keep);
+
+    const struct {
+        const char* name;
+        int style;
+        Qt::Key key;
+        int answer;
+    } cases[] = {
+        {"information, Return", ui::vbInformation, Qt::Key_Return, ui::vbOK},
+        {"question with No by default, Return", ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2, Qt::Key_Return,
+         ui::vbNo},
+        {"question with Yes by default, Enter", ui::vbYesNo + ui::vbQuestion, Qt::Key_Enter, ui::vbYes},
+        {"Yes, No, Cancel, Esc", ui::vbYesNoCancel + ui::vbExclamation, Qt::Key_Escape, ui::vbCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answeredByKey = false;
+        ui::Script s{ui::dialog([&](QDialog* box) {
+            // The window system settles first; then the user presses the key where the keyboard is.
+            QTest::qWait(150);
+            QWidget* target = QApplication::focusWidget();
+            EXPECT_TRUE(target && target->window() == box)
+                << "the keyboard is on " << (target ? target->metaObject()->className() : "nothing");
+            QTest::keyClick(target ? target : static_cast<QWidget*>(box), c.key);
+            answeredByKey = !box->isVisible();
+            if (box->isVisible()) box->done(QDialog::Rejected);  // the test's own way out
+            return 0;
+        })};
+        const int answer = ui::MsgBox(QStringLiteral("Печатная форма выполнена."), c.style);
+        EXPECT_TRUE(answeredByKey);
+        if (answeredByKey) {
+            EXPECT_EQ(answer, c.answer);
+        }
+    }
+    qApp->removeEventFilter(&keep);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -78,6 +79,58 @@ TEST_F(SampleBooks, EveryKindOpensFromItsMenuItemAndASecondRequestKeepsOneWindow
     EXPECT_NE(workload->Label1[1]->text(), "0");
 
     main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    UnregisterChildWindow(QStringLiteral("frmSPRAV"));
+}
+
+// Letters typed into a book's list, as the keyboard sends them, take the first row whose text begins with them: in
+// the workload window, whose hidden sort key begins with the stream's number, as in the other books.
+TEST_F(SampleBooks, LettersTypedIntoAListTakeTheRowTheyBeginWith) {
+    ASSERT_TRUE(built_);
+    InstallRefbooks();
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->resize(1200, 800);
+    testutil::showActive(main);
+    const struct {
+        const char* item;
+        const char* column;  // the caption of the column whose text is typed
+    } cases[] = {
+        {"mnuSpravohnikNagr", "Дисциплина"},
+        {"mnuSpravohnicPrepod", "Фамилия И.О."},
+        {"mnuSpravohnicPredmet", "Наименование"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.column);
+        main->Click(QString::fromLatin1(c.item));
+        auto* w = qobject_cast<frmSPRAV*>(main->ActiveChild());
+        ASSERT_NE(w, nullptr);
+        QTreeWidget* list = w->Спр;
+        int column = -1;
+        for (int j = 0; j < list->columnCount(); ++j)
+            if (list->headerItem()->text(j) == QString::fromUtf8(c.column)) column = j;
+        ASSERT_GT(column, 0);
+        ASSERT_GT(list->topLevelItemCount(), 1);
+        list->setCurrentItem(list->topLevelItem(0));
+        // The last row whose text differs from the first row's: typing it must move there.
+        const QString first = list->topLevelItem(0)->text(column).trimmed();
+        QString wanted;
+        for (int r = list->topLevelItemCount() - 1; r > 0 && wanted.isEmpty(); --r) {
+            const QString t = list->topLevelItem(r)->text(column).trimmed();
+            if (!t.isEmpty() && !t.startsWith(first, Qt::CaseInsensitive) && !first.startsWith(t, Qt::CaseInsensitive))
+                wanted = t;
+        }
+        ASSERT_FALSE(wanted.isEmpty());
+        list->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);  // what was typed before is over
+        for (const QChar ch : wanted) QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(ch), {});
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_TRUE(list->currentItem()->text(column).trimmed().startsWith(wanted, Qt::CaseInsensitive))
+            << "typed \"" << wanted.toStdString() << "\", the current row shows \""
+            << list->currentItem()->text(column).toStdString() << "\"";
+        EXPECT_TRUE(list->currentItem()->isSelected());
+        w->close();
+    }
     delete main;
     UnregisterChildWindow(QStringLiteral("frmSPRAV"));
 }

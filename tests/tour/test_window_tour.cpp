@@ -70,6 +70,7 @@
 #include "platform/ui/windows.h"
 #include "refbooks/frmSD1.h"
 #include "refbooks/frmSPRAV.h"
+#include "print/frmPrintZ.h"
 #include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
@@ -98,15 +99,14 @@ const KnownFinding kMendedOnOtherBranch[] = {
 };
 
 // Latin words the program itself shows: a button's own caption, product names.
-const QStringList kLatinWords = {QStringLiteral("OK"),    QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"),
-                                 QStringLiteral("e"),     QStringLiteral("mail"),    QStringLiteral("CSV"),
-                                 QStringLiteral("Excel"), QStringLiteral("www"),     QStringLiteral("Qt"),
-                                 QStringLiteral("SQLite"),
-                                 // Keys, as their caps read (the tip of the day names them).
-                                 QStringLiteral("Alt"),   QStringLiteral("Ctrl"),    QStringLiteral("Shift"),
-                                 QStringLiteral("Enter"), QStringLiteral("Esc"),     QStringLiteral("Backspace"),
-                                 QStringLiteral("Insert"), QStringLiteral("Delete"), QStringLiteral("Home"),
-                                 QStringLiteral("End"),   QStringLiteral("Tab")};
+const QStringList kLatinWords = {
+    QStringLiteral("OK"), QStringLiteral("AnyDesk"), QStringLiteral("AmmyyAdmin"), QStringLiteral("e"),
+    QStringLiteral("mail"), QStringLiteral("CSV"), QStringLiteral("Excel"), QStringLiteral("www"), QStringLiteral("Qt"),
+    QStringLiteral("SQLite"),
+    // Keys, as their caps read (the tip of the day names them).
+    QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("Enter"),
+    QStringLiteral("Esc"), QStringLiteral("Backspace"), QStringLiteral("Insert"), QStringLiteral("Delete"),
+    QStringLiteral("Home"), QStringLiteral("End"), QStringLiteral("Tab")};
 
 QString plain(QString t) {
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -2120,4 +2120,104 @@ TEST_F(WindowTour, HelpAndWorkbooksTheDesktopCannotOpenAreSaidWithTheFileAndItsF
         opener.waitForTheEnd();
         EXPECT_TRUE(said().contains(c.names)) << p.messages.join(u'\n').toStdString();
     }
+}
+
+// ---- First touch: the first start's board, the timesheet's caption, a print's outcome on the status line ----
+
+// The first start shows the board beside the assistant: the main timetable's week from its Monday.
+TEST_F(WindowTour, TheFirstStartsBoardShowsItsWeekFromMonday) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QCoreApplication::processEvents();
+    frmDocument* board = nullptr;
+    QMdiSubWindow* boardSub = nullptr;
+    QStringList others;
+    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+        if (auto* b = qobject_cast<frmDocument*>(sub->widget())) {
+            board = b;
+            boardSub = sub;
+        } else if (sub->isVisible()) {
+            others << sub->widget()->windowTitle();
+        }
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(boardSub->isVisible());
+    EXPECT_FALSE(others.isEmpty()) << "the assistant is not beside the board";
+    ASSERT_TRUE(board->model.mainTimetable);
+    ASSERT_TRUE(board->model.periodView);
+    EXPECT_EQ(board->model.column(0).date.dayOfWeek(), 1)
+        << "the week starts on "
+        << QLocale().toString(board->model.column(0).date, QStringLiteral("dddd")).toStdString();
+    // Every column lies inside the board's window that the user sees.
+    for (int c = 0; c < board->model.vkd; ++c) {
+        const QRect f = board->grid->frameRect(c);
+        const QRect shown(board->grid->mapTo(boardSub, f.topLeft()), f.size());
+        EXPECT_TRUE(boardSub->rect().contains(shown)) << "column " << c << " lies outside the board's window";
+    }
+}
+
+// The timesheet dialog, chosen with the mouse from the reports menu, is as wide as its title bar needs to show its
+// caption whole: the caption in a bold face, with the icon and the three frame buttons beside it.
+TEST_F(WindowTour, TheTimesheetDialogsTitleBarShowsItsCaptionWhole) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")}));
+    QCoreApplication::processEvents();
+    frmTabel* tabel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<frmTabel*>(w); t && t->isVisible()) tabel = t;
+    ASSERT_NE(tabel, nullptr);
+    EXPECT_EQ(tabel->windowTitle(), QStringLiteral("Табель учета использования рабочего времени"));
+    QFont bold = tabel->font();
+    bold.setBold(true);
+    const int button = 22;  // a frame button or the icon, with its spacing
+    const int need = QFontMetrics(bold).horizontalAdvance(tabel->windowTitle()) + 4 * button + 16;
+    EXPECT_GE(tabel->width(), need) << "the title bar has " << tabel->width() << " px for a caption needing " << need;
+    tabel->close();
+}
+
+// A print's outcome stays on the status line when the print returns to the board, until the user's next action: the
+// board's count of selected cells, fired by the print's return, does not replace it; the next click does.
+TEST_F(WindowTour, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    p.main->activateWindow();
+    if (!qobject_cast<frmDocument*>(p.main->ActiveChild())) QTest::keyClick(p.main, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+    ASSERT_NE(board, nullptr);
+    const QRect cell = board->grid->cellRect(0);
+    QTest::mouseClick(board->grid, Qt::LeftButton, Qt::NoModifier, cell.isValid() ? cell.center() : QPoint(60, 40));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.main->panelStatus->text().startsWith(QStringLiteral("Выделено ячеек: ")));
+
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    QCoreApplication::processEvents();
+    QMdiSubWindow* print = p.active();
+    ASSERT_TRUE(print && print->widget());
+    ASSERT_EQ(print->widget()->objectName(), QStringLiteral("frmPrintZ"));
+    auto* dialog = qobject_cast<frmPrintZ*>(print->widget());
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* printButton = dialog->Command1;  // "Печать"
+    p.messages.clear();
+    QTest::mouseClick(printButton, Qt::LeftButton);
+    // The print's return settles: the windows take back the focus and report what they report.
+    for (int i = 0; i < 5; ++i) QTest::qWait(20);
+    ASSERT_FALSE(p.messages.isEmpty());
+    const QString outcome = p.main->panelStatus->text();
+    EXPECT_TRUE(outcome.endsWith(QStringLiteral("выполнена."))) << outcome.toStdString();
+
+    // The board brought forward by the program reports nothing over it either.
+    QMdiSubWindow* boardSub = nullptr;
+    for (QMdiSubWindow* sub : p.main->LoadedWindows())
+        if (sub->widget() == board) boardSub = sub;
+    ASSERT_NE(boardSub, nullptr);
+    p.main->MDIArea->setActiveSubWindow(boardSub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.main->panelStatus->text(), outcome) << "the outcome gave way without the user's action";
+    // Back on the board by the user's click: now the board reports its cells again.
+    QTest::mouseClick(board->grid, Qt::LeftButton, Qt::NoModifier, cell.isValid() ? cell.center() : QPoint(60, 40));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.main->panelStatus->text().startsWith(QStringLiteral("Выделено ячеек: ")))
+        << p.main->panelStatus->text().toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 namespace ui {
@@ -80,7 +81,12 @@ QString describe(const Question& q) {
 
 int MsgBox(const QString& text, int style, const QString& title) {
     const QString t = title.isEmpty() ? g_title : title;
-    if (auto a = ScriptAccess::answer(Question{Kind::MsgBox, text, style, t, {}})) return a->button;
+    // A scripted answer gives the button; one that drives a dialog gets the real box, shown as always.
+    std::function<int(QDialog*)> drive;
+    if (auto a = ScriptAccess::answer(Question{Kind::MsgBox, text, style, t, {}})) {
+        if (!a->onDialog) return a->button;
+        drive = std::move(a->onDialog);
+    }
 
     QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
@@ -119,6 +125,18 @@ int MsgBox(const QString& text, int style, const QString& title) {
         if (set[i].result == vbCancel) escape = static_cast<int>(i);
     if (escape < 0 && set.size() == 1) escape = 0;
     if (escape >= 0) box.setEscapeButton(buttons[escape]);
+    // The box takes the keyboard as it opens, so that Enter answers it: a window manager does not always give
+    // the focus to a new window (it may keep it on the window that was active, or on none).
+    const auto takeKeyboard = [&box] {
+        if (box.isActiveWindow() && box.defaultButton() && box.defaultButton()->hasFocus()) return;
+        box.raise();
+        box.activateWindow();
+        if (QPushButton* b = box.defaultButton()) b->setFocus(Qt::ActiveWindowFocusReason);
+    };
+    // Once as it opens, and again a moment later in case the window manager took the first activation back.
+    QTimer::singleShot(0, &box, takeKeyboard);
+    QTimer::singleShot(80, &box, takeKeyboard);
+    if (drive) QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return set[i].result;

@@ -76,7 +76,9 @@ struct Question {
 };
 
 // One scripted answer. For a modal dialog `onDialog` may fill the dialog's controls and
-// returns the dialog's result; it is called instead of showing it.
+// returns the dialog's result; it is called instead of showing it. For a message box it gets
+// the real box once it is up and works it as the user does; the button it closes with is the
+// answer.
 struct Answer {
     int button = vbOK;
     QString text;
