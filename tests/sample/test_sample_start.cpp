@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "data/globals.h"
 #include "data/utils.h"
@@ -68,6 +69,22 @@ TEST_F(StartupDatabase, SecondStartOpensTheSameFile) {
     EXPECT_EQ(DB->mode(), dao::dbExclusive);
     // Workload row 1 now has one lesson beyond its norm in the main timetable.
     EXPECT_EQ(count("SELECT NAZNA FROM SPNAGR WHERE IDN=1"), 3);
+}
+
+// The week length the settings store comes back with the file: 5, 6 and 7 days as stored, anything else 6.
+TEST_F(StartupDatabase, OpeningAFileKeepsItsWeekLength) {
+    ASSERT_TRUE(OpenStartupDatabase());
+    endRun();
+    for (const auto& [stored, kept] : {std::pair{5, 5}, {6, 6}, {7, 7}, {0, 6}, {8, 6}}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(OpenStartupDatabase());
+        DB->Execute("UPDATE RASP SET DN=?", {stored});
+        endRun();
+        KolDn = 0;
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(KolDn, kept);
+        endRun();
+    }
 }
 
 TEST_F(StartupDatabase, SampleTakesTheFirstFreeName) {
