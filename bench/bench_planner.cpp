@@ -489,6 +489,27 @@ void BM_Overbooked(benchmark::State& state) {
 }
 BENCHMARK(BM_Overbooked)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName("seed")->DenseRange(1, 3);
 
+// The institution short by its pairs (plannershapes::MakeShortByPairs): refused by the capacity test, before the
+// search (`refused_before_search` 1), naming the group and the rule.
+void BM_ShortByItsPairs(benchmark::State& state) {
+    CloseProgramDatabase();
+    static int n = 0;
+    OpenTermDatabase(folder().filePath(QStringLiteral("pairs%1.db").arg(++n)), kTermStart);
+    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
+        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
+    const plannershapes::Shape shape = plannershapes::MakeShortByPairs(static_cast<quint64>(state.range(0)));
+    plannershapes::Store(shape, kTermStart, kTermEnd);
+    phases(state, false, state.range(1) != 0);
+    state.counters["planted"] = shape.lessons;
+    state.counters["refused_before_search"] =
+        state.counters["end"] == static_cast<double>(planner::RunEnd::Impossible) && state.counters["positions"] == 0;
+}
+BENCHMARK(BM_ShortByItsPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "old"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}});
+
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {

@@ -407,6 +407,27 @@ inline Overbooked MakeOverbooked(quint64 seed, bool small = false) {
     return out;
 }
 
+// An institution short by its pairs: 5 days × 7 lessons, 17 groups with two subgroups each, every group's week
+// full; in group 1 the subgroups 1 and 2 of one subject are given one teacher, so they can never sit side by side
+// and the group needs as many slots more as that pair had lessons side by side. No timetable exists; the capacity
+// test is to say so before the search.
+inline Shape MakeShortByPairs(quint64 seed) {
+    Size s;
+    s.seed = seed;
+    s.days = 5, s.lessons = 7, s.groups = 17, s.teachers = 40, s.fillPercent = 100, s.wholeRows = 10;
+    s.pairSubjects = 2, s.pairPercent = 30, s.groupBanPercent = 5, s.roomsPerType = 8;
+    Shape shape = Make(s);
+    for (size_t k = 0; k + 1 < shape.rows.size(); ++k) {
+        Row& first = shape.rows[k];
+        Row& second = shape.rows[k + 1];
+        if (first.group == 1 && first.subgroup == 1 && second.subgroup == 2 && second.subject == first.subject) {
+            second.teacher = first.teacher;
+            break;
+        }
+    }
+    return shape;
+}
+
 // The cycle of a generated institution (weeks, days, lessons 1..lessons a day, subgroups) and the builder's
 // settings for it (project 1, the any-subgroup builder, classrooms by group size) into the settings row and the
 // program's values.
