@@ -3,8 +3,9 @@
 // heavy bans), each with a workload that comes from a planted timetable, with the time of each phase, the peak
 // memory, the search counters and the timetable's quality; and deleting a main timetable with its journal rows.
 // Each --db=FILE (repeatable) adds a run on a copy of that database file, with the builder its settings choose.
-// --seconds=N answers No to the time-limit question once N seconds of a run have passed (and No to keeping the
-// partial timetable), so that every run ends; --keep=DIR keeps each composed copy of a --db file as DIR/<name>.
+// --seconds=N answers No to the time-limit question once N seconds of a run have passed and Yes to keeping the
+// partial timetable, so that every run ends with what it reached saved; --keep=DIR keeps each composed copy of a
+// --db file as DIR/<folder>/<name>, the run's name.
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
@@ -45,10 +46,11 @@ QString keepDir;
 // first time-limit question comes after ten seconds; it is answered No (stop) and the partial timetable is
 // declined; the closing message is answered OK. Yes (a database file): every question is answered Yes on the
 // real clock, as a user who lets the builder go on to the end. With --seconds the clock runs so that the first
-// question comes after that many seconds, and either host answers it No.
+// question comes after that many seconds, and either host answers it No and keeps the partial timetable.
 struct RunHost : planner::Host {
     explicit RunHost(bool answerYes = false) : yes(answerYes) {}
     bool yes;
+    bool keepPartial = false;  // the partial timetable is kept whatever the other answers
     QStringList lines, asked;
     int questions = 0;
     void AddProtocolLine(const QString& line, int) override { lines << line; }
@@ -62,7 +64,9 @@ struct RunHost : planner::Host {
         const bool stop = text.startsWith(QStringLiteral("Затруднительно"));
         const bool partial = text.startsWith(QStringLiteral("Сохранить частично"));
         if (stop) ++questions;
-        if (yes && !(stopSeconds > 0 && (stop || partial))) return ui::vbYes;
+        if (partial && keepPartial) return ui::vbYes;
+        if (stopSeconds > 0 && (stop || partial)) return partial ? ui::vbYes : ui::vbNo;
+        if (yes) return ui::vbYes;
         return text.startsWith(QStringLiteral("Расписание")) ? ui::vbOK : ui::vbNo;
     }
 };
@@ -122,7 +126,9 @@ PlannerTerm openTerm(int fillPercent) {
 // teacher, group, classroom type or mandatory classroom than its row's, or no classroom. A run that breaks one
 // is reported as an error: its time would measure a wrong timetable. The rules are checked on the institutions
 // made here (`checkRules`); a database file may hold lessons that no run of the builder made.
-void countLessons(benchmark::State& state, bool checkRules) {
+// A partial timetable (`partial`) leaves rows short of their lessons, and a builder may have raised a row's
+// per-day cap to fit it, so those two rules are not checked on it.
+void countLessons(benchmark::State& state, bool checkRules, bool partial = false) {
     state.counters["to_place"] = vb::Val0(GetFieldValue("SELECT Sum(CH) AS n FROM SPNAGR", "n"));
     state.counters["lessons"] =
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
@@ -149,7 +155,9 @@ void countLessons(benchmark::State& state, bool checkRules) {
         "SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False AND Nz(IDA,0)=0",
     };
     double broken = 0;
-    for (const char* rule : rules) broken += GetFieldValue(rule, "n").toDouble();
+    for (const char* rule : rules)
+        if (!partial || (std::strstr(rule, "GROUP BY IDN, DAT") == nullptr && std::strstr(rule, "NAZNA") == nullptr))
+            broken += GetFieldValue(rule, "n").toDouble();
     state.counters["broken_rules"] = broken;
     if (broken > 0 && state.counters["lessons"] > 0)
         state.SkipWithError("the timetable written breaks a placement rule");
@@ -222,6 +230,7 @@ void wholeRun(benchmark::State& state, bool old = false, bool answerYes = false)
 // How a search ended and what it did.
 void searchCounters(benchmark::State& state, const planner::Builder& b) {
     state.counters["positions"] = static_cast<double>(b.counts().positions);
+    state.counters["best_placed"] = b.bestPlaced();
     state.counters["placements"] = static_cast<double>(b.counts().placements);
     state.counters["step_backs"] = static_cast<double>(b.counts().stepBacks);
     state.counters["day_jumps"] = static_cast<double>(b.counts().dayJumps);
@@ -375,9 +384,10 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     return end;
 }
 
-void phases(benchmark::State& state, bool answerYes = false, bool old = false) {
+void phases(benchmark::State& state, bool answerYes = false, bool old = false, bool keepPartial = false) {
     for (auto _ : state) {
         RunHost host(answerYes);
+        host.keepPartial = keepPartial;
         resetPeak(state);
         planner::RunEnd end = planner::RunEnd::Unexpected;
         // A run-time error ends the run with the message the builder's own run shows.
@@ -394,7 +404,7 @@ void phases(benchmark::State& state, bool answerYes = false, bool old = false) {
         state.SetLabel(endName(end));
         if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
-    countLessons(state, !answerYes);
+    countLessons(state, !answerYes, keepPartial);
 }
 
 void BM_SampleRun(benchmark::State& state) {
@@ -487,6 +497,45 @@ BENCHMARK(BM_PairedShape)
     ->ArgNames({"seed", "old"})
     ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}});
 
+// The all-full shape with no complete timetable (plannershapes::MakeOverbooked), stopped at the first time-limit
+// question (after ten seconds, or --seconds) and its partial timetable kept: `kept_pct` is the share of the
+// lessons the saved timetable holds, `best_placed` the fullest placement the search reached.
+void BM_Overbooked(benchmark::State& state) {
+    CloseProgramDatabase();
+    static int n = 0;
+    OpenTermDatabase(folder().filePath(QStringLiteral("overbooked%1.db").arg(++n)), kTermStart);
+    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
+        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
+    const plannershapes::Overbooked made = plannershapes::MakeOverbooked(static_cast<quint64>(state.range(0)));
+    plannershapes::Store(made.shape, kTermStart, kTermEnd);
+    phases(state, false, false, true);
+    state.counters["planted"] = made.shape.lessons;
+    state.counters["bans"] = static_cast<double>(made.shape.bans.size());
+    state.counters["kept_pct"] = 100.0 * state.counters["lessons"] / std::max(1.0, double(state.counters["to_place"]));
+}
+BENCHMARK(BM_Overbooked)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName("seed")->DenseRange(1, 3);
+
+// The institution short by its pairs (plannershapes::MakeShortByPairs): refused by the capacity test, before the
+// search (`refused_before_search` 1), naming the group and the rule.
+void BM_ShortByItsPairs(benchmark::State& state) {
+    CloseProgramDatabase();
+    static int n = 0;
+    OpenTermDatabase(folder().filePath(QStringLiteral("pairs%1.db").arg(++n)), kTermStart);
+    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
+        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
+    const plannershapes::Shape shape = plannershapes::MakeShortByPairs(static_cast<quint64>(state.range(0)));
+    plannershapes::Store(shape, kTermStart, kTermEnd);
+    phases(state, false, state.range(1) != 0);
+    state.counters["planted"] = shape.lessons;
+    state.counters["refused_before_search"] =
+        state.counters["end"] == static_cast<double>(planner::RunEnd::Impossible) && state.counters["positions"] == 0;
+}
+BENCHMARK(BM_ShortByItsPairs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "old"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}});
+
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {
@@ -557,7 +606,7 @@ bool openCopy(const QString& path, QString& why) {
 
 // Composes project 1 of the file for every group with the builder its settings choose, every question answered
 // Yes: the builder for any number of subgroups stage by stage, the two-subgroup builder through its entry.
-void BM_File(benchmark::State& state, const QString& path) {
+void BM_File(benchmark::State& state, const QString& path, const QString& name) {
     QString why;
     if (!openCopy(path, why)) {
         state.SkipWithError(why.toStdString().c_str());
@@ -573,10 +622,24 @@ void BM_File(benchmark::State& state, const QString& path) {
     // The composed copy, closed first so that everything written is in the file.
     const QString copy = settings::GetSetting(QStringLiteral("User"), LastDatabaseKey());
     CloseProgramDatabase();
-    const QString kept = QDir(keepDir).filePath(QFileInfo(path).fileName());
+    const QString kept = QDir(keepDir).filePath(name);
     QFile::remove(kept);
-    if (!QDir().mkpath(keepDir) || !QFile::copy(copy, kept))
+    if (!QDir().mkpath(QFileInfo(kept).path()) || !QFile::copy(copy, kept))
         state.SkipWithError(("the composed copy could not be kept as " + kept).toStdString().c_str());
+}
+
+// The name of each file's run, in the output and under --keep: the file's folder and name ("a/inst.db"), so that
+// files called alike in different folders are told apart; a name that still repeats gets " (2)", " (3)", ...
+QStringList runNames(const QStringList& files) {
+    QStringList names;
+    for (const QString& path : files) {
+        const QFileInfo info(path);
+        const QString base = info.absoluteDir().dirName() + u'/' + info.fileName();
+        QString name = base;
+        for (int k = 2; names.contains(name); ++k) name = base + QStringLiteral(" (%1)").arg(k);
+        names << name;
+    }
+    return names;
 }
 
 // Takes every --db=FILE, --seconds=N and --keep=DIR out of the arguments, so that the benchmark library does not
@@ -604,9 +667,9 @@ QStringList takeFiles(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const QStringList files = takeFiles(argc, argv);
     const auto registerFiles = [&files] {
-        for (const QString& path : files)
-            benchmark::RegisterBenchmark(("BM_File/" + QFileInfo(path).fileName()).toStdString().c_str(), &BM_File,
-                                         path)
+        const QStringList names = runNames(files);
+        for (int i = 0; i < files.size(); ++i)
+            benchmark::RegisterBenchmark(("BM_File/" + names[i]).toStdString().c_str(), &BM_File, files[i], names[i])
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
     };

@@ -353,6 +353,81 @@ inline const char* NameOf(Kind kind) {
     return "?";
 }
 
+// An institution with no complete timetable that no count of the capacity test shows: the all-full shape (full
+// weeks, every group and the busiest teachers at 100 % of their open slots, heavy bans, the per-day limit of each
+// row), in which one new teacher takes over a row of one group and a row of another, and is banned at every slot
+// the first group has open but one fewer than that row's lessons. The teacher and both groups keep as many open
+// slots as lessons, so the preparation passes; the first row can never have all its lessons. `first` and `second`
+// are the two rows taken over (indexes into the shape's rows), the first the one that cannot be finished.
+struct Overbooked {
+    Shape shape;
+    int first = -1, second = -1;
+};
+
+inline Overbooked MakeOverbooked(quint64 seed, bool small = false) {
+    Overbooked out;
+    Shape& shape = out.shape;
+    shape = Make(SizeOf(Kind::AllFull, seed, small));
+    const Size& size = shape.size;
+    const int L = size.lessons, H = size.weeks * size.days * L, G = size.groups;
+    std::vector<std::vector<char>> open(G + 1, std::vector<char>(H + 1, 1));
+    for (const Ban& b : shape.bans)
+        if (b.group > 0) open[b.group][(b.day - 1) * L + b.ur] = 0;
+    const int n = static_cast<int>(shape.rows.size());
+    // The first row: a whole-group row of group 1 with the most lessons, no mandatory classroom. The second: the
+    // whole-group row of another group with the fewest lessons that the slots the first group has closed can hold.
+    for (int k = 0; k < n; ++k) {
+        const Row& r = shape.rows[k];
+        if (r.group == 1 && r.subgroup == 0 && r.room == 0 &&
+            (out.first < 0 || r.planted > shape.rows[out.first].planted))
+            out.first = k;
+    }
+    if (out.first < 0) return out;
+    const Row& first = shape.rows[out.first];
+    for (int k = 0; k < n; ++k) {
+        const Row& r = shape.rows[k];
+        if (r.group == 1 || r.subgroup != 0 || r.room != 0) continue;
+        int apart = 0;
+        for (int h = 1; h <= H; ++h) apart += open[r.group][h] && !open[1][h];
+        if (apart > r.planted && (out.second < 0 || r.planted < shape.rows[out.second].planted)) out.second = k;
+    }
+    if (out.second < 0) return out;
+    const int teacher = ++shape.size.teachers;
+    shape.rows[out.first].teacher = teacher;
+    shape.rows[out.second].teacher = teacher;
+    // The slots kept open to the teacher in the first group are spread over its week.
+    std::vector<int> open1;
+    for (int h = 1; h <= H; ++h)
+        if (open[1][h]) open1.push_back(h);
+    const int m = static_cast<int>(open1.size()), keep = first.planted - 1;
+    std::vector<char> kept(m, 0);
+    for (int i = 0; i < keep; ++i) kept[static_cast<size_t>(i) * m / keep] = 1;
+    for (int i = 0; i < m; ++i)
+        if (!kept[i]) shape.bans.push_back({(open1[i] - 1) / L + 1, (open1[i] - 1) % L + 1, teacher, 0, 0});
+    return out;
+}
+
+// An institution short by its pairs: 5 days × 7 lessons, 17 groups with two subgroups each, every group's week
+// full; in group 1 the subgroups 1 and 2 of one subject are given one teacher, so they can never sit side by side
+// and the group needs as many slots more as that pair had lessons side by side. No timetable exists; the capacity
+// test is to say so before the search.
+inline Shape MakeShortByPairs(quint64 seed) {
+    Size s;
+    s.seed = seed;
+    s.days = 5, s.lessons = 7, s.groups = 17, s.teachers = 40, s.fillPercent = 100, s.wholeRows = 10;
+    s.pairSubjects = 2, s.pairPercent = 30, s.groupBanPercent = 5, s.roomsPerType = 8;
+    Shape shape = Make(s);
+    for (size_t k = 0; k + 1 < shape.rows.size(); ++k) {
+        Row& first = shape.rows[k];
+        Row& second = shape.rows[k + 1];
+        if (first.group == 1 && first.subgroup == 1 && second.subgroup == 2 && second.subject == first.subject) {
+            second.teacher = first.teacher;
+            break;
+        }
+    }
+    return shape;
+}
+
 // The cycle of a generated institution (weeks, days, lessons 1..lessons a day, subgroups) and the builder's
 // settings for it (project 1, the any-subgroup builder, classrooms by group size) into the settings row and the
 // program's values.

@@ -4,6 +4,7 @@
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -79,6 +80,8 @@ public:
 
     const WorkData& data() const { return d_; }
     const Geometry& geometry() const { return geo_; }
+    // Lessons in the fullest placement the search reached so far (the one a stopped run keeps).
+    int bestPlaced() const { return std::max(bestPlaced_, placedNow_); }
     // For tests that build a small model directly.
     WorkData& work() { return d_; }
     Geometry& cycle() { return geo_; }
@@ -108,8 +111,13 @@ protected:
     // classrooms and the writing follow a search that placed its lessons.
     virtual RunEnd afterPreparation();
     RunEnd failureExit();
-    // The slots group g needs at least for its lessons left, counted as the search fills a group's slot.
-    int groupSlotsNeeded(int g) const;
+    // The slots group g needs at least for its lessons left, counted as the search fills a group's slot. `worst`,
+    // when given, receives the subject whose one teacher's lessons need the most slots beyond what its
+    // subgroups' sides need (none: beyond 0).
+    struct SameTeacher {
+        int subject = 0, teacher = 0, lessons = 0, beyond = 0;
+    };
+    int groupSlotsNeeded(int g, SameTeacher* worst = nullptr) const;
     bool fits(int x, int h) const;
     // Whether placing item x at list position p of group g takes one of the group's slots (and lowers its
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
@@ -172,10 +180,29 @@ protected:
     // A turn of the repair search; true when the run's search ends with it (`end` then says how).
     bool repairTurn(const WorkData& start, qint64 budget, RunEnd& end);
 
+    // The fullest placement the search reached. Whatever way the search moves (passes, steps back, jumps, starting
+    // over, the repair), the lessons it holds only fall by a removal, starting over or a repair step that displaces
+    // lessons; just before, a state fuller than any kept so far is kept: the search's as its table of group slots,
+    // the repair's as the slot of each of its lessons. A stopped run puts the fullest back before its failure
+    // report, so that the report and the saved timetable are of the same placement.
+    void keepSearchBest();
+    void keepRepairBest(const Repair& r);
+    // Puts the fullest placement reached into the run's tables (from the start tables `start`).
+    void restoreBest(const WorkData& start);
+    int placedNow_ = 0;  // lessons the search holds in the run's tables
+    int bestPlaced_ = 0;
+    enum class BestFrom { Tables, Search, Repair } bestFrom_ = BestFrom::Tables;  // Tables: the tables hold it
+    std::vector<int> bestSlots_;       // lines 0 and 1 of GroupSlot, (g, h) by (g, h)
+    std::vector<int> bestRepair_;      // lesson → slot, 0 unplaced
+    const WorkData* start_ = nullptr;  // the search's start tables while it runs
+    bool inRepair_ = false;            // the repair's tables hold the current state
+
     // Which workload rows become items: subgroups up to `subgroupLimit_` (-1: the settings' MaxPgg), numbered
     // from the highest subgroup down when `subgroupsFirst_`, else in key order.
     int subgroupLimit_ = -1;
     bool subgroupsFirst_ = true;
+    // The scope's workload rows (and their lessons per cycle) above `subgroupLimit_`, which the run leaves out.
+    int skippedRows_ = 0, skippedLessons_ = 0;
     // Whether a target group that a short teacher's search finds only in group 1's turn still takes the
     // search back there; without it the current cell is changed instead.
     bool lastTurnTargets_ = false;

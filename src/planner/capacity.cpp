@@ -197,29 +197,57 @@ RunEnd Builder::Capacities() {
         if (d_.GroupAhead(g, 1) < d_.GroupDemand[g]) {
             shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), d_.GroupDemand[g], d_.GroupAhead(g, 1));
             failed = true;
-        } else if (const int needed = groupSlotsNeeded(g); d_.GroupAhead(g, 1) < needed) {
-            shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), needed, d_.GroupAhead(g, 1));
+        } else if (SameTeacher same; d_.GroupAhead(g, 1) < groupSlotsNeeded(g, &same)) {
+            shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), groupSlotsNeeded(g), d_.GroupAhead(g, 1));
             line(Term(QStringLiteral(
                 "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же предмету.")));
+            // When the pairs are short because one teacher teaches several subgroups of a subject, that subject and
+            // teacher are named: without them the count would read as a fault of the program.
+            if (same.beyond > 0)
+                line(QStringLiteral("Подгруппы по предмету ") + GetNaim(8, same.subject).toString() +
+                     Term(QStringLiteral(" ведет один преподаватель ")) +
+                     GetNaim(0, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
+                     QString::number(same.lessons) +
+                     QStringLiteral(" занятий у группы не могут проходить одновременно."));
             failed = true;
         }
     }
     return failed ? failureExit() : RunEnd::Prepared;
 }
 
-int Builder::groupSlotsNeeded(int g) const {
-    // The search gives a group's slot one lesson, or a first-subgroup lesson with one partner of its subject
-    // from a further subgroup (the repair keeps the same pairs). So every whole-group and first-subgroup lesson
-    // takes a slot of its own, and a further subgroup's lesson shares one only with a first-subgroup lesson of
-    // its subject, one each: what the further subgroups of a subject have beyond that needs slots of its own.
+int Builder::groupSlotsNeeded(int g, SameTeacher* worst) const {
+    // The search gives a group's slot one lesson, or a first-subgroup lesson with one partner: a lesson of its
+    // subject from a further subgroup, taught by another teacher (one teacher cannot be in two places; the repair
+    // keeps the same pairs). So every whole-group lesson takes a slot of its own, and the subgroup lessons of a
+    // subject need at least as many slots as the larger side, first subgroup or further ones, and at least as many
+    // as one teacher's lessons of the subject in the group: no two of those share a slot. Of these the largest is
+    // reached by pairing the rest, so it is what the subject needs at least, and never more than any search needs.
+    struct Subject {
+        int first = 0, further = 0;
+        std::map<int, int> byTeacher;  // teacher → its lessons of the subject in the group's subgroups
+    };
     int needed = 0;
-    std::map<int, int> beyond;  // subject → further subgroups' lessons less first-subgroup lessons
+    std::map<int, Subject> subjects;
     for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
         const int i = d_.GroupItems(g, k), left = std::max(d_.Items(ItemLeft, i), 0), sub = d_.Items(ItemSubgroup, i);
-        if (sub < 2) needed += left;
-        if (sub >= 1) beyond[d_.Items(ItemSubject, i)] += sub == 1 ? -left : left;
+        if (sub == 0) {
+            needed += left;
+            continue;
+        }
+        Subject& s = subjects[d_.Items(ItemSubject, i)];
+        (sub == 1 ? s.first : s.further) += left;
+        s.byTeacher[d_.Items(ItemTeacher, i)] += left;
     }
-    for (const auto& [subject, lessons] : beyond) needed += std::max(lessons, 0);
+    if (worst) *worst = SameTeacher{};
+    for (const auto& [subject, s] : subjects) {
+        int one = 0, teacher = 0;
+        for (const auto& [t, lessons] : s.byTeacher)
+            if (lessons > one) one = lessons, teacher = t;
+        const int sides = std::max(s.first, s.further);
+        needed += std::max(sides, one);
+        // The subject whose one teacher takes the most slots beyond what its sides need, for the refusal's line.
+        if (worst && one - sides > worst->beyond) *worst = SameTeacher{subject, teacher, one, one - sides};
+    }
     return needed;
 }
 

@@ -233,10 +233,27 @@ bool Builder::readItems() {
 
     const QHash<qint32, int> teachers = denseOf(d_.TeacherIDP), groups = denseOf(d_.GroupIDG),
                              types = denseOf(d_.TypeIDT), rooms = denseOf(d_.RoomIDA);
+    // A builder with a subgroup limit of its own leaves the rows of higher subgroups out whatever the settings say;
+    // what it leaves out of the scope's groups is counted, so that the protocol says so.
+    skippedRows_ = skippedLessons_ = 0;
+    if (subgroupLimit_ >= 0) {
+        auto beyond = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDG, SPNAGR.CH FROM SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND "
+                           "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND (Nz(SPNAGR.IDNN,0)=0) AND "
+                           "((SPNAGR.DATNN)<=?) AND ((SPNAGR.DATKK)>=?) AND ((SPNAGR.IDGG)>?));"),
+            dao::dbOpenSnapshot, {d_.ProjEnd, d_.ProjStart, d_.MaxPgg});
+        for (; !beyond->Eof(); beyond->MoveNext()) {
+            const int g = groups.value(whole(beyond->value(QStringLiteral("IDG"))), 0);
+            if (g == 0 || !d_.GroupInScope[g]) continue;
+            ++skippedRows_;
+            skippedLessons_ += std::max(whole(beyond->value(QStringLiteral("CH"))), 0);
+        }
+    }
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
-        if (i > d_.ItemCount) throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
+        if (i > d_.ItemCount)
+            throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
         const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
         const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
                      ida = whole(v("IDA"));

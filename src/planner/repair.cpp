@@ -247,6 +247,7 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         }
         if (bestCost < 0) continue;
         const int h = best;
+        if (!bestConflicts.empty()) keepRepairBest(r);
         for (const int v : bestConflicts) cells.take(v);
         cells.put(u, h);
         if (!bestConflicts.empty()) {
@@ -260,17 +261,22 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
 bool Builder::repairTurn(const WorkData& start, qint64 budget, RunEnd& end) {
     if (!repair_) repair_ = startRepair(start);
     const qint64 before = repair_->steps;
+    inRepair_ = true;
     const int result = repairSteps(*repair_, start, budget);
+    inRepair_ = false;
     counts_.repairSteps += repair_->steps - before;
     if (result == 0) return false;
-    // Placed, or stopped with the partial timetable kept: the repair's lessons are what the run goes on with.
-    if (result == 1 || stopEnd_ == RunEnd::Placed) installRepair(*repair_, start);
+    // Placed: the repair's lessons are what the run goes on with. Stopped: the fullest placement reached is in the
+    // run's tables already.
+    if (result == 1) installRepair(*repair_, start);
     counts_.repaired = result == 1 ? 1 : 0;
     end = result == 1 ? RunEnd::Placed : stopEnd_;
     return true;
 }
 
 void Builder::restoreTables(const WorkData& start) {
+    if (placedNow_ > bestPlaced_) keepSearchBest();
+    placedNow_ = 0;
     WorkData fresh = start;
     fresh.ItemFails.swap(d_.ItemFails);
     fresh.TeacherFails.swap(d_.TeacherFails);
@@ -296,6 +302,63 @@ void Builder::installRepair(const Repair& r, const WorkData& s) {
             place(first, r.position[first], 0);
             if (second != 0) place(second, r.position[second], 1);
         }
+}
+
+}  // namespace planner
+
+namespace planner {
+
+void Builder::keepSearchBest() {
+    // The search fills lines 0 and 1 only: those are kept, (g, h) by (g, h).
+    bestPlaced_ = placedNow_;
+    const int lines = d_.MaxPgg + 1;
+    bestSlots_.resize(d_.GroupSlot.size() / lines * 2);
+    for (size_t at = 0, k = 0; at < d_.GroupSlot.size(); at += lines, k += 2) {
+        bestSlots_[k] = d_.GroupSlot[at];
+        bestSlots_[k + 1] = lines > 1 ? d_.GroupSlot[at + 1] : 0;
+    }
+    bestFrom_ = BestFrom::Search;
+}
+
+void Builder::keepRepairBest(const Repair& r) {
+    const int placed = static_cast<int>(r.lessons.size()) - 1 - static_cast<int>(r.unplaced.size());
+    if (placed <= bestPlaced_ || placed <= placedNow_) return;
+    bestPlaced_ = placed;
+    bestRepair_.resize(r.lessons.size());
+    for (size_t u = 0; u < r.lessons.size(); ++u) bestRepair_[u] = r.lessons[u].slot;
+    bestFrom_ = BestFrom::Repair;
+}
+
+void Builder::restoreBest(const WorkData& start) {
+    // The states in hand compete too: the repair's, which stays in its own tables between its turns, and the
+    // search's, which is in the run's tables.
+    if (repair_) keepRepairBest(*repair_);
+    if (placedNow_ >= bestPlaced_) return;
+    if (bestFrom_ == BestFrom::Repair) {
+        Repair r = *repair_;
+        Cells cells{r, start, geo_.CycleSlots};
+        for (size_t u = 1; u < r.lessons.size(); ++u)
+            if (r.lessons[u].slot != 0) cells.take(static_cast<int>(u));
+        for (size_t u = 1; u < r.lessons.size(); ++u)
+            if (bestRepair_[u] != 0) cells.put(static_cast<int>(u), bestRepair_[u]);
+        installRepair(r, start);
+    } else if (bestFrom_ == BestFrom::Search) {
+        const std::vector<int> kept = std::move(bestSlots_);
+        restoreTables(start);
+        const int lines = std::min(d_.MaxPgg + 1, 2);
+        for (int h = 1; h <= geo_.CycleSlots; ++h)
+            for (int g = 1; g <= d_.GroupCount; ++g)
+                for (int line = 0; line < lines; ++line) {
+                    const size_t at = (&d_.groupSlot(g, h, 0) - d_.GroupSlot.data()) / (d_.MaxPgg + 1) * 2 + line;
+                    if (kept[at] == 0) continue;
+                    geo_.CurGroup = g;
+                    geo_.CurSlot = h;
+                    geo_.CurDay = dayOfSlot(geo_, h);
+                    place(d_.GroupItems(g, kept[at]), kept[at], line);
+                }
+    }
+    bestFrom_ = BestFrom::Tables;
+    bestPlaced_ = placedNow_;
 }
 
 }  // namespace planner

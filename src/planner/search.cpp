@@ -26,6 +26,8 @@ bool Builder::TimeCheck() {
         return true;
     }
     PartialSave = true;
+    // Saved or not, the failure report speaks of the fullest placement reached, and a saved one is that.
+    if (start_) restoreBest(*start_);
     FailureReport();
     if (host_.Ask(QStringLiteral("Сохранить частично составленное расписание?"),
                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) == ui::vbYes) {
@@ -85,6 +87,7 @@ void Builder::place(int x, int p, int line) {
     if (takesGroupSlot(g, x, p) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
     lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
     ++counts_.placements;
+    ++placedNow_;
 }
 
 bool Builder::takesGroupSlot(int g, int x, int p) const {
@@ -108,10 +111,13 @@ bool Builder::takesGroupSlot(int g, int x, int p) const {
 }
 
 int Builder::partnerPosition(int g, int x, int p) const {
-    // Line 1 takes only the partner found: another subgroup, not the whole group, same subject.
+    // Line 1 takes only the partner found: another subgroup, not the whole group, same subject, another teacher (a
+    // teacher's own further subgroup could never sit beside x, and would keep x from one that can).
     for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
         const int y = d_.GroupItems(g, q);
-        if (d_.Items(ItemSubgroup, y) >= 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x)) return q;
+        if (d_.Items(ItemSubgroup, y) >= 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+            d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x))
+            return q;
     }
     return 0;
 }
@@ -126,7 +132,8 @@ int Builder::partnerAt(int g, int x, int p, int h) const {
     int best = 0;
     for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
         const int y = d_.GroupItems(g, q);
-        if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x) || !fits(y, h))
+        if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x) ||
+            d_.Items(ItemTeacher, y) == d_.Items(ItemTeacher, x) || !fits(y, h))
             continue;
         if (best == 0 || d_.Items(ItemLeft, y) > d_.Items(ItemLeft, d_.GroupItems(g, best))) best = q;
     }
@@ -178,6 +185,8 @@ int Builder::groupNeed(int g) const {
 }
 
 void Builder::remove(int line) {
+    if (placedNow_ > bestPlaced_) keepSearchBest();
+    --placedNow_;
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
@@ -273,6 +282,15 @@ RunEnd Builder::Search() {
     qint64 repairAt = -1, repairBudget = 0;
     repair_.reset();
     const WorkData start = d_;
+    start_ = &start;
+    placedNow_ = bestPlaced_ = 0;
+    bestFrom_ = BestFrom::Tables;
+    inRepair_ = false;
+    // The start tables live as long as this call: a question after it has nothing to put back.
+    struct Forget {
+        const WorkData*& start;
+        ~Forget() { start = nullptr; }
+    } forget{start_};
     const auto startOver = [&]() {
         counts_.startedOver = 1;
         counts_.firstPass = counts_.positions;
@@ -570,6 +588,12 @@ RunEnd Builder::afterPreparation() {
     if (searched != RunEnd::Placed) return searched;
     PostPass(d_, geo_);
     line(PartialSave ? QStringLiteral("Расчет расписания прерван.") : QStringLiteral("Расчет успешно завершен."));
+    if (skippedRows_ > 0)
+        line(QStringLiteral("Занятия подгрупп с номером больше ") + QString::number(subgroupLimit_) +
+             QStringLiteral(" не назначены: ") + QString::number(skippedLessons_) + QStringLiteral(" занятий ") +
+             QString::number(skippedRows_) +
+             QStringLiteral(" строк нагрузки. Их назначает составление расписания по нескольким подгруппам: "
+                            "Сервис->Параметры->Расписание->Составлять расписание по нескольким подгруппам (>2)"));
     line(QStringLiteral("Идет распределение аудиторий."));
     Classrooms();
     WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_);

@@ -32,8 +32,9 @@ int byteOf(const char* column) {
 void loadLimits() {
     CloseRs(rsRasp);
     rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    // 5, 6 and 7 are the week lengths the settings offer and store; a seven-day week stays seven days.
     const int dn = byteOf("DN");
-    KolDn = (dn == 5 || dn == 6) ? dn : 6;
+    KolDn = (dn >= 5 && dn <= 7) ? dn : 6;
     const int kn = byteOf("KN");
     KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
     AvtoUrPo = byteOf("MAXAV");

@@ -179,14 +179,18 @@ TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
         kStartLines + QStringList{
                           "В нагрузке преподавателя Иванов И.И. в группе ИС-1 по дисциплине Математика "
                           "превышено допустимое количество занятий в 2-х неделях."};
+    // The two-subgroup builder places and saves the row's six lessons, and says that it left the third out.
+    QStringList placed = kRunLines;
+    placed.insert(placed.indexOf("Расчет успешно завершен.") + 1,
+                  "Занятия подгрупп с номером больше 2 не назначены: 49 занятий 1 строк нагрузки. Их назначает "
+                  "составление расписания по нескольким подгруппам: Сервис->Параметры->Расписание->Составлять "
+                  "расписание по нескольким подгруппам (>2)");
     auto w = window();
     struct Case {
         QVariant method;
         QStringList protocol;
     };
-    // The two-subgroup builder places and saves the row's six lessons.
-    for (const Case& c :
-         {Case{true, refused}, Case{false, kRunLines}, Case{QVariant(), kRunLines}, Case{true, refused}}) {
+    for (const Case& c : {Case{true, refused}, Case{false, placed}, Case{QVariant(), placed}, Case{true, refused}}) {
         DB->Execute("UPDATE RASP SET NewRaspMetod = ?;", {c.method});
         DB->Execute("DELETE FROM UROKI;");
         // Complete? yes; the data error or the closing message; compact? no.

@@ -403,3 +403,29 @@ TEST_F(OldRun, CapacitiesAboveSixteenBits) {
                                               "Идет распределение аудиторий.", "Сохранение основного расписания."}));
     EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE ZP=False"), 150);
 }
+
+// Rows of subgroups above 2 are no items of this builder: the protocol says how many lessons of how many of the
+// scope's rows it left out and which builder places them; the rest of the run is as without them.
+TEST_F(OldRun, HigherSubgroupsLeftOutAreNamedInTheProtocol) {
+    setRasp("MaxPgg", 4);
+    basics();
+    const int petrov = teacher("Петров П.П."), sidorov = teacher("Сидоров С.С."), is2 = group("ИС-2");
+    item(ivanov, is1, lecture, math, 6);
+    item(ivanov, is1, lecture, math, 4, 1);
+    item(petrov, is1, lecture, math, 4, 2);
+    item(petrov, is1, lecture, math, 3, 3);
+    item(sidorov, is1, lecture, math, 2, 4);
+    item(sidorov, is2, lecture, math, 5, 3);  // outside the scope
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_EQ(planner::s3_old(0, 1, chosenScope(2, {is1}), host), RunEnd::Placed);
+    EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."});
+    EXPECT_EQ(host.lines.mid(2),
+              (QStringList{"Подготовка данных успешно завершена.", "Идет расчет основного расписания.",
+                           "Расчет успешно завершен.",
+                           "Занятия подгрупп с номером больше 2 не назначены: 5 занятий 2 строк нагрузки. Их назначает "
+                           "составление расписания по нескольким подгруппам: Сервис->Параметры->Расписание->"
+                           "Составлять расписание по нескольким подгруппам (>2)",
+                           "Идет распределение аудиторий.", "Сохранение основного расписания."}));
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE ZP=False"), 14);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE ZP=False AND IDGG>2"), 0);
+}

@@ -231,22 +231,46 @@ TEST_F(Search, TeacherShortOfSlotsEndsAtTheFailureExit) {
 TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
     struct Row {
         int sub, subject, ch;
+        int teacher = 0;  // 1..: a teacher shared by the rows that name it; 0 a teacher of the row's own
     };
     struct Case {
         const char* name;
         std::vector<Row> rows;
         bool oldBuilder;
-        int needed;  // the slots the group line names; 0 when the week is composed
+        int needed;                // the slots the group line names; 0 when the week is composed
+        QString sameTeacher = {};  // the line naming a subject's one teacher, after the rule's
     };
     std::vector<Row> classes;
     for (int sub = 1; sub <= 7; ++sub)
         for (int s = 0; s < 5; ++s) classes.push_back({sub, s, 7});
+    const QString oneTeacher = QStringLiteral(
+        "Подгруппы по предмету Математика ведет один преподаватель Преподаватель 1: его %1 занятий у "
+        "группы не могут проходить одновременно.");
+    // Both sides of the count: a group one slot short by its pairs is refused, the same group with that slot to
+    // spare is composed, with each builder.
     const Case cases[] = {
         {"seven classes of a full week", classes, false, 210},
         {"two subgroups of other subjects, two-subgroup builder", {{1, 0, 20}, {2, 1, 20}}, true, 40},
         {"two subgroups of one subject fill the week", {{1, 0, 35}, {2, 0, 35}}, false, 0},
         {"the same, two-subgroup builder", {{1, 0, 35}, {2, 0, 35}}, true, 0},
         {"a third subgroup alone", {{0, 1, 15}, {1, 0, 10}, {2, 0, 10}, {3, 0, 10}}, false, 0},
+        {"one teacher for both subgroups of a subject",
+         {{0, 1, 29}, {1, 0, 4, 1}, {2, 0, 3, 1}},
+         false,
+         36,
+         oneTeacher.arg(7)},
+        {"the same, two-subgroup builder", {{0, 1, 29}, {1, 0, 4, 1}, {2, 0, 3, 1}}, true, 36, oneTeacher.arg(7)},
+        {"one teacher for both subgroups, a slot to spare", {{0, 1, 28}, {1, 0, 4, 1}, {2, 0, 3, 1}}, false, 0},
+        {"the same, two-subgroup builder", {{0, 1, 28}, {1, 0, 4, 1}, {2, 0, 3, 1}}, true, 0},
+        // Subgroups 1 and 2 share a teacher; subgroup 3 is subgroup 1's only partner.
+        {"a third subgroup is the first's only partner",
+         {{0, 1, 16}, {1, 0, 10, 1}, {2, 0, 10, 1}, {3, 0, 5}},
+         false,
+         36,
+         oneTeacher.arg(20)},
+        {"the same, a slot to spare", {{0, 1, 15}, {1, 0, 10, 1}, {2, 0, 10, 1}, {3, 0, 5}}, false, 0},
+        // One teacher for the further subgroups only: the sides' count already says it, no teacher is named.
+        {"both further subgroups of one teacher", {{0, 1, 12}, {1, 0, 12}, {2, 0, 12, 1}, {3, 0, 12, 1}}, false, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +281,15 @@ TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
         std::vector<int> subjects, rooms;
         for (const char* s : {"Математика", "Физика", "Химия", "История", "Право"}) subjects.push_back(subject(s));
         for (int sub = 0; sub <= 7; ++sub) rooms.push_back(room(lecture, QString::number(100 + sub)));
-        std::map<int, int> planned;
+        std::map<int, int> planned, shared;
         int t = 0;
-        for (const Row& r : c.rows)
-            planned[item(teacher(QStringLiteral("Учитель %1").arg(++t)), is1, lecture, subjects[r.subject], r.ch, r.sub,
-                         r.sub > 0 ? rooms[r.sub] : 0)] = r.ch;
+        for (const Row& r : c.rows) {
+            int& idp = shared[r.teacher > 0 ? r.teacher : -++t];
+            if (idp == 0)
+                idp = teacher(r.teacher > 0 ? QStringLiteral("Преподаватель %1").arg(r.teacher)
+                                            : QStringLiteral("Учитель %1").arg(t));
+            planned[item(idp, is1, lecture, subjects[r.subject], r.ch, r.sub, r.sub > 0 ? rooms[r.sub] : 0)] = r.ch;
+        }
         host.lines.clear();
         ui::Script s{ui::button(ui::vbOK)};
         std::unique_ptr<Builder> b = c.oldBuilder ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host)
@@ -272,15 +300,16 @@ TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
             check(*b, planned);
             continue;
         }
-        EXPECT_EQ(host.lines.mid(2),
-                  (QStringList{QStringLiteral("Для группы ИС-1 в нагрузке установлено %1 занятий в 1 неделе, с учетом "
-                                              "выбранных параметров допустимо 35 занятий.")
-                                   .arg(c.needed),
-                               "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же "
-                               "предмету.",
-                               "\r\nРекомендации по исправлению: \r\n1. В параметрах программы увеличьте значение пар. "
-                               "Сервис->Параметры->Расписание->Автоматически назначать занятия на пары\r\n2. Уменьшите "
-                               "количество занятий нагрузки\r\n3. Удалите запреты в расписании"}));
+        QStringList expected{QStringLiteral("Для группы ИС-1 в нагрузке установлено %1 занятий в 1 неделе, с учетом "
+                                            "выбранных параметров допустимо 35 занятий.")
+                                 .arg(c.needed),
+                             "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же "
+                             "предмету."};
+        if (!c.sameTeacher.isEmpty()) expected << c.sameTeacher;
+        expected << "\r\nРекомендации по исправлению: \r\n1. В параметрах программы увеличьте значение пар. "
+                    "Сервис->Параметры->Расписание->Автоматически назначать занятия на пары\r\n2. Уменьшите "
+                    "количество занятий нагрузки\r\n3. Удалите запреты в расписании";
+        EXPECT_EQ(host.lines.mid(2), expected);
         EXPECT_TRUE(s.messages().value(0).startsWith("Невозможно составить расписание."));
         EXPECT_EQ(uroki(), 0);
     }
@@ -609,9 +638,9 @@ TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
         int days, lessons;
         // Rows of ИС-1 in item order (teacher: 0 Иванов, 1 Петров), then rows of ИС-2.
         std::vector<std::pair<int, int>> first, second;  // (teacher, lessons)
-        std::vector<int> secondClosed;                    // ИС-2's closed lessons of day 1 (a whole day: 255)
-        std::vector<int> ivanovClosed;                    // Иванов's closed lessons of day 1
-        std::vector<int> expected;                        // ИС-1's choices: the row's index in `first`, -1 none
+        std::vector<int> secondClosed;                   // ИС-2's closed lessons of day 1 (a whole day: 255)
+        std::vector<int> ivanovClosed;                   // Иванов's closed lessons of day 1
+        std::vector<int> expected;                       // ИС-1's choices: the row's index in `first`, -1 none
     };
     const std::vector<Case> cases = {
         // ИС-2 can only have Иванов, and only at this slot: ИС-1 takes Петров.
@@ -648,8 +677,8 @@ TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
                 continue;
             }
             const int x = b.data().GroupItems(g, p);
-            got.push_back(static_cast<int>(std::find_if(rows.begin(), rows.end(), [&](int r) { return itemNo(r) == x; }) -
-                                           rows.begin()));
+            got.push_back(static_cast<int>(
+                std::find_if(rows.begin(), rows.end(), [&](int r) { return itemNo(r) == x; }) - rows.begin()));
         }
         EXPECT_EQ(got, c.expected);
         // The search in the second pass's order from the start takes that first choice, and it works out.
@@ -705,9 +734,18 @@ TEST_F(Search, FailureInTheListOrderIsTriedInTheOtherFirst) {
     for (int t = 1; t <= 3; ++t) ts.push_back(teacher(QStringLiteral("Учитель %1").arg(t)));
     for (int g = 1; g <= 5; ++g) gs.push_back(group(QStringLiteral("Г-%1").arg(g)));
     std::map<int, int> planned;
-    for (auto [g, t, ch] : std::vector<std::array<int, 3>>{{0, 0, 2}, {0, 1, 3}, {0, 2, 2}, {1, 0, 3}, {1, 1, 3},
-                                                            {1, 2, 1}, {2, 0, 3}, {2, 1, 3}, {2, 2, 2}, {3, 0, 1},
-                                                            {3, 2, 3}, {4, 2, 1}})
+    for (auto [g, t, ch] : std::vector<std::array<int, 3>>{{0, 0, 2},
+                                                           {0, 1, 3},
+                                                           {0, 2, 2},
+                                                           {1, 0, 3},
+                                                           {1, 1, 3},
+                                                           {1, 2, 1},
+                                                           {2, 0, 3},
+                                                           {2, 1, 3},
+                                                           {2, 2, 2},
+                                                           {3, 0, 1},
+                                                           {3, 2, 3},
+                                                           {4, 2, 1}})
         planned[item(ts[t], gs[g], lecture, math, ch)] = ch;
     Builder b(0, 1, {}, host);
     ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();

@@ -378,3 +378,83 @@ TEST_F(Shapes, ManySubgroupsTaughtInPairsAreComposed) {
         if (HasFailure()) break;
     }
 }
+
+namespace {
+// A clock that stands still until the repair search has had its first turn and then moves a minute at every
+// reading, so that the time-limit question comes when the second pass has taken over again from the repair, its
+// tables far below what the repair reached. At the question it notes how many lessons the run's tables hold.
+struct SecondPassClockHost : RecordingHost {
+    const Builder* builder = nullptr;
+    qint64 now = 0;
+    int heldAtQuestion = -1;
+    qsizetype linesAtSaveQuestion = -1;
+    qint64 Clock() override {
+        if (builder != nullptr && builder->counts().repairSteps != 0) now += kMinute;
+        return now;
+    }
+    int Ask(const QString& text, int style) override {
+        if (text.startsWith("Затруднительно") && heldAtQuestion < 0) {
+            const planner::WorkData& d = builder->data();
+            heldAtQuestion = 0;
+            for (int g = 1; g <= d.GroupCount; ++g)
+                for (int h = 1; h <= builder->geometry().CycleSlots; ++h)
+                    for (int line = 0; line <= d.MaxPgg; ++line) heldAtQuestion += d.groupSlot(g, h, line) != 0;
+        }
+        if (text.startsWith("Сохранить частично")) linesAtSaveQuestion = lines.size();
+        return RecordingHost::Ask(text, style);
+    }
+};
+}  // namespace
+
+// An institution with no complete timetable (every group and the busiest teachers at 100 %, heavy bans, the per-day
+// limit, one row that can never have all its lessons), stopped by the user in the second pass after a turn of the
+// repair and kept: the saved timetable is the fullest placement the search reached, not the few lessons the second
+// pass held at the question, and it holds at least 84 % of the lessons; the failure report before the save
+// question gives each item the lessons it has left in that placement.
+TEST_F(Shapes, AStoppedRunKeepsTheFullestPlacementItReached) {
+    int stopped = 0;
+    for (const quint64 seed : {1, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Overbooked made = plannershapes::MakeOverbooked(seed, true);
+        ASSERT_GE(made.second, 0);
+        plannershapes::Store(made.shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        SecondPassClockHost host;
+        ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        host.builder = &b;
+        // The search may prove first that no timetable exists: the failure exit, no question.
+        const RunEnd end = b.Run();
+        if (end == RunEnd::Impossible && host.heldAtQuestion < 0) continue;
+        ASSERT_EQ(end, RunEnd::Placed) << host.lines.join('\n').toStdString();
+        ++stopped;
+        EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+        const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
+        EXPECT_EQ(saved, b.bestPlaced());
+        EXPECT_GT(saved, host.heldAtQuestion);
+        EXPECT_GE(saved * 100, made.shape.lessons * 84) << saved << " of " << made.shape.lessons;
+        EXPECT_LT(saved, made.shape.lessons);
+        checkSaved(made.shape, true);
+        // The report's item lines: the lessons each names as left are those its row lacks in the saved timetable.
+        const qsizetype searching = host.lines.indexOf("Идет расчет основного расписания.");
+        ASSERT_GE(searching, 0);
+        ASSERT_GT(host.linesAtSaveQuestion, searching);
+        for (const QString& l : host.lines.mid(searching + 1, host.linesAtSaveQuestion - searching - 1)) {
+            const QString head = QStringLiteral("Не уложилась по норме в день нагрузка: ");
+            if (!l.startsWith(head)) continue;
+            const QStringList parts = l.mid(head.size()).split(", ");
+            ASSERT_EQ(parts.size(), 4) << l.toStdString();
+            const int left = parts[3].section(' ', 0, 0).toInt();
+            const int lacking = GetFieldValue(
+                                    "SELECT n.CH - (SELECT Count(*) FROM UROKI u WHERE u.IDN=n.IDN AND u.IDR=1 AND "
+                                    "u.ZP=False) AS k FROM ((SPNAGR n INNER JOIN SPGRUP g ON n.IDG=g.IDG) INNER JOIN "
+                                    "SPPREP p ON n.IDP=p.IDP) INNER JOIN SPPRED d ON n.IDD=d.IDD WHERE g.NAIM=? AND "
+                                    "p.FAMIO=? AND d.NAIM=?",
+                                    "k", {parts[0], parts[1], parts[2]})
+                                    .toInt();
+            EXPECT_EQ(left, lacking) << l.toStdString();
+        }
+    }
+    EXPECT_GT(stopped, 0);
+}

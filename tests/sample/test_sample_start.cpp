@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <utility>
 
 #include "data/globals.h"
 #include "data/openbd.h"
@@ -75,6 +76,22 @@ TEST_F(StartupDatabase, SecondStartOpensTheSameFile) {
     EXPECT_EQ(DB->mode(), dao::dbExclusive);
     // Workload row 1 now has one lesson beyond its norm in the main timetable.
     EXPECT_EQ(count("SELECT NAZNA FROM SPNAGR WHERE IDN=1"), 3);
+}
+
+// The week length the settings store comes back with the file: 5, 6 and 7 days as stored, anything else 6.
+TEST_F(StartupDatabase, OpeningAFileKeepsItsWeekLength) {
+    ASSERT_TRUE(OpenStartupDatabase());
+    endRun();
+    for (const auto& [stored, kept] : {std::pair{5, 5}, {6, 6}, {7, 7}, {0, 6}, {8, 6}}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(OpenStartupDatabase());
+        DB->Execute("UPDATE RASP SET DN=?", {stored});
+        endRun();
+        KolDn = 0;
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(KolDn, kept);
+        endRun();
+    }
 }
 
 TEST_F(StartupDatabase, SampleTakesTheFirstFreeName) {

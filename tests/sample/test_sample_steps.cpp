@@ -157,7 +157,7 @@ TEST_F(WorkingState, LimitsAreClamped) {
         int expected;
     };
     const Case cases[] = {
-        {"DN", 7, 0, &KolDn, 6},      {"DN", 5, 0, &KolDn, 5},       {"DN", 0, 0, &KolDn, 6},
+        {"DN", 7, 0, &KolDn, 7},      {"DN", 5, 0, &KolDn, 5},       {"DN", 0, 0, &KolDn, 6},
         {"KN", 0, 0, &KolNed, 2},     {"KN", 5, 0, &KolNed, 2},      {"KN", 4, 0, &KolNed, 4},
         {"URMAX", 3, 0, &KolUr, 4},   {"URMAX", 30, 0, &KolUr, 20},  {"URMAX", 8, 9, &KolUr, 9},
         {"URMAX", 8, 3, &KolUr, 8},   {"MAXPGG", 0, 0, &KolPgr, 2},  {"MAXPGG", 1, 0, &KolPgr, 2},
