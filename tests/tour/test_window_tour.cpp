@@ -65,6 +65,7 @@
 #include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/syscolor.h"
 #include "platform/ui/windows.h"
@@ -1621,7 +1622,9 @@ TEST_F(WindowTour, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
              auto* timesheet = qobject_cast<frmTabel*>(w);
              ASSERT_NE(timesheet, nullptr);
              timesheet->move(timesheet->x() - 29, timesheet->y() + 41);
-             QTest::mouseClick(timesheet->Выбор[1], Qt::LeftButton);
+             // On its caption: the button takes no click on the empty width beyond it.
+             QTest::mouseClick(timesheet->Выбор[1], Qt::LeftButton, Qt::NoModifier,
+                               QPoint(8, timesheet->Выбор[1]->height() / 2));
              ASSERT_TRUE(timesheet->cmdVib->isEnabled());
              QWidget* period = timesheet->Cm1->isVisible() ? static_cast<QWidget*>(timesheet->Cm1)
                                                            : static_cast<QWidget*>(timesheet->DT1);
@@ -2014,9 +2017,10 @@ TEST_F(WindowTour, AChildWindowOpenedOverAMaximizedOneKeepsItsOwnSize) {
         ASSERT_NE(list, nullptr) << when;
         EXPECT_GE(list->height(), 100) << when;
         for (QWidget* part : {static_cast<QWidget*>(list), static_cast<QWidget*>(w->findChild<QToolBar*>())})
-            if (part)
+            if (part) {
                 EXPECT_TRUE(w->rect().contains(QRect(part->mapTo(w, QPoint(0, 0)), part->size())))
                     << when << ": " << part->metaObject()->className() << " cut";
+            }
         EXPECT_TRUE(p.main->MDIArea->viewport()->rect().contains(sub->geometry())) << when;
     };
 
@@ -2126,6 +2130,9 @@ TEST_F(WindowTour, HelpAndWorkbooksTheDesktopCannotOpenAreSaidWithTheFileAndItsF
 
 // The first start shows the board beside the assistant: the main timetable's week from its Monday.
 TEST_F(WindowTour, TheFirstStartsBoardShowsItsWeekFromMonday) {
+    // A first start has no board of its own to bring back: the tours before this one left theirs in the settings.
+    for (const char* key : {"NV", "Osn", "Hrono", "Cur_data", "Tip", "ListIndex"})
+        settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
     Program p;
     ASSERT_NE(p.main, nullptr);
     QCoreApplication::processEvents();

@@ -608,11 +608,15 @@ TEST(XlXlsx, SaveAsAndShow) {
     {
         ui::Script s{ui::button(ui::vbOK)};
         app.setVisible(true);
-        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не удалось открыть книгу \"") +
-                                            QDir::toNativeSeparators(QFileInfo(fourth).absoluteFilePath()) +
+        // The file by its name, and its folder, so that the user can open it by hand.
+        const QFileInfo book(fourth);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не удалось открыть книгу \"") + book.fileName() +
                                             QStringLiteral("\". В системе не найдена программа, которая открывает "
                                                            "файлы, папки и веб-страницы (пакет xdg-utils), или для "
-                                                           "этого вида файлов не назначена программа.")});
+                                                           "этого вида файлов не назначена программа. Файл находится в "
+                                                           "папке \"") +
+                                            QDir::toNativeSeparators(book.absolutePath()) +
+                                            QStringLiteral("\": откройте его оттуда вручную.")});
     }
     shell::setOpenResult(true);
     shell::setOpenRecorder([](const QString&) {});
