@@ -435,15 +435,20 @@ void BM_TermPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_TermPhases)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(80)->Arg(60);
 
-// A generated institution of a real shape (plannershapes.h) for seed `seed`, in a database of its own.
-plannershapes::Shape openShape(plannershapes::Kind kind, int seed) {
+// A generated institution stored in a database of its own, named after `stem`, with no other reference rows.
+void storeInNewDatabase(const char* stem, const plannershapes::Shape& shape) {
     CloseProgramDatabase();
     static int n = 0;
-    OpenTermDatabase(folder().filePath(QStringLiteral("shape%1.db").arg(++n)), kTermStart);
+    OpenTermDatabase(folder().filePath(QStringLiteral("%1%2.db").arg(QLatin1String(stem)).arg(++n)), kTermStart);
     for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
         DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
-    const plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, static_cast<quint64>(seed)));
     plannershapes::Store(shape, kTermStart, kTermEnd);
+}
+
+// A generated institution of a real shape (plannershapes.h) for seed `seed`, in a database of its own.
+plannershapes::Shape openShape(plannershapes::Kind kind, int seed) {
+    const plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, static_cast<quint64>(seed)));
+    storeInNewDatabase("shape", shape);
     return shape;
 }
 
@@ -476,14 +481,9 @@ BENCHMARK(BM_Shape)
 // that does not end Placed has failed.
 void BM_PairedShape(benchmark::State& state) {
     const bool old = state.range(1) != 0;
-    CloseProgramDatabase();
-    static int n = 0;
-    OpenTermDatabase(folder().filePath(QStringLiteral("paired%1.db").arg(++n)), kTermStart);
-    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
-        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
     const plannershapes::Shape shape =
         plannershapes::MakePaired(plannershapes::PairedSizeOf(static_cast<quint64>(state.range(0)), false, old));
-    plannershapes::Store(shape, kTermStart, kTermEnd);
+    storeInNewDatabase("paired", shape);
     phases(state, false, old);
     state.counters["planted"] = shape.lessons;
     state.counters["rows"] = static_cast<double>(shape.rows.size());
@@ -501,13 +501,8 @@ BENCHMARK(BM_PairedShape)
 // question (after ten seconds, or --seconds) and its partial timetable kept: `kept_pct` is the share of the
 // lessons the saved timetable holds, `best_placed` the fullest placement the search reached.
 void BM_Overbooked(benchmark::State& state) {
-    CloseProgramDatabase();
-    static int n = 0;
-    OpenTermDatabase(folder().filePath(QStringLiteral("overbooked%1.db").arg(++n)), kTermStart);
-    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
-        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
     const plannershapes::Overbooked made = plannershapes::MakeOverbooked(static_cast<quint64>(state.range(0)));
-    plannershapes::Store(made.shape, kTermStart, kTermEnd);
+    storeInNewDatabase("overbooked", made.shape);
     phases(state, false, false, true);
     state.counters["planted"] = made.shape.lessons;
     state.counters["bans"] = static_cast<double>(made.shape.bans.size());
@@ -518,13 +513,8 @@ BENCHMARK(BM_Overbooked)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName(
 // The institution short by its pairs (plannershapes::MakeShortByPairs): refused by the capacity test, before the
 // search (`refused_before_search` 1), naming the group and the rule.
 void BM_ShortByItsPairs(benchmark::State& state) {
-    CloseProgramDatabase();
-    static int n = 0;
-    OpenTermDatabase(folder().filePath(QStringLiteral("pairs%1.db").arg(++n)), kTermStart);
-    for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
-        DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
     const plannershapes::Shape shape = plannershapes::MakeShortByPairs(static_cast<quint64>(state.range(0)));
-    plannershapes::Store(shape, kTermStart, kTermEnd);
+    storeInNewDatabase("pairs", shape);
     phases(state, false, state.range(1) != 0);
     state.counters["planted"] = shape.lessons;
     state.counters["refused_before_search"] =

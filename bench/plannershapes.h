@@ -72,6 +72,29 @@ private:
     quint64 s_;
 };
 
+// The ban rows of the banned slots: a teacher's whole day as one row (lesson 255), else a row a lesson; a group's
+// row a lesson. Counts the group slots left open.
+inline void AddBans(Shape& out, const std::vector<std::vector<char>>& teacherBanned,
+                    const std::vector<std::vector<char>>& groupBanned, int D, int L) {
+    for (size_t p = 1; p < teacherBanned.size(); ++p)
+        for (int d = 1; d <= D; ++d) {
+            int n = 0;
+            for (int u = 1; u <= L; ++u) n += teacherBanned[p][(d - 1) * L + u];
+            if (n == L)
+                out.bans.push_back({d, 255, static_cast<int>(p), 0, 0});
+            else
+                for (int u = 1; u <= L; ++u)
+                    if (teacherBanned[p][(d - 1) * L + u]) out.bans.push_back({d, u, static_cast<int>(p), 0, 0});
+        }
+    for (size_t g = 1; g < groupBanned.size(); ++g)
+        for (int h = 1; h <= D * L; ++h) {
+            if (groupBanned[g][h])
+                out.bans.push_back({(h - 1) / L + 1, (h - 1) % L + 1, 0, static_cast<int>(g), 0});
+            else
+                ++out.freeGroupSlots;
+        }
+}
+
 inline Shape Make(const Size& size) {
     Lcg rnd(size.seed);
     Shape out;
@@ -253,23 +276,7 @@ inline Shape Make(const Size& size) {
             for (int h = 1; h <= H; ++h)
                 if (!teacherBusy[byLoad[k]][h]) teacherBanned[byLoad[k]][h] = 1;
     }
-    for (int p = 1; p <= P; ++p)
-        for (int d = 1; d <= D; ++d) {
-            int n = 0;
-            for (int u = 1; u <= L; ++u) n += teacherBanned[p][(d - 1) * L + u];
-            if (n == L)
-                out.bans.push_back({d, 255, p, 0, 0});
-            else
-                for (int u = 1; u <= L; ++u)
-                    if (teacherBanned[p][(d - 1) * L + u]) out.bans.push_back({d, u, p, 0, 0});
-        }
-    for (int g = 1; g <= G; ++g)
-        for (int h = 1; h <= H; ++h) {
-            if (groupBanned[g][h])
-                out.bans.push_back({dayOf(h), urOf(h), 0, g, 0});
-            else
-                ++out.freeGroupSlots;
-        }
+    AddBans(out, teacherBanned, groupBanned, D, L);
     // Type 1 at 100 %: the classrooms its lessons leave idle at a slot are banned there (none of them is
     // mandatory for a row).
     if (size.fullType)
@@ -717,23 +724,7 @@ inline Shape MakePaired(const PairedSize& ps) {
             ++out.groupSlots;
         }
     }
-    for (int p = 1; p <= P; ++p)
-        for (int d = 1; d <= D; ++d) {
-            int n = 0;
-            for (int u = 1; u <= L; ++u) n += teacherBanned[p][(d - 1) * L + u];
-            if (n == L)
-                out.bans.push_back({d, 255, p, 0, 0});
-            else
-                for (int u = 1; u <= L; ++u)
-                    if (teacherBanned[p][(d - 1) * L + u]) out.bans.push_back({d, u, p, 0, 0});
-        }
-    for (int g = 1; g <= G; ++g)
-        for (int h = 1; h <= H; ++h) {
-            if (groupBanned[g][h])
-                out.bans.push_back({dayOf(h), urOf(h), 0, g, 0});
-            else
-                ++out.freeGroupSlots;
-        }
+    AddBans(out, teacherBanned, groupBanned, D, L);
     for (int g = 1; g <= G; ++g)
         for (const Plan& p : rows[g])
             if (p.row.planted > 0) out.rows.push_back(p.row);
