@@ -628,7 +628,6 @@ inline Shape MakePaired(const PairedSize& ps) {
     std::vector<std::vector<char>> groupBanned(G + 1, std::vector<char>(H + 1, 0));
     std::vector<std::vector<char>> roomBusy(R + 1, std::vector<char>(H + 1, 0));
     const auto dayOf = [L](int h) { return (h - 1) / L + 1; };
-    const auto urOf = [L](int h) { return (h - 1) % L + 1; };
     // The groups' shifts: two thirds of the day open, from the first lesson or up to the last, day by day.
     const int open = L * 2 / 3;
     for (int g = 1; g <= G; ++g)

@@ -101,7 +101,9 @@ public:
                 << "a lesson on a ban, day " << day << " lesson " << ur;
         }
         for (const auto& [slot, lessons] : groupAt) {
-            if (!manySubgroups) ASSERT_LE(lessons.size(), 2u) << "three lessons of a group in one slot";
+            if (!manySubgroups) {
+                ASSERT_LE(lessons.size(), 2u) << "three lessons of a group in one slot";
+            }
             std::set<int> subgroups;
             for (const int idn : lessons) {
                 const RowOf &a = rows[lessons[0]], &b = rows[idn];
