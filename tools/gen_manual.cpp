@@ -54,6 +54,9 @@ QString plain(const QString& html) {
         .replace(QStringLiteral("&laquo;"), QStringLiteral("«"))
         .replace(QStringLiteral("&raquo;"), QStringLiteral("»"))
         .replace(QStringLiteral("&mdash;"), QStringLiteral("—"))
+        .replace(QStringLiteral("&rarr;"), QStringLiteral("→"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
         .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
         .simplified();
 }
@@ -221,6 +224,104 @@ QTextBlock firstBadBreak(const Layout& l) {
         return moved;
     }
     return {};
+}
+
+// ---- Pictures that do not fit at the foot of a page ----
+
+// One element at the top level of the text: a paragraph, a list, a table or a heading, from its opening tag to
+// the end of its closing one.
+struct Element {
+    qsizetype start = -1, end = -1;
+    QString tag;
+    bool isValid() const { return start >= 0; }
+};
+
+// The element that starts after `from` (white space skipped); an invalid one when something else comes first.
+Element elementAt(const QString& html, qsizetype from) {
+    static const QRegularExpression open(QStringLiteral("\\s*<(p|ol|ul|table|h1|h2|h3)\\b[^>]*>"));
+    const auto m =
+        open.match(html, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch()) return {};
+    const QString tag = m.captured(1);
+    const QRegularExpression mark(QStringLiteral("<(/?)") + tag + QStringLiteral("[\\s>]"));
+    int depth = 1;
+    for (auto it = mark.globalMatch(html, m.capturedEnd()); it.hasNext();) {
+        const auto t = it.next();
+        depth += t.captured(1).isEmpty() ? 1 : -1;
+        if (depth == 0) return {m.capturedStart(1) - 1, html.indexOf(u'>', t.capturedStart()) + 1, tag};
+    }
+    return {};
+}
+
+// How many blocks of the laid-out document an element makes: one per list item, one for a paragraph.
+int blocksOf(const QString& html, const Element& e) {
+    if (e.tag == QStringLiteral("ol") || e.tag == QStringLiteral("ul"))
+        return static_cast<int>(html.mid(e.start, e.end - e.start).count(QStringLiteral("<li")));
+    return 1;
+}
+
+// The next unit of text after `from` that may come up before a picture: a paragraph or a whole list, and a
+// paragraph that leads in with a colon together with what it leads in. Headings, tables and pictures end the
+// search: a picture never leaves its section, nor passes another picture.
+Element unitAfter(const QString& html, qsizetype from, int& blocks) {
+    Element first = elementAt(html, from);
+    blocks = 0;
+    Element last = first;
+    for (;;) {
+        if (!last.isValid() ||
+            !(last.tag == QStringLiteral("p") || last.tag == QStringLiteral("ol") || last.tag == QStringLiteral("ul")))
+            return {};
+        const QString text = html.mid(last.start, last.end - last.start);
+        if (text.startsWith(QStringLiteral("<p class=\"figure\""))) return {};
+        blocks += blocksOf(html, last);
+        if (last.tag != QStringLiteral("p") || !plain(text).endsWith(u':')) break;
+        last = elementAt(html, last.end);
+    }
+    return {first.start, last.end, first.tag};
+}
+
+// The top of a block's last line, in the document's coordinates.
+double lastLineTop(const Layout& l, const QTextBlock& b) {
+    const QList<double> tops = lineTops(l, b);
+    return tops.isEmpty() ? l.doc->documentLayout()->blockBoundingRect(b).top() : tops.last();
+}
+
+// A picture with its caption that does not fit under the text before it goes to the top of the next page. So that
+// the page it leaves is not left half empty, the text after the caption in the same section comes up before the
+// picture, unit by unit, while each unit fits in the room left. The move is made in the text, which is then laid
+// out anew; true when a picture moved.
+bool floatOnePicture(const Layout& l, QString& html) {
+    static const QString figureTag = QStringLiteral("<p class=\"figure\"");
+    qsizetype at = -1;
+    for (QTextBlock b = l.doc->begin(); b.isValid(); b = b.next()) {
+        if (inTable(b) || !isFigure(b)) continue;
+        at = html.indexOf(figureTag, at + 1);
+        if (at < 0) fail(QStringLiteral("рисунки текста и разметки не совпали"));
+        const QTextBlock caption = b.next(), before = b.previous();
+        if (!caption.isValid() || !before.isValid() || inTable(before) || inTable(caption)) continue;
+        const int page = pageAt(l, lastLineTop(l, before));
+        if (pageAt(l, lastLineTop(l, caption)) == page) continue;  // it fits
+        const double room = (page + 1) * l.page.height() - l.doc->documentLayout()->blockBoundingRect(before).bottom();
+        const Element figure = elementAt(html, at);
+        const Element captionElement = figure.isValid() ? elementAt(html, figure.end) : Element{};
+        if (!captionElement.isValid()) continue;
+        int blocks = 0;
+        const Element unit = unitAfter(html, captionElement.end, blocks);
+        if (!unit.isValid()) continue;
+        // The unit's blocks in the layout: they follow the caption, and the first one must be the unit's text.
+        double height = 0;
+        QTextBlock x = caption.next();
+        const QString firstText = x.isValid() ? x.text().simplified().left(24) : QString();
+        if (firstText.isEmpty() || !plain(html.mid(unit.start, unit.end - unit.start)).startsWith(firstText)) continue;
+        for (int i = 0; i < blocks && x.isValid() && !inTable(x); ++i, x = x.next())
+            height += l.doc->documentLayout()->blockBoundingRect(x).height();
+        if (height > room) continue;
+        const QString moved = html.mid(at, captionElement.end - at);
+        const QString text = html.mid(unit.start, unit.end - unit.start);
+        html = html.left(at) + text + u'\n' + moved + html.mid(unit.end);
+        return true;
+    }
+    return false;
 }
 
 // Moves every badly broken block to the top of the next page, one at a time from the start (each move only
@@ -546,6 +647,10 @@ int main(int argc, char** argv) {
         QString text = html;
         text.replace(kContentsMarker, contents(headings, false));
         Layout l = layOut(text, folder, writer);
+        for (int guard = 0; floatOnePicture(l, text); ++guard) {
+            if (guard == 200) fail(QStringLiteral("рисунки не удалось расставить"));
+            l = layOut(text, folder, writer);
+        }
         keepTogether(l);
         findPages(l, headings, writer);
         fillContents(l, headings);
