@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -33,6 +34,7 @@
 
 #include "board/frmKab.h"
 #include "data/globals.h"
+#include "exchange/export_stat.h"
 #include "hooks.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -261,6 +263,82 @@ void prepareData() {
     }
 }
 
+// The statistics programs keep their own database files, which a first start does not have: for the picture of
+// the export window, stand-ins of both are made where the window looks for them, each listing the sample's college
+// and two others, so the window offers the sample's college for the export.
+void plantStatisticsFiles() {
+    const QString own = rsRasp ? rsRasp->value(QStringLiteral("NAIM")).toString() : QString();
+    const QList<std::pair<qint64, QString>> colleges{{12345678, own.isEmpty() ? QStringLiteral("Колледж") : own},
+                                                     {23456789, QStringLiteral("Технологический колледж")},
+                                                     {34567890, QStringLiteral("Педагогический колледж")}};
+    const auto make = [&](const QString& path, const QString& dataTable, const QString& rowKey) {
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        auto db = dao::CreateDatabase(path);
+        db->Execute(
+            QStringLiteral("CREATE TABLE T_INSTITUTION ([OKPO] DOUBLE, [Name] STRING(255), [pole1] "
+                           "STRING(255), [pole2] STRING(255), [pole3] STRING(255), [pole5] DATETIME, "
+                           "[Post] STRING(255))"));
+        for (const auto& [code, name] : colleges)
+            db->Execute(QStringLiteral("INSERT INTO T_INSTITUTION (OKPO, Name) VALUES (?, ?)"),
+                        {static_cast<double>(code), name});
+        db->Execute(dataTable);
+        db->Execute(rowKey);
+        db->Close();
+    };
+    try {
+        QString columns;
+        for (int i = 1; i <= 12; ++i) columns += QStringLiteral(", [GR%1] DOUBLE").arg(i);
+        make(exportstat::Db2NKPath(),
+             QStringLiteral("CREATE TABLE T_DATA ([OKPO] DOUBLE, [VO] SMALLINT, [RAZDEL_ID] "
+                            "SMALLINT, [STRK] SMALLINT, [SPEC] STRING(50)") +
+                 columns + QStringLiteral(", [GR18] DOUBLE)"),
+             QStringLiteral("CREATE UNIQUE INDEX RowKey ON T_DATA (OKPO, VO, RAZDEL_ID, STRK, SPEC)"));
+        make(exportstat::Db1TehPath(),
+             QStringLiteral("CREATE TABLE T1 ([ID_Object] DOUBLE, [ID_VO] SMALLINT, [ID_Section] SMALLINT, [ID_Row] "
+                            "BYTE, [SPEC] STRING(50), [p1] DOUBLE, [P2] DOUBLE)"),
+             QStringLiteral("CREATE UNIQUE INDEX RowKey ON T1 (ID_Object, ID_VO, ID_Section, ID_Row, SPEC)"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grab_shots: файлы статистики не созданы: %s\n", e.what());
+        g_failed = true;
+    }
+}
+
+// Whether a list has a row with a number other than nought after its first column.
+bool showsFigures(const QTreeWidget* list) {
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        for (int c = 1; c < list->columnCount(); ++c) {
+            bool number = false;
+            const double value = list->topLevelItem(r)->text(c).trimmed().replace(u',', u'.').toDouble(&number);
+            if (number && value != 0) return true;
+        }
+    return false;
+}
+
+// A window with a second list that shows what belongs to the row chosen in its first one (the days of a
+// teacher's month): its rows are chosen one by one, as a user clicking them would, until the second list shows
+// figures. True when one did.
+bool chooseRowWithDetail(QWidget* w) {
+    const QList<QTreeWidget*> lists = w->findChildren<QTreeWidget*>();
+    if (lists.size() < 2) return false;
+    QTreeWidget* top = lists.first();
+    for (int r = 0; r < top->topLevelItemCount() && r < 200; ++r) {
+        top->setCurrentItem(top->topLevelItem(r));
+        settle(60);
+        for (QTreeWidget* other : lists)
+            if (other != top && other->isVisible() && showsFigures(other)) {
+                top->scrollToItem(top->currentItem());
+                return true;
+            }
+    }
+    return false;
+}
+
+// The lists of a window take the keyboard, so that no date box shows its text half selected.
+void focusFirstList(QWidget* w) {
+    if (auto* list = w->findChild<QTreeWidget*>()) list->setFocus();
+}
+
 void triggerAction(QWidget* w, const QString& objectName) {
     if (auto* a = w->findChild<QAction*>(objectName)) a->trigger();
 }
@@ -348,10 +426,17 @@ void takeShots(frmMain& main) {
         triggerAction(w, QStringLiteral("keyCur"));
         settle();
         setDates(w, kShownDay);
+        settle();
+        focusFirstList(w);
     });
     childShot(main, QStringLiteral("substitutions.png"), QStringLiteral("mnuReportZam"), QSize(1000, 420),
-              [](QWidget* w) { setDates(w, kShownDay); });
-    childShot(main, QStringLiteral("chart.png"), QStringLiteral("mnuGr"), QSize(1000, 560), [](QWidget* w) {
+              [](QWidget* w) {
+                  setDates(w, kShownDay);
+                  settle();
+                  focusFirstList(w);
+              });
+    // Wide enough for the chart's whole title.
+    childShot(main, QStringLiteral("chart.png"), QStringLiteral("mnuGr"), QSize(1180, 600), [](QWidget* w) {
         if (auto* classes = w->findChild<QComboBox*>(QStringLiteral("Cm1")); classes && classes->count() > 1)
             classes->setCurrentIndex(1);
     });
@@ -359,11 +444,17 @@ void takeShots(frmMain& main) {
     childShot(main, QStringLiteral("select.png"), QStringLiteral("mnuOperSel"), QSize());
     childShot(main, QStringLiteral("print.png"), QStringLiteral("mnuReportRasp"), QSize());
     childShot(main, QStringLiteral("fulfilment.png"), QStringLiteral("mnuReportPF"), QSize(1000, 560));
-    childShot(main, QStringLiteral("hours.png"), QStringLiteral("mnuReportPFM"), QSize(1000, 480));
+    childShot(main, QStringLiteral("hours.png"), QStringLiteral("mnuReportPFM"), QSize(1000, 480),
+              [](QWidget* w) { chooseRowWithDetail(w); });
     childShot(main, QStringLiteral("timesheet.png"), QStringLiteral("mnuReportTabel"), QSize(),
               [](QWidget* w) { setDates(w, QDate(2020, 9, 30)); });
     childShot(main, QStringLiteral("web.png"), QStringLiteral("mnuReportWeb"), QSize());
-    childShot(main, QStringLiteral("export.png"), QStringLiteral("mnuFileExport"), QSize());
+    plantStatisticsFiles();
+    // The colleges' names are long: each box shows its name from the start, as after a click on it and Home.
+    childShot(main, QStringLiteral("export.png"), QStringLiteral("mnuFileExport"), QSize(), [](QWidget* w) {
+        for (QComboBox* box : w->findChildren<QComboBox*>())
+            if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);
+    });
     closeChildren(main);
     dialogShot(main, QStringLiteral("options.png"), [&] { main.Click(QStringLiteral("mnuToolsOptions")); });
     // The teacher picker of a substitution: the first lesson of the shown day, every department listed.
