@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "../current/calc_fixture.h"
 #include "current/frmTekRas.h"
@@ -264,4 +265,48 @@ TEST(ManualPdf, NoLineOfTextIsStoredOnTwoPages) {
             ADD_FAILURE() << "on pages " << i + 1 << " and " << i + 2 << ": " << line.toStdString();
     }
     EXPECT_TRUE(texts.join(QString()).contains(QStringLiteral("LibreOffice")));
+}
+
+// A page ends short only where a chapter ends (each chapter starts a page): inside a chapter the text runs on
+// to near the foot of the page. A picture that does not fit under the text lets the text after it come up; a
+// list item or a short paragraph moved on whole leaves a few lines free at most.
+TEST(ManualPdf, NoPageInsideAChapterEndsFarAboveItsFoot) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    bool ok = false;
+    const QString boxes = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), builtManual(), QStringLiteral("-")}, &ok));
+    ASSERT_TRUE(ok);
+    struct Page {
+        double textBottom = 0;
+        QString firstWord;
+    };
+    QList<Page> pages;
+    static const QRegularExpression pageRe(QStringLiteral("<page [^>]*height=\"([\\d.]+)\"[^>]*>(.*?)</page>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wordRe(QStringLiteral("<word [^>]*yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    double top = 1e9, foot = 0;
+    for (auto it = pageRe.globalMatch(boxes); it.hasNext();) {
+        const auto p = it.next();
+        const double height = p.captured(1).toDouble();
+        Page page;
+        for (auto w = wordRe.globalMatch(p.captured(2)); w.hasNext();) {
+            const auto word = w.next();
+            const double yMax = word.captured(1).toDouble();
+            if (yMax > height * 0.9 && word.captured(2) == QString::number(pages.size() + 1)) continue;  // its number
+            if (page.firstWord.isEmpty()) page.firstWord = word.captured(2);
+            page.textBottom = std::max(page.textBottom, yMax);
+            top = std::min(top, yMax);
+        }
+        foot = std::max(foot, page.textBottom);
+        pages << page;
+    }
+    ASSERT_GT(pages.size(), 20);
+    static const QRegularExpression chapterNumber(QStringLiteral("^\\d+\\.$"));
+    const double allowed = (foot - top) * 0.2;
+    for (qsizetype i = 1; i + 1 < pages.size(); ++i) {
+        const QString next = pages[i + 1].firstWord;
+        if (next == QStringLiteral("Содержание") || chapterNumber.match(next).hasMatch()) continue;  // chapter's end
+        EXPECT_LE(foot - pages[i].textBottom, allowed)
+            << "page " << i + 1 << " ends " << qRound(foot - pages[i].textBottom) << " pt above the foot of the text";
+    }
 }
