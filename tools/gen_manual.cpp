@@ -304,7 +304,10 @@ bool floatOnePicture(const Layout& l, QString& html) {
         const double room = (page + 1) * l.page.height() - l.doc->documentLayout()->blockBoundingRect(before).bottom();
         const Element figure = elementAt(html, at);
         const Element captionElement = figure.isValid() ? elementAt(html, figure.end) : Element{};
-        if (!captionElement.isValid()) continue;
+        // Only a picture with its caption moves (the caption is the block after it in the layout too).
+        if (!captionElement.isValid() || !html.mid(captionElement.start, captionElement.end - captionElement.start)
+                                              .startsWith(QStringLiteral("<p class=\"caption\"")))
+            continue;
         int blocks = 0;
         const Element unit = unitAfter(html, captionElement.end, blocks);
         if (!unit.isValid()) continue;
@@ -324,8 +327,6 @@ bool floatOnePicture(const Layout& l, QString& html) {
     return false;
 }
 
-// Moves every badly broken block to the top of the next page, one at a time from the start (each move only
-// pushes the text after it further on).
 // Lays the whole document out again from its start. A change of one block's format lays out only from that
 // block on, and the places the painting looks blocks up by can stay those of before: whole pages were left blank.
 void layOutAgain(Layout& l) {
@@ -333,6 +334,8 @@ void layOutAgain(Layout& l) {
     l.doc->documentLayout()->documentSize();
 }
 
+// Moves every badly broken block to the top of the next page, one at a time from the start (each move only
+// pushes the text after it further on).
 void keepTogether(Layout& l) {
     for (int guard = 0; guard < 1000; ++guard) {
         const QTextBlock b = firstBadBreak(l);
