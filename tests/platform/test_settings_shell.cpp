@@ -124,7 +124,9 @@ TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatusWhenItEnds) {
         auto outcome = std::make_shared<Outcome>();
         shell::OpenDocument(book, [outcome](bool opened) { (*outcome)(opened); });
         // Nothing is known before the opener has run at all: the call did not wait for it.
-        if (!QFileInfo::exists(fake.file("started"))) EXPECT_FALSE(outcome->told);
+        if (!QFileInfo::exists(fake.file("started"))) {
+            EXPECT_FALSE(outcome->told);
+        }
         for (int i = 0; i < 600 && !outcome->told; ++i) QTest::qWait(100);
         ASSERT_TRUE(outcome->told);
         EXPECT_EQ(outcome->opened, c.opened);
