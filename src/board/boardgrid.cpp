@@ -56,6 +56,29 @@ QRect BoardGrid::frameRect(int column) const {
     return QRect(QPoint(Px(left), Px(top)), QPoint(Px(left + l.ColW) - 1, Px(top + l.BandH) - 1));
 }
 
+QRect BoardGrid::headBox(int column) const {
+    const QRect f = frameRect(column);
+    return QRect(f.left() + Px(405), f.top(), std::max(1, Px(m_.layout.ColW - 410)), Px(kHeadHeight));
+}
+
+QString BoardGrid::headText(int column) const {
+    const BoardColumn& col = m_.column(column);
+    if (m_.periodView)
+        return m_.mainTimetable ? QLocale().toString(col.date, QStringLiteral("dddd"))
+                                : QLocale().toString(col.date, QStringLiteral("ddd dd MMMM yyyy"));
+    if (col.listIndex >= 0 && col.listIndex < col.objects.size()) return col.objects[col.listIndex].shown;
+    return {};
+}
+
+QString BoardGrid::shownHeadText(int column) const {
+    const int room = headBox(column).width() - 4;
+    QString text = headText(column);
+    // A day of the main timetable too long for its box goes by its short name ("пн") rather than a cut one.
+    if (m_.periodView && m_.mainTimetable && fontMetrics().horizontalAdvance(text) > room)
+        text = QLocale().toString(m_.column(column).date, QStringLiteral("ddd"));
+    return fontMetrics().elidedText(text, Qt::ElideRight, room);
+}
+
 bool BoardGrid::lineShown(int column, int row, int line) const {
     return row < m_.UrVid && line < m_.kolPgr() && m_.cell(column, row, line).visible;
 }
@@ -175,20 +198,12 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
         p.setFont(bold);
         p.drawText(headLabel, Qt::AlignCenter, col.headCaption);
         p.setFont(font());
-        const QRect box(f.left() + Px(405), f.top(), std::max(1, Px(l.ColW - 410)), Px(315));
+        const QRect box = headBox(c);
         p.fillRect(box, c == dropHead_ ? PaintColor(kSelFocused, pal) : pal.color(QPalette::Base));
         p.setPen(pal.color(QPalette::Mid));
         p.drawRect(box.adjusted(0, 0, -1, -1));
-        QString headText;
-        if (m_.periodView) {
-            headText = m_.mainTimetable ? QLocale().toString(col.date, QStringLiteral("dddd"))
-                                        : QLocale().toString(col.date, QStringLiteral("ddd dd MMMM yyyy"));
-        } else if (col.listIndex >= 0 && col.listIndex < col.objects.size()) {
-            headText = col.objects[col.listIndex].shown;
-        }
         p.setPen(pal.color(QPalette::Text));
-        p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(headText, Qt::ElideRight, box.width() - 4));
+        p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, shownHeadText(c));
 
         // The captions are gathered here and drawn below, switching fonts and pens as seldom as possible.
         for (int row = 0; row < m_.UrVid && row < kMaxRows; ++row)

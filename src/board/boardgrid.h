@@ -36,6 +36,11 @@ public:
     // The rectangle of a cell label in pixels of this widget.
     QRect cellRect(int index) const;
     QRect frameRect(int column) const;
+    // The box in a column's head that names its object (day view) or its date (period view), and that text as it
+    // is written there: cut with an ellipsis where the box is too narrow.
+    QRect headBox(int column) const;
+    QString headText(int column) const;
+    QString shownHeadText(int column) const;
     // The band whose lesson numbers are shown: that of the cursor's column.
     int stripBand() const;
 

@@ -2,6 +2,7 @@
 // lessons written into the slot of its lesson number, for every printed date.
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/lvexcel.h"
 #include "data/utils.h"
 #include "gridprint_internal.h"
 #include "platform/compat/vb.h"
@@ -174,6 +175,14 @@ void GridPrint::lessonRow(const dao::Recordset& rs, int F, int k, std::array<boo
         put(r, gg >= 1 ? s + 1 : col + 2 * KolPgr - 1, roomText);
         put(r + 1, s, teacher);
         merge(r + 1, s, r + 1, s + 1);
+        // A subgroup's narrow cells wrap the subject with its lesson type and the teacher between words, in a
+        // smaller font where a word is wider than the cell, and the slot's rows grow to the lines.
+        if (gg >= 1)
+            SkipOnError([&] {
+                WrapBetweenWords(a, r, s);
+                WrapBetweenWords(a, r + 1, s);
+                FitWrappedRows(a, r, r + 1, s, s + 1);
+            });
     } else {
         merge(r, col, r, col + 2);
         put(r, col, subject);

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBrowser>
 
 #include "data/globals.h"
@@ -26,6 +28,7 @@ bool g_hostIsSet = false;
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kUser = QStringLiteral("User");
+const QString kCheckCaption = QStringLiteral("Открывать Помощник при запуске программы");
 
 // A stored number: its text as written on any locale, decimal comma or point.
 double storedNumber(const QString& text, double defaultValue) {
@@ -160,7 +163,7 @@ frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent) {
     // Every link comes to us first: it may be a command word rather than a page.
     WebBrowser1->setOpenLinks(false);
     WebBrowser1->setOpenExternalLinks(false);
-    Check1 = new QCheckBox(QStringLiteral("Открывать Помощник при запуске программы"), this);
+    Check1 = new QCheckBox(kCheckCaption, this);
     Check1->setChecked(false);
     connect(Check1, &QCheckBox::toggled, this, [this](bool) { Check1_Click(); });
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
@@ -252,13 +255,49 @@ void frmBrowser::Navigate(const QUrl& url) {
         shell::OpenDocumentOrSay(url.toString(), QStringLiteral("страницу"));
 }
 
+int frmBrowser::checkLeft() const { return qRound(120 / kTwipsPerPixel); }
+
+// What the check box needs beside its text: the indicator, its spacing and the margins.
+static int checkChrome(const QCheckBox* box) {
+    QStyleOptionButton o;
+    o.initFrom(box);
+    return box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &o, box) +
+           box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &o, box) + 4;
+}
+
+QString frmBrowser::checkCaption(int width) const {
+    const QFontMetrics fm = Check1->fontMetrics();
+    const QStringList words = kCheckCaption.split(u' ');
+    QStringList lines;
+    for (const QString& word : words) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + u' ' + word) <= width)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines.join(u'\n');
+}
+
+// The narrowest text width at which the caption takes at most `lines` lines.
+int frmBrowser::checkTextWidth(int lines) const {
+    const QFontMetrics fm = Check1->fontMetrics();
+    const int whole = fm.horizontalAdvance(kCheckCaption);
+    for (int w = whole / lines; w < whole; w += 4)
+        if (checkCaption(w).count(u'\n') < lines) return w;
+    return whole;
+}
+
+QSize frmBrowser::minimumSizeHint() const { return {checkLeft() + checkChrome(Check1) + checkTextWidth(2) + 4, 160}; }
+
 void frmBrowser::layoutControls() {
     const int h = height();
-    const int bottom = qRound(300 / kTwipsPerPixel);
+    // The caption goes on a second line rather than being cut where the window is narrow.
+    Check1->setText(checkCaption(width() - checkLeft() - checkChrome(Check1) - 4));
+    Check1->adjustSize();
+    const int bottom = std::max(qRound(300 / kTwipsPerPixel), Check1->height());
     if (h < bottom) return;
     WebBrowser1->setGeometry(0, 0, width(), h - bottom);
-    Check1->adjustSize();
-    Check1->move(qRound(120 / kTwipsPerPixel), h - bottom);
+    Check1->move(checkLeft(), h - bottom);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent* event) {

@@ -64,6 +64,9 @@ public:
     void BeforeNavigate2(const QUrl& url, bool& cancel);
     // Follows a link or an address as a click on it would.
     void Navigate(const QUrl& url);
+    // As narrow as the window can be with its check box's caption on two lines: it may share the main window with
+    // a board that needs most of the width.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,4 +77,8 @@ private:
     QWidget* frame();
     QSize clientArea();
     void layoutControls();
+    // The check box's caption broken into lines of at most `width` pixels (none shorter than its longest word).
+    QString checkCaption(int width) const;
+    int checkLeft() const;
+    int checkTextWidth(int lines) const;
 };

@@ -160,38 +160,47 @@ void frmMain::setUndoRedoCommands(std::function<void()> undo, std::function<void
 namespace {
 
 // Windows laid side by side: one that shows something cut at its share (the board's day names) takes the width
-// it needs, as far as the others keep a usable width; they share the rest.
+// it needs, as far as the others keep a usable width (their own least width: the assistant's check box on two
+// lines); they share the rest. Where both do not fit, it takes what the others leave, if that is more than its share.
 void giveWholeWidth(QMdiArea* MDIArea) {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* s : MDIArea->subWindowList(QMdiArea::StackingOrder))
         if (s->isVisible() && !s->isMinimized() && !s->isMaximized()) subs << s;
     if (subs.size() < 2) return;
     const QRect area = MDIArea->viewport()->rect();
-    constexpr int kOthersLeast = 240;
+    constexpr int kOthersLeast = 240;  // for a window that does not say its least width
     QList<int> widths;
-    int wanted = 0, wanting = 0;
+    int wanted = 0, wanting = 0, othersLeast = 0;
     for (QMdiSubWindow* s : subs) {
+        const int frame = s->widget() ? s->width() - s->widget()->width() : 0;
         // A window tells that width by its method "wholeWidth" (0, or no such method: any width will do).
         int whole = 0;
         if (s->widget() && s->widget()->metaObject()->indexOfMethod("wholeWidth()") >= 0)
             QMetaObject::invokeMethod(s->widget(), "wholeWidth", Qt::DirectConnection, Q_RETURN_ARG(int, whole));
-        const int w = whole > 0 ? whole + (s->width() - s->widget()->width()) : 0;
+        const int w = whole > 0 ? whole + frame : 0;
         widths << w;
         if (w > 0) {
             wanted += w;
             ++wanting;
+        } else {
+            const QSize hint = s->widget() ? s->widget()->minimumSizeHint() : QSize();
+            othersLeast += hint.isValid() ? std::max(hint.width() + frame, s->minimumSizeHint().width()) : kOthersLeast;
         }
     }
-    if (wanting == 0) return;
     const int others = static_cast<int>(subs.size()) - wanting;
+    if (wanting == 0 || others == 0) return;
+    if (area.width() - wanted < othersLeast) {
+        // Short of the whole width: the wanting windows share what the others leave, when that is more.
+        const int left = area.width() - othersLeast;
+        for (int i = 0; i < subs.size(); ++i) {
+            if (widths[i] == 0) continue;
+            widths[i] = static_cast<int>(qint64(widths[i]) * left / wanted);
+            if (widths[i] <= subs[i]->width()) return;
+        }
+        wanted = 0;
+        for (int w : widths) wanted += w;
+    }
     const int rest = area.width() - wanted;
-    if (others == 0) return;
-    // The others keep at least what they need themselves (the assistant's check box), so nothing else is cut.
-    for (int i = 0; i < subs.size(); ++i)
-        if (widths[i] == 0 && subs[i]->widget() &&
-            rest / others < std::max(kOthersLeast, subs[i]->widget()->minimumSizeHint().width() +
-                                                       (subs[i]->width() - subs[i]->widget()->width())))
-            return;
     int x = 0;
     for (int i = 0; i < subs.size(); ++i) {
         const int w = widths[i] > 0 ? widths[i] : (i == subs.size() - 1 ? area.width() - x : rest / others);

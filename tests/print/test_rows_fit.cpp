@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "data/lvexcel.h"
+#include "print/printgrid.h"
 #include "print/printrows.h"
 #include "print_fixture.h"
 
@@ -89,6 +90,18 @@ protected:
         ui::Script s{ui::button(ui::vbOK)};
         return Print_Osn(c);
     }
+    QString gridPrint() {
+        PrintChoice c;
+        c.PrnIDR = 1;
+        c.PrnTip = 1;
+        c.types = true;
+        ui::Script s{ui::button(ui::vbOK)};
+        return Print_Grid(c);
+    }
+    static QStringList gridMustShow() {
+        return {QStringLiteral("Иностранный язык (Пр)"), QStringLiteral("Информатика (Пр)"),
+                QStringLiteral("Константинопольская А.В.")};
+    }
     // The texts that must show whole: the approval head's lines and the subgroup lessons' subjects with their
     // types and their teachers.
     static QStringList mustShow() {
@@ -105,15 +118,14 @@ protected:
 // Without LibreOffice: every text that must show stands in a cell that holds it, by the program's own measure,
 // whole: it fits on one line of the cell's width (or of the merged area's), or the cell wraps, no word of it is
 // wider than the cell, and its rows are as high as its lines.
-TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNeeds) {
-    const QString file = print();
+static void ExpectWholeInTheirCells(const QString& file, const QStringList& mustShow) {
     Book b(file);
     ASSERT_NE(b.ws, nullptr);
     QStringList found;
-    for (int r = 1; r <= 30; ++r)
+    for (int r = 1; r <= 60; ++r)
         for (int c = 1; c <= 40; ++c) {
             const QString text = b.text(r, c);
-            if (!mustShow().contains(text)) continue;
+            if (!mustShow.contains(text)) continue;
             SCOPED_TRACE(text.toStdString());
             found << text;
             const xl::Rect area = b.mergeAt(r, c);
@@ -133,9 +145,16 @@ TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNee
         }
     found.removeDuplicates();
     found.sort();
-    QStringList all = mustShow();
+    QStringList all = mustShow;
     all.sort();
     EXPECT_EQ(found, all);
+}
+
+TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNeeds) {
+    const QString file = print();
+    ExpectWholeInTheirCells(file, mustShow());
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
     // The approval head stays right-aligned at the table's right edge.
     for (int r = 1; r <= 4; ++r) {
         const xl::Rect area = b.mergeAt(r, 1);
@@ -144,14 +163,27 @@ TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNee
     }
 }
 
-// With LibreOffice: the PDF of the workbook shows every word whole.
+// The board's print of the main timetable as a grid of groups gives a subgroup half of the group's column: its
+// subject with the lesson type and its teacher show whole there too.
+TEST_F(RowsFit, TheGridPrintsSubgroupLessonsWholeInTheirHalfColumns) {
+    ExpectWholeInTheirCells(gridPrint(), gridMustShow());
+}
+
+// With LibreOffice: the PDF of the workbook shows every word whole, in the rows print and in the grid print.
 TEST_F(RowsFit, ThePdfOfThePrintShowsEveryWordWhole) {
-    const QString file = print();
-    ASSERT_FALSE(file.isEmpty());
-    QString why;
-    const QString text = pdfText(file, &why);
-    if (text.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const QStringList shown = words(text);
-    for (const QString& line : mustShow())
-        for (const QString& word : words(line)) EXPECT_TRUE(shown.contains(word)) << word.toStdString();
+    const struct {
+        const char* name;
+        QString file;
+        QStringList mustShow;
+    } prints[] = {{"rows", print(), mustShow()}, {"grid", gridPrint(), gridMustShow()}};
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(p.file.isEmpty());
+        QString why;
+        const QString text = pdfText(p.file, &why);
+        if (text.isEmpty()) GTEST_SKIP() << why.toStdString();
+        const QStringList shown = words(text);
+        for (const QString& line : p.mustShow)
+            for (const QString& word : words(line)) EXPECT_TRUE(shown.contains(word)) << word.toStdString();
+    }
 }

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -25,18 +26,17 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +47,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,17 +65,18 @@
 #include "journals/frmSelDial.h"
 #include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
-#include "platform/shell/shell.h"
 #include "platform/settings/settings.h"
-#include "platform/ui/ui.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/syscolor.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
+#include "print/frmPrintZ.h"
 #include "refbooks/frmSD1.h"
 #include "refbooks/frmSPRAV.h"
-#include "print/frmPrintZ.h"
 #include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
+#include "shell/frmBrowser.h"
 #include "shell/frmCalend.h"
 #include "shell/frmEditTech.h"
 #include "shell/frmLogin.h"
@@ -1066,7 +1068,9 @@ namespace {
 // messages kept; ended again by the destructor.
 class Program {
 public:
-    Program() {
+    // The main window fills the screen, as the tour needs; `atItsOwnPlace` leaves it where and as large as the
+    // program placed it.
+    explicit Program(bool atItsOwnPlace = false) {
         KolDoc = 0;
         AppStarted = false;
         frmLogin::resetInstance();
@@ -1079,7 +1083,7 @@ public:
         if (Main({})) main = frmMain::instance();
         if (!main) return;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
-        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        if (!atItsOwnPlace) main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         QCoreApplication::processEvents();
     }
     ~Program() {
@@ -2161,6 +2165,75 @@ TEST_F(WindowTour, TheFirstStartsBoardShowsItsWeekFromMonday) {
         const QRect shown(board->grid->mapTo(boardSub, f.topLeft()), f.size());
         EXPECT_TRUE(boardSub->rect().contains(shown)) << "column " << c << " lies outside the board's window";
     }
+}
+
+// At a first start the main window takes its default part of the screen, not all of it; there the board beside the
+// assistant still writes every day name of its week whole, and the assistant's check box shows its whole caption.
+TEST_F(WindowTour, AtTheFirstStartsOwnSizeTheBoardWritesItsDayNamesWholeBesideTheAssistant) {
+    for (const char* key : {"NV", "Osn", "Hrono", "Cur_data", "Tip", "ListIndex"})
+        settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight", "MainState", "BrowserLeft", "BrowserTop",
+                            "BrowserWidth", "BrowserHeight", "BrowserState"})
+        settings::DeleteSetting(QStringLiteral("Settings"), QString::fromLatin1(key));
+    Program p(true);
+    ASSERT_NE(p.main, nullptr);
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_FALSE(p.main->isMaximized());
+    ASSERT_LT(p.main->width(), screen.width() * 9 / 10) << "the main window does not open at its default size";
+    frmDocument* board = nullptr;
+    QMdiSubWindow* boardSub = nullptr;
+    QMdiSubWindow* assistantSub = nullptr;
+    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+        if (auto* b = qobject_cast<frmDocument*>(sub->widget())) {
+            board = b;
+            boardSub = sub;
+        } else if (qobject_cast<frmBrowser*>(sub->widget()) && sub->isVisible()) {
+            assistantSub = sub;
+        }
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(assistantSub, nullptr) << "the assistant is not beside the board";
+    ASSERT_TRUE(board->model.mainTimetable && board->model.periodView);
+    EXPECT_FALSE(boardSub->geometry().intersects(assistantSub->geometry())) << "the assistant lies over the board";
+    const QRect area = p.main->MDIArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(boardSub->geometry()) && area.contains(assistantSub->geometry()))
+        << "a window reaches out of the work area";
+    for (int c = 0; c < board->model.vkd; ++c) {
+        const QRect f = board->grid->frameRect(c);
+        if (!QRect(board->grid->mapTo(boardSub, f.topLeft()), f.size()).intersects(boardSub->rect())) continue;
+        EXPECT_EQ(board->grid->shownHeadText(c), board->grid->headText(c))
+            << "column " << c << ": the head box of " << board->grid->headBox(c).width() << " px holds \""
+            << board->grid->shownHeadText(c).toStdString() << "\"; board " << boardSub->width() << " px, assistant "
+            << assistantSub->width() << " px of " << area.width();
+    }
+    // The check box's caption, on as many lines as it takes, lies inside the assistant.
+    auto* assistant = qobject_cast<frmBrowser*>(assistantSub->widget());
+    QCheckBox* check = assistant->Check1;
+    ASSERT_TRUE(check->isVisible());
+    const QRect shown(check->mapTo(assistant, QPoint(0, 0)), check->sizeHint());
+    EXPECT_TRUE(assistant->rect().contains(shown))
+        << "the check box needs " << shown.right() + 1 << " x " << shown.bottom() + 1 << " px; the assistant has "
+        << assistant->width() << " x " << assistant->height() << "; its caption \"" << check->text().toStdString()
+        << "\"";
+    EXPECT_EQ(check->text().simplified(), QStringLiteral("Открывать Помощник при запуске программы"));
+
+    // Made narrower (as on a smaller screen), the board names a day too long for its box by the day's short name,
+    // never by a cut one.
+    boardSub->resize(boardSub->width() - 220, boardSub->height());
+    QCoreApplication::processEvents();
+    int shortNames = 0;
+    for (int c = 0; c < std::min(board->model.vkd, 7); ++c) {
+        const QString shown = board->grid->shownHeadText(c);
+        const QDate day = board->model.column(c).date;
+        EXPECT_TRUE(shown == QLocale().toString(day, QStringLiteral("dddd")) ||
+                    shown == QLocale().toString(day, QStringLiteral("ddd")))
+            << "column " << c << " writes \"" << shown.toStdString() << "\" in a box of "
+            << board->grid->headBox(c).width() << " px";
+        if (shown == QLocale().toString(day, QStringLiteral("ddd"))) ++shortNames;
+    }
+    EXPECT_GT(shortNames, 0) << "the board of " << boardSub->width() << " px was not made narrower";
 }
 
 // The timesheet dialog, chosen with the mouse from the reports menu, is as wide as its title bar needs to show its
