@@ -134,7 +134,9 @@ protected:
     // one slot holds at most one of each; never below GroupDemand. The look-ahead reads it for every later group
     // at every position, so its parts are made from the lists when the search starts and kept up to date by
     // place and remove (and counted again when the tables are put back wholesale).
-    int groupNeed(int g) const;
+    int groupNeed(int g) const {
+        return static_cast<size_t>(g) < needSum_.size() ? std::max(needSum_[g], d_.GroupDemand[g]) : d_.GroupDemand[g];
+    }
     void makeGroupNeed();
     // Counts groupNeed's parts again from the lessons left in the tables.
     void recountNeed();
@@ -242,10 +244,11 @@ protected:
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
-    // groupNeed's parts. Per item: the group whose list holds it (0 none), its subject's block (-1 a whole-group
-    // item; a block is a subject taught to subgroups of one group) and whether it is a subgroup-1 item. Per block:
-    // the lessons left of subgroup 1 and of the further subgroups. Per group: its blocks' count (0: the group
-    // needs its GroupDemand) and its whole-group lessons left plus the larger side of each block.
+    // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
+    // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it
+    // is a subgroup-1 item. Per block: the lessons left of subgroup 1 and of the further subgroups. Per group: its
+    // blocks' count and its whole-group lessons left plus the larger side of each block; for a group without
+    // subgroups, which needs exactly its GroupDemand, the lowest int.
     std::vector<int> needGroup_, needBlock_;
     std::vector<char> needFirst_;
     std::vector<int> blockFirst_, blockHigher_;

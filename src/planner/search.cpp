@@ -3,6 +3,7 @@
 // look-ahead after every position. It tries each position's choices in the weekly rotation of the group's
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
+#include <limits>
 
 #include "data/journal.h"
 #include "planner/builder.h"
@@ -162,6 +163,9 @@ void Builder::makeGroupNeed() {
         }
         needBlocks_[g] = static_cast<int>(subjects.size());
         blocks += needBlocks_[g];
+        // A group without subgroups needs exactly its demand: its items are not counted.
+        if (needBlocks_[g] == 0)
+            for (int k = 1; k <= d_.GroupItems(g, 0); ++k) needGroup_[d_.GroupItems(g, k)] = 0;
     }
     blockFirst_.assign(blocks, 0);
     blockHigher_.assign(blocks, 0);
@@ -181,8 +185,10 @@ void Builder::recountNeed() {
         else
             (needFirst_[x] ? blockFirst_ : blockHigher_)[needBlock_[x]] += left;
     }
-    for (int g = 1, b = 0; g < static_cast<int>(needBlocks_.size()); ++g)
+    for (int g = 1, b = 0; g < static_cast<int>(needBlocks_.size()); ++g) {
+        if (needBlocks_[g] == 0) needSum_[g] = std::numeric_limits<int>::min();
         for (const int end = b + needBlocks_[g]; b < end; ++b) needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]);
+    }
 }
 
 void Builder::needLeftChanged(int x, int before, int after) {
@@ -195,12 +201,6 @@ void Builder::needLeftChanged(int x, int before, int after) {
     const int was = std::max(blockFirst_[b], blockHigher_[b]);
     (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
     needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
-}
-
-int Builder::groupNeed(int g) const {
-    // A group without subgroups needs exactly its demand; so does every group before the parts are made.
-    if (static_cast<size_t>(g) >= needBlocks_.size() || needBlocks_[g] == 0) return d_.GroupDemand[g];
-    return std::max(needSum_[g], d_.GroupDemand[g]);
 }
 
 void Builder::remove(int line) {
