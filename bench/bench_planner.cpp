@@ -199,6 +199,26 @@ int placedLessons(const planner::Builder& b) {
     return n;
 }
 
+// A fingerprint of the placement in the run's tables (every group's slot and line with the item it holds), so that
+// two builds of the builder can be shown to compose the same timetable; 24 bits, exact in a counter.
+double placementPrint(const planner::Builder& b) {
+    const planner::WorkData& d = b.data();
+    quint32 hash = 2166136261u;
+    const auto mix = [&hash](int v) {
+        for (int k = 0; k < 4; ++k) hash = (hash ^ ((static_cast<quint32>(v) >> (8 * k)) & 0xFFu)) * 16777619u;
+    };
+    for (int g = 1; g <= d.GroupCount; ++g)
+        for (int h = 1; h <= b.geometry().CycleSlots; ++h)
+            for (int line = 0; line <= d.MaxPgg; ++line)
+                if (const int p = d.groupSlot(g, h, line); p != 0) {
+                    mix(g);
+                    mix(h);
+                    mix(line);
+                    mix(d.GroupItems(g, p));
+                }
+    return static_cast<double>(hash & 0xFFFFFFu);
+}
+
 std::unique_ptr<planner::Builder> makeBuilder(bool old, RunHost& host) {
     if (old) return std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host);
     return std::make_unique<planner::Builder>(0, 1, planner::Scope{}, host);
@@ -220,6 +240,7 @@ void wholeRun(benchmark::State& state, bool old = false, bool answerYes = false)
         state.counters["end"] = static_cast<double>(end);
         state.counters["questions"] = host.questions;
         state.counters["placed"] = placedLessons(*b);
+        state.counters["print_run"] = placementPrint(*b);
         state.SetLabel(endName(end));
         if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
@@ -351,8 +372,10 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     planner::Builder& b = *made;
     const Stopwatch whole;
     Stopwatch t;
-    const auto lap = [&](const char* name) {
-        state.counters[name] = t.elapsed().wall * 1000;
+    const auto lap = [&](const char* name, const char* cpuName = nullptr) {
+        const Span took = t.elapsed();
+        state.counters[name] = took.wall * 1000;
+        if (cpuName) state.counters[cpuName] = took.cpu * 1000;
         t = Stopwatch();
     };
     b.Start();
@@ -364,15 +387,17 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     const planner::RunEnd capacities = b.Capacities();
     lap("capacities_ms");
     const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
-    lap("search_ms");
+    lap("search_ms", "search_cpu_ms");
     searchCounters(state, b);
     state.counters["placed"] = placedLessons(b);
+    state.counters["print_search"] = placementPrint(b);
     if (end != planner::RunEnd::Placed) return end;
     quality(state, b, "_before");
     state.counters["saturday_fourths_before"] = saturdayFourths(b);
     t = Stopwatch();
     planner::PostPass(b.work(), b.geometry());
     lap("postpass_ms");
+    state.counters["print_postpass"] = placementPrint(b);
     quality(state, b, "_after");
     state.counters["saturday_fourths_after"] = saturdayFourths(b);
     b.Classrooms();

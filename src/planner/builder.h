@@ -131,9 +131,17 @@ protected:
     int partnerAt(int g, int x, int p, int h) const;
     // The slots group g needs at least for its lessons left: a whole-group lesson takes a slot, and a subject
     // taught to subgroups as many as the larger of its subgroup-1 lessons and its further subgroups' lessons, as
-    // one slot holds at most one of each; never below GroupDemand. Made from the lists when the search starts.
-    int groupNeed(int g) const;
+    // one slot holds at most one of each; never below GroupDemand. The look-ahead reads it for every later group
+    // at every position, so its parts are made from the lists when the search starts and kept up to date by
+    // place and remove (and counted again when the tables are put back wholesale).
+    int groupNeed(int g) const {
+        return static_cast<size_t>(g) < needSum_.size() ? std::max(needSum_[g], d_.GroupDemand[g]) : d_.GroupDemand[g];
+    }
     void makeGroupNeed();
+    // Counts groupNeed's parts again from the lessons left in the tables.
+    void recountNeed();
+    // Item x's lessons left went from `before` to `after`: groupNeed's parts follow.
+    void needLeftChanged(int x, int before, int after);
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h) const;
@@ -236,15 +244,15 @@ protected:
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
-    // groupNeed's parts: per group its items, each with its subject's block (-1 a whole-group item) and whether
-    // it is a subgroup-1 item; the blocks' count per group, and scratch.
-    struct NeedEntry {
-        int item = 0, block = -1;
-        bool first = false;
-    };
-    std::vector<std::vector<NeedEntry>> needEntries_;
-    std::vector<int> needBlocks_;
-    mutable std::vector<int> needFirst_, needHigher_;
+    // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
+    // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it
+    // is a subgroup-1 item. Per block: the lessons left of subgroup 1 and of the further subgroups. Per group: its
+    // blocks' count and its whole-group lessons left plus the larger side of each block; for a group without
+    // subgroups, which needs exactly its GroupDemand, the lowest int.
+    std::vector<int> needGroup_, needBlock_;
+    std::vector<char> needFirst_;
+    std::vector<int> blockFirst_, blockHigher_;
+    std::vector<int> needBlocks_, needSum_;
 };
 
 // The builder for any number of subgroups.

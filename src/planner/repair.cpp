@@ -284,6 +284,7 @@ void Builder::restoreTables(const WorkData& start) {
     fresh.TypeFails.swap(d_.TypeFails);
     d_ = std::move(fresh);
     std::fill(lowered_.begin(), lowered_.end(), 0);
+    recountNeed();
 }
 
 void Builder::installRepair(const Repair& r, const WorkData& s) {

@@ -3,6 +3,7 @@
 // look-ahead after every position. It tries each position's choices in the weekly rotation of the group's
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
+#include <limits>
 
 #include "data/journal.h"
 #include "planner/builder.h"
@@ -81,6 +82,7 @@ void Builder::place(int x, int p, int line) {
         if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
     }
     d_.Items(ItemLeft, x) -= 1;
+    needLeftChanged(x, d_.Items(ItemLeft, x) + 1, d_.Items(ItemLeft, x));
     d_.ItemDay(x, geo_.CurDay) += 1;
     if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
     if (lower(d_.TypeDemand[type])) low |= LoweredType;
@@ -141,47 +143,64 @@ int Builder::partnerAt(int g, int x, int p, int h) const {
 }
 
 void Builder::makeGroupNeed() {
-    needEntries_.assign(d_.GroupCount + 1, {});
+    needGroup_.assign(d_.ItemCount + 1, 0);
+    needBlock_.assign(d_.ItemCount + 1, -1);
+    needFirst_.assign(d_.ItemCount + 1, 0);
     needBlocks_.assign(d_.GroupCount + 1, 0);
+    int blocks = 0;
     std::vector<int> subjects;
     for (int g = 1; g <= d_.GroupCount; ++g) {
         subjects.clear();
         for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
             const int x = d_.GroupItems(g, k), sub = d_.Items(ItemSubgroup, x);
-            NeedEntry e;
-            e.item = x;
-            if (sub > 0) {
-                const int subject = d_.Items(ItemSubject, x);
-                auto it = std::find(subjects.begin(), subjects.end(), subject);
-                if (it == subjects.end()) it = subjects.insert(subjects.end(), subject);
-                e.block = static_cast<int>(it - subjects.begin());
-                e.first = sub == 1;
-            }
-            needEntries_[g].push_back(e);
+            needGroup_[x] = g;
+            if (sub == 0) continue;
+            const int subject = d_.Items(ItemSubject, x);
+            auto it = std::find(subjects.begin(), subjects.end(), subject);
+            if (it == subjects.end()) it = subjects.insert(subjects.end(), subject);
+            needBlock_[x] = blocks + static_cast<int>(it - subjects.begin());
+            needFirst_[x] = sub == 1;
         }
         needBlocks_[g] = static_cast<int>(subjects.size());
+        blocks += needBlocks_[g];
+        // A group without subgroups needs exactly its demand: its items are not counted.
+        if (needBlocks_[g] == 0)
+            for (int k = 1; k <= d_.GroupItems(g, 0); ++k) needGroup_[d_.GroupItems(g, k)] = 0;
     }
-    needFirst_.assign(d_.MaxGroupRows + 1, 0);
-    needHigher_.assign(d_.MaxGroupRows + 1, 0);
+    blockFirst_.assign(blocks, 0);
+    blockHigher_.assign(blocks, 0);
+    recountNeed();
 }
 
-int Builder::groupNeed(int g) const {
-    // A group without subgroups needs exactly its demand; so does every group before the parts are made.
-    if (static_cast<size_t>(g) >= needBlocks_.size()) return d_.GroupDemand[g];
-    const int blocks = needBlocks_[g];
-    if (blocks == 0) return d_.GroupDemand[g];
-    std::fill_n(needFirst_.begin(), blocks, 0);
-    std::fill_n(needHigher_.begin(), blocks, 0);
-    int need = 0;
-    for (const NeedEntry& e : needEntries_[g]) {
-        const int left = std::max(d_.Items(ItemLeft, e.item), 0);
-        if (e.block < 0)
-            need += left;
+void Builder::recountNeed() {
+    if (needGroup_.empty()) return;
+    std::fill(blockFirst_.begin(), blockFirst_.end(), 0);
+    std::fill(blockHigher_.begin(), blockHigher_.end(), 0);
+    needSum_.assign(d_.GroupCount + 1, 0);
+    for (int x = 1; x < static_cast<int>(needGroup_.size()); ++x) {
+        const int g = needGroup_[x], left = std::max(d_.Items(ItemLeft, x), 0);
+        if (g == 0) continue;
+        if (needBlock_[x] < 0)
+            needSum_[g] += left;
         else
-            (e.first ? needFirst_ : needHigher_)[e.block] += left;
+            (needFirst_[x] ? blockFirst_ : blockHigher_)[needBlock_[x]] += left;
     }
-    for (int b = 0; b < blocks; ++b) need += std::max(needFirst_[b], needHigher_[b]);
-    return std::max(need, d_.GroupDemand[g]);
+    for (int g = 1, b = 0; g < static_cast<int>(needBlocks_.size()); ++g) {
+        if (needBlocks_[g] == 0) needSum_[g] = std::numeric_limits<int>::min();
+        for (const int end = b + needBlocks_[g]; b < end; ++b) needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]);
+    }
+}
+
+void Builder::needLeftChanged(int x, int before, int after) {
+    if (static_cast<size_t>(x) >= needGroup_.size() || needGroup_[x] == 0) return;
+    const int change = std::max(after, 0) - std::max(before, 0), g = needGroup_[x], b = needBlock_[x];
+    if (b < 0) {
+        needSum_[g] += change;
+        return;
+    }
+    const int was = std::max(blockFirst_[b], blockHigher_[b]);
+    (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
+    needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
 }
 
 void Builder::remove(int line) {
@@ -200,6 +219,7 @@ void Builder::remove(int line) {
         if (low & LoweredRoom) d_.RoomDemand[a] += 1;
     }
     d_.Items(ItemLeft, x) += 1;
+    needLeftChanged(x, d_.Items(ItemLeft, x) - 1, d_.Items(ItemLeft, x));
     d_.ItemDay(x, geo_.CurDay) -= 1;
     // Exactly what the placement lowered comes back: an unguarded increase would let a demand drift above
     // what is left and fail a feasible look-ahead.

@@ -38,7 +38,10 @@ struct OpenedBuilder : B {
         planner::Builder::place(x, p, line);
     }
     using planner::Builder::fits;
+    using planner::Builder::groupNeed;
+    using planner::Builder::makeGroupNeed;
     using planner::Builder::remove;
+    using planner::Builder::restoreTables;
     using planner::Builder::tightestOrder;
 
     // Group g's demand at slot 1 after placing the subgroup pair x (list position 1, line 0) and y (position 2,

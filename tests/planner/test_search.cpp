@@ -605,6 +605,88 @@ TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
     }
 }
 
+// The slots a group needs, read by the look-ahead at every position, follow each placement and removal: whole-group
+// lessons left plus, per subject taught to subgroups, the larger of its subgroup-1 lessons and its further
+// subgroups' lessons, never below GroupDemand; a row placed beyond its lessons counts none left. Counted here from
+// the lessons left after every step of each sequence, and after the tables are put back as they were.
+TEST_F(Search, GroupNeedFollowsEveryPlacementAndRemoval) {
+    // The rows of ИС-1: a whole-group row of 2 lessons; Математика to subgroup 1 (3), 2 (2) and 3 (4); Физика to
+    // subgroup 2 only (2). Each of its own teacher.
+    enum Row { Whole, Math1, Math2, Math3, Physics2 };
+    struct Step {
+        bool place;
+        int h, line;
+        Row row = Whole;  // the row placed
+    };
+    const auto put = [](Row r, int h, int line = 0) { return Step{true, h, line, r}; };
+    const auto take = [](int h, int line = 0) { return Step{false, h, line}; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the further subgroups' side falls below subgroup 1's",
+         {put(Math3, 1), put(Math3, 2), put(Math3, 3), put(Math2, 4), put(Math2, 5), put(Math1, 6), take(6), take(5),
+          take(1)}},
+        {"pairs placed and taken back line by line",
+         {put(Math1, 1), put(Math3, 1, 1), put(Math1, 2), put(Math2, 2, 1), take(2, 1), take(2), put(Math1, 2),
+          put(Math3, 2, 1), take(1, 1), take(1)}},
+        {"whole-group lessons and a subject of a further subgroup only",
+         {put(Whole, 1), put(Physics2, 2), put(Physics2, 3), put(Whole, 4), take(3), take(1)}},
+        {"a row placed beyond its lessons", {put(Whole, 1), put(Whole, 2), put(Whole, 3), take(3), take(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        cycle(1, 5, 7);
+        setRasp("MaxPgg", 3);
+        const int lecture = type("Лекционная"), is1 = group("ИС-1"), math = subject("Математика"),
+                  physics = subject("Физика");
+        for (int a = 1; a <= 4; ++a) room(lecture, QString::number(100 + a));
+        std::vector<int> rows;
+        const auto row = [&](int idd, int ch, int sub) {
+            rows.push_back(
+                item(teacher(QStringLiteral("Учитель %1").arg(rows.size() + 1)), is1, lecture, idd, ch, sub));
+        };
+        row(math, 2, 0);  // the subject of the whole-group row does not matter
+        row(math, 3, 1);
+        row(math, 2, 2);
+        row(math, 4, 3);
+        row(physics, 2, 2);
+        OpenBuilder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+        const planner::WorkData start = b.data();
+        const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
+        const auto counted = [&]() {
+            const planner::WorkData& d = b.data();
+            const auto left = [&](Row r) { return std::max(d.Items(planner::ItemLeft, itemNo(rows[r])), 0); };
+            const int need = left(Whole) + std::max(left(Math1), left(Math2) + left(Math3)) + left(Physics2);
+            return std::max(need, d.GroupDemand[g]);
+        };
+        b.makeGroupNeed();
+        ASSERT_EQ(b.groupNeed(g), 2 + 6 + 2);
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            const Step& st = c.steps[k];
+            SCOPED_TRACE(testing::Message() << "step " << k + 1);
+            b.cycle().CurGroup = g;
+            b.cycle().CurSlot = st.h;
+            b.cycle().CurDay = planner::dayOfSlot(b.geometry(), st.h);
+            if (st.place) {
+                const int x = itemNo(rows[st.row]), n = b.data().GroupItems(g, 0);
+                int p = 1;
+                while (p <= n && b.data().GroupItems(g, p) != x) ++p;
+                ASSERT_LE(p, n);
+                b.place(x, p, st.line);
+            } else {
+                b.remove(st.line);
+            }
+            EXPECT_EQ(b.groupNeed(g), counted());
+        }
+        b.restoreTables(start);
+        EXPECT_EQ(b.groupNeed(g), 2 + 6 + 2);
+    }
+}
+
 // ИС-9 needs every slot: Иванов and Петров once a day each, and Петров is away at lesson 2 of Monday. ИС-1 is
 // closed at lesson 1 and takes Иванов at lesson 2 when it can. Once ИС-9 has given Monday's lesson 1 to
 // Иванов, whatever the groups in between choose at lesson 2 leaves it nothing there; the search has to see

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Compares builds of bench_planner on the same benchmarks.
+
+Each benchmark runs once per build in turn, round after round, so that a change of the machine's load falls on
+every build alike (the machine the benchmarks run on is often shared). For each benchmark and build it prints the
+median and the worst processor time of the search (`search_cpu_ms`, or `run_cpu_ms` for a whole run), and whether
+the build composed the same timetable as the first build in every round (`print_*` counters).
+
+    bench/compare_planner.py --rounds 5 --core 6 --filter 'BM_(Term|Shape)' OLD/bench_planner NEW/bench_planner
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import tempfile
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('builds', nargs='+', help='bench_planner programs, the first the reference')
+    ap.add_argument('--rounds', type=int, default=5)
+    ap.add_argument('--filter', default='BM_(Sample|Term|Shape|Old|Paired)')
+    ap.add_argument('--core', help='the processor to run on (taskset)')
+    args = ap.parse_args()
+
+    listed = subprocess.run([args.builds[-1], '--benchmark_list_tests'], capture_output=True, text=True).stdout
+    names = [n for n in listed.split() if re.search(args.filter, n)]
+    runs = {}
+    tmp = tempfile.mkdtemp(prefix='compare_planner_')
+    for _ in range(args.rounds):
+        for name in names:
+            for build in args.builds:
+                cmd = [build, '--benchmark_filter=^' + re.escape(name) + '$', '--benchmark_format=json']
+                if args.core:
+                    cmd = ['taskset', '-c', args.core] + cmd
+                out = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, TMPDIR=tmp)).stdout
+                for b in json.loads(out or '{"benchmarks": []}')['benchmarks']:
+                    if b.get('run_type') == 'iteration':
+                        runs.setdefault((name, build), []).append(b)
+    shutil.rmtree(tmp, ignore_errors=True)
+
+    for name in names:
+        cells, prints = [], []
+        for build in args.builds:
+            rs = runs.get((name, build), [])
+            if not rs:
+                cells.append('-')
+                prints.append(None)
+                continue
+            key = 'search_cpu_ms' if 'search_cpu_ms' in rs[0] else 'run_cpu_ms'
+            times = sorted(r.get(key, 0) for r in rs)
+            cells.append('%.1f / %.1f' % (statistics.median(times), times[-1]))
+            prints.append({(r.get('print_search'), r.get('print_postpass'), r.get('print_run')) for r in rs})
+        same = all(p == prints[0] and p is not None and len(p) == 1 for p in prints[1:])
+        print(' | '.join([name] + cells + ['same timetable' if same else 'other timetable']))
+
+
+if __name__ == '__main__':
+    main()
