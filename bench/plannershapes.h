@@ -427,8 +427,9 @@ inline Overbooked MakeOverbooked(quint64 seed, bool small = false) {
 struct OverconstrainedSize {
     int groups = 19, teachers = 42, days = 6, lessons = 10, wholeRows = 10;
     int groupBanPercent = 26, thirdBanned = 8, fullTeachers = 5, roomsPerType = 8;
-    int shortDays = 4;   // group-days proven short before the wishes stop
-    int maxWishes = 80;  // the wishes one seed may take
+    int shortDays = 4;    // group-days proven short before the wishes stop
+    int maxWishes = 80;   // the wishes one seed may take
+    int maxTries = 4000;  // the wishes one seed may consider, taken or refused
     quint64 seed = 1;
 };
 
@@ -537,7 +538,8 @@ inline Overconstrained MakeOverconstrained(quint64 seed, bool small = false) {
         for (int g = 1; g <= G; ++g) n += static_cast<int>(ShortDaysOfGroup(g, D, L, rowsOf[g], open).size());
         return n;
     };
-    while ((out.shortDays = countShort()) < os.shortDays && out.wishes < os.maxWishes) {
+    for (int tries = 0;
+         (out.shortDays = countShort()) < os.shortDays && out.wishes < os.maxWishes && tries < os.maxTries; ++tries) {
         const int p = 1 + rnd.below(P), d = 1 + rnd.below(D);
         std::vector<int> closing, reopenable;
         for (int h = (d - 1) * L + 1; h <= d * L; ++h)
