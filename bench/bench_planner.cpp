@@ -535,6 +535,36 @@ void BM_Overbooked(benchmark::State& state) {
 }
 BENCHMARK(BM_Overbooked)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName("seed")->DenseRange(1, 3);
 
+// A week that teachers' days off have overconstrained (plannershapes::MakeOverconstrained: 6 × 10, 19 groups
+// without subgroups, groups and the busiest teachers at 100 %, heavy bans, the per-day limit), which has no
+// complete timetable and on which the search goes on until it is stopped: at the first time-limit question (after
+// ten seconds; --seconds=60 for the minute a user gives it), its partial timetable kept and checked against the
+// placement rules (`broken_rules`). `short_group_days` counts the group-days that the builder's own per-day caps and
+// open slots cannot fill (more than none: no complete timetable exists); `kept_pct` is the share of the lessons
+// the saved timetable holds, `best_placed` the fullest placement the search reached.
+void BM_Overconstrained(benchmark::State& state) {
+    const plannershapes::Overconstrained made =
+        plannershapes::MakeOverconstrained(static_cast<quint64>(state.range(0)));
+    storeInNewDatabase("overconstrained", made.shape);
+    {
+        RunHost quiet;
+        planner::Builder b(0, 1, planner::Scope{}, quiet);
+        b.Start();
+        if (b.Prepare()) {
+            b.Availability();
+            if (b.Capacities() == planner::RunEnd::Prepared)
+                state.counters["short_group_days"] = plannershapes::ShortGroupDays(
+                    b.data(), planner::ItemTeacher, b.geometry().CycleDays, b.geometry().DayLessons);
+        }
+    }
+    phases(state, false, false, true);
+    state.counters["planted"] = made.shape.lessons;
+    state.counters["bans"] = static_cast<double>(made.shape.bans.size());
+    state.counters["wishes"] = made.wishes;
+    state.counters["kept_pct"] = 100.0 * state.counters["lessons"] / std::max(1.0, double(state.counters["to_place"]));
+}
+BENCHMARK(BM_Overconstrained)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName("seed")->DenseRange(1, 6);
+
 // The institution short by its pairs (plannershapes::MakeShortByPairs): refused by the capacity test, before the
 // search (`refused_before_search` 1), naming the group and the rule.
 void BM_ShortByItsPairs(benchmark::State& state) {

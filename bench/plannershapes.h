@@ -414,6 +414,179 @@ inline Overbooked MakeOverbooked(quint64 seed, bool small = false) {
     return out;
 }
 
+// A week that real data has overconstrained: 6 days × 10 lessons, 19 groups without subgroups, every group and the
+// busiest teachers at 100 % of their open slots, heavy bans, the per-day limit of each row (its lessons spread over
+// the days, at most ceil(lessons / days) a day). Planted like the other shapes; then teachers ask for days off one
+// after another, as a timetable office receives them: each wish closes one whole day where the teacher has open
+// slots, and a teacher who would be left short of slots gets as many of his banned slots on other days back. No
+// count of a single teacher, group or row changes, so the preparation and its counts pass; but on some day a
+// group at 100 % can no longer fill its open slots with rows that each come at most their limit a day and whose
+// teachers are free there. Wishes are taken until at least `shortDays` such group-days exist; `ShortGroupDays`
+// finds them (a matching of the day's open slots to the rows, which a complete timetable would give), so each seed
+// is known to have no complete timetable, and the search cannot tell it from the counts it keeps.
+struct OverconstrainedSize {
+    int groups = 19, teachers = 42, days = 6, lessons = 10, wholeRows = 10;
+    int groupBanPercent = 26, thirdBanned = 8, fullTeachers = 5, roomsPerType = 8;
+    int shortDays = 4;    // group-days proven short before the wishes stop
+    int maxWishes = 80;   // the wishes one seed may take
+    int maxTries = 4000;  // the wishes one seed may consider, taken or refused
+    quint64 seed = 1;
+};
+
+inline OverconstrainedSize OverconstrainedSizeOf(quint64 seed, bool small = false) {
+    OverconstrainedSize s;
+    s.seed = seed;
+    if (small) s.groups = 5, s.teachers = 11, s.lessons = 5, s.wholeRows = 6, s.thirdBanned = 2, s.fullTeachers = 1;
+    if (small) s.roomsPerType = 3, s.shortDays = 1;
+    return s;
+}
+
+// The days of group `g` that cannot be filled: the group has as many lessons as open slots, so each open slot of
+// the day needs a row whose teacher is open there, each row at most `cap(row)` times a day. `rowsOf` gives the
+// group's rows as (teacher, cap); `open(who, h)` with who > 0 a teacher, who < 0 the group −who. Augmenting paths
+// over the day's slots (at most a day's lessons) against the rows' places.
+template <typename Open>
+inline std::vector<int> ShortDaysOfGroup(int g, int days, int lessons, const std::vector<std::pair<int, int>>& rowsOf,
+                                         const Open& open) {
+    std::vector<int> out;
+    std::vector<int> placeRow;  // a row for each of its per-day places
+    for (size_t r = 0; r < rowsOf.size(); ++r)
+        for (int k = 0; k < rowsOf[r].second; ++k) placeRow.push_back(static_cast<int>(r));
+    for (int d = 1; d <= days; ++d) {
+        std::vector<int> daySlots;
+        for (int u = 1; u <= lessons; ++u)
+            if (open(-g, (d - 1) * lessons + u)) daySlots.push_back((d - 1) * lessons + u);
+        std::vector<int> holder(placeRow.size(), -1);  // slot index holding each place
+        int matched = 0;
+        for (size_t i = 0; i < daySlots.size(); ++i) {
+            std::vector<char> seen(placeRow.size(), 0);
+            const auto augment = [&](const auto& self, int si) -> bool {
+                for (size_t q = 0; q < placeRow.size(); ++q) {
+                    if (seen[q] || !open(rowsOf[placeRow[q]].first, daySlots[si])) continue;
+                    seen[q] = 1;
+                    if (holder[q] < 0 || self(self, holder[q])) {
+                        holder[q] = si;
+                        return true;
+                    }
+                }
+                return false;
+            };
+            matched += augment(augment, static_cast<int>(i)) ? 1 : 0;
+        }
+        if (matched < static_cast<int>(daySlots.size())) out.push_back(d);
+    }
+    return out;
+}
+
+// The same on a builder's tables after its capacity stage (`Work` a planner::WorkData, `teacherColumn` its
+// teacher column): the group-days that no complete timetable under the builder's own per-day caps and open slots
+// can fill. More than none proves that the run can only end short.
+template <typename Work>
+inline int ShortGroupDays(const Work& d, int teacherColumn, int days, int lessons) {
+    int n = 0;
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        if (d.GroupDemand[g] < d.GroupAhead(g, 1)) continue;
+        std::vector<std::pair<int, int>> rows;
+        for (int k = 1; k <= d.GroupItems(g, 0); ++k) {
+            const int x = d.GroupItems(g, k);
+            rows.push_back({d.Items(teacherColumn, x), d.ItemDay(x, 0)});
+        }
+        const auto open = [&](int who, int h) {
+            return who > 0 ? d.TeacherOpen(who, h) != 0 : d.GroupOpen(-who, h) != 0;
+        };
+        n += static_cast<int>(ShortDaysOfGroup(g, days, lessons, rows, open).size());
+    }
+    return n;
+}
+
+struct Overconstrained {
+    Shape shape;
+    int wishes = 0;     // days off taken
+    int shortDays = 0;  // group-days that cannot be filled, by the caps the maker assumes
+};
+
+inline Overconstrained MakeOverconstrained(quint64 seed, bool small = false) {
+    const OverconstrainedSize os = OverconstrainedSizeOf(seed, small);
+    Size s;
+    s.seed = seed;
+    s.days = os.days, s.lessons = os.lessons, s.groups = os.groups, s.teachers = os.teachers;
+    s.fillPercent = 100, s.wholeRows = os.wholeRows, s.groupBanPercent = os.groupBanPercent;
+    s.thirdBanned = os.thirdBanned, s.fullTeachers = os.fullTeachers, s.roomsPerType = os.roomsPerType;
+    Overconstrained out;
+    Shape& shape = out.shape;
+    shape = Make(s);
+    Lcg rnd(seed * 7 + 3);
+    const int D = os.days, L = os.lessons, H = D * L, G = os.groups, P = os.teachers;
+    std::vector<std::vector<char>> teacherBanned(P + 1, std::vector<char>(H + 1, 0));
+    std::vector<std::vector<char>> groupBanned(G + 1, std::vector<char>(H + 1, 0));
+    for (const Ban& b : shape.bans)
+        for (int u = 1; u <= L; ++u) {
+            if (b.ur != 255 && b.ur != u) continue;
+            const int h = (b.day - 1) * L + u;
+            if (b.teacher > 0) teacherBanned[b.teacher][h] = 1;
+            if (b.group > 0) groupBanned[b.group][h] = 1;
+        }
+    std::vector<int> load(P + 1, 0);
+    std::vector<std::vector<std::pair<int, int>>> rowsOf(G + 1);
+    for (const Row& r : shape.rows) {
+        load[r.teacher] += r.planted;
+        rowsOf[r.group].push_back({r.teacher, (r.planted + D - 1) / D});
+    }
+    const auto open = [&](int who, int h) { return who > 0 ? !teacherBanned[who][h] : !groupBanned[-who][h]; };
+    const auto countShort = [&]() {
+        int n = 0;
+        for (int g = 1; g <= G; ++g) n += static_cast<int>(ShortDaysOfGroup(g, D, L, rowsOf[g], open).size());
+        return n;
+    };
+    for (int tries = 0;
+         (out.shortDays = countShort()) < os.shortDays && out.wishes < os.maxWishes && tries < os.maxTries; ++tries) {
+        const int p = 1 + rnd.below(P), d = 1 + rnd.below(D);
+        std::vector<int> closing, reopenable;
+        for (int h = (d - 1) * L + 1; h <= d * L; ++h)
+            if (!teacherBanned[p][h]) closing.push_back(h);
+        if (closing.empty()) continue;
+        int free = 0;
+        for (int h = 1; h <= H; ++h) {
+            free += !teacherBanned[p][h];
+            if (teacherBanned[p][h] && (h - 1) / L + 1 != d) reopenable.push_back(h);
+        }
+        const int lack = load[p] - (free - static_cast<int>(closing.size()));
+        if (lack > static_cast<int>(reopenable.size())) continue;
+        const std::vector<char> before = teacherBanned[p];
+        for (const int h : closing) teacherBanned[p][h] = 1;
+        for (int k = 0; k < lack; ++k) {
+            const int i = rnd.below(static_cast<int>(reopenable.size()));
+            teacherBanned[p][reopenable[i]] = 0;
+            reopenable.erase(reopenable.begin() + i);
+        }
+        // A wish that leaves one of the teacher's rows fewer days than its lessons need at its limit is refused:
+        // such a row alone shows that the week cannot be done, and the search finds it at once.
+        bool rowsFit = true;
+        for (const Row& r : shape.rows) {
+            if (r.teacher != p) continue;
+            const int cap = (r.planted + D - 1) / D;
+            int room = 0;
+            for (int dd = 1; dd <= D; ++dd) {
+                int common = 0;
+                for (int h = (dd - 1) * L + 1; h <= dd * L; ++h)
+                    common += !teacherBanned[p][h] && !groupBanned[r.group][h];
+                room += std::min(common, cap);
+            }
+            rowsFit = rowsFit && room >= r.planted;
+        }
+        if (!rowsFit) {
+            teacherBanned[p] = before;
+            continue;
+        }
+        ++out.wishes;
+    }
+    // The ban rows again: the teachers' as the wishes left them, the groups' as planted.
+    shape.bans.clear();
+    shape.freeGroupSlots = 0;
+    AddBans(shape, teacherBanned, groupBanned, D, L);
+    return out;
+}
+
 // An institution short by its pairs: 5 days × 7 lessons, 17 groups with two subgroups each, every group's week
 // full; in group 1 the subgroups 1 and 2 of one subject are given one teacher, so they can never sit side by side
 // and the group needs as many slots more as that pair had lessons side by side. No timetable exists; the capacity

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QHashSeed>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -406,38 +407,61 @@ struct SecondPassClockHost : RecordingHost {
         return RecordingHost::Ask(text, style);
     }
 };
+
 }  // namespace
 
-// An institution with no complete timetable (every group and the busiest teachers at 100 %, heavy bans, the per-day
-// limit, one row that can never have all its lessons), stopped by the user in the second pass after a turn of the
-// repair and kept: the saved timetable is the fullest placement the search reached, not the few lessons the second
-// pass held at the question, and it holds at least 84 % of the lessons; the failure report before the save
-// question gives each item the lessons it has left in that placement.
+// Institutions with no complete timetable (every group and the busiest teachers at 100 %, heavy bans, the per-day
+// limit), stopped by the user in the second pass after a turn of the repair and kept: the saved timetable is the
+// fullest placement the search reached, not the few lessons the second pass held at the question, and it holds at
+// least 84 % of the lessons; the failure report before the save question gives each item the lessons it has left
+// in that placement. Two kinds: one row that can never have all its lessons (groups with subgroups), and a week
+// that teachers' days off have overconstrained (no subgroups; some group-days cannot be filled, which the
+// preparation's counts do not show). The seeds are those whose search reaches the question; on others the search
+// ends at the failure exit first, always the same way for the same data.
 TEST_F(Shapes, AStoppedRunKeepsTheFullestPlacementItReached) {
-    int stopped = 0;
-    for (const quint64 seed : {1, 4, 5, 6}) {
-        SCOPED_TRACE(seed);
+    const struct Case {
+        const char* kind;
+        quint64 seed;
+    } cases[] = {{"overbooked", 1}, {"days off", 1}, {"days off", 2}, {"days off", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " seed " + std::to_string(c.seed));
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        const plannershapes::Overbooked made = plannershapes::MakeOverbooked(seed, true);
-        ASSERT_GE(made.second, 0);
-        plannershapes::Store(made.shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        const bool overbooked = std::string(c.kind) == "overbooked";
+        plannershapes::Shape shape;
+        if (overbooked) {
+            const plannershapes::Overbooked made = plannershapes::MakeOverbooked(c.seed, true);
+            ASSERT_GE(made.second, 0);
+            shape = made.shape;
+        } else {
+            shape = plannershapes::MakeOverconstrained(c.seed, true).shape;
+        }
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        if (!overbooked) {
+            RecordingHost quiet;
+            Builder b(0, 1, {}, quiet);
+            b.Start();
+            ASSERT_TRUE(b.Prepare());
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << quiet.lines.join('\n').toStdString();
+            EXPECT_GT(plannershapes::ShortGroupDays(b.data(), planner::ItemTeacher, b.geometry().CycleDays,
+                                                    b.geometry().DayLessons),
+                      0)
+                << "a complete timetable may exist";
+        }
         SecondPassClockHost host;
         ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
         Builder b(0, 1, {}, host);
         host.builder = &b;
-        // The search may prove first that no timetable exists: the failure exit, no question.
-        const RunEnd end = b.Run();
-        if (end == RunEnd::Impossible && host.heldAtQuestion < 0) continue;
-        ASSERT_EQ(end, RunEnd::Placed) << host.lines.join('\n').toStdString();
-        ++stopped;
+        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        ASSERT_GE(host.heldAtQuestion, 0) << "not stopped";
         EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
         const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
         EXPECT_EQ(saved, b.bestPlaced());
         EXPECT_GT(saved, host.heldAtQuestion);
-        EXPECT_GE(saved * 100, made.shape.lessons * 84) << saved << " of " << made.shape.lessons;
-        EXPECT_LT(saved, made.shape.lessons);
-        checkSaved(made.shape, true);
+        EXPECT_GE(saved * 100, shape.lessons * 84) << saved << " of " << shape.lessons;
+        EXPECT_LT(saved, shape.lessons);
+        checkSaved(shape, true);
         // The report's item lines: the lessons each names as left are those its row lacks in the saved timetable.
         const qsizetype searching = host.lines.indexOf("Идет расчет основного расписания.");
         ASSERT_GE(searching, 0);
@@ -457,6 +481,59 @@ TEST_F(Shapes, AStoppedRunKeepsTheFullestPlacementItReached) {
                                     .toInt();
             EXPECT_EQ(left, lacking) << l.toStdString();
         }
+        if (HasFailure()) break;
     }
-    EXPECT_GT(stopped, 0);
+}
+
+// Two runs on the same data give the same timetable, whatever the process did in between: the second run has
+// another hash seed for every hash table the run makes and a heap that earlier allocations have left in another
+// state. Both a run that composes (through the repair) and a run stopped and kept save the same lessons row for row,
+// and end the same way.
+TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
+    const auto saved = [] {
+        QStringList rows;
+        auto rs = DB->OpenRecordset("SELECT IDN, DAT, UR, IDA FROM UROKI WHERE ZP=False ORDER BY IDN, DAT, UR, IDA",
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(rs->value(0).toInt())
+                        .arg(rs->value(1).toDateTime().date().toString(Qt::ISODate))
+                        .arg(rs->value(2).toInt())
+                        .arg(rs->value(3).toInt());
+        return rows;
+    };
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped and kept" : "composed");
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Shape shape = stopped ? plannershapes::MakeOverconstrained(1, true).shape
+                                                   : plannershapes::Make(plannershapes::SizeOf(Kind::AllFull, 6, true));
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        QStringList first;
+        RunEnd firstEnd = RunEnd::Unexpected;
+        std::vector<std::vector<int>> clutter;
+        for (int run = 0; run < 2; ++run) {
+            if (run == 0) {
+                QHashSeed::setDeterministicGlobalSeed();
+            } else {
+                QHashSeed::resetRandomGlobalSeed();
+                for (int k = 1; k <= 300; ++k) clutter.emplace_back(static_cast<size_t>(k * 37 % 1009), k);
+            }
+            SecondPassClockHost host;
+            ui::Script s = stopped ? ui::Script{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)}
+                                   : ui::Script{ui::button(ui::vbOK)};
+            Builder b(0, 1, {}, host);
+            if (stopped) host.builder = &b;
+            const RunEnd end = b.Run();
+            ASSERT_EQ(end, RunEnd::Placed) << host.lines.join('\n').toStdString();
+            if (run == 0) {
+                first = saved();
+                firstEnd = end;
+                ASSERT_FALSE(first.isEmpty());
+            } else {
+                EXPECT_EQ(end, firstEnd);
+                EXPECT_EQ(saved(), first);
+            }
+        }
+    }
 }
