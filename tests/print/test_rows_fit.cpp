@@ -82,21 +82,14 @@ protected:
         DB->Execute("UPDATE UROKI SET IDN=72 WHERE ID=?", {add({kMonday, 1, 2, 1, 2, 2, 4, 1})});
         add({kMonday.addDays(1), 1, 1, 1, 0, 1, 1, 1});
     }
-    QString print() {
+    // The print with groups as rows, or the board's grid print.
+    QString print(bool grid = false) {
         PrintChoice c;
         c.PrnIDR = 1;
         c.PrnTip = 1;
         c.types = true;
         ui::Script s{ui::button(ui::vbOK)};
-        return Print_Osn(c);
-    }
-    QString gridPrint() {
-        PrintChoice c;
-        c.PrnIDR = 1;
-        c.PrnTip = 1;
-        c.types = true;
-        ui::Script s{ui::button(ui::vbOK)};
-        return Print_Grid(c);
+        return grid ? Print_Grid(c) : Print_Osn(c);
     }
     static QStringList gridMustShow() {
         return {QStringLiteral("Иностранный язык (Пр)"), QStringLiteral("Информатика (Пр)"),
@@ -166,7 +159,7 @@ TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNee
 // The board's print of the main timetable as a grid of groups gives a subgroup half of the group's column: its
 // subject with the lesson type and its teacher show whole there too.
 TEST_F(RowsFit, TheGridPrintsSubgroupLessonsWholeInTheirHalfColumns) {
-    ExpectWholeInTheirCells(gridPrint(), gridMustShow());
+    ExpectWholeInTheirCells(print(true), gridMustShow());
 }
 
 // With LibreOffice: the PDF of the workbook shows every word whole, in the rows print and in the grid print.
@@ -175,7 +168,7 @@ TEST_F(RowsFit, ThePdfOfThePrintShowsEveryWordWhole) {
         const char* name;
         QString file;
         QStringList mustShow;
-    } prints[] = {{"rows", print(), mustShow()}, {"grid", gridPrint(), gridMustShow()}};
+    } prints[] = {{"rows", print(), mustShow()}, {"grid", print(true), gridMustShow()}};
     for (const auto& p : prints) {
         SCOPED_TRACE(p.name);
         ASSERT_FALSE(p.file.isEmpty());
