@@ -23,7 +23,15 @@ struct DialogRun {
     int listRows = -1;
     ui::Answer answer(bool ok) {
         return ui::dialog([this, ok](QDialog* d) {
-            auto* f = static_cast<frmImport*>(d);
+            // A message in the import window's place (a refused file) fails the test instead of being taken
+            // for the window.
+            auto* f = qobject_cast<frmImport*>(d);
+            if (f == nullptr) {
+                const auto* label = d->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ADD_FAILURE() << "a message came instead of the import window: "
+                              << (label != nullptr ? label->text() : d->windowTitle()).toStdString();
+                return int(QDialog::Rejected);
+            }
             f->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
             firstVisibleColumn = f->Спр->header()->logicalIndexAt(3);
