@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "board/frmKab.h"
 #include "data/globals.h"
@@ -53,6 +54,8 @@ QString g_pendingDialog;  // the picture the next modal dialog goes into
 QString g_importFile;     // the file the import is given, while its picture is being made
 int g_written = 0;
 bool g_failed = false;
+// While set, a run's questions go here first and are answered as the user would; nothing means the usual answer.
+std::function<std::optional<ui::Answer>(const ui::Question&)> g_user;
 
 void settle(int ms = 600) {
     QElapsedTimer t;
@@ -143,6 +146,8 @@ void save(QWidget* w, const QString& name) {
 // Every question the program asks is answered "cancel"; a modal dialog awaited for a picture is shown, grabbed
 // and closed.
 ui::Answer answer(const ui::Question& q) {
+    if (g_user)
+        if (std::optional<ui::Answer> a = g_user(q)) return *a;
     if (q.kind == ui::Kind::ShowModal && !g_pendingDialog.isEmpty()) {
         return ui::dialog([](QDialog* d) {
             d->show();
@@ -356,6 +361,110 @@ void dialogShot(frmMain& main, const QString& name, const std::function<void()>&
     (void)main;
 }
 
+// A push button of a window by its caption.
+QAbstractButton* buttonCalled(QWidget* w, const QString& caption) {
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->text() == caption && b->isVisible()) return b;
+    std::fprintf(stderr, "grab_shots: нет кнопки «%s»\n", qPrintable(caption));
+    g_failed = true;
+    return nullptr;
+}
+
+// Opens a window by its menu item at its own size: the window itself when it opens on its own, otherwise its
+// frame inside the main window, in the top left corner.
+QWidget* openWindow(frmMain& main, const QString& item) {
+    closeChildren(main);
+    const QSet<QWidget*> before = ownWindows(main);
+    main.Click(item, -1);
+    settle();
+    for (QWidget* w : ownWindows(main))
+        if (!before.contains(w)) return w;
+    QMdiSubWindow* frame = activeFrame(main);
+    if (frame) {
+        frame->showNormal();
+        frame->move(0, 0);
+        settle();
+    }
+    return frame;
+}
+
+// The publishing window after a run on the shown day into the temporary program folder's "www": grabbed when
+// the run says it is done, with the run's log and its progress bar as the user sees them then.
+void webShot(frmMain& main) {
+    QDir().mkpath(shell::InAppPath(QStringLiteral("www")));
+    QWidget* w = openWindow(main, QStringLiteral("mnuReportWeb"));
+    if (!w) {
+        save(nullptr, QStringLiteral("web.png"));
+        return;
+    }
+    setDates(w, kShownDay);
+    settle();
+    QAbstractButton* start = buttonCalled(w, QStringLiteral("Начать"));
+    if (!start) return;
+    bool grabbed = false;
+    g_user = [&](const ui::Question& q) -> std::optional<ui::Answer> {
+        if (q.kind != ui::Kind::MsgBox || q.text != QStringLiteral("Создание веб-страниц завершено.")) return {};
+        save(w, QStringLiteral("web.png"));
+        grabbed = true;
+        return ui::button(ui::vbOK);
+    };
+    // The button takes the keyboard as under the user's click, so the date box shows no selected text.
+    start->setFocus();
+    start->click();
+    g_user = nullptr;
+    settle(200);
+    if (!grabbed) {
+        std::fprintf(stderr, "grab_shots: публикация не завершилась\n");
+        g_failed = true;
+    }
+    w->close();
+    settle(200);
+}
+
+// The main-timetable window after composing the sample's timetable. The sample's main timetable is locked, since
+// a current timetable exists: the lock is lifted in Параметры as the user would, then the timetable is composed,
+// answering Yes to replacing the project's lessons and the usual No to compaction. It is the last picture, so
+// the others show the sample's own timetable.
+void osnRaspShot(frmMain& main) {
+    closeChildren(main);
+    g_user = [](const ui::Question& q) -> std::optional<ui::Answer> {
+        if (q.kind != ui::Kind::ShowModal) return {};
+        return ui::dialog([](QDialog* d) {
+            d->show();
+            settle();
+            for (QAbstractButton* box : d->findChildren<QAbstractButton*>())
+                if (box->text() == QStringLiteral("Запретить изменения в основном расписании") && box->isChecked())
+                    box->click();
+            if (QAbstractButton* ok = buttonCalled(d, QStringLiteral("OK"))) ok->click();
+            settle(200);
+            d->hide();
+            return d->result();
+        });
+    };
+    main.Click(QStringLiteral("mnuToolsOptions"), -1);
+    settle();
+    g_user = nullptr;
+    QWidget* w = openWindow(main, QStringLiteral("mnuOperOsn"));
+    if (!w) {
+        save(nullptr, QStringLiteral("osnrasp.png"));
+        return;
+    }
+    QAbstractButton* compose = buttonCalled(w, QStringLiteral("Составить основное расписание"));
+    if (!compose) return;
+    g_user = [](const ui::Question& q) -> std::optional<ui::Answer> {
+        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Проект основного расписания:")))
+            return ui::button(ui::vbYes);
+        return {};
+    };
+    compose->setFocus();
+    compose->click();
+    g_user = nullptr;
+    settle();
+    save(w, QStringLiteral("osnrasp.png"));
+    w->close();
+    settle(200);
+}
+
 void takeShots(frmMain& main) {
     // The first start as the user sees it: the board and the assistant side by side.
     settle(1500);
@@ -420,7 +529,6 @@ void takeShots(frmMain& main) {
         g_importFile.clear();
     }
     prepareData();
-    childShot(main, QStringLiteral("osnrasp.png"), QStringLiteral("mnuOperOsn"), QSize());
     childShot(main, QStringLiteral("tekras.png"), QStringLiteral("mnuOperAkt"), QSize());
     childShot(main, QStringLiteral("problems.png"), QStringLiteral("mnuReportProb"), QSize(1000, 420), [](QWidget* w) {
         triggerAction(w, QStringLiteral("keyCur"));
@@ -448,7 +556,7 @@ void takeShots(frmMain& main) {
               [](QWidget* w) { chooseRowWithDetail(w); });
     childShot(main, QStringLiteral("timesheet.png"), QStringLiteral("mnuReportTabel"), QSize(),
               [](QWidget* w) { setDates(w, QDate(2020, 9, 30)); });
-    childShot(main, QStringLiteral("web.png"), QStringLiteral("mnuReportWeb"), QSize());
+    webShot(main);
     plantStatisticsFiles();
     // The colleges' names are long: each box shows its name from the start, as after a click on it and Home.
     childShot(main, QStringLiteral("export.png"), QStringLiteral("mnuFileExport"), QSize(), [](QWidget* w) {
@@ -466,6 +574,7 @@ void takeShots(frmMain& main) {
     KolChel = 0;
     DialMode = 2;
     dialogShot(main, QStringLiteral("teachers.png"), [&] { ShowKab(&main); });
+    osnRaspShot(main);
 }
 
 }  // namespace
