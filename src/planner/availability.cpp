@@ -172,9 +172,7 @@ void Builder::Availability() {
             int partner = 0;
             for (int j = 1; j <= n && partner == 0; ++j) {
                 const int y = d_.GroupItems(g, j);
-                if (d_.Items(ItemSubgroup, y) == 1 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, i) &&
-                    d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, i))
-                    partner = y;
+                if (d_.Items(ItemSubgroup, y) == 1 && d_.mayPartner(y, i)) partner = y;
             }
             const int left = d_.Items(ItemLeft, i);
             if (partner > 0) {

@@ -14,10 +14,7 @@ int OldBuilder::partnerPosition(int g, int x, int p) const {
     const int q = p + 1;
     if (q > d_.GroupItems(g, 0)) return 0;
     const int y = d_.GroupItems(g, q);
-    return d_.Items(ItemSubgroup, y) == 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
-                   d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x)
-               ? q
-               : 0;
+    return d_.Items(ItemSubgroup, y) == 2 && d_.mayPartner(x, y) ? q : 0;
 }
 
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host) {

@@ -155,9 +155,8 @@ struct Cells {
     // Whether lessons of items x and y may share a group's slot: a first-subgroup lesson and its partner.
     bool pair(int x, int y) const {
         if (!r.anyPartner) return r.partner[x] == y || r.partner[y] == x;
-        const int sx = s.Items(ItemSubgroup, x), sy = s.Items(ItemSubgroup, y);
-        return ((sx == 1 && sy >= 2) || (sy == 1 && sx >= 2)) && s.Items(ItemSubject, x) == s.Items(ItemSubject, y) &&
-               s.Items(ItemTeacher, x) != s.Items(ItemTeacher, y);
+        return (s.Items(ItemSubgroup, x) == 1 && s.mayPartner(x, y)) ||
+               (s.Items(ItemSubgroup, y) == 1 && s.mayPartner(y, x));
     }
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.

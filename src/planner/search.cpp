@@ -117,9 +117,7 @@ int Builder::partnerPosition(int g, int x, int p) const {
     // teacher's own further subgroup could never sit beside x, and would keep x from one that can).
     for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
         const int y = d_.GroupItems(g, q);
-        if (d_.Items(ItemSubgroup, y) >= 2 && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
-            d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x))
-            return q;
+        if (d_.mayPartner(x, y)) return q;
     }
     return 0;
 }
@@ -134,9 +132,7 @@ int Builder::partnerAt(int g, int x, int p, int h) const {
     int best = 0;
     for (int q = p + 1; q <= std::min(p + d_.MaxPgg, d_.GroupItems(g, 0)); ++q) {
         const int y = d_.GroupItems(g, q);
-        if (d_.Items(ItemSubgroup, y) < 2 || d_.Items(ItemSubject, y) != d_.Items(ItemSubject, x) ||
-            d_.Items(ItemTeacher, y) == d_.Items(ItemTeacher, x) || !fits(y, h))
-            continue;
+        if (!d_.mayPartner(x, y) || !fits(y, h)) continue;
         if (best == 0 || d_.Items(ItemLeft, y) > d_.Items(ItemLeft, d_.GroupItems(g, best))) best = q;
     }
     return best;

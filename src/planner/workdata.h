@@ -90,6 +90,12 @@ struct WorkData {
     }
     // Creates the working arrays at the counts, all zero; called once the counts are known.
     void createArrays(const Geometry& geo);
+    // Whether item y, a further subgroup, may share a group's slot with item x: the same subject, another
+    // teacher (one teacher's lessons never sit side by side).
+    bool mayPartner(int x, int y) const {
+        return Items(ItemSubgroup, y) >= 2 && Items(ItemSubject, y) == Items(ItemSubject, x) &&
+               Items(ItemTeacher, y) != Items(ItemTeacher, x);
+    }
 
 private:
     int slots_ = 0;

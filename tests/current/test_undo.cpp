@@ -53,16 +53,6 @@ protected:
         После_действия();
     }
 
-    void replaceClassroom(int id, int ida) {
-        BeginJournalGroup();
-        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenDynaset, {id});
-        JournalAppend(*rs, 2, "замену аудитории", false);
-        rs->Edit();
-        rs->setValue("IDA", ida);
-        rs->Update();
-        После_действия();
-    }
-
     // One command that moves several lessons to another classroom: one group, one changed row per lesson.
     void replaceClassrooms(const QList<int>& ids, int ida) {
         BeginJournalGroup();
@@ -75,6 +65,7 @@ protected:
         }
         После_действия();
     }
+    void replaceClassroom(int id, int ida) { replaceClassrooms({id}, ida); }
 
     // Every row of a table, every column, in the order of their keys.
     static QList<QVariantList> table(const QString& name) {

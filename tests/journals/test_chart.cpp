@@ -227,10 +227,14 @@ TEST_F(Chart, WithoutScoresOrDaysTheWindowSaysWhyAndKeepsNoOtherTabsLabels) {
             QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(i).center());
             ASSERT_EQ(w.tabs()->currentIndex(), i);
         };
-        if (*c.mainMessage) {
+        // The message in the chart's place, saying why there is nothing to draw.
+        const auto expectNoScoresSaid = [&] {
             EXPECT_TRUE(w.message()->isVisible());
             EXPECT_EQ(w.message()->text(), noScores);
             EXPECT_FALSE(w.chartView()->isVisible());
+        };
+        if (*c.mainMessage) {
+            expectNoScoresSaid();
         } else {
             EXPECT_FALSE(w.message()->isVisible());
             EXPECT_EQ(w.chartLabels(), QStringList({"пн", "ср", "сб", "вс", "пн"}));
@@ -244,9 +248,7 @@ TEST_F(Chart, WithoutScoresOrDaysTheWindowSaysWhyAndKeepsNoOtherTabsLabels) {
             EXPECT_TRUE(w.chartView()->isVisible());
         }
         if (*c.currentMessage) {
-            EXPECT_TRUE(w.message()->isVisible());
-            EXPECT_EQ(w.message()->text(), noScores);
-            EXPECT_FALSE(w.chartView()->isVisible());
+            expectNoScoresSaid();
         } else {
             EXPECT_FALSE(w.message()->isVisible());
         }

@@ -1116,6 +1116,12 @@ public:
         return false;
     }
     QMdiSubWindow* active() const { return main->MDIArea->activeSubWindow(); }
+    // The board in front, opened by F2 as a user does when it is not in front already; null when none came.
+    frmDocument* board() {
+        if (!qobject_cast<frmDocument*>(main->ActiveChild())) QTest::keyClick(main, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        return qobject_cast<frmDocument*>(main->ActiveChild());
+    }
 
     frmMain* main = nullptr;
     QStringList messages;
@@ -1424,9 +1430,7 @@ TEST_F(WindowTour, ThePrintDialogOfABoardStaysInFrontOfTheBoard) {
         Program p;
         ASSERT_NE(p.main, nullptr);
         p.main->activateWindow();
-        if (!qobject_cast<frmDocument*>(p.main->ActiveChild())) QTest::keyClick(p.main, Qt::Key_F2);
-        QCoreApplication::processEvents();
-        auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+        auto* board = p.board();
         ASSERT_NE(board, nullptr);
         QMdiSubWindow* boardSub = p.active();
         if (maximized) boardSub->showMaximized();
@@ -2262,9 +2266,7 @@ TEST_F(WindowTour, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction) {
     Program p;
     ASSERT_NE(p.main, nullptr);
     p.main->activateWindow();
-    if (!qobject_cast<frmDocument*>(p.main->ActiveChild())) QTest::keyClick(p.main, Qt::Key_F2);
-    QCoreApplication::processEvents();
-    auto* board = qobject_cast<frmDocument*>(p.main->ActiveChild());
+    auto* board = p.board();
     ASSERT_NE(board, nullptr);
     const QRect cell = board->grid->cellRect(0);
     QTest::mouseClick(board->grid, Qt::LeftButton, Qt::NoModifier, cell.isValid() ? cell.center() : QPoint(60, 40));
