@@ -4,9 +4,12 @@
 #include <QWidget>
 
 #include "hooks.h"
+#include "shell/frmMain.h"
+#include "shownprobe.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/datetyping.h"
 #include "platform/ui/windows.h"
+#include "sample/sample.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +23,15 @@ int main(int argc, char** argv) {
 
     InstallProgramHooks();
 
-    if (!Main(QApplication::arguments().mid(1))) {
+    const bool shown = Main(QApplication::arguments().mid(1));
+    if (shown) QuitWhenShown(frmMain::instance());
+    if (!shown) {
         // Start-up ended before the main window: the program ends once the splash has gone.
         bool anyVisible = false;
         for (QWidget* w : QApplication::topLevelWidgets()) anyVisible = anyVisible || w->isVisible();
         if (!anyVisible) return 0;
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    CloseDatabaseAtExit();
+    return code;
 }

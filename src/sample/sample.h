@@ -80,3 +80,7 @@ void MarkBeyondNorm();
 
 // The per-user key (section "User") that remembers the file used last.
 QString LastDatabaseKey();
+
+// The program's end: closes the open file and remembers it as closed cleanly, so that the next start, finding it
+// unchanged, does not read it whole for the engine's check again.
+void CloseDatabaseAtExit();

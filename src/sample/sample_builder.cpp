@@ -163,7 +163,7 @@ bool CreateSampleBD(const QString& path) {
 
         LoadWorkingState();
         CreateTekRasp();
-        SetMoreAll();
+        MarkBeyondNorm();
         result = true;
         CloseRs(rs);
         return result;

@@ -1,4 +1,6 @@
 // The working state of an opened database file, and start-up's choice of that file.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -10,9 +12,11 @@
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/asidefile.h"
+#include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/files/ownfiles.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
@@ -142,7 +146,14 @@ bool createSample(const QString& path) {
         // remembered name (and builds the sample again under it) or the whole sample, never a complete sample
         // that no setting names, which would make the next start build "Пример (1).db" beside it.
         settings::SaveSetting(kUser, LastDatabaseKey(), QFileInfo(path).absoluteFilePath());
+        // "Пример.db" the next start finds by itself; a sample under another name must be named on the disk first.
+        if (QFileInfo(path).fileName() != QStringLiteral("Пример.db")) settings::Flush();
+        const QString closedAside = dao::CleanSignature(aside.path());
         aside.commit();
+        // The same bytes under the final name: what was checked as the sample was built need not be read again.
+        const QString renamed = dao::FileSignature(path);
+        if (!closedAside.isEmpty() && renamed.section(u':', -1) == closedAside.section(u':', -1))
+            dao::TrustCleanFile(path, renamed);
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         loadLimits();
@@ -183,14 +194,57 @@ void removeLeftovers(const QString& last) {
 
 void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
 
+namespace {
+
+// Runs one statement of the engine's own SQL with its parameters; an error is raised as the layer raises its own.
+void runNative(const char* sql, const QVariantList& params) {
+    sqlite3* h = DB->handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
+    for (int i = 0; i < params.size(); ++i) sqlite3_bind_double(st, i + 1, params[i].toDouble());
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+}  // namespace
+
+// The same result as SetMore(idn, 1) for every workload row, in two statements instead of four per row: each row's
+// NAZNA is the count of its lessons in one cycle of project 1, and those lessons are beyond the norm exactly when
+// that count exceeds the row's CH. Rows and lessons that already hold their value are not written again.
 void MarkBeyondNorm() {
+    const QVariantList cycle{vb::kMainCycleStart, vb::kMainCycleStart + 7.0 * KolNed - 1};
+    // One transaction: both statements stand or fall together.
+    DB->BeginTrans();
+    try {
+        runNative("WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
+                  "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
+                  "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
+                  "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
+                  cycle);
+        runNative("WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
+                  "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
+                  "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "
+                  "UPDATE UROKI SET MORE = placed.more FROM placed WHERE UROKI.IDN = placed.IDN AND "
+                  "UROKI.DAT >= ?1 AND UROKI.DAT <= ?2 AND UROKI.IDR = 1 AND UROKI.ZP = 0 AND "
+                  "UROKI.MORE IS NOT placed.more",
+                  cycle);
+        DB->CommitTrans();
+        return;
+    } catch (...) {
+        const vb::CaughtError e = vb::CurrentError();
+        DB->Rollback();
+        WriteLog(QStringLiteral("Отметка занятий сверх нормы: ") + QString::number(e.number) + u' ' + e.description +
+                 QStringLiteral(" (пересчет по строкам нагрузки)"));
+    }
+    // Where the engine cannot run them, row by row as every other recount does (each row's errors passed over).
     QList<int> keys;
     {
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
                                     dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
     }
-    // One transaction: a commit per workload row would make every start wait on the disk.
     DB->BeginTrans();
     try {
         for (int idn : keys) SetMore(idn, 1);
@@ -202,6 +256,19 @@ void MarkBeyondNorm() {
 }
 
 QString LastDatabaseKey() { return QStringLiteral("LastBD"); }
+
+namespace {
+// "<full path>|<the file's signature as the program closed it>"; gone while the program runs.
+const QString kCleanKey = QStringLiteral("CleanBD");
+}  // namespace
+
+void CloseDatabaseAtExit() {
+    const QString path = DB ? PathBD : QString();
+    CloseProgramDatabase();
+    if (path.isEmpty()) return;
+    const QString signature = dao::CleanSignature(path);
+    if (!signature.isEmpty()) settings::SaveSetting(kUser, kCleanKey, path + u'|' + signature);
+}
 
 void LoadWorkingState() {
     loadLimits();
@@ -231,6 +298,11 @@ bool openSample() {
 
 bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
+    // A file the last run closed cleanly and nobody has touched since is not read whole for the check again. The
+    // note goes now: a run that does not end cleanly leaves the next start to check.
+    const QString clean = settings::GetSetting(kUser, kCleanKey, QString());
+    settings::DeleteSetting(kUser, kCleanKey);
+    if (!last.isEmpty() && clean.section(u'|', 0, -2) == last) dao::TrustCleanFile(last, clean.section(u'|', -1));
     removeLeftovers(last);
     // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a folder
     // or a link that leads nowhere in its place) is named to the user: the sample that opens instead must not be

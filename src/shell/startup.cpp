@@ -12,6 +12,7 @@
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
@@ -61,6 +62,9 @@ bool CommandLineMonopol(const QStringList& arguments) {
 }
 
 bool Main(const QStringList& arguments) {
+    // The settings start-up writes reach the file together, once the main window is open and the program waits
+    // for the user.
+    const settings::Hold hold;
     const QDateTime now = QDateTime::currentDateTime();
     WriteLog(QStringLiteral("Открыта программа ") + now.date().toString(QStringLiteral("dd.MM.yyyy")) +
              QStringLiteral(" ") + now.time().toString(QStringLiteral("HH:mm:ss")));

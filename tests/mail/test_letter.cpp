@@ -17,6 +17,7 @@
 #include "mimereader.h"
 #include "platform/crypt/crypt.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
 #include "shell/frmTPmail.h"
 #include "shell/supportcontact.h"
@@ -421,6 +422,7 @@ TEST(SupportMailSettingsStore, PasswordStoredEncryptedOthersPlain) {
     const QString stored = settings::GetSetting("Settings", supportkeys::kPassword);
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains("Pa55word"));
+    settings::Flush();  // the file as the end of the command writes it
     EXPECT_FALSE(testutil::readFile(settings::storePath()).contains("Pa55word"));
     EXPECT_EQ(DecryptStr(stored), "Pa55word-XYZ");
     const SupportMailSettings s = LoadSupportMailSettings();

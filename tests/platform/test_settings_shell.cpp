@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "platform/settings/settings.h"
@@ -21,6 +23,10 @@ TEST(Settings, DefaultsAndRoundTrip) {
     EXPECT_EQ(settings::GetSetting("User", "MainLeft", "x"), QStringLiteral("x"));  // sections are apart
     settings::DeleteSetting("User", "AppClose");
     EXPECT_EQ(settings::GetSetting("User", "AppClose", "d"), QStringLiteral("d"));
+    // The file is written when the command ends and the program waits for the user again.
+    QEventLoop idle;
+    QTimer::singleShot(0, &idle, &QEventLoop::quit);
+    idle.exec();
     EXPECT_TRUE(QFile::exists(dir.file("settings.ini")));
 }
 

@@ -16,6 +16,7 @@
 #include "data/openbd.h"
 #include "data/utils.h"
 #include "platform/db/asidefile.h"
+#include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -192,6 +193,55 @@ TEST_F(StartupDatabase, ADamagedLastFileIsLeftAloneAndTheSampleOpens) {
         EXPECT_EQ(testutil::readFile(bad), c.bytes);
         endRun();
     }
+}
+
+namespace {
+
+// One page of a table that no opening reads (the students' table) made unreadable to the engine's check: a damage
+// that only the check finds before the file is taken.
+QByteArray withStudentsPageDamaged(const QString& file) {
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE type='table' AND name='SPSTUD'", -1, &st, nullptr);
+    const int root = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    QByteArray bytes = testutil::readFile(file);
+    const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    EXPECT_GT(root, 1);
+    bytes[qsizetype(root - 1) * pageSize] = 0x01;  // no kind of page
+    return bytes;
+}
+
+}  // namespace
+
+// A file the last run closed cleanly and nobody has touched since is not read whole for the engine's check at the
+// next start; one changed after that close, in one byte of a page no opening reads, is checked, refused and left as
+// it is.
+TEST_F(StartupDatabase, OnlyAFileUnchangedSinceACleanCloseSkipsTheCheck) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    CloseDatabaseAtExit();
+    EXPECT_TRUE(settings::GetSetting("User", "CleanBD").startsWith(sample + "|"));
+
+    int checks = dao::OpenChecks();
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(PathBD, sample);
+    EXPECT_EQ(dao::OpenChecks(), checks);
+    // The note goes while the program runs: a run that does not end cleanly leaves the next start to check.
+    EXPECT_EQ(settings::GetSetting("User", "CleanBD"), QString());
+    CloseDatabaseAtExit();
+
+    const QByteArray damaged = withStudentsPageDamaged(sample);
+    testutil::writeFile(sample, damaged);
+    ui::Script s{ui::button(ui::vbOK)};
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(s.messages(), QStringList{"Файл " + sample + " не является базой данных программы или повреждён."});
+    EXPECT_GT(dao::OpenChecks(), checks);
+    EXPECT_NE(PathBD, sample);
+    EXPECT_EQ(testutil::readFile(sample), damaged);
 }
 
 // A last file that another program holds is no reason to make a sample: the start ends with the exclusive-access

@@ -23,6 +23,7 @@
 #include "data/lookups.h"
 #include "platform/crypt/crypt.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
 #include "settings/frmOptions.h"
 #include "shell/childwindow.h"
@@ -530,6 +531,7 @@ TEST_F(OptionsDb, SupportMailAndInstructionsPageHaveFieldsOnTheNetworkTab) {
     EXPECT_TRUE(MissingSupportMailSettings(m).isEmpty());
     EXPECT_EQ(RemoteAccessHelpUrl(), "https://example.org/help/remote.html");
     // The password is nowhere in clear in the settings file, in any encoding the file might use.
+    settings::Flush();  // the file as the end of the command writes it
     const QByteArray file = testutil::readFile(settings::storePath());
     ASSERT_FALSE(file.isEmpty());
     EXPECT_FALSE(file.contains("Pa55"));

@@ -5,6 +5,7 @@
 
 #include "data/globals.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLogin2.h"
@@ -13,6 +14,11 @@
 #include "testutil.h"
 
 namespace {
+// The settings file as the end of the command writes it.
+QByteArray writtenSettings(const QString& file) {
+    settings::Flush();
+    return testutil::readFile(file);
+}
 
 // Each test is a fresh run: a new program folder, a new settings file and a new password dialog.
 class ProgramPassword : public ::testing::Test {
@@ -54,7 +60,7 @@ protected:
             return QDialog::Rejected;
         });
     }
-    QString settingsFileText() { return QString::fromUtf8(testutil::readFile(dir.file("settings.ini"))); }
+    QString settingsFileText() { return QString::fromUtf8(writtenSettings(dir.file("settings.ini"))); }
 
     testutil::TempAppDir dir;
 };
@@ -108,7 +114,7 @@ TEST_F(ProgramPassword, SettingsFileNeverHoldsThePasswordText) {
     const QString stored = settings::GetSetting("User", "Passw");
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_FALSE(stored.contains(secret));
-    const QByteArray file = testutil::readFile(dir.file("settings.ini"));
+    const QByteArray file = writtenSettings(dir.file("settings.ini"));
     ASSERT_FALSE(file.isEmpty());
     EXPECT_FALSE(file.contains("s3cret"));
     EXPECT_FALSE(file.contains(secret.toUtf8()));
@@ -216,7 +222,7 @@ TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
         EXPECT_TRUE(DialOK);
         EXPECT_EQ(LoginName, QStringLiteral("Иванова"));
         EXPECT_EQ(LoginPassw, QStringLiteral("123"));
-        EXPECT_FALSE(testutil::readFile(dir.file("settings.ini")).contains("123"));
+        EXPECT_FALSE(writtenSettings(dir.file("settings.ini")).contains("123"));
     }
     frmLoginMulti g;
     EXPECT_EQ(g.txtLogin->text(), QStringLiteral("Иванова"));

@@ -1,10 +1,13 @@
 // The database object: the connection, its catalog of Jet metadata, statements, transactions and files.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 #include "platform/db/asidefile.h"
+#include "platform/db/cleanfile.h"
 #include "platform/db/db_internal.h"
 
 namespace dao {
@@ -447,6 +450,51 @@ void writeAsideUnsynced(sqlite3* h, const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// Canonical path -> the signature the file had when this run closed it after a check.
+QHash<QString, QString>& cleanFiles() {
+    static QHash<QString, QString> files;
+    return files;
+}
+int g_openChecks = 0;
+
+QString cleanKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+}  // namespace
+
+QString FileSignature(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    struct stat journal {};
+    if (::stat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &journal) == 0 &&
+        journal.st_size > 0)
+        return {};
+    // The times move in the clock's coarse steps: a change made within the step of the close shows in the content.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Blake2b_160);
+    if (!hash.addData(&file)) return {};
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7:%8")
+        .arg(qulonglong(st.st_dev))
+        .arg(qulonglong(st.st_ino))
+        .arg(qlonglong(st.st_size))
+        .arg(qlonglong(st.st_mtim.tv_sec))
+        .arg(qlonglong(st.st_mtim.tv_nsec))
+        .arg(qlonglong(st.st_ctim.tv_sec))
+        .arg(qlonglong(st.st_ctim.tv_nsec))
+        .arg(QString::fromLatin1(hash.result().toHex()));
+}
+
+QString CleanSignature(const QString& path) { return cleanFiles().value(cleanKey(path)); }
+
+void TrustCleanFile(const QString& path, const QString& signature) {
+    if (signature.isEmpty()) return;
+    cleanFiles().insert(cleanKey(path), signature);
+}
+
+int OpenChecks() { return g_openChecks; }
+
 void Database::Create(const QString& path) {
     Close();
     const QFileInfo fi(path);
@@ -496,12 +544,18 @@ void Database::Open(const QString& path, OpenMode mode) {
             sqlite3_busy_timeout(d->db, 0);
         }
         {
-            Stmt st(d->prepare(QStringLiteral("PRAGMA quick_check(1)")));
+            // The engine's check reads the whole file: a file this program closed after a check, unchanged on the
+            // disk since, is taken as it was left (the first read still meets another program's lock).
+            const QString clean = CleanSignature(path);
+            const bool unchanged = !clean.isEmpty() && clean == FileSignature(path);
+            if (!unchanged) ++g_openChecks;
+            Stmt st(d->prepare(unchanged ? QStringLiteral("PRAGMA schema_version")
+                                         : QStringLiteral("PRAGMA quick_check(1)")));
             const int rc = sqlite3_step(st);
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
                 fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
             if (rc != SQLITE_ROW) failSqlite(d->db, rc);
-            if (columnValue(st, 0).toString() != QLatin1String("ok"))
+            if (!unchanged && columnValue(st, 0).toString() != QLatin1String("ok"))
                 fail(3049, jetText(3049, path) + QStringLiteral(" (") + columnValue(st, 0).toString() + u')');
         }
         d->finalizeAll();
@@ -527,7 +581,10 @@ void Database::Open(const QString& path, OpenMode mode) {
 void Database::Close() {
     if (!d_) return;
     if (d_->db && !sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Every open file passed the check (or was taken unchanged): as this connection leaves it, it stays sound.
+    const QString path = d_->db ? d_->path : QString();
     d_.reset();
+    if (!path.isEmpty()) TrustCleanFile(path, FileSignature(path));
 }
 
 bool Database::isOpen() const { return d_ && d_->db; }

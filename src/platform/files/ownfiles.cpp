@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 
 namespace ownfiles {
 
@@ -128,6 +129,8 @@ RecordedWrite::RecordedWrite(const QString& folder) : folder_(QFileInfo(folder).
     if (folders.contains(folder_)) return;
     folders << folder_;
     saveRecordedFolders(folders);
+    // On the disk before the write begins: a kill during the write must find the folder on the record.
+    settings::Flush();
 }
 
 RecordedWrite::~RecordedWrite() {

@@ -1,0 +1,157 @@
+// Start-up, launch to main window shown: the program against a bare Qt main window launched just before it, round
+// after round, on a second start (the sample made, the settings written) and on a first start (nothing there).
+// Each child ends itself once its window is painted and it waits for the user (RASP_QUIT_WHEN_SHOWN), reporting
+// the moment; the children use the caller's platform (offscreen unless QT_QPA_PLATFORM says otherwise, e.g. xcb
+// under a window manager). Counters: the bare window's time, the program's time beyond its one-second splash and
+// their ratio, and the disk syncs of the settings file in one more start, counted by strace.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <ctime>
+
+namespace {
+
+constexpr double kSplashMs = 1000;
+
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// A program folder of its own (the program hard-linked or copied, its resources linked) and settings of its own.
+class Folder {
+public:
+    Folder() {
+        QDir().mkpath(app());
+        const QString program = app() + QStringLiteral("/raspisanie");
+        // The program folder is the folder of the executable: a hard link (or a copy), never a symbolic link.
+        if (::link(QFile::encodeName(QStringLiteral(RASP_PROGRAM)).constData(), QFile::encodeName(program).constData()))
+            QFile::copy(QStringLiteral(RASP_PROGRAM), program);
+        const QDir built = QFileInfo(QStringLiteral(RASP_PROGRAM)).dir();
+        for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (name != QLatin1String("raspisanie")) QFile::link(built.filePath(name), app() + u'/' + name);
+        reset();
+    }
+    QString app() const { return root_.path() + QStringLiteral("/app"); }
+    QString config() const { return root_.path() + QStringLiteral("/config"); }
+    QString program() const { return app() + QStringLiteral("/raspisanie"); }
+    // As before a first start: no database, no settings but the tip of the day switched off.
+    void reset() const {
+        QDir(config()).removeRecursively();
+        QDir().mkpath(config() + QStringLiteral("/raspisanie"));
+        for (const QString& name :
+             QDir(app()).entryList({QStringLiteral("*.db"), QStringLiteral("logger*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(app() + u'/' + name);
+        QSettings(config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
+            .setValue(QStringLiteral("User/Show Tips at Startup"), QStringLiteral("0"));
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+// Launches `program` and returns the milliseconds from the launch to its report of the painted window (-1 when it
+// reported none); waits for its end.
+double launch(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const qint64 start = monotonicNs();
+    p.start(program, arguments);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("shown ")) return double(line.mid(6).toLongLong() - start) / 1e6;
+    return -1;
+}
+
+// The disk syncs (fsync, fdatasync) of files in the settings folder in one start: until the window is shown and
+// the program waits for the user (.first), and in the end that follows (.second).
+std::pair<int, int> settingsSyncs(const Folder& f, const QString& log) {
+    QProcess p;
+    p.setProcessEnvironment(f.environment());
+    p.start(QStringLiteral("strace"),
+            {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-e"),
+             QStringLiteral("trace=fsync,fdatasync,write"), QStringLiteral("-o"), log, f.program()});
+    if (!p.waitForFinished(180000)) return {-1, -1};
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return {-1, -1};
+    std::pair<int, int> syncs{0, 0};
+    bool shown = false;
+    const QByteArray folder = QFile::encodeName(f.config());
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.contains("write(1") && line.contains("shown ")) shown = true;
+        if ((line.contains("fsync(") || line.contains("fdatasync(")) && line.contains(folder))
+            ++(shown ? syncs.second : syncs.first);
+    }
+    return syncs;
+}
+
+void measure(benchmark::State& state, bool firstStart) {
+    Folder f;
+    const QProcessEnvironment env = f.environment();
+    if (!firstStart && launch(f.program(), {}, env) < 0) state.SkipWithError("the program showed no window");
+    double bare = 0, program = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        if (firstStart) {
+            state.PauseTiming();
+            f.reset();
+            state.ResumeTiming();
+        }
+        const double b = launch(QStringLiteral(RASP_BARE_WINDOW), {}, env);
+        const double p = launch(f.program(), {}, env);
+        if (b < 0 || p < 0) {
+            state.SkipWithError("no window shown");
+            break;
+        }
+        state.SetIterationTime(p / 1000);
+        bare += b;
+        program += p;
+        ++rounds;
+    }
+    if (rounds == 0) return;
+    bare /= rounds;
+    program /= rounds;
+    state.counters["bare_ms"] = bare;
+    state.counters["beyond_splash_ms"] = program - kSplashMs;
+    state.counters["beyond_splash_per_bare"] = (program - kSplashMs) / bare;
+    if (firstStart) f.reset();
+    const auto [atStart, atEnd] = settingsSyncs(f, f.app() + QStringLiteral("/strace.log"));
+    state.counters["settings_syncs_start"] = atStart;
+    state.counters["settings_syncs_end"] = atEnd;
+}
+
+void BM_SecondStart(benchmark::State& state) { measure(state, false); }
+void BM_FirstStart(benchmark::State& state) { measure(state, true); }
+
+BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
