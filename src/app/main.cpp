@@ -4,13 +4,13 @@
 #include <QWidget>
 
 #include "hooks.h"
-#include "shell/frmMain.h"
-#include "shownprobe.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/datetyping.h"
 #include "platform/ui/windows.h"
 #include "sample/sample.h"
+#include "shell/frmMain.h"
 #include "shell/startup.h"
+#include "shownprobe.h"
 
 int main(int argc, char** argv) {
     vb::PrepareRussianSession();

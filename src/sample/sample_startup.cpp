@@ -218,18 +218,20 @@ void MarkBeyondNorm() {
     // One transaction: both statements stand or fall together.
     DB->BeginTrans();
     try {
-        runNative("WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
-                  "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
-                  "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
-                  "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
-                  cycle);
-        runNative("WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
-                  "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
-                  "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "
-                  "UPDATE UROKI SET MORE = placed.more FROM placed WHERE UROKI.IDN = placed.IDN AND "
-                  "UROKI.DAT >= ?1 AND UROKI.DAT <= ?2 AND UROKI.IDR = 1 AND UROKI.ZP = 0 AND "
-                  "UROKI.MORE IS NOT placed.more",
-                  cycle);
+        runNative(
+            "WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
+            "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
+            "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
+            "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
+            cycle);
+        runNative(
+            "WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
+            "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
+            "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "
+            "UPDATE UROKI SET MORE = placed.more FROM placed WHERE UROKI.IDN = placed.IDN AND "
+            "UROKI.DAT >= ?1 AND UROKI.DAT <= ?2 AND UROKI.IDR = 1 AND UROKI.ZP = 0 AND "
+            "UROKI.MORE IS NOT placed.more",
+            cycle);
         DB->CommitTrans();
         return;
     } catch (...) {

@@ -29,8 +29,10 @@ QString onDisk(const QString& file, const QString& key) {
     const QString name = key.section(u'/', 1) + u'=';
     bool inSection = false;
     for (const QString& line : QString::fromUtf8(testutil::readFile(file)).split(u'\n')) {
-        if (line.startsWith(u'[')) inSection = line.trimmed() == section;
-        else if (inSection && line.startsWith(name)) return line.mid(name.size()).trimmed();
+        if (line.startsWith(u'['))
+            inSection = line.trimmed() == section;
+        else if (inSection && line.startsWith(name))
+            return line.mid(name.size()).trimmed();
     }
     return {};
 }

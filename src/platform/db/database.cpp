@@ -1,10 +1,11 @@
 // The database object: the connection, its catalog of Jet metadata, statements, transactions and files.
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sys/stat.h>
 
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
@@ -467,8 +468,7 @@ QString FileSignature(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     struct stat journal {};
-    if (::stat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &journal) == 0 &&
-        journal.st_size > 0)
+    if (::stat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &journal) == 0 && journal.st_size > 0)
         return {};
     // The times move in the clock's coarse steps: a change made within the step of the close shows in the content.
     QFile file(path);
