@@ -79,11 +79,14 @@ TEST_F(RunCounts, ARowOfTheSameTeacherIsNoPartnerInTheGroupsDemand) {
 namespace {
 constexpr qint64 kMinute = 60 * 1000;
 
-// A clock that stands still until the repair search has taken its first turn, then moves a minute at every reading,
-// so that the time-limit question comes late in the run. At every reading, from the start of the run to the
-// question, it counts the lessons the run's tables hold: the fullest of those is a placement the run went through.
+// A clock that stands still for the first `stillReadings` readings, or until the repair search has taken its first
+// turn, and then moves a minute at every reading, so that the time-limit question comes in the passes or after a turn
+// of the repair. At every reading, from the start of the run to the question, it counts the lessons the run's tables
+// hold: the fullest of those is a placement the run went through.
 struct WatchingHost : RecordingHost {
     const Builder* builder = nullptr;
+    qint64 stillReadings = 0;
+    bool untilRepair = false;
     qint64 now = 0;
     int fullestSeen = 0;
     qint64 readings = 0;
@@ -92,7 +95,7 @@ struct WatchingHost : RecordingHost {
         if (builder != nullptr && !asked) {
             fullestSeen = std::max(fullestSeen, heldLessons(*builder));
             ++readings;
-            if (builder->counts().repairSteps != 0) now += kMinute;
+            if (untilRepair ? builder->counts().repairSteps != 0 : readings > stillReadings) now += kMinute;
         }
         return now;
     }
@@ -103,22 +106,35 @@ struct WatchingHost : RecordingHost {
 };
 }  // namespace
 
-// A run stopped at the time-limit question and kept saves the fullest placement it reached. The test counts for
-// itself what the run's tables held at each reading of the clock, the search's checks at its dead ends among them:
-// the saved timetable holds at least as many lessons as the fullest of those, whatever the builder's own count says.
+// A run stopped at the time-limit question and kept saves the fullest placement it reached, whether the user stops
+// it in the passes or after a turn of the repair. The test counts for itself what the run's tables held at each
+// reading of the clock, the search's checks at its dead ends among them: the saved timetable holds at least as many
+// lessons as the fullest of those, whatever the builder's own count says.
 TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
-    DB->Execute("DELETE FROM SPRASP;");
-    const plannershapes::Shape shape = plannershapes::MakeOverconstrained(1, true).shape;
-    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
-    WatchingHost host;
-    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-    Builder b(0, 1, {}, host);
-    host.builder = &b;
-    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
-    ASSERT_TRUE(host.asked) << "not stopped";
-    EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
-    ASSERT_GT(host.fullestSeen, 0);
-    const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
-    EXPECT_GE(saved, host.fullestSeen) << "seen " << host.fullestSeen << " in " << host.readings << " readings";
-    EXPECT_LT(saved, shape.lessons);
+    const struct {
+        const char* name;
+        qint64 stillReadings;
+        bool untilRepair;
+    } cases[] = {{"in the passes", 400, false}, {"after a turn of the repair", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Shape shape = plannershapes::MakeOverconstrained(1, true).shape;
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        WatchingHost host;
+        host.stillReadings = c.stillReadings;
+        host.untilRepair = c.untilRepair;
+        ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        host.builder = &b;
+        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        ASSERT_TRUE(host.asked) << "not stopped";
+        EXPECT_EQ(b.counts().repairSteps != 0, c.untilRepair);
+        EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+        ASSERT_GT(host.fullestSeen, 0);
+        const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
+        EXPECT_GE(saved, host.fullestSeen) << "seen " << host.fullestSeen << " in " << host.readings << " readings";
+        EXPECT_LT(saved, shape.lessons);
+    }
 }
