@@ -190,13 +190,13 @@ TEST(AsideFile, OnlyThisMachinesLeftoversOfEndedWritersAreRemoved) {
         QString name;
         bool goneOnA, goneOnB;  // removed by a start on the first computer, then by one on the second
     } cases[] = {
-        {onA(1001, "Копия.db.tmp"), false, false},
-        {onA(1002, "Копия.db.tmp"), true, true},
-        {onA(1002, "Копия.db.tmp-journal"), true, true},
-        {onA(1003, "Архив.db.tmp"), false, false},
-        {onB(1001, "Пример.db.tmp"), false, false},
-        {onB(1002, "Пример.db.tmp"), false, true},
-        {onB(1003, "Пример.db.tmp"), false, true},
+        {onA(1001, "Копия.db.tmp"), false, false},        // another user's writer lives
+        {onA(1002, "Копия.db.tmp"), true, true},          // the writer has ended
+        {onA(1002, "Копия.db.tmp-journal"), true, true},  // and its journal
+        {onA(1003, "Архив.db.tmp"), false, false},        // the user's own writer lives
+        {onB(1001, "Пример.db.tmp"), false, false},       // the second computer's; its writer lives there
+        {onB(1002, "Пример.db.tmp"), false, true},        // the second computer's; no such process on either
+        {onB(1003, "Пример.db.tmp"), false, true},        // the number lives on the first computer only
     };
     for (const auto& c : cases) testutil::writeFile(dir.filePath(c.name), database);
     dao::RemoveAsideLeftovers(dir.path());

@@ -109,10 +109,10 @@ TEST(SystemColours, EveryTextColourReadsOnEveryBackground) {
 // lies between the window text and the window background, apart from both, and reads on that background.
 TEST(SystemColours, EachTakesItsRoleOfTheTheme) {
     const QPalette::ColorRole roles[] = {
-        QPalette::Window, QPalette::WindowText,      QPalette::Base,        QPalette::Text,
-        QPalette::Button, QPalette::ButtonText,      QPalette::Highlight,   QPalette::HighlightedText,
-        QPalette::Light,  QPalette::Midlight,        QPalette::Mid,         QPalette::Dark,
-        QPalette::Shadow, QPalette::ToolTipBase,     QPalette::ToolTipText, QPalette::Link};
+        QPalette::Window, QPalette::WindowText,  QPalette::Base,        QPalette::Text,
+        QPalette::Button, QPalette::ButtonText,  QPalette::Highlight,   QPalette::HighlightedText,
+        QPalette::Light,  QPalette::Midlight,    QPalette::Mid,         QPalette::Dark,
+        QPalette::Shadow, QPalette::ToolTipBase, QPalette::ToolTipText, QPalette::Link};
     const auto theme = [&](bool dark) {
         QPalette p;
         int k = 0;
