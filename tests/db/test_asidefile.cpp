@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <map>
 
 #include "dbfixture.h"
 #include "platform/db/asidefile.h"
@@ -67,9 +69,10 @@ TEST(AsideFile, OnlyAFinishedFileGetsItsName) {
 TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     QTemporaryDir dir;
     const QString own = QStringLiteral(".~raspisanie.");
-    const QString gone = QStringLiteral("2147483646");  // no process has this number
-    const QString alive = QString::number(::getppid());
-    const QString self = QString::number(::getpid());
+    const QString here = u'@' + ownfiles::MachineTag();
+    const QString gone = QStringLiteral("2147483646") + here;  // no process has this number
+    const QString alive = QString::number(::getppid()) + here;
+    const QString self = QString::number(::getpid()) + here;
     const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
     struct Case {
         QString name;
@@ -129,15 +132,120 @@ TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
     EXPECT_TRUE(recorded().isEmpty());
 
     // What a killed program left: its hidden copy in a folder on the record, which the next start clears.
-    const QString gone = QStringLiteral(".~raspisanie.2147483646.Копия.db.tmp");  // the number of no running process
+    const QString machine = u'@' + ownfiles::MachineTag();
+    // The number of no running process.
+    const QString gone = QStringLiteral(".~raspisanie.2147483646") + machine + QStringLiteral(".Копия.db.tmp");
     const QStringList leftovers = {there.filePath(gone), there.filePath(gone + "-journal")};
     for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
     const QString own =
-        here.filePath(".~raspisanie." + QString::number(::getpid()) + ".a.db.tmp");  // a write still open
+        here.filePath(".~raspisanie." + QString::number(::getpid()) + machine + ".a.db.tmp");  // a write still open
     testutil::writeFile(own, "open");
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), there.path() + u'\n' + here.path());
     EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 2);
     for (const QString& f : leftovers) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_TRUE(QFileInfo::exists(own));
     EXPECT_EQ(recorded(), QStringList{here.path()});
+}
+
+namespace {
+
+// The system's answers, given by the test: which process lives (and whether this user may signal it), and the
+// machine's name. Put back to the system's when the test ends.
+struct SystemAnswers {
+    SystemAnswers(std::map<qint64, int> processes, QString machine) : processes_(std::move(processes)) {
+        ownfiles::setProcessProbe([this](qint64 pid) {
+            const auto it = processes_.find(pid);
+            return it == processes_.end() ? ESRCH : it->second;
+        });
+        setMachine(std::move(machine));
+    }
+    ~SystemAnswers() {
+        ownfiles::setProcessProbe({});
+        ownfiles::setMachineName({});
+    }
+    void setMachine(QString machine) {
+        ownfiles::setMachineName([machine] { return machine; });
+    }
+    std::map<qint64, int> processes_;
+};
+
+}  // namespace
+
+// Whether a leftover's writer lives is asked of this machine: a writer that another user runs lives (the system
+// says only that it may not be signalled), and a file that another computer writes into a shared folder is that
+// computer's to judge. Two computers share one folder here, each with leftovers of its own; each start removes only
+// its own machine's files whose writers are gone, whatever the other's processes are numbered.
+TEST(AsideFile, OnlyThisMachinesLeftoversOfEndedWritersAreRemoved) {
+    QTemporaryDir dir;
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
+    // 1001 runs under another user, 1002 has ended, 1003 is the user's own and runs.
+    SystemAnswers system({{1001, EPERM}, {1003, 0}}, QStringLiteral("kafedra-1"));
+    const auto onA = [](int pid, const char* name) {
+        return ".~raspisanie." + QString::number(pid) + "@kafedra-1." + QString::fromUtf8(name);
+    };
+    const auto onB = [](int pid, const char* name) {
+        return ".~raspisanie." + QString::number(pid) + "@uchebnyi-otdel%2Elocal." + QString::fromUtf8(name);
+    };
+    const struct {
+        QString name;
+        bool goneOnA, goneOnB;  // removed by a start on the first computer, then by one on the second
+    } cases[] = {
+        {onA(1001, "Копия.db.tmp"), false, false},        // another user's writer lives
+        {onA(1002, "Копия.db.tmp"), true, true},          // the writer has ended
+        {onA(1002, "Копия.db.tmp-journal"), true, true},  // and its journal
+        {onA(1003, "Архив.db.tmp"), false, false},        // the user's own writer lives
+        {onB(1001, "Пример.db.tmp"), false, false},       // the second computer's; its writer lives there
+        {onB(1002, "Пример.db.tmp"), false, true},        // the second computer's; no such process on either
+        {onB(1003, "Пример.db.tmp"), false, true},        // the number lives on the first computer only
+    };
+    for (const auto& c : cases) testutil::writeFile(dir.filePath(c.name), database);
+    dao::RemoveAsideLeftovers(dir.path());
+    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.goneOnA) << c.name.toStdString();
+
+    // The second computer: its name as the system gives it, dots and capitals included. Its process 1003 has ended.
+    system.setMachine(QStringLiteral("Uchebnyi-Otdel.local"));
+    system.processes_ = {{1001, EPERM}};
+    dao::RemoveAsideLeftovers(dir.path());
+    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.goneOnB) << c.name.toStdString();
+
+    // Each computer writes under a name of its own, and a copy one of them is writing is not the other's to remove,
+    // though on the other computer no process has its number.
+    const QString target = dir.filePath(QStringLiteral("Общая.db"));
+    const QString second = ownfiles::TempPath(target, ownfiles::Kind::DatabaseCopy);
+    testutil::writeFile(second, database);
+    system.setMachine(QStringLiteral("kafedra-1"));
+    system.processes_.clear();
+    const QString first = ownfiles::TempPath(target, ownfiles::Kind::DatabaseCopy);
+    EXPECT_NE(first, second);
+    {
+        dao::AsideFile f(target);
+        EXPECT_EQ(f.path(), first);
+        testutil::writeFile(f.path(), database);
+        EXPECT_EQ(dao::RemoveAsideLeftovers(dir.path()), 0);
+        EXPECT_TRUE(QFileInfo::exists(second));
+        f.commit();
+    }
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(testutil::readFile(target), database);
+}
+
+// A file that an earlier run left under this very name (the process number come round again after a restart) is
+// no write of this process: a new write aside starts with an empty place, the stale file and its journal gone,
+// where the engine would otherwise refuse to make its database there.
+TEST(AsideFile, AStaleFileUnderTheProcesssOwnNameGivesWayToANewWrite) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Новая.db"));
+    const QString stale = ownfiles::TempPath(target, ownfiles::Kind::DatabaseCopy);
+    testutil::writeFile(stale, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'x'));
+    testutil::writeFile(stale + QStringLiteral("-journal"), "a journal of the stale file");
+    {
+        dao::AsideFile f(target);
+        ASSERT_EQ(f.path(), stale);
+        EXPECT_FALSE(QFileInfo::exists(stale));
+        EXPECT_FALSE(QFileInfo::exists(stale + QStringLiteral("-journal")));
+        dao::CreateDatabase(f.path());
+        f.commit();
+    }
+    dao::OpenDatabase(target, true);
+    EXPECT_EQ(namesIn(dir), QStringList{"Новая.db"});
 }

@@ -38,6 +38,48 @@ TEST(ImportSplit, QuotesDoubledQuotesLineBreaksAndTheFieldLimit) {
     EXPECT_EQ(w[20], QStringLiteral("21"));
 }
 
+// One table of records for the two places that apply the quote rules: the reader, which joins a file's lines into
+// a record while a quoted field holds a line break, and the splitting of a record into fields. Each record stands
+// between a header and a last row: the reader gives its fields and then the last row whole, and the splitting says
+// "inside a quoted field" at the end of each of the record's lines but its last, exactly where the reader joined.
+TEST_F(ImportDb, TheReaderJoinsLinesWhereTheSplittingFindsAFieldOpen) {
+    const struct {
+        const char* record;
+        const char* note;
+        const char* name;
+    } cases[] = {
+        {"n;\"a \"\"b\"\"\nc\"", "n", "a \"b\"\nc"},  // doubled quotes just before the line break
+        {"n;\"a\"\"\n\"\"b\"", "n", "a\"\n\"b"},
+        {"n;\"a\"\"\"", "n", "a\""},  // a doubled quote, then the closing one: the next line is a row of its own
+        {"a, \"b,c\"", "a", "b,c"},   // a blank between the separator and the opening quote
+        {"a,  \"b\nc;d\"", "a", "b\nc;d"},
+        {" \"x\ny\",z", "x\ny", "z"},
+        {"12\" экран;x", "12\" экран", "x"},  // a quote inside an unquoted field is a character
+        {"n;x \"y", "n", "x \"y"},
+        {"\"a;b\"c;d", "a;bc", "d"},  // after the closing quote, text and quotes are characters
+        {"n;\"a\"b\"c", "n", "ab\"c"},
+        {"\"\";\"x\"\"\"", "", "x\""},
+    };
+    std::array<QString, 21> w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const QString record = QString::fromUtf8(c.record);
+        const QStringList lines = record.split(u'\n');
+        for (int k = 1; k <= lines.size(); ++k) {
+            bool open = false;
+            Translation_line_in_words(lines.mid(0, k).join(u'\n'), w, &open);
+            EXPECT_EQ(open, k < lines.size()) << "after line " << k;
+        }
+        EXPECT_EQ(Translation_line_in_words(record, w), 1);
+        EXPECT_EQ(w[0], QString::fromUtf8(c.note));
+        EXPECT_EQ(w[1], QString::fromUtf8(c.name));
+        const auto rows = csv(set(14), "Примечание;Наименование\n" + record + "\nпосле;конец\n");
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].cells, (QStringList{QString::fromUtf8(c.name), QString::fromUtf8(c.note)}));
+        EXPECT_EQ(rows[1].cells, (QStringList{QStringLiteral("конец"), QStringLiteral("после")}));
+    }
+}
+
 TEST_F(ImportDb, CsvMapsHeaderAndKeepsAtMost21Fields) {
     QStringList header, line;
     for (int i = 1; i <= 25; ++i) header << QStringLiteral("h%1").arg(i), line << QString::number(i);

@@ -348,7 +348,7 @@ TEST_F(DbFileTest, CompactKeepsTheDataAndTheJournalPosition) {
 // A command that opens another file, or a file as it came from elsewhere, leaves Undo and Redo as a start on
 // that file shows them, whatever this window did before: an Undo then takes back nothing. The compaction and
 // the check work on the same file and its same history: Undo and Redo offer what they offered before, and the
-// Undo button takes back what it named.
+// Undo button takes back what it named; with the journal undone to its start, Redo is still offered and gives back.
 TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
     history::createdTimetable();
     dbfile::CloseDatabase();
@@ -397,9 +397,14 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
          }},
     };
     const char* const moments[] = {"right after a start", "after a command of the user",
-                                   "after a command of the user and its Undo"};
+                                   "after a command of the user and its Undo",
+                                   "after Undo back to the journal's start"};
+    QToolButton* redoButton = nullptr;
+    for (QToolBar* bar : main.findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(main.toolButton("Redo")))) redoButton = b;
+    ASSERT_TRUE(redoButton);
     for (const auto& c : commands) {
-        for (int moment = 0; moment < 3; ++moment) {
+        for (int moment = 0; moment < 4; ++moment) {
             SCOPED_TRACE(std::string(c.name) + " " + moments[moment]);
             // A start on the file: Undo and Redo unavailable.
             ASSERT_TRUE(dbfile::SwitchTo(first));
@@ -411,6 +416,14 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
             if (moment == 2) {
                 history::click(undoButton);
                 ASSERT_TRUE(UndoRedo().redoEnabled);
+            }
+            // Every group the journal holds taken back: the journal stands before its first row.
+            for (int undone = 0; moment == 3 && UndoRedo().undoEnabled && undone < 5; ++undone)
+                history::click(undoButton);
+            if (moment == 3) {
+                ASSERT_FALSE(UndoRedo().undoEnabled);
+                ASSERT_EQ(JournalPosition(), 0);
+                ASSERT_TRUE(UndoRedo().redoCaption.startsWith(QStringLiteral("Вернуть ")));
             }
             const UndoRedoState offered = UndoRedo();
             ui::Script s;
@@ -427,6 +440,12 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
                 EXPECT_LT(history::lessons(), before);
             else
                 EXPECT_EQ(history::lessons(), before);
+            // What Redo offers it gives back.
+            if (moment == 3 && c.sameFile) {
+                EXPECT_TRUE(redoButton->isEnabled());
+                history::click(redoButton);
+                EXPECT_GT(history::lessons(), before);
+            }
             dbfile::CloseDatabase();
             QFile::remove(first);
             ASSERT_TRUE(QFile::copy(second, first));

@@ -20,10 +20,11 @@ using planner::RunEnd;
 
 namespace {
 
-// A host whose clock the test moves.
+// A host whose clock the test moves, and that moves `step` at every reading.
 struct ClockHost : RecordingHost {
     qint64 now = 0;
-    qint64 Clock() override { return now; }
+    qint64 step = 0;
+    qint64 Clock() override { return now += step; }
 };
 
 constexpr qint64 kMinute = 60 * 1000;
@@ -272,6 +273,9 @@ TEST_F(Search, GroupSlotsCountedAsTheSearchFillsThem) {
         // One teacher for the further subgroups only: the sides' count already says it, no teacher is named.
         {"both further subgroups of one teacher", {{0, 1, 12}, {1, 0, 12}, {2, 0, 12, 1}, {3, 0, 12, 1}}, false, 36},
     };
+    // A search that runs into the dead ends of a group the count let through comes to the time-limit question in
+    // seconds, which fails the test: a second passes at every reading of the clock.
+    host.step = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetData();

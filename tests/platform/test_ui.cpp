@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
@@ -100,6 +101,65 @@ TEST(SystemColours, EveryTextColourReadsOnEveryBackground) {
             }
     // A colour of its own is the stored blue, green and red.
     EXPECT_EQ(ui::ColorOf(0x2CBFCB, dark), QColor(0xCB, 0xBF, 0x2C));
+}
+
+// Each system colour takes its own role of the theme's palette, told apart by a palette whose every role has a colour
+// of its own, light and dark: a text colour taken for another (the window's background for the list's, the window's
+// text for the buttons') may still read well and pass the contrast test above. Greyed text is the theme's as well: it
+// lies between the window text and the window background, apart from both, and reads on that background.
+TEST(SystemColours, EachTakesItsRoleOfTheTheme) {
+    const QPalette::ColorRole roles[] = {
+        QPalette::Window, QPalette::WindowText,  QPalette::Base,        QPalette::Text,
+        QPalette::Button, QPalette::ButtonText,  QPalette::Highlight,   QPalette::HighlightedText,
+        QPalette::Light,  QPalette::Midlight,    QPalette::Mid,         QPalette::Dark,
+        QPalette::Shadow, QPalette::ToolTipBase, QPalette::ToolTipText, QPalette::Link};
+    const auto theme = [&](bool dark) {
+        QPalette p;
+        int k = 0;
+        for (const QPalette::ColorRole r : roles) {
+            ++k;
+            p.setColor(r, QColor(40 + k * 11, 200 - k * 7, 30 + k * 13));
+        }
+        p.setColor(QPalette::Base, dark ? QColor(0x18, 0x18, 0x20) : QColor(0xFC, 0xFA, 0xF6));
+        p.setColor(QPalette::Text, dark ? QColor(0xF0, 0xEE, 0xE0) : QColor(0x10, 0x12, 0x18));
+        return p;
+    };
+    const struct {
+        int index;
+        const char* name;
+        QPalette::ColorRole role;
+    } colours[] = {
+        {1, "desktop", QPalette::Window},
+        {4, "menu", QPalette::Window},
+        {5, "window background", QPalette::Base},
+        {7, "menu text", QPalette::WindowText},
+        {8, "window text", QPalette::Text},
+        {13, "selection", QPalette::Highlight},
+        {14, "selected text", QPalette::HighlightedText},
+        {15, "button face", QPalette::Button},
+        {16, "button shadow", QPalette::Dark},
+        {18, "button text", QPalette::ButtonText},
+        {20, "button highlight", QPalette::Light},
+        {21, "dark shadow", QPalette::Shadow},
+        {22, "light of 3-D elements", QPalette::Midlight},
+        {23, "tool tip text", QPalette::ToolTipText},
+        {24, "tool tip background", QPalette::ToolTipBase},
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette p = theme(dark);
+        for (const auto& c : colours)
+            EXPECT_EQ(ui::ColorOf(ui::SystemColour(c.index), p), p.color(QPalette::Active, c.role)) << c.name;
+        const QColor grey = ui::ColorOf(ui::SystemColour(17), p);
+        const QColor text = p.color(QPalette::Text), base = p.color(QPalette::Base);
+        EXPECT_NE(grey, text);
+        EXPECT_NE(grey, base);
+        const auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+        EXPECT_TRUE(between(grey.red(), text.red(), base.red()) && between(grey.green(), text.green(), base.green()) &&
+                    between(grey.blue(), text.blue(), base.blue()))
+            << grey.name().toStdString();
+        EXPECT_GE(ui::Contrast(grey, base), 4.5) << grey.name().toStdString();
+    }
 }
 
 // A message box takes the keyboard as it opens, even when the window manager leaves the focus where it was: the

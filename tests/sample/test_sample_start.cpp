@@ -124,9 +124,11 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
     QDir().mkpath(dir_.file("Документы"));
     QDir().mkpath(dir_.file("www"));
     settings::SaveSetting("User", "www_path", site.path());
-    const QString gone = QStringLiteral(".~raspisanie.2147483646.");  // the number of no running process
+    // The number of no running process, on this machine.
+    const QString gone = ".~raspisanie.2147483646@" + ownfiles::MachineTag() + u'.';
     const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
     const QByteArray book = QByteArray("PK\x03\x04") + QByteArray(100, 'x');
+    const QString other = ownfiles::MachineTag() == "uchebnyi-otdel" ? "kafedra-1" : "uchebnyi-otdel";
     const struct {
         QString file;
         QByteArray bytes;
@@ -145,6 +147,9 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
         {dir_.file("Документы/~Расписание.xlsx.tmp"), book, false},
         {dir_.file("Документы/.~lock.Расписание.xlsx#"), "lock", false},
         {site.filePath("gr1.htm.part"), "<html>", false},
+        // Another computer's writes into a shared folder: whether their writers live only that computer can say.
+        {elsewhere.filePath(".~raspisanie.2147483646@" + other + ".Копия.db.tmp"), database, false},
+        {site.filePath(".~raspisanie.2147483646@" + other + ".gr1.htm.part"), "<html>half", false},
         // The program's name, but not what its writer writes there.
         {elsewhere.filePath(gone + "Отчёт.docx.tmp"), "a report", false},
         {dir_.file("Документы/" + gone + "Отчёт.xlsx.tmp"), "not a book", false},
@@ -264,7 +269,8 @@ TEST_F(StartupDatabase, ALastFileHeldElsewhereEndsTheStart) {
 TEST_F(StartupDatabase, AnUnfinishedCopyInAnyFolderIsRemovedByTheNextStart) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
     QTemporaryDir saved;
-    const QString gone = QStringLiteral(".~raspisanie.2147483646.Копия.db.tmp");  // the number of no running process
+    // The number of no running process, on this machine.
+    const QString gone = ".~raspisanie.2147483646@" + ownfiles::MachineTag() + ".Копия.db.tmp";
     const QStringList leftovers = {saved.filePath(gone), saved.filePath(gone + "-journal")};
     for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
     const QString foreign = saved.filePath(".Отчёт за год.docx.999999.tmp");
@@ -295,6 +301,12 @@ void renameColumn(const QString& file, const char* sql) {
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db->handle(), sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
+}
+
+// One figure read from a file by a connection of its own.
+int countIn(const QString& file, const char* sql) {
+    auto db = dao::OpenDatabase(file, false);
+    return db->OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot)->value(0).toInt();
 }
 
 QByteArray hashOf(const QString& file) {
@@ -410,4 +422,57 @@ TEST_F(StartupDatabase, FilesWrittenAsideWaitOnTheDiskOnlyOnce) {
     const long start = synccount::syncs();
     db->Execute("UPDATE RASP SET NAIM='Колледж'");
     EXPECT_GE(synccount::syncs() - start, 1);
+}
+
+// The sample in the program folder is taken up without a word when it is sound. One that cannot be taken up so (its
+// working state does not load; an older version whose group names the user would have to be asked about) is none
+// of the user's business at a start that has no file of the user's to open: nothing is said, the file stays byte
+// for byte, and a new sample is made beside it and opened.
+TEST_F(StartupDatabase, ASampleThatCannotBeTakenUpQuietlyIsLeftAndANewOneMade) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QByteArray whole = testutil::readFile(sample);
+    const struct {
+        const char* name;
+        const char* sql;
+        int groups;
+    } cases[] = {
+        {"a settings table without its row", "DELETE FROM RASP;", 0},
+        {"version 4 with groups", "UPDATE RASP SET appMajor=4; INSERT INTO SPGRUP (NAIM, IDO) VALUES ('11', 1);", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeFile(sample, whole);
+        runSql(sample, c.sql);
+        ASSERT_EQ(countIn(sample, "SELECT Count(*) FROM SPGRUP;"), c.groups);
+        const QByteArray before = hashOf(sample);
+        settings::DeleteSetting("User", LastDatabaseKey());
+        ui::Script s;
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(s.messages(), QStringList{});
+        EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath());
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+        EXPECT_EQ(hashOf(sample), before);
+        endRun();
+        QFile::remove(dir_.file("Пример (1).db"));
+    }
+}
+
+// Process numbers come round: a start may carry the number of an earlier run that was killed while it made the
+// sample, and find that run's unfinished file under its own temporary name. It is no write of this start: it goes
+// (the engine would not make the sample over it) and the sample is made.
+TEST_F(StartupDatabase, AnUnfinishedSampleUnderThisProcesssOwnNameGivesWay) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    const QString usual = shell::InAppPath(QStringLiteral("Пример.db"));
+    const QString stale = ownfiles::TempPath(usual, ownfiles::Kind::DatabaseCopy);
+    testutil::writeFile(stale, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    testutil::writeFile(stale + "-journal", "journal");
+    ui::Script s;
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(s.messages(), QStringList{});
+    EXPECT_EQ(PathBD, QFileInfo(usual).absoluteFilePath());
+    const QStringList hidden = QDir(dir_.path()).entryList({".~raspisanie.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
 }

@@ -185,6 +185,56 @@ TEST_F(Dialogs, ClosingKeepsThePeriodTheLayoutPrintedLastSays) {
     }
 }
 
+// An ОКУД print stores the month and the year it prints, as the user chose them by keys: the list's index and the
+// year box's text. A close after it stores the date only, so changes made after the print do not replace them, and
+// the next opening offers the period printed.
+TEST_F(Dialogs, AnOkudPrintStoresTheMonthAndYearItPrints) {
+    today(QDate(2026, 3, 10));
+    for (const char* key : {"Tabel_Shablon", "Tabel_M", "Tabel_Y", "Tabel_Date"}) settings::DeleteSetting("User", key);
+    auto* w = new frmTabel;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Combo1->setFocus();
+    QTest::keyClick(w->Combo1, Qt::Key_Down);
+    ASSERT_EQ(w->Combo1->currentIndex(), 1);
+    ASSERT_TRUE(w->Cm1->isVisible());
+    // From the previous month (February) to April, and the year typed over.
+    w->Cm1->setFocus();
+    QTest::keyClick(w->Cm1, Qt::Key_Down);
+    QTest::keyClick(w->Cm1, Qt::Key_Down);
+    ASSERT_EQ(w->Cm1->currentText(), QStringLiteral("Апрель"));
+    w->Text1->setFocus();
+    w->Text1->selectAll();
+    QTest::keyClicks(w->Text1, QStringLiteral("2025"));
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w->bPrint, Qt::LeftButton);
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма табеля выполнена и сохранена в файле \"Табель "
+                                            "01.04.2025-30.04.2025.xlsx\"."});
+    }
+    EXPECT_EQ(stored("Tabel_Shablon"), QStringLiteral("1"));
+    EXPECT_EQ(stored("Tabel_M"), QStringLiteral("3"));
+    EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("2025"));
+    EXPECT_EQ(stored("Tabel_Date"), QStringLiteral("<none>"));
+
+    w->Cm1->setFocus();
+    QTest::keyClick(w->Cm1, Qt::Key_Down);
+    w->Text1->setFocus();
+    w->Text1->selectAll();
+    QTest::keyClicks(w->Text1, QStringLiteral("2030"));
+    w->close();
+    EXPECT_EQ(stored("Tabel_M"), QStringLiteral("3"));
+    EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("2025"));
+    delete w;
+
+    frmTabel again;
+    EXPECT_EQ(again.Combo1->currentIndex(), 1);
+    EXPECT_EQ(again.Cm1->currentText(), QStringLiteral("Апрель"));
+    EXPECT_EQ(again.Text1->text(), QStringLiteral("2025"));
+    again.hide();
+}
+
 TEST_F(Dialogs, OkudWithoutAMonthIsRefusedWithTheLayoutAlreadyStored) {
     frmTabel w;
     w.Combo1->setCurrentIndex(1);

@@ -643,7 +643,9 @@ TEST(XlXlsx, MissingTemplateQuestion) {
 }
 
 // Empty rows are no data, however formatted: a sheet with two rows of values under a million formatted empty rows is
-// read (values only, as an import reads it) without a cell of the empty rows, and the limit counts the rows of values.
+// read (values only, as an import reads it) without a cell of the empty rows, and the limit counts the rows of values,
+// not their cells: rows of several values up to the limit are read, exactly the limit included, and one more is
+// refused.
 TEST(XlXlsx, TheRowLimitCountsRowsOfValuesOnly) {
     TempDir dir;
     const QByteArray workbook =
@@ -652,13 +654,19 @@ TEST(XlXlsx, TheRowLimitCountsRowsOfValuesOnly) {
         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
     const QByteArray styles =
         R"(<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
-    const auto sheetOf = [](int valueRows, int emptyRows) {
+    const auto sheetOf = [](int valueRows, int emptyRows, int cellsPerRow = 1) {
         QByteArray x = "<worksheet><sheetData>";
         int r = 0;
-        for (int i = 0; i < valueRows; ++i, ++r)
-            x += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>Группа %1</t></is></c></row>")
-                     .arg(r + 1)
-                     .toUtf8();
+        for (int i = 0; i < valueRows; ++i, ++r) {
+            x += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+            for (int c = 0; c < cellsPerRow; ++c)
+                x += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>Группа %2-%3</t></is></c>")
+                         .arg(QChar(u'A' + c))
+                         .arg(r + 1)
+                         .arg(c + 1)
+                         .toUtf8();
+            x += "</row>";
+        }
         for (int i = 0; i < emptyRows; ++i, ++r)
             x += "<row r=\"" + QByteArray::number(r + 1) + "\" s=\"1\" customFormat=\"1\"><c s=\"1\"/></row>";
         return x + "</sheetData></worksheet>";
@@ -680,7 +688,19 @@ TEST(XlXlsx, TheRowLimitCountsRowsOfValuesOnly) {
         EXPECT_EQ(ws->lastUsedRow(), 2);
         EXPECT_EQ(ws->lastUsedColumn(), 1);
     }
-    const QString tooMany = book("many.xlsx", sheetOf(4, 10));
+    for (const int rows : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows of four values");
+        const QString wide = book("wide.xlsx", sheetOf(rows, 10, 4));
+        Application app;
+        Workbook wb(&app);
+        ReadXlsx(wb, wide, {qint64(64) * 1024 * 1024, 3, true});
+        const Worksheet* ws = wb.ActiveSheet();
+        ASSERT_NE(ws, nullptr);
+        EXPECT_EQ(ws->lastUsedRow(), rows);
+        EXPECT_EQ(ws->lastUsedColumn(), 4);
+        EXPECT_EQ(ws->Cells(rows, 4).Value().toString(), QStringLiteral("Группа %1-4").arg(rows));
+    }
+    const QString tooMany = book("many.xlsx", sheetOf(4, 10, 4));
     Application app;
     Workbook wb(&app);
     try {
@@ -702,7 +722,8 @@ TEST(XlXlsx, ABookIsWrittenAsideUnderTheProgramsOwnName) {
     wb->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("Итоги"));
     const QString path = dir.file("Итоги.xlsx");
     EXPECT_EQ(ownfiles::TempPath(path, ownfiles::Kind::Workbook),
-              dir.file(".~raspisanie." + QString::number(QCoreApplication::applicationPid()) + ".Итоги.xlsx.tmp"));
+              dir.file(".~raspisanie." + QString::number(QCoreApplication::applicationPid()) + u'@' +
+                       ownfiles::MachineTag() + ".Итоги.xlsx.tmp"));
     WriteXlsx(*wb, path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Итоги.xlsx"});
 }

@@ -18,10 +18,10 @@ public:
     AsideFile(const AsideFile&) = delete;
     AsideFile& operator=(const AsideFile&) = delete;
 
-    // Where to write: ".~raspisanie.<process id>.<target name>.tmp" beside the target, hidden, never a ".db" name,
-    // and a name no other program makes. While the object lives, the layer opens a database at this path without
-    // syncing each step of its writing: commit() makes the whole file durable at once, and a kill before that
-    // leaves only the aside file, which the next start removes.
+    // Where to write: ".~raspisanie.<process id>@<machine>.<target name>.tmp" beside the target, hidden, never a
+    // ".db" name, and a name no other program makes. While the object lives, the layer opens a database at this path
+    // without syncing each step of its writing: commit() makes the whole file durable at once, and a kill before
+    // that leaves only the aside file, which the next start removes.
     QString path() const { return aside_; }
     QString target() const { return target_; }
 

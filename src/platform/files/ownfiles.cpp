@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QSysInfo>
+#include <QUrl>
 #include <cerrno>
 #include <csignal>
 
@@ -21,16 +23,32 @@ namespace {
 // No other program names its files so: a hidden name, the program's own word, the writer's process number.
 const QString kPrefix = QStringLiteral(".~raspisanie.");
 
+// Captures: the process, the machine, the target's name, the ending, the engine's journal ending.
 const QRegularExpression& ownPattern() {
     static const QRegularExpression re(
-        QStringLiteral("^\\.~raspisanie\\.(\\d+)\\.(.+)\\.(tmp|part)(-journal|-wal|-shm)?$"));
+        QStringLiteral("^\\.~raspisanie\\.(\\d+)@([A-Za-z0-9_%-]+)\\.(.+)\\.(tmp|part)(-journal|-wal|-shm)?$"));
     return re;
 }
 
+std::function<int(qint64)>& processProbe() {
+    static std::function<int(qint64)> probe;
+    return probe;
+}
+
+std::function<QString()>& machineName() {
+    static std::function<QString()> name;
+    return name;
+}
+
+// A process that the system will not let us signal (another user's) lives all the same.
 bool processAlive(qint64 pid) {
     if (pid <= 0 || pid > 0x7fffffff) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    const int answer = processProbe() ? processProbe()(pid) : (::kill(static_cast<pid_t>(pid), 0) == 0 ? 0 : errno);
+    return answer == 0 || answer == EPERM;
 }
+
+// Written by this machine: the leftover rule may ask about its writer here.
+bool madeHere(const QRegularExpressionMatch& m) { return m.captured(2) == MachineTag(); }
 
 QByteArray head(const QString& path, int bytes) {
     QFile f(path);
@@ -45,9 +63,9 @@ bool startsAs(const QString& path, const QByteArray& magic) {
 }
 
 bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
-    const QString target = m.captured(2);
-    const QString ending = m.captured(3);
-    const bool sidecar = !m.captured(4).isEmpty();
+    const QString target = m.captured(3);
+    const QString ending = m.captured(4);
+    const bool sidecar = !m.captured(5).isEmpty();
     switch (kind) {
         case Kind::DatabaseCopy:
             if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
@@ -85,10 +103,20 @@ QHash<QString, int>& openWrites() {
 
 }  // namespace
 
+QString MachineTag() {
+    QString name = machineName() ? machineName()() : QSysInfo::machineHostName();
+    if (name.isEmpty()) name = QStringLiteral("localhost");
+    return QString::fromLatin1(QUrl::toPercentEncoding(name.toLower(), QByteArray(), QByteArrayLiteral(".~")));
+}
+
+void setProcessProbe(std::function<int(qint64 pid)> probe) { processProbe() = std::move(probe); }
+
+void setMachineName(std::function<QString()> name) { machineName() = std::move(name); }
+
 QString TempPath(const QString& target, Kind kind) {
     const QFileInfo fi(target);
-    return fi.absolutePath() + u'/' + kPrefix + QString::number(::getpid()) + u'.' + fi.fileName() +
-           (kind == Kind::WebPage ? QStringLiteral(".part") : QStringLiteral(".tmp"));
+    return fi.absolutePath() + u'/' + kPrefix + QString::number(::getpid()) + u'@' + MachineTag() + u'.' +
+           fi.fileName() + (kind == Kind::WebPage ? QStringLiteral(".part") : QStringLiteral(".tmp"));
 }
 
 int RemoveLeftovers(const QString& folder, Kind kind) {
@@ -97,7 +125,7 @@ int RemoveLeftovers(const QString& folder, Kind kind) {
     if (folder.isEmpty() || !dir.exists()) return 0;
     for (const QString& name : dir.entryList({kPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = ownPattern().match(name);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch() || !madeHere(m)) continue;
         const qint64 pid = m.captured(1).toLongLong();
         if (pid == ::getpid() || processAlive(pid)) continue;
         const QString path = dir.absoluteFilePath(name);
@@ -116,7 +144,7 @@ int RemoveAllLeftovers(const QString& folder) {
 bool HoldsOpenWrites(const QString& folder) {
     for (const QString& name : QDir(folder).entryList({kPrefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch m = ownPattern().match(name);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch() || !madeHere(m)) continue;
         const qint64 pid = m.captured(1).toLongLong();
         if (pid == ::getpid() || processAlive(pid)) return true;
     }

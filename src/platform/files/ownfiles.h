@@ -1,8 +1,11 @@
 #pragma once
 // The program's own temporary files: a file is written under a hidden name beside its target and renamed into
-// place when whole. The name carries a prefix no other program makes and the number of the writing process, so
-// that what a killed writer left can be told from everything else in the folder and removed, and only that.
+// place when whole. The name carries a prefix no other program makes, the number of the writing process and the
+// name of the machine it runs on, so that what a killed writer left can be told from everything else in the folder
+// and removed, and only that. A folder on a network share is written from several computers: whether a writer
+// lives can be asked only of the machine it runs on, so only leftovers made on this machine are removed.
 #include <QString>
+#include <functional>
 
 namespace ownfiles {
 
@@ -13,8 +16,19 @@ enum class Kind {
     WebPage,       // a page of the site: ".part"
 };
 
-// ".~raspisanie.<process>.<target's name>.tmp" (".part" for a page) in the target's folder.
+// ".~raspisanie.<process>@<machine>.<target's name>.tmp" (".part" for a page) in the target's folder.
 QString TempPath(const QString& target, Kind kind);
+
+// This machine's name as the temporary names carry it: lower case, every character but letters, digits, "-" and
+// "_" written as "%XX", so that it holds no dot.
+QString MachineTag();
+
+// What the leftover rule asks of the system, for tests that need an answer the test machine cannot give (a writer
+// run by another user, another computer on a shared folder). An empty function restores the system's answer.
+// The probe answers as kill(pid, 0) does: 0 when the process lives, else the error number (EPERM: it lives, run by
+// another user; ESRCH: there is none).
+void setProcessProbe(std::function<int(qint64 pid)> probe);
+void setMachineName(std::function<QString()> name);
 
 // Removes from `folder` the leftovers of `kind` whose writing process is gone: the name is one the program makes
 // and the content is what that writer writes. Nothing else is touched, however alike its name. Returns how many
@@ -24,7 +38,8 @@ int RemoveLeftovers(const QString& folder, Kind kind);
 // Every kind at once.
 int RemoveAllLeftovers(const QString& folder);
 
-// Whether `folder` holds a file of the program's own naming that a running copy of the program is writing.
+// Whether `folder` holds a file of the program's own naming that a running copy of the program on this machine is
+// writing.
 bool HoldsOpenWrites(const QString& folder);
 
 // While it lives, the folder is on the per-user record of folders with a write going on, so that a write cut short

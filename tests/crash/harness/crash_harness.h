@@ -37,7 +37,7 @@ QStringList entries(const QString& folder);
 QStringList databaseFiles(const QString& folder);
 // Whether a journal that a later opening plays back lies beside the database file.
 bool hasHotJournal(const QString& path);
-// The hidden files an unfinished write leaves aside (".~raspisanie.<process>.<name>.tmp" and its journal).
+// The hidden files an unfinished write leaves aside (".~raspisanie.<process>@<machine>.<name>.tmp" and its journal).
 QStringList asideFiles(const QString& folder);
 
 // ---- One run's folders: the program folder and the per-user settings ----

@@ -1,0 +1,140 @@
+// What the builder's figures stand for, counted by the test itself: the slots a group's subgroup rows take in the
+// demand the search works with, and the lessons the timetable a stopped run keeps holds against every placement the
+// run was seen to hold on its way.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <algorithm>
+#include <memory>
+
+#include "../../bench/plannershapes.h"
+#include "planner/oldbuilder.h"
+#include "planner_fixture.h"
+#include "platform/ui/ui.h"
+
+using planner::Builder;
+using planner::RunEnd;
+
+namespace {
+
+class RunCounts : public PlannerDb {};
+
+// The lessons the run's tables hold now: every line of every group's slot with a list position on it.
+int heldLessons(const Builder& b) {
+    const planner::WorkData& d = b.data();
+    if (d.GroupSlot.empty()) return 0;  // before the preparation has made the tables
+    int held = 0;
+    for (int g = 1; g <= d.GroupCount; ++g)
+        for (int h = 1; h <= b.geometry().CycleSlots; ++h)
+            for (int line = 0; line <= d.MaxPgg; ++line) held += d.groupSlot(g, h, line) != 0;
+    return held;
+}
+
+}  // namespace
+
+// A subgroup-1 row and a further subgroup's row of one subject share the group's slots only when two teachers teach
+// them: one teacher cannot give both lessons at once. Where the group's demand counts the subgroups' slots (a run
+// that completes the timetable, or composes it for chosen groups), the demand the search starts from (after the
+// availability and the capacity step, which let the run go on here) counts the further row's lessons beyond its
+// partner's when the teachers differ, and every one of them when the teacher is the same; with either builder.
+TEST_F(RunCounts, ARowOfTheSameTeacherIsNoPartnerInTheGroupsDemand) {
+    const struct {
+        const char* name;
+        bool sameTeacher;
+        int first, further;  // lessons of the subgroup-1 row and of the subgroup-2 row
+        int demand;          // the group's demand: 2 whole-group lessons and the subgroups' slots
+    } cases[] = {
+        {"two teachers", false, 4, 3, 2 + 4},
+        {"two teachers, the further row the larger", false, 3, 5, 2 + 3 + 2},
+        {"one teacher", true, 4, 3, 2 + 4 + 3},
+        {"one teacher, the further row the larger", true, 3, 5, 2 + 3 + 5},
+    };
+    for (const bool twoSubgroupBuilder : {false, true})
+        for (const bool completing : {true, false})
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (completing ? ", completing" : ", composing for the group") +
+                             (twoSubgroupBuilder ? ", two-subgroup builder" : ""));
+                resetData();
+                basics();
+                room(lecture, "102");
+                const int petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+                item(ivanov, is1, lecture, math, c.first, 1);
+                item(c.sameTeacher ? ivanov : petrov, is1, lecture, math, c.further, 2);
+                item(orlov, is1, lecture, subject("Физика"), 2);
+                RecordingHost host;
+                const int doSost = completing ? 1 : 0;
+                const planner::Scope scope = completing ? planner::Scope{} : chosenScope(2, {is1});
+                std::unique_ptr<Builder> b = twoSubgroupBuilder
+                                                 ? std::make_unique<planner::OldBuilder>(doSost, 1, scope, host)
+                                                 : std::make_unique<Builder>(doSost, 1, scope, host);
+                b->Start();
+                ASSERT_TRUE(b->Prepare()) << host.lines.join('\n').toStdString();
+                b->Availability();
+                ASSERT_EQ(b->Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+                const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
+                EXPECT_EQ(b->data().GroupDemand[g], c.demand);
+            }
+}
+
+namespace {
+constexpr qint64 kMinute = 60 * 1000;
+
+// A clock that stands still for the first `stillReadings` readings, or until the repair search has taken its first
+// turn, and then moves a minute at every reading, so that the time-limit question comes in the passes or after a turn
+// of the repair. At every reading, from the start of the run to the question, it counts the lessons the run's tables
+// hold: the fullest of those is a placement the run went through.
+struct WatchingHost : RecordingHost {
+    const Builder* builder = nullptr;
+    qint64 stillReadings = 0;
+    bool untilRepair = false;
+    qint64 now = 0;
+    int fullestSeen = 0;
+    qint64 readings = 0;
+    bool asked = false;
+    qint64 Clock() override {
+        if (builder != nullptr && !asked) {
+            fullestSeen = std::max(fullestSeen, heldLessons(*builder));
+            ++readings;
+            if (untilRepair ? builder->counts().repairSteps != 0 : readings > stillReadings) now += kMinute;
+        }
+        return now;
+    }
+    int Ask(const QString& text, int style) override {
+        if (text.startsWith("Затруднительно")) asked = true;
+        return RecordingHost::Ask(text, style);
+    }
+};
+}  // namespace
+
+// A run stopped at the time-limit question and kept saves the fullest placement it reached, whether the user stops
+// it in the passes or after a turn of the repair. The test counts for itself what the run's tables held at each
+// reading of the clock, the search's checks at its dead ends among them: the saved timetable holds at least as many
+// lessons as the fullest of those, whatever the builder's own count says.
+TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
+    const struct {
+        const char* name;
+        qint64 stillReadings;
+        bool untilRepair;
+    } cases[] = {{"in the passes", 400, false}, {"after a turn of the repair", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        const plannershapes::Shape shape = plannershapes::MakeOverconstrained(1, true).shape;
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        WatchingHost host;
+        host.stillReadings = c.stillReadings;
+        host.untilRepair = c.untilRepair;
+        ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        Builder b(0, 1, {}, host);
+        host.builder = &b;
+        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        ASSERT_TRUE(host.asked) << "not stopped";
+        EXPECT_EQ(b.counts().repairSteps != 0, c.untilRepair);
+        EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+        ASSERT_GT(host.fullestSeen, 0);
+        const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
+        EXPECT_GE(saved, host.fullestSeen) << "seen " << host.fullestSeen << " in " << host.readings << " readings";
+        EXPECT_LT(saved, shape.lessons);
+    }
+}
