@@ -616,7 +616,8 @@ void BM_ShortDay(benchmark::State& state) {
     state.counters["expected_end"] =
         raised ? state.counters["end"] == static_cast<double>(planner::RunEnd::Placed)
                : state.counters["refused_before_search"] == 1 && named;
-    countLessons(state, true);
+    // With the limit raised a row may come twice a day: the one-a-day rule is not checked then.
+    countLessons(state, true, raised);
 }
 BENCHMARK(BM_ShortDay)
     ->Unit(benchmark::kMillisecond)
@@ -626,10 +627,15 @@ BENCHMARK(BM_ShortDay)
 
 // A two-subgroup builder's list that reaches the wrong partner (plannershapes::MakeUnreachedPartner: 5 × 7, 20
 // groups, one at 100 % whose week is full only when its subgroup-1 row shares slots with the larger of two
-// subgroup-2 rows), stage by stage: (seed, 1 for the two-subgroup builder). Both builders compose every lesson.
+// subgroup-2 rows), stage by stage: (seed, 1 for the two-subgroup builder, which takes the shape without its rows
+// of subgroup 3). Both builders compose every lesson.
 void BM_UnreachedPartner(benchmark::State& state) {
     const bool old = state.range(1) != 0;
-    const plannershapes::Shape shape = plannershapes::MakeUnreachedPartner(static_cast<quint64>(state.range(0)));
+    plannershapes::Shape shape = plannershapes::MakeUnreachedPartner(static_cast<quint64>(state.range(0)));
+    if (old) {
+        for (const plannershapes::Row& r : shape.rows) shape.lessons -= r.subgroup > 2 ? r.planted : 0;
+        std::erase_if(shape.rows, [](const plannershapes::Row& r) { return r.subgroup > 2; });
+    }
     storeInNewDatabase("unreached", shape);
     phases(state, false, old);
     state.counters["planted"] = shape.lessons;
