@@ -242,7 +242,9 @@ void wholeRun(benchmark::State& state, bool old = false, bool answerYes = false)
         state.counters["placed"] = placedLessons(*b);
         state.counters["print_run"] = placementPrint(*b);
         state.SetLabel(endName(end));
-        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+        // A database file's run is read from its protocol: every run's lines, not only a failed one's.
+        if (end != planner::RunEnd::Placed || answerYes)
+            std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
     countLessons(state, !answerYes);
 }
@@ -391,6 +393,7 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     searchCounters(state, b);
     state.counters["placed"] = placedLessons(b);
     state.counters["print_search"] = placementPrint(b);
+    state.counters["to_search_end_ms"] = whole.elapsed().wall * 1000;
     if (end != planner::RunEnd::Placed) return end;
     quality(state, b, "_before");
     state.counters["saturday_fourths_before"] = saturdayFourths(b);
@@ -427,7 +430,8 @@ void phases(benchmark::State& state, bool answerYes = false, bool old = false, b
         state.counters["end"] = static_cast<double>(end);
         state.counters["questions"] = host.questions;
         state.SetLabel(endName(end));
-        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+        if (end != planner::RunEnd::Placed || answerYes)
+            std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
     countLessons(state, !answerYes, keepPartial);
 }
@@ -537,11 +541,10 @@ BENCHMARK(BM_Overbooked)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName(
 
 // A week that teachers' days off have overconstrained (plannershapes::MakeOverconstrained: 6 × 10, 19 groups
 // without subgroups, groups and the busiest teachers at 100 %, heavy bans, the per-day limit), which has no
-// complete timetable and on which the search goes on until it is stopped: at the first time-limit question (after
-// ten seconds; --seconds=60 for the minute a user gives it), its partial timetable kept and checked against the
-// placement rules (`broken_rules`). `short_group_days` counts the group-days that the builder's own per-day caps and
-// open slots cannot fill (more than none: no complete timetable exists); `kept_pct` is the share of the lessons
-// the saved timetable holds, `best_placed` the fullest placement the search reached.
+// complete timetable: `short_group_days` counts the group-days that the builder's own per-day caps and open slots
+// cannot fill (more than none: no complete timetable exists), and the per-day test refuses the run before the
+// search (`refused_before_search` 1). Were it not refused, the run would be stopped at the first time-limit question
+// and its partial timetable kept (`kept_pct`, checked against the placement rules).
 void BM_Overconstrained(benchmark::State& state) {
     const plannershapes::Overconstrained made =
         plannershapes::MakeOverconstrained(static_cast<quint64>(state.range(0)));
@@ -552,9 +555,9 @@ void BM_Overconstrained(benchmark::State& state) {
         b.Start();
         if (b.Prepare()) {
             b.Availability();
-            if (b.Capacities() == planner::RunEnd::Prepared)
-                state.counters["short_group_days"] = plannershapes::ShortGroupDays(
-                    b.data(), planner::ItemTeacher, b.geometry().CycleDays, b.geometry().DayLessons);
+            b.Capacities();
+            state.counters["short_group_days"] = plannershapes::ShortGroupDays(
+                b.data(), planner::ItemTeacher, b.geometry().CycleDays, b.geometry().DayLessons);
         }
     }
     phases(state, false, false, true);
@@ -562,8 +565,87 @@ void BM_Overconstrained(benchmark::State& state) {
     state.counters["bans"] = static_cast<double>(made.shape.bans.size());
     state.counters["wishes"] = made.wishes;
     state.counters["kept_pct"] = 100.0 * state.counters["lessons"] / std::max(1.0, double(state.counters["to_place"]));
+    state.counters["refused_before_search"] =
+        state.counters["end"] == static_cast<double>(planner::RunEnd::Impossible) && state.counters["positions"] == 0;
 }
 BENCHMARK(BM_Overconstrained)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgName("seed")->DenseRange(1, 6);
+
+// One short day (plannershapes::ShortDaySizeOf: 6 × 9, 23 groups, groups and the busiest teachers at 100 %, the
+// per-day limit, one group-day its rows cannot fill): (seed, 1 with the limit raised by one). At the limit the run is
+// refused by the per-day test before the search (`refused_before_search` 1, `to_search_end_ms` its time from the
+// start, `named` 1 when its protocol names a group and a day); with the limit raised by one it composes every
+// lesson.
+void BM_ShortDay(benchmark::State& state) {
+    const plannershapes::Overconstrained made =
+        plannershapes::MakeOverconstrained(plannershapes::ShortDaySizeOf(static_cast<quint64>(state.range(0))));
+    storeInNewDatabase("shortday", made.shape);
+    const bool raised = state.range(1) != 0;
+    if (raised) {
+        rsRasp->Edit();
+        rsRasp->setValue("URPR_DAY", 1);
+        rsRasp->Update();
+    }
+    QStringList protocol;
+    for (auto _ : state) {
+        RunHost host;
+        resetPeak(state);
+        const Stopwatch t;
+        planner::Builder b(0, 1, planner::Scope{}, host);
+        const planner::RunEnd end = b.Run();
+        const Span took = t.elapsed();
+        notePeak(state);
+        if (failed(state, host, end)) return;
+        state.counters["run_ms"] = took.wall * 1000;
+        state.counters["run_cpu_ms"] = took.cpu * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["positions"] = static_cast<double>(b.counts().positions);
+        state.counters["placed"] = placedLessons(b);
+        state.counters["print_run"] = placementPrint(b);
+        state.counters["refused_before_search"] =
+            end == planner::RunEnd::Impossible && b.counts().positions == 0 ? 1 : 0;
+        state.SetLabel(endName(end));
+        protocol = host.lines;
+        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+    }
+    bool named = false;
+    for (const QString& l : protocol)
+        named = named || (l.startsWith(QStringLiteral("Для группы")) && l.contains(QStringLiteral(" из ")));
+    state.counters["named"] = named ? 1 : 0;
+    state.counters["planted"] = made.shape.lessons;
+    state.counters["wishes"] = made.wishes;
+    state.counters["expected_end"] =
+        raised ? state.counters["end"] == static_cast<double>(planner::RunEnd::Placed)
+               : state.counters["refused_before_search"] == 1 && named;
+    // With the limit raised a row may come twice a day: the one-a-day rule is not checked then.
+    countLessons(state, true, raised);
+}
+BENCHMARK(BM_ShortDay)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "raised"})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}});
+
+// A two-subgroup builder's list that reaches the wrong partner (plannershapes::MakeUnreachedPartner: 5 × 7, 20
+// groups, one at 100 % whose week is full only when its subgroup-1 row shares slots with the larger of two
+// subgroup-2 rows), stage by stage: (seed, 1 for the two-subgroup builder, which takes the shape without its rows
+// of subgroup 3). Both builders compose every lesson.
+void BM_UnreachedPartner(benchmark::State& state) {
+    const bool old = state.range(1) != 0;
+    plannershapes::Shape shape = plannershapes::MakeUnreachedPartner(static_cast<quint64>(state.range(0)));
+    if (old) {
+        for (const plannershapes::Row& r : shape.rows) shape.lessons -= r.subgroup > 2 ? r.planted : 0;
+        std::erase_if(shape.rows, [](const plannershapes::Row& r) { return r.subgroup > 2; });
+    }
+    storeInNewDatabase("unreached", shape);
+    phases(state, false, old);
+    state.counters["planted"] = shape.lessons;
+    state.counters["expected_end"] = state.counters["end"] == static_cast<double>(planner::RunEnd::Placed) ? 1 : 0;
+}
+BENCHMARK(BM_UnreachedPartner)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "old"})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}});
 
 // The institution short by its pairs (plannershapes::MakeShortByPairs): refused by the capacity test, before the
 // search (`refused_before_search` 1), naming the group and the rule.

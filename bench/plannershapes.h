@@ -423,7 +423,7 @@ inline Overbooked MakeOverbooked(quint64 seed, bool small = false) {
 // group at 100 % can no longer fill its open slots with rows that each come at most their limit a day and whose
 // teachers are free there. Wishes are taken until at least `shortDays` such group-days exist; `ShortGroupDays`
 // finds them (a matching of the day's open slots to the rows, which a complete timetable would give), so each seed
-// is known to have no complete timetable, and the search cannot tell it from the counts it keeps.
+// is known to have no complete timetable; the builder's per-day test finds such days before its search.
 struct OverconstrainedSize {
     int groups = 19, teachers = 42, days = 6, lessons = 10, wholeRows = 10;
     int groupBanPercent = 26, thirdBanned = 8, fullTeachers = 5, roomsPerType = 8;
@@ -505,8 +505,25 @@ struct Overconstrained {
     int shortDays = 0;  // group-days that cannot be filled, by the caps the maker assumes
 };
 
+inline Overconstrained MakeOverconstrained(const OverconstrainedSize& os);
 inline Overconstrained MakeOverconstrained(quint64 seed, bool small = false) {
-    const OverconstrainedSize os = OverconstrainedSizeOf(seed, small);
+    return MakeOverconstrained(OverconstrainedSizeOf(seed, small));
+}
+
+// One short day: 6 days × 9 lessons, 23 groups without subgroups, every group and the busiest teachers at 100 % of
+// their open slots, the per-day limit of each row; teachers' days off are taken until one group has a day whose open
+// slots its rows cannot all fill at their limit (for instance 5 slots open on a Saturday and only 4 rows with
+// a teacher free, each limited to 1 lesson a day). No complete timetable exists; the per-day test is to say so
+// before the search. With the limit raised by one the same institution has room on that day again.
+inline OverconstrainedSize ShortDaySizeOf(quint64 seed, bool small = false) {
+    OverconstrainedSize s = OverconstrainedSizeOf(seed, small);
+    s.shortDays = 1;
+    if (!small) s.groups = 23, s.teachers = 48, s.days = 6, s.lessons = 9, s.wholeRows = 9, s.fullTeachers = 6;
+    return s;
+}
+
+inline Overconstrained MakeOverconstrained(const OverconstrainedSize& os) {
+    const quint64 seed = os.seed;
     Size s;
     s.seed = seed;
     s.days = os.days, s.lessons = os.lessons, s.groups = os.groups, s.teachers = os.teachers;
@@ -605,6 +622,31 @@ inline Shape MakeShortByPairs(quint64 seed) {
             break;
         }
     }
+    return shape;
+}
+
+// A two-subgroup builder's list that reaches the wrong partner: 5 days × 7 lessons, 19 groups split into two or
+// three subgroups (each subject of subgroups 1 and 2 taught side by side, subgroup 3 alone), and one more group
+// at 100 % of its 35 slots: 28 whole-group lessons and one subject whose subgroup 1 has one row of 5 lessons and
+// subgroup 2 two rows of 2 and 3 lessons, each with a teacher of its own. The group's week is full only when the
+// subgroup-1 row shares 3 slots with the 3-lesson row; the rows in key order put the 2-lesson row behind it.
+inline Shape MakeUnreachedPartner(quint64 seed, bool small = false) {
+    Size s;
+    s.seed = seed;
+    s.days = 5, s.lessons = 7, s.groups = small ? 3 : 19, s.teachers = small ? 10 : 40, s.fillPercent = 100;
+    s.wholeRows = small ? 6 : 8, s.pairSubjects = 1, s.subgroupsMin = 2, s.subgroupsMax = 3, s.loneRows = 1;
+    s.groupBanPercent = 5, s.roomsPerType = small ? 4 : 10;
+    Shape shape = Make(s);
+    const int g = ++shape.size.groups, P = shape.size.teachers, subject = ++shape.subjects;
+    shape.rows.push_back({P + 1, g, 1, 0, subject, 1, 5});
+    shape.rows.push_back({P + 2, g, 1, 0, subject, 2, 2});
+    shape.rows.push_back({P + 3, g, 1, 0, subject, 2, 3});
+    for (int k = 0; k < 7; ++k) shape.rows.push_back({P + 4 + k, g, 1 + k % shape.size.types, 0, ++shape.subjects, 0, 4});
+    shape.size.teachers = P + 10;
+    shape.lessons += 38;
+    shape.groupSlots += 35;
+    shape.freeGroupSlots += 35;
+    shape.maxSubgroup = std::max(shape.maxSubgroup, 2);
     return shape;
 }
 

@@ -2,7 +2,9 @@
 // The builder of the main timetable for any number of subgroups, `s3`, and the two-subgroup builder,
 // `s3_old`. A run reads the workload once into dense arrays (the preparation), places the lessons on
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -73,6 +75,9 @@ public:
     std::vector<BuiltLesson> BuiltLessons() const;
     // Writes the advice: the three worst items, teachers, classrooms and classroom types.
     void FailureReport();
+    // Writes the workload rows the run's tables leave short (group, subgroup, subject, teacher, lessons short), as
+    // the journal of unassigned lessons lists them: the report of a run stopped at the time limit.
+    void ShortRowsReport();
     // The time-limit check the search makes: past the deadline it asks whether to go on. False when the
     // user stopped the search; `stopEnd()` then tells whether the partial timetable is kept.
     bool TimeCheck();
@@ -111,6 +116,25 @@ protected:
     // classrooms and the writing follow a search that placed its lessons.
     virtual RunEnd afterPreparation();
     RunEnd failureExit();
+    // The per-day test: a day takes at most as many of a group's (or teacher's) lessons as a matching of its open
+    // slots to its rows' places of the day gives, a row as many places as its cap of the day and its lessons left
+    // allow, joined to the slots where it fits by the bans. Where the days of a week together take less than the
+    // week asks, no complete timetable exists: the lines name the group or teacher, its short days, the rows that
+    // can come those days and the cause, with the advice. False then.
+    bool dayCapacities();
+    // What one day of group g (`teacher` 0) or teacher p can take at most, and the rows that can come then.
+    struct DayRoom {
+        int open = 0, most = 0;     // slots open that day; lessons it can take
+        std::vector<int> rows;      // items that fit at one of the day's slots at least
+        std::vector<int> reach;     // beside each: the slots of the day where it fits
+        int barred = 0;             // rows with lessons left that fit nowhere that day
+    };
+    DayRoom dayRoom(int group, int teacher, int day) const;
+    // The pairs of a group's subgroups that the builder's search can make: the builder for any number of subgroups
+    // pairs any further subgroup of the subject within reach (its list order sees to it), so it has nothing to do
+    // here. The two-subgroup builder puts a group's rows in the order that reaches the pairs its slots need when its
+    // list leaves the group short, and refuses naming the group when no order does. False after a refusal line.
+    virtual bool pairsFit() { return true; }
     // The slots group g needs at least for its lessons left, counted as the search fills a group's slot. `worst`,
     // when given, receives the subject whose one teacher's lessons need the most slots beyond what its
     // subgroups' sides need (none: beyond 0).
@@ -211,6 +235,14 @@ protected:
     bool subgroupsFirst_ = true;
     // The scope's workload rows (and their lessons per cycle) above `subgroupLimit_`, which the run leaves out.
     int skippedRows_ = 0, skippedLessons_ = 0;
+    // The scope's rows linked into a stream, which no builder places, with lessons the project lacks after the run:
+    // their count, those lessons and the first five rows named (group, subject, teacher, lessons).
+    int streamRows_ = 0, streamLessons_ = 0;
+    QStringList streamNamed_;
+    void countStreamRows(const QHash<qint32, int>& groups);
+    // The protocol line on them, and the end of the closing message ("занятий потоков: …").
+    QString streamLine() const;
+    QString streamsWithout() const;
     // Whether a target group that a short teacher's search finds only in group 1's turn still takes the
     // search back there; without it the current cell is changed instead.
     bool lastTurnTargets_ = false;

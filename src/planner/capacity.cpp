@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/globals.h"
+#include "data/lookups.h"
 #include "data/lists.h"
 #include "data/utils.h"
 #include "planner/builder.h"
@@ -37,6 +38,12 @@ RunEnd Builder::Capacities() {
         total += d_.GroupDemand[g];
     }
     if (total == 0) {
+        // Stream rows short of lessons are no "nothing to place": the builder leaves them to the user and says so.
+        if (streamLessons_ > 0) {
+            line(streamLine());
+            host_.Ask(streamLine(), ui::vbInformation);
+            return RunEnd::NothingToPlace;
+        }
         host_.AddProtocolLine(QStringLiteral("Все учебные занятия уже были назначены."),
                               1);  // the host applies the terms
         host_.Ask(Term(QStringLiteral("В нагрузке нет занятий, которые необходимо назначить.")), ui::vbInformation);
@@ -212,7 +219,150 @@ RunEnd Builder::Capacities() {
             failed = true;
         }
     }
+    if (!failed) failed = !pairsFit() || !dayCapacities();
     return failed ? failureExit() : RunEnd::Prepared;
+}
+
+Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
+    const int L = geo_.DayLessons, first = (day - 1) * L + 1;
+    DayRoom out;
+    std::vector<int> daySlots;
+    for (int h = first; h < first + L; ++h)
+        if ((group > 0 ? d_.GroupOpen(group, h) : d_.TeacherOpen(teacher, h)) != 0) daySlots.push_back(h);
+    out.open = static_cast<int>(daySlots.size());
+    if (daySlots.empty()) return out;
+    // The places: each row as many as it may still take that day, by its cap and its lessons left.
+    const Grid& list = group > 0 ? d_.GroupItems : d_.TeacherItems;
+    const int who = group > 0 ? group : teacher;
+    std::vector<int> placeRow;
+    std::vector<std::vector<char>> fitsAt;  // (row index, slot index)
+    for (int k = 1; k <= list(who, 0); ++k) {
+        const int x = list(who, k), left = d_.Items(ItemLeft, x), g = d_.Items(ItemGroup, x);
+        if (left <= 0 || g <= 0) continue;
+        const int p = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x), t = d_.Items(ItemType, x);
+        std::vector<char> at(daySlots.size(), 0);
+        int reach = 0;
+        for (size_t s = 0; s < daySlots.size(); ++s) {
+            const int h = daySlots[s];
+            at[s] = d_.TeacherOpen(p, h) != 0 && d_.GroupOpen(g, h) != 0 && d_.TypeFreeRooms(t, h) > 0 &&
+                    (a == 0 || d_.RoomOpen(a, h) != 0);
+            reach += at[s];
+        }
+        if (reach == 0) {
+            ++out.barred;
+            continue;
+        }
+        const int places = std::min({left, std::max(d_.ItemDay(x, 0) - d_.ItemDay(x, day), 0), reach});
+        out.rows.push_back(x);
+        out.reach.push_back(reach);
+        for (int c = 0; c < places; ++c) placeRow.push_back(static_cast<int>(fitsAt.size()));
+        fitsAt.push_back(std::move(at));
+    }
+    // Augmenting paths from each slot to a free place: at most a day's daySlots, each over the day's places.
+    std::vector<int> holder(placeRow.size(), -1);
+    std::vector<char> seen;
+    const auto augment = [&](const auto& self, int s) -> bool {
+        for (size_t q = 0; q < placeRow.size(); ++q) {
+            if (seen[q] || !fitsAt[placeRow[q]][s]) continue;
+            seen[q] = 1;
+            if (holder[q] < 0 || self(self, holder[q])) {
+                holder[q] = s;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (size_t s = 0; s < daySlots.size(); ++s) {
+        seen.assign(placeRow.size(), 0);
+        out.most += augment(augment, static_cast<int>(s)) ? 1 : 0;
+    }
+    return out;
+}
+
+bool Builder::dayCapacities() {
+    const int D = geo_.CycleDays;
+    const auto dayText = [](int d) {
+        const int weekday = (d - 1) % std::max(KolDn, 1), week = (d - 1) / std::max(KolDn, 1) + 1;
+        QString text = DayNameByNum(weekday);
+        if (KolNed > 1) text += u' ' + QString::number(week) + QStringLiteral("-й недели");
+        return text;
+    };
+    int refused = 0;
+    // One entity: its week's need against what its days can take; the lines when they cannot.
+    const auto test = [&](int group, int teacher, int need) {
+        if (need <= 0) return;
+        std::vector<DayRoom> days(D + 1);
+        int week = 0;
+        for (int d = 1; d <= D; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
+        if (week >= need) return;
+        if (++refused > 10) return;  // the first ten name the cause; the rest would only repeat it
+        const QString who = group > 0 ? Term(QStringLiteral("группы")) + u' ' +
+                                            GetNaim(1, d_.GroupIDG[group]).toString()
+                                      : Term(QStringLiteral("преподавателя")) + u' ' +
+                                            GetNaim(0, d_.TeacherIDP[teacher]).toString();
+        QStringList shortDays;
+        for (int d = 1; d <= D; ++d)
+            if (days[d].most < days[d].open)
+                shortDays << dayText(d) + QStringLiteral(" - ") + QString::number(days[d].most) +
+                                 QStringLiteral(" из ") + QString::number(days[d].open) +
+                                 QStringLiteral(" свободных занятий");
+        line(QStringLiteral("Для ") + who + QStringLiteral(" в нагрузке установлено ") + QString::number(need) +
+             QStringLiteral(" занятий ") + weeks_ + QStringLiteral(", по дням можно назначить не более ") +
+             QString::number(week) + QStringLiteral(": ") + shortDays.join(QStringLiteral(", ")) + u'.');
+        bool byLimit = false, byBans = false;
+        for (int d = 1; d <= D; ++d) {
+            const DayRoom& r = days[d];
+            if (r.most >= r.open) continue;
+            QStringList rows;
+            for (size_t k = 0; k < r.rows.size(); ++k) {
+                const int x = r.rows[k];
+                const int cap = std::max(d_.ItemDay(x, 0) - d_.ItemDay(x, d), 0);
+                const int most = std::min({cap, d_.Items(ItemLeft, x), r.reach[k]});
+                if (cap < r.reach[k] && cap < d_.Items(ItemLeft, x)) byLimit = true;
+                const QString subject = GetNaim(8, d_.Items(ItemSubject, x)).toString();
+                rows << (group > 0 ? subject + QStringLiteral(" (") +
+                                         GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, x)]).toString() + u')'
+                                   : GetNaim(1, d_.GroupIDG[d_.Items(ItemGroup, x)]).toString() +
+                                         QStringLiteral(", ") + subject) +
+                            QStringLiteral(" - не более ") + QString::number(most);
+            }
+            // The day's bans play their part unless every row could come at every open slot of the day.
+            if (r.barred > 0 || std::any_of(r.reach.begin(), r.reach.end(), [&r](int n) { return n < r.open; }))
+                byBans = true;
+            QString text = dayText(d) + QStringLiteral(": ");
+            text += rows.isEmpty() ? QStringLiteral("ни одна строка нагрузки не может быть назначена")
+                                   : QStringLiteral("могут быть назначены только ") + rows.join(QStringLiteral(", "));
+            if (r.barred > 0)
+                text += QStringLiteral("; еще ") + QString::number(r.barred) +
+                        QStringLiteral(" строк нагрузки в этот день не назначить из-за запретов");
+            line(text + u'.');
+        }
+        QStringList causes, advice;
+        if (byLimit) {
+            causes << QStringLiteral("ограничение числа занятий одного предмета в день");
+            advice << QStringLiteral("увеличьте число занятий одного предмета в день (Сервис->Параметры->"
+                                     "Расписание->Занятий в день одного предмета)");
+        }
+        if (byBans || !byLimit) {
+            causes << QStringLiteral("запреты этого дня");
+            advice << QStringLiteral("снимите запреты этого дня");
+        }
+        line(QStringLiteral("Причина: ") + causes.join(QStringLiteral(" и ")) + QStringLiteral(". Совет: ") +
+             advice.join(QStringLiteral(" или ")) + u'.');
+    };
+    for (int g = 1; g <= d_.GroupCount; ++g) test(g, 0, std::max(d_.GroupDemand[g], groupSlotsNeeded(g)));
+    for (int p = 1; p <= d_.TeacherCount; ++p) {
+        int need = 0;
+        for (int k = 1; k <= d_.TeacherItems(p, 0); ++k) {
+            const int x = d_.TeacherItems(p, k);
+            if (d_.Items(ItemGroup, x) > 0) need += std::max(d_.Items(ItemLeft, x), 0);
+        }
+        test(0, p, need);
+    }
+    if (refused > 10)
+        line(QStringLiteral("Еще ") + QString::number(refused - 10) +
+             QStringLiteral(" групп и преподавателей не укладываются по дням так же."));
+    return refused == 0;
 }
 
 int Builder::groupSlotsNeeded(int g, SameTeacher* worst) const {
@@ -261,6 +411,31 @@ RunEnd Builder::failureExit() {
                   QStringLiteral("После изменения повторите операцию."),
               ui::vbExclamation);
     return RunEnd::Impossible;
+}
+
+void Builder::ShortRowsReport() {
+    int rows = 0, lessons = 0;
+    for (int i = 1; i <= d_.ItemCount; ++i)
+        if (d_.Items(ItemGroup, i) > 0 && d_.Items(ItemLeft, i) > 0) ++rows, lessons += d_.Items(ItemLeft, i);
+    if (rows == 0) return;
+    line(QStringLiteral("Не назначено ") + QString::number(lessons) + QStringLiteral(" занятий по ") +
+         QString::number(rows) + QStringLiteral(" строкам нагрузки:"));
+    constexpr int kNamed = 30;  // a longer list is the journal of unassigned lessons' to give
+    int named = 0;
+    for (int i = 1; i <= d_.ItemCount && named < kNamed; ++i) {
+        const int left = d_.Items(ItemLeft, i), g = d_.Items(ItemGroup, i);
+        if (g <= 0 || left <= 0) continue;
+        ++named;
+        const int sub = d_.Items(ItemSubgroup, i);
+        line(GetNaim(1, d_.GroupIDG[g]).toString() +
+             (sub > 0 ? QStringLiteral(" (") + QString::number(sub) + QStringLiteral(" подгр.)") : QString()) +
+             QStringLiteral(", ") + GetNaim(8, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") +
+             GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(" - не назначено ") +
+             QString::number(left) + QStringLiteral(" занятий."));
+    }
+    if (rows > named)
+        line(QStringLiteral("И еще ") + QString::number(rows - named) +
+             QStringLiteral(" строк нагрузки: см. Журнал неназначенных занятий."));
 }
 
 void Builder::FailureReport() {

@@ -17,6 +17,15 @@ public:
 
 protected:
     int partnerPosition(int g, int x, int p) const override;
+    bool pairsFit() override;
+
+private:
+    // The slots group g needs at least by this builder's pairing: each subgroup-2 row shares slots only with the
+    // subgroup-1 row right before it in the list, as many as the smaller of their lessons left.
+    int ownSlotsNeeded(int g) const;
+    // Puts group g's subgroup rows in the order that gives the most shared slots: the subgroup-1 rows in their
+    // order, each followed by the subgroup-2 row of its subject (another teacher) that shares the most with it.
+    void orderPairs(int g);
 };
 
 RunEnd s3_old(int DoSost, int VerOsR, const Scope& scope, Host& host);

@@ -249,6 +249,7 @@ bool Builder::readItems() {
             skippedLessons_ += std::max(whole(beyond->value(QStringLiteral("CH"))), 0);
         }
     }
+    countStreamRows(groups);
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
@@ -305,6 +306,55 @@ bool Builder::readItems() {
         }
     }
     return true;
+}
+
+void Builder::countStreamRows(const QHash<qint32, int>& groups) {
+    streamRows_ = streamLessons_ = 0;
+    streamNamed_.clear();
+    // Completing keeps the project's lessons: a stream row lacks only what the project does not hold. Composing
+    // removes the scope's lessons, stream lessons among them, so such a row then lacks all of its lessons.
+    QHash<qint32, int> present;
+    if (DoSost_ == 1) {
+        auto held = DB->OpenRecordset(QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS n FROM UROKI WHERE "
+                                                     "((UROKI.IDR)=?) AND ((UROKI.ZP)=False) GROUP BY UROKI.IDN;"),
+                                      dao::dbOpenSnapshot, {VerOsR_});
+        for (; !held->Eof(); held->MoveNext()) present.insert(whole(held->value(0)), whole(held->value(1)));
+    }
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT SPNAGR.IDN, SPNAGR.IDG, SPNAGR.IDP, SPNAGR.IDD, SPNAGR.CH FROM SPNAGR WHERE "
+                       "(((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND "
+                       "(Nz(SPNAGR.IDNN,0)<>0) AND ((SPNAGR.DATNN)<=?) AND ((SPNAGR.DATKK)>=?)) ORDER BY SPNAGR.IDN;"),
+        dao::dbOpenSnapshot, {d_.ProjEnd, d_.ProjStart});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
+        const int g = groups.value(whole(v("IDG")), 0);
+        if (g == 0 || !d_.GroupInScope[g]) continue;
+        const int missing = std::max(whole(v("CH")), 0) - present.value(whole(v("IDN")), 0);
+        if (missing <= 0) continue;
+        ++streamRows_;
+        streamLessons_ += missing;
+        if (streamNamed_.size() < 5)
+            streamNamed_ << name(1, v("IDG")) + QStringLiteral(", ") + name(8, v("IDD")) + QStringLiteral(", ") +
+                                name(0, v("IDP")) + QStringLiteral(" - ") + QString::number(missing);
+    }
+}
+
+QString Builder::streamLine() const {
+    return QStringLiteral("Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не "
+                          "назначено ") +
+           QString::number(streamLessons_) + QStringLiteral(" занятий по ") + QString::number(streamRows_) +
+           QStringLiteral(" строкам нагрузки (") + streamNamed_.join(QStringLiteral("; ")) +
+           (streamRows_ > streamNamed_.size()
+                ? QStringLiteral("; и еще ") + QString::number(streamRows_ - streamNamed_.size())
+                : QString()) +
+           QStringLiteral("). Назначьте их на доске основного расписания вручную: при досоставлении расписания "
+                          "назначенные занятия остаются на своих местах.");
+}
+
+QString Builder::streamsWithout() const {
+    return QStringLiteral("занятий потоков: ") + QString::number(streamLessons_) + QStringLiteral(" занятий по ") +
+           QString::number(streamRows_) +
+           QStringLiteral(" строкам нагрузки не назначено. Назначьте их на доске основного расписания (см. протокол).");
 }
 
 }  // namespace planner

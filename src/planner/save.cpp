@@ -58,7 +58,7 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
 }
 
 void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons,
-                         bool partial, Host& host) {
+                         bool partial, Host& host, const QString& without) {
     host.AddProtocolLine(QStringLiteral("Сохранение основного расписания."), 0);
     SaveBuiltTimetable(DoSost, VerOsR, scope, lessons);
     // The run's preparation wrote its numbering in a transaction still open: it reaches the file with the
@@ -67,9 +67,9 @@ void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::
     После_действия();
     ref_forms();
     WriteLog(QStringLiteral("Расписание составлено: ") + vb::TimeText(QTime::currentTime()));
-    host.Ask(partial ? QStringLiteral("Расписание частично составлено и сохранено.")
-                     : QStringLiteral("Расписание составлено и сохранено."),
-             ui::vbInformation);
+    const QString done = partial ? QStringLiteral("Расписание частично составлено и сохранено")
+                                 : QStringLiteral("Расписание составлено и сохранено");
+    host.Ask(without.isEmpty() ? done + u'.' : done + QStringLiteral(" без ") + without, ui::vbInformation);
 }
 
 }  // namespace planner

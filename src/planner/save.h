@@ -33,8 +33,9 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
 // The tail of a run from its save on: the protocol line, the save, the refresh of Undo and Redo and of the
 // open boards, the usage-log line and the closing message, partial or not. The save commits every transaction
 // still open (the run's own, which holds the preparation's numbering) before the closing message. Errors go on
-// to the caller.
+// to the caller. `without`, when given, says what the run left to the user ("занятий потоков: …"): the closing
+// message says the timetable was saved without it.
 void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons,
-                         bool partial, Host& host);
+                         bool partial, Host& host, const QString& without = QString());
 
 }  // namespace planner

@@ -30,6 +30,7 @@ bool Builder::TimeCheck() {
     // Saved or not, the failure report speaks of the fullest placement reached, and a saved one is that.
     if (start_) restoreBest(*start_);
     FailureReport();
+    ShortRowsReport();
     if (host_.Ask(QStringLiteral("Сохранить частично составленное расписание?"),
                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) == ui::vbYes) {
         stopEnd_ = RunEnd::Placed;
@@ -610,9 +611,11 @@ RunEnd Builder::afterPreparation() {
              QString::number(skippedRows_) +
              QStringLiteral(" строк нагрузки. Их назначает составление расписания по нескольким подгруппам: "
                             "Сервис->Параметры->Расписание->Составлять расписание по нескольким подгруппам (>2)"));
+    if (streamLessons_ > 0) line(streamLine());
     line(QStringLiteral("Идет распределение аудиторий."));
     Classrooms();
-    WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_);
+    WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_,
+                        streamLessons_ > 0 ? streamsWithout() : QString());
     ref_forms();
     return RunEnd::Placed;
 }

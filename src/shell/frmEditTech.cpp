@@ -42,11 +42,14 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
     Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Ok);
     buttons->addWidget(Cancel);
+    buttons->addWidget(CloseButton);
     buttons->addWidget(Комманда2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Text2, 1);
@@ -55,6 +58,10 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
 
     connect(Ok, &QPushButton::clicked, this, &frmEditTech::Ok_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmEditTech::Cancel_Click);
+    connect(CloseButton, &QPushButton::clicked, this, [this] {
+        changed = false;
+        close();
+    });
     connect(Комманда2, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
 }
@@ -64,6 +71,9 @@ void frmEditTech::Form_Load() {
     if (mode == kViewerMode) {
         Ok->hide();
         Cancel->hide();
+        // The viewer keeps nothing: a close button and Esc take it away wherever the focus is.
+        CloseButton->show();
+        CloseButton->setDefault(false);
     }
     Text2->setPlainText(EditText);
     changed = false;
@@ -90,6 +100,11 @@ void frmEditTech::closeEvent(QCloseEvent* event) {
 }
 
 void frmEditTech::keyPressEvent(QKeyEvent* event) {
+    if (mode == kViewerMode && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
+        changed = false;
+        close();
+        return;
+    }
     // Only keys meant for the window itself; what the text box leaves over is not one of them.
     if (QWidget* fw = focusWidget(); fw && fw != this) {
         QWidget::keyPressEvent(event);

@@ -1,7 +1,8 @@
 #pragma once
 // The text window: shows `EditText` (the protocol of the last automatic timetabling run). In mode 100
-// (`DialMode`) it is a viewer: no OK and Отмена, and any key pressed on the window itself closes it. The
-// window hands nothing back; an edited text is only asked about when the window closes.
+// (`DialMode`) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is, and any key
+// pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about when
+// the window closes.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -21,6 +22,7 @@ public:
     QPushButton* Ok;
     QPushButton* Cancel;
     QPushButton* Комманда2;  // "Помощь"
+    QPushButton* CloseButton;  // "Закрыть", the viewer's way out
 
     bool changed = false;
     int mode = 0;

@@ -322,13 +322,16 @@ TEST_F(PairFirst, StoppedAtTheTimeLimit) {
         EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
         const int protocol = static_cast<int>(host.lines.indexOf("Идет расчет основного расписания."));
         ASSERT_GE(protocol, 0);
+        // The failure report names the row the stop left short.
+        const QStringList report{"Не назначено 1 занятий по 1 строкам нагрузки:",
+                                 "ИС-2, Физика, Петров П.П. - не назначено 1 занятий."};
         if (keep) {
-            EXPECT_EQ(host.lines.size(), protocol + 1);  // the failure report has nothing to name here
+            EXPECT_EQ(host.lines.mid(protocol + 1), report);
             EXPECT_EQ(line0(b, dense(is1), names), (std::vector<int>{1, 0, 0}));
             EXPECT_EQ(lineOne(b, dense(is1), 1, names), 2);
             EXPECT_EQ(b.data().Items(planner::ItemLeft, itemNo(other)), 1);
         } else {
-            EXPECT_EQ(host.lines.mid(protocol + 1), QStringList{"Расписание не было сохранено."});
+            EXPECT_EQ(host.lines.mid(protocol + 1), report + QStringList{"Расписание не было сохранено."});
         }
         EXPECT_EQ(uroki(), 0);
     }

@@ -403,6 +403,14 @@ public:
         for (auto [g, t, ch] : rows) planned[item(ts[t], gs[g], type, math, ch)] = ch;
         return planned;
     }
+    // An institution without a timetable that no count of one group, teacher or day shows: ИС-1 (Иванов 10,
+    // Петров 10) and ИС-2 (Иванов 5, Сидоров 15) need every slot, and at lesson 1 of the first Monday Петров and
+    // Сидоров are banned, so both groups need Иванов at once.
+    void bothNeedIvanov() {
+        rows({{0, 0, 10}, {0, 1, 10}, {1, 0, 5}, {1, 2, 15}});
+        for (const char* t : {"Петров П.П.", "Сидоров С.С."})
+            ban(cycleDate(1, 1), 1, GetFieldValue("SELECT IDP FROM SPPREP WHERE FAMIO=?", "IDP", {t}).toInt(), 0);
+    }
 };
 }  // namespace
 
@@ -438,11 +446,11 @@ TEST_F(SmallCycle, SharedTeacherAndTypeAtTheLastSlot) {
     check(b, planned);
 }
 
-// Иванов needs every slot, but on the first day ИС-2 is closed and ИС-1 takes him once a day: the capacities
-// pass and the search finds no timetable.
+// ИС-1 and ИС-2 need every slot; at lesson 1 of the first Monday the other teachers of both are banned, so both
+// groups need Иванов there. Each group's, each teacher's and each day's counts pass, and the search finds no
+// timetable.
 TEST_F(SmallCycle, InfeasibleSearchEndsAtTheFailureExit) {
-    rows({{0, 0, 10}, {1, 0, 10}});
-    ban(cycleDate(1, 1), 255, 0, GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM=?", "IDG", {"ИС-2"}).toInt());
+    bothNeedIvanov();
     ui::Script s{ui::button(ui::vbOK)};
     Builder b(0, 1, {}, host);
     EXPECT_EQ(build(b), RunEnd::Impossible);
@@ -798,8 +806,7 @@ TEST_F(SmallCycle, SecondPassSolvesWhatTheFirstGaveUpOn) {
     for (const qint64 limit : {0, 1}) {
         SCOPED_TRACE(limit);
         resetData();
-        rows({{0, 0, 10}, {1, 0, 10}});
-        ban(cycleDate(1, 1), 255, 0, GetFieldValue("SELECT IDG FROM SPGRUP WHERE NAIM=?", "IDG", {"ИС-2"}).toInt());
+        bothNeedIvanov();
         ui::Script s{ui::button(ui::vbOK)};
         Builder b(0, 1, {}, host);
         b.setFirstPassLimit(limit);

@@ -7,12 +7,15 @@
 
 #include <QDate>
 #include <QHashSeed>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
 #include "../../bench/plannershapes.h"
+#include "planner/oldbuilder.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -322,7 +325,10 @@ TEST_F(Shapes, StoppedDuringARepairTurn) {
         EXPECT_EQ(host.linesBeforeQuestion[0], searching + 1);
         const QStringList report = host.lines.mid(searching + 1, host.linesBeforeQuestion[1] - searching - 1);
         EXPECT_FALSE(report.isEmpty());
-        for (const QString& l : report) EXPECT_TRUE(l.startsWith("Не уложил")) << l.toStdString();
+        // The worst items and teachers, then the rows the stop leaves short.
+        for (const QString& l : report)
+            EXPECT_TRUE(l.startsWith("Не уложил") || l.startsWith("Не назначено ") || l.contains(" - не назначено "))
+                << l.toStdString();
         if (!keep) {
             EXPECT_EQ(s.asked().size(), 2u);
             EXPECT_EQ(host.lines.mid(host.linesBeforeQuestion[1]), QStringList{"Расписание не было сохранено."});
@@ -414,41 +420,23 @@ struct SecondPassClockHost : RecordingHost {
 // limit), stopped by the user in the second pass after a turn of the repair and kept: the saved timetable is the
 // fullest placement the search reached, not the few lessons the second pass held at the question, and it holds at
 // least 84 % of the lessons; the failure report before the save question gives each item the lessons it has left
-// in that placement. Two kinds: one row that can never have all its lessons (groups with subgroups), and a week
-// that teachers' days off have overconstrained (no subgroups; some group-days cannot be filled, which the
-// preparation's counts do not show). The seeds are those whose search reaches the question; on others the search
-// ends at the failure exit first, always the same way for the same data.
+// in that placement. One row can never have all its lessons (groups with subgroups), which no count shows. (A week
+// that teachers' days off have overconstrained, some group-days that cannot be filled, is refused before the
+// search: see AShortDayIsRefusedBeforeTheSearchAndComposedWithTheLimitRaised.) The seed is one whose search reaches
+// the question; on seeds 2 to 10 the run ends at the failure exit first, always the same way for the same data.
 TEST_F(Shapes, AStoppedRunKeepsTheFullestPlacementItReached) {
     const struct Case {
         const char* kind;
         quint64 seed;
-    } cases[] = {{"overbooked", 1}, {"days off", 1}, {"days off", 2}, {"days off", 4}};
+    } cases[] = {{"overbooked", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " seed " + std::to_string(c.seed));
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        const bool overbooked = std::string(c.kind) == "overbooked";
-        plannershapes::Shape shape;
-        if (overbooked) {
-            const plannershapes::Overbooked made = plannershapes::MakeOverbooked(c.seed, true);
-            ASSERT_GE(made.second, 0);
-            shape = made.shape;
-        } else {
-            shape = plannershapes::MakeOverconstrained(c.seed, true).shape;
-        }
+        const plannershapes::Overbooked made = plannershapes::MakeOverbooked(c.seed, true);
+        ASSERT_GE(made.second, 0);
+        const plannershapes::Shape& shape = made.shape;
         plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
-        if (!overbooked) {
-            RecordingHost quiet;
-            Builder b(0, 1, {}, quiet);
-            b.Start();
-            ASSERT_TRUE(b.Prepare());
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << quiet.lines.join('\n').toStdString();
-            EXPECT_GT(plannershapes::ShortGroupDays(b.data(), planner::ItemTeacher, b.geometry().CycleDays,
-                                                    b.geometry().DayLessons),
-                      0)
-                << "a complete timetable may exist";
-        }
         SecondPassClockHost host;
         ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
         Builder b(0, 1, {}, host);
@@ -506,7 +494,7 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
         SCOPED_TRACE(stopped ? "stopped and kept" : "composed");
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        const plannershapes::Shape shape = stopped ? plannershapes::MakeOverconstrained(1, true).shape
+        const plannershapes::Shape shape = stopped ? plannershapes::MakeOverbooked(1, true).shape
                                                    : plannershapes::Make(plannershapes::SizeOf(Kind::AllFull, 6, true));
         plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
         QStringList first;
@@ -536,4 +524,134 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
             }
         }
     }
+}
+
+// ---- What the per-day test refuses, the two-subgroup builder's pairs, a stopped run's rows left short ----
+
+namespace {
+// A clock that moves 10 ms at every reading, however long the run takes: the time-limit question comes after 12,000
+// readings. Answers No to it and to keeping a partial timetable, so that a run which would search to the limit ends
+// in seconds as NotSaved.
+struct HurriedHost : RecordingHost {
+    qint64 now = 0;
+    qint64 Clock() override { return now += 10; }
+    int Ask(const QString& text, int) override {
+        asked << text;
+        return text.startsWith("Затруднительно") || text.startsWith("Сохранить частично") ? ui::vbNo : ui::vbOK;
+    }
+    QStringList asked;
+};
+}  // namespace
+
+// Small institutions of one short day (full weeks, groups and the busiest teachers at 100 %, the per-day limit,
+// one group-day that its rows cannot fill at their limit): refused before the search, naming a group and a day.
+// With the limit raised by one the same institutions compose every lesson, and what is saved passes the check.
+TEST_F(Shapes, AShortDayIsRefusedBeforeTheSearchAndComposedWithTheLimitRaised) {
+    for (const quint64 seed : {1, 2, 3}) {
+        for (const bool raised : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (raised ? " raised" : ""));
+            resetData();
+            DB->Execute("DELETE FROM SPRASP;");
+            const plannershapes::Overconstrained made =
+                plannershapes::MakeOverconstrained(plannershapes::ShortDaySizeOf(seed, true));
+            ASSERT_GE(made.shortDays, 1);
+            plannershapes::Store(made.shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+            if (raised) setRasp("URPR_DAY", 1);
+            HurriedHost host;
+            Builder b(0, 1, {}, host);
+            const RunEnd end = b.Run();
+            const std::string protocol = host.lines.join('\n').toStdString();
+            if (raised) {
+                ASSERT_EQ(end, RunEnd::Placed) << protocol;
+                checkSaved(made.shape);
+                continue;
+            }
+            EXPECT_EQ(end, RunEnd::Impossible) << protocol;
+            EXPECT_EQ(b.counts().positions, 0) << "the search ran";
+            EXPECT_EQ(host.asked.filter("Затруднительно").size(), 0);
+            const QStringList named = host.lines.filter(QRegularExpression(
+                "^Для группы Группа \\d+ в нагрузке установлено \\d+ занятий в 1 неделе, по дням можно назначить не "
+                "более \\d+: (понедельник|вторник|среда|четверг|пятница|суббота) - \\d+ из \\d+ свободных занятий"));
+            EXPECT_FALSE(named.isEmpty()) << protocol;
+            EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(), 0);
+        }
+    }
+}
+
+// A group whose week is full only when its subgroup-1 row shares slots with the larger of two subgroup-2 rows of
+// its subject, the smaller one listed first: the two-subgroup builder composes every lesson, and what is saved
+// passes the check. With both subgroup-2 rows at 3 lessons no order lets it: it refuses before the search naming
+// the group and its rule, while the builder for any number of subgroups, which pairs either row, composes it.
+TEST_F(Shapes, TheTwoSubgroupBuilderPairsTheRowsItsSlotsNeed) {
+    for (const bool reachable : {true, false}) {
+        for (const bool old : {true, false}) {
+            SCOPED_TRACE(std::string(reachable ? "reachable" : "unreachable") + (old ? ", two subgroups" : ", any"));
+            resetData();
+            DB->Execute("DELETE FROM SPRASP;");
+            plannershapes::Shape shape = plannershapes::MakeUnreachedPartner(1, true);
+            const int g = shape.size.groups;
+            // Subgroups 1 and 2 only, which both builders place.
+            for (const plannershapes::Row& r : shape.rows) shape.lessons -= r.subgroup > 2 ? r.planted : 0;
+            std::erase_if(shape.rows, [](const plannershapes::Row& r) { return r.subgroup > 2; });
+            if (!reachable)
+                for (plannershapes::Row& r : shape.rows)
+                    if (r.group == g && r.subgroup == 2 && r.planted == 2) r.planted = 3, ++shape.lessons;
+            plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+            HurriedHost host;
+            std::unique_ptr<Builder> b = old ? std::make_unique<planner::OldBuilder>(0, 1, planner::Scope{}, host)
+                                             : std::make_unique<Builder>(0, 1, planner::Scope{}, host);
+            const RunEnd end = b->Run();
+            const std::string protocol = host.lines.join('\n').toStdString();
+            if (reachable || !old) {
+                ASSERT_EQ(end, RunEnd::Placed) << protocol;
+                checkSaved(shape);
+                continue;
+            }
+            EXPECT_EQ(end, RunEnd::Impossible) << protocol;
+            EXPECT_EQ(b->counts().positions, 0) << "the search ran";
+            EXPECT_TRUE(host.lines.contains(QStringLiteral("Для группы Группа %1 в нагрузке установлено 36 занятий в 1 "
+                                                           "неделе, с учетом выбранных параметров допустимо 35 занятий.")
+                                                .arg(g)))
+                << protocol;
+            EXPECT_FALSE(host.lines.filter("При составлении расписания по двум подгруппам").isEmpty()) << protocol;
+        }
+    }
+}
+
+// A run stopped at the time limit and kept: its report lists every row the saved timetable leaves short, with the
+// lessons it lacks, as counted from the saved lessons alone.
+TEST_F(Shapes, AStoppedRunNamesTheRowsItLeftShort) {
+    resetData();
+    DB->Execute("DELETE FROM SPRASP;");
+    const plannershapes::Overbooked made = plannershapes::MakeOverbooked(1, true);
+    ASSERT_GE(made.second, 0);
+    plannershapes::Store(made.shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    SecondPassClockHost host;
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    host.builder = &b;
+    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    ASSERT_GE(host.heldAtQuestion, 0) << "not stopped";
+    // The rows short in the saved timetable, counted from the database: "group, subject, teacher - lacking".
+    QStringList lacking;
+    int lessons = 0;
+    auto rs = DB->OpenRecordset(
+        "SELECT g.NAIM, d.NAIM, p.FAMIO, n.CH - (SELECT Count(*) FROM UROKI u WHERE u.IDN=n.IDN AND u.IDR=1 AND "
+        "u.ZP=False) AS k, n.IDGG FROM ((SPNAGR n INNER JOIN SPGRUP g ON n.IDG=g.IDG) INNER JOIN SPPREP p ON "
+        "n.IDP=p.IDP) INNER JOIN SPPRED d ON n.IDD=d.IDD ORDER BY n.[IN]",
+        dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int k = rs->value(3).toInt(), sub = rs->value(4).toInt();
+        if (k <= 0) continue;
+        lessons += k;
+        lacking << rs->value(0).toString() + (sub > 0 ? QStringLiteral(" (%1 подгр.)").arg(sub) : QString()) + ", " +
+                       rs->value(1).toString() + ", " + rs->value(2).toString() +
+                       QStringLiteral(" - не назначено %1 занятий.").arg(k);
+    }
+    ASSERT_FALSE(lacking.isEmpty());
+    const QString head = QStringLiteral("Не назначено %1 занятий по %2 строкам нагрузки:").arg(lessons).arg(lacking.size());
+    const qsizetype at = host.lines.indexOf(head);
+    ASSERT_GE(at, 0) << head.toStdString() << "\n" << host.lines.join('\n').toStdString();
+    ASSERT_LT(at, host.linesAtSaveQuestion);
+    EXPECT_EQ(host.lines.mid(at + 1, lacking.size()), lacking) << host.lines.join('\n').toStdString();
 }
