@@ -421,3 +421,22 @@ TEST_F(RowsPrint, DatesAcrossWrapASubgroupsSubjectAndTypeAndRaiseTheRow) {
     EXPECT_GE(lines, 2) << "the cell is narrower than the text";
     EXPECT_GE(b.ws->rowHeight(row), lines * points * 1.2);
 }
+
+// With the lesson times printed, a group's time of every lesson number stands on its lesson row, whether or
+// not the group has a lesson there in the week cycle.
+TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
+    groups(1);
+    setRasp("TIME_P", true);
+    const QStringList times = {"8.30-10.00", "10.10-11.40", "12.20-13.50", "14.00-15.30"};
+    for (int u = 1; u <= 4; ++u)
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, times[u - 1]});
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});  // Monday's first lesson only
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(b.text(9, 1), "Г1");
+    for (int u = 1; u <= 4; ++u) {
+        EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), times[u - 1]) << u;
+        EXPECT_TRUE(b.merged(9 + 2 * (u - 1), 4, 10 + 2 * (u - 1), 4)) << u;
+    }
+}
