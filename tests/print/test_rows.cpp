@@ -63,7 +63,9 @@ TEST_F(RowsPrint, MainTimetableOfTwoWeeksLaysOutDayBlocksWeekCaptionsAndLessonsO
     EXPECT_EQ(StatusText(), "Печатная форма основного расписания выполнена.");
     EXPECT_EQ(b.ws->Name(), "Основное расписание");
     EXPECT_EQ(b.text(1, 1), "Расписание занятий");
-    EXPECT_TRUE(b.merged(1, 1, 1, 64));
+    // The title spans the first page's columns (the two weeks go over pages across; the first ends with
+    // column 14).
+    EXPECT_TRUE(b.merged(1, 1, 1, 14));
     EXPECT_EQ(b.text(4, 6), "Н е д е л я   1");
     EXPECT_EQ(b.text(4, 36), "Н е д е л я   2");
     EXPECT_TRUE(b.merged(4, 36, 4, 64));

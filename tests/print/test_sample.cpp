@@ -68,7 +68,8 @@ TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {
     ASSERT_NE(b.ws, nullptr);
     // The approval header moved the table down by four rows.
     EXPECT_EQ(b.text(1, 1), "УТВЕРЖДАЮ");
-    EXPECT_EQ(b.mergeAt(1, 1).c2, 129);
+    // It spans the first page's columns: the 25 groups go over several pages across.
+    EXPECT_EQ(b.mergeAt(1, 1).c2, 14);
     EXPECT_EQ(b.text(5, 1), "Расписание занятий");
     EXPECT_EQ(b.text(6, 1), "с 01.09.2020 г. по 31.12.2020 г.");
     const QStringList order = {"Б 11", "Б 12", "Б 21", "Б 22", "Б 23", "Б 24", "Б 31", "Б 32", "Б 33",
