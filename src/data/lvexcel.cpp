@@ -286,3 +286,70 @@ void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2) {
         if (h > ws->rowHeight(r)) SkipOnError([&] { ws->Rows(r).setRowHeight(std::ceil(h)); });
     }
 }
+
+void WrapLongTexts(xl::Application& app, int r1, int r2, int c1, int c2) {
+    xl::Worksheet* ws = app.ActiveSheet();
+    if (!ws) return;
+    std::vector<double> need(size_t(std::max(0, r2 - r1 + 1)), 0.0);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            const QString text = ws->Cells(r, c).Text();
+            if (text.trimmed().isEmpty()) continue;
+            xl::Range cell = ws->Cells(r, c);
+            double width = ws->columnWidth(c);
+            int rows = 1;
+            if (cell.MergeCells()) {
+                xl::Range area = cell.MergeArea();
+                if (area.Row() != r || area.Column() != c) continue;
+                width = 0;
+                for (int k = 0; k < area.ColumnsCount(); ++k) width += ws->columnWidth(c + k);
+                rows = area.RowsCount();
+            }
+            if (width <= 0) continue;  // a hidden column
+            const xl::Style& st = ws->styleOf(r, c);
+            if (!st.wrap && !text.contains(u'\n') && WrappedLines(text, width, st.fontSize) == 1) continue;
+            SkipOnError([&] { WrapBetweenWords(app, r, c); });
+            // The spreadsheet program's letters may run wider than measured here, and its line breaks fall
+            // where they will: the rows take the lines of a fifth less room, so that no line is hidden.
+            const double points = ws->styleOf(r, c).fontSize;
+            const double h = WrappedLines(text, width * 0.8, points) * lineHeight(points) + 2;
+            for (int k = 0; k < rows && r + k <= r2; ++k)
+                need[size_t(r + k - r1)] = std::max(need[size_t(r + k - r1)], h / rows);
+        }
+    for (int r = r1; r <= r2; ++r) {
+        const double h = need[size_t(r - r1)];
+        if (h <= 0 || ws->rowHeight(r) <= 0) continue;
+        if (h > ws->rowHeight(r)) SkipOnError([&] { ws->Rows(r).setRowHeight(std::ceil(h)); });
+    }
+}
+
+void FitTurnedLabel(xl::Application& app, int r, int c) {
+    xl::Worksheet* ws = app.ActiveSheet();
+    if (!ws) return;
+    xl::Range cell = ws->Cells(r, c);
+    const QString text = cell.Text();
+    if (text.trimmed().isEmpty()) return;
+    xl::Rect area{r, c, r, c};
+    if (cell.MergeCells()) area = cell.MergeArea().rect();
+    const double points = ws->styleOf(r, c).fontSize;
+    // Capitals are wider than the average letter, and a day label is written in capitals.
+    double longest = 0;
+    for (const QString& line : text.split(u'\n')) {
+        double px = 0;
+        for (const QChar ch : line) px += ch.isUpper() ? points * 96.0 / 72.0 * 0.74 : letterPx(points);
+        longest = std::max(longest, px);
+    }
+    const double need = longest * 72.0 / 96.0 + 6;  // points, with the cell's margins
+    double have = 0;
+    int shown = 0;
+    for (int k = area.r1; k <= area.r2; ++k)
+        if (ws->rowHeight(k) > 0) {
+            have += ws->rowHeight(k);
+            ++shown;
+        }
+    if (need <= have || shown == 0) return;
+    const double more = (need - have) / shown;
+    for (int k = area.r1; k <= area.r2; ++k)
+        if (ws->rowHeight(k) > 0)
+            SkipOnError([&] { ws->Rows(k).setRowHeight(std::ceil((ws->rowHeight(k) + more) * 4) / 4); });
+}

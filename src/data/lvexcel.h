@@ -50,3 +50,12 @@ void WrapBetweenWords(xl::Application& app, int r, int c);
 // merged over several columns takes their widths together, one merged over several rows shares its height
 // among them. A row is never made lower than it is.
 void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2);
+
+// Wraps every text of the block r1..r2, c1..c2 of the active sheet that would not fit on one line of its cell,
+// between words as WrapBetweenWords does, and raises the rows to the height their texts need: a printed list
+// shows every text whole, however narrow the template's column.
+void WrapLongTexts(xl::Application& app, int r1, int r2, int c1, int c2);
+
+// Raises the rows of the merged area that starts at (r, c) of the active sheet until its turned text (a day
+// label written upwards) fits the area's height on its longest line, so that no letter of it is cut.
+void FitTurnedLabel(xl::Application& app, int r, int c);

@@ -141,6 +141,7 @@ void PrintJournal(const JournalPrintForm& form, const QTreeWidget* list, const Q
             right.setWeight(xl::xlMedium);
             right.setColorIndex(xl::xlAutomatic);
         });
+        SkipOnError([&] { WrapLongTexts(app, h, h + i, 1, n - k); });
     });
 }
 
@@ -194,6 +195,10 @@ SheetPrintForm SubstitutionSheetForm(const QDate& first, const QDate& last, int 
     f.firstRow = 6;
     f.columns = 13;
     f.blocks = {{1, 5}, {6, 9}, {10, 13}};
+    // A cancelled lesson leaves the current timetable's side empty but for its subgroup number; on paper a lone
+    // "0" there would read as a lesson, so the side says what happened.
+    f.emptySide = {10, 13};
+    f.emptyText = QStringLiteral("занятие отменено");
     return f;
 }
 
@@ -213,8 +218,16 @@ void PrintSheet(const SheetPrintForm& form, const QTreeWidget* list) {
                 cell.setValue(Term(text.isValid() ? text.toString() : QString()));
             });
         const int printed = writeRows(app, list, form.firstRow, form.columns);
+        const auto [side1, side2] = form.emptySide;
+        for (int r = form.firstRow; side1 > 0 && r < form.firstRow + printed; ++r)
+            SkipOnError([&] {
+                for (int c = side1 + 1; c <= side2; ++c)
+                    if (!app.Cells(r, c).Text().isEmpty()) return;
+                app.Cells(r, side1 + 1).setValue(form.emptyText);
+            });
         if (printed > 0)
             for (const auto& [c1, c2] : form.blocks)
                 SkipOnError([&] { frame(app, form.firstRow, c1, form.firstRow + printed - 1, c2); });
+        SkipOnError([&] { WrapLongTexts(app, form.headingRow, form.firstRow + printed - 1, 1, form.columns); });
     });
 }

@@ -57,6 +57,10 @@ struct SheetPrintForm {
     int firstRow = 5;
     int columns = 7;                // sub-items 1 to columns
     QList<QPair<int, int>> blocks;  // column ranges framed each on its own
+    // A row whose columns `emptySide` hold nothing but the first (the subgroup number) has lost its lesson there:
+    // the second of those columns then reads `emptyText`. 0: no such side.
+    QPair<int, int> emptySide{0, 0};
+    QString emptyText;
 };
 
 // The problem sheet of one day: in the main timetable named by its weekday ("за: среду."), otherwise by its

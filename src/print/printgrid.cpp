@@ -8,6 +8,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "gridprint_internal.h"
+#include "pagination.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -223,7 +224,10 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             if (!IsPrintedDay(d, kolDn)) continue;
             const int r = 8 + 2 * L * t++;
             SkipOnError([&] {
-                const QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
+                QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
+                // A cycle of several weeks shows each weekday once a week: its label says which week.
+                if (main && KolNed > 1)
+                    day += QStringLiteral("  НЕДЕЛЯ ") + QString::number(g.D1.daysTo(d) / 7 + 1);
                 a.Cells(r, 1).setValue(u'\'' + (main ? day : DateText(d) + QStringLiteral("  ") + day));
                 xl::Range label = a.Range(a.Cells(r, 1), a.Cells(r + 2 * L - 1, 1));
                 label.setHorizontalAlignment(xl::xlCenter);
@@ -232,6 +236,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
                 label.setOrientation(90);
                 label.Merge();
             });
+            SkipOnError([&] { FitTurnedLabel(a, r, 1); });
         }
         // 23. Frame and approval.
         const int lastRow = 8 + 2 * L * printedDays - 1;
@@ -241,6 +246,20 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             XlBorders(a, 1);
         });
         SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
+        // 24. Pages: whole days down the sheet and whole objects across it, at a scale that reads.
+        SkipOnError([&] {
+            const int off = RaspFlag("DIR_P") ? 4 : 0;
+            PageBlocks pages;
+            pages.titleRow1 = g.headerRow(0) + off;
+            pages.titleRow2 = g.subgroupRow() + off;
+            pages.leadColumns = A;
+            pages.headRows = g.headerRow(0) + off - 1;
+            for (int t = 0; t < printedDays; ++t) pages.rowStarts << 8 + 2 * L * t + off;
+            pages.lastRow = lastRow + off + (RaspFlag("OTV_P") ? 2 : 0);
+            for (int j = 0; j < printedObjects; ++j) pages.columnStarts << g.blockColumn(j);
+            pages.lastColumn = std::max(A + B * printedObjects, 9);
+            PaginateBlocks(*a.ActiveSheet(), pages);
+        });
         return;
     }
 
@@ -285,6 +304,18 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         XlBorders(a, 1);
     });
     SkipOnError([&] { PutUtv(a, Q + 6, A + B * g.R); });
+    // 26. Pages break between bands: each band starts with a head row like the first band's.
+    SkipOnError([&] {
+        const int off = RaspFlag("DIR_P") ? 4 : 0;
+        const int first = g.headerRow(0) + off;
+        const QString head = a.Cells(first, 1).Text();
+        PageBlocks pages;
+        pages.lastRow = Q + 6 + off + (RaspFlag("OTV_P") ? 2 : 0);
+        for (int r = first; r <= Q + 6 + off && !head.isEmpty(); ++r)
+            if (a.Cells(r, 1).Text() == head) pages.rowStarts << r;
+        pages.lastColumn = A + B * g.R;
+        PaginateBlocks(*a.ActiveSheet(), pages);
+    });
 }
 
 }  // namespace gridprint

@@ -181,5 +181,6 @@ QString Print_LZ(const PrintChoice& c) {
                 XlBorders(a, 0);
             });
         }
+        SkipOnError([&] { WrapLongTexts(a, 5, r, 1, 10); });
     });
 }

@@ -10,6 +10,7 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
+#include "pagination.h"
 #include "printchoice.h"
 #include "printrows.h"
 #include "printvalues.h"
@@ -105,6 +106,21 @@ public:
 
         // 22. Approval head.
         SkipOnError([&] { PutUtv(a, last, L); });
+
+        // Pages: whole bands down the sheet and whole days across it, at a scale that reads.
+        SkipOnError([&] {
+            const int off = RaspFlag("DIR_P") ? 4 : 0;
+            PageBlocks pages;
+            pages.titleRow1 = 4 + off;
+            pages.titleRow2 = 8 + off;
+            pages.leadColumns = 4;
+            pages.headRows = 3 + off;
+            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n) + off;
+            pages.lastRow = last + off + (RaspFlag("OTV_P") ? 2 : 0);
+            for (int i = 1; i <= g.D(); ++i) pages.columnStarts << g.F(i);
+            pages.lastColumn = L;
+            PaginateBlocks(*a.ActiveSheet(), pages);
+        });
     }
 
 private:

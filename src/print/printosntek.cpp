@@ -9,6 +9,7 @@
 #include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
+#include "pagination.h"
 #include "printchoice.h"
 #include "printrows.h"
 #include "printvalues.h"
@@ -86,6 +87,20 @@ public:
         // Rows as high as their wrapped lessons need.
         SkipOnError([&] { FitWrappedRows(a, 9, lastRow, 5, lastCol); });
         SkipOnError([&] { PutUtv(a, lastRow, lastCol); });
+        // Pages: whole bands down the sheet and whole dates across it, at a scale that reads.
+        SkipOnError([&] {
+            const int off = RaspFlag("DIR_P") ? 4 : 0;
+            PageBlocks pages;
+            pages.titleRow1 = 4 + off;
+            pages.titleRow2 = 8 + off;
+            pages.leadColumns = 4;
+            pages.headRows = 3 + off;
+            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n) + off;
+            pages.lastRow = lastRow + off + (RaspFlag("OTV_P") ? 2 : 0);
+            for (int k = 0; k < g.D; ++k) pages.columnStarts << g.block(k);
+            pages.lastColumn = lastCol;
+            PaginateBlocks(*a.ActiveSheet(), pages);
+        });
     }
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
+#include "pagination.h"
 #include "printchoice.h"
 #include "printvalues.h"
 #include "sheetroutines.h"
@@ -170,6 +171,17 @@ struct PrepPrint {
         }
         // 10. The spare block after the last teacher goes.
         if (i >= 0) SkipOnError([&] { a.Selection().Delete(xl::xlUp); });
+        if (i < 0) return;
+        // A subject longer than its column wraps and its row grows; pages break between teachers.
+        for (int k = 0; k <= i; ++k)
+            SkipOnError([&] { WrapLongTexts(a, H * k + 5, H * (k + 1), 3, g.lastColumn()); });
+        SkipOnError([&] {
+            PageBlocks pages;
+            for (int k = 0; k <= i; ++k) pages.rowStarts << H * k + 1;
+            pages.lastRow = H * (i + 1);
+            pages.lastColumn = g.lastColumn();
+            PaginateBlocks(*a.ActiveSheet(), pages);
+        });
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
+#include "pagination.h"
 #include "printchoice.h"
 #include "printrows.h"
 #include "printvalues.h"
@@ -115,14 +116,31 @@ public:
                 day.setOrientation(90);
                 day.Merge();
             });
+            SkipOnError([&] { FitTurnedLabel(a, r, 1); });
         }
         // 19-20. Outline and approval head.
         const int last = g.lastRow(KolDn);
+        // A subject longer than its subgroup's narrow column wraps between words and its row grows.
+        SkipOnError([&] { WrapLongTexts(a, 8, last, 5, W); });
         SkipOnError([&] {
             a.Range(a.Cells(4, 5), a.Cells(last, W)).Select();
             XlBorders(a, 1);
         });
         SkipOnError([&] { PutUtv(a, last, W); });
+        // Pages: whole days down the sheet and whole groups across it, at a scale that reads.
+        SkipOnError([&] {
+            const int off = RaspFlag("DIR_P") ? 4 : 0;
+            PageBlocks pages;
+            pages.titleRow1 = 6 + off;
+            pages.titleRow2 = 7 + off;
+            pages.leadColumns = 4;
+            pages.headRows = 5 + off;
+            for (int k = 0; k < KolDn; ++k) pages.rowStarts << g.band(k) + off;
+            pages.lastRow = last + off + (RaspFlag("OTV_P") ? 2 : 0);
+            for (int j = 0; j < N; ++j) pages.columnStarts << g.block(j);
+            pages.lastColumn = W;
+            PaginateBlocks(*a.ActiveSheet(), pages);
+        });
         SkipOnError([&] { a.Cells(1, 1).Select(); });
     }
 

@@ -125,6 +125,9 @@ QString LessonQuery(bool classrooms, qint32 key, int version, const QDate& d1, c
 
 void FillBand(xl::Application& a, const BandLessons& b) {
     QHash<QDate, std::array<bool, 21>> used;
+    // A group's lesson times stand on every lesson row of its band, also where no lesson is printed that week.
+    if (b.times && !b.classrooms)
+        for (int u = b.first; u <= b.M; ++u) SkipOnError([&] { PutUrTime2(a, b.pairRow(u), 4, b.key, u); });
     SkipOnError([&] {
         auto rs =
             DB->OpenRecordset(LessonQuery(b.classrooms, b.key, b.version, b.d1, b.d2, b.types), dao::dbOpenSnapshot);

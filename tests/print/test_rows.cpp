@@ -63,7 +63,9 @@ TEST_F(RowsPrint, MainTimetableOfTwoWeeksLaysOutDayBlocksWeekCaptionsAndLessonsO
     EXPECT_EQ(StatusText(), "Печатная форма основного расписания выполнена.");
     EXPECT_EQ(b.ws->Name(), "Основное расписание");
     EXPECT_EQ(b.text(1, 1), "Расписание занятий");
-    EXPECT_TRUE(b.merged(1, 1, 1, 64));
+    // The title spans the first page's columns (the two weeks go over pages across; the first ends with
+    // column 14).
+    EXPECT_TRUE(b.merged(1, 1, 1, 14));
     EXPECT_EQ(b.text(4, 6), "Н е д е л я   1");
     EXPECT_EQ(b.text(4, 36), "Н е д е л я   2");
     EXPECT_TRUE(b.merged(4, 36, 4, 64));
@@ -420,4 +422,23 @@ TEST_F(RowsPrint, DatesAcrossWrapASubgroupsSubjectAndTypeAndRaiseTheRow) {
     const int lines = WrappedLines(b.text(row, col), b.ws->columnWidth(col), points);
     EXPECT_GE(lines, 2) << "the cell is narrower than the text";
     EXPECT_GE(b.ws->rowHeight(row), lines * points * 1.2);
+}
+
+// With the lesson times printed, a group's time of every lesson number stands on its lesson row, whether or
+// not the group has a lesson there in the week cycle.
+TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
+    groups(1);
+    setRasp("TIME_P", true);
+    const QStringList times = {"8.30-10.00", "10.10-11.40", "12.20-13.50", "14.00-15.30"};
+    for (int u = 1; u <= 4; ++u)
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, times[u - 1]});
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});  // Monday's first lesson only
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(b.text(9, 1), "Г1");
+    for (int u = 1; u <= 4; ++u) {
+        EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), times[u - 1]) << u;
+        EXPECT_TRUE(b.merged(9 + 2 * (u - 1), 4, 10 + 2 * (u - 1), 4)) << u;
+    }
 }

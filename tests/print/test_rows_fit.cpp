@@ -1,15 +1,13 @@
 // The main timetable with the objects as rows shows every word it prints: the approval head with a long
 // institution name, and the narrow cells of subgroup lessons with their lesson types and teachers. Checked on
-// the saved workbook's cells with the program's own reader, and, where LibreOffice is installed, on the text
-// of the PDF that LibreOffice makes of the workbook.
-#include <QProcess>
+// the saved workbook's cells with the program's own reader, and, where LibreOffice is installed, cell by cell
+// on the PDF that LibreOffice makes of the workbook.
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "data/lvexcel.h"
 #include "print/printgrid.h"
 #include "print/printrows.h"
+#include "pdfcells.h"
 #include "print_fixture.h"
 
 using printtest::Book;
@@ -21,38 +19,6 @@ const QDate kMonday(1999, 9, 6);  // Monday of reference week 1
 // As long as the settings row takes.
 const QString kInstitution = QStringLiteral(
     "Областное государственное бюджетное профессиональное образовательное учреждение «Аграрный колледж»");
-
-// The text of the PDF that LibreOffice makes of a workbook; "" when LibreOffice or pdftotext is missing.
-QString pdfText(const QString& workbook, QString* why) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (soffice.isEmpty() || pdftotext.isEmpty()) {
-        *why = QStringLiteral("LibreOffice (soffice) or pdftotext is not installed");
-        return {};
-    }
-    QTemporaryDir out;
-    // A profile of its own, so that another LibreOffice running on the machine neither takes the job nor is
-    // disturbed.
-    QProcess convert;
-    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + out.path() + QStringLiteral("/profile"),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                            QStringLiteral("--outdir"), out.path(), workbook});
-    if (!convert.waitForFinished(300000)) {
-        convert.kill();
-        *why = QStringLiteral("LibreOffice did not finish");
-        return {};
-    }
-    const QString pdf = out.filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf"));
-    QProcess text;
-    text.start(pdftotext, {pdf, QStringLiteral("-")});
-    text.waitForFinished(60000);
-    const QString s = QString::fromUtf8(text.readAllStandardOutput());
-    if (s.isEmpty()) *why = QStringLiteral("no PDF text from ") + pdf;
-    // With RASP_KEEP_PRINTS set to a folder, the PDF is kept there to be looked at.
-    const QByteArray keep = qgetenv("RASP_KEEP_PRINTS");
-    if (!keep.isEmpty()) QFile::copy(pdf, QString::fromLocal8Bit(keep) + u'/' + QFileInfo(pdf).fileName());
-    return s;
-}
 
 QStringList words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -148,10 +114,11 @@ TEST_F(RowsFit, EveryPrintedTextFitsItsCellOrWrapsBetweenWordsWithTheHeightItNee
     ExpectWholeInTheirCells(file, mustShow());
     Book b(file);
     ASSERT_NE(b.ws, nullptr);
-    // The approval head stays right-aligned at the table's right edge.
+    // The approval head stays right-aligned at the right edge of the table's first page (the two weeks go over
+    // two pages across; the first ends with column 14, Wednesday of week 1).
     for (int r = 1; r <= 4; ++r) {
         const xl::Rect area = b.mergeAt(r, 1);
-        EXPECT_EQ(area.c2, 34) << r;
+        EXPECT_EQ(area.c2, 14) << r;
         EXPECT_EQ(b.ws->Cells(r, 1).HorizontalAlignment(), xl::xlRight) << r;
     }
 }
@@ -162,21 +129,16 @@ TEST_F(RowsFit, TheGridPrintsSubgroupLessonsWholeInTheirHalfColumns) {
     ExpectWholeInTheirCells(print(true), gridMustShow());
 }
 
-// With LibreOffice: the PDF of the workbook shows every word whole, in the rows print and in the grid print.
-TEST_F(RowsFit, ThePdfOfThePrintShowsEveryWordWhole) {
-    const struct {
-        const char* name;
-        QString file;
-        QStringList mustShow;
-    } prints[] = {{"rows", print(), mustShow()}, {"grid", print(true), gridMustShow()}};
-    for (const auto& p : prints) {
-        SCOPED_TRACE(p.name);
-        ASSERT_FALSE(p.file.isEmpty());
-        QString why;
-        const QString text = pdfText(p.file, &why);
-        if (text.isEmpty()) GTEST_SKIP() << why.toStdString();
-        const QStringList shown = words(text);
-        for (const QString& line : p.mustShow)
-            for (const QString& word : words(line)) EXPECT_TRUE(shown.contains(word)) << word.toStdString();
+// With LibreOffice: the PDF of the workbook shows every cell's text whole at a place of its own (a word cut in its
+// cell does not pass for being whole elsewhere), in the rows print and in the grid print.
+TEST_F(RowsFit, ThePdfOfThePrintShowsEveryCellWholeAtItsPlace) {
+    const QStringList files = {print(), print(true)};
+    for (const QString& f : files) ASSERT_FALSE(f.isEmpty());
+    std::vector<pdfcells::Pdf> pdfs = pdfcells::readAll(files);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "rows" : "grid");
+        pdfcells::Pdf& pdf = pdfs[size_t(i)];
+        if (!pdf.why.isEmpty()) GTEST_SKIP() << pdf.why.toStdString();
+        EXPECT_EQ(pdfcells::missing(files[i], pdf), QStringList()) << pdf.text.toStdString();
     }
 }

@@ -68,7 +68,8 @@ TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {
     ASSERT_NE(b.ws, nullptr);
     // The approval header moved the table down by four rows.
     EXPECT_EQ(b.text(1, 1), "УТВЕРЖДАЮ");
-    EXPECT_EQ(b.mergeAt(1, 1).c2, 129);
+    // It spans the first page's columns: the 25 groups go over several pages across.
+    EXPECT_EQ(b.mergeAt(1, 1).c2, 14);
     EXPECT_EQ(b.text(5, 1), "Расписание занятий");
     EXPECT_EQ(b.text(6, 1), "с 01.09.2020 г. по 31.12.2020 г.");
     const QStringList order = {"Б 11", "Б 12", "Б 21", "Б 22", "Б 23", "Б 24", "Б 31", "Б 32", "Б 33",
@@ -80,7 +81,14 @@ TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {
         EXPECT_TRUE(b.merged(10, F + 1, 10, F + 4)) << j;
     }
     EXPECT_EQ(b.text(10, 5 + 5 * 25 + 1), "");
-    EXPECT_EQ(b.text(12, 1), "ПОНЕДЕЛЬНИК");
+    // The sample's cycle has two weeks: each day label says its week.
+    QStringList labels, expected;
+    for (int r = 12; r < 12 + 12 * 30; ++r)
+        if (!b.text(r, 1).isEmpty() && b.text(r, 1) == b.text(r, 1).toUpper()) labels << b.text(r, 1);
+    for (int w = 1; w <= KolNed; ++w)
+        for (int d = 0; d < KolDn; ++d) expected << DayNameByNum(d).toUpper() + "  НЕДЕЛЯ " + QString::number(w);
+    EXPECT_EQ(KolNed, 2);
+    EXPECT_EQ(labels, expected);
     int lessons = 0;
     for (int r = 12; r < 12 + 12 * 8; ++r)
         for (int col = 6; col < 5 + 5 * 25; ++col)

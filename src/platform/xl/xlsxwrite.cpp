@@ -11,6 +11,7 @@
 #include "platform/shell/shell.h"
 
 #include "platform/compat/vberror.h"
+#include "pagebreaks.h"
 #include "workbook.h"
 #include "xlsxio.h"
 
@@ -250,6 +251,23 @@ private:
             worksheet_fit_to_pages(sh, uint16_t(p.FitToPagesWide), uint16_t(p.FitToPagesTall));
         else if (p.Zoom != 100)
             worksheet_set_print_scale(sh, uint16_t(std::clamp(p.Zoom, 10, 400)));
+        // The breaks as the writer takes them: the row (column) above (left of) the break, counted from 1, which
+        // is the 0-based index of the first row (column) of the new page; the list ends in 0.
+        const PageBreaks manual = TakePageBreaks(ws);
+        if (!manual.rows.isEmpty()) {
+            std::vector<lxw_row_t> breaks;
+            for (int r : manual.rows)
+                if (r > 1) breaks.push_back(lxw_row_t(r - 1));
+            breaks.push_back(0);
+            worksheet_set_h_pagebreaks(sh, breaks.data());
+        }
+        if (!manual.columns.isEmpty()) {
+            std::vector<lxw_col_t> breaks;
+            for (int c : manual.columns)
+                if (c > 1) breaks.push_back(lxw_col_t(c - 1));
+            breaks.push_back(0);
+            worksheet_set_v_pagebreaks(sh, breaks.data());
+        }
         if (p.CenterHorizontally) worksheet_center_horizontally(sh);
         if (p.CenterVertically) worksheet_center_vertically(sh);
         if (p.PrintGridlines) worksheet_gridlines(sh, LXW_SHOW_PRINT_GRIDLINES);

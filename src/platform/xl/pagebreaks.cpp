@@ -1,0 +1,23 @@
+#include "pagebreaks.h"
+
+#include <QHash>
+
+namespace xl {
+
+namespace {
+QHash<const Worksheet*, PageBreaks>& kept() {
+    static QHash<const Worksheet*, PageBreaks> breaks;
+    return breaks;
+}
+}  // namespace
+
+void SetPageBreaks(const Worksheet& ws, const PageBreaks& breaks) {
+    if (breaks.rows.isEmpty() && breaks.columns.isEmpty())
+        kept().remove(&ws);
+    else
+        kept().insert(&ws, breaks);
+}
+
+PageBreaks TakePageBreaks(const Worksheet& ws) { return kept().take(&ws); }
+
+}  // namespace xl
