@@ -52,6 +52,7 @@ void InstallProgramHooks() {
     LoadNewDocHook = [] {
         if (frmMain* main = frmMain::instance()) main->LoadNewDoc();
     };
+    dbfile::InstallFileGoneOffer();
     // The database-file commands load an opened file exactly as start-up does.
     dbfile::setHooks(
         {[] {

@@ -141,14 +141,18 @@ void runFixUps() {
 
 }  // namespace
 
-bool CreateSampleBD(const QString& path) {
+bool CreateSampleBD(const QString& path, QString* why) {
     CloseProgramDatabase();
     bool result = false;
     const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), kAllSteps);
     std::unique_ptr<dao::Recordset> rs;
     try {
         // OpenBD has shown its own message when it refuses: the failure then carries no error of its own.
-        if (!OpenBD(path, true) || !OpenBD(path, false)) throw vb::RuntimeError(0, QString());
+        if (why) {
+            if (!CreateBDQuietly(path, why) || !OpenBDQuietly(path, why)) throw vb::RuntimeError(0, QString());
+        } else if (!OpenBD(path, true) || !OpenBD(path, false)) {
+            throw vb::RuntimeError(0, QString());
+        }
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
 
@@ -169,10 +173,17 @@ bool CreateSampleBD(const QString& path) {
         return result;
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
-        ui::MsgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
-                       QString::number(e.number) + u' ' + e.description + u'.',
-                   ui::vbExclamation);
         CloseRs(rs);
+        // A failure without an error of its own has been told already (or handed back through `why`): there is no
+        // "Ошибка: 0" to add to it.
+        const bool told = e.number == 0 && e.description.isEmpty();
+        if (why) {
+            if (!told || why->isEmpty()) *why = e.text();
+        } else if (!told) {
+            ui::MsgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
+                           QString::number(e.number) + u' ' + e.description + u'.',
+                       ui::vbExclamation);
+        }
         return false;
     }
 }
