@@ -25,6 +25,7 @@
 #include "settings/frmUrDial.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/filegoneoffer.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
 #include "web/frmPrintW.h"

@@ -1,4 +1,5 @@
 #include "openbd.h"
+#include "openbd_quiet.h"
 
 #include <sqlite3.h>
 #include <QDate>
@@ -800,6 +801,8 @@ void Opening::stampVersion() {
 void setOpenBDProgramEnd(std::function<void()> end) { g_programEnd = std::move(end); }
 
 bool OpenBD(const QString& path, bool create) { return OpenBD(path, create, nullptr); }
+
+bool OpenBDQuietly(const QString& path) { return OpenBDQuietly(path, nullptr); }
 
 bool OpenBDQuietly(const QString& path, QString* why) {
     Opening opening(path, true);

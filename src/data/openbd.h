@@ -19,11 +19,7 @@ bool OpenBD(const QString& path, bool create, OpenBDFailure* failure);
 // Opens, verifies and upgrades an existing file as OpenBD does, showing nothing: false for every file OpenBD would
 // refuse, and for one it would have to ask the user about. For a file the program may take up without a word (its
 // own sample).
-// `why`, when given, gets what the opening would have said of a refused file.
-bool OpenBDQuietly(const QString& path, QString* why = nullptr);
-
-// Creates a new file as OpenBD(path, true) does, showing nothing; `why` gets the error that stopped it.
-bool CreateBDQuietly(const QString& path, QString* why = nullptr);
+bool OpenBDQuietly(const QString& path);
 
 // What happens when the user cancels the group-name question: the program ends at once,
 // without its normal shut-down. Tests put a function of their own here; when it returns,

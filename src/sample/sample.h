@@ -51,9 +51,8 @@ QStringList SampleNagrFields();
 
 // Creates a new database file at path (nothing may exist there), fills it with the sample institution as
 // the per-user setting CreateBD allows, and makes it the program's database (DB, opened exclusively) with
-// the working state loaded. False after the failure was shown to the user; with `why` given, the failure is not
-// shown but handed back there.
-bool CreateSampleBD(const QString& path, QString* why = nullptr);
+// the working state loaded. False after the failure was shown to the user.
+bool CreateSampleBD(const QString& path);
 
 // The settings dialog, shown modally when the per-user setting RD_Dial is 1. The settings window installs
 // it; until then nothing is shown.

@@ -6,12 +6,14 @@
 #include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/openbd_quiet.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
+#include "sample_quiet.h"
 
 namespace {
 
@@ -140,6 +142,8 @@ void runFixUps() {
 }
 
 }  // namespace
+
+bool CreateSampleBD(const QString& path) { return CreateSampleBD(path, nullptr); }
 
 bool CreateSampleBD(const QString& path, QString* why) {
     CloseProgramDatabase();

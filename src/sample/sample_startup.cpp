@@ -13,10 +13,12 @@
 #include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
+#include "sample_quiet.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "dbfile.h"
+#include "filegoneoffer.h"
 
 #include <sqlite3.h>
 #include <QApplication>

@@ -41,13 +41,6 @@ void ArchiveCommand();
 void MailCommand();
 void CheckCommand();
 
-// When the open file is no longer at its path (its disk or network folder went away, or it was replaced): says so,
-// naming the file, and offers Save as, which keeps what the open connection still holds. FileStillThere returns
-// false after the offer; InstallFileGoneOffer makes every write refused for that reason bring the offer.
-void OfferToSaveElsewhere(const QString& path);
-bool FileStillThere();
-void InstallFileGoneOffer();
-
 // The engine's own integrity check of the open database: the empty list when the file is sound, otherwise
 // the problems it reports.
 QStringList IntegrityProblems();

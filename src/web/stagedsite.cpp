@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 
 namespace web {
 

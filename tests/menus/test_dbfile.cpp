@@ -30,6 +30,7 @@
 #include "schemadb.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/filegoneoffer.h"
 #include "shell/frmMain.h"
 #include "testutil.h"
 #include "tmpfs.h"

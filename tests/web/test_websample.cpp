@@ -11,7 +11,7 @@
 #include <csignal>
 
 #include "../common/sampledb.h"
-#include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 #include "platform/shell/shell.h"
 #include "web/webpage.h"
 #include "web/webrun.h"

@@ -1,4 +1,5 @@
 #include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 
 #include <unistd.h>
 
