@@ -25,6 +25,7 @@
 #include "settings/frmUrDial.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/filegoneoffer.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
 #include "web/frmPrintW.h"
@@ -52,6 +53,7 @@ void InstallProgramHooks() {
     LoadNewDocHook = [] {
         if (frmMain* main = frmMain::instance()) main->LoadNewDoc();
     };
+    dbfile::InstallFileGoneOffer();
     // The database-file commands load an opened file exactly as start-up does.
     dbfile::setHooks(
         {[] {

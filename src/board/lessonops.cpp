@@ -795,13 +795,23 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
 
 // ---- Cancelling ----
 
+namespace {
+// The error being handled, for a step's text: a full disk or a file gone from its path is named, not dropped.
+QString cause() {
+    QString text = vb::CurrentError().text().trimmed();
+    if (text.isEmpty() || text == u"0") return QString();
+    if (!text.endsWith(u'.')) text += u'.';
+    return text + u' ';
+}
+}  // namespace
+
 bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j) {
     std::unique_ptr<dao::Recordset> lesson;
     try {
         lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
                                    dao::dbOpenDynaset, {ID});
     } catch (...) {
-        sEr += QStringLiteral("Возникла ошибка при открытии таблицы уроков. ");
+        sEr += QStringLiteral("Возникла ошибка при открытии таблицы уроков. ") + cause();
         return false;
     }
     if (lesson->Eof()) {
@@ -824,7 +834,7 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
     try {
         DB->BeginTrans();
     } catch (...) {
-        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ");
+        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause();
         return false;
     }
     try {
@@ -841,7 +851,7 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
         }
         JurOne = marker;
     } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. "));
+        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause());
     }
     // A lesson of no workload changes no workload's totals.
     const bool totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
@@ -853,7 +863,7 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
         if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
         DB->CommitTrans();
     } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. "));
+        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ") + cause());
     }
     if (totals && pendingTotals) pendingTotals->insert(idn);
     ++j;
@@ -969,7 +979,9 @@ void Otmn(BoardModel& m) {
         });
     } catch (const NothingCancelled&) {
         SkipOnError([&] { m.All_Ref(); });
-        return SetStatusText(QStringLiteral("Занятия не были отмены."));
+        // Lessons that failed one by one (a full disk, say) leave their reasons: they are said, not dropped.
+        return SetStatusText(QStringLiteral("Занятия не были отмены.") +
+                             (sEr.isEmpty() ? QString() : QStringLiteral(" Произошли ошибки: ") + sEr));
     } catch (...) {
         return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
     }

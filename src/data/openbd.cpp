@@ -1,7 +1,12 @@
 #include "openbd.h"
+#include "openbd_quiet.h"
 
+#include <sqlite3.h>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "data/globals.h"
@@ -71,11 +76,16 @@ public:
     bool open();
     // Set when the file itself could not be opened because another program holds it.
     bool locked() const { return locked_; }
+    // What a quiet opening would have said first, or the error that ended a creation.
+    QString failure() const { return failure_; }
 
 private:
     // Every message of the opening goes here; a quiet opening shows none and takes the first button.
     int say(const QString& text, int style = ui::vbOKOnly) {
-        if (quiet_) return ui::vbOK;
+        if (quiet_) {
+            if (failure_.isEmpty()) failure_ = text;
+            return ui::vbOK;
+        }
         return ui::MsgBox(text, style);
     }
 
@@ -94,6 +104,10 @@ private:
     static bool hasIndex(const dao::TableDef& td, const QString& name, Qt::CaseSensitivity cs);
     static const dao::Field* findField(const dao::TableDef& td, const QString& name);
 
+    bool connect(const QString& file, dao::OpenMode mode, bool exclusive);
+    bool checkBeforeWriting(bool exclusive);
+    bool workingStateReadable();
+    bool textsFit();
     void checkVersion();
     bool verifyStageOne();
     bool completeStageTwo();
@@ -121,6 +135,7 @@ private:
     std::unique_ptr<dao::Database> db_;
     std::unique_ptr<dao::Recordset> rs_;
     bool locked_ = false;
+    QString failure_;
     bool newer_ = false;           // the file was written by a newer program: keep its stamp
     bool hadStampColumn_ = false;  // the settings row carried a version when this opening began
 };
@@ -156,6 +171,7 @@ bool Opening::create() {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
+        failure_ = e.text();
         say(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
         return false;
     }
@@ -188,16 +204,11 @@ const dao::Field* Opening::findField(const dao::TableDef& td, const QString& nam
     return nullptr;
 }
 
-bool Opening::open() {
-    if (!QFileInfo::exists(path_)) {
-        say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
-        return false;
-    }
-    // Every opening is exclusive: nothing ever sets the network mode.
-    const bool exclusive = Monopol || !NetVer;
+bool Opening::connect(const QString& file, dao::OpenMode mode, bool exclusive) {
     try {
         db_ = std::make_unique<dao::Database>();
-        db_->Open(path_, exclusive ? dao::dbExclusive : dao::dbShared);
+        db_->Open(file, mode);
+        return true;
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
@@ -231,8 +242,109 @@ bool Opening::open() {
         }
         return false;
     }
+}
+
+// Everything that can refuse the file is checked before anything is written to it, on a read-only connection: a
+// refused file keeps every byte. A journal beside the file that the engine would play back into it on the first
+// read (a kill in the middle of a write) is played back into a copy of both instead, and the copy is checked.
+bool Opening::checkBeforeWriting(bool exclusive) {
+    QTemporaryDir copies;
+    QString checked = path_;
+    dao::OpenMode mode = dao::dbReadOnly;
+    const QString journal = path_ + q("-journal");
+    if (QFileInfo(journal).size() > 0) {
+        const QString copy = copies.filePath(q("checked.db"));
+        if (copies.isValid() && QFile::copy(path_, copy) && QFile::copy(journal, copy + q("-journal"))) {
+            QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            QFile(copy + q("-journal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            checked = copy;
+            mode = dao::dbShared;
+        } else {
+            // No room for the copy: the file is checked as it is, which lets the engine play its journal back.
+            mode = exclusive ? dao::dbExclusive : dao::dbShared;
+        }
+    }
+    if (!connect(checked, mode, exclusive)) return false;
     checkVersion();
     if (!verifyStageOne()) return false;
+    if (!workingStateReadable()) return false;
+    if (!textsFit()) return false;
+    closeAll();
+    return true;
+}
+
+// No text is longer than its column's size: the program never writes one, so a longer one was put there by
+// something else, and a name of megabytes would freeze every list and page it shows in.
+bool Opening::textsFit() {
+    QString table, column;
+    int size = 0;
+    // The engine's own length of each text column: the layer's query language has no need to see this.
+    const auto quoted = [](const QString& name) {
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    };
+    for (const QString& name : db_->TableDefs.names()) {
+        const dao::TableDef td = db_->TableDefs[name];
+        QList<const dao::Field*> texts;
+        QStringList parts;
+        for (const dao::Field& f : td.Fields) {
+            if (f.Type != dao::dbText || f.Size <= 0) continue;
+            texts << &f;
+            parts << q("max(length(") + quoted(f.Name) + q("))");
+        }
+        if (texts.isEmpty()) continue;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = (q("SELECT ") + parts.join(q(", ")) + q(" FROM ") + quoted(name)).toUtf8();
+        if (sqlite3_prepare_v2(db_->handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < texts.size() && column.isEmpty(); ++i) {
+                if (sqlite3_column_int64(st, i) <= texts[i]->Size) continue;
+                table = name;
+                column = texts[i]->Name;
+                size = texts[i]->Size;
+            }
+        }
+        sqlite3_finalize(st);
+        if (!column.isEmpty()) break;
+    }
+    if (column.isEmpty()) return true;
+    closeAll();
+    say(L("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(path_) + L("\": в таблице ") + table +
+            L(" поле ") + column + L(" содержит текст длиннее ") + QString::number(size) +
+            L(" знаков, какого программа не записывает: файл повреждён или изменён другой программой. Файл оставлен "
+              "как есть."),
+        ui::vbCritical);
+    return false;
+}
+
+// The settings row the working state is loaded from: there, and with its working date.
+bool Opening::workingStateReadable() {
+    QString why;
+    try {
+        rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenSnapshot);
+        const QVariant datr = rs_->value(q("DATR"));
+        if (datr.isNull() || !datr.isValid()) why = q("94 ") + L("Недопустимое использование пустого значения (Null).");
+    } catch (...) {
+        why = vb::CurrentError().text().trimmed();
+        if (!why.endsWith(u'.')) why += u'.';
+    }
+    CloseRs(rs_);
+    if (why.isEmpty()) return true;
+    closeAll();
+    say(L("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(path_) + L("\": ") + why +
+            L(" Файл оставлен как есть."),
+        ui::vbCritical);
+    return false;
+}
+
+bool Opening::open() {
+    if (!QFileInfo::exists(path_)) {
+        say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
+        return false;
+    }
+    // Every opening is exclusive: nothing ever sets the network mode.
+    const bool exclusive = Monopol || !NetVer;
+    if (!checkBeforeWriting(exclusive)) return false;
+    if (!connect(path_, exclusive ? dao::dbExclusive : dao::dbShared, exclusive)) return false;
     if (!completeStageTwo()) return false;
     if (!addColumns()) return false;
     if (!sizeColumns()) return false;
@@ -690,9 +802,20 @@ void setOpenBDProgramEnd(std::function<void()> end) { g_programEnd = std::move(e
 
 bool OpenBD(const QString& path, bool create) { return OpenBD(path, create, nullptr); }
 
-bool OpenBDQuietly(const QString& path) {
+bool OpenBDQuietly(const QString& path) { return OpenBDQuietly(path, nullptr); }
+
+bool OpenBDQuietly(const QString& path, QString* why) {
     Opening opening(path, true);
-    return opening.open();
+    const bool ok = opening.open();
+    if (!ok && why) *why = opening.failure();
+    return ok;
+}
+
+bool CreateBDQuietly(const QString& path, QString* why) {
+    Opening opening(path, true);
+    const bool ok = opening.create();
+    if (!ok && why) *why = opening.failure();
+    return ok;
 }
 
 bool OpenBD(const QString& path, bool create, OpenBDFailure* failure) {

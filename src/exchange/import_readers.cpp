@@ -106,6 +106,12 @@ public:
     }
     // True when the file holds a NUL character: no text file does, and none may reach the database.
     bool nulFound() const { return nul_; }
+    // True when a line grew past kMaxRecordChars without its end: reading stopped there, as for a NUL.
+    bool lineTooLong() const { return long_; }
+    // Why reading stopped early, Ok when it did not.
+    LoadStatus stopped() const {
+        return nul_ ? LoadStatus::NulBytes : long_ ? LoadStatus::LineTooLong : LoadStatus::Ok;
+    }
 
 private:
     void feed(const QByteArray& bytes) {
@@ -128,6 +134,13 @@ private:
             from = nl + 1;
         }
         pending_.remove(0, from);
+        // A line that never ends (a file of another kind, or one whose line breaks were lost) would otherwise be
+        // gathered whole into memory before anything could be said about it.
+        if (pending_.size() > kMaxRecordChars) {
+            long_ = eof_ = true;
+            lines_.clear();
+            pending_.clear();
+        }
     }
     void fill() {
         while (lines_.empty() && !eof_) {
@@ -149,6 +162,7 @@ private:
     std::deque<QString> lines_;
     bool eof_ = false;
     bool nul_ = false;
+    bool long_ = false;
 };
 
 QStringList captionsOf(const ImportSet& set) {
@@ -194,6 +208,10 @@ QString LoadMessage(LoadStatus status) {
                 "Сохраните файл заново как текст в UTF-8 или Windows-1251 и повторите импорт.");
         case LoadStatus::TooLarge:
             return QStringLiteral("Файл содержит больше 200 000 строк данных. Разделите его и повторите импорт.");
+        case LoadStatus::LineTooLong:
+            return QStringLiteral(
+                "В файле есть строка длиннее 16 МБ текста (без перевода строки): такой строки не бывает в таблице "
+                "для импорта. Импорт не выполнен. Проверьте, что выбран нужный файл и что строки в нём разделены.");
         default: return QString();
     }
 }
@@ -289,7 +307,7 @@ LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList&
             break;
         }
     }
-    if (src.nulFound()) return LoadStatus::NulBytes;
+    if (src.stopped() != LoadStatus::Ok) return src.stopped();
     const int n = int(set.columns.size());
     const int target = header ? set.indexOf(line) : -1;
     QList<int> map(n, 0);
@@ -305,9 +323,9 @@ LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList&
         if (!line.isEmpty()) r.cells[target] = CutToTarget(set.columns[target], line);
         rows.append(std::move(r));
     }
-    if (src.nulFound()) {
+    if (src.stopped() != LoadStatus::Ok) {
         rows.clear();
-        return LoadStatus::NulBytes;
+        return src.stopped();
     }
     return LoadStatus::Ok;
 }
@@ -350,7 +368,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         for (int i = 0; i < n; ++i)
             if (set.columns[i].caption == field) map[i] = p + 1;
     }
-    if (src.nulFound()) return LoadStatus::NulBytes;
+    if (src.stopped() != LoadStatus::Ok) return src.stopped();
     if (RefuseMissingColumns(set, map, header && map.count(0) < n) != LoadStatus::Ok) return LoadStatus::Refused;
     while (src.next(line)) {
         if (line.startsWith(u'#')) continue;
@@ -367,9 +385,9 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         }
         rows.append(std::move(r));
     }
-    if (src.nulFound()) {
+    if (src.stopped() != LoadStatus::Ok) {
         rows.clear();
-        return LoadStatus::NulBytes;
+        return src.stopped();
     }
     return LoadStatus::Ok;
 }

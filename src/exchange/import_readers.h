@@ -39,6 +39,7 @@ enum class LoadStatus {
     BadEncoding,
     NulBytes,
     TooLarge,
+    LineTooLong,
     NotSupported,
     Closed,
     WentOn,
@@ -62,6 +63,9 @@ LoadStatus ReaderFailure(const vb::RuntimeError& e, bool closing);
 // unknown. A text file counts as CSV when its first line holds "," or ";", else as text; a compound
 // file (the old binary formats) as the type its extension names, or by the streams it holds.
 inline constexpr int kUnknownPackage = -1;
+// A file that is plainly no text (a PDF, a picture, an archive, or bytes that no text holds): refused for a text
+// or CSV import as "not a text file" rather than read for an encoding it cannot have.
+inline constexpr int kNotText = -2;
 int ContentTypeOf(const QString& path);
 // When the file cannot be what the chosen type reads (a CSV file or a document for "Таблица Microsoft Excel",
 // a database for "Документ Microsoft Word"), the message that says so and which type to choose; "" when it

@@ -445,9 +445,20 @@ int ContentTypeOf(const QString& path) {
     }
     if (head.startsWith(QByteArray("SQLite format 3\0", 16))) return TypeDatabase;
     if (ext == u"dbc") return TypeDirector;
+    for (const char* magic : {"%PDF-", "\x89PNG", "\xFF\xD8\xFF", "GIF8", "Rar!", "\x1F\x8B", "7z\xBC\xAF"})
+        if (head.startsWith(magic)) return kNotText;
     // Text in UTF-16 holds NUL bytes; its byte-order mark tells it from a binary file.
     const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
     if (!utf16 && head.contains('\0')) return 0;
+    // Control bytes other than tabs, line and page breaks are in no text of any code page the import reads.
+    if (!utf16) {
+        qsizetype control = 0;
+        for (const char ch : head) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1A) ++control;
+        }
+        if (control * 100 > head.size()) return kNotText;
+    }
     if (ext == u"csv") return TypeCsv;
     if (ext == u"txt") return TypeText;
     // A text of another name: CSV when its first line has a separator.

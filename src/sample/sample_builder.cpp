@@ -6,12 +6,14 @@
 #include "current/tekrasp.h"
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/openbd_quiet.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
+#include "sample_quiet.h"
 
 namespace {
 
@@ -141,14 +143,20 @@ void runFixUps() {
 
 }  // namespace
 
-bool CreateSampleBD(const QString& path) {
+bool CreateSampleBD(const QString& path) { return CreateSampleBD(path, nullptr); }
+
+bool CreateSampleBD(const QString& path, QString* why) {
     CloseProgramDatabase();
     bool result = false;
     const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), kAllSteps);
     std::unique_ptr<dao::Recordset> rs;
     try {
         // OpenBD has shown its own message when it refuses: the failure then carries no error of its own.
-        if (!OpenBD(path, true) || !OpenBD(path, false)) throw vb::RuntimeError(0, QString());
+        if (why) {
+            if (!CreateBDQuietly(path, why) || !OpenBDQuietly(path, why)) throw vb::RuntimeError(0, QString());
+        } else if (!OpenBD(path, true) || !OpenBD(path, false)) {
+            throw vb::RuntimeError(0, QString());
+        }
         DB = dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
 
@@ -169,10 +177,17 @@ bool CreateSampleBD(const QString& path) {
         return result;
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
-        ui::MsgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
-                       QString::number(e.number) + u' ' + e.description + u'.',
-                   ui::vbExclamation);
         CloseRs(rs);
+        // A failure without an error of its own has been told already (or handed back through `why`): there is no
+        // "Ошибка: 0" to add to it.
+        const bool told = e.number == 0 && e.description.isEmpty();
+        if (why) {
+            if (!told || why->isEmpty()) *why = e.text();
+        } else if (!told) {
+            ui::MsgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
+                           QString::number(e.number) + u' ' + e.description + u'.',
+                       ui::vbExclamation);
+        }
         return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -15,11 +16,13 @@
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample.h"
+#include "sample_quiet.h"
 
 namespace {
 
@@ -83,14 +86,9 @@ void writeViewSettings() {
     for (const auto& [key, value] : keys) settings::SaveSetting(kUser, QString::fromLatin1(key), value);
 }
 
-// RD_Dial must read as a number; anything else is an error of the start.
-int settingsDialogWanted() {
-    const QString text = settings::GetSetting(kUser, QStringLiteral("RD_Dial"), QStringLiteral("0")).trimmed();
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    if (!ok) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
-    return static_cast<int>(n);
-}
+// Whether the settings dialog opens with the working state: RD_Dial 1. A value that is no number counts as 0
+// (with a line in the usage log): a damaged setting must not refuse every file at every start.
+int settingsDialogWanted() { return static_cast<int>(NumberSetting(kUser, QStringLiteral("RD_Dial"), 0)); }
 
 enum class Opened { Yes, Refused, Failed };
 
@@ -134,9 +132,9 @@ Opened openExisting(const QString& path, bool quiet) {
 // The sample is written aside and appears under its name only complete, so that a start cut short leaves no
 // file to be opened by mistake later. The working state the builder loaded stays; only the connection is opened
 // again under the final name.
-bool createSample(const QString& path) {
+bool createSample(const QString& path, QString& why) {
     dao::AsideFile aside(path);
-    if (!CreateSampleBD(aside.path())) {
+    if (!CreateSampleBD(aside.path(), &why)) {
         CloseProgramDatabase();
         return false;
     }
@@ -162,9 +160,7 @@ bool createSample(const QString& path) {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         CloseProgramDatabase();
-        ui::MsgBox(
-            QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number) + u' ' + e.description,
-            ui::vbCritical);
+        why = e.text();
         return false;
     }
 }
@@ -188,6 +184,8 @@ void removeLeftovers(const QString& last) {
     ownfiles::RemoveLeftovers(shell::InAppPath(QStringLiteral("Документы")), ownfiles::Kind::Workbook);
     ownfiles::RemoveLeftovers(shell::InAppPath(QStringLiteral("www")), ownfiles::Kind::WebPage);
     ownfiles::RemoveLeftovers(siteFolder(), ownfiles::Kind::WebPage);
+    ownfiles::RemoveLeftoverSites(shell::AppPath());
+    if (!siteFolder().isEmpty()) ownfiles::RemoveLeftoverSites(QFileInfo(siteFolder()).absolutePath());
 }
 
 }  // namespace
@@ -288,12 +286,31 @@ namespace {
 
 // The sample in the program folder: "Пример.db" when it is a sound database of the program (an earlier start made
 // it), so that refusals and missing files do not pile up copies; otherwise a new one under the first free name.
-bool openSample() {
+bool openSample(QString& made, QString& why) {
     const QString usual = shell::InAppPath(QStringLiteral("Пример.db"));
     if (QFileInfo(usual).isFile() && openExisting(usual, true) == Opened::Yes) return true;
     CloseProgramDatabase();
     PathBD.clear();
-    return createSample(shell::FirstFreeFileName(usual));
+    made = shell::FirstFreeFileName(usual);
+    return createSample(made, why);
+}
+
+// When the sample cannot be made (the program folder full or closed for writing), the user is told why and may
+// choose a file of his own; the start ends only when he chooses none.
+bool openChosenFile(const QString& sample, const QString& why) {
+    ui::MsgBox(QStringLiteral("Не удалось создать пример базы данных \"") + QDir::toNativeSeparators(sample) +
+                   QStringLiteral("\": ") + sentence(why) +
+                   QStringLiteral(" Выберите файл базы данных, с которым будет работать программа."),
+               ui::vbExclamation);
+    QString folder = QFileInfo(sample).absolutePath();
+    for (;;) {
+        const QString path =
+            ui::GetOpenFileName(QStringLiteral("Открыть базу данных"), folder, QStringLiteral("База данных (*.db)"));
+        if (path.isEmpty()) return false;
+        folder = QFileInfo(path).absolutePath();
+        if (openExisting(path, false) == Opened::Yes) return true;
+        CloseProgramDatabase();
+    }
 }
 
 }  // namespace
@@ -324,9 +341,14 @@ bool OpenStartupDatabase() {
             missing = last;
         }
     }
-    if (!openSample()) return false;
+    QString made, why;
+    bool chosen = false;
+    if (!openSample(made, why)) {
+        if (!openChosenFile(made, why)) return false;
+        chosen = true;
+    }
     settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
-    if (!missing.isEmpty())
+    if (!missing.isEmpty() && !chosen)
         ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
                        QStringLiteral("\", с которым программа работала в прошлый раз. Вместо него открыт пример "
                                       "базы данных \"") +

@@ -1,4 +1,5 @@
 #include "dbfile.h"
+#include "filegoneoffer.h"
 
 #include <sqlite3.h>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include "archivemail.h"
 #include "childwindow.h"
@@ -21,6 +23,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/db.h"
+#include "platform/db/filegone.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
@@ -158,7 +161,41 @@ void sayNotOpened() {
         SetStatusText(QStringLiteral("База данных не открыта."));
 }
 
+bool g_goneOfferPending = false;
+
 }  // namespace
+
+void OfferToSaveElsewhere(const QString& path) {
+    SetStatusText(QStringLiteral("Файл базы данных недоступен: изменения не записываются."));
+    WriteLog(QStringLiteral("Файл базы данных недоступен: ") + native(path));
+    const int answer = ui::MsgBox(
+        QStringLiteral("Файл базы данных ") + q(native(path)) +
+            QStringLiteral(" недоступен: диск или сетевая папка, где он находится, отключены, либо файл перемещён или "
+                           "заменён другим. Программа больше не записывает в него изменения.\n\nСохранить открытую "
+                           "базу данных в другом месте (Сохранить как)? Всё, что было записано до этого, сохранится "
+                           "в новом файле."),
+        ui::vbYesNo + ui::vbExclamation);
+    if (answer == ui::vbYes && DB && samePath(DB->Name(), path)) SaveAsCommand();
+}
+
+bool FileStillThere() {
+    if (!DB || dao::StillAtPath(*DB)) return true;
+    OfferToSaveElsewhere(DB->Name());
+    return false;
+}
+
+void InstallFileGoneOffer() {
+    // A refused write reports the file's loss from inside the engine's commit: the offer waits until the command
+    // that wrote has finished and told its own failure, and comes once however many writes were refused.
+    dao::setFileGoneHandler([](const QString& path) {
+        if (g_goneOfferPending) return;
+        g_goneOfferPending = true;
+        QTimer::singleShot(0, qApp, [path] {
+            g_goneOfferPending = false;
+            if (DB && samePath(DB->Name(), path) && !dao::StillAtPath(*DB)) OfferToSaveElsewhere(path);
+        });
+    });
+}
 
 void setHooks(Hooks hooks) { g_hooks = std::move(hooks); }
 
@@ -377,6 +414,10 @@ void RestoreFromDiskCommand() {
 
 void CompactCommand() {
     if (!DB || PathBD.isEmpty()) return;
+    if (!FileStillThere()) {
+        SetStatusText(QStringLiteral("Сжатие базы данных не выполнено."));
+        return;
+    }
     SetStatusText(QStringLiteral("Выполняется сжатие базы данных..."));
     const qint64 position = JournalPosition();
     const UndoRedoState offered = UndoRedo();
@@ -444,6 +485,11 @@ QStringList IntegrityProblems() {
 
 void CheckCommand() {
     if (!DB || PathBD.isEmpty()) return;
+    // The check opens the file again by its path: a file gone from there would be lost with the connection.
+    if (!FileStillThere()) {
+        SetStatusText(QStringLiteral("Проверка базы данных не выполнена."));
+        return;
+    }
     // The check works on the same file: the windows it closes come back as they were once it is done, before
     // its verdict is shown.
     frmMain* main = frmMain::instance();

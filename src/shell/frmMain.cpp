@@ -23,6 +23,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "frmBrowser.h"
@@ -48,7 +49,7 @@ const QString kUser = QStringLiteral("User");
 const QSize kDefaultChildSize(640, 400);
 
 bool settingBool(const QString& section, const QString& key, const QString& def) {
-    return vb::CBool(QVariant(settings::GetSetting(section, key, def)));
+    return BoolSetting(section, key, vb::CBool(QVariant(def)));
 }
 
 // A stored placement number: decimal text in the user's locale (or plain digits); anything else is an error.

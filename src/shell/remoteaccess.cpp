@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -44,7 +45,7 @@ QString RemoteAccessDownloadPage() { return QStringLiteral("https://anydesk.com/
 void ShowRemoteAccessNotice(const QString& text) {
     const QString section = QStringLiteral("Settings");
     const QString key = QStringLiteral("УдаленДоступСооб");
-    if (vb::CBool(settings::GetSetting(section, key, QStringLiteral("False")))) return;
+    if (BoolSetting(section, key, false)) return;
     if (ui::MsgBox(text, ui::vbYesNo + ui::vbInformation) == ui::vbNo)
         settings::SaveSetting(section, key, QStringLiteral("True"));
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -69,14 +70,8 @@ bool Main(const QStringList& arguments) {
     WriteLog(QStringLiteral("Открыта программа ") + now.date().toString(QStringLiteral("dd.MM.yyyy")) +
              QStringLiteral(" ") + now.time().toString(QStringLiteral("HH:mm:ss")));
 
-    try {
-        PrintBig = vb::CBool(
-            QVariant(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"), QStringLiteral("0"))));
-    } catch (const vb::RuntimeError& e) {
-        // A damaged preference is reported and start-up goes on without it.
-        PrintBig = false;
-        ui::MsgBox(QString::number(e.number()) + QStringLiteral(" ") + e.description(), ui::vbCritical);
-    }
+    // A damaged preference takes its default, with a line in the usage log, and start-up goes on.
+    PrintBig = BoolSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"), false);
     ChasUr = 2;
     BadExit =
         vb::CLng(vb::Val(QStringLiteral("0") + settings::GetSetting(QStringLiteral("User"), QStringLiteral("AppClose"),

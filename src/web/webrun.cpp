@@ -13,6 +13,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "stagedsite.h"
 
 namespace web {
 
@@ -145,7 +146,6 @@ void WebRun::Command1_Click() {
     });
     format.utf8 = choices.encoding == 1;
     format.lessonTimes = choices.lessonTimes == 1;
-    copyTemplateFiles();
     TplDir = FindNoCase(shell::AppPath(), QStringLiteral("веб-шаблоны"));
     SkipOnError([&] {
         QString flags;
@@ -156,7 +156,17 @@ void WebRun::Command1_Click() {
     SetStatusText(QStringLiteral("Идет создание веб-страниц..."));
     prepareTables();
     AllOk = true;
+    // The run writes into a folder beside the site, which takes the site's place whole at the end.
+    const QString site = SitePath;
+    StagedSite staged(site);
+    if (staged.ready()) SitePath = staged.path();
+    copyTemplateFiles();
     runSections();
+    SitePath = site;
+    if (const QString error = staged.swapIn(); !error.isEmpty()) {
+        AllOk = false;
+        AddLog(error);
+    }
     finish();
 }
 

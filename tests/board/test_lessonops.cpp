@@ -866,11 +866,13 @@ TEST_F(LessonOps, CancellingOnlyEmptyCellsRollsBackAndKeepsTheRedoTail) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
+        const char* status;  // with the reason, where there is one
     };
     const Case cases[] = {
-        {"empty cell", [&] { show(0, ivanov, kTue, 3); }},
-        {"no object chosen", [&] { show(0, ivanov, kTue, 1), m.column(0).listIndex = -1; }},
-        {"classroom type", [&] { show(3, lecture, kTue, 1); }},
+        {"empty cell", [&] { show(0, ivanov, kTue, 3); }, "Занятия не были отмены."},
+        {"no object chosen", [&] { show(0, ivanov, kTue, 1), m.column(0).listIndex = -1; },
+         "Занятия не были отмены. Произошли ошибки: Не указан номер преподавателя. "},
+        {"classroom type", [&] { show(3, lecture, kTue, 1); }, "Занятия не были отмены."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -878,7 +880,7 @@ TEST_F(LessonOps, CancellingOnlyEmptyCellsRollsBackAndKeepsTheRedoTail) {
         selectOnly(m, {m.nv});
         ui::Script s;
         Otmn(m);
-        EXPECT_EQ(StatusText(), "Занятия не были отмены.");
+        EXPECT_EQ(StatusText(), c.status);
         EXPECT_TRUE(state() == before);
         EXPECT_TRUE(UndoRedo().redoEnabled);
         EXPECT_EQ(DB->transactionLevel(), 0);
@@ -964,8 +966,10 @@ TEST_F(LessonOps, ACancelWhoseRemovalsFailKeepsEachJournalRowWithItsLessonAndEnd
     selectOnly(m, {CellIndex(0, 0, 0)});
     {
         ui::Script s;
-        Otmn(m);  // the only removal fails: nothing stays, and the run ends
-        EXPECT_EQ(StatusText(), "Занятия не были отмены.");
+        Otmn(m);  // the only removal fails: nothing stays, and the run ends, saying why
+        EXPECT_EQ(StatusText(),
+                  "Занятия не были отмены. Произошли ошибки: Возникла ошибка при удалении записи из таблицы уроков. "
+                  "3000 Ошибка базы данных. (refused). Произошла ошибка при удалении занятия. ");
         EXPECT_TRUE(state() == before);
     }
     selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
@@ -973,7 +977,8 @@ TEST_F(LessonOps, ACancelWhoseRemovalsFailKeepsEachJournalRowWithItsLessonAndEnd
     Otmn(m);
     EXPECT_EQ(StatusText(),
               "Отменено занятий: 1 Произошли ошибки: Возникла ошибка при удалении записи из таблицы уроков. "
-              "Произошла ошибка при удалении занятия.  Проверьте, отменены ли занятия.");
+              "3000 Ошибка базы данных. (refused). Произошла ошибка при удалении занятия.  Проверьте, отменены ли "
+              "занятия.");
     EXPECT_EQ(dump("SELECT ID FROM UROKI"), QStringList(QString::number(kept)));
     EXPECT_EQ(dump("SELECT IDUR FROM [LAST]"), QStringList(QString::number(gone)));
     EXPECT_EQ(DB->transactionLevel(), 0);

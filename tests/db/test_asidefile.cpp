@@ -74,13 +74,20 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     const QString alive = QString::number(::getppid()) + here;
     const QString self = QString::number(::getpid()) + here;
     const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
+    const QByteArray kJournal = QByteArray::fromHex("d9d505f920a163d7");  // how the engine's journal begins
     struct Case {
         QString name;
         QByteArray bytes;
         bool removed;
     } cases[] = {
         {own + gone + ".a.db.tmp", database, true},
-        {own + gone + ".a.db.tmp-journal", "journal", true},
+        {own + gone + ".a.db.tmp-journal", kJournal + "pages", true},
+        {own + gone + ".a.db.tmp-wal", QByteArray::fromHex("377f068300000000"), true},
+        {own + gone + ".d.db.tmp-journal", QByteArray(512, '\0'), true},  // spent: its header zeroed
+        // The engine's endings, but text no engine writes: another program's notes.
+        {own + gone + ".e.db.tmp-journal", "Заметки к расписанию", false},
+        {own + gone + ".e.db.tmp-wal", "Заметки к расписанию", false},
+        {own + gone + ".e.db.tmp-shm", "Заметки к расписанию", false},
         {own + gone + ".Пример.db.tmp", QByteArray(), true},       // killed before its first page
         {own + gone + ".c.db.tmp", QByteArray(4096, '\0'), true},  // a copy whose first page is not written yet
         {own + alive + ".a.db.tmp", database, false},              // still being written by another copy
@@ -136,7 +143,8 @@ TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
     // The number of no running process.
     const QString gone = QStringLiteral(".~raspisanie.2147483646") + machine + QStringLiteral(".Копия.db.tmp");
     const QStringList leftovers = {there.filePath(gone), there.filePath(gone + "-journal")};
-    for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[0], QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[1], QByteArray::fromHex("d9d505f920a163d7"));
     const QString own =
         here.filePath(".~raspisanie." + QString::number(::getpid()) + machine + ".a.db.tmp");  // a write still open
     testutil::writeFile(own, "open");

@@ -145,9 +145,10 @@ TEST_F(ImportDb, EveryEncodingLoadsTheSameRows) {
     }
 }
 
+// A binary file of no kind the import knows by its first bytes (a picture, a PDF are refused as no text before).
 TEST_F(ImportDb, BinaryFileIsRefusedWithTheCodePageMessage) {
     ImportList rows;
-    const QByteArray bin("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 20);
+    const QByteArray bin("\x01\x02\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\x01", 18);
     const LoadStatus st = LoadImportFile(write("b.csv", bin), TypeCsv, set(3), rows);
     EXPECT_EQ(st, LoadStatus::BadEncoding);
     EXPECT_EQ(LoadMessage(st), QStringLiteral("Не удалось определить кодировку файла. Сохраните его в UTF-8 или "
@@ -172,6 +173,27 @@ TEST_F(ImportDb, MillionRowFileIsRefusedUnreadPastTheLimit) {
     for (int i = 0; i < kMaxImportRows; ++i) limit += "n\n";
     EXPECT_EQ(LoadImportFile(write("limit.csv", limit), TypeCsv, set(7), rows), LoadStatus::Ok);
     EXPECT_EQ(rows.size(), kMaxImportRows);
+}
+
+// A file of one line that never ends (line breaks lost, or a file of another kind) is refused once the line passes
+// the reader's limit, saying so, instead of being gathered whole into memory and ending in "0 rows".
+TEST_F(ImportDb, ALineThatNeverEndsIsRefusedAtTheLimit) {
+    const QByteArray line = "Наименование;" + QByteArray(17 << 20, 'n');
+    for (const int type : {int(TypeCsv), int(TypeText)}) {
+        SCOPED_TRACE(type);
+        ImportList rows;
+        ui::Script script;
+        const LoadStatus st =
+            LoadImportFile(write(type == TypeCsv ? "line.csv" : "line.txt", line), type, set(7), rows);
+        EXPECT_EQ(st, LoadStatus::LineTooLong);
+        EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('\n').toStdString();
+        EXPECT_TRUE(rows.isEmpty());
+    }
+    EXPECT_EQ(
+        LoadMessage(LoadStatus::LineTooLong),
+        QStringLiteral("В файле есть строка длиннее 16 МБ текста (без перевода строки): такой строки не бывает в "
+                       "таблице для импорта. Импорт не выполнен. Проверьте, что выбран нужный файл и что строки в "
+                       "нём разделены."));
 }
 
 TEST_F(ImportDb, FileCutMidLineLoadsItsWholeLines) {

@@ -614,6 +614,15 @@ TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
         {"an unknown file for a workbook", unknown, TypeSpreadsheet,
          "Файл \"рисунок.bin\" не является таблицей Microsoft Excel. Выберите в окне \"Импорт\" тип файла, которому "
          "он соответствует, и повторите импорт."},
+        // No text, whatever the code page: not read for one.
+        {"a PDF for a CSV file",
+         write("отчёт.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), TypeCsv,
+         "Файл \"отчёт.pdf\" не является CSV-файлом. Выберите в окне \"Импорт\" тип файла, которому он "
+         "соответствует, и повторите импорт."},
+        {"control bytes for a text file",
+         write("выгрузка.txt", QByteArray("\x01\x02\x03\x04 Иванов;\x05\x06\x07\x08\n")), TypeText,
+         "Файл \"выгрузка.txt\" не является текстовым файлом. Выберите в окне \"Импорт\" тип файла, которому он "
+         "соответствует, и повторите импорт."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -113,6 +113,27 @@ TEST_F(StartupTest, TheCrashMarkerOfThePreviousRunIsReadAsANumber) {
     }
 }
 
+// A settings file edited by hand, with words where yes/no values belong: no box at start, each setting takes its
+// default and leaves one line in the usage log, and the main window opens.
+TEST_F(StartupTest, YesNoSettingsWrittenWrongTakeTheirDefaults) {
+    const QString ini = dir.file("правленый вручную.ini");
+    testutil::writeFile(ini, "[User]\nShow%20Tips%20at%20Startup=0\nUvelpech=maybe\nRDf=oui\nShZ=нет\n");
+    settings::setStorePath(ini);
+    PrintBig = true;
+    ShowZan = false;
+    ui::Script s;
+    ASSERT_TRUE(Main({}));
+    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join('\n').toStdString();
+    EXPECT_FALSE(PrintBig);
+    EXPECT_EQ(MsgDefBtn, 256);
+    EXPECT_TRUE(ShowZan);
+    for (const char* line : {"Параметр User\\Uvelpech не прочитан (\"maybe\"), взято значение по умолчанию False",
+                             "Параметр User\\RDf не прочитан (\"oui\"), взято значение по умолчанию False",
+                             "Параметр User\\ShZ не прочитан (\"нет\"), взято значение по умолчанию True"})
+        EXPECT_EQ(logCount(dir, QString::fromUtf8(line)), 1) << line;
+    closeMain();
+}
+
 TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
     noTips();
     databaseOk = false;

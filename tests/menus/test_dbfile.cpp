@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,15 +21,19 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "menus_fixture.h"
+#include "platform/compat/vberror.h"
 #include "platform/db/db.h"
+#include "platform/db/filegone.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
 #include "schemadb.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/filegoneoffer.h"
 #include "shell/frmMain.h"
 #include "testutil.h"
+#include "tmpfs.h"
 
 namespace {
 
@@ -585,3 +590,91 @@ TEST_F(DbFileTest, CheckOpensTheWindowsAgainAsTheyWere) {
 }
 
 }  // namespace
+
+// ---- A file whose disk goes away while it is open ----
+
+namespace {
+
+// The open file `file` stops being at its path by `makeGone` (a disk pulled out, a network folder gone, the file
+// replaced). No write lands where nobody will find it again: each fails naming the file, and the offer to save the
+// database elsewhere comes once the command is over. Compaction and the check are refused, never reported done.
+// Save as keeps what was written before.
+void expectGoneFileHandled(const QString& file, const QString& savedAs, const std::function<void()>& makeGone) {
+    ASSERT_TRUE(dbfile::SwitchTo(file));
+    dbfile::InstallFileGoneOffer();
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Записано до отключения")});
+    makeGone();
+
+    // The board's cancellation or any other command: its write fails, and the file is named.
+    try {
+        DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Записано после")});
+        ADD_FAILURE() << "a write to a file gone from its path was taken";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3043);
+        EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(file))) << e.description().toStdString();
+    }
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].contains("\"" + QDir::toNativeSeparators(file) + "\" недоступен"));
+        EXPECT_TRUE(s.messages()[0].contains("Сохранить открытую базу данных в другом месте"));
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+    }
+    const struct {
+        const char* name;
+        void (*run)();
+        const char* status;
+    } commands[] = {
+        {"compact", &dbfile::CompactCommand, "Сжатие базы данных не выполнено."},
+        {"check", &dbfile::CheckCommand, "Проверка базы данных не выполнена."},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbNo)};
+        c.run();
+        EXPECT_EQ(s.messages().size(), 1u);
+        EXPECT_EQ(StatusText(), QString::fromUtf8(c.status));
+        EXPECT_TRUE(DB && PathBD == QFileInfo(file).absoluteFilePath()) << "the connection holds the work";
+    }
+    // Yes: Save as, and the work written before the disk went is in the new file, which is now the open one.
+    {
+        ui::Script s{ui::button(ui::vbYes), ui::text(savedAs)};
+        dbfile::CompactCommand();
+        EXPECT_EQ(s.unanswered(), 0u);
+    }
+    EXPECT_EQ(PathBD, QFileInfo(savedAs).absoluteFilePath());
+    auto rs = DB->OpenRecordset("SELECT NAIM FROM RASP;", dao::dbOpenSnapshot);
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("Записано до отключения"));
+    rs.reset();
+    // The file now open takes writes again.
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Дальше")});
+    dao::setFileGoneHandler({});
+}
+
+}  // namespace
+
+// Without a disk to pull out: the file is moved away and another put under its name, which keeps every byte.
+TEST_F(DbFileTest, AFileReplacedWhileOpenIsNotWrittenAndCanBeSavedElsewhere) {
+    QTemporaryDir disk;
+    const QString file = disk.filePath("Колледж.db");
+    ASSERT_TRUE(QFile::copy(first, file));
+    const QByteArray foreign = "другой файл под тем же именем";
+    expectGoneFileHandled(file, dir.file("Сохранена.db"), [&] {
+        ASSERT_TRUE(QFile::rename(file, disk.filePath("унесён.db")));
+        testutil::writeFile(file, foreign);
+    });
+    EXPECT_EQ(testutil::readFile(file), foreign);
+}
+
+// The removable disk or network folder itself goes away: its file system lazily unmounted while the file is open.
+TEST_F(DbFileTest, AFileWhoseDiskWentAwayIsNotWrittenAndCanBeSavedElsewhere) {
+    const QString mountPoint = dir.file("Флешка");
+    testutil::Tmpfs disk(mountPoint, 8 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    const QString file = mountPoint + "/Колледж.db";
+    ASSERT_TRUE(QFile::copy(first, file));
+    expectGoneFileHandled(file, dir.file("Сохранена.db"), [&] { disk.unmount(); });
+    // Nothing was written under the folder the disk had covered.
+    EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}

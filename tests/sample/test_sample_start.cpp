@@ -22,8 +22,10 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "schemadb.h"
 #include "synccount.h"
 #include "testutil.h"
+#include "tmpfs.h"
 
 namespace {
 
@@ -37,6 +39,10 @@ void endRun() {
     CloseProgramDatabase();
     PathBD.clear();
 }
+
+// The first bytes the engine writes into its rollback journal and its write-ahead log.
+const QByteArray kJournalHead = QByteArray::fromHex("d9d505f920a163d7");
+const QByteArray kWalHead = QByteArray::fromHex("377f068200000000");
 
 }  // namespace
 
@@ -135,7 +141,8 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
         bool removed;
     } cases[] = {
         {dir_.file(gone + "Пример.db.tmp"), database, true},
-        {dir_.file(gone + "Пример.db.tmp-journal"), "journal", true},
+        {dir_.file(gone + "Пример.db.tmp-journal"), kJournalHead + "pages", true},
+        {dir_.file(gone + "Пример.db.tmp-wal"), kWalHead + "frames", true},
         {dir_.file(gone + "Пустой.db.tmp"), QByteArray(), true},
         {elsewhere.filePath(gone + "Копия.db.tmp"), database, true},
         {dir_.file("Документы/" + gone + "Расписание.xlsx.tmp"), book, true},
@@ -153,6 +160,11 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
         // The program's name, but not what its writer writes there.
         {elsewhere.filePath(gone + "Отчёт.docx.tmp"), "a report", false},
         {dir_.file("Документы/" + gone + "Отчёт.xlsx.tmp"), "not a book", false},
+        {elsewhere.filePath(gone + "Заметки.db.tmp-journal"), "Заметки к расписанию на осень", false},
+        {elsewhere.filePath(gone + "Заметки.db.tmp-wal"), "Заметки к расписанию на осень", false},
+        {elsewhere.filePath(gone + "Заметки.db.tmp-shm"), "Заметки к расписанию на осень", false},
+        {site.filePath(gone + "gr2.htm.part"), "Заметки к расписанию на осень", false},
+        {site.filePath(gone + "index.html.part"), "<html>", false},
     };
     for (const auto& c : cases) testutil::writeFile(c.file, c.bytes);
     settings::SaveSetting("User", LastDatabaseKey(), elsewhere.filePath("Копия.db"));
@@ -272,7 +284,8 @@ TEST_F(StartupDatabase, AnUnfinishedCopyInAnyFolderIsRemovedByTheNextStart) {
     // The number of no running process, on this machine.
     const QString gone = ".~raspisanie.2147483646@" + ownfiles::MachineTag() + ".Копия.db.tmp";
     const QStringList leftovers = {saved.filePath(gone), saved.filePath(gone + "-journal")};
-    for (const QString& f : leftovers) testutil::writeFile(f, QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[0], QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[1], kJournalHead);
     const QString foreign = saved.filePath(".Отчёт за год.docx.999999.tmp");
     testutil::writeFile(foreign, "a report");
     settings::SaveSetting("User", "AsideFolders", saved.path());
@@ -294,8 +307,8 @@ void runSql(const QString& file, const char* sql) {
     sqlite3_close(h);
 }
 
-// Renamed as a user of the sqlite3 shell would, with the program's text order loaded: the program's own notes
-// on the file's columns stay as they were.
+// Renamed (or changed) as a user of the sqlite3 shell would, with the program's text order loaded: the program's own
+// notes on the file's columns stay as they were.
 void renameColumn(const QString& file, const char* sql) {
     auto db = dao::OpenDatabase(file, true);
     char* error = nullptr;
@@ -307,6 +320,37 @@ void renameColumn(const QString& file, const char* sql) {
 int countIn(const QString& file, const char* sql) {
     auto db = dao::OpenDatabase(file, false);
     return db->OpenRecordset(QString::fromUtf8(sql), dao::dbOpenSnapshot)->value(0).toInt();
+}
+
+// As another program writes the file: with the program's text order loaded but its triggers, which hold each value
+// to its column, switched off.
+void runSqlAsAnotherProgram(const QString& file, const char* sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_enable_load_extension(h, 1);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_load_extension(h, RASP_TEXT_ORDER_EXTENSION, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    error = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
+
+// Every column of the settings row but its key made empty, as an editor of the file can leave it.
+QString emptySettingsRow(const QString& file) {
+    sqlite3* h = nullptr;
+    QStringList columns;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &h) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT name FROM pragma_table_info('RASP') WHERE pk = 0;", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=NULL";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return "UPDATE RASP SET " + columns.join(", ") + ";";
 }
 
 QByteArray hashOf(const QString& file) {
@@ -341,6 +385,25 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
          },
          [](const QString& f) {
              return "Не удалось открыть базу данных \"" + f + "\": 3021 Нет текущей записи. Файл оставлен как есть.";
+         }},
+        {"a settings row with every column empty",
+         [&](const QString& f) {
+             copyOfSample(f);
+             runSql(f, emptySettingsRow(f).toUtf8().constData());
+         },
+         [](const QString& f) {
+             return "Не удалось открыть базу данных \"" + f +
+                    "\": 94 Недопустимое использование пустого значения (Null). Файл оставлен как есть.";
+         }},
+        {"a teacher's name longer than its column",
+         [&](const QString& f) {
+             copyOfSample(f);
+             runSqlAsAnotherProgram(f, "INSERT INTO SPPREP (IDP, FAMIO) VALUES (1, hex(zeroblob(128)));");
+         },
+         [](const QString& f) {
+             return "Не удалось открыть базу данных \"" + f +
+                    "\": в таблице SPPREP поле FAMIO содержит текст длиннее 255 знаков, какого программа не "
+                    "записывает: файл повреждён или изменён другой программой. Файл оставлен как есть.";
          }},
         {"a missing file", [](const QString&) {},
          [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
@@ -475,4 +538,113 @@ TEST_F(StartupDatabase, AnUnfinishedSampleUnderThisProcesssOwnNameGivesWay) {
     EXPECT_EQ(PathBD, QFileInfo(usual).absoluteFilePath());
     const QStringList hidden = QDir(dir_.path()).entryList({".~raspisanie.*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+}
+
+// A settings file edited by hand, with a word where a number belongs: the setting takes its default, the usage log
+// names it, and the start opens the file used last as always. Before, every start refused the office's file and the
+// sample alike over that one setting.
+TEST_F(StartupDatabase, ASettingWrittenWrongTakesItsDefaultAndTheStartGoesOn) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QString ini = dir_.file("правленый вручную.ini");
+    testutil::writeFile(ini, "[User]\nCreateBD=000000000000000\nRD_Dial=да\nLastBD=" + sample.toUtf8() + "\n");
+    settings::setStorePath(ini);
+    ui::Script s;
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join('\n').toStdString();
+    EXPECT_EQ(PathBD, sample);
+    EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_EQ(log.count("Параметр User\\RD_Dial не прочитан (\"да\"), взято значение по умолчанию 0"), 1)
+        << log.toStdString();
+}
+
+namespace {
+
+// A refused file used last, a program folder where the sample cannot be made (`programFolder`), and a sound file
+// elsewhere for the user to choose: the start says why the sample was not made, never "Ошибка: 0", and opens the file
+// chosen; with no file chosen it ends.
+void expectAnotherFileAsked(const QString& programFolder, const QString& why) {
+    QTemporaryDir elsewhere;
+    const QString refused = elsewhere.filePath("заметки.db");
+    testutil::writeFile(refused, "Расписание звонков: 8:30, 10:10, 11:50.\n");
+    const QString sound = elsewhere.filePath("Колледж.db");
+    ASSERT_TRUE(testutil::copyFullSchema(sound));
+    shell::setAppPath(programFolder);
+    const QString sample = programFolder + "/Пример.db";
+    for (const bool chooses : {false, true}) {
+        SCOPED_TRACE(chooses ? "a file chosen" : "none chosen");
+        settings::SaveSetting("User", LastDatabaseKey(), refused);
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK), ui::text(chooses ? sound : QString())};
+        EXPECT_EQ(OpenStartupDatabase(), chooses);
+        EXPECT_EQ(s.unanswered(), 0u);
+        const QStringList said = s.messages();
+        ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+        EXPECT_EQ(said[0], "Файл " + refused + " не является базой данных программы или повреждён.");
+        EXPECT_EQ(said[1], "Не удалось создать пример базы данных \"" + sample + "\": " + why +
+                               " Выберите файл базы данных, с которым будет работать программа.");
+        ASSERT_EQ(s.asked().size(), 3u);
+        EXPECT_EQ(s.asked()[2].kind, ui::Kind::OpenFile);
+        EXPECT_EQ(PathBD, chooses ? sound : QString());
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), chooses ? sound : refused);
+        EXPECT_EQ(testutil::readFile(refused), QByteArray("Расписание звонков: 8:30, 10:10, 11:50.\n"));
+        CloseProgramDatabase();
+        PathBD.clear();
+    }
+}
+
+}  // namespace
+
+// A full program folder: a small file system filled to its last byte.
+TEST_F(StartupDatabase, AFullProgramFolderSaysWhyAndAsksForAnotherFile) {
+    QTemporaryDir root;
+    const QString folder = root.filePath("Программа");
+    testutil::Tmpfs disk(folder, 256 << 10);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    testutil::fillUp(folder);
+    expectAnotherFileAsked(folder, "3035 Недостаточно места на диске. (database or disk is full).");
+}
+
+// The same where no mount is possible: the program folder is gone.
+TEST_F(StartupDatabase, AMissingProgramFolderSaysWhyAndAsksForAnotherFile) {
+    QTemporaryDir root;
+    const QString folder = root.filePath("Программа");
+    expectAnotherFileAsked(folder, "3044 Папка «" + folder + "» не существует.");
+}
+
+// A database of another program beside its hot journal (that program was killed in the middle of a write) is refused
+// before the engine plays the journal back into it: the file and its journal keep every byte.
+TEST_F(StartupDatabase, AForeignFileBesideAHotJournalKeepsBothAsTheyWere) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    QTemporaryDir elsewhere;
+    const QString writing = elsewhere.filePath("writing.db");
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(writing).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "PRAGMA journal_mode=DELETE; CREATE TABLE notes (t TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                           "INSERT INTO notes SELECT printf('%.100c', 'a') FROM n;"
+                           "PRAGMA cache_size=1; BEGIN; UPDATE notes SET t = printf('%.100c', 'b');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The moment of the kill: the file half rewritten, its journal whole beside it.
+    const QString file = elsewhere.filePath("Журнал.db");
+    ASSERT_TRUE(QFile::copy(writing, file));
+    ASSERT_TRUE(QFile::copy(writing + "-journal", file + "-journal"));
+    sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    const QByteArray bytes = testutil::readFile(file), journal = testutil::readFile(file + "-journal");
+    ASSERT_GT(journal.size(), 512);
+
+    settings::SaveSetting("User", LastDatabaseKey(), file);
+    ui::Script s{ui::button(ui::vbOK)};
+    ASSERT_TRUE(OpenStartupDatabase());
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Обнаружены ошибки в структуре файла базы данных!"))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
+    EXPECT_TRUE(testutil::readFile(file) == bytes) << "the journal was played back into the file";
+    EXPECT_TRUE(testutil::readFile(file + "-journal") == journal);
 }

@@ -107,22 +107,26 @@ TEST_F(SampleSteps, FlagsSwitchSteps) {
     }
 }
 
+// The opening routine's own message says why; no second box adds an "Ошибка: 0" to it.
 TEST_F(SampleSteps, FileAlreadyThereFails) {
     testutil::writeFile(dir_.file("s.db"), "x");
-    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
-    EXPECT_FALSE(build("000000000000000"));
-    ASSERT_EQ(s.messages().size(), 2);
-    EXPECT_EQ(s.messages()[1], "Произошла ошибка при создании файла базы данных. Ошибка: 0 .");
-    EXPECT_EQ(s.asked()[1].style, ui::vbExclamation);
-    EXPECT_EQ(testutil::readFile(dir_.file("s.db")), QByteArray("x"));
-}
-
-TEST_F(SampleSteps, SettingsDialogAnswerMustBeANumber) {
-    settings::SaveSetting("User", "RD_Dial", "да");
     ui::Script s{ui::button(ui::vbOK)};
     EXPECT_FALSE(build("000000000000000"));
     ASSERT_EQ(s.messages().size(), 1);
-    EXPECT_EQ(s.messages()[0], "Произошла ошибка при создании файла базы данных. Ошибка: 13 Несоответствие типов.");
+    EXPECT_TRUE(s.messages()[0].startsWith("Произошла непредвиденная ошибка при создании файла базы данных: 3204"))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(testutil::readFile(dir_.file("s.db")), QByteArray("x"));
+}
+
+// A settings-dialog answer that is no number counts as "no dialog", with a line in the usage log: it does not stop
+// the database from being made.
+TEST_F(SampleSteps, ASettingsDialogAnswerThatIsNoNumberCountsAsNo) {
+    settings::SaveSetting("User", "RD_Dial", "да");
+    ui::Script s;
+    EXPECT_TRUE(build("000000000000000"));
+    EXPECT_TRUE(s.messages().isEmpty());
+    EXPECT_TRUE(
+        QString::fromUtf8(testutil::readFile(dir_.file("logger"))).contains("Параметр User\\RD_Dial не прочитан"));
 }
 
 // The working state of a file with settings rows of every kind.

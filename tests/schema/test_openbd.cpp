@@ -558,35 +558,24 @@ TEST_F(OpenBDTest, NewerFileIsUsedAndKeepsItsStamp) {
     EXPECT_EQ(first(*db, "RASP", "appMinor").toInt(), 1);
 }
 
-// Without a settings row the project row cannot be dated: that one table is reported and the
-// opening goes on with the others, until the settings defaults cannot be written.
+// Without a settings row the working state cannot be loaded: the file is refused before anything is written to it
+// (before, the later tables were added and filled first, and the file refused with them in it).
 TEST_F(OpenBDTest, FailedFirstRowsDoNotStopTheOtherTables) {
     createFile();
     {
         DbPtr db = openDb(path);
         db->Execute("DELETE FROM RASP");
     }
-    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ui::Script s{ui::button(ui::vbOK)};
     EXPECT_FALSE(OpenBD(path, false));
-    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
-    EXPECT_TRUE(
-        s.messages()[0].startsWith("Произошла непредвиденная ошибка при добавлении строк в таблицу SPRASP. "
-                                   "Ошибка: 3021 "))
-        << s.messages()[0].toStdString();
-    EXPECT_TRUE(s.messages()[0].endsWith(" Продолжение работы возможно."));
-    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
-    EXPECT_EQ(s.messages()[1],
-              "Не удалось обновить структуру таблицы RASP: не удалось добавить поле KN. Продолжение работы с базой "
-              "данных невозможно!");
-    EXPECT_EQ(s.asked()[1].style, ui::vbCritical);
-
-    DbPtr db = openDb(path);
-    EXPECT_EQ(rows(*db, "SPRASP"), 0);
-    EXPECT_EQ(rows(*db, "USERS"), 3);
-    EXPECT_EQ(rows(*db, "SPVID"), 4);
-    EXPECT_TRUE(field(db->TableDefs["SPNAGR"], "NO_CALC"));
-    // The settings column whose default could not be written is not left behind without it.
-    EXPECT_FALSE(field(db->TableDefs["RASP"], "KN"));
+    EXPECT_EQ(s.messages(), QStringList{"Не удалось открыть базу данных \"" + path +
+                                        "\": 3021 Нет текущей записи. Файл оставлен как есть."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "the refused file was written to";
 }
 
 TEST_F(OpenBDTest, SizedColumnsAreRebuiltKeepingValuesAndIndexes) {

@@ -1,10 +1,17 @@
 // The site published from the sample institution with every section, in both encodings: the number of pages of
 // each kind, every page readable in the character set it declares, and every link naming a page of the site.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
+#include <csignal>
 
 #include "../common/sampledb.h"
+#include "platform/files/ownsites.h"
 #include "platform/shell/shell.h"
 #include "web/webpage.h"
 #include "web/webrun.h"
@@ -94,3 +101,86 @@ TEST_F(WebSample, EveryPageOfBothEncodingsDecodesAndEveryLinkNamesAPageOfTheSite
 }
 
 }  // namespace
+
+namespace {
+
+// Every file under `folder` by relative path, with its bytes.
+QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), testutil::readFile(path));
+    }
+    return out;
+}
+
+}  // namespace
+
+// A run killed half way (the program ended by the system, the power cut) leaves the site it found, every page of it
+// as it was, not new pages linking to pages the run never reached; the next start removes what the run left beside
+// the site, and only that. The run is made in a child process that is killed at its 300th page.
+TEST_F(WebSample, ARunKilledHalfWayLeavesTheOldSiteWhole) {
+    const QString site = publish(0);
+    const QMap<QString, QByteArray> before = filesOf(site);
+    ASSERT_GT(before.size(), 700);
+
+    // The same site again in the other encoding, every page of it different.
+    const auto runAgain = [&](web::RunView view) {
+        web::RunChoices c;
+        c.folderText = QStringLiteral("www0");
+        c.encoding = 1;
+        c.checks = {1, 1, 1, 1, 1, 1, 1};
+        c.workDate = DatUr;
+        web::WebRun run(c, view);
+        run.Command1_Click();
+        return run.AllOk;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int pages = 0;
+        web::RunView view;
+        view.progress = [&](int, int) {
+            if (++pages == 300) ::raise(SIGKILL);
+        };
+        runAgain(view);
+        ::_exit(0);  // not reached but for a run of fewer pages
+    }
+    int status = 0;
+    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 1200) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the child run hung";
+        }
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before its 300th page";
+
+    const QMap<QString, QByteArray> after = filesOf(site);
+    EXPECT_EQ(after.keys(), before.keys());
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (after.value(it.key()) != it.value()) changed << it.key();
+    EXPECT_TRUE(changed.isEmpty()) << changed.size() << " pages changed, e.g. "
+                                   << changed.mid(0, 5).join(' ').toStdString();
+
+    // What the killed run left beside the site goes; a folder of another program named alike stays.
+    const QString foreign = dir_->file(QStringLiteral(".~raspisanie.2147483646.www0.site"));
+    QDir().mkpath(foreign);
+    testutil::writeFile(foreign + QStringLiteral("/заметки.txt"), "чужое");
+    const QString left = dir_->file(QStringLiteral(".~raspisanie.%1.www0.site").arg(child));
+    EXPECT_TRUE(QFileInfo(left).isDir());
+    EXPECT_EQ(ownfiles::RemoveLeftoverSites(dir_->path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/заметки.txt")));
+    QDir(foreign).removeRecursively();
+
+    // A run that ends puts the new site in place whole, and leaves nothing beside it.
+    EXPECT_TRUE(runAgain({}));
+    EXPECT_EQ(filesOf(site).keys(), before.keys());
+    EXPECT_TRUE(
+        QDir(dir_->path()).entryList({QStringLiteral(".~raspisanie.*.site*")}, QDir::Dirs | QDir::Hidden).isEmpty());
+    EXPECT_NE(filesOf(site).value(QStringLiteral("index.htm")), before.value(QStringLiteral("index.htm")));
+}

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <tuple>
 
 #include "platform/compat/vberror.h"
 #include "platform/files/ownfiles.h"
@@ -726,4 +727,63 @@ TEST(XlXlsx, ABookIsWrittenAsideUnderTheProgramsOwnName) {
                        ownfiles::MachineTag() + ".Итоги.xlsx.tmp"));
     WriteXlsx(*wb, path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Итоги.xlsx"});
+}
+
+// A sheet whose entry declares a few bytes but unpacks to more than the limit (a crafted or damaged book) is stopped
+// at the limit by the bytes really unpacked, with the message a declared size over the limit gets; before, it was
+// read to its real end, however far that was. A part read whole that unpacks past its declared size is damaged.
+TEST(XlXlsx, APartThatLiesAboutItsSizeIsStoppedAtTheLimit) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    const QByteArray big = "<worksheet><sheetData>" + QByteArray(3 << 20, ' ') + "</sheetData></worksheet>";
+    // Whole as far as it declares: the lie shows only in what follows.
+    const QByteArray strings = "<sst/>" + QByteArray(3 << 20, ' ');
+    // Each entry's unpacked size, in its local header and in the central directory, made to say 2000 bytes.
+    const auto declare2000 = [](QByteArray zip, const QByteArray& name) {
+        for (const auto& [signature, sizeAt, nameLengthAt, nameAt] :
+             {std::tuple{QByteArray("PK\x03\x04"), 22, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 28, 46}}) {
+            for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+                const int length = quint8(zip[at + nameLengthAt]) | quint8(zip[at + nameLengthAt + 1]) << 8;
+                if (zip.mid(at + nameAt, length) != name) continue;
+                const char size[4] = {char(2000 & 0xff), char(2000 >> 8), 0, 0};
+                zip.replace(at + sizeAt, 4, size, 4);
+            }
+        }
+        return zip;
+    };
+    const struct {
+        const char* name;
+        QByteArray part;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"sheet.xlsx", "xl/worksheets/sheet1.xml", big, "часть xl/worksheets/sheet1.xml больше 1 МБ"},
+        {"strings.xlsx", "xl/sharedStrings.xml", strings, "часть xl/sharedStrings.xml повреждена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        std::vector<std::pair<const char*, QByteArray>> parts = {{"xl/workbook.xml", workbook},
+                                                                 {"xl/_rels/workbook.xml.rels", rels},
+                                                                 {"xl/worksheets/sheet1.xml", "<worksheet/>"}};
+        for (auto& p : parts)
+            if (c.part == p.first) p.second = c.bytes;
+        if (c.part == "xl/sharedStrings.xml") parts.push_back({"xl/sharedStrings.xml", c.bytes});
+        writeZip(path, parts);
+        const QByteArray crafted = declare2000(testutil::readFile(path), c.part);
+        ASSERT_NE(crafted, testutil::readFile(path));
+        testutil::writeFile(path, crafted);
+        ASSERT_LT(crafted.size(), 64 << 10);
+        Application app;
+        Workbook wb(&app);
+        try {
+            ReadXlsx(wb, path, {qint64(1) << 20, 1000, true});
+            ADD_FAILURE() << "a part of 3 MB declaring 2000 bytes was read under a limit of 1 MB";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 1004);
+            EXPECT_TRUE(e.description().endsWith(QString::fromUtf8(c.why))) << e.description().toStdString();
+        }
+    }
 }

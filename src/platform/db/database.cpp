@@ -10,6 +10,7 @@
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/filegone.h"
 
 namespace dao {
 namespace detail {
@@ -52,7 +53,14 @@ ColumnInfo guessColumn(const QString& name, const QString& decl, bool pk) {
 
 }  // namespace
 
+// The connections whose file is watched (see watchFile), by their engine handle.
+QHash<const sqlite3*, const DatabaseImpl*>& watchedConnections() {
+    static QHash<const sqlite3*, const DatabaseImpl*> connections;
+    return connections;
+}
+
 DatabaseImpl::~DatabaseImpl() {
+    if (watched) watchedConnections().remove(db);
     for (auto* rs : recordsets) {
         rs->db = nullptr;
         rs->open = false;
@@ -495,6 +503,52 @@ void TrustCleanFile(const QString& path, const QString& signature) {
 
 int OpenChecks() { return g_openChecks; }
 
+namespace {
+
+std::function<void(const QString&)> g_fileGone;
+
+// Turns a commit on a file no longer at its path into a rollback: the write fails (3043) instead of landing on a
+// disk that has gone, and the program is told so that it can offer to save the database elsewhere.
+int commitHook(void* impl) {
+    const auto* d = static_cast<const DatabaseImpl*>(impl);
+    if (d->stillAtPath()) return 0;
+    if (g_fileGone) g_fileGone(d->path);
+    return 1;
+}
+
+}  // namespace
+
+void setFileGoneHandler(std::function<void(const QString& path)> handler) { g_fileGone = std::move(handler); }
+
+QString FileGoneText(const QString& path) {
+    return QStringLiteral(
+               "Файл базы данных «%1» недоступен: диск или сетевая папка, где он находится, отключены, "
+               "либо файл перемещён или заменён другим. Изменение не записано.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void DatabaseImpl::watchFile() {
+    struct stat st {};
+    watched = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    device = watched ? quint64(st.st_dev) : 0;
+    inode = watched ? quint64(st.st_ino) : 0;
+    if (!watched) return;
+    sqlite3_commit_hook(db, commitHook, this);
+    watchedConnections().insert(db, this);
+}
+
+bool StillAtPath(const Database& db) {
+    const DatabaseImpl* d = watchedConnections().value(db.handle());
+    return !d || d->stillAtPath();
+}
+
+bool DatabaseImpl::stillAtPath() const {
+    if (!watched) return true;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == device &&
+           quint64(st.st_ino) == inode;
+}
+
 void Database::Create(const QString& path) {
     Close();
     const QFileInfo fi(path);
@@ -505,6 +559,7 @@ void Database::Create(const QString& path) {
     d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
+    d->watchFile();
     d->mode = dbShared;
     sqlite3_update_hook(d->db, updateHook, d.get());
     sqlite3_busy_timeout(d->db, 2000);
@@ -531,6 +586,7 @@ void Database::Open(const QString& path, OpenMode mode) {
     if (mode != dbReadOnly) writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
     d->mode = mode;
+    if (mode != dbReadOnly) d->watchFile();
     sqlite3_update_hook(d->db, updateHook, d.get());
     try {
         if (mode == dbExclusive) {
@@ -686,6 +742,11 @@ void Database::DeleteQueryDef(const QString& name) {
 void Database::Compact() {
     if (!d_) fail(3420, jetText(3420));
     if (d_->transLevel > 0) fail(3219, jetText(3219));
+    // The engine's rewrite does not pass the commit's check: a file no longer at its path is refused here.
+    if (!d_->stillAtPath()) {
+        if (g_fileGone) g_fileGone(d_->path);
+        fail(3043, FileGoneText(d_->path));
+    }
     d_->resetAll();
     d_->exec(QStringLiteral("VACUUM"));
 }

@@ -127,6 +127,12 @@ struct DatabaseImpl {
     OpenMode mode = dbShared;
     int recordsAffected = 0;
     int transLevel = 0;
+    // The file the connection writes, as its path led to it at the opening: a commit checks that it still does.
+    bool watched = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    void watchFile();
+    bool stillAtPath() const;
     // Change tracking: every row written bumps its table's count (through SQLite's update hook); the
     // epoch moves when anything may have changed unseen (rollback, DDL, a bulk delete).
     quint64 epoch = 1;

@@ -7,6 +7,7 @@
 
 #include "platform/compat/vb.h"
 #include "platform/db/db_internal.h"
+#include "platform/db/filegone.h"
 
 namespace dao::detail {
 
@@ -97,6 +98,8 @@ void failSqlite(sqlite3* db, int rc) {
         fail(3078, jetText(3078, name));
     }
     if (msg.startsWith(QLatin1StringView("no such column: "))) fail(3061, jetText(3061, QStringLiteral("1")));
+    // The commit's check found the file gone from its path (see StillAtPath); the write was rolled back.
+    if (ext == SQLITE_CONSTRAINT_COMMITHOOK) fail(3043, FileGoneText(fileOf(db)));
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
         fail(3022, jetText(3022));
     switch (rc & 0xff) {

@@ -1,4 +1,5 @@
 #include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 
 #include <unistd.h>
 
@@ -62,6 +63,29 @@ bool startsAs(const QString& path, const QByteArray& magic) {
     return head(path, int(magic.size())) == magic;
 }
 
+// The engine's files beside a database begin with their own marks: a journal with its magic number, or with zeros
+// once it is spent; a write-ahead log with one of its two magic numbers; a shared-memory index with its version.
+bool engineSidecar(const QString& path, const QString& which) {
+    const QByteArray h = head(path, 8);
+    if (h.isEmpty()) return true;
+    if (which == u"-journal") return h == QByteArray::fromHex("d9d505f920a163d7") || h.count('\0') == h.size();
+    if (which == u"-wal")
+        return h.startsWith(QByteArray::fromHex("377f0682")) || h.startsWith(QByteArray::fromHex("377f0683"));
+    if (which == u"-shm") {
+        const quint32 version = 3007000;
+        return h.startsWith(QByteArray(reinterpret_cast<const char*>(&version), 4)) || h.count('\0') == h.size();
+    }
+    return false;
+}
+
+// A page the site's writer writes: markup from its first character (after a byte-order mark and blanks).
+bool startsAsPage(const QString& path) {
+    QByteArray h = head(path, 512);
+    if (h.startsWith("\xEF\xBB\xBF")) h.remove(0, 3);
+    h = h.trimmed();
+    return h.isEmpty() || h.startsWith('<');
+}
+
 bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
     const QString target = m.captured(3);
     const QString ending = m.captured(4);
@@ -69,15 +93,17 @@ bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
     switch (kind) {
         case Kind::DatabaseCopy:
             if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
-            // The engine's journal goes with its file; it carries its own header, or none once it is spent.
-            if (sidecar) return true;
+            // The engine's journal goes with its file: held to the engine's own marks, as the copy is to its own.
+            if (sidecar) return engineSidecar(path, m.captured(4));
             // A copy cut short may not have its first page yet: the engine writes it last, leaving zeros there.
             return startsAs(path, QByteArrayLiteral("SQLite format 3\0")) ||
                    head(path, 100).count('\0') == head(path, 100).size();
         case Kind::Workbook:
             return ending == u"tmp" && !sidecar && target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
                    startsAs(path, QByteArrayLiteral("PK\x03\x04"));
-        case Kind::WebPage: return ending == u"part" && !sidecar;
+        case Kind::WebPage:
+            return ending == u"part" && !sidecar && target.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) &&
+                   startsAsPage(path);
     }
     return false;
 }
@@ -178,6 +204,46 @@ int RemoveRecordedLeftovers() {
         if (HoldsOpenWrites(folder) && !kept.contains(folder)) kept << folder;
     }
     saveRecordedFolders(kept);
+    return removed;
+}
+
+namespace {
+
+const QString kSiteMark = QStringLiteral(".~raspisanie-site");
+const QByteArray kSiteMarkText = QByteArrayLiteral("Сайт, который программа «Ливорта-расписание» пишет целиком.\n");
+
+}  // namespace
+
+QString StagedSitePath(const QString& site) {
+    const QFileInfo fi(site);
+    return fi.absolutePath() + u'/' + kPrefix + QString::number(::getpid()) + u'.' + fi.fileName() +
+           QStringLiteral(".site");
+}
+
+bool MarkStagedSite(const QString& folder) {
+    QFile mark(folder + u'/' + kSiteMark);
+    return mark.open(QIODevice::WriteOnly | QIODevice::Truncate) && mark.write(kSiteMarkText) == kSiteMarkText.size() &&
+           mark.flush();
+}
+
+void UnmarkStagedSite(const QString& folder) { QFile::remove(folder + u'/' + kSiteMark); }
+
+int RemoveLeftoverSites(const QString& parent) {
+    static const QRegularExpression re(QStringLiteral("^\\.~raspisanie\\.(\\d+)\\.(.+)\\.site(\\.old)?$"));
+    int removed = 0;
+    const QDir dir(parent);
+    if (parent.isEmpty() || !dir.exists()) return 0;
+    for (const QString& name : dir.entryList({kPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = re.match(name);
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == ::getpid() || processAlive(pid)) continue;
+        const QString path = dir.absoluteFilePath(name);
+        QFile mark(path + u'/' + kSiteMark);
+        if (!mark.open(QIODevice::ReadOnly) || mark.read(kSiteMarkText.size() + 1) != kSiteMarkText) continue;
+        mark.close();
+        if (QDir(path).removeRecursively()) ++removed;
+    }
     return removed;
 }
 

@@ -23,7 +23,9 @@ using Xml = QXmlStreamReader;
 // One part of the package read as it is unpacked: a sheet of a million rows is never held whole in memory.
 class ZipPartDevice : public QIODevice {
 public:
-    explicit ZipPartDevice(zip_file_t* f) : file_(f) { open(QIODevice::ReadOnly); }
+    // The part is read up to `limit` bytes unpacked, whatever size its entry declares: a part that declares a few
+    // bytes and unpacks to gigabytes stops at the limit (tooLarge()).
+    ZipPartDevice(zip_file_t* f, qint64 limit) : file_(f), limit_(limit) { open(QIODevice::ReadOnly); }
     ~ZipPartDevice() override { finish(); }
     bool isSequential() const override { return true; }
     // False when the part was damaged (a read failed or its check sum did not match).
@@ -37,15 +39,25 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        if (!file_) return -1;
+        if (!file_ || tooLarge_) return -1;
         const zip_int64_t k = zip_fread(file_, data, zip_uint64_t(maxSize));
         if (k < 0) damaged_ = true;
+        if (k > 0 && (unpacked_ += k) > limit_) {
+            tooLarge_ = true;
+            return -1;
+        }
         return k < 0 ? -1 : qint64(k);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
+public:
+    bool tooLarge() const { return tooLarge_; }
+
 private:
     zip_file_t* file_;
+    qint64 limit_;
+    qint64 unpacked_ = 0;
+    bool tooLarge_ = false;
     bool damaged_ = false;
 };
 
@@ -608,7 +620,7 @@ private:
             fail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(limits_.maxPartBytes / (1024 * 1024)));
         zip_file_t* f = zip_fopen(zip_, n.constData(), ZIP_FL_NOCASE);
         if (!f) fail(QStringLiteral("часть %1 не читается").arg(name));
-        ZipPartDevice device(f);
+        ZipPartDevice device(f, limits_.maxPartBytes);
         Xml x(&device);
         PageSetup& p = ws.PageSetup();
         bool fitToPage = false;
@@ -697,6 +709,8 @@ private:
                 splitHeader(x.readElementText(), p.LeftFooter, p.CenterFooter, p.RightFooter);
             }
         }
+        if (device.tooLarge())
+            fail(QStringLiteral("часть %1 больше %2 МБ").arg(name).arg(limits_.maxPartBytes / (1024 * 1024)));
         checkXml(x, name);
         if (!device.finish()) fail(QStringLiteral("часть %1 повреждена").arg(name));
         if (fitToPage) p.Zoom = 0;
@@ -798,7 +812,10 @@ PartRead ReadZipPart(zip_t* package, const QString& name, qint64 maxBytes, QByte
         if (k <= 0) break;
         got += k;
     }
-    const bool bad = zip_fclose(f) != 0;
+    // A part that unpacks to more than its entry declares lies about its size: it is damaged, not cut short.
+    char beyond = 0;
+    const bool longer = got == zip_int64_t(st.size) && zip_fread(f, &beyond, 1) > 0;
+    const bool bad = zip_fclose(f) != 0 || longer;
     if (bad || got != zip_int64_t(st.size)) {
         data.clear();
         why = QStringLiteral("часть %1 повреждена").arg(name);
