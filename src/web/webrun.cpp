@@ -216,7 +216,6 @@ void WebRun::copyTemplateFiles() {
         CopyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
     } catch (...) {
         AllOk = false;
-        ++NotWritten;
         AddLog(QStringLiteral("Возникла ошибка при копировании файлов: ") + vb::CurrentError().text());
     }
 }
@@ -283,12 +282,10 @@ void WebRun::finish() {
         AddLog(QStringLiteral("Завершено с ошибками."));
         SetStatusText(QStringLiteral("Создание веб-страниц завершено с ошибками."));
     }
-    if (!AllOk)
+    if (NotWritten > 0)
         // Not a success: the site is not whole. The log above says what was not written and why.
-        ui::MsgBox(QStringLiteral("Создание веб-страниц завершено с ошибками") +
-                       (NotWritten > 0 ? QStringLiteral(": не записано файлов: ") + QString::number(NotWritten)
-                                       : QString()) +
-                       QStringLiteral(". Что не сделано и почему, указано в протоколе."),
+        ui::MsgBox(QStringLiteral("Создание веб-страниц завершено с ошибками: не записано файлов: ") +
+                       QString::number(NotWritten) + QStringLiteral(". Что не сделано и почему, указано в протоколе."),
                    ui::vbCritical);
     else if (choices.checks[6] == 0)
         ui::MsgBox(QStringLiteral("Создание веб-страниц завершено."), ui::vbInformation);

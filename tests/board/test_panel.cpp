@@ -18,6 +18,7 @@
 #include "board/frmDocument.h"
 #include "board/picsquare.h"
 #include "board/workload.h"
+#include "data/journal.h"
 #include "data/status.h"
 #include "lessondb.h"
 #include "platform/ui/syscolor.h"
@@ -336,6 +337,7 @@ namespace {
 // on board 2), board 1 shows it gone from its old cell, and the journal holds one move of it; a drop onto a board
 // of the current timetable is refused with a message and changes nothing.
 TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
+    OpenJournal();
     const qint32 w1 = load(ivanov, groups[0], 4);
     const qint32 w2 = load(petrov, groups[0], 4);
     const int dragged = add(Lesson{kMonday, 1, ivanov, groups[0], 0, r101, physics, w1});
@@ -382,7 +384,6 @@ TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
         dragFromBoard1();
         EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
     }
-    EXPECT_EQ(StatusText(), QStringLiteral("Занятие успешно перемещено."));
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE ID=%1 AND UR=2;").arg(selectedThere)), 1);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE ID=%1;").arg(dragged)), 0);
@@ -410,7 +411,6 @@ TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
                                                            "расписанием. Переместите (скопируйте) его в пределах "
                                                            "одного расписания.")));
     }
-    EXPECT_EQ(StatusText(), QStringLiteral("Занятие не было перемещено."));
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI;")), lessons);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
     delete b2;

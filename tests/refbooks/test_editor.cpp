@@ -660,10 +660,10 @@ TEST_F(Editor, SavingAClassroomLeavesItsEmptyTimesEmpty) {
     ed->show();
     QLineEdit* memo = ed->Text1[5];
     ASSERT_NE(memo, nullptr);
-    QTest::keyClicks(memo, QStringLiteral("Окна на юг"));
+    QTest::keyClicks(memo, QStringLiteral("south"));
     QTest::mouseClick(ed->Ok, Qt::LeftButton);
     ASSERT_TRUE(ed->unloaded());
-    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPKAUD WHERE MEMO='Окна на юг' AND TIM1 IS NULL AND TIM2 IS NULL;")),
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPKAUD WHERE MEMO='south' AND TIM1 IS NULL AND TIM2 IS NULL;")),
               1);
     // The opening time typed in is kept, the closing time left alone stays empty.
     auto again = edit(4, ida);

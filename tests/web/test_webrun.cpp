@@ -346,7 +346,7 @@ TEST_F(WebRunTest, APublishingThatCouldNotWriteEveryFileSaysSoAndLeavesNothingHa
     w.show();
     ui::Script script{ui::button(ui::vbOK)};
     {
-        testutil::DiskFullAfter full(3000);
+        testutil::DiskFullAfter full(1500);
         QTest::mouseClick(w.Command1, Qt::LeftButton);
     }
     ASSERT_EQ(script.asked().size(), 1u);
