@@ -85,6 +85,9 @@ QList<QPointer<frmDocument>>& boards() {
     return list;
 }
 
+// The board whose lesson is being dragged by its square, while the drag runs.
+QPointer<frmDocument> lessonDragSource_;
+
 QRect twips(double left, double top, double width, double height) {
     return QRect(Px(left), Px(top), std::max(0, Px(width)), std::max(0, Px(height)));
 }
@@ -817,10 +820,13 @@ void frmDocument::Pic_MouseMove(bool leftHeld, int shift) {
     drag->setMimeData(data);
     drag->setDragCursor(DragPicture(true), Qt::CopyAction);
     drag->setDragCursor(DragPicture(false), Qt::MoveAction);
+    // A board the lesson lands on takes the lesson's cell and the copy flag from here.
+    lessonDragSource_ = this;
     if (runLessonDrag)
         runLessonDrag(drag, copy);
     else
         drag->exec(Qt::CopyAction | Qt::MoveAction, copy ? Qt::CopyAction : Qt::MoveAction);
+    if (lessonDragSource_ == this) lessonDragSource_ = nullptr;
     if (drag) drag->deleteLater();
     model.DragLesson = false;
 }
@@ -1111,8 +1117,15 @@ void frmDocument::DropLesson(int index, const QMimeData* data) {
     const DragSource source = data->hasFormat(QLatin1String(kMimeLesson))     ? DragSource::Lesson
                               : data->hasFormat(QLatin1String(kMimeWorkload)) ? DragSource::Workload
                                                                               : DragSource::Other;
-    board::DropLesson(model, index, source, workloadPick(), [this] { ShowKab(this); });
+    frmDocument* from = source == DragSource::Lesson ? lessonDragSource_.data() : nullptr;
+    if (from == this) from = nullptr;
+    board::DropLesson(model, index, source, workloadPick(), [this] { ShowKab(this); }, from ? &from->model : nullptr,
+                      data->data(QLatin1String(kMimeLesson)).toInt());
     grid->update();
+    // A lesson from another board changes what that board and any other showing its old or new cell show.
+    if (from)
+        for (const QPointer<frmDocument>& b : boards())
+            if (b && b != this) SkipOnError([&] { b->All_Ref(); });
 }
 void frmDocument::ChPr() {
     if (operation("ChPr")) return;

@@ -137,6 +137,15 @@ KabList BuildKabList(const KabSlot& s) {
                            (filter.isEmpty() ? QString() : QStringLiteral("WHERE (((SPPREP.IDK)=") + filter + "))") +
                            QStringLiteral(" ORDER BY FAMIO;");
     const QString occupancy = OccupancyQuery(s);
+    // The teacher of the lesson being changed is no substitute for it, though his own lesson does not count as
+    // occupying him: he is neither listed as free nor preselected.
+    qint32 replaced = 0;
+    if (!s.classrooms && s.urokId > 0)
+        SkipOnError([&] {
+            replaced = static_cast<qint32>(vb::Val0(GetFieldValue(QStringLiteral("SELECT UROKI.IDP FROM UROKI WHERE "
+                                                                                 "((UROKI.ID)=?);"),
+                                                                  QStringLiteral("IDP"), {s.urokId})));
+        });
     SkipOnError([&] {
         auto rs = DB->OpenRecordset(candidates, dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -159,7 +168,7 @@ KabList BuildKabList(const KabSlot& s) {
                 auto occ = DB->OpenRecordset(occupancy, dao::dbOpenSnapshot, {key});
                 ReadOccupancy(*occ, row, s.classrooms);
             });
-            const bool free = KabFree(row, s.classrooms);
+            const bool free = KabFree(row, s.classrooms) && (replaced == 0 || key != replaced);
             if (s.freeOnly && !free) continue;
             const int n = static_cast<int>(list.rows.size());
             if (s.classrooms && free && KabCapacity(row) >= s.kolChel)
@@ -177,7 +186,9 @@ KabList BuildKabList(const KabSlot& s) {
         }
     auto first = [&](auto&& fits) {
         for (size_t i = 0; i < list.rows.size(); ++i)
-            if (KabFree(list.rows[i], s.classrooms) && fits(list.rows[i])) return static_cast<int>(i);
+            if (KabFree(list.rows[i], s.classrooms) && (replaced == 0 || list.rows[i].id() != replaced) &&
+                fits(list.rows[i]))
+                return static_cast<int>(i);
         return -1;
     };
     auto bigEnough = [&](const KabRow& r) { return !s.classrooms || KabCapacity(r) >= s.kolChel; };

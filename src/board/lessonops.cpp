@@ -573,7 +573,9 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     const bool selKab = RaspFlag("SelKab");
     if (DialID == 0 || (selKab && DialID != first.ida)) {
         if (!PickClassroom(first, z, old, version, vosst, picker)) return false;
-    } else if (!selKab) {
+    } else {
+        // Whenever the picker did not open (a classroom taken as proposed, or the workload's fixed one while every
+        // choice is to be offered), a classroom too small for the lesson is questioned.
         const double capacity = vb::Val0(GetFieldValue(
             QStringLiteral("SELECT SPKAUD.KOL FROM SPKAUD WHERE ((SPKAUD.IDA)=?);"), QStringLiteral("KOL"), {DialID}));
         if (capacity > 0 && capacity < KolChel && first.idgg == 0 &&
@@ -1229,7 +1231,8 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
 
 // ---- Drag and drop ----
 
-void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker) {
+void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker,
+                const BoardModel* from, qint32 lesson) {
     auto finish = [&] {
         if (m.showCounts) SkipOnError([&] { m.showCounts(m); });
         if (m.restartNagrTimer) SkipOnError([&] { m.restartNagrTimer(); });
@@ -1241,10 +1244,13 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
         return finish();
     }
     if (source != DragSource::Lesson) return finish();
-    const bool copy = m.DragCopy;
+    // The lesson's own board: this one, or the one it was dragged from.
+    const BoardModel& src = from ? *from : m;
+    const bool otherBoard = from && from != &m;
+    const bool copy = src.DragCopy;
     const QString notDone =
         QStringLiteral("Занятие не было ") + (copy ? QStringLiteral("назначено") : QStringLiteral("перемещено")) + u'.';
-    const int from = m.nv;
+    const int fromCell = src.nv;
     m.nv = m.SelEnd = index;
     SkipOnError([&] { m.SelectCells(m.nv, m.SelEnd); });
     auto refuse = [&](const QString& text) {
@@ -1252,9 +1258,19 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
         SetStatusText(notDone);
     };
     try {
-        if (from < 0 || from / 10 == index / 10) return finish();
+        if (fromCell < 0 || (!otherBoard && fromCell / 10 == index / 10)) return finish();
+        if (otherBoard) {
+            if (src.mainTimetable != m.mainTimetable)
+                return refuse(QStringLiteral("Занятие нельзя перенести между основным и текущим расписанием. "
+                                             "Переместите (скопируйте) его в пределах одного расписания.")),
+                       finish();
+            if (lesson <= 0 || src.cell(fromCell).CellKey[5] != lesson)
+                return refuse(QStringLiteral("Перетаскиваемое занятие уже не показано на своем планшете. "
+                                             "Выберите его снова.")),
+                       finish();
+        }
         if (m.mainTimetable && RaspFlag("LockOR")) return refuse(kLocked), finish();
-        if (m.column(CellColumn(from)).kind() > 1)
+        if (src.column(CellColumn(fromCell)).kind() > 1)
             return refuse(QStringLiteral("Из расписания аудитории перемещение (копирование) невозможно. Перейдите в "
                                          "расписание преподавателя или группы.")),
                    finish();
@@ -1270,9 +1286,9 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
         SetStatusText(QStringLiteral("Выполняется ") +
                       (copy ? QStringLiteral("назначение") : QStringLiteral("перемещение")) +
                       QStringLiteral(" занятия..."));
-        const qint32 nzz = m.cell(from).CellKey[0];
+        const qint32 nzz = src.cell(fromCell).CellKey[0];
         if (nzz < 1) return ui::MsgBox(QStringLiteral("Не выбрана нагрузка."), ui::vbCritical), finish();
-        const LessonRow old = ReadLesson(m.cell(from).CellKey[5]);
+        const LessonRow old = ReadLesson(src.cell(fromCell).CellKey[5]);
         if (copy) {
             if (!Nazn_Ur(m, nzz, false, old.ida, false, false, picker)) SetStatusText(notDone);
             return finish();

@@ -59,7 +59,11 @@ enum class DragSource { Lesson, Workload, Other };
 // A drop on the cell `index`: a dragged lesson is moved there (copied when the drag is a copy), a workload row is
 // assigned there by the assign command with `pick`; either way the target cell is selected first. A move writes
 // the assignment and the removal of the old lessons in one transaction and one journal group.
-void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker);
+// A lesson dragged from another board comes with that board's model `from` (its cursor cell is the lesson's
+// cell, its copy flag the drag's) and the dragged lesson's key `lesson`: the lesson moved is that one, and a
+// drop between a main and a current timetable, or of a lesson its board no longer shows, is refused.
+void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker,
+                const BoardModel* from = nullptr, qint32 lesson = 0);
 
 // For a caller that knows the slot: clears it for the workload row idn and its stream (their teachers and groups,
 // the teacher idp and the classroom ida when above 0) and places the stream's lessons there in the classroom ida,

@@ -30,6 +30,7 @@ int RecCount(const QString& sql, const QVariantList& params) {
         rs->Close();
         return n;
     } catch (...) {
+        LogPassedError();
         return 0;
     }
 }
@@ -46,6 +47,7 @@ QVariant GetFieldValue(const QString& sql, const QString& field, const QVariantL
         rs->Close();
         return result;
     } catch (...) {
+        LogPassedError();
         return none;
     }
 }
@@ -392,6 +394,7 @@ std::optional<QString> HolidayName(int day, int month) {
         CloseRs(rs);
         return name;
     } catch (...) {
+        LogPassedError();
         return std::nullopt;
     }
 }
@@ -404,6 +407,7 @@ QSet<int> HolidayKeys() {
         for (; !rs->Eof(); rs->MoveNext()) keys.insert(int(vb::Val0(rs->value(0))) * 100 + int(vb::Val0(rs->value(1))));
         CloseRs(rs);
     } catch (...) {
+        LogPassedError();
     }
     return keys;
 }

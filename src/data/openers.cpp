@@ -10,6 +10,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/opener.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
@@ -43,10 +44,9 @@ void ShowManual() {
     // The manual is the file beside the program; there is no online copy to look for first.
     const QString path = shell::InAppPath(kManualFile);
     if (QFileInfo(path).isFile()) {
-        // The desktop's opener tells only when it ends, seconds later; the window that asked stays usable meanwhile.
-        shell::OpenDocument(path, [](bool opened) {
-            if (!opened) ui::MsgBox(manualCannotOpen(), ui::vbExclamation);
-        });
+        // The desktop's opener tells only when it ends, seconds later; the window that asked stays usable meanwhile,
+        // and a failure waits for any question then open.
+        shell::OpenDocumentWatched(path, QStringLiteral("Открывается руководство пользователя..."), manualCannotOpen());
         return;
     }
     ui::MsgBox(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ") +

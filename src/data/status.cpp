@@ -1,5 +1,7 @@
 #include "status.h"
 
+#include "platform/shell/opener.h"
+
 namespace {
 QString g_text = QStringLiteral("Готово");
 std::function<void(const QString&)> g_sink;
@@ -14,6 +16,18 @@ void write(const QString& text, bool held) {
     if (g_sink) g_sink(text);
 }
 }  // namespace
+
+// The desktop opener's progress is told on this line, and what the line said before comes back after, held as it
+// was (a print's outcome stays until the user's next action).
+[[maybe_unused]] const bool g_openerStatus = (shell::setStatusHook([](const QString& text) {
+                                                  const QString before = g_text;
+                                                  const bool held = g_held;
+                                                  write(text, false);
+                                                  return std::function<void()>([text, before, held] {
+                                                      if (g_text == text) write(before, held);
+                                                  });
+                                              }),
+                                              true);
 
 // A line a print writes about its end is its outcome; the lines of its progress are not.
 void SetStatusText(const QString& text) { write(text, g_prints > 0 && !isProgress(text)); }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QToolBar>
@@ -44,7 +45,35 @@ QString LogEntry(const QDateTime& when, const QString& action) {
 
 double LogSizeMb(qint64 bytes) { return vb::RoundHalfEven(static_cast<double>(bytes) / 1048576.0, 2); }
 
+namespace {
+// The command now running, as its own log line names it, and the errors already logged as passed over
+// under it: a step that fails in a loop leaves one line, not one per pass.
+QString g_command;
+QSet<QString> g_passedOver;
+
+void appendLog(const QString& action);
+}  // namespace
+
 void WriteLog(const QString& action) {
+    g_command = action;
+    g_passedOver.clear();
+    appendLog(action);
+}
+
+void LogPassedError(const std::source_location& where) {
+    const vb::CaughtError e = vb::CurrentError();
+    const QString text = e.text();
+    if (g_passedOver.contains(text)) return;
+    g_passedOver.insert(text);
+    const QString step = QFileInfo(QString::fromUtf8(where.file_name())).fileName() + u':' +
+                         QString::number(where.line());
+    appendLog(QStringLiteral("Пропущена ошибка (команда \"") +
+              (g_command.isEmpty() ? QStringLiteral("запуск программы") : g_command) +
+              QStringLiteral("\", шаг ") + step + QStringLiteral("): ") + text);
+}
+
+namespace {
+void appendLog(const QString& action) {
     const QString logPath = shell::InAppPath(QStringLiteral("logger"));
     {
         QFile f(logPath);
@@ -55,6 +84,7 @@ void WriteLog(const QString& action) {
     const qint64 size = QFileInfo(logPath).size();
     if (LogSizeMb(size) > kLogLimitMb) g_moveLog(logPath, shell::InAppPath(QStringLiteral("logger_backup")));
 }
+}  // namespace
 
 void LogToolButton(const QAction* button, const QString& windowCaption) {
     QString name;

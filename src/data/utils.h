@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 class QAction;
 class QCheckBox;
@@ -14,6 +15,11 @@ class QWidget;
 // below 15 MB by rotating it into "logger_backup". A log that cannot be written never
 // stops the caller.
 void WriteLog(const QString& action);
+
+// Called inside a catch block whose error is passed over: writes "Пропущена ошибка (команда "<the command's
+// log line>", шаг <file>:<line>): <number> <description>" to the usage log, once per command and error (the
+// command being the last action written by WriteLog), so support can read what failed half-way.
+void LogPassedError(const std::source_location& where = std::source_location::current());
 
 // Logs a press of a tool bar button before it acts: "Кнопка тулбара ", the button's name, " (", the window's
 // caption and ")". The buttons show pictures, so a button without a caption is named by its tool tip; a key
@@ -93,10 +99,12 @@ void CloseRs(std::unique_ptr<Recordset>& rs) {
 
 // Runs one step of a sequence whose failing steps are skipped: loading and saving a window's state, a
 // report routine, the commands of a menu item. The next step runs whatever this one threw.
+// A failing step leaves a line in the usage log (see LogPassedError) and nothing in the user's way.
 template <class F>
-void SkipOnError(F&& f) {
+void SkipOnError(F&& f, const std::source_location& where = std::source_location::current()) {
     try {
         f();
     } catch (...) {
+        LogPassedError(where);
     }
 }

@@ -172,8 +172,9 @@ void frmImport::OKButton_Click() {
     takeSelection();
     const PassResult r = ImportRows(set_, rows_, false);
     accept();
-    ui::MsgBox(ImportResultText(r), ui::vbInformation);
-    SetStatusText(QStringLiteral("Импорт завершен."));
+    const bool failed = !r.commitError.isEmpty();
+    ui::MsgBox(ImportResultText(r), failed ? ui::vbCritical : ui::vbInformation);
+    SetStatusText(failed ? QStringLiteral("Импорт не был выполнен.") : QStringLiteral("Импорт завершен."));
 }
 
 void frmImport::CancelButton_Click() { reject(); }

@@ -8,6 +8,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -278,6 +279,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             if (set.kind == 15) storedStudents(known);
             if (set.kind == 0) known.workloads = storedWorkloads();
         } catch (...) {
+            LogPassedError();
         }
     }
     for (ImportRow& row : rows) {
@@ -324,6 +326,8 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             ++result.accepted;
             if (set.kind == 0 && group > 0) groups.insert(group);
         } catch (...) {
+            // The row is counted as not written; why it was not is for the usage log.
+            LogPassedError();
             try {
                 if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
             } catch (...) {
@@ -345,6 +349,16 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         try {
             DB->CommitTrans();
         } catch (...) {
+            // Nothing of the pass reached the file: the whole transaction is undone and the rows are not
+            // counted as imported.
+            result.commitError = vb::CurrentError().text();
+            try {
+                if (DB->transactionLevel() > 0) DB->Rollback();
+            } catch (...) {
+            }
+            result.accepted = 0;
+            result.failedWrites = 0;
+            return result;
         }
         // Workload hours of each touched group, once the rows are in.
         for (int g : groups) CalcHours(g);
@@ -404,6 +418,9 @@ QString CheckResultText(const PassResult& r) {
 }
 
 QString ImportResultText(const PassResult& r) {
+    if (!r.commitError.isEmpty())
+        return QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (") + r.commitError +
+               QStringLiteral("). Ничего не записано.");
     QString s = QStringLiteral("Импортировано строк: ") + QString::number(r.accepted) + u'.';
     if (r.failedWrites > 0) s += QStringLiteral(" Не записано из-за ошибок: ") + QString::number(r.failedWrites) + u'.';
     return s;

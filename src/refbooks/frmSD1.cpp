@@ -246,6 +246,7 @@ void frmSD1::createControls() {
                     if (fields.FldCtl[i] == CtlTime) {
                         d->setDisplayFormat(QStringLiteral("H:mm:ss"));
                         d->setDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+                        emptyTimes_.insert(i);
                     } else {
                         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
                         d->setDateTime(QDateTime(DatUr.isValid() ? DatUr : QDate::currentDate(), QTime(0, 0)));
@@ -342,6 +343,12 @@ void frmSD1::loadField(int i) {
         }
         case CtlDate:
         case CtlTime:
+            if (fields.FldCtl[i] == CtlTime) {
+                if (V.isNull())
+                    emptyTimes_.insert(i);
+                else
+                    emptyTimes_.remove(i);
+            }
             if (V.isNull()) break;
             DT1[i]->setDateTime(variantDateTime(V));
             Tag[i] = pickerTag(i);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QMap>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -86,6 +87,7 @@ public:
     QMap<int, QComboBox*> Cm1;
     QMap<int, QCheckBox*> Ch1;
     QMap<int, QDateTimeEdit*> DT1;
+    QSet<int> emptyTimes_;  // time fields empty in the row and not touched since
     QMap<int, QPlainTextEdit*> Text2;
     QMap<int, QLineEdit*> Text4;
     QMap<int, QWidget*> UpDn1;

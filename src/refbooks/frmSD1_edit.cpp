@@ -101,6 +101,7 @@ void frmSD1::Ch1_Click(int i) {
 
 void frmSD1::DT1_Change(int i) {
     if (EdLoading || !DT1.contains(i)) return;
+    emptyTimes_.remove(i);
     if (pickerTag(i) != Tag.value(i)) SetModified();
 }
 

@@ -126,7 +126,10 @@ bool frmSD1::storeRow() {
                 }
                 case CtlCheck: rs->setValue(col, Ch1[i]->isChecked()); break;
                 case CtlDate:
-                case CtlTime: rs->setValue(col, pickerValue(i)); break;
+                case CtlTime:
+                    // A time nobody entered stays empty rather than becoming midnight.
+                    rs->setValue(col, emptyTimes_.contains(i) ? QVariant() : QVariant(pickerValue(i)));
+                    break;
                 case CtlMemo: {
                     const QString t = Text2[i]->toPlainText().trimmed();
                     rs->setValue(col, t.isEmpty() ? QVariant() : QVariant(t));

@@ -29,9 +29,10 @@ void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName
 void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName, const SaveTexts& texts) {
     try {
         wb->SaveAs(xl::OutputFileName(baseName));
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError& e) {
+        // A save that failed is an error: the message says which file was not written and why.
         showMain();
-        ui::MsgBox(texts.notSaved, ui::vbInformation);
+        ui::MsgBox(texts.notSaved + QStringLiteral("\r\n") + e.description(), ui::vbCritical);
         SetStatusText(texts.notSavedStatus);
         app.setVisible(true);
         return;

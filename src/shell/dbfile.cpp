@@ -108,7 +108,9 @@ void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
 }
 
 // Back to the file that was open before a command failed on another one.
-void reopenPrevious(const QString& previous, const QString& reason) {
+// told: the user has already read why the new file was refused; when the previous file opens again, the status line
+// says so and no second message follows.
+void reopenPrevious(const QString& previous, const QString& reason, bool told = false) {
     if (previous.isEmpty()) {
         ui::MsgBox(reason, ui::vbCritical);
         return;
@@ -116,6 +118,7 @@ void reopenPrevious(const QString& previous, const QString& reason) {
     try {
         openAndLoad(previous);
         updateTitle();
+        if (told) return;
         ui::MsgBox(reason + QStringLiteral(" Программа продолжает работать с прежним файлом базы данных ") +
                        q(fileName(previous)) + u'.',
                    ui::vbExclamation);
@@ -137,6 +140,20 @@ bool copyAside(const QString& source, const dao::AsideFile& aside) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty()) return in.atEnd() && out.flush();
         if (out.write(chunk) != chunk.size()) return false;
+    }
+}
+
+// Whether the file opens as a database and holds the program's settings and lessons tables; the full check is the
+// opening's. Used on a copy: opening may write the layer's catalog into the file.
+bool isProgramDatabase(const QString& path) {
+    try {
+        dao::Database db;
+        db.Open(path, dao::dbExclusive);
+        const bool ours = db.TableDefs.contains(QStringLiteral("RASP")) && db.TableDefs.contains(QStringLiteral("UROKI"));
+        db.Close();
+        return ours;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -222,7 +239,7 @@ bool SwitchTo(const QString& path, bool verify) {
     CloseDatabase();
     // The opening routine tells the user itself what is wrong with a file it refuses.
     if (verify && !OpenBD(target, false)) {
-        reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) + u'.');
+        reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) + u'.', true);
         return false;
     }
     try {
@@ -360,29 +377,41 @@ void RestoreFromDiskCommand() {
     SelDrive = QFileInfo(source).absolutePath();
     const QString current = PathBD;
     const QString backup = BackupCopyName(shell::AppPath(), QFileInfo(current).completeBaseName());
-    try {
-        DB->CopyTo(backup);
-    } catch (...) {
-        ui::MsgBox(QStringLiteral("Не удалось создать копию текущей базы данных: ") + errorText() +
-                       QStringLiteral(". База данных не восстановлена."),
-                   ui::vbCritical);
-        return;
-    }
-    if (!CloseChildWindows()) return;
-    // The restored file is written aside and takes the current file's place in one step: a failure or a crash
-    // leaves one whole file under the current name. The backup brings the old one back when the new one fails.
+    // The old file brought back when the new one fails: the backup made for it is then spare and goes.
     const auto putBack = [&](const QString& reason) {
         CloseDatabase();
-        copyInPlace(backup, current);
+        if (copyInPlace(backup, current)) QFile::remove(backup);
         reopenPrevious(current, reason);
     };
     {
+        // The restored file is written aside and takes the current file's place in one step: a failure or a
+        // crash leaves one whole file under the current name. It is read before anything else is done, so that a
+        // file that is no database of the program is refused by its own name and nothing is left on the disk.
         dao::AsideFile restored(current, true);
         if (!copyAside(source, restored)) {
             ui::MsgBox(QStringLiteral("Не удалось заменить файл базы данных. Программа продолжает работать с прежним "
                                       "файлом базы данных ") +
                            q(fileName(current)) + u'.',
                        ui::vbExclamation);
+            return;
+        }
+        if (!isProgramDatabase(restored.path())) {
+            ui::MsgBox(QStringLiteral("Файл ") + q(native(source)) +
+                           QStringLiteral(" не является базой данных программы или повреждён. База данных не "
+                                          "восстановлена."),
+                       ui::vbCritical);
+            return;
+        }
+        try {
+            DB->CopyTo(backup);
+        } catch (...) {
+            ui::MsgBox(QStringLiteral("Не удалось создать копию текущей базы данных: ") + errorText() +
+                           QStringLiteral(". База данных не восстановлена."),
+                       ui::vbCritical);
+            return;
+        }
+        if (!CloseChildWindows()) {
+            QFile::remove(backup);
             return;
         }
         CloseDatabase();

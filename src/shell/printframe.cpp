@@ -105,8 +105,10 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
         file = xl::OutputFileName(v.baseName);
         wb->SaveAs(file);
     } catch (...) {
+        // A save that failed is an error: the message says which file was not written and why.
+        const QString why = vb::CurrentError().description;
         showMain();
-        ui::MsgBox(v.notSavedMessage, ui::vbInformation);
+        ui::MsgBox(v.notSavedMessage + QStringLiteral("\r\n") + why, ui::vbCritical);
         SetStatusText(v.notSavedStatus);
         SkipOnError([&] { app.setVisible(true); });
         return {};

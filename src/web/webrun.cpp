@@ -129,6 +129,7 @@ void WebRun::finishPage(const QString& name) {
         ErrText = QStringLiteral("Ошибка: 52 Недопустимое имя файла: ") + name;
     if (!ErrText.isEmpty()) {
         AllOk = false;
+        ++NotWritten;
         AddLog(ErrText);
     }
     stepProgress();
@@ -156,6 +157,7 @@ void WebRun::Command1_Click() {
     SetStatusText(QStringLiteral("Идет создание веб-страниц..."));
     prepareTables();
     AllOk = true;
+    NotWritten = 0;
     // The run writes into a folder beside the site, which takes the site's place whole at the end.
     const QString site = SitePath;
     StagedSite staged(site);
@@ -209,15 +211,21 @@ void WebRun::copyTemplateFiles() {
         // A missing index template leaves the site's former index page in place rather than an empty one.
         QString index;
         QString error = ReadTemplate(from + QStringLiteral("/index.htm"), index);
-        if (error.isEmpty())
+        if (error.isEmpty()) {
             error =
                 WritePage(index, SitePath + QStringLiteral("/index.htm"),
                           {QStringLiteral("группы"), QStringLiteral("преподаватели")},
                           {Term(QStringLiteral("группы")), Term(QStringLiteral("преподаватели"))}, SitePath, format);
-        if (!error.isEmpty()) AddLog(error);
+            if (!error.isEmpty()) ++NotWritten;
+        }
+        if (!error.isEmpty()) {
+            AllOk = false;
+            AddLog(error);
+        }
 
         CopyFolderOver(FindNoCase(from, QStringLiteral("images")), SitePath + QStringLiteral("/images"));
     } catch (...) {
+        AllOk = false;
         AddLog(QStringLiteral("Возникла ошибка при копировании файлов: ") + vb::CurrentError().text());
     }
 }
@@ -284,7 +292,12 @@ void WebRun::finish() {
         AddLog(QStringLiteral("Завершено с ошибками."));
         SetStatusText(QStringLiteral("Создание веб-страниц завершено с ошибками."));
     }
-    if (choices.checks[6] == 0)
+    if (NotWritten > 0)
+        // Not a success: the site is not whole. The log above says what was not written and why.
+        ui::MsgBox(QStringLiteral("Создание веб-страниц завершено с ошибками: не записано файлов: ") +
+                       QString::number(NotWritten) + QStringLiteral(". Что не сделано и почему, указано в протоколе."),
+                   ui::vbCritical);
+    else if (choices.checks[6] == 0)
         ui::MsgBox(QStringLiteral("Создание веб-страниц завершено."), ui::vbInformation);
     else
         shell::OpenDocumentOrSay(SitePath + QStringLiteral("/index.htm"), QStringLiteral("страницу"));

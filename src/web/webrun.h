@@ -53,6 +53,7 @@ public:
     QString TplText;
     QString ErrText;
     bool AllOk = true;
+    int NotWritten = 0;  // files of the site that could not be written in this run
     bool ShowTypes = false;
     QStringList KindLetter;
     QStringList SectionLetter;    // by section: "b", "c", "v"

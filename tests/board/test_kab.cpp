@@ -451,3 +451,29 @@ TEST_F(Picker, TheViewButtonsLieBesideTheFreeOnlyCaption) {
         EXPECT_TRUE(f.LV1->isVisible());
     }
 }
+
+namespace {
+
+// Replacing the teacher of a lesson: with «Только свободные» ticked by the mouse, the teacher being replaced is not
+// listed (he is no substitute for his own lesson), a free colleague is, and the colleague is preselected; the full
+// list still shows him.
+TEST_F(Picker, OnlyFreeLeavesOutTheTeacherBeingReplaced) {
+    const qint32 sidorov = teacher(QStringLiteral("Сидоров"));
+    add(Lesson{kSlot, 2, petrov, g1, 0, r102, physics, 0, 0});  // Петров teaches elsewhere at the slot
+    handOver(2);
+    UrokID = add(Lesson{kSlot, 2, ivanov, g1, 0, r101, physics, 0, 0});
+    pick([&](frmKab& f) {
+        f.show();
+        if (f.all_k->isChecked()) QTest::mouseClick(f.all_k, Qt::LeftButton);
+        EXPECT_EQ(column(f, 1), (QStringList{"Иванов", "Петров", "Сидоров"}));
+        QTest::mouseClick(f.all_k, Qt::LeftButton);
+        ASSERT_TRUE(f.all_k->isChecked());
+        EXPECT_EQ(column(f, 1), QStringList{"Сидоров"});
+        f.CancelButton->click();
+    });
+    const KabList all = build(false);
+    ASSERT_GE(all.preselected, 0);
+    EXPECT_EQ(all.rows[size_t(all.preselected)].id(), sidorov);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "data/utils.h"
 #include "lessondb.h"
 #include "platform/ui/ui.h"
 
@@ -583,6 +584,16 @@ TEST_F(LessonOps, TheClassroomIsChosenInItsOrderAndThePickerOpensWhenNothingFits
          {},
          &none},
         {"always choose", [&] { setRasp("SelKab", true); }, nullptr, false, {{true, r102}}, {}, &r102},
+        {"always choose, the mandatory room taken without the picker is questioned when too small",
+         [&] {
+             setRasp("SelKab", true);
+             DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r102, w1});
+         },
+         nullptr,
+         false,
+         {},
+         {ui::vbNo},
+         &r102},
         {"too small, Yes: another one",
          [&] {
              DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {r102, is1});
@@ -1494,6 +1505,37 @@ TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
         EXPECT_TRUE(UndoRedo().redoEnabled);
     }
     (void)id;
+}
+
+}  // namespace
+
+namespace {
+
+// A board refresh whose ban reasons cannot be read (their table is gone) still shows the bans, and the usage log
+// holds one line for the refresh's command with the error, however many banned cells failed alike; the next
+// command's refresh logs it again.
+TEST_F(LessonOps, ABoardRefreshThatPassesOverAnErrorLeavesOneLogLinePerCommand) {
+    for (int ur = 1; ur <= 3; ++ur) add(Lesson{kTue, ur, ivanov, 0, 0, 0, 0, 0, 0, true, reason("Болезнь")});
+    DB->Execute("DROP TABLE SPPRIH");
+    const auto passedOver = [&] {
+        return QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))))
+            .split(u'\n', Qt::SkipEmptyParts)
+            .filter(QStringLiteral("Пропущена ошибка"));
+    };
+    WriteLog(QStringLiteral("Кнопка тулбара Обновить (Планшет занятий 1)"));
+    show(0, ivanov, kTue);
+    m.All_Ref();
+    EXPECT_TRUE(m.cell(CellIndex(0, 0, 0)).CellBan[0]);
+    QStringList lines = passedOver();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("(команда \"Кнопка тулбара Обновить (Планшет занятий 1)\", шаг ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("SPPRIH"))) << lines[0].toStdString();
+    WriteLog(QStringLiteral("Меню Обновить"));
+    m.All_Ref();
+    lines = passedOver();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("(команда \"Меню Обновить\""))) << lines[1].toStdString();
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "board/boardgrid.h"
 #include "board/fillcolumn.h"
 #include "board/frmDocument.h"
+#include "board/picsquare.h"
 #include "board/workload.h"
+#include "data/journal.h"
+#include "data/status.h"
 #include "lessondb.h"
 #include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
@@ -322,6 +326,94 @@ TEST_F(PanelWindow, PrintAsksForTheSheetOnlyFromTheList) {
     EXPECT_EQ(RaspIDR, 7);  // No does nothing at all
     EXPECT_FALSE(QDir(dir_.file("Документы")).exists() &&
                  !QDir(dir_.file("Документы")).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Two boards side by side: board 1 shows a teacher, board 2 a group with the cursor on another teacher's lesson.
+// A lesson dragged by its square from board 1 onto a free cell of board 2 moves that lesson (not the one selected
+// on board 2), board 1 shows it gone from its old cell, and the journal holds one move of it; a drop onto a board
+// of the current timetable is refused with a message and changes nothing.
+TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
+    OpenJournal();
+    const qint32 w1 = load(ivanov, groups[0], 4);
+    const qint32 w2 = load(petrov, groups[0], 4);
+    const int dragged = add(Lesson{kMonday, 1, ivanov, groups[0], 0, r101, physics, w1});
+    const int selectedThere = add(Lesson{kMonday, 2, petrov, groups[0], 0, r101, physics, w2});
+    auto* b2 = new frmDocument;
+    b2->setAttribute(Qt::WA_DeleteOnClose, false);
+    b2->model.periodView = false;
+    b2->model.mainTimetable = true;
+    b2->model.UrCur = 1;
+    b2->model.column(kHolder).date = kMonday;
+    b->resize(900, 600);
+    b2->resize(900, 600);
+    b->show();
+    b2->show();
+    b2->move(b->geometry().right() + 10, b->y());
+    showTeacher(ivanov);
+    lessondb::ShowObject(b2->model, 0, 1, groups[0], kMonday);
+    b2->model.nv = b2->model.SelEnd = CellIndex(0, 1, 0);
+    b2->model.SelectCells(b2->model.nv, b2->model.SelEnd);
+    ASSERT_EQ(b2->model.cell(CellIndex(0, 1, 0)).CellKey[5], selectedThere);
+
+    // The platform's drag loop, as it delivers the lesson to board 2's cell of lesson 4.
+    const int target = CellIndex(0, 3, 0);
+    frmDocument* landing = b2;
+    frmDocument::runLessonDrag = [&](QDrag* drag, bool) {
+        const QPoint at = landing->grid->cellRect(target).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(landing->grid, &enter);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(landing->grid, &drop);
+    };
+    auto dragFromBoard1 = [&] {
+        QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(CellIndex(0, 0, 0)).center());
+        ASSERT_EQ(b->model.nv, CellIndex(0, 0, 0));
+        ASSERT_TRUE(b->Pic->isVisible());
+        const QPoint in = b->Pic->rect().center();
+        QTest::mousePress(b->Pic, Qt::LeftButton, Qt::NoModifier, in);
+        QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(30, 0)), QPointF(b->Pic->mapToGlobal(in + QPoint(30, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b->Pic, &move);
+    };
+    {
+        ui::Script s;
+        dragFromBoard1();
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    }
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE ID=%1 AND UR=2;").arg(selectedThere)), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE ID=%1;").arg(dragged)), 0);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM [LAST] WHERE REC=0 AND IDUR=%1;").arg(dragged)), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM [LAST] WHERE REC=0;")), 1);
+    // Both boards show the lesson where it now is.
+    EXPECT_EQ(b->model.cell(CellIndex(0, 0, 0)).CellKey[5], 0);
+    EXPECT_GT(b->model.cell(CellIndex(0, 3, 0)).CellKey[5], 0);
+    EXPECT_GT(b2->model.cell(target).CellKey[5], 0);
+
+    // A board of the current timetable does not take a lesson of the main one.
+    lessondb::ShowObject(b->model, 0, 0, ivanov, kMonday);
+    b->model.nv = b->model.SelEnd = CellIndex(0, 3, 0);
+    b2->model.mainTimetable = false;
+    const int lessons = RecCount(QStringLiteral("SELECT * FROM UROKI;"));
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(CellIndex(0, 3, 0)).center());
+        const QPoint in = b->Pic->rect().center();
+        QTest::mousePress(b->Pic, Qt::LeftButton, Qt::NoModifier, in);
+        QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(30, 0)), QPointF(b->Pic->mapToGlobal(in + QPoint(30, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b->Pic, &move);
+        EXPECT_EQ(s.messages(), QStringList(QStringLiteral("Занятие нельзя перенести между основным и текущим "
+                                                           "расписанием. Переместите (скопируйте) его в пределах "
+                                                           "одного расписания.")));
+    }
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI;")), lessons);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
+    delete b2;
 }
 
 }  // namespace

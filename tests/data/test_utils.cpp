@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "data/utils.h"
+#include "platform/compat/vberror.h"
 #include "testutil.h"
 
 namespace {
@@ -24,6 +25,30 @@ TEST_F(UsageLog, EntryFormat) {
     WriteLog(QStringLiteral("Второе"));
     EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
               QStringLiteral("11.12.2026 (9:05:03): Открытие руководства\n11.12.2026 (9:05:03): Второе\n"));
+}
+
+// A step whose error is passed over leaves one line under the running command, naming the command, the step (its
+// source file and line) and the error; the same error again under the same command adds nothing, another error
+// adds its own line, and the next command logs the error once more.
+TEST_F(UsageLog, AnErrorPassedOverIsLoggedOncePerCommandAndError) {
+    const auto fail = [](int number, const char* text) {
+        SkipOnError([&] { throw vb::RuntimeError(number, QString::fromUtf8(text)); });
+    };
+    const int line = __LINE__ - 2;  // the line of the SkipOnError above
+    WriteLog(QStringLiteral("Меню Печать"));
+    for (int i = 0; i < 3; ++i) fail(3078, "Нет таблицы SPRASP");
+    fail(13, "Несоответствие типа");
+    WriteLog(QStringLiteral("Меню Обновить"));
+    fail(3078, "Нет таблицы SPRASP");
+    const QString step = QStringLiteral("test_utils.cpp:") + QString::number(line);
+    const QString at = QStringLiteral("11.12.2026 (9:05:03): ");
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
+              at + QStringLiteral("Меню Печать\n") + at + QStringLiteral("Пропущена ошибка (команда \"Меню Печать\", шаг ") +
+                  step + QStringLiteral("): 3078 Нет таблицы SPRASP\n") + at +
+                  QStringLiteral("Пропущена ошибка (команда \"Меню Печать\", шаг ") + step +
+                  QStringLiteral("): 13 Несоответствие типа\n") + at + QStringLiteral("Меню Обновить\n") + at +
+                  QStringLiteral("Пропущена ошибка (команда \"Меню Обновить\", шаг ") + step +
+                  QStringLiteral("): 3078 Нет таблицы SPRASP\n"));
 }
 
 TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {

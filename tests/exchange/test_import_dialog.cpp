@@ -1,5 +1,7 @@
 #include <functional>
 
+#include <sqlite3.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +79,36 @@ TEST_F(ImportDb, OkImportsAndReports) {
     EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Импортировано строк: 2.")});
     EXPECT_EQ(StatusText(), QStringLiteral("Импорт завершен."));
     EXPECT_EQ(count("SPKAF"), before + 2);
+}
+
+// The pass's last commit fails (the file refuses it): the clerk pressing OK reads that nothing was imported and
+// why, with the error icon, no row is in the file and no transaction is left open behind the window.
+TEST_F(ImportDb, AnImportWhoseCommitFailsSaysNothingWasImported) {
+    TipSpr = 7;
+    const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          f->show();
+                          QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                          return f->result();
+                      }),
+                      ui::button(ui::vbOK)};
+    const int before = count("SPKAF");
+    // Only the outermost commit reaches the hook: the rows' own savepoints pass, the pass's commit is refused.
+    sqlite3_commit_hook(DB->handle(), [](void*) { return 1; }, nullptr);
+    frmSPRAV::hooks().import = nullptr;
+    InstallImport();
+    frmSPRAV::hooks().import();
+    sqlite3_commit_hook(DB->handle(), nullptr, nullptr);
+    ASSERT_EQ(script.asked().size(), 3u);
+    const ui::Question& told = script.asked()[2];
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.endsWith(QStringLiteral("). Ничего не записано."))) << told.text.toStdString();
+    EXPECT_EQ(told.style & 0x70, ui::vbCritical);
+    EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_EQ(count("SPKAF"), before);
 }
 
 // A refused file: its reason in one message box, no dialog, and the status line says no file was opened.

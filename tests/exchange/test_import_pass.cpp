@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include "data/utils.h"
 #include "import_fixture.h"
 
 using namespace imp;
@@ -277,4 +278,25 @@ TEST_F(ImportDb, EmptyRequiredCellsOfAWorkloadRowLeaveTheList) {
     auto all = csv(s, text);
     EXPECT_EQ(ImportResultText(ImportRows(s, all, false)), QStringLiteral("Импортировано строк: 1."));
     EXPECT_EQ(count("SPNAGR"), 1);
+}
+
+// Rows the file refuses are counted as not written, and why is in the usage log: one line for the pass's command,
+// however many rows failed for the same reason.
+TEST_F(ImportDb, WhyRowsWereNotWrittenIsInTheUsageLogOncePerCommand) {
+    auto s = set(7);
+    auto rows = csv(s, QStringLiteral("Наименование\nа\nб\nв\nб\n"));
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TRIGGER no_b BEFORE INSERT ON SPKAF WHEN NEW.NAIM='б' BEGIN SELECT "
+                           "RAISE(ABORT,'строка отвергнута'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    WriteLog(QStringLiteral("Кнопка OK (Импорт)"));
+    const PassResult r = ImportRows(s, rows, false);
+    EXPECT_EQ(r.failedWrites, 2);
+    const QStringList lines = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .filter(QStringLiteral("Пропущена ошибка"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("команда \"Кнопка OK (Импорт)\""))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("строка отвергнута"))) << lines[0].toStdString();
 }

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <optional>
 
 #include "data/status.h"
+#include "data/utils.h"
+#include "diskfull.h"
 #include "journaldb.h"
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
@@ -255,18 +258,65 @@ TEST_F(JournalPrint, LessonJournalPrintsUnderItsOwnNames) {
     b.expectFramed(4, 1, 5, 12);
 }
 
+// A save that fails (a documents folder nothing can be written into; a disk that fills up while the book is
+// written) is an error: the message, with the error icon, says the print was not saved and why, nothing
+// half-written is left in «Документы», and the workbook is shown.
 TEST_F(JournalPrint, AFailingSaveSaysSoAndShowsTheWorkbook) {
-    // A documents folder nothing can be written into.
-    QDir(dir_.path()).rmdir("Документы");
-    ASSERT_TRUE(QFile::link("/proc/self", dir_.file("Документы")));
-    frmLAST w;
-    fill(w.list(), {row("a", 16)});
-    ui::Script s{chooserOk(), ui::button(ui::vbOK)};
-    w.bPrint_click();
-    ASSERT_EQ(s.messages().size(), 1);
-    EXPECT_EQ(s.messages()[0], "Печатная форма Журнала изменений выполнена, но не сохранена в файле.");
-    EXPECT_EQ(StatusText(), "Печатная форма Журнала изменений выполнена, но не сохранена.");
-    EXPECT_EQ(g_opened.size(), 1);
+    const QString head = "Печатная форма Журнала изменений выполнена, но не сохранена в файле.\r\n";
+    const struct {
+        const char* name;
+        bool fullDisk;
+    } cases[] = {{"no folder to write into", false}, {"a full disk", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString docs = dir_.file("Документы");
+        g_opened.clear();
+        if (!c.fullDisk) {
+            QDir(dir_.path()).rmdir("Документы");
+            ASSERT_TRUE(QFile::link("/proc/self", docs));
+        } else {
+            QFile::remove(docs);
+            QDir(dir_.path()).mkdir("Документы");
+        }
+        frmLAST w;
+        fill(w.list(), {row("a", 16)});
+        ui::Script s{chooserOk(), ui::button(ui::vbOK)};
+        {
+            std::optional<testutil::DiskFullAfter> full;
+            if (c.fullDisk) full.emplace(2000);
+            w.bPrint_click();
+        }
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(head)) << s.messages()[0].toStdString();
+        EXPECT_GT(s.messages()[0].size(), head.size()) << "the reason is given";
+        EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+        EXPECT_EQ(StatusText(), "Печатная форма Журнала изменений выполнена, но не сохранена.");
+        if (!c.fullDisk) EXPECT_EQ(g_opened.size(), 1);
+        if (c.fullDisk) {
+            EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        }
+    }
+}
+
+// A print whose project line cannot be read (the projects table is gone) is still made, and the usage log holds one
+// line for the print's command with the error.
+TEST_F(JournalPrint, APrintThatPassesOverAnErrorLeavesALogLine) {
+    DB->Execute("DROP TABLE SPRASP");
+    frmOsnNagr w;
+    fill(w.list(), {row("a", 20)});
+    WriteLog(QStringLiteral("Кнопка тулбара Печать (Журнал неназначенных занятий)"));
+    {
+        ui::Script s{chooserOk(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    EXPECT_FALSE(saved().isEmpty());
+    const QStringList lines = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .filter(QStringLiteral("Пропущена ошибка"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("команда \"Кнопка тулбара Печать (Журнал неназначенных занятий)\"")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("SPRASP"))) << lines[0].toStdString();
 }
 
 TEST(JournalSheetTexts, TitlesQuestionsAndSheetNames) {

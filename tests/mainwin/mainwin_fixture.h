@@ -34,8 +34,10 @@ inline void dropMainWindow() {
 }
 
 // Counts how often a text occurs in the usage log.
+// Entries whose action begins with `line` (a line about a passed-over error names its command, and is not one).
 inline int logCount(const testutil::TempAppDir& dir, const QString& line) {
-    return static_cast<int>(QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger")))).count(line));
+    return static_cast<int>(
+        QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger")))).count(QStringLiteral("): ") + line));
 }
 
 class MainWinTest : public ::testing::Test {

@@ -148,10 +148,9 @@ TEST_F(DbFileTest, OpeningADamagedFileKeepsTheOldOneOpenAndSaysWhy) {
     ASSERT_TRUE(DB && rsRasp);
     EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
     EXPECT_TRUE(remembered.isEmpty());
-    ASSERT_EQ(s.messages().size(), 2);
-    EXPECT_EQ(s.messages()[1], QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(bad) +
-                                   QStringLiteral("\". Программа продолжает работать с прежним файлом базы данных "
-                                                  "\"first.db\"."));
+    // One message, from the opening, names the refused file and says why; the status line names the file still open.
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Файл ") + bad +
+                                        QStringLiteral(" не является базой данных программы или повреждён.")});
     EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db."));
 }
 
@@ -178,6 +177,8 @@ TEST_F(DbFileTest, ARefusedOpenFromTheMenuNamesTheFileStillOpenInTheStatusBar) {
         QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
         ASSERT_FALSE(s.asked().empty());
         EXPECT_EQ(s.asked()[0].kind, ui::Kind::OpenFile);
+        // A refused file is told once.
+        EXPECT_EQ(s.messages().size(), c.file == bad ? 1 : 0) << s.messages().join(u'\n').toStdString();
         EXPECT_EQ(PathBD, first);
         EXPECT_EQ(main.panelStatus->text(), c.status);
     }
@@ -516,16 +517,42 @@ TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
     EXPECT_EQ(institutionIn(backup), QStringLiteral("Изменено после копии"));
 }
 
-TEST_F(DbFileTest, RestoringADamagedFilePutsTheCurrentOneBack) {
+// A chosen file that is no database of the program (garbage, or another program's database): one message names
+// that file, the working file stays open as it was, and nothing new is left beside the program or on the disk.
+TEST_F(DbFileTest, RestoringAFileThatIsNoDatabaseOfTheProgramNamesThatFileAndLeavesNothingBehind) {
     QTemporaryDir disk;
-    const QString bad = disk.path() + "/first.db";
-    testutil::writeFile(bad, QByteArray("garbage").repeated(500));
-    ui::Script s{ui::text(bad), ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)};
-    dbfile::RestoreFromDiskCommand();
-    EXPECT_EQ(PathBD, first);
-    ASSERT_TRUE(DB && rsRasp);
-    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
-    EXPECT_TRUE(s.messages().last().contains(QStringLiteral("продолжает работать с прежним файлом")));
+    const QString garbage = disk.path() + "/first.db";
+    testutil::writeFile(garbage, QByteArray("garbage").repeated(500));
+    const QString foreign = disk.path() + "/other.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE notes (id INTEGER, text TEXT); INSERT INTO notes VALUES (1, 'x');", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const auto listing = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    for (const QString& chosen : {garbage, foreign}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const QStringList besideProgram = listing(dir.path()), onDisk = listing(disk.path());
+        const QByteArray working = testutil::readFile(first);
+        ui::Script s{ui::text(chosen), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        dbfile::RestoreFromDiskCommand();
+        EXPECT_EQ(s.unanswered(), 0u);
+        ASSERT_EQ(s.asked().size(), 3u);
+        EXPECT_EQ(s.asked()[2].text, QStringLiteral("Файл \"") + QDir::toNativeSeparators(chosen) +
+                                         QStringLiteral("\" не является базой данных программы или повреждён. База "
+                                                        "данных не восстановлена."));
+        EXPECT_EQ(s.asked()[2].style & 0x70, ui::vbCritical);
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+        EXPECT_EQ(listing(dir.path()), besideProgram);
+        EXPECT_EQ(listing(disk.path()), onDisk);
+        EXPECT_EQ(testutil::readFile(first), working);
+    }
 }
 
 // The check closes every window to reopen the file; the windows the user had open come back as they were.

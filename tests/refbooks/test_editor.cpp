@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -645,6 +646,36 @@ TEST_F(Editor, NoCaptionIsCutAndNoCaptionRunsIntoItsField) {
         EXPECT_LE(frame->geometry().bottom(), ed->Ok->y()) << kind;
         ed->EdModified = false;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A classroom whose opening and closing times are empty, saved after its note was changed: the times stay empty
+// (no "0:00:00" written); a time the user enters is stored.
+TEST_F(Editor, SavingAClassroomLeavesItsEmptyTimesEmpty) {
+    const int ida = room(QStringLiteral("101"), roomType(QStringLiteral("Лекционная")));
+    auto ed = edit(4, ida);
+    ed->show();
+    QLineEdit* memo = ed->Text1[5];
+    ASSERT_NE(memo, nullptr);
+    QTest::keyClicks(memo, QStringLiteral("south"));
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    ASSERT_TRUE(ed->unloaded());
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPKAUD WHERE MEMO='south' AND TIM1 IS NULL AND TIM2 IS NULL;")),
+              1);
+    // The opening time typed in is kept, the closing time left alone stays empty.
+    auto again = edit(4, ida);
+    again->show();
+    QDateTimeEdit* opening = again->DT1[3];
+    ASSERT_NE(opening, nullptr);
+    opening->setFocus();
+    opening->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClick(opening, Qt::Key_Up);
+    QTest::mouseClick(again->Ok, Qt::LeftButton);
+    ASSERT_TRUE(again->unloaded());
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPKAUD WHERE Hour(TIM1)=1 AND TIM2 IS NULL;")), 1);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -2302,4 +2304,46 @@ TEST_F(WindowTour, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.main->panelStatus->text().startsWith(QStringLiteral("Выделено ячеек: ")))
         << p.main->panelStatus->text().toStdString();
+}
+
+// ---- The desktop opener's late answer ----
+
+// F1 pressed three times while the desktop's opener works on the manual: the status line and a busy pointer say it is
+// being opened, one opener runs, and when it fails while a question of the program is open, its message waits for
+// that question to close and then comes once.
+TEST_F(WindowTour, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) {
+    StandInOpener opener(3, 1);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+    });
+    p.messages.clear();
+    const auto told = [&] {
+        int n = 0;
+        for (const QString& m : p.messages)
+            if (m.startsWith(QStringLiteral("Не удается открыть Руководство пользователя"))) ++n;
+        return n;
+    };
+    QApplication::setActiveWindow(p.main);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(p.main, Qt::Key_F1);
+    EXPECT_EQ(p.main->panelStatus->text(), QStringLiteral("Открывается руководство пользователя..."));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // A question the user is answering when the opener gives up.
+    QDialog question(p.main);
+    question.setModal(true);
+    question.show();
+    opener.waitForTheEnd();
+    QTest::qWait(400);
+    EXPECT_EQ(told(), 0) << "the message came over the open question";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_NE(p.main->panelStatus->text(), QStringLiteral("Открывается руководство пользователя..."));
+    question.close();
+    for (int i = 0; i < 50 && told() == 0; ++i) QTest::qWait(50);
+    EXPECT_EQ(told(), 1);
+    // The other presses started no opener of their own: nothing more comes.
+    QTest::qWait(1500);
+    EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
 }

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "current/calc.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/ui.h"
 #include "web/frmPrintW.h"
 #include "web/webrun.h"
+#include "diskfull.h"
 #include "web_fixture.h"
 
 namespace {
@@ -241,7 +245,7 @@ TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillR
     w.Command1_Click();
     const QString log = w.Text2->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 53 "))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено.\n"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n"))) << log.toStdString();
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("images"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
@@ -254,7 +258,7 @@ TEST_F(WebRunTest, AMissingIndexTemplateIsLoggedAndLeavesNoEmptyPage) {
     w.Command1_Click();
     EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Файл шаблона не найден: ") +
                                           dir_.file(QStringLiteral("Веб-шаблоны/index.htm")) +
-                                          QStringLiteral("\nЗавершено.\n"));
+                                          QStringLiteral("\nЗавершено с ошибками.\n"));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("images/graf0.gif"))));
 }
@@ -327,6 +331,46 @@ TEST_F(WebRunTest, TheDateTimerNeverFiresInsideARun) {
     EXPECT_TRUE(w.Timer1->isActive());
     QCoreApplication::processEvents();
     EXPECT_EQ(datr().toDate(), QDate(2026, 9, 21));
+}
+
+}  // namespace
+
+namespace {
+
+// Publishing onto a disk that fills up: the files that could not be written are in the log with their reason, the
+// run ends with an error box saying how many were not written (not with «Создание веб-страниц завершено.»), and no
+// half-written file is left in the site folder.
+TEST_F(WebRunTest, APublishingThatCouldNotWriteEveryFileSaysSoAndLeavesNothingHalfWritten) {
+    setSetting("www_pub", QStringLiteral("1111110"));
+    frmPrintW w;
+    w.show();
+    ui::Script script{ui::button(ui::vbOK)};
+    {
+        testutil::DiskFullAfter full(1500);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    }
+    ASSERT_EQ(script.asked().size(), 1u);
+    const QString box = script.asked()[0].text;
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Создание веб-страниц завершено с ошибками: не записано файлов: ")))
+        << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QStringLiteral(". Что не сделано и почему, указано в протоколе."))) << box.toStdString();
+    EXPECT_EQ(script.asked()[0].style & 0x70, ui::vbCritical);
+    EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
+    const QString log = w.Text2->toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Завершено с ошибками.\n"))) << log.toStdString();
+    // Some pages were written, and no page stands in the folder cut short or under a temporary name.
+    QDirIterator it(site(QString()), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    int pages = 0;
+    while (it.hasNext()) {
+        const QFileInfo f = it.nextFileInfo();
+        EXPECT_FALSE(f.fileName().startsWith(u'.')) << f.filePath().toStdString();
+        if (f.suffix() == u"htm") {
+            ++pages;
+            EXPECT_TRUE(webtest::readPage(f.filePath()).contains(QStringLiteral("</html>"), Qt::CaseInsensitive))
+                << f.filePath().toStdString();
+        }
+    }
+    EXPECT_GT(pages, 0);
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 #include "shell.h"
 
+#include "opener.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 
+#include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 
 namespace shell {
@@ -93,8 +100,56 @@ QString CannotOpenText(const QString& pathOrUrl, const QString& what) {
 }
 
 void OpenDocumentOrSay(const QString& pathOrUrl, const QString& what) {
-    OpenDocument(pathOrUrl, [pathOrUrl, what](bool opened) {
-        if (!opened) ui::MsgBox(CannotOpenText(pathOrUrl, what), ui::vbExclamation);
+    const QString shown = isAddress(pathOrUrl) ? pathOrUrl : QFileInfo(pathOrUrl).fileName();
+    OpenDocumentWatched(pathOrUrl, QStringLiteral("Идет открытие \"") + shown + QStringLiteral("\"..."),
+                        CannotOpenText(pathOrUrl, what));
+}
+
+namespace {
+// Set from another file's static initialisation: made on first use.
+StatusHook& statusHook() {
+    static StatusHook f;
+    return f;
+}
+QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
+
+// The failure is shown once no question is open; until then it waits, looking again a moment later.
+void sayWhenFree(const QString& pathOrUrl, const QString& text) {
+    if (ui::QuestionOpen()) {
+        QTimer::singleShot(200, QCoreApplication::instance(), [pathOrUrl, text] { sayWhenFree(pathOrUrl, text); });
+        return;
+    }
+    ui::MsgBox(text, ui::vbExclamation);
+    g_opening.remove(pathOrUrl);
+}
+}  // namespace
+
+void setStatusHook(StatusHook hook) { statusHook() = std::move(hook); }
+
+void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText) {
+    // Asked again while the first request has not been answered: that one answers for both.
+    if (g_opening.contains(pathOrUrl)) return;
+    g_opening.insert(pathOrUrl);
+    // What the line said before (a print's outcome, say) comes back once the opener has answered.
+    const std::function<void()> putBack = statusHook() ? statusHook()(opening) : std::function<void()>();
+    // The pointer is busy until the opener answers, and for a few seconds at most: an opener that runs on with the
+    // program it started answers only when that program is closed.
+    auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
+    if (*busy) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    const auto idle = [busy] {
+        if (!*busy) return;
+        *busy = false;
+        QGuiApplication::restoreOverrideCursor();
+    };
+    if (*busy) QTimer::singleShot(5000, QCoreApplication::instance(), idle);
+    OpenDocument(pathOrUrl, [pathOrUrl, putBack, failureText, idle](bool opened) {
+        idle();
+        if (putBack) putBack();
+        if (opened) {
+            g_opening.remove(pathOrUrl);
+            return;
+        }
+        sayWhenFree(pathOrUrl, failureText);
     });
 }
 

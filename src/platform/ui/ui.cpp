@@ -1,5 +1,7 @@
 #include "ui.h"
 
+#include "questions.h"
+
 #include "windows.h"
 
 #include <QApplication>
@@ -79,7 +81,19 @@ QString describe(const Question& q) {
         .arg(q.title);
 }
 
+namespace {
+// Questions asked through this file and not yet answered.
+int g_questions = 0;
+struct Asking {
+    Asking() { ++g_questions; }
+    ~Asking() { --g_questions; }
+};
+}  // namespace
+
+bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget() != nullptr; }
+
 int MsgBox(const QString& text, int style, const QString& title) {
+    const Asking asking;
     const QString t = title.isEmpty() ? g_title : title;
     // A scripted answer gives the button; one that drives a dialog gets the real box, shown as always.
     std::function<int(QDialog*)> drive;
@@ -144,6 +158,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    const Asking asking;
     const QString t = title.isEmpty() ? g_title : title;
     if (auto a = ScriptAccess::answer(Question{Kind::InputBox, prompt, 0, t, defaultText}))
         return a->button == vbCancel ? QString() : a->text;
@@ -153,6 +168,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 }
 
 int ShowModal(QDialog* dialog) {
+    const Asking asking;
     // The dialog belongs to the window the user works in while it is up, whoever made it: the window manager
     // keeps a dialog above the window it belongs to, so one made without an owner, or for the main window while
     // another window is in front, could come up beneath that window. Its maker's ownership comes back after.

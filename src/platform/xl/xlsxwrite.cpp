@@ -320,6 +320,10 @@ void WriteXlsx(const Workbook& wb, const QString& path) {
     QFile::remove(temp);
     try {
         Writer(wb, temp).run();
+    } catch (const vb::RuntimeError& e) {
+        QFile::remove(temp);
+        // The user knows the book by the name it was to have, not by the hidden one it was written under.
+        throw vb::RuntimeError(e.number(), QString(e.description()).replace(temp, path));
     } catch (...) {
         QFile::remove(temp);
         throw;

@@ -1,0 +1,19 @@
+#pragma once
+// Opening a document with the desktop's program while the user is shown that it is under way.
+#include <QString>
+#include <functional>
+
+namespace shell {
+
+// Opens as OpenDocument does, showing the user that it is under way: while the desktop's opener works the status
+// line says `opening` and the pointer is busy; asked again for the same document meanwhile, nothing new starts.
+// When it could not be opened, the message `failureText` (with the warning icon) waits until no other question of
+// the program is open, so that it never lands on top of one, and is shown once.
+void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText);
+
+// How the status line shows a text for a while (the program's status line; nothing until set): the hook shows the
+// text and returns what puts the line back as it was, unless something else has been written there meanwhile.
+using StatusHook = std::function<std::function<void()>(const QString& text)>;
+void setStatusHook(StatusHook hook);
+
+}  // namespace shell
