@@ -2744,7 +2744,7 @@ TEST_F(WindowTour, HelpLeavesAnUntouchedRecordEditorUnchanged) {
 }
 
 // The highlighted row of a list is the row Enter takes: the arrows move both together, in the board's workload
-// list (whose current row starts in its hidden sort column) and in every reference book's list.
+// list (whose current row starts in its hidden sort column) and in reference books' lists.
 TEST_F(WindowTour, TheArrowsMoveTheHighlightWithTheCurrentRow) {
     Program p;
     ASSERT_NE(p.main, nullptr);
@@ -2752,9 +2752,11 @@ TEST_F(WindowTour, TheArrowsMoveTheHighlightWithTheCurrentRow) {
     frmDocument* board = boardOnALesson(p);
     ASSERT_NE(board, nullptr);
     lists << board->Нагрузка;
-    for (const QStringList& path : {QStringList{QStringLiteral("Справочники"), QStringLiteral("Нагрузка")},
-                                    QStringList{QStringLiteral("Справочники"), QStringLiteral("Дисциплины")},
-                                    QStringList{QStringLiteral("Справочники"), QStringLiteral("Время занятий")}}) {
+    // Books without a remembered filter, so that each lists more than a few rows.
+    for (const QStringList& path :
+         {QStringList{QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Дисциплины")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Аудитории"), QStringLiteral("Аудитории")}}) {
         ASSERT_TRUE(p.choose(path));
         QCoreApplication::processEvents();
         if (auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr)) lists << book->Спр;
@@ -2809,3 +2811,4 @@ TEST_F(WindowTour, TheLessonNumberBoxIsWholeAndEnterLeavesIt) {
     EXPECT_EQ(number, numberWas);
     EXPECT_TRUE(time.contains(QStringLiteral("8.30"))) << time.toStdString();
 }
+

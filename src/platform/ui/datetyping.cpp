@@ -118,19 +118,28 @@ private:
         if (!line) return;
         const QString selected = line->selectedText();
         const bool several = !selected.isEmpty() && !allDigits(selected);
-        const int index = edit->currentSectionIndex();
-        if (!several && index >= 0) {
-            // The section's digits are the index-th run of digits of the text.
-            static const QRegularExpression digits(QStringLiteral("\\d+"));
+        const QDateTimeEdit::Section section = edit->currentSection();
+        const bool digitsSection = section == QDateTimeEdit::DaySection || section == QDateTimeEdit::MonthSection ||
+                                   section == QDateTimeEdit::YearSection;
+        if (!several && digitsSection) {
+            // The section's digits: the selected ones, or the run of digits the keyboard is in. A section of
+            // letters (a month's or a weekday's name) has none: what is typed there is a whole date.
             const QString shown = line->text();
-            int n = 0;
-            for (auto it = digits.globalMatch(shown); it.hasNext(); ++n) {
-                const QRegularExpressionMatch m = it.next();
-                if (n != index) continue;
-                section_ = edit->currentSection();
-                before_ = shown.left(m.capturedStart());
-                after_ = shown.mid(m.capturedEnd());
-                break;
+            int from = -1, to = -1;
+            if (!selected.isEmpty()) {
+                from = line->selectionStart();
+                to = from + int(selected.size());
+            } else {
+                const int at = line->cursorPosition();
+                from = to = at;
+                while (from > 0 && shown[from - 1].isDigit()) --from;
+                while (to < shown.size() && shown[to].isDigit()) ++to;
+                if (from == to) from = to = -1;
+            }
+            if (from >= 0) {
+                section_ = section;
+                before_ = shown.left(from);
+                after_ = shown.mid(to);
             }
         }
         // The field's validator would complete or correct every partial date as it is typed.
