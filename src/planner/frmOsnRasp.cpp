@@ -202,6 +202,12 @@ void frmOsnRasp::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Esc leaves the window as its Отмена does (and, like it, not while a run holds the buttons).
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        CancelButton->click();
+        e->accept();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

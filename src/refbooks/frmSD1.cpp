@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,9 +44,32 @@ double serialOf(const QVariant& v) {
 
 QDateTime variantDateTime(const QVariant& v) { return vb::DateTimeFromSerial(serialOf(v)); }
 
-// A little up-down control: each press moves the number in its buddy box by one, within 0..99.
-QWidget* makeUpDown(QWidget* parent, QLineEdit* buddy) {
-    auto* w = new QWidget(parent);
+// Keeps an up-down control at the right end inside its box, the box's text clear of it.
+class UpDownPlacer : public QObject {
+public:
+    UpDownPlacer(QWidget* upDown, QLineEdit* box) : QObject(upDown), upDown_(upDown), box_(box) {}
+    void place() {
+        const int frame = box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box_);
+        const int width = std::clamp(box_->height() / 2, 12, 16);
+        upDown_->setGeometry(box_->width() - frame - width, frame, width, box_->height() - 2 * frame);
+        box_->setTextMargins(0, 0, width, 0);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) place();
+        return false;
+    }
+
+private:
+    QWidget* upDown_;
+    QLineEdit* box_;
+};
+
+// A little up-down control: each press moves the number in its buddy box by one, within 0..99. It sits inside the
+// box at its right end, so the two are drawn as one control wherever the box is placed or however it is grown.
+QWidget* makeUpDown(QLineEdit* buddy) {
+    auto* w = new QWidget(buddy);
     auto* box = new QVBoxLayout(w);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -62,6 +86,9 @@ QWidget* makeUpDown(QWidget* parent, QLineEdit* buddy) {
         });
         box->addWidget(b);
     }
+    auto* placer = new UpDownPlacer(w, buddy);
+    buddy->installEventFilter(placer);
+    placer->place();
     return w;
 }
 
@@ -95,6 +122,9 @@ frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
     }
     connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    // A click on «Помощь» leaves the keyboard in the field it was in: leaving a field runs its rules (an empty
+    // list field of a new row is settled), and asking for help is no edit of the row.
+    Комманда2->setFocusPolicy(Qt::TabFocus);
     connect(Комманда2, &QPushButton::clicked, this, [this] { Комманда2_Click(); });
     Form_Load();
 }
@@ -279,7 +309,7 @@ void frmSD1::createControls() {
                     if (fields.FldCode[i] > 0) t->setMaxLength(fields.FldCode[i]);
                     connect(t, &QLineEdit::textChanged, this, [this, i] { Text_Change(i); });
                     Text4[i] = t;
-                    UpDn1[i] = makeUpDown(fieldFrame, t);
+                    UpDn1[i] = makeUpDown(t);
                     UpDn1[i]->setEnabled(!EdReadOnly);
                     control = t;
                     break;
@@ -442,9 +472,9 @@ void frmSD1::placeControls() {
             continue;
         }
         if (ctl == CtlUpDown) h = std::min(h, rowPx_ - 2 + py(15));
-        w->setGeometry(px(p.control.left) + extra, py(p.control.top), px(p.control.width), h);
-        if (ctl == CtlUpDown && UpDn1.contains(i))
-            UpDn1[i]->setGeometry(px(p.upDown.left) + extra, py(p.upDown.top), px(p.upDown.width), h);
+        // A number box takes its up-down control's place too: the control is inside it.
+        const int width = ctl == CtlUpDown ? px(p.upDown.left + p.upDown.width) - px(p.control.left) : px(p.control.width);
+        w->setGeometry(px(p.control.left) + extra, py(p.control.top), width, h);
     }
     QFrame* shown = placement.frame2 ? Frame2 : Frame1;
     (placement.frame2 ? Frame1 : Frame2)->hide();

@@ -142,11 +142,13 @@ bool frmSD1::Form_KeyDown(int keyCode, int shift) {
         break;
     }
     if (keyCode == kEnter && shift == 0) {
-        if (kind == 'c' || kind == 'd' || kind == 'h' || kind == 't') {
+        // The lesson-number box goes on too: a time typed after its Enter belongs to the time box, never to the
+        // number. The lesson-time box keeps its Enter (a new line).
+        if (kind == 'c' || kind == 'd' || kind == 'h' || kind == 't' || kind == 'n') {
             NextField(field);
             return true;
         }
-        return false;  // the lesson-time and lesson-number boxes keep their Enter
+        return false;
     }
     if (keyCode == kEnter && shift == 2) {
         if (kind == 'c') Cm1_LostFocus(field);

@@ -1,19 +1,26 @@
 #include "frmMain.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -210,6 +217,16 @@ void giveWholeWidth(QMdiArea* MDIArea) {
     }
 }
 
+// A control the user types text into.
+bool isTextField(const QObject* o) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(o)) return !e->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(o)) return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(o)) return !t->isReadOnly();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(o)) return !s->isReadOnly();
+    if (const auto* c = qobject_cast<const QComboBox*>(o)) return c->isEditable();
+    return false;
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -234,6 +251,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     createBars();
     createMenus();
+    // Ctrl+F4 closes the child window in front, as Ctrl+W (its own close key) does, where the desktop does not
+    // give a child window that key itself.
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(Qt::CTRL | Qt::Key_F4))) {
+        auto* closeChild = new QAction(this);
+        closeChild->setObjectName(QStringLiteral("closeChild"));
+        closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        addAction(closeChild);
+        connect(closeChild, &QAction::triggered, this, [this] {
+            if (QMdiSubWindow* sub = MDIArea->activeSubWindow()) sub->close();
+        });
+    }
 
     sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
@@ -685,8 +713,19 @@ void frmMain::keepInside(QMdiSubWindow* sub) const {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    // The key that closes a print's message box is still the print's; the next one is the user's next action.
+    // The keys of Undo and Redo are a text field's own while it has the keyboard, whether or not the desktop
+    // gives the field each of them.
     const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride && watched == QApplication::focusWidget() && isTextField(watched)) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const QKeySequence keys(k->keyCombination());
+        for (const char* own : {"Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"})
+            if (keys == QKeySequence(QString::fromLatin1(own))) {
+                event->accept();
+                return false;
+            }
+    }
+    // The key that closes a print's message box is still the print's; the next one is the user's next action.
     if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
         StatusHeld() && !QApplication::activeModalWidget())
         ReleaseStatusHold();

@@ -120,15 +120,15 @@ const std::vector<MenuDef>& menuTable() {
          call(&dbfile::CreateDatabaseCommand)},
         {1, "mnuFileOpen", -1, "&Открыть базу данных...", "Ctrl+O", 0, "Открыть базу данных",
          call(&dbfile::OpenDatabaseCommand)},
-        {1, "mnuFileLoc", -1, "&Открыть расположение базы данных...", "", 0, "Открыть расположение базы данных",
+        {1, "mnuFileLoc", -1, "Открыть &расположение базы данных...", "", 0, "Открыть расположение базы данных",
          call(&dbfile::OpenLocationCommand)},
         {1, "mnuFileClose", -1, "&Закрыть", "", 0, nullptr, method(&frmMain::mnuFileClose_Click)},
         {1, "mnuFileBar0", -1, "-", "", 0, nullptr, none()},
         {1, "mnuFileSaveAs", -1, "Сохранить базу данных &как...", "", 0, "Сохранить базу данных как",
          call(&dbfile::SaveAsCommand)},
-        {1, "mnuFileExport", -1, "Экспорт данных...", "", 0, "Экспорт данных", window("frmExport")},
+        {1, "mnuFileExport", -1, "&Экспорт данных...", "", 0, "Экспорт данных", window("frmExport")},
         {1, "mnuFileBar7", -1, "-", "", 0, nullptr, none()},
-        {1, "mnuFileSaveTo", -1, "С&копировать на съемный диск", "", 0, "Скопировать на съемный диск",
+        {1, "mnuFileSaveTo", -1, "Скопировать &на съемный диск", "", 0, "Скопировать на съемный диск",
          call(&dbfile::CopyToDiskCommand)},
         {1, "mnuFileOpenFrom", -1, "&Восстановить со съемного диска", "", 0, "Восстановить со съемного диска",
          call(&dbfile::RestoreFromDiskCommand)},
@@ -139,7 +139,7 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuFileMRU", 2, "", "", kHidden, nullptr, none()},
         {1, "mnuFileMRU", 3, "", "", kHidden, nullptr, none()},
         {1, "mnuFileBar5", -1, "-", "", kHidden, nullptr, none()},
-        {1, "mnuFileExit", -1, "&Выход", "", 0, nullptr, [](frmMain& m, int) { m.close(); }},
+        {1, "mnuFileExit", -1, "Вы&ход", "", 0, nullptr, [](frmMain& m, int) { m.close(); }},
         // ---- Правка ----
         {0, "mnuEdit", -1, "&Правка", "", 0, nullptr, none()},
         {1, "mnuEditUndo", -1, "&Отменить", "Alt+Backspace", 0, nullptr, method(&frmMain::Undo)},
@@ -176,7 +176,7 @@ const std::vector<MenuDef>& menuTable() {
         {2, "mnuZ2", -1, "&Группа", "", 0, nullptr, overlay(1)},
         {2, "mnuZ3", -1, "&Аудитория", "", 0, nullptr, overlay(2)},
         {2, "mnuZ4", -1, "&Тип аудитории", "", 0, nullptr, overlay(3)},
-        {1, "mnuNagr0", -1, "Показать наг&рузки", "", kHidden | kSubmenu | kBoardView, nullptr, none()},
+        {1, "mnuNagr0", -1, "Показать на&грузки", "", kHidden | kSubmenu | kBoardView, nullptr, none()},
         {2, "mnuNagr1", 0, "&Все нагрузки", "", kChecked, nullptr, [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuNagr1", 1, "Нагрузки &периода", "", kCheckable, nullptr,
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
@@ -184,21 +184,21 @@ const std::vector<MenuDef>& menuTable() {
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuNagr1", 3, "На &рабочую дату", "", kCheckable, nullptr, [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuNagr1", 4, "На &текущую дату", "", kCheckable, nullptr, [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
-        {2, "mnuNagr1", 5, "На &выделенную дату", "", kCheckable, nullptr,
+        {2, "mnuNagr1", 5, "На в&ыделенную дату", "", kCheckable, nullptr,
          [](frmMain& m, int i) { m.mnuNagr1_Click(i); }},
         {2, "mnuViewBar20", -1, "-", "", 0, nullptr, none()},
         {2, "mnuNagr2", -1, "Только &неназначенные", "", kCheckable, nullptr, method(&frmMain::mnuNagr2_Click)},
         {1, "mnuViewBar16", -1, "-", "", kHidden | kBoardView, nullptr, none()},
-        {1, "mnuViewT0", -1, "&Панели инструментов", "", kSubmenu, nullptr, none()},
+        {1, "mnuViewT0", -1, "Панели &инструментов", "", kSubmenu, nullptr, none()},
         // The three bar items exist before the menus; their rows place them.
         {2, "mnuViewToolbar", -1, "&Стандартная", "", kChecked, nullptr, method(&frmMain::mnuViewToolbar_Click)},
         {2, "mnuViewToolbar1", -1, "С&правочники", "", kChecked, nullptr, method(&frmMain::mnuViewToolbar1_Click)},
         {1, "mnuViewStatusBar", -1, "&Статус строка", "", kChecked, nullptr, method(&frmMain::mnuViewStatusBar_Click)},
         {1, "mnuViewBar0", -1, "-", "", 0, nullptr, none()},
-        {1, "mnuViewRefresh", -1, "&Обновить", "F5", 0, nullptr, active(&ChildWindow::Ref)},
-        {1, "mnuViewOptions", -1, "&Параметры...", "", 0, "Параметры", options()},
+        {1, "mnuViewRefresh", -1, "Обно&вить", "F5", 0, nullptr, active(&ChildWindow::Ref)},
+        {1, "mnuViewOptions", -1, "П&араметры...", "", 0, "Параметры", options()},
         // ---- Действия of a board ----
-        {0, "mnuDey", -1, "&Действия", "", kHideAtLoad, nullptr, none()},
+        {0, "mnuDey", -1, "Действия", "", kHideAtLoad, nullptr, none()},
         {1, "mnuDey1", -1, "&Назначить / заменить занятие", "", 0, "Назначить занятие", active(&ChildWindow::Nazn)},
         {1, "mnuDey2", -1, "Заменить &преподавателя...", "", 0, "Заменить преподавателя", active(&ChildWindow::ChPr)},
         {1, "mnuDey3", -1, "Заменить &аудиторию...", "", 0, "Заменить аудиторию", active(&ChildWindow::ChAu)},
@@ -210,7 +210,7 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuDeyJ", -1, "&Журнал занятий", "", 0, "Журнал занятий", method(&frmMain::mnuDeyJ)},
         {1, "mnuDey7", -1, "&Информация", "", 0, "Информация", active(&ChildWindow::prop)},
         // ---- Действия of a reference book ----
-        {0, "mnuDeySpr", -1, "&Действия", "", kHideAtLoad, nullptr, none()},
+        {0, "mnuDeySpr", -1, "Действия", "", kHideAtLoad, nullptr, none()},
         {1, "mnuDS1", -1, "&Новая строка", "", 0, "Новая строка - контекстное меню", toolKey("keyAdd")},
         {1, "mnuDS2", -1, "&Изменить (открыть)", "", 0, "Изменить - контекстное меню", toolKey("keyEdit")},
         {1, "mnuDS3", -1, "&Копировать строку", "", 0, "Копирование - контекстное меню", toolKey("keyCopy")},
@@ -258,7 +258,7 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuSpravohnikTipZ", -1, "&Типы занятий", "", 0, nullptr, spr(12)},
         {1, "mnuSpravohnikTime", -1, "&Время занятий", "", 0, nullptr, spr(10)},
         {1, "mnuSpravohnikZapr", -1, "Причины &запретов", "", 0, nullptr, spr(9)},
-        {1, "mnuSpravohnikDay", -1, "Пра&здничные дни", "", 0, nullptr, spr(8)},
+        {1, "mnuSpravohnikDay", -1, "Праздни&чные дни", "", 0, nullptr, spr(8)},
         {1, "mnuSpravohnikSep0", -1, "-", "", kHideAtLoad, nullptr, none()},
         {1, "mnuSprUsers", -1, "Пользовател&и", "", kHideAtLoad, nullptr, spr(11)},
         // ---- Отчеты ----
@@ -278,22 +278,22 @@ const std::vector<MenuDef>& menuTable() {
         {2, "mnuReportAG", -1, "&Групп", "", 0, nullptr, anl(1)},
         {2, "mnuReportAA", -1, "&Аудиторий", "", 0, nullptr, anl(2)},
         {2, "mnuReportAT", -1, "&Типов аудиторий", "", 0, nullptr, anl(3)},
-        {1, "mnuReportTabel", -1, "&Табель по преподавателям...", "", 0, "Табель учета выполнения рабочего времени",
+        {1, "mnuReportTabel", -1, "Та&бель по преподавателям...", "", 0, "Табель учета выполнения рабочего времени",
          window("frmTabel")},
         {1, "mnuReportFG", -1, "&Учет часов за месяц...", "", 0, "Учет часов по группе за месяц", window("frmRepFG")},
         {1, "mnuReportPFT", -1, "Учет по типам &занятий", "", 0, nullptr, pft(0, "Учет по типам занятий")},
         {1, "mnuReportPFTG", -1, "Учет по типам &групп", "", 0, nullptr, pft(1, "Учет по типам групп")},
-        {1, "mnuReportPFTA", -1, "Учет по &аудиториям", "", 0, "Учет по аудиториям", window("frmPFA")},
+        {1, "mnuReportPFTA", -1, "Учет по ауд&иториям", "", 0, "Учет по аудиториям", window("frmPFA")},
         {1, "mnuReportSep0", -1, "-", "", 0, nullptr, none()},
         {1, "mnuReportPFY", -1, "Передача &нагрузки", "", 0, "Передача нагрузки", window("frmPFY")},
         {1, "mnuReportPFM", -1, "Выполнение за &месяц", "", 0, "Выполнение за месяц", window("frmPFM")},
         {1, "mnuReportPF", -1, "&Выполнение нагрузки", "", 0, "Выполнение нагрузки", window("frmPF")},
         {1, "mnuReportSep21", -1, "-", "", 0, nullptr, none()},
-        {1, "mnuGr", -1, "Динамика трудности расписания", "", 0, nullptr, lv(1)},
+        {1, "mnuGr", -1, "&Динамика трудности расписания", "", 0, nullptr, lv(1)},
         // ---- Сервис ----
         {0, "mnuTools", -1, "С&ервис", "", 0, nullptr, none()},
         {1, "mnuToolsCacl", -1, "&Калькулятор", "", 0, "Калькулятор", method(&frmMain::mnuToolsCacl_Click)},
-        {1, "mnuToolsDay", -1, "К&алендарь", "", 0, "Календарь", window("frmCalend")},
+        {1, "mnuToolsDay", -1, "Кален&дарь", "", 0, "Календарь", window("frmCalend")},
         {1, "mnuTools10", -1, "-", "", kShowAtLoad, nullptr, none()},
         {1, "mnuToolsLock", -1, "Установить &пароль...", "", kShowAtLoad, "Установить пароль",
          method(&frmMain::mnuToolsLock_Click)},
@@ -304,9 +304,9 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuToolsMail", -1, "&Вложить в письмо базу данных", "", 0, "Вложить в письмо базу данных",
          call(&dbfile::MailCommand)},
         {1, "mnuToolsDel2", -1, "&Очистить базу данных", "", 0, nullptr, method(&frmMain::mnuDel_Click)},
-        {1, "mnuProverka", -1, "Проверить базу данных", "", 0, "Проверить базу данных", call(&dbfile::CheckCommand)},
+        {1, "mnuProverka", -1, "Прове&рить базу данных", "", 0, "Проверить базу данных", call(&dbfile::CheckCommand)},
         {1, "mnuTools1", -1, "-", "", 0, nullptr, none()},
-        {1, "mnuToolsOptions", -1, "&Параметры...", "", 0, "Параметры", options()},
+        {1, "mnuToolsOptions", -1, "Пара&метры...", "", 0, "Параметры", options()},
         {1, "mnuer", -1, "-", "", 0, nullptr, none()},
         {1, "mnuTeamViewer", -1, "Удаленный доступ", "", kSubmenu, nullptr, none()},
         {2, "mnuAnyDesk", -1, "AnyDesk", "", 0, nullptr, window("AnyDesk")},
@@ -399,6 +399,13 @@ void frmMain::createMenus() {
         if (d.flags & kHidden) a->setVisible(false);
         items_.insert(itemKey(name, d.index), a);
     }
+    // Undo and Redo also take the keys other programs give them; in a text field those keys stay the field's own
+    // (it claims them before the menu sees them).
+    menuItem(QStringLiteral("mnuEditUndo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Alt+Backspace")), QKeySequence(QStringLiteral("Ctrl+Z"))});
+    menuItem(QStringLiteral("mnuEditRedo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("F4")), QKeySequence(QStringLiteral("Ctrl+Y")),
+                        QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     // The Окно menu lists the open child windows below its own items, the one in front ticked.
     QMenu* win = menus_.value(QStringLiteral("mnuWindow"));
     connect(win, &QMenu::aboutToShow, this, [this, win] {
@@ -413,7 +420,11 @@ void frmMain::createMenus() {
         sep->setProperty("windowList", true);
         int n = 0;
         for (QMdiSubWindow* sub : subs) {
-            QAction* a = win->addAction(QString::number(++n) + u' ' + sub->windowTitle());
+            // The first nine are chosen by their digit, as the letter of the item.
+            ++n;
+            QString title = sub->windowTitle();
+            title.replace(u'&', QStringLiteral("&&"));
+            QAction* a = win->addAction((n <= 9 ? QStringLiteral("&") : QString()) + QString::number(n) + u' ' + title);
             a->setProperty("windowList", true);
             a->setCheckable(true);
             a->setChecked(sub == MDIArea->activeSubWindow());
@@ -460,10 +471,14 @@ void frmMain::childActivated() {
     const bool book = c && c->name() == QStringLiteral("frmSPRAV");
     SkipOnError([&] {
         menuItem(QStringLiteral("mnuDey"))->setVisible(board);
+        // A hidden menu of the bar keeps its letter: of two «Действия» with one letter, Alt+Д would open the hidden
+        // one at every other press. Only the one shown carries it.
+        menuItem(QStringLiteral("mnuDey"))->setText(board ? QStringLiteral("&Действия") : QStringLiteral("Действия"));
         for (const char* n : kBoardItems) menuItem(QString::fromLatin1(n))->setVisible(board);
     });
     SkipOnError([&] {
         menuItem(QStringLiteral("mnuDeySpr"))->setVisible(book);
+        menuItem(QStringLiteral("mnuDeySpr"))->setText(book ? QStringLiteral("&Действия") : QStringLiteral("Действия"));
         if (!book) return;
         const int kind = c->SprKind();
         for (const char* n : kWorkloadBookItems) menuItem(QString::fromLatin1(n))->setVisible(kind == 0);

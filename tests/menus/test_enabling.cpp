@@ -228,14 +228,14 @@ TEST_F(EnablingTest, MenuCaptionsAndShortcutsAreTheProgramsOwn) {
         {"mnuEditIzm", "Журнал изменений", "F3"},
         {"mnuEditCut", "&Вырезать", "Ctrl+X"},
         {"mnuViewDoc", "Планшет &занятий", "F2"},
-        {"mnuViewRefresh", "&Обновить", "F5"},
+        {"mnuViewRefresh", "Обно&вить", "F5"},
         {"mnuReportZam", "&Журнал замен занятий", "F7"},
         {"mnuReportProb", "Лист &проблем", "F6"},
         {"mnuHelpManual", "&Руководство пользователя", "F1"},
         {"mnuBrowser", "Ваш помощник", "Ctrl+F1"},
         {"mnuOper", "Опе&рации", ""},
         {"mnuToolsArh", "&Архивировать базу данных", ""},
-        {"mnuFileSaveTo", "С&копировать на съемный диск", ""}};
+        {"mnuFileSaveTo", "Скопировать &на съемный диск", ""}};
     for (const auto& [item, caption, keys] : rows) {
         SCOPED_TRACE(item);
         EXPECT_EQ(main->menuItem(item)->text(), QString::fromUtf8(caption));
@@ -243,7 +243,7 @@ TEST_F(EnablingTest, MenuCaptionsAndShortcutsAreTheProgramsOwn) {
     }
     QStringList bar;
     for (QAction* a : main->menuBar()->actions()) bar << a->text();
-    EXPECT_EQ(bar.join(' '), QStringLiteral("&Файл &Правка &Вид &Действия &Действия Опе&рации Спр&авочники О&тчеты "
+    EXPECT_EQ(bar.join(' '), QStringLiteral("&Файл &Правка &Вид Действия Действия Опе&рации Спр&авочники О&тчеты "
                                             "С&ервис &Окно &Справка"));
 }
 

@@ -75,6 +75,7 @@
 #include "print/frmPrintZ.h"
 #include "refbooks/frmSD1.h"
 #include "refbooks/frmSPRAV.h"
+#include "settings/frmOptions.h"
 #include "reports/frmTabel.h"
 #include "sampledb.h"
 #include "shell/childwindow.h"
@@ -230,21 +231,82 @@ public:
     }
 };
 
-// The user's way of typing a date: a click in the field, Ctrl+A, the date, then Tab or Enter.
-void typeDate(QDateTimeEdit* field, const QString& text, Qt::Key finish) {
-    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(8, field->height() / 2));
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
+// The ways a user enters a date field before typing.
+enum class DateEntry { ClickSelectAll, Click, Tab, ShiftTab, DoubleClickYear };
+
+const char* entryName(DateEntry e) {
+    switch (e) {
+        case DateEntry::ClickSelectAll: return "a click and Ctrl+A";
+        case DateEntry::Click: return "a click";
+        case DateEntry::Tab: return "Tab";
+        case DateEntry::ShiftTab: return "Shift+Tab";
+        case DateEntry::DoubleClickYear: return "a double click on the year";
+    }
+    return "";
+}
+
+// The next (or previous) control of the field's window that Tab stops at.
+QWidget* tabNeighbour(QWidget* field, bool before) {
+    for (QWidget* w = before ? field->previousInFocusChain() : field->nextInFocusChain(); w && w != field;
+         w = before ? w->previousInFocusChain() : w->nextInFocusChain())
+        if (w->window() == field->window() && !field->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            return w;
+    return nullptr;
+}
+
+// Enters the field as the user does: a click on its day (with Ctrl+A after it), Tab from the control before it,
+// Shift+Tab from the one after it, or a double click on its year. Where Tab would not reach it from a neighbour
+// (a window's own Tab handling), it takes the keyboard the way Tab gives it.
+void enterDate(QDateTimeEdit* field, DateEntry e) {
+    QLineEdit* line = field->findChild<QLineEdit*>();
+    const auto atChar = [line](int i) {
+        for (int x = 0; x < line->width(); ++x)
+            if (line->cursorPositionAt(QPoint(x, line->height() / 2)) > i) return QPoint(x, line->height() / 2);
+        return QPoint(8, line->height() / 2);
+    };
+    switch (e) {
+        case DateEntry::ClickSelectAll:
+        case DateEntry::Click:
+            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, atChar(0));
+            if (e == DateEntry::ClickSelectAll) QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case DateEntry::Tab:
+        case DateEntry::ShiftTab: {
+            const bool tab = e == DateEntry::Tab;
+            if (QWidget* from = tabNeighbour(field, tab)) {
+                from->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                QTest::keyClick(from, tab ? Qt::Key_Tab : Qt::Key_Backtab, tab ? Qt::NoModifier : Qt::ShiftModifier);
+            }
+            if (!field->hasFocus()) field->setFocus(tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+        case DateEntry::DoubleClickYear: {
+            const QPoint year = atChar(int(line->text().size()) - 2);
+            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, year);
+            QTest::mouseDClick(line, Qt::LeftButton, Qt::NoModifier, year);
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// The user's way of typing a date: the field entered, the date typed, then Tab or Enter.
+void typeDate(QDateTimeEdit* field, const QString& text, Qt::Key finish, DateEntry entry = DateEntry::ClickSelectAll) {
+    enterDate(field, entry);
+    QWidget* keys = field->hasFocus() && QApplication::focusWidget() ? QApplication::focusWidget() : field;
+    QTest::keyClicks(keys, text);
     EnterEater eater;
     QPointer<QWidget> window = field->window();
     window->installEventFilter(&eater);
-    QTest::keyClick(field, finish);
+    QTest::keyClick(keys, finish);
     if (window) window->removeEventFilter(&eater);
     QCoreApplication::processEvents();
 }
 
-// Every date field takes a date typed whole, in either form, finished by Tab or by Enter; the date it showed is
-// typed back last.
+// Every date field takes a date typed, however it was entered (a click, Ctrl+A, Tab, Shift+Tab, a double click on
+// its year) and in every form (with separators, the digits alone, a day and month, a day alone where the keyboard
+// is in the day), finished by Tab or by Enter; the date it showed is typed back last.
 QStringList datesNotTaken(QWidget* w) {
     QStringList out;
     QList<QPointer<QDateTimeEdit>> fields;
@@ -256,29 +318,41 @@ QStringList datesNotTaken(QWidget* w) {
     const struct {
         int day;  // 0: the month's last day
         const char* form;
-        Qt::Key finish;
-    } cases[] = {{7, "dd.MM.yyyy", Qt::Key_Tab},
-                 {27, "dd.MM.yyyy", Qt::Key_Return},
-                 {0, "d.M.yyyy", Qt::Key_Tab},
-                 {13, "d.M.yy", Qt::Key_Enter}};
+        bool dayOnly;  // typed where the keyboard is in the day, or over the whole date
+    } forms[] = {{7, "dd.MM.yyyy", false}, {0, "d.M.yy", false}, {13, "ddMMyyyy", false},
+                 {27, "ddMMyy", false},    {9, "d.M", false},    {3, "d", true}};
+    const DateEntry entries[] = {DateEntry::ClickSelectAll, DateEntry::Click, DateEntry::Tab, DateEntry::ShiftTab,
+                                 DateEntry::DoubleClickYear};
+    int turn = 0;
     for (const QPointer<QDateTimeEdit>& f : fields) {
         if (!f || !f->isVisible()) continue;
         const QDate was = f->date();
         const QString name = f->objectName().isEmpty() ? QStringLiteral("без имени") : f->objectName();
-        for (const auto& c : cases) {
-            QDate want(was.year(), was.month(), c.day ? c.day : was.daysInMonth());
-            if (want == was) want = want.addDays(-1);
-            if (want < f->minimumDate() || want > f->maximumDate()) continue;
-            const QString typed = want.toString(QString::fromLatin1(c.form));
-            typeDate(f, typed, c.finish);
-            if (!f) return out;
-            if (f->date() != want) {
-                out << QStringLiteral("the date field %1 took \"%2\" and %3 as %4")
-                           .arg(name, typed, c.finish == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Enter"),
-                                f->date().toString(QStringLiteral("dd.MM.yyyy")));
-                break;
+        bool failed = false;
+        for (const DateEntry entry : entries)
+            for (const auto& c : forms) {
+                if (failed || !f) break;
+                if (c.dayOnly && entry != DateEntry::ClickSelectAll && entry != DateEntry::Click &&
+                    entry != DateEntry::Tab)
+                    continue;
+                const QDate now = f->date();
+                QDate want(now.year(), now.month(), c.day ? c.day : now.daysInMonth());
+                if (want == now) want = want.addDays(-1);
+                if (c.dayOnly && want.month() != now.month()) continue;
+                if (QString::fromLatin1(c.form) == QStringLiteral("d.M") && want.year() != now.year()) continue;
+                if (want < f->minimumDate() || want > f->maximumDate()) continue;
+                const QString typed = want.toString(QString::fromLatin1(c.form));
+                const Qt::Key finish = ++turn % 2 ? Qt::Key_Tab : Qt::Key_Return;
+                typeDate(f, typed, finish, entry);
+                if (!f) return out;
+                if (f->date() != want) {
+                    out << QStringLiteral("the date field %1 entered by %2 took \"%3\" and %4 as %5")
+                               .arg(name, QString::fromLatin1(entryName(entry)), typed,
+                                    finish == Qt::Key_Tab ? QStringLiteral("Tab") : QStringLiteral("Enter"),
+                                    f->date().toString(QStringLiteral("dd.MM.yyyy")));
+                    failed = true;
+                }
             }
-        }
         if (f && f->date() != was) typeDate(f, was.toString(QStringLiteral("dd.MM.yyyy")), Qt::Key_Tab);
     }
     return out;
@@ -1896,8 +1970,11 @@ TEST_F(WindowTour, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
     } windows[] = {
         {{QStringLiteral("Операции"), QStringLiteral("Текущее расписание...")}, "frmTekRas"},
         {{QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")}, "frmTabel"},
+        {{QStringLiteral("Отчеты"), QStringLiteral("Динамика трудности расписания")}, "LView"},
     };
     const char* const typed[] = {"07.09.2020", "27.09.2020", "30.09.2020", "13.10.2020"};
+    // The chart shows its dates once the subjects have difficulty scores.
+    DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD=3"));
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
         ASSERT_TRUE(p.choose(w.command));
@@ -1908,6 +1985,11 @@ TEST_F(WindowTour, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
         for (QMdiSubWindow* sub : p.main->MDIArea->subWindowList())
             if (sub->widget() && sub->widget()->inherits(w.window)) window = sub->widget();
         ASSERT_NE(window, nullptr);
+        // The chart's dates belong to its current-timetable tab, chosen by a click.
+        if (QTabBar* tabs = window->findChild<QTabBar*>(); tabs && window->inherits("LView") && tabs->count() > 1) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+            QCoreApplication::processEvents();
+        }
         QList<QDateEdit*> fields;
         for (QDateEdit* f : window->findChildren<QDateEdit*>())
             if (f->isVisibleTo(window) && f->isEnabled()) fields << f;
@@ -1924,6 +2006,8 @@ TEST_F(WindowTour, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
                         EXPECT_FALSE(f->hasFocus()) << date;
                     }
                 }
+        // However each field is entered, in every form.
+        EXPECT_EQ(datesNotTaken(window), QStringList());
         window->close();
         QCoreApplication::processEvents();
     }
@@ -2347,3 +2431,428 @@ TEST_F(WindowTour, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) {
     QTest::qWait(1500);
     EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
 }
+
+// ---- The keyboard: menu letters, Undo and Redo keys, Esc and Ctrl+F4, Enter on buttons, help in the record
+// editor, lists' current rows, the lesson-number box ----
+
+namespace {
+
+// The letter Alt (or the key in an open menu) chooses an item by: "" when it has none.
+QString letterOf(const QAction* a) {
+    const QKeySequence k = QKeySequence::mnemonic(a->text());
+    return k.isEmpty() ? QString() : k.toString();
+}
+
+// Every menu of the bar, and each of its submenus, as shown now: the items that share a letter.
+QStringList repeatedLetters(QMenuBar* bar) {
+    QStringList out;
+    std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& items,
+                                                                          const QString& where) {
+        QHash<QString, QString> seen;
+        for (QAction* a : items) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QString letter = letterOf(a);
+            if (!letter.isEmpty()) {
+                if (seen.contains(letter))
+                    out << QStringLiteral("%1: «%2» and «%3» share %4").arg(where, seen[letter], plain(a->text()), letter);
+                seen.insert(letter, plain(a->text()));
+            }
+            if (a->menu()) walk(a->menu()->actions(), where + QStringLiteral(" → ") + plain(a->text()));
+        }
+    };
+    walk(bar->actions(), QStringLiteral("строка меню"));
+    return out;
+}
+
+// The main window in front with the keyboard, as a click on it leaves it.
+void activateMain(frmMain* main) {
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+}
+
+// A key with its Cyrillic letter, as a Russian keyboard sends it.
+void pressLetter(QWidget* w, QChar letter, Qt::KeyboardModifiers modifiers) {
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()), modifiers);
+    QCoreApplication::processEvents();
+}
+
+// A board with a lesson under its cursor, picked by a click.
+frmDocument* boardOnALesson(Program& p) {
+    frmDocument* b = p.board();
+    if (!b) return nullptr;
+    for (int i = 0; i < b->model.vkd * 100; ++i)
+        if (b->model.cell(i).CellKey[5] > 0 && b->grid->cellRect(i).isValid()) {
+            QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(i).center());
+            break;
+        }
+    QCoreApplication::processEvents();
+    return b;
+}
+
+}  // namespace
+
+// Within each menu no two items share a letter, with nothing in front, a board or a reference book in front; Alt+Д
+// opens the Действия menu shown at every press; the window list of Окно is numbered, the digits its letters.
+TEST_F(WindowTour, EveryMenuGivesEachItemALetterOfItsOwn) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "nothing in front";
+    ASSERT_NE(p.board(), nullptr);
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "a board in front";
+    for (int press = 0; press < 3; ++press) {
+        activateMain(p.main);
+        pressLetter(p.main, QChar(u'д'), Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), p.main->subMenu(QStringLiteral("mnuDey"))) << "press " << press;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QMenuBar* bar = p.main->menuBar()) QTest::keyClick(bar, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "the workload in front";
+    for (int press = 0; press < 2; ++press) {
+        activateMain(p.main);
+        pressLetter(p.main, QChar(u'д'), Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), p.main->subMenu(QStringLiteral("mnuDeySpr"))) << "press " << press;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    // The window list: "1 …", "2 …", each digit its letter; the digit brings its window in front.
+    QMenu* win = p.main->subMenu(QStringLiteral("mnuWindow"));
+    ASSERT_NE(win, nullptr);
+    win->popup(p.main->mapToGlobal(QPoint(40, 40)));
+    (void)QTest::qWaitForWindowExposed(win, 500);
+    QStringList listed;
+    for (QAction* a : win->actions())
+        if (a->property("windowList").toBool() && !a->isSeparator()) listed << a->text();
+    ASSERT_EQ(listed.size(), p.main->LoadedWindows().size());
+    for (int i = 0; i < listed.size(); ++i)
+        EXPECT_TRUE(listed[i].startsWith(QStringLiteral("&%1 ").arg(i + 1))) << listed[i].toStdString();
+    QMdiSubWindow* first = p.main->LoadedWindows().value(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(p.active(), first);
+    QTest::keyClick(win, Qt::Key_1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.active(), first) << "the digit 1 did not bring the first window in front";
+}
+
+// Ctrl+Z undoes and Ctrl+Y or Ctrl+Shift+Z redoes, as Alt+Backspace and F4 do, where the keyboard is not in a text
+// field; in a text field the keys are the field's own.
+TEST_F(WindowTour, UndoAndRedoAlsoTakeCtrlZAndCtrlY) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmDocument* board = boardOnALesson(p);
+    ASSERT_NE(board, nullptr);
+    // One lesson cancelled, with the main timetable's lock lifted.
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), false);
+    rsRasp->Update();
+    answerYes(p);
+    ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuDey4"))));
+    QCoreApplication::processEvents();
+    QAction* undo = p.main->menuItem(QStringLiteral("mnuEditUndo"));
+    QAction* redo = p.main->menuItem(QStringLiteral("mnuEditRedo"));
+    ASSERT_TRUE(undo->isEnabled());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        const char* status;
+    } keys[] = {{Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", "Последнее действие отменено."},
+                {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y", "Действие возвращено."},
+                {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", "Последнее действие отменено."},
+                {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z", "Действие возвращено."}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        SetStatusText(QString());
+        board->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(StatusText(), QString::fromUtf8(k.status));
+    }
+    ASSERT_TRUE(undo->isEnabled());
+
+    // In a text field (the workload book's filter) Ctrl+Z takes back the typing, not the cancelled lesson.
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    ASSERT_NE(book, nullptr);
+    QLineEdit* filter = book->Cm1[0]->lineEdit();
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    const QString before = filter->text();
+    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
+    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
+    ASSERT_NE(filter->text(), before);
+    SetStatusText(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(StatusText(), QStringLiteral("Последнее действие отменено."));
+    EXPECT_TRUE(undo->text() != QStringLiteral("Нельзя отменить") && redo->text() == QStringLiteral("Нельзя вернуть"))
+        << undo->text().toStdString() << " / " << redo->text().toStdString();
+}
+
+// Esc closes the main and the current timetable's windows as their Отмена does; Ctrl+F4 closes the child window in
+// front as Ctrl+W does.
+TEST_F(WindowTour, EscClosesTheTimetableWindowsAndCtrlF4TheChildInFront) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (const char* window : {"frmOsnRasp", "frmTekRas"}) {
+        SCOPED_TRACE(window);
+        ASSERT_TRUE(p.choose({QStringLiteral("Операции"), window == std::string("frmOsnRasp")
+                                                              ? QStringLiteral("Основное расписание...")
+                                                              : QStringLiteral("Текущее расписание...")}));
+        QCoreApplication::processEvents();
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits(window)) w = top;
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+    }
+    for (const QKeySequence& close : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(close.toString().toStdString());
+        activateMain(p.main);
+        ASSERT_NE(p.board(), nullptr);
+        ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+        QCoreApplication::processEvents();
+        const int open = p.main->LoadedWindows().size();
+        QPointer<QWidget> front = p.active()->widget();
+        activateMain(p.main);
+        auto* book = qobject_cast<frmSPRAV*>(front.data());
+        ASSERT_NE(book, nullptr);
+        book->Спр->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), close);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.main->LoadedWindows().size(), open - 1);
+        EXPECT_TRUE(!front || !front->isVisible());
+    }
+}
+
+namespace {
+
+// The record editor that a key opens on the book's first row, run by `drive` while it is up; what it asked.
+QStringList driveEditor(Program& p, frmSPRAV* book, Qt::Key opener, const std::function<void(frmSD1*)>& drive) {
+    QStringList asked;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) {
+            asked << q.text;
+            return ui::button(ui::vbNo);
+        }
+        if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        return ui::dialog([&](QDialog* d) {
+            auto* editor = qobject_cast<frmSD1*>(d);
+            if (!editor) return int(QDialog::Rejected);
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QCoreApplication::processEvents();
+            drive(editor);
+            QCoreApplication::processEvents();
+            const bool open = d->isVisible();
+            // A closed modal window gives the keyboard back to the window under it before it goes.
+            if (!open) activateMain(p.main);
+            if (open) {
+                asked << QStringLiteral("(still open)");
+                editor->EdModified = false;
+                d->close();
+            }
+            d->setAttribute(Qt::WA_ShowModal, false);
+            return d->result();
+        });
+    });
+    book->Спр->setFocus();
+    QTest::keyClick(book->Спр, opener);
+    QCoreApplication::processEvents();
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        if (q.kind == ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        return ui::button(ui::vbCancel);
+    });
+    return asked;
+}
+
+frmSPRAV* openBook(Program& p, const QStringList& path) {
+    if (!p.choose(path)) return nullptr;
+    QCoreApplication::processEvents();
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    if (book && book->Спр->topLevelItemCount() > 0) clickRow(book->Спр, 0);
+    return book;
+}
+
+}  // namespace
+
+// Enter on a focused button presses it: OK and Отмена of the record editor and of Параметры; in the record
+// editor's fields Enter still moves to the next field.
+TEST_F(WindowTour, EnterPressesTheFocusedButton) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Дисциплины")});
+    ASSERT_NE(book, nullptr);
+    for (const char* button : {"OK", "Отмена"}) {
+        SCOPED_TRACE(button);
+        QString fieldAfterEnter;
+        const QStringList asked = driveEditor(p, book, Qt::Key_Return, [&](frmSD1* editor) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            fieldAfterEnter = QApplication::focusWidget() == editor->FieldControl(1) ? "1" : "elsewhere";
+            for (int i = 0; i < 8 && plain(qobject_cast<QPushButton*>(QApplication::focusWidget())
+                                               ? qobject_cast<QPushButton*>(QApplication::focusWidget())->text()
+                                               : QString()) != QString::fromUtf8(button);
+                 ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(plain(qobject_cast<QPushButton*>(QApplication::focusWidget())->text()), QString::fromUtf8(button));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(fieldAfterEnter, QStringLiteral("1")) << "Enter in the first field did not move to the second";
+        EXPECT_EQ(asked, QStringList());
+    }
+
+    // Параметры: Enter on its focused Отмена closes it.
+    bool closed = false;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbNo);
+        return ui::dialog([&](QDialog* d) {
+            auto* options = dynamic_cast<frmOptions*>(d);
+            if (!options) return int(QDialog::Rejected);
+            d->show();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QCoreApplication::processEvents();
+            options->cmdCancel->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(options->cmdCancel, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            closed = !d->isVisible();
+            if (!closed) d->hide();
+            return d->result();
+        });
+    });
+    ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed) << "Enter on Отмена left Параметры open";
+}
+
+// «Помощь» in a record editor whose row the user did not touch changes nothing: no «*» in its title, and Esc
+// closes it without asking to save. In every reference book of the menu.
+TEST_F(WindowTour, HelpLeavesAnUntouchedRecordEditorUnchanged) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QList<QStringList> books;
+    std::function<void(QMenu*, QStringList)> walk = [&](QMenu* m, QStringList path) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            if (a->menu())
+                walk(a->menu(), path + QStringList{plain(a->text())});
+            else
+                books << path + QStringList{plain(a->text())};
+        }
+    };
+    walk(p.main->subMenu(QStringLiteral("mnuSpravohnik")), {QStringLiteral("Справочники")});
+    ASSERT_GT(books.size(), 10);
+    int tried = 0;
+    for (const QStringList& path : books) {
+        SCOPED_TRACE(path.join(QStringLiteral(" → ")).toStdString());
+        frmSPRAV* book = openBook(p, path);
+        if (!book || book->Спр->topLevelItemCount() == 0) continue;
+        // An existing row (Enter) and a new one (Insert, which is new and asks on Esc whatever is typed).
+        for (const Qt::Key opener : {Qt::Key_Return, Qt::Key_Insert}) {
+            QString before, after;
+            bool modified = true;
+            const QStringList asked = driveEditor(p, book, opener, [&](frmSD1* editor) {
+                if (editor->EdReadOnly) return;
+                before = editor->windowTitle();
+                QTest::mouseClick(editor->Комманда2, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                after = editor->windowTitle();
+                modified = editor->EdModified;
+                editor->activateWindow();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
+            });
+            EXPECT_EQ(after, before) << (opener == Qt::Key_Return ? "Enter" : "Insert");
+            if (opener != Qt::Key_Return) continue;
+            EXPECT_FALSE(modified);
+            EXPECT_EQ(asked, QStringList());
+        }
+        ++tried;
+        p.active()->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(tried, 8);
+}
+
+// The highlighted row of a list is the row Enter takes: the arrows move both together, in the board's workload
+// list (whose current row starts in its hidden sort column) and in reference books' lists.
+TEST_F(WindowTour, TheArrowsMoveTheHighlightWithTheCurrentRow) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QList<QTreeWidget*> lists;
+    frmDocument* board = boardOnALesson(p);
+    ASSERT_NE(board, nullptr);
+    lists << board->Нагрузка;
+    // Books without a remembered filter, so that each lists more than a few rows.
+    for (const QStringList& path :
+         {QStringList{QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Дисциплины")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Аудитории"), QStringLiteral("Аудитории")}}) {
+        ASSERT_TRUE(p.choose(path));
+        QCoreApplication::processEvents();
+        if (auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr)) lists << book->Спр;
+    }
+    ASSERT_EQ(lists.size(), 4);
+    for (QTreeWidget* list : lists) {
+        SCOPED_TRACE(list->window()->windowTitle().toStdString() + " " + list->objectName().toStdString());
+        for (QMdiSubWindow* sub : p.main->LoadedWindows())
+            if (sub->isAncestorOf(list)) p.main->MDIArea->setActiveSubWindow(sub);
+        // The board fills its list at its timer's next tick.
+        for (int i = 0; i < 200 && list->topLevelItemCount() <= 3; ++i) QTest::qWait(10);
+        ASSERT_GT(list->topLevelItemCount(), 3);
+        list->setFocus();
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(list, key);
+            QCoreApplication::processEvents();
+            const QList<QTreeWidgetItem*> highlighted = list->selectedItems();
+            ASSERT_EQ(highlighted.size(), 1);
+            EXPECT_EQ(highlighted[0], list->currentItem())
+                << "highlighted row " << list->indexOfTopLevelItem(highlighted[0]) << ", current row "
+                << list->indexOfTopLevelItem(list->currentItem());
+        }
+        EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 2);
+    }
+}
+
+// The lesson-number box of a lesson-times row is drawn whole, its arrows inside it; Enter there goes on to the
+// time, so a time typed next lands in the time box and the number stays.
+TEST_F(WindowTour, TheLessonNumberBoxIsWholeAndEnterLeavesIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Время занятий")});
+    ASSERT_NE(book, nullptr);
+    QString number, time, numberWas;
+    QRect box, arrows;
+    driveEditor(p, book, Qt::Key_Return, [&](frmSD1* editor) {
+        ASSERT_TRUE(editor->Text4.contains(1));
+        QLineEdit* n = editor->Text4[1];
+        box = QRect(n->mapToGlobal(QPoint(0, 0)), n->size());
+        arrows = QRect(editor->UpDn1[1]->mapToGlobal(QPoint(0, 0)), editor->UpDn1[1]->size());
+        numberWas = n->text();
+        QTest::mouseClick(n, Qt::LeftButton, Qt::NoModifier, QPoint(4, n->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8.30"));
+        number = n->text();
+        time = editor->Text2.contains(2) ? editor->Text2[2]->toPlainText() : QString();
+        editor->EdModified = false;
+    });
+    EXPECT_TRUE(box.contains(arrows)) << "the arrows at " << arrows.x() << "," << arrows.y() << " " << arrows.width()
+                                      << "×" << arrows.height() << " lie outside the box at " << box.x() << ","
+                                      << box.y() << " " << box.width() << "×" << box.height();
+    EXPECT_EQ(number, numberWas);
+    EXPECT_TRUE(time.contains(QStringLiteral("8.30"))) << time.toStdString();
+}
+

@@ -1,6 +1,7 @@
 #include "datetyping.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,30 @@ QDateTimeEdit* dateFieldOf(QObject* o) {
     return edit && isDateField(edit) ? edit : nullptr;
 }
 
+bool within(QDate d, QDate min, QDate max) {
+    return d.isValid() && (min.isNull() || d >= min) && (max.isNull() || d <= max);
+}
+
+// The year a typed year stands for: four digits as they are, two digits in this century or the last, whichever
+// the field takes with the day and month given; 0 when none.
+int yearOf(const QString& digits, int month, int day, QDate min, QDate max) {
+    bool ok = false;
+    const int y = digits.toInt(&ok);
+    if (!ok || y < 0) return 0;
+    if (digits.size() == 4) return within(QDate(y, month, day), min, max) ? y : 0;
+    if (digits.size() != 2) return 0;
+    for (const int century : {2000, 1900})
+        if (within(QDate(century + y, month, day), min, max)) return century + y;
+    return 0;
+}
+
+bool allDigits(const QString& t) {
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
 class DateTyping : public QObject {
 public:
     using QObject::QObject;
@@ -56,16 +81,9 @@ private:
         const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (edit != typing_) {
             if (typing_) finish(true);
-            // A digit typed over the whole text, over more than one section or over the day starts a typed date;
-            // a digit in the month or the year alone is the toolkit's own editing of that section.
-            if (!plain || !c.isDigit() || edit->isReadOnly() || !startsADate(edit)) return false;
-            typing_ = edit;
-            typed_.clear();
-            // The field's validator would complete or correct every partial date as it is typed.
-            if (QLineEdit* line = editorOf(edit)) {
-                validator_ = line->validator();
-                line->setValidator(nullptr);
-            }
+            // A digit starts a typed date, wherever the keyboard is in the field and whatever is selected.
+            if (!plain || !c.isDigit() || edit->isReadOnly()) return false;
+            start(edit);
         }
         if (plain && (c.isDigit() || isSeparator(c))) {
             if (typed_.size() < kLongest) typed_ += c;
@@ -80,7 +98,7 @@ private:
             case Qt::Key_Escape: finish(false); return true;
             default:
                 // Tab, Enter and every other key take the typed date first and then do their own work. A date typed
-                // whole is left with Tab as a text field is, not walked through section by section.
+                // is left with Tab as a text field is, not walked through section by section.
                 finish(true);
                 if (e->key() == Qt::Key_Tab) edit->setCurrentSection(edit->sectionAt(edit->sectionCount() - 1));
                 if (e->key() == Qt::Key_Backtab) edit->setCurrentSection(edit->sectionAt(0));
@@ -88,36 +106,75 @@ private:
         }
     }
 
-    // A selection over more than one section, or one that starts the text (the day, where a date starts).
-    static bool startsADate(QDateTimeEdit* edit) {
-        const QLineEdit* line = editorOf(edit);
-        if (!line || !line->hasSelectedText()) return false;
-        if (line->selectionStart() == 0) return true;
-        for (const QChar c : line->selectedText())
-            if (!c.isDigit()) return true;
-        return false;
+    // Where the typing goes: over a selection of more than one section, the whole date; else the section the
+    // keyboard is in, the text around it shown as it was while its digits are typed.
+    void start(QDateTimeEdit* edit) {
+        typing_ = edit;
+        typed_.clear();
+        section_ = QDateTimeEdit::NoSection;
+        before_.clear();
+        after_.clear();
+        QLineEdit* line = editorOf(edit);
+        if (!line) return;
+        const QString selected = line->selectedText();
+        const bool several = !selected.isEmpty() && !allDigits(selected);
+        const QDateTimeEdit::Section section = edit->currentSection();
+        const bool digitsSection = section == QDateTimeEdit::DaySection || section == QDateTimeEdit::MonthSection ||
+                                   section == QDateTimeEdit::YearSection;
+        if (!several && digitsSection) {
+            // The section's digits: the selected ones, or the run of digits the keyboard is in. A section of
+            // letters (a month's or a weekday's name) has none: what is typed there is a whole date.
+            const QString shown = line->text();
+            int from = -1, to = -1;
+            if (!selected.isEmpty()) {
+                from = line->selectionStart();
+                to = from + int(selected.size());
+            } else {
+                const int at = line->cursorPosition();
+                from = to = at;
+                while (from > 0 && shown[from - 1].isDigit()) --from;
+                while (to < shown.size() && shown[to].isDigit()) ++to;
+                if (from == to) from = to = -1;
+            }
+            if (from >= 0) {
+                section_ = section;
+                before_ = shown.left(from);
+                after_ = shown.mid(to);
+            }
+        }
+        // The field's validator would complete or correct every partial date as it is typed.
+        validator_ = line->validator();
+        line->setValidator(nullptr);
     }
 
     void show() {
         QLineEdit* line = typing_ ? editorOf(typing_) : nullptr;
         if (!line) return;
-        // The digits as typed; the field's own reading of its text waits until the date is whole.
+        // The digits as typed, in their section while they fit it; the field's own reading of its text waits until
+        // the date is whole.
+        const int room = section_ == QDateTimeEdit::YearSection ? 4 : 2;
+        const bool inSection = section_ != QDateTimeEdit::NoSection && allDigits(typed_) && typed_.size() <= room;
         const QSignalBlocker quiet(line);
-        line->setText(typed_);
-        line->setCursorPosition(int(typed_.size()));
+        line->setText(inSection ? before_ + typed_ + after_ : typed_);
+        line->setCursorPosition(int((inSection ? before_ : QString()).size() + typed_.size()));
     }
 
     void finish(bool take) {
         QPointer<QDateTimeEdit> edit = typing_;
         const QString typed = typed_;
+        const QDateTimeEdit::Section section = section_;
         const QPointer<const QValidator> validator = validator_;
         typing_ = nullptr;
         typed_.clear();
         validator_ = nullptr;
         if (!edit) return;
         if (QLineEdit* line = editorOf(edit); line && validator) line->setValidator(validator);
-        const QDate date = take ? TypedDate(typed, edit->date()) : QDate();
-        const bool fits = date.isValid() && date >= edit->minimumDate() && date <= edit->maximumDate();
+        QDate date;
+        if (take)
+            date = section == QDateTimeEdit::NoSection
+                       ? TypedDate(typed, edit->date(), edit->minimumDate(), edit->maximumDate())
+                       : SectionDate(typed, section, edit->date(), edit->minimumDate(), edit->maximumDate());
+        const bool fits = within(date, edit->minimumDate(), edit->maximumDate());
         if (take && !typed.isEmpty() && !fits) QApplication::beep();
         if (fits) edit->setDate(date);
         // The field's text again, whether the date changed or not.
@@ -132,15 +189,17 @@ private:
 
     QPointer<QDateTimeEdit> typing_;
     QString typed_;
+    QDateTimeEdit::Section section_ = QDateTimeEdit::NoSection;  // NoSection: the whole date
+    QString before_, after_;                                     // the text around the section typed into
     QPointer<const QValidator> validator_;
 };
 
 }  // namespace
 
-QDate TypedDate(const QString& text, QDate shown) {
+QDate TypedDate(const QString& text, QDate shown, QDate min, QDate max) {
     static const QRegularExpression separators(QStringLiteral("[.,/ \\-]+"));
     const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
+    if (t.isEmpty() || !shown.isValid()) return {};
     QStringList parts = t.split(separators, Qt::SkipEmptyParts);
     if (parts.size() == 1) {
         // Digits only: a day of the month shown, ddMMyyyy or ddMMyy.
@@ -154,15 +213,42 @@ QDate TypedDate(const QString& text, QDate shown) {
     }
     if (parts.size() == 2) parts << QString::number(shown.year());
     if (parts.size() != 3) return {};
-    bool okDay = false, okMonth = false, okYear = false;
+    bool okDay = false, okMonth = false;
     const int day = parts[0].toInt(&okDay), month = parts[1].toInt(&okMonth);
-    int y = parts[2].toInt(&okYear);
-    if (!okDay || !okMonth || !okYear || parts[0].size() > 2 || parts[1].size() > 2) return {};
-    if (parts[2].size() == 2)
-        y += 2000;
-    else if (parts[2].size() != 4)
-        return {};
-    return QDate(y, month, day);
+    if (!okDay || !okMonth || parts[0].size() > 2 || parts[1].size() > 2) return {};
+    const int year = yearOf(parts[2], month, day, min, max);
+    return year ? QDate(year, month, day) : QDate();
+}
+
+QDate SectionDate(const QString& text, QDateTimeEdit::Section section, QDate shown, QDate min, QDate max) {
+    const QString t = text.trimmed();
+    if (!shown.isValid()) return {};
+    // A whole date typed from a section is a whole date.
+    if (!allDigits(t) || t.size() == 6 || t.size() == 8) return TypedDate(t, shown, min, max);
+    const int n = t.toInt();
+    QDate d;
+    switch (section) {
+        case QDateTimeEdit::DaySection:
+            if (t.size() <= 2) d = QDate(shown.year(), shown.month(), n);
+            break;
+        case QDateTimeEdit::MonthSection:
+            if (t.size() <= 2 && n >= 1 && n <= 12)
+                d = QDate(shown.year(), n, std::min(shown.day(), QDate(shown.year(), n, 1).daysInMonth()));
+            break;
+        case QDateTimeEdit::YearSection: {
+            // The shown day and month in the year typed (29 February in a year without it: the 28th).
+            QList<int> years;
+            if (t.size() == 4) years = {n};
+            if (t.size() == 2) years = {2000 + n, 1900 + n};
+            for (const int y : years) {
+                const QDate in(y, shown.month(), std::min(shown.day(), QDate(y, shown.month(), 1).daysInMonth()));
+                if (within(in, min, max)) return in;
+            }
+            return {};
+        }
+        default: return TypedDate(t, shown, min, max);
+    }
+    return within(d, min, max) ? d : QDate();
 }
 
 void InstallDateTyping() {

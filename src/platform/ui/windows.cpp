@@ -8,6 +8,9 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -210,8 +213,42 @@ bool isOrdinaryWindow(const QWidget* w) {
 class WindowRules : public QObject {
     QObject* handling_ = nullptr;
 
+    // A list's current row follows the arrows from the column it is in; in a hidden column (a list's sort key)
+    // it has no place on screen, and the highlight, drawn from that place, stays behind while Enter takes the row
+    // the arrows reached. Before the list reads its key, the current cell moves to the row's first shown column.
+    static void keepCurrentInSight(QObject* o) {
+        auto* view = qobject_cast<QTreeView*>(o);
+        if (!view || !view->selectionModel() || !view->header()) return;
+        const QModelIndex current = view->currentIndex();
+        const QHeaderView* header = view->header();
+        if (!current.isValid() || !header->isSectionHidden(current.column())) return;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (header->isSectionHidden(column)) continue;
+            view->selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+
+    // Enter on a focused button presses it, as Space does, in every window: the windows whose Enter moves
+    // between fields or runs a command of their own take no button as their default, and a button without one
+    // would otherwise swallow Enter.
+    static bool pressFocusedButton(QObject* o, const QKeyEvent* k) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* b = qobject_cast<QPushButton*>(o);
+        if (!b || !b->hasFocus() || !b->isEnabled() || !b->isVisible() || b->menu()) return false;
+        if (k->isAutoRepeat()) return true;
+        b->click();
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            keepCurrentInSight(o);
+            return pressFocusedButton(o, static_cast<QKeyEvent*>(e));
+        }
         if (e->type() != QEvent::Show || e->spontaneous() || !o->isWidgetType() || o == handling_) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || !isOrdinaryWindow(w) || w == g_main) return false;
