@@ -206,7 +206,10 @@ TEST(AsideFile, OnlyThisMachinesLeftoversOfEndedWritersAreRemoved) {
         {onB(1002, "Пример.db.tmp"), false, true},        // the second computer's; no such process on either
         {onB(1003, "Пример.db.tmp"), false, true},        // the number lives on the first computer only
     };
-    for (const auto& c : cases) testutil::writeFile(dir.filePath(c.name), database);
+    // Each file begins as its writer begins it: a database copy, or the engine's journal beside it.
+    const QByteArray journal = QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\0');
+    for (const auto& c : cases)
+        testutil::writeFile(dir.filePath(c.name), c.name.endsWith("-journal") ? journal : database);
     dao::RemoveAsideLeftovers(dir.path());
     for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.goneOnA) << c.name.toStdString();
 

@@ -291,9 +291,10 @@ TEST_F(JournalPrint, AFailingSaveSaysSoAndShowsTheWorkbook) {
         EXPECT_GT(s.messages()[0].size(), head.size()) << "the reason is given";
         EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
         EXPECT_EQ(StatusText(), "Печатная форма Журнала изменений выполнена, но не сохранена.");
-        if (!c.fullDisk) EXPECT_EQ(g_opened.size(), 1);
         if (c.fullDisk) {
             EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        } else {
+            EXPECT_EQ(g_opened.size(), 1);
         }
     }
 }

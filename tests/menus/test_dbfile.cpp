@@ -24,6 +24,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/db/filegone.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
@@ -536,6 +537,8 @@ TEST_F(DbFileTest, RestoringAFileThatIsNoDatabaseOfTheProgramNamesThatFileAndLea
     };
     for (const QString& chosen : {garbage, foreign}) {
         SCOPED_TRACE(chosen.toStdString());
+        // The user's settings file is no leftover of the restore: written before both listings.
+        settings::Flush();
         const QStringList besideProgram = listing(dir.path()), onDisk = listing(disk.path());
         const QByteArray working = testutil::readFile(first);
         ui::Script s{ui::text(chosen), ui::button(ui::vbYes), ui::button(ui::vbOK)};
@@ -549,6 +552,7 @@ TEST_F(DbFileTest, RestoringAFileThatIsNoDatabaseOfTheProgramNamesThatFileAndLea
         EXPECT_EQ(PathBD, first);
         ASSERT_TRUE(DB && rsRasp);
         EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+        settings::Flush();
         EXPECT_EQ(listing(dir.path()), besideProgram);
         EXPECT_EQ(listing(disk.path()), onDisk);
         EXPECT_EQ(testutil::readFile(first), working);

@@ -120,7 +120,7 @@ TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
         SCOPED_TRACE(c.name);
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        const plannershapes::Shape shape = plannershapes::MakeOverconstrained(1, true).shape;
+        const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
         plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
         WatchingHost host;
         host.stillReadings = c.stillReadings;

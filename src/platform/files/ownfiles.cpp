@@ -94,7 +94,7 @@ bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
         case Kind::DatabaseCopy:
             if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
             // The engine's journal goes with its file: held to the engine's own marks, as the copy is to its own.
-            if (sidecar) return engineSidecar(path, m.captured(4));
+            if (sidecar) return engineSidecar(path, m.captured(5));
             // A copy cut short may not have its first page yet: the engine writes it last, leaving zeros there.
             return startsAs(path, QByteArrayLiteral("SQLite format 3\0")) ||
                    head(path, 100).count('\0') == head(path, 100).size();
