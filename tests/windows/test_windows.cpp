@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -633,6 +635,14 @@ TEST_F(Windows, TheFileDialogsTypeAndDateColumnsShowTheirTextsWhole) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("SQLite format 3") + QByteArray(4096 - 15, '\0'));
     }
+    // The dialog's columns as the toolkit first lays them, not as an earlier dialog of this user left them.
+    struct OwnSettings {
+        const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        explicit OwnSettings(const QString& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        }
+        ~OwnSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usual); }
+    } own(dir.path() + QStringLiteral("/config"));
     QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(), QStringLiteral("База данных (*.db)"));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setViewMode(QFileDialog::Detail);
