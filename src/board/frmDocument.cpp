@@ -305,6 +305,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     auto* stripLayout = new QVBoxLayout(Frame5);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addWidget(strip);
+    connect(strip, &board::InfoStripView::neededWidthChanged, this, [this] { fitStripFrame(); });
     // Enter or a double click in the workload list assigns the selected row to the selected cell.
     auto assign = [this] {
         if (Нагрузка->topLevelItemCount() == 0) return;
@@ -771,12 +772,24 @@ void frmDocument::Form_Resize() {
     for (int i = 0; i < 9; ++i) Вид[static_cast<size_t>(i)]->setGeometry(twips(W - 2270 + 255 * i, l.barTop, 255, 255));
     Frame5->setVisible(l.panelVisible);
     if (l.panelVisible) Frame5->setGeometry(twips(30, l.panelTop, 11895, 850));
+    fitStripFrame();
     model.SelectCells(model.nv, model.SelEnd);
     placeStrip();
     grid->update();
 }
 
 // The lesson numbers and the vertical bar beside the band of the cursor's column.
+// Long names push the strip's labels to the right: its frame grows to hold them, as far as the window's edge
+// (the workload list lies below it), and is never narrower than its own width.
+void frmDocument::fitStripFrame() {
+    if (!Frame5 || !strip) return;
+    const int base = twips(30, 0, 11895, 0).width();
+    const QMargins m = Frame5->contentsMargins();
+    const int want = strip->neededWidth() + m.left() + m.right() + Px(60);
+    const int room = width() - Frame5->x() - Px(30);
+    Frame5->resize(std::max(base, std::min(want, room)), Frame5->height());
+}
+
 void frmDocument::placeStrip() {
     const BoardLayout& l = model.layout;
     const double W = width() * double(kTwipsPerPixel);

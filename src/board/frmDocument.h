@@ -164,6 +164,7 @@ private:
     void setUpChooser(QComboBox* combo, bool holder);
     bool operation(const char* name);
     void placeStrip();
+    void fitStripFrame();
     board::BoardLayout layoutFor(double W, double H) const;
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;

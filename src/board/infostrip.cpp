@@ -151,7 +151,11 @@ void InfoStripView::arrange() {
     int reached = 0;
     for (const auto& line : kLeftLines) reached = std::max(reached, layLine(line, 0));
     const int shift = std::max(0, reached + Px(kGap) - Px(kRight));
-    for (const auto& line : kRightLines) layLine(line, shift);
+    for (const auto& line : kRightLines) reached = std::max(reached, layLine(line, shift));
+    if (reached != needed_) {
+        needed_ = reached;
+        emit neededWidthChanged(reached);
+    }
 }
 
 }  // namespace board

@@ -18,12 +18,18 @@ public:
     void showStrip(const InfoStrip& strip);
     QLabel* Label1(int i) const { return label1_[static_cast<size_t>(i)]; }
     QLabel* Label2(int i) const { return label2_[static_cast<size_t>(i)]; }
+    // The width (pixels) the shown labels reach: the frame that holds the strip is widened to it.
+    int neededWidth() const { return needed_; }
+
+signals:
+    void neededWidthChanged(int width);
 
 private:
     void arrange();
 
     std::array<QLabel*, 33> label1_{};
     std::array<QLabel*, 10> label2_{};
+    int needed_ = 0;
 };
 
 }  // namespace board

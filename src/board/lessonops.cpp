@@ -36,6 +36,8 @@ bool GoOn(const QString& text) {
 
 QString Quoted(const QString& name) { return u'"' + name + u'"'; }
 QString Name(int kind, qint32 key) { return GetNaim(kind, key).toString(); }
+// A message ending in a name: its full stop, unless the name ends in one already ("Сидорова Е.В.").
+QString EndSentence(const QString& text) { return text.endsWith(u'.') ? text : text + u'.'; }
 
 qint32 Num(const QVariant& v) { return static_cast<qint32>(vb::Val0(v)); }
 QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
@@ -622,9 +624,9 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     });
     SkipOnError([&] {
         if (k < 2)
-            SetStatusText(QStringLiteral("Назначено занятие: ") + Name(0, first.idp) + QStringLiteral(", ") +
+            SetStatusText(EndSentence(QStringLiteral("Назначено занятие: ") + Name(0, first.idp) + QStringLiteral(", ") +
                           Name(1, first.idg) + QStringLiteral(", ") + Name(8, first.idd) + QStringLiteral(", ") +
-                          (DialID > 0 ? Name(2, DialID) : QStringLiteral("без ауд")) + u'.');
+                          (DialID > 0 ? Name(2, DialID) : QStringLiteral("без ауд"))));
         else
             SetStatusText(QStringLiteral("Назначено ") + QString::number(k) +
                           QStringLiteral(" поточных занятий (связанных нагрузок)."));
@@ -695,11 +697,11 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         const LessonRow lesson = ReadLesson(UrokID);
         const QString room = DialID > 0 ? Name(2, DialID).trimmed() : QStringLiteral("без ауд");
         if (lesson.idnn != 0)
-            SetStatusText(QStringLiteral("Занятие было назначено в аудиторию: ") + room + u'.');
+            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено в аудиторию: ") + room));
         else
-            SetStatusText(QStringLiteral("Занятие: ") + Name(0, lesson.idp) + QStringLiteral(", ") +
+            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(0, lesson.idp) + QStringLiteral(", ") +
                           Name(1, lesson.idg) + QStringLiteral(", ") + Name(8, lesson.idd) +
-                          QStringLiteral(" назначено в аудиторию: ") + room + u'.');
+                          QStringLiteral(" назначено в аудиторию: ") + room));
     });
 }
 
@@ -787,11 +789,11 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
     SkipOnError([&] {
         const QString teacher = Name(0, DialID);
         if (lesson.idnn <= 0)
-            SetStatusText(QStringLiteral("Занятие было назначено преподавателю: ") + teacher + u'.');
+            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено преподавателю: ") + teacher));
         else
-            SetStatusText(QStringLiteral("Занятие: ") + Name(1, shown.idg) + QStringLiteral(", ") + Name(8, shown.idd) +
+            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(1, shown.idg) + QStringLiteral(", ") + Name(8, shown.idd) +
                           QStringLiteral(", ") + Name(2, shown.ida) + QStringLiteral(" назначено преподавателю ") +
-                          teacher + u'.');
+                          teacher));
     });
 }
 

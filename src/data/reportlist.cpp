@@ -482,7 +482,8 @@ int HeaderCaptionWidth(const QTreeWidget* lv, int column) {
     // Room for the sort mark as well: the caption stays whole on the column the list is sorted by.
     opt.sortIndicator = QStyleOptionHeader::SortDown;
     const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
-    return std::max(size.width(), header->fontMetrics().horizontalAdvance(text));
+    // A caption of two lines is as wide as its longer line.
+    return std::max(size.width(), header->fontMetrics().size(0, text).width());
 }
 
 int ColumnWidthForCaption(const QTreeWidget* lv, int column, int width) {

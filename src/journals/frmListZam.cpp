@@ -79,6 +79,12 @@ frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZa
     minimums = QVariantList{0, 500, 300, 300, 500, 300, 300, 1000, 1000, 500, 0, 1000, 1000, 500};
     alignments = QVariantList{0, 2, 2, 2, 0, 2, 2, 0, 0, 0, 2, 0, 0, 0};
     SkipOnError([&] { InitLV(Замена, captions, alignments); });
+    // The lesson taken off and the lesson put in its place have the same three columns: on screen each column
+    // also says which timetable it shows (the printed journal keeps its own captions).
+    for (int c = 7; c <= 13 && c < Замена->columnCount(); ++c)
+        if (c != 10)
+            Замена->headerItem()->setText(
+                c, captions.value(c).toString() + (c < 10 ? QStringLiteral("\n(основное)") : QStringLiteral("\n(текущее)")));
     resize(1000, 440);
     Form_Activate();
     for (QDateEdit* p : DTPicker1) {
@@ -164,6 +170,7 @@ void frmListZam::Ref() {
         items.append(item);
     }
     Замена->addTopLevelItems(items);
+    fitDateColumns();
 }
 
 void frmListZam::toolKey(const QString& key) {

@@ -76,6 +76,16 @@ void JournalFrame::Form_Resize() {
     if (band) band->setGeometry(0, 0, width(), kTop);
     if (w > 0 && h > 0) Замена->setGeometry(kLeft, top, w, h);
     SkipOnError([&] { SizeLV(Замена, factors, minimums, alignments, 0); });
+    fitDateColumns();
+}
+
+void JournalFrame::fitDateColumns() {
+    for (int c = 0; c < Замена->columnCount(); ++c) {
+        if (Замена->isColumnHidden(c) || Замена->columnWidth(c) <= 0 || sortKind(c) != SortDate) continue;
+        const int before = Замена->columnWidth(c);
+        Замена->resizeColumnToContents(c);
+        if (Замена->columnWidth(c) < before) Замена->setColumnWidth(c, before);
+    }
 }
 
 void JournalFrame::resizeEvent(QResizeEvent* e) {
@@ -183,6 +193,7 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn) {
         items.append(item);
     }
     Замена->addTopLevelItems(items);
+    fitDateColumns();
     SetStatusText(fill.failed ? QStringLiteral("Возникли ошибки при формировании списка.")
                               : QStringLiteral("Строк: ") + QString::number(Замена->topLevelItemCount()));
 }

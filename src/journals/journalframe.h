@@ -59,6 +59,8 @@ protected:
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the
     // refresh could not be completed.
     void showRows(const JournalFill& fill, int boldColumn = 0);
+    // Widens each column of dates to its dates where the window's width left it narrower ("01.09.2…").
+    void fitDateColumns();
 
     void columnClick(int column);
     bool eventFilter(QObject* watched, QEvent* event) override;

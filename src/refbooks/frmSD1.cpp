@@ -180,7 +180,12 @@ void frmSD1::Form_Load() {
     kindRules();
     if (unloaded_) return;
     // 12. Caption.
-    setWindowTitle(kindDef.word + QStringLiteral(": ") + ((SprID == 0 || SprCopy) ? QStringLiteral("Новая") : EdName));
+    // A record with nothing in its naming field (a project, a teacher without a personnel number) is captioned by
+    // its kind alone rather than by a colon with nothing after it.
+    {
+        const QString name = (SprID == 0 || SprCopy) ? QStringLiteral("Новая") : EdName;
+        setWindowTitle(name.trimmed().isEmpty() ? kindDef.word : kindDef.word + QStringLiteral(": ") + name);
+    }
     // 13.
     EdLoading = false;
     // The keyboard starts in the first field that takes it: typing fills the record at once, and Tab goes on

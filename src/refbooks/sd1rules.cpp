@@ -87,7 +87,7 @@ QString exclusion(const frmSD1& ed) {
 }
 
 QString tooBigForRoom(const QString& word, const QString& name, const QString& people, int capacity) {
-    return QStringLiteral("Количество человек ") + word + quoted(name) + QStringLiteral(" (") + people +
+    return QStringLiteral("Количество человек ") + word + u' ' + quoted(name) + QStringLiteral(" (") + people +
            QStringLiteral(" чел.) больше, чем вместимость выбранной аудитории (") + QString::number(capacity) +
            QStringLiteral(" чел.). Изменить аудиторию?\n\"Да\" - изменить аудиторию, \"Нет\" - сохранить.");
 }

@@ -756,7 +756,7 @@ TEST_F(LessonOps, TheTeacherReplacementChangesTheTeacherRecountsAndUndoes) {
     EXPECT_EQ(calls[0].filter, field("SELECT IDK FROM SPPREP WHERE IDP=?", "IDK", {ivanov}).toInt());
     EXPECT_EQ(dump("SELECT ID, IDP, HAND FROM UROKI"), QStringList(QString("%1|%2|false").arg(id).arg(petrov)));
     EXPECT_EQ(dump("SELECT REC, KOM, IDP FROM [LAST]"), QStringList(QString("2|замену преподавателя|%1").arg(ivanov)));
-    EXPECT_EQ(StatusText(), "Занятие было назначено преподавателю: Петров П.П..");
+    EXPECT_EQ(StatusText(), "Занятие было назначено преподавателю: Петров П.П.");
     // The lesson before the working date no longer counts as given by the workload's own teacher.
     EXPECT_NE(state().workload, before.workload);
     expectUndoRestores(before);

@@ -253,6 +253,32 @@ TEST_F(Lists, AnAssignmentAndItsUndoBothStayInTheChangeLog) {
     EXPECT_EQ(rowText(w.list(), 1, 1, 3), "+|05.03.2024|2");
 }
 
+// In a narrow window (the main window at 1024×768) the change log's dates stay whole, before and after the window
+// is resized; the other columns keep the widths the window's width gives them.
+TEST_F(Lists, TheChangeLogsDatesStayWholeInANarrowWindow) {
+    OpenJournal();
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    BeginJournalGroup();
+    auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE UR=1", dao::dbOpenDynaset);
+    JournalAppend(*rs, 1, "назначение занятия", false);
+    frmLAST w;
+    w.resize(640, 400);
+    w.show();
+    QCoreApplication::processEvents();
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QString date = list->topLevelItem(0)->text(2);
+    EXPECT_EQ(date, "05.03.2024");
+    // Filled, then resized with its rows in place.
+    for (const int width : {640, 700}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 400);
+        QCoreApplication::processEvents();
+        EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(date) + 6);
+    }
+}
+
 // ---- Register of unassigned workload ----
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -125,6 +126,32 @@ TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
     EXPECT_EQ(boards, 1);
     EXPECT_EQ(DatUr, QDate(2024, 3, 1));
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
+}
+
+// The lesson taken off and the lesson put in its place have the same three columns; on screen each column says
+// which timetable it shows, and each caption is shown whole.
+TEST_F(JournalWindows, TheSubstitutionJournalsTwoLessonGroupsSayWhichTimetableTheyShow) {
+    frmListZam w;
+    w.resize(1000, 440);
+    w.show();
+    QCoreApplication::processEvents();
+    QTreeWidget* list = w.list();
+    const struct {
+        int column;
+        const char* caption;
+    } cases[] = {
+        {7, "Дисциплина\n(основное)"},  {8, "Преподаватель\n(основное)"}, {9, "Аудитория\n(основное)"},
+        {11, "Дисциплина\n(текущее)"},  {12, "Преподаватель\n(текущее)"}, {13, "Аудитория\n(текущее)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QString text = list->headerItem()->text(c.column);
+        EXPECT_EQ(text, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(list->isColumnHidden(c.column));
+        EXPECT_GE(list->columnWidth(c.column), list->header()->fontMetrics().size(0, text).width());
+    }
+    // Both lines of a caption fit the header's height.
+    EXPECT_GE(list->header()->height(), 2 * list->header()->fontMetrics().height());
 }
 
 TEST_F(JournalWindows, ProblemListOpensOnTheJournalsFirstDayWhileAJournalIsOpen) {

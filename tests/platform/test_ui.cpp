@@ -224,3 +224,32 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
     }
     qApp->removeEventFilter(&keep);
 }
+
+// A box with a short message is still as wide as its title beside the window manager's title bar (its icon and
+// three buttons), so that the title is not cut ("Ливо…ание"), whatever the length of the message.
+TEST(MessageBoxTitle, TheBoxIsAsWideAsItsTitleBesideTheTitleBarsButtons) {
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Готово.", ""},
+        {"Нет", "Проверка расписания преподавателей"},
+        {"Текст сообщения, который сам по себе длиннее заголовка окна и раздвигает окно по ширине.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int shown = 0, needed = 0;
+        ui::Script s{ui::dialog([&](QDialog* box) {
+            QTest::qWait(20);
+            QFont bold = box->font();
+            bold.setBold(true);
+            // The title, then at least an icon and three buttons of 32 pixels each.
+            needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * 32;
+            shown = box->width();
+            box->done(QDialog::Rejected);
+            return 0;
+        })};
+        ui::MsgBox(QString::fromUtf8(c.text), ui::vbInformation, QString::fromUtf8(c.title));
+        EXPECT_GE(shown, needed);
+    }
+}

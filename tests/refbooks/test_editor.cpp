@@ -506,7 +506,7 @@ TEST_F(Editor, LessonTimeZeroOfTheCommonSetAndACopyIntoAnotherGroup) {
     ASSERT_FALSE(ed->unloaded());
     EXPECT_EQ(ed->Text4[1]->text(), "0");
     EXPECT_EQ(ed->Text2[2]->toPlainText(), "8.00-8.45");
-    EXPECT_EQ(ed->windowTitle(), "Время занятия: ");
+    EXPECT_EQ(ed->windowTitle(), "Время занятия");
     EXPECT_TRUE(ed->Frame1->isHidden());
     EXPECT_FALSE(ed->Frame2->isHidden());
     ed.reset();
@@ -517,6 +517,28 @@ TEST_F(Editor, LessonTimeZeroOfTheCommonSetAndACopyIntoAnotherGroup) {
     EXPECT_EQ(copy->Text2[2]->toPlainText(), "8.50-9.35");
     EXPECT_EQ(copy->Cm1[0]->currentText(), "А-1");
     EXPECT_EQ(copy->windowTitle(), "Время занятия: Новая");
+}
+
+// A record whose naming field is empty is captioned by its kind alone, not by a colon with nothing after it; a
+// record with a name keeps "kind: name".
+TEST_F(Editor, ARecordWithAnEmptyNameIsCaptionedByItsKindAlone) {
+    const int unnumbered = teacher("Сидорова Е.В.");
+    const int numbered = add("SPPREP", "IDP", {{"FAMIO", "Петров П.П."}, {"TABNOM", "17"}, {"IDK", 0}, {"IDA", 0}});
+    const int project = add("SPRASP", "IDR", {{"MEMO", "Осень"}});
+    const struct {
+        int kind, id;
+        const char* title;
+    } cases[] = {
+        {3, unnumbered, "Преподаватель"},
+        {3, numbered, "Преподаватель: 17"},
+        {16, project, "Проект расписания"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto ed = edit(c.kind, c.id);
+        ASSERT_FALSE(ed->unloaded());
+        EXPECT_EQ(ed->windowTitle(), c.title);
+    }
 }
 
 TEST_F(Editor, NewStudentTakesTheStudentsWindowsGroup) {

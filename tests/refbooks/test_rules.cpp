@@ -226,7 +226,7 @@ TEST_F(Rules, WorkloadClassroomTooSmallAndTheSameWorkloadTwice) {
     settings::SaveSetting("User", "Tip", "0");
     auto book = open(0);
     const QString tooSmall =
-        "Количество человек группы\"А-1\" (30 чел.) больше, чем вместимость выбранной аудитории (25 чел.). Изменить "
+        "Количество человек группы \"А-1\" (30 чел.) больше, чем вместимость выбранной аудитории (25 чел.). Изменить "
         "аудиторию?\n\"Да\" - изменить аудиторию, \"Нет\" - сохранить.";
     {
         // Yes goes back to the classroom.
@@ -405,7 +405,7 @@ TEST_F(Rules, GroupLargerThanItsClassroomAndAClassroomLoweredBelowItsGroups) {
     const int ido = add("SPOTD", "IDO", {{"Kod", "01"}, {"Naim", "Информатика"}, {"Sokr", "ИНФ"}});
     const int room = add("SPKAUD", "IDA", {{"KAUDI", "101"}, {"IDT", idt}, {"KOL", 25}});
     const QString tooSmall =
-        "Количество человек группы\"Б-2\" (30 чел.) больше, чем вместимость выбранной аудитории (25 чел.). Изменить "
+        "Количество человек группы \"Б-2\" (30 чел.) больше, чем вместимость выбранной аудитории (25 чел.). Изменить "
         "аудиторию?\n\"Да\" - изменить аудиторию, \"Нет\" - сохранить.";
     {
         auto ed = edit(2, 0);

@@ -88,7 +88,10 @@ QStringList cutCaptions(QWidget* window) {
         for (int c = 0; c < list->columnCount(); ++c) {
             if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
             const QString caption = list->headerItem()->text(c);
-            const int need = fm.horizontalAdvance(caption) + margins;
+            // A caption of two lines needs the width of its longer line.
+            int need = 0;
+            for (const QString& line : caption.split(u'\n')) need = std::max(need, fm.horizontalAdvance(line));
+            need += margins;
             if (header->sectionSize(c) < need)
                 out << QStringLiteral("%1 \"%2\": needs %3, has %4")
                            .arg(list->objectName(), caption)

@@ -9,7 +9,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -19,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -428,6 +435,13 @@ TEST_F(Windows, TheBoardWithItsWorkloadPanelFilled) {
     EXPECT_EQ(b->strip->Label1(1)->text(), QStringLiteral("ИСП-11"));
     EXPECT_EQ(b->strip->Label1(3)->text(), QStringLiteral("Сидорова А.В."));
     check(b->Frame5, QStringLiteral("frmDocument-strip-lesson"), false);
+    // Long names push the counters to the right: the strip's frame grows to hold them, "Запреты:" and all.
+    auto wide = b->model.strip;
+    wide.caption[3] = QStringLiteral("Сидорова-Преображенская Александра Владимировна");
+    wide.caption[4] = QStringLiteral("Информационные технологии в профессиональной деятельности");
+    b->strip->showStrip(wide);
+    EXPECT_EQ(b->strip->Label1(27)->text(), QStringLiteral("Запреты:"));
+    check(b->Frame5, QStringLiteral("frmDocument-strip-long"), false);
     b->parentWidget()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnregisterChildWindow(QStringLiteral("frmDocument"));
@@ -610,6 +624,46 @@ TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesThePro
         EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), icon) << w->metaObject()->className();
     EXPECT_EQ(about.picIcon->pixmap().toImage(), ui::ProgramIcon().pixmap(48, 48).toImage());
     calendar->close();
+}
+
+// Once a folder is listed, the file dialog's type and date columns show their texts whole: a database file's type
+// ("База данных SQLite3") is longer than the toolkit's own width for the column.
+TEST_F(Windows, TheFileDialogsTypeAndDateColumnsShowTheirTextsWhole) {
+    const QString path = dir.path() + QStringLiteral("/Пример.db");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("SQLite format 3") + QByteArray(4096 - 15, '\0'));
+    }
+    // The dialog's columns as the toolkit first lays them, not as an earlier dialog of this user left them.
+    struct OwnSettings {
+        const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        explicit OwnSettings(const QString& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        }
+        ~OwnSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usual); }
+    } own(dir.path() + QStringLiteral("/config"));
+    QFileDialog files(main, QStringLiteral("Открыть базу данных"), dir.path(), QStringLiteral("База данных (*.db)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setViewMode(QFileDialog::Detail);
+    files.show();
+    auto* view = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = files.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(view && model);
+    // The listing settles: the file's type is read and the rows are laid out.
+    const auto typeText = [&] { return model->index(path).siblingAtColumn(2).data().toString(); };
+    for (int i = 0; i < 200 && typeText().isEmpty(); ++i) QTest::qWait(20);
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    const QModelIndex file = model->index(path);
+    settle();
+    shoot(QStringLiteral("QFileDialog-detail"));
+    for (int column : {2, 3}) {
+        const QString text = model->index(file.row(), column, file.parent()).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        // The cell's text and its margins.
+        EXPECT_GE(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(text) + 4);
+    }
 }
 
 TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {

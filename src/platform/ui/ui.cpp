@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <optional>
 
@@ -92,6 +94,9 @@ struct Asking {
 
 bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget() != nullptr; }
 
+// The room a window manager's title bar takes beside the title: the window's icon and its three buttons.
+constexpr int kTitleBarRoom = 160;
+
 int MsgBox(const QString& text, int style, const QString& title) {
     const Asking asking;
     const QString t = title.isEmpty() ? g_title : title;
@@ -150,6 +155,16 @@ int MsgBox(const QString& text, int style, const QString& title) {
     // Once as it opens, and again a moment later in case the window manager took the first activation back.
     QTimer::singleShot(0, &box, takeKeyboard);
     QTimer::singleShot(80, &box, takeKeyboard);
+    // A short message would make the box narrower than its title: the window manager then cuts the title
+    // ("Ливо…ание"). The box is kept as wide as the title in a bold face beside the title bar's icon and buttons.
+    // Set last: setting the icon lays the box out anew.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int wide = QFontMetrics(bold).horizontalAdvance(t) + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     if (drive) QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)

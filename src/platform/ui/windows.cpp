@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 
 namespace ui {
@@ -210,6 +213,31 @@ bool isOrdinaryWindow(const QWidget* w) {
     }
 }
 
+// The toolkit's file dialog sizes its type and date columns for short English words ("mp3Folder"): a file
+// type such as "База данных SQLite3" is cut. Once a folder is listed, those columns fit their texts; the user
+// may still resize them.
+void FitFileColumns(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!view || !model || dialog->property("rasp_fitsFileColumns").toBool()) return;
+    dialog->setProperty("rasp_fitsFileColumns", true);
+    const auto fit = [view] {
+        for (int column : {2, 3}) {
+            const int before = view->header()->sectionSize(column);
+            view->resizeColumnToContents(column);
+            if (view->header()->sectionSize(column) < before) view->header()->resizeSection(column, before);
+        }
+    };
+    // Rows come in batches after the listing starts: the columns are fitted once each batch is in.
+    auto* later = new QTimer(view);
+    later->setSingleShot(true);
+    later->setInterval(0);
+    QObject::connect(later, &QTimer::timeout, view, fit);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, later, qOverload<>(&QTimer::start));
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, later, qOverload<>(&QTimer::start));
+    fit();
+}
+
 class WindowRules : public QObject {
     QObject* handling_ = nullptr;
 
@@ -260,6 +288,7 @@ protected:
         o->event(e);
         handling_ = nullptr;
         // The toolkit's own boxes size themselves to their texts.
+        if (auto* files = qobject_cast<QFileDialog*>(w)) FitFileColumns(files);
         if (!qobject_cast<QFileDialog*>(w) && !qobject_cast<QMessageBox*>(w)) FitToTexts(w);
         if (!placedBefore) CentreOnMainWindow(w);
         return true;
