@@ -314,6 +314,11 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         for (int r = first; r <= Q + 6 + off && !head.isEmpty(); ++r)
             if (a.Cells(r, 1).Text() == head) pages.rowStarts << r;
         pages.lastColumn = A + B * g.R;
+        // A band wider than a page at a scale that reads breaks between its objects, the lead columns on every
+        // page, and the approval head and title keep to the first page's columns.
+        pages.leadColumns = A;
+        for (int j = 0; j < g.R; ++j) pages.columnStarts << g.blockColumn(j);
+        pages.headRows = first - 1;
         PaginateBlocks(*a.ActiveSheet(), pages);
     });
 }
