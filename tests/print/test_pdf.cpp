@@ -11,6 +11,7 @@
 #include "print/printvalues.h"
 #include "print_fixture.h"
 #include "sample/sample.h"
+#include "sampledb.h"
 
 namespace {
 
@@ -19,15 +20,10 @@ constexpr double kReadable = 5.0;
 
 }  // namespace
 
-class PrintPdf : public ::testing::Test {
+class PrintPdf : public SampleDb {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
+        SampleDb::SetUpTestSuite();
         const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
         QDir().mkpath(dir_->file("Шаблоны"));
         QDir().mkpath(dir_->file("Документы"));
@@ -36,17 +32,10 @@ protected:
                                  "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
             QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
     }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(built_);
         shell::setOpenRecorder(&printtest::recordOpen);
     }
-    static inline testutil::TempAppDir* dir_ = nullptr;
-    static inline bool built_ = false;
 };
 
 TEST_F(PrintPdf, EveryCellOfEveryTimetablePrintStandsWholeAndReadableInItsPdf) {
