@@ -6,6 +6,7 @@
 #include "data/lvexcel.h"
 #include "platform/xl/pagebreaks.h"
 #include "platform/xl/workbook.h"
+#include "printvalues.h"
 
 namespace {
 
@@ -95,4 +96,14 @@ void PaginateBlocks(xl::Worksheet& ws, const PageBlocks& b) {
     if ((!breaks.rows.isEmpty() || !breaks.columns.isEmpty()) && b.titleRow1 > 0)
         p.PrintTitleRows = QStringLiteral("$%1:$%2").arg(b.titleRow1).arg(b.titleRow2);
     xl::SetPageBreaks(ws, breaks);
+}
+
+void PaginateBelowApproval(xl::Worksheet& ws, PageBlocks b) {
+    const int off = RaspFlag("DIR_P") ? 4 : 0;
+    if (b.titleRow1 > 0) b.titleRow1 += off;
+    if (b.titleRow2 > 0) b.titleRow2 += off;
+    b.headRows += off;
+    for (int& r : b.rowStarts) r += off;
+    b.lastRow += off + (RaspFlag("OTV_P") ? 2 : 0);
+    PaginateBlocks(ws, b);
 }

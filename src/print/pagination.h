@@ -27,3 +27,7 @@ struct PageBlocks {
 // breaks between blocks, with the title rows and lead columns on every page. Called last, just before the save:
 // the breaks are written by that save.
 void PaginateBlocks(xl::Worksheet& ws, const PageBlocks& b);
+
+// The same for a sheet laid out before PutUtv: its rows move down by the approval head PutUtv inserted above the
+// table, and the last row takes the signature line it wrote below.
+void PaginateBelowApproval(xl::Worksheet& ws, PageBlocks b);

@@ -248,17 +248,16 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
         // 24. Pages: whole days down the sheet and whole objects across it, at a scale that reads.
         SkipOnError([&] {
-            const int off = RaspFlag("DIR_P") ? 4 : 0;
             PageBlocks pages;
-            pages.titleRow1 = g.headerRow(0) + off;
-            pages.titleRow2 = g.subgroupRow() + off;
+            pages.titleRow1 = g.headerRow(0);
+            pages.titleRow2 = g.subgroupRow();
             pages.leadColumns = A;
-            pages.headRows = g.headerRow(0) + off - 1;
-            for (int t = 0; t < printedDays; ++t) pages.rowStarts << 8 + 2 * L * t + off;
-            pages.lastRow = lastRow + off + (RaspFlag("OTV_P") ? 2 : 0);
+            pages.headRows = g.headerRow(0) - 1;
+            for (int t = 0; t < printedDays; ++t) pages.rowStarts << 8 + 2 * L * t;
+            pages.lastRow = lastRow;
             for (int j = 0; j < printedObjects; ++j) pages.columnStarts << g.blockColumn(j);
             pages.lastColumn = std::max(A + B * printedObjects, 9);
-            PaginateBlocks(*a.ActiveSheet(), pages);
+            PaginateBelowApproval(*a.ActiveSheet(), pages);
         });
         return;
     }

@@ -109,17 +109,16 @@ public:
 
         // Pages: whole bands down the sheet and whole days across it, at a scale that reads.
         SkipOnError([&] {
-            const int off = RaspFlag("DIR_P") ? 4 : 0;
             PageBlocks pages;
-            pages.titleRow1 = 4 + off;
-            pages.titleRow2 = 8 + off;
+            pages.titleRow1 = 4;
+            pages.titleRow2 = 8;
             pages.leadColumns = 4;
-            pages.headRows = 3 + off;
-            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n) + off;
-            pages.lastRow = last + off + (RaspFlag("OTV_P") ? 2 : 0);
+            pages.headRows = 3;
+            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n);
+            pages.lastRow = last;
             for (int i = 1; i <= g.D(); ++i) pages.columnStarts << g.F(i);
             pages.lastColumn = L;
-            PaginateBlocks(*a.ActiveSheet(), pages);
+            PaginateBelowApproval(*a.ActiveSheet(), pages);
         });
     }
 

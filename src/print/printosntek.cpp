@@ -89,17 +89,16 @@ public:
         SkipOnError([&] { PutUtv(a, lastRow, lastCol); });
         // Pages: whole bands down the sheet and whole dates across it, at a scale that reads.
         SkipOnError([&] {
-            const int off = RaspFlag("DIR_P") ? 4 : 0;
             PageBlocks pages;
-            pages.titleRow1 = 4 + off;
-            pages.titleRow2 = 8 + off;
+            pages.titleRow1 = 4;
+            pages.titleRow2 = 8;
             pages.leadColumns = 4;
-            pages.headRows = 3 + off;
-            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n) + off;
-            pages.lastRow = lastRow + off + (RaspFlag("OTV_P") ? 2 : 0);
+            pages.headRows = 3;
+            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n);
+            pages.lastRow = lastRow;
             for (int k = 0; k < g.D; ++k) pages.columnStarts << g.block(k);
             pages.lastColumn = lastCol;
-            PaginateBlocks(*a.ActiveSheet(), pages);
+            PaginateBelowApproval(*a.ActiveSheet(), pages);
         });
     }
 

@@ -129,17 +129,16 @@ public:
         SkipOnError([&] { PutUtv(a, last, W); });
         // Pages: whole days down the sheet and whole groups across it, at a scale that reads.
         SkipOnError([&] {
-            const int off = RaspFlag("DIR_P") ? 4 : 0;
             PageBlocks pages;
-            pages.titleRow1 = 6 + off;
-            pages.titleRow2 = 7 + off;
+            pages.titleRow1 = 6;
+            pages.titleRow2 = 7;
             pages.leadColumns = 4;
-            pages.headRows = 5 + off;
-            for (int k = 0; k < KolDn; ++k) pages.rowStarts << g.band(k) + off;
-            pages.lastRow = last + off + (RaspFlag("OTV_P") ? 2 : 0);
+            pages.headRows = 5;
+            for (int k = 0; k < KolDn; ++k) pages.rowStarts << g.band(k);
+            pages.lastRow = last;
             for (int j = 0; j < N; ++j) pages.columnStarts << g.block(j);
             pages.lastColumn = W;
-            PaginateBlocks(*a.ActiveSheet(), pages);
+            PaginateBelowApproval(*a.ActiveSheet(), pages);
         });
         SkipOnError([&] { a.Cells(1, 1).Select(); });
     }
