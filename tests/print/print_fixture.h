@@ -50,6 +50,16 @@ struct Book {
     int rightLine(int r, int c) const { return ws->Cells(r, c).Borders(xl::xlEdgeRight).LineStyle(); }
 };
 
+// The timetable prints' templates, from the source tree into the program folder's "Шаблоны".
+inline void copyTemplates(testutil::TempAppDir& dir) {
+    const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
+    QDir().mkpath(dir.file("Шаблоны"));
+    for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
+                             "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
+                             "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
+        QFile::copy(from + "/" + name, dir.file(QString("Шаблоны/") + name));
+}
+
 }  // namespace printtest
 
 class PrintDb : public ::testing::Test {
@@ -86,14 +96,7 @@ protected:
         DB.reset();
     }
 
-    void copyTemplates() {
-        const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
-        QDir().mkpath(dir_.file("Шаблоны"));
-        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
-                                 "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
-            QFile::copy(from + "/" + name, dir_.file(QString("Шаблоны/") + name));
-    }
+    void copyTemplates() { printtest::copyTemplates(dir_); }
 
     void setRasp(const QString& field, const QVariant& value) {
         rsRasp->MoveFirst();

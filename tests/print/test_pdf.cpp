@@ -24,13 +24,8 @@ class PrintPdf : public SampleDb {
 protected:
     static void SetUpTestSuite() {
         SampleDb::SetUpTestSuite();
-        const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
-        QDir().mkpath(dir_->file("Шаблоны"));
+        printtest::copyTemplates(*dir_);
         QDir().mkpath(dir_->file("Документы"));
-        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
-                                 "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
-            QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
     }
     void SetUp() override {
         ASSERT_TRUE(built_);

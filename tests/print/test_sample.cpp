@@ -20,13 +20,8 @@ protected:
         KolUr = 0;
         ChasUr = 2;
         built_ = CreateSampleBD(dir_->file("sample.db"));
-        const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
-        QDir().mkpath(dir_->file("Шаблоны"));
+        printtest::copyTemplates(*dir_);
         QDir().mkpath(dir_->file("Документы"));
-        for (const char* name : {"Расписание на день (шаблон).xlsx", "Расписание на период (шаблон).xlsx",
-                                 "Листок замены (шаблон).xlsx", "Расписание преподавателя (шаблон).xlsx",
-                                 "Основное расписание (шаблон).xlsx", "Основное на 2 недели (шаблон).xlsx"})
-            QFile::copy(from + "/" + name, dir_->file(QString("Шаблоны/") + name));
         TermName[0][1] = "Группа";
     }
     static void TearDownTestSuite() {
