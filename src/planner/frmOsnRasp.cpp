@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "current/calc.h"
 #include "data/globals.h"
@@ -135,6 +136,7 @@ frmOsnRasp::~frmOsnRasp() = default;
 frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
     if (!g_window) g_window = new frmOsnRasp(parent);
     g_window->show();
+    if (QWindow* handle = g_window->windowHandle()) handle->setTransientParent(nullptr);
     g_window->raise();
     g_window->activateWindow();
     return g_window;
@@ -193,6 +195,10 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
 
 bool frmOsnRasp::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !busy_) Form_Activate();
+    // The window belongs to the main window but is not kept above it: what its buttons open inside the main window
+    // (the register of unassigned workload, the projects) must be able to come in front of it.
+    if (e->type() == QEvent::Show)
+        if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
     return QWidget::event(e);
 }
 
@@ -423,13 +429,20 @@ void frmOsnRasp::OKButton_Click() {
 
 void InstallPlanner() {
     frmMain::setWindowOpener(QStringLiteral("frmOsnRasp"), [] { frmOsnRasp::Open(frmMain::instance()); });
+    // A window the builder opens inside the main window comes in front of the builder with the main window.
     frmOsnRasp::openProjects = [] {
-        if (frmMain* main = frmMain::instance()) main->LoadNewSpr();
+        if (frmMain* main = frmMain::instance()) {
+            main->LoadNewSpr();
+            main->raise();
+            main->activateWindow();
+        }
     };
     frmOsnRasp::openUnassigned = [] {
         if (frmMain* main = frmMain::instance()) {
             TipLV = 4;
             main->LoadNewLV();
+            main->raise();
+            main->activateWindow();
         }
     };
     frmOsnRasp::compactDatabase = [] {
