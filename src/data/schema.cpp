@@ -352,8 +352,8 @@ std::span<const Key> keyList() { return kKeys; }
 std::span<const SpeedIndex> speedIndexes() { return kSpeed; }
 
 QString typeWord(int typeCode, int attr) {
-    static const char* const words[] = {"COUNTER", "BIT", "BYTE",     "SMALLINT", "INTEGER", "",    "SINGLE",
-                                        "",        "DATETIME", "",    "STRING",   "",        "MEMO"};
+    static const char* const words[] = {"COUNTER", "BIT",      "BYTE", "SMALLINT", "INTEGER", "",    "SINGLE",
+                                        "",        "DATETIME", "",     "STRING",   "",        "MEMO"};
     if (attr == dbCounterAttr) return QStringLiteral("COUNTER");
     if (typeCode < 0 || typeCode >= static_cast<int>(std::size(words))) return QString();
     return QString::fromLatin1(words[typeCode]);
@@ -376,8 +376,8 @@ QString createTableSqlOf(const Table& table, const QList<const Column*>& columns
 
 QString plainIndexSql(const char* table, const char* name, const char* columns, bool primary) {
     return QStringLiteral("CREATE INDEX ") + QLatin1String(name) + QStringLiteral(" ON ") + QLatin1String(table) +
-           QStringLiteral(" (") + QLatin1String(columns) + u')' + (primary ? QStringLiteral(" WITH PRIMARY") : QString()) +
-           u';';
+           QStringLiteral(" (") + QLatin1String(columns) + u')' +
+           (primary ? QStringLiteral(" WITH PRIMARY") : QString()) + u';';
 }
 
 }  // namespace
