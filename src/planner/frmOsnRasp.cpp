@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "current/calc.h"
 #include "data/globals.h"
@@ -136,7 +135,6 @@ frmOsnRasp::~frmOsnRasp() = default;
 frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
     if (!g_window) g_window = new frmOsnRasp(parent);
     g_window->show();
-    if (QWindow* handle = g_window->windowHandle()) handle->setTransientParent(nullptr);
     g_window->raise();
     g_window->activateWindow();
     return g_window;
@@ -195,10 +193,6 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
 
 bool frmOsnRasp::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !busy_) Form_Activate();
-    // The window belongs to the main window but is not kept above it: what its buttons open inside the main window
-    // (the register of unassigned workload, the projects) must be able to come in front of it.
-    if (e->type() == QEvent::Show)
-        if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
     return QWidget::event(e);
 }
 

@@ -32,7 +32,6 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWindow>
 
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
@@ -314,27 +313,20 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
     w->close();
 }
 
-// The builder belongs to the main window but is not kept above it (a window kept above its owner hides what opens
-// in the owner): «Не назначено» brings the main window, with the register it opens, in front of the builder.
+// «Не назначено» in the builder brings the main window, with the register it opens, in front: the active window
+// is the main window, not the builder.
 TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
     InstallPlanner();
     main->OpenWindow(QStringLiteral("frmOsnRasp"));
     frmOsnRasp* w = frmOsnRasp::openInstance();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_EQ(w->parentWidget(), main);
-    ASSERT_NE(w->windowHandle(), nullptr);
-    EXPECT_EQ(w->windowHandle()->transientParent(), nullptr) << "the window manager keeps the builder above";
     w->activateWindow();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), w);
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), main);
-    // Shown again (closed and opened by the command), it is still not kept above.
-    w->hide();
-    main->OpenWindow(QStringLiteral("frmOsnRasp"));
-    EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
     w->close();
 }
 
