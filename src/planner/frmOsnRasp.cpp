@@ -110,16 +110,24 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     setFixedSize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
 
     connect(Cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [] {
+    // The builder stays above the main window it belongs to, so a window it opens inside the main window would open
+    // behind it: the builder steps aside (minimized) for it and comes back whole from Операции → Основное расписание.
+    connect(Command2, &QPushButton::clicked, this, [this] {
         TipSpr = 16;
-        if (openProjects) openProjects();
+        if (openProjects) {
+            openProjects();
+            showMinimized();
+        }
     });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
     connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
     for (int i = 0; i < 3; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [] {
-        if (openUnassigned) openUnassigned();
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (openUnassigned) {
+            openUnassigned();
+            showMinimized();
+        }
     });
     connect(Options, &QPushButton::clicked, this, [this] { Options_Click(); });
     connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
@@ -134,6 +142,7 @@ frmOsnRasp::~frmOsnRasp() = default;
 
 frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
     if (!g_window) g_window = new frmOsnRasp(parent);
+    if (g_window->isMinimized()) g_window->showNormal();
     g_window->show();
     g_window->raise();
     g_window->activateWindow();

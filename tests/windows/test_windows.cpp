@@ -315,19 +315,36 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
 
 // «Не назначено» in the builder brings the main window, with the register it opens, in front: the active window
 // is the main window, not the builder.
+// The builder belongs to the main window and a window manager keeps it above it: what it opens inside the main
+// window (the unassigned lessons, the projects) comes in front only with the builder stepped aside, and the builder
+// comes back whole from its command.
 TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
     InstallPlanner();
-    main->OpenWindow(QStringLiteral("frmOsnRasp"));
-    frmOsnRasp* w = frmOsnRasp::openInstance();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(QApplication::activeWindow(), w);
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), main);
-    w->close();
+    struct Case {
+        const char* button;
+        QPushButton* frmOsnRasp::*member;
+    };
+    for (const Case& c : {Case{"Не назначено", &frmOsnRasp::Command3}, Case{"Проекты", &frmOsnRasp::Command2}}) {
+        SCOPED_TRACE(c.button);
+        main->OpenWindow(QStringLiteral("frmOsnRasp"));
+        frmOsnRasp* w = frmOsnRasp::openInstance();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_FALSE(w->isMinimized());
+        w->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), w);
+        QTest::mouseClick(w->*c.member, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_TRUE(w->isMinimized()) << "the builder stays over what it opened";
+        main->OpenWindow(QStringLiteral("frmOsnRasp"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->isMinimized()) << "the builder's command does not bring it back";
+        for (QMdiSubWindow* sub : main->MDIArea->subWindowList()) sub->close();
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(Windows, TimesheetAndMonthlyHoursDialogsShowEveryTextWholeAndOpenCentred) {
