@@ -110,13 +110,11 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     setFixedSize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
 
     connect(Cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
-    // The builder stays above the main window it belongs to, so a window it opens inside the main window would open
-    // behind it: the builder steps aside (minimized) for it and comes back whole from Операции → Основное расписание.
     connect(Command2, &QPushButton::clicked, this, [this] {
         TipSpr = 16;
         if (openProjects) {
+            stepAside();
             openProjects();
-            showMinimized();
         }
     });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
@@ -125,8 +123,8 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (openUnassigned) {
+            stepAside();
             openUnassigned();
-            showMinimized();
         }
     });
     connect(Options, &QPushButton::clicked, this, [this] { Options_Click(); });
@@ -140,9 +138,27 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
 
 frmOsnRasp::~frmOsnRasp() = default;
 
+// A window manager keeps a window above the one it belongs to (and minimizes them together), so what the builder opens
+// inside the main window would stay behind it: the builder leaves the main window's ownership, staying where it is as
+// a window of its own, until its command (Операции → Основное расписание) brings it back. The main window still
+// closes it when the program ends.
+void frmOsnRasp::stepAside() {
+    if (!parentWidget()) return;
+    const QRect frame = geometry();
+    setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setGeometry(frame);
+    show();
+}
+
 frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
     if (!g_window) g_window = new frmOsnRasp(parent);
-    if (g_window->isMinimized()) g_window->showNormal();
+    if (parent && g_window->parentWidget() != parent) {
+        // Back from stepping aside: it belongs to the main window again, where it stood.
+        const QRect frame = g_window->geometry();
+        g_window->setParent(parent, ui::OwnedWindowFlags());
+        g_window->setGeometry(frame);
+    }
     g_window->show();
     g_window->raise();
     g_window->activateWindow();

@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
@@ -315,9 +316,9 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
 
 // «Не назначено» in the builder brings the main window, with the register it opens, in front: the active window
 // is the main window, not the builder.
-// The builder belongs to the main window and a window manager keeps it above it: what it opens inside the main
-// window (the unassigned lessons, the projects) comes in front only with the builder stepped aside, and the builder
-// comes back whole from its command.
+// The builder belongs to the main window and a window manager keeps it above it (and minimizes the two together):
+// what it opens inside the main window (the unassigned lessons, the projects) comes in front only with the builder out
+// of that ownership, and its command makes it the main window's again.
 TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
     InstallPlanner();
     struct Case {
@@ -337,10 +338,16 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         QTest::mouseClick(w->*c.member, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), main);
-        EXPECT_TRUE(w->isMinimized()) << "the builder stays over what it opened";
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), nullptr) << "the builder is kept over what it opened";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isMinimized()) << "the window manager minimizes the main window with it";
         main->OpenWindow(QStringLiteral("frmOsnRasp"));
         QCoreApplication::processEvents();
-        EXPECT_FALSE(w->isMinimized()) << "the builder's command does not bring it back";
+        EXPECT_EQ(frmOsnRasp::openInstance(), w);
+        EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle())
+            << "the builder's command does not make it the main window's again";
+        EXPECT_EQ(QApplication::activeWindow(), w);
         for (QMdiSubWindow* sub : main->MDIArea->subWindowList()) sub->close();
         w->close();
         QCoreApplication::processEvents();
