@@ -1,6 +1,7 @@
 #include "mail.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,10 +164,56 @@ size_t collect(char* ptr, size_t size, size_t nmemb, void* userdata) {
     return size * nmemb;
 }
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+// The transfer library, with the TLS, Kerberos and directory libraries it brings, is loaded when mail is first sent
+// or a page first fetched, not at every start of the program (a start that sends nothing would load some twenty
+// libraries for nothing). Only the headers are used at build time.
+struct CurlLib {
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+    QString error;  // why the library could not be used; empty when it can
 };
-void ensureCurl() { static CurlGlobal g; }
+
+const CurlLib& curlLib() {
+    static const CurlLib lib = [] {
+        CurlLib l;
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            l.error = QString::fromLocal8Bit(dlerror());
+            return l;
+        }
+        const auto sym = [&](auto& to, const char* name) {
+            void* p = dlsym(h, name);
+            if (!p && l.error.isEmpty()) l.error = QString::fromLocal8Bit(dlerror());
+            to = reinterpret_cast<std::remove_reference_t<decltype(to)>>(p);
+        };
+        CURLcode (*global_init)(long) = nullptr;
+        sym(global_init, "curl_global_init");
+        sym(l.easy_init, "curl_easy_init");
+        sym(l.easy_setopt, "curl_easy_setopt");
+        sym(l.easy_perform, "curl_easy_perform");
+        sym(l.easy_getinfo, "curl_easy_getinfo");
+        sym(l.easy_cleanup, "curl_easy_cleanup");
+        sym(l.slist_append, "curl_slist_append");
+        sym(l.slist_free_all, "curl_slist_free_all");
+        if (l.error.isEmpty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            l.error = QStringLiteral("библиотека не запустилась");
+        return l;
+    }();
+    return lib;
+}
+
+// The library ready for use, or null with the reason the transfer cannot be made.
+const CurlLib* useCurl(QString& why) {
+    const CurlLib& lib = curlLib();
+    if (lib.error.isEmpty()) return &lib;
+    why = QStringLiteral("не загружена библиотека передачи данных libcurl.so.4 (%1)").arg(lib.error);
+    return nullptr;
+}
 
 bool isConnectionFault(CURLcode rc) {
     switch (rc) {
@@ -217,9 +264,10 @@ QString TransferErrorText(int code, const QString& host) {
 }
 
 SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
-    ensureCurl();
     SendResult r;
-    CURL* curl = curl_easy_init();
+    const CurlLib* lib = useCurl(r.reason);
+    if (!lib) return r;
+    CURL* curl = lib->easy_init();
     if (!curl) {
         r.reason = QStringLiteral("не удалось подготовить отправку");
         return r;
@@ -227,33 +275,33 @@ SendResult CurlSender::perform(const SmtpOptions& o, const QByteArray& mime) {
     QByteArray lastReply;
     Upload upload{&mime, 0};
     curl_slist* rcpt = nullptr;
-    for (const QByteArray& to : o.recipients) rcpt = curl_slist_append(rcpt, to.constData());
+    for (const QByteArray& to : o.recipients) rcpt = lib->slist_append(rcpt, to.constData());
 
-    curl_easy_setopt(curl, CURLOPT_URL, o.url.constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(o.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
+    lib->easy_setopt(curl, CURLOPT_URL, o.url.constData());
+    lib->easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(o.requireTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
+    lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
     if (!o.user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, o.user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, o.password.constData());
+        lib->easy_setopt(curl, CURLOPT_USERNAME, o.user.constData());
+        lib->easy_setopt(curl, CURLOPT_PASSWORD, o.password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, o.mailFrom.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readChunk);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.stallTime);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &watchReplies);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
+    lib->easy_setopt(curl, CURLOPT_MAIL_FROM, o.mailFrom.constData());
+    lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->easy_setopt(curl, CURLOPT_READFUNCTION, &readChunk);
+    lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
+    lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.stallTime);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    lib->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &watchReplies);
+    lib->easy_setopt(curl, CURLOPT_DEBUGDATA, &lastReply);
 
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+    const CURLcode rc = lib->easy_perform(curl);
+    lib->slist_free_all(rcpt);
+    lib->easy_cleanup(curl);
 
     r.serverReply = QString::fromUtf8(lastReply);
     if (rc == CURLE_OK) {
@@ -280,28 +328,29 @@ SendResult CurlSender::send(const SmtpConfig& config, const QString& from, const
 }
 
 HttpResult HttpGet(const QString& url, long timeoutSeconds) {
-    ensureCurl();
     HttpResult r;
-    CURL* curl = curl_easy_init();
+    const CurlLib* lib = useCurl(r.error);
+    if (!lib) return r;
+    CURL* curl = lib->easy_init();
     if (!curl) {
         r.error = QStringLiteral("не удалось подготовить запрос");
         return r;
     }
     const QByteArray u = url.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    lib->easy_setopt(curl, CURLOPT_URL, u.constData());
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    const CURLcode rc = lib->easy_perform(curl);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
-    curl_easy_cleanup(curl);
+    if (lib->easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) r.contentType = type;
+    lib->easy_cleanup(curl);
     if (rc != CURLE_OK) {
         r.error = TransferErrorText(rc, QUrl(url).host());
         r.body.clear();
