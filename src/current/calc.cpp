@@ -123,18 +123,33 @@ void FillDayOff() {
                 holidays.insert(static_cast<int>(num(holi->value(0))) * 100 + static_cast<int>(num(holi->value(1))));
         }
 
+        QList<QDate> days;
+        for (QDate d = start; d <= end; d = d.addDays(1))
+            if (d.dayOfWeek() > KolDn || holidays.contains(d.month() * 100 + d.day())) days << d;
+        {
+            // Rows that already stand as they would be written are left alone: every opening of a file rebuilds
+            // the days off, and a write there would cost a transaction and its disk syncs at each start.
+            QList<double> stored;
+            auto have = DB->OpenRecordset(QStringLiteral("SELECT DAY_OFF.DAT FROM DAY_OFF ORDER BY DAY_OFF.DAT;"),
+                                          dao::dbOpenSnapshot);
+            for (; !have->Eof(); have->MoveNext())
+                stored << (have->value(0).isNull() ? -1.0 : serialOf(have->value(0)));
+            bool same = stored.size() == days.size();
+            for (qsizetype i = 0; same && i < days.size(); ++i) same = stored[i] == vb::ToSerial(days[i]);
+            if (same) return;
+        }
+
         BulkWrite tx;
         DB->Execute(QStringLiteral("Delete DAY_OFF.DAT From DAY_OFF;"));
         auto out = DB->OpenRecordset(QStringLiteral("DAY_OFF"), dao::dbOpenTable);
-        for (QDate d = start; d <= end; d = d.addDays(1)) {
-            if (d.dayOfWeek() > KolDn || holidays.contains(d.month() * 100 + d.day())) {
-                out->AddNew();
-                out->setValue(QStringLiteral("DAT"), QDateTime(d, QTime(0, 0)));
-                out->Update();
-            }
+        for (const QDate& d : days) {
+            out->AddNew();
+            out->setValue(QStringLiteral("DAT"), QDateTime(d, QTime(0, 0)));
+            out->Update();
         }
     } catch (...) {
         // The rebuild ends where it failed; the rows added so far stay.
+        LogPassedError();
     }
 }
 

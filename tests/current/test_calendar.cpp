@@ -2,6 +2,8 @@
 #include "calc_fixture.h"
 #include "current/calc.h"
 
+#include <sqlite3.h>
+
 using CalendarTest = CalcDb;
 
 TEST_F(CalendarTest, DaysOffAreWeekendsBeyondTheStudyWeekAndHolidaysOnce) {
@@ -98,4 +100,33 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(half1, "CH").toInt(), 8);
     EXPECT_EQ(workload(half2, "CH").toInt(), 10);
     EXPECT_EQ(workload(worked, "CH").toInt(), 8);  // another group's rows are left alone
+}
+
+// Every opening of a file rebuilds the days off: when they already stand as they would be written, nothing is
+// written (no transaction, no disk sync at each start); a stored day that differs still has them all written anew.
+TEST_F(CalendarTest, DaysOffThatStandAsTheyWouldBeWrittenAreNotWrittenAgain) {
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 9, 30));
+    addHoliday(9, 15);
+    KolDn = 6;
+    FillDayOff();
+    const QList<QDate> built = dates("SELECT DAT FROM DAY_OFF ORDER BY DAT");
+    ASSERT_TRUE(built.contains(QDate(2026, 9, 6)));
+    int commits = 0;
+    sqlite3_commit_hook(DB->handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+    FillDayOff();
+    EXPECT_EQ(commits, 0) << "days off written again though nothing changed";
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"), built);
+    for (const char* tamper : {"DELETE FROM DAY_OFF WHERE DAT = #09/06/2026#",
+                               "INSERT INTO DAY_OFF (DAT) VALUES (#09/09/2026#)",
+                               "INSERT INTO DAY_OFF (DAT) VALUES (#09/06/2026#)",
+                               "UPDATE DAY_OFF SET DAT = #09/09/2026# WHERE DAT = #09/06/2026#"}) {
+        SCOPED_TRACE(tamper);
+        DB->Execute(QString::fromUtf8(tamper));
+        commits = 0;
+        FillDayOff();
+        EXPECT_GT(commits, 0);
+        EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"), built);
+    }
+    sqlite3_commit_hook(DB->handle(), nullptr, nullptr);
 }
