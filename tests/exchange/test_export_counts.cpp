@@ -201,10 +201,11 @@ TEST(Export76, AFailingSaveSaysSoAndWhy) {
         AppFolder folder;
         installTemplate(folder);
         const QString docs = folder.file(QStringLiteral("Документы"));
-        if (way.fullDisk)
+        if (way.fullDisk) {
             QDir().mkpath(docs);
-        else
+        } else {
             ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), docs));
+        }
         ui::Script script{ui::button(ui::vbOK)};
         {
             std::optional<testutil::DiskFullAfter> full;
