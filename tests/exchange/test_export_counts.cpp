@@ -218,8 +218,9 @@ TEST(Export76, AFailingSaveSaysSoAndWhy) {
         EXPECT_TRUE(said.mid(head.size()).contains(QStringLiteral("76-КД-с"))) << said.toStdString();
         EXPECT_EQ(script.asked()[0].style & 0x70, ui::vbCritical);
         EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена."));
-        if (way.fullDisk)
+        if (way.fullDisk) {
             EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        }
     }
 }
 
