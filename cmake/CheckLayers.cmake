@@ -1,0 +1,73 @@
+# The layer check: cmake -DSRC=<src folder> -DMANIFEST=<layers.cmake> -P CheckLayers.cmake
+# Reads every #include "folder/…" of the .cpp and .h files under SRC and fails, naming each offending line,
+# when a folder includes a folder placed after it in the layer order, or one that none of its targets
+# declares. The manifest (written by rasp_write_layer_manifest at configure time) gives the order
+# (RASP_LAYERS), the folders that hold targets (RASP_FOLDERS) and what each declares (RASP_DECLARED_<folder>).
+# A folder of platform/ is a folder of its own for what it declares; all of them stand first in the order.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SRC OR NOT MANIFEST)
+  message(FATAL_ERROR "usage: cmake -DSRC=<src> -DMANIFEST=<layers.cmake> -P CheckLayers.cmake")
+endif()
+include(${MANIFEST})
+
+# The folder a path under src belongs to: platform/<service>, or its first component.
+function(layer_folder path out)
+  string(REGEX MATCH "^platform/[^/]+/" sub "${path}")
+  if(sub)
+    string(REGEX REPLACE "/$" "" folder "${sub}")
+  else()
+    string(REGEX REPLACE "/.*" "" folder "${path}")
+  endif()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# The place of a folder in the layer order, -1 when it has none.
+function(layer_rank folder out)
+  string(REGEX REPLACE "/.*" "" top "${folder}")
+  list(FIND RASP_LAYERS ${top} rank)
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+set(faults)
+set(checked 0)
+file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.cpp ${SRC}/*.h)
+list(SORT sources)
+foreach(source ${sources})
+  layer_folder(${source} folder)
+  if(NOT folder IN_LIST RASP_FOLDERS)
+    list(APPEND faults "src/${source}: its folder ${folder} builds no target the build knows")
+    continue()
+  endif()
+  layer_rank(${folder} rank)
+  file(STRINGS ${SRC}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+    if(NOT included MATCHES "/")
+      continue() # beside the including file
+    endif()
+    math(EXPR checked "${checked} + 1")
+    if(included MATCHES "^\\.\\./|/\\.\\./")
+      list(APPEND faults "src/${source}: includes ${included} by a relative path; name it from src")
+      continue()
+    endif()
+    layer_folder(${included} used)
+    if(used STREQUAL folder)
+      continue()
+    endif()
+    layer_rank(${used} used_rank)
+    if(used_rank LESS 0)
+      list(APPEND faults "src/${source}: includes ${included}, from ${used}, a folder outside the layer order")
+    elseif(used_rank GREATER rank)
+      list(APPEND faults "src/${source}: includes ${included}, but ${used} stands after ${folder} in the layer order")
+    elseif(NOT used IN_LIST RASP_DECLARED_${folder})
+      list(APPEND faults "src/${source}: includes ${included}, but ${folder} does not declare ${used} in its CMakeLists.txt")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(LENGTH faults count)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "${count} include(s) break the layer order (${RASP_LAYERS}):\n  ${text}")
+endif()
+message(STATUS "layers hold: ${checked} includes that name a folder checked in ${SRC}")
