@@ -56,10 +56,7 @@ void BM_AssignLesson(benchmark::State& state) {
     const qint32 idn = GetFieldValue("SELECT Min(IDN) AS n FROM SPNAGR WHERE IDG=?", "n", {groups[0].id}).toInt();
     // A plan large enough that no date of the term reaches the norm.
     DB->Execute("UPDATE SPNAGR SET CHSEM=200 WHERE IDN=?", {idn});
-    const board::KabPicker picker = [] {
-        DialOK = true;
-        DialID = 60;
-    };
+    const board::KabPicker picker = [] { return std::optional<qint32>(60); };
     int written = 0;
     for (auto _ : state) {
         written += board::Nazn_Ur(m, idn, false, 0, false, false, picker) ? 1 : 0;

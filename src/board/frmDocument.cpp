@@ -1126,7 +1126,7 @@ WorkloadPick frmDocument::workloadPick() const {
 
 void frmDocument::Nazn() {
     if (operation("Nazn")) return;
-    board::Nazn(model, workloadPick(), [this] { ShowKab(this); });
+    board::Nazn(model, workloadPick(), [this] { return ShowKab(this); });
     grid->update();
 }
 
@@ -1137,8 +1137,9 @@ void frmDocument::DropLesson(int index, const QMimeData* data) {
                                                                               : DragSource::Other;
     frmDocument* from = source == DragSource::Lesson ? lessonDragSource_.data() : nullptr;
     if (from == this) from = nullptr;
-    board::DropLesson(model, index, source, workloadPick(), [this] { ShowKab(this); }, from ? &from->model : nullptr,
-                      data->data(QLatin1String(kMimeLesson)).toInt());
+    board::DropLesson(
+        model, index, source, workloadPick(), [this] { return ShowKab(this); }, from ? &from->model : nullptr,
+        data->data(QLatin1String(kMimeLesson)).toInt());
     grid->update();
     // A lesson from another board changes what that board and any other showing its old or new cell show; the
     // status line keeps saying what the drop did.
@@ -1151,12 +1152,12 @@ void frmDocument::DropLesson(int index, const QMimeData* data) {
 }
 void frmDocument::ChPr() {
     if (operation("ChPr")) return;
-    board::ChPr(model, [this] { ShowKab(this); });
+    board::ChPr(model, [this] { return ShowKab(this); });
     grid->update();
 }
 void frmDocument::ChAu() {
     if (operation("ChAu")) return;
-    board::ChAu(model, [this] { ShowKab(this); });
+    board::ChAu(model, [this] { return ShowKab(this); });
     grid->update();
 }
 void frmDocument::Otmn() {
@@ -1166,12 +1167,12 @@ void frmDocument::Otmn() {
 }
 void frmDocument::voss() {
     if (operation("voss")) return;
-    board::voss(model, [this] { ShowKab(this); });
+    board::voss(model, [this] { return ShowKab(this); });
     grid->update();
 }
 void frmDocument::zapr() {
     if (operation("zapr")) return;
-    board::zapr(model, [this] { ShowPrZap(this); });
+    board::zapr(model, [this](qint32 preselect) { return ShowPrZap(this, preselect); });
     grid->update();
 }
 void frmDocument::Jurnal() {

@@ -139,7 +139,7 @@ void frmKab::Form_Load() {
     Метка1->setText(rooms ? QStringLiteral("Тип ауд.:") : QStringLiteral("Кафедра:"));
     Ck1->clear();
     Ck1->addItem(rooms ? QStringLiteral("Все аудитории") : Term(QStringLiteral("Все преподаватели")), 0);
-    SkipOnError([&] { FillList(Ck1, rooms ? 3 : 5, true); });
+    SkipOnError([&] { FillList(Ck1, rooms ? ListRoomTypes : ListDepartments, true); });
     // A filter that names no entry falls back to the first entry, "all", rather than an empty list.
     int entry = 0;
     for (int i = 0; i < Ck1->count(); ++i)
@@ -164,7 +164,7 @@ void frmKab::Form_Load() {
     bReady = true;
     Ck1->setCurrentIndex(entry);
     Ck1_Click();
-    DialOK = false;
+    answer.reset();
 }
 
 void frmKab::Ck1_Click() {
@@ -207,7 +207,7 @@ void frmKab::Ck1_Click() {
     if (chosen) LV1->setCurrentItem(chosen);
     // Every name and column head shows whole: the list and the window grow to them.
     GrowToList(this, LV1, {names});
-    DialOK = false;
+    answer.reset();
     focusList();
 }
 
@@ -263,20 +263,17 @@ void frmKab::OKButton_Click() {
     asking_ = false;
     if (!accepted) return;
     // The key is handed back whole: a classroom or teacher numbered above 32767 is still the one chosen.
-    DialID = row.id();
-    DialOK = true;
+    answer = row.id();
     accept();
 }
 
 void frmKab::No_kab_Click() {
-    DialID = 0;
-    DialOK = true;
+    answer = 0;
     accept();
 }
 
 void frmKab::CancelButton_Click() {
-    DialID = 0;
-    DialOK = false;
+    answer.reset();
     reject();
 }
 
@@ -336,7 +333,8 @@ void frmKab::showEvent(QShowEvent* event) {
     focusList();
 }
 
-void ShowKab(QWidget* owner) {
+std::optional<qint32> ShowKab(QWidget* owner) {
     frmKab dialog(owner);
     ui::ShowModal(&dialog);
+    return dialog.answer;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // "Аудитории" / "Преподаватели": the picker from which the lesson operations take a classroom or a teacher for
 // one lesson slot. The caller sets the hand-over values (DialMode 1 classrooms, else teachers; DatUr, NomUr,
-// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel), shows it with ShowKab and reads DialOK and DialID back:
-// (key, true) a row was taken, (0, true) "Без аудитории", (0, false) "Отмена"; any other way of closing
-// leaves DialOK false and DialID as it was.
+// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel) and shows it with ShowKab, which gives the answer: the key of
+// the row taken, 0 for "Без аудитории", nothing for "Отмена" or any other way of closing.
 #include <QDialog>
 #include <array>
+#include <optional>
 
 #include "board/kabpicker.h"
 
@@ -36,6 +36,7 @@ public:
 
     int KabMode = 1;
     bool bReady = false;
+    std::optional<qint32> answer;  // set by OK and "Без аудитории" as they close the window
     // The header the list was last sorted by (counted from 1) and its direction, kept from one opening to the
     // next while the program runs.
     static inline int SortCol = 0;
@@ -70,5 +71,5 @@ private:
     int view_ = 1;  // 0 names only, 1 the table
 };
 
-// Shows the picker modally over `owner` with the hand-over values as the caller set them.
-void ShowKab(QWidget* owner);
+// Shows the picker modally over `owner` with the hand-over values as the caller set them; its answer.
+std::optional<qint32> ShowKab(QWidget* owner);

@@ -21,7 +21,7 @@ QRect Twips(int left, int top, int width, int height) {
 QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 }  // namespace
 
-frmPrZap::frmPrZap(QWidget* parent) : QDialog(parent) {
+frmPrZap::frmPrZap(QWidget* parent, qint32 preselect) : QDialog(parent), preselect_(preselect) {
     setWindowTitle(QStringLiteral("Причины запретов"));
     setFixedSize(5325 / kTwips, 3015 / kTwips);
     LV1 = new QTreeWidget(this);
@@ -87,7 +87,7 @@ void frmPrZap::Form_Load() {
     GrowToList(this, LV1);
     for (int i = 0; i < LV1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = LV1->topLevelItem(i);
-        if (item->text(5).toLongLong() == DialID) {
+        if (item->text(5).toLongLong() == preselect_) {
             LV1->setCurrentItem(item, 1);  // on a shown column, so that the arrow keys move from it
             break;
         }
@@ -100,8 +100,7 @@ void frmPrZap::Form_Load() {
 void frmPrZap::OKButton_Click() {
     // With no reason chosen the answer is "no reason": the caller removes the bans of the selected cells.
     const QList<QTreeWidgetItem*> chosen = LV1->selectedItems();
-    DialID = chosen.isEmpty() ? 0 : static_cast<int>(chosen.first()->text(5).toLongLong());
-    DialOK = true;
+    answer = chosen.isEmpty() ? 0 : static_cast<qint32>(chosen.first()->text(5).toLongLong());
     accept();
 }
 
@@ -118,14 +117,12 @@ bool frmPrZap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmPrZap::No_kab_Click() {
-    DialID = 0;
-    DialOK = true;
+    answer = 0;
     accept();
 }
 
 void frmPrZap::CancelButton_Click() {
-    DialID = 0;
-    DialOK = false;
+    answer.reset();
     reject();
 }
 
@@ -151,7 +148,8 @@ void frmPrZap::showEvent(QShowEvent* event) {
     LV1->setFocus();
 }
 
-void ShowPrZap(QWidget* owner) {
-    frmPrZap dialog(owner);
+std::optional<qint32> ShowPrZap(QWidget* owner, qint32 preselect) {
+    frmPrZap dialog(owner, preselect);
     ui::ShowModal(&dialog);
+    return dialog.answer;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// "Причины запретов": the reason of the bans about to be set, or a request to remove them. The caller sets
-// `DialOK` false and `DialID` to the reason to preselect, shows the dialog modally and reads both back:
-// (IDI, true) set bans with that reason, (0, true) remove the bans, (0, false) change nothing.
+// "Причины запретов": the reason of the bans about to be set, or a request to remove them. The caller names
+// the reason to preselect and shows the dialog modally; its answer is the reason's IDI (set bans with that
+// reason), 0 (remove the bans) or nothing (change nothing).
 #include <QDialog>
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -10,13 +11,14 @@ class QTreeWidget;
 class frmPrZap : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPrZap(QWidget* parent = nullptr);
+    explicit frmPrZap(QWidget* parent = nullptr, qint32 preselect = 0);
 
     QTreeWidget* LV1 = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* No_kab = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* Комманда2 = nullptr;
+    std::optional<qint32> answer;  // set by OK and "Снять запрет" as they close the window
 
     void Form_Load();
     void OKButton_Click();
@@ -31,9 +33,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    qint32 preselect_ = 0;
     int sortedLast_ = 0;
     bool descending_ = false;
 };
 
-// Shows the picker modally over `owner` with the hand-over values as the caller set them.
-void ShowPrZap(QWidget* owner);
+// Shows the picker modally over `owner` with the reason `preselect` (IDI) chosen; its answer.
+std::optional<qint32> ShowPrZap(QWidget* owner, qint32 preselect = 0);

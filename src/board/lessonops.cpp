@@ -288,7 +288,7 @@ bool GroupFree(const NagrRow& r, int version, qint32 except) {
         busy.subject[static_cast<size_t>(g)] = Num(rs->value(QStringLiteral("IDD")));
         busy.withd[static_cast<size_t>(g)] = vb::Val0(rs->value(QStringLiteral("WITHD"))) != 0;
     }
-    const QString group = Quoted(Name(1, r.idg));
+    const QString group = Quoted(Name(ListGroups, r.idg));
     const int n = r.idgg;
     bool all = kolPgr >= 1, any = false, allWithd = true, allSame = true;
     for (int g = 1; g <= kolPgr; ++g) {
@@ -347,17 +347,18 @@ bool RowChecks(const NagrRow& r, qint32 nzz, bool z, const LessonRow& old, int k
     }
     const qint32 except = z ? old.id : 0;
     if (LessonAt("IDP", r.idp, version, except)) {
-        Refuse(QStringLiteral("Назначаемый преподаватель ") + Quoted(Name(0, r.idp)) + QStringLiteral(" занят."));
+        Refuse(QStringLiteral("Назначаемый преподаватель ") + Quoted(Name(ListTeachers, r.idp)) +
+               QStringLiteral(" занят."));
         return false;
     }
     if (!GroupFree(r, version, except)) return false;
     if (const auto reason = BanAt("IDP", r.idp, version))
-        if (!GoOn(QStringLiteral("Установлен запрет у назначаемого преподавателя ") + Quoted(Name(0, r.idp)) +
-                  QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+        if (!GoOn(QStringLiteral("Установлен запрет у назначаемого преподавателя ") +
+                  Quoted(Name(ListTeachers, r.idp)) + QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
             return false;
     if (const auto reason = BanAt("IDG", r.idg, version))
-        if (!GoOn(QStringLiteral("Установлен запрет у группы ") + Quoted(Name(1, r.idg)) + QStringLiteral(": ") +
-                  *reason + QStringLiteral(". Продолжить?")))
+        if (!GoOn(QStringLiteral("Установлен запрет у группы ") + Quoted(Name(ListGroups, r.idg)) +
+                  QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
             return false;
     return true;
 }
@@ -370,7 +371,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
     kabObyaz = r.ida > 0;
     if (kabObyaz && LessonAt("IDA", r.ida, version, 0) && !(z && old.ida == r.ida)) {
         kabObyaz = false;
-        if (!GoOn(QStringLiteral("Обязательная аудитория ") + Quoted(Name(2, r.ida)) +
+        if (!GoOn(QStringLiteral("Обязательная аудитория ") + Quoted(Name(ListRooms, r.ida)) +
                   QStringLiteral(" занята. Продолжить?")))
             return false;
     }
@@ -436,14 +437,15 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
         const auto taken = RoomsTaken(r.idt, DatUr, version, z ? old.id : 0);
         const auto at = taken.find(NomUr);
         const int busy = at == taken.end() ? 0 : at->second;
-        if (busy >= RoomsOfType(r.idt) && !GoOn(QStringLiteral("Все аудитории необходимого типа ") +
-                                                Quoted(Name(3, r.idt)) + QStringLiteral(" заняты. Продолжить?")))
+        if (busy >= RoomsOfType(r.idt) &&
+            !GoOn(QStringLiteral("Все аудитории необходимого типа ") + Quoted(Name(ListRoomTypes, r.idt)) +
+                  QStringLiteral(" заняты. Продолжить?")))
             return false;
     }
     if (r.ida > 0)
         if (const auto reason = BanAt("IDA", r.ida, version)) {
             kabObyaz = false;
-            if (!GoOn(QStringLiteral("Установлен запрет у обязательной аудитории ") + Quoted(Name(2, r.ida)) +
+            if (!GoOn(QStringLiteral("Установлен запрет у обязательной аудитории ") + Quoted(Name(ListRooms, r.ida)) +
                       QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
                 return false;
         }
@@ -463,34 +465,35 @@ qint32 FoundClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 nav
                          QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDA)=?) AND ") +
                          BanVersion(version) + QStringLiteral(");"),
                      {NomUr, old.ida}) > 0;
-        if (!banned && Num(GetNaim(13, old.ida)) == r.idt && old.ida > 0) return old.ida;
+        if (!banned && Num(GetNaim(ListTypeOfRoom, old.ida)) == r.idt && old.ida > 0) return old.ida;
     }
-    const qint32 groups = Num(GetNaim(15, r.idg)), teachers = Num(GetNaim(14, r.idp));
+    const qint32 groups = Num(GetNaim(ListRoomOfGroup, r.idg)), teachers = Num(GetNaim(ListRoomOfTeacher, r.idp));
     const bool groupFirst = RaspFlag("aud_gr");
     for (const qint32 ida : {groupFirst ? groups : teachers, groupFirst ? teachers : groups})
-        if (ida > 0 && Usable(ida, version) && Num(GetNaim(13, ida)) == r.idt) return ida;
+        if (ida > 0 && Usable(ida, version) && Num(GetNaim(ListTypeOfRoom, ida)) == r.idt) return ida;
     return 0;
 }
 
-// Hands the slot to the classroom picker and shows it; false when the user cancelled.
-bool PickClassroom(const NagrRow& r, bool z, const LessonRow& old, int version, bool vosst, const KabPicker& picker) {
+// Hands the slot, with the classroom `proposed`, to the classroom picker and shows it; the classroom chosen (0
+// none), nothing when the user cancelled.
+std::optional<qint32> PickClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 proposed, int version,
+                                    bool vosst, const KabPicker& picker) {
     UrokID = z ? old.id : 0;
-    KabPrior[0] = DialID;
+    KabPrior[0] = proposed;
     RaspIDR = version;
     KabFiltr = r.idt;
     SetStatusText(QStringLiteral("Выберите аудиторию..."));
     DialMode = 1;
-    DialOK = false;
-    if (picker) picker();
-    if (!DialOK) return false;
+    const std::optional<qint32> room = picker ? picker() : std::nullopt;
+    if (!room) return room;
     SetStatusText(QStringLiteral("Выполняется ") +
                   (vosst ? QStringLiteral("восстановление") : QStringLiteral("назначение")) +
                   QStringLiteral(" занятия..."));
-    return true;
+    return room;
 }
 
-// Fills a lesson row from a stream row at the slot.
-void FillLesson(dao::Recordset& rs, const NagrRow& r, int version) {
+// Fills a lesson row from a stream row at the slot, in classroom `room`.
+void FillLesson(dao::Recordset& rs, const NagrRow& r, qint32 room, int version) {
     rs.setValue(QStringLiteral("IDN"), r.idn);
     rs.setValue(QStringLiteral("IDNN"), r.idnn);
     rs.setValue(QStringLiteral("IDP"), r.idp);
@@ -498,7 +501,7 @@ void FillLesson(dao::Recordset& rs, const NagrRow& r, int version) {
     rs.setValue(QStringLiteral("IDD"), r.idd);
     rs.setValue(QStringLiteral("IDGG"), r.idgg);
     rs.setValue(QStringLiteral("IDI"), 0);
-    rs.setValue(QStringLiteral("IDA"), DialID);
+    rs.setValue(QStringLiteral("IDA"), room);
     rs.setValue(QStringLiteral("UR"), NomUr);
     rs.setValue(QStringLiteral("DAT"), QDateTime(DatUr, QTime(0, 0)));
     rs.setValue(QStringLiteral("IDR"), version);
@@ -571,22 +574,28 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
 
     // The rooms an earlier classroom replacement preferred say nothing about this lesson.
     KabPrior[1] = KabPrior[2] = KabPrior[3] = 0;
-    DialID = FoundClassroom(first, z, old, nav, kabObyaz, version);
+    qint32 room = FoundClassroom(first, z, old, nav, kabObyaz, version);
     const bool selKab = RaspFlag("SelKab");
-    if (DialID == 0 || (selKab && DialID != first.ida)) {
-        if (!PickClassroom(first, z, old, version, vosst, picker)) return false;
+    // The picker's choice, or nothing when the user cancelled it.
+    const auto pick = [&]() {
+        const std::optional<qint32> chosen = PickClassroom(first, z, old, room, version, vosst, picker);
+        if (chosen) room = *chosen;
+        return chosen.has_value();
+    };
+    if (room == 0 || (selKab && room != first.ida)) {
+        if (!pick()) return false;
     } else {
         // Whenever the picker did not open (a classroom taken as proposed, or the workload's fixed one while every
         // choice is to be offered), a classroom too small for the lesson is questioned.
         const double capacity = vb::Val0(GetFieldValue(
-            QStringLiteral("SELECT SPKAUD.KOL FROM SPKAUD WHERE ((SPKAUD.IDA)=?);"), QStringLiteral("KOL"), {DialID}));
+            QStringLiteral("SELECT SPKAUD.KOL FROM SPKAUD WHERE ((SPKAUD.IDA)=?);"), QStringLiteral("KOL"), {room}));
         if (capacity > 0 && capacity < KolChel && first.idgg == 0 &&
             ui::MsgBox(
                 QStringLiteral("Предлагаемая аудитория по вместимости меньше, чем количество человек в занятии.") +
                     QStringLiteral("\r\n") +
                     QStringLiteral("Выбрать другую аудиторию? \"Да\" - выбрать, \"Нет\" - назначить занятие."),
                 ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) == ui::vbYes &&
-            !PickClassroom(first, z, old, version, vosst, picker))
+            !pick())
             return false;
     }
 
@@ -600,13 +609,13 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
                 if (lesson->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
                 JournalAppend(*lesson, 2, QStringLiteral("замену занятия"), true);
                 lesson->Edit();
-                FillLesson(*lesson, r, version);
+                FillLesson(*lesson, r, room, version);
                 lesson->Update();
             } else {
                 auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
                                                 dao::dbOpenDynaset);
                 lesson->AddNew();
-                FillLesson(*lesson, r, version);
+                FillLesson(*lesson, r, room, version);
                 JournalAppend(*lesson, 1, QStringLiteral("назначение занятия"), true);
                 lesson->Update();
             }
@@ -624,9 +633,10 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     });
     SkipOnError([&] {
         if (k < 2)
-            SetStatusText(EndSentence(QStringLiteral("Назначено занятие: ") + Name(0, first.idp) + QStringLiteral(", ") +
-                          Name(1, first.idg) + QStringLiteral(", ") + Name(8, first.idd) + QStringLiteral(", ") +
-                          (DialID > 0 ? Name(2, DialID) : QStringLiteral("без ауд"))));
+            SetStatusText(EndSentence(QStringLiteral("Назначено занятие: ") + Name(ListTeachers, first.idp) +
+                                      QStringLiteral(", ") + Name(ListGroups, first.idg) + QStringLiteral(", ") +
+                                      Name(ListSubjects, first.idd) + QStringLiteral(", ") +
+                                      (room > 0 ? Name(ListRooms, room) : QStringLiteral("без ауд"))));
         else
             SetStatusText(QStringLiteral("Назначено ") + QString::number(k) +
                           QStringLiteral(" поточных занятий (связанных нагрузок)."));
@@ -643,6 +653,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         Refuse(text);
         SetStatusText(notDone);
     };
+    qint32 room = 0;  // the classroom picked
     try {
         const bool groupFirst = RaspFlag("aud_gr");
         TakeSlot(m);
@@ -661,7 +672,8 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         KabFiltr = nagr->Eof() ? 0 : Num(nagr->value(QStringLiteral("IDT")));
         nagr.reset();
         SetStatusText(QStringLiteral("Выберите аудиторию..."));
-        const qint32 teachers = Num(GetNaim(14, lesson.idp)), groups = Num(GetNaim(15, lesson.idg));
+        const qint32 teachers = Num(GetNaim(ListRoomOfTeacher, lesson.idp)),
+                     groups = Num(GetNaim(ListRoomOfGroup, lesson.idg));
         KabPrior[1] = groupFirst ? groups : teachers;
         KabPrior[2] = groupFirst ? teachers : groups;
         RaspIDR = WorkingVersion(m);
@@ -672,17 +684,17 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
                                         where + u';',
                                     QStringLiteral("n"), params));
         DialMode = 1;
-        DialOK = false;
-        if (picker) picker();
+        const std::optional<qint32> chosen = picker ? picker() : std::nullopt;
         SetStatusText(QStringLiteral("Выполняется замена аудитории..."));
-        if (!DialOK) return SetStatusText(notDone);
+        if (!chosen) return SetStatusText(notDone);
+        room = *chosen;
         JournalledWrite([&] {
             DatUr = lesson.dat;
             auto set = LessonSet(lesson);
             for (; !set->Eof(); set->MoveNext()) {
                 JournalAppend(*set, 2, QStringLiteral("замену аудитории"), false);
                 set->Edit();
-                set->setValue(QStringLiteral("IDA"), DialID);
+                set->setValue(QStringLiteral("IDA"), room);
                 set->setValue(QStringLiteral("DT"), Now());
                 set->setValue(QStringLiteral("HAND"), true);
                 set->Update();
@@ -695,13 +707,14 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
     SkipOnError([&] { m.All_Ref(); });
     SkipOnError([&] {
         const LessonRow lesson = ReadLesson(UrokID);
-        const QString room = DialID > 0 ? Name(2, DialID).trimmed() : QStringLiteral("без ауд");
+        const QString roomName = room > 0 ? Name(ListRooms, room).trimmed() : QStringLiteral("без ауд");
         if (lesson.idnn != 0)
-            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено в аудиторию: ") + room));
+            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено в аудиторию: ") + roomName));
         else
-            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(0, lesson.idp) + QStringLiteral(", ") +
-                          Name(1, lesson.idg) + QStringLiteral(", ") + Name(8, lesson.idd) +
-                          QStringLiteral(" назначено в аудиторию: ") + room));
+            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(ListTeachers, lesson.idp) +
+                                      QStringLiteral(", ") + Name(ListGroups, lesson.idg) + QStringLiteral(", ") +
+                                      Name(ListSubjects, lesson.idd) + QStringLiteral(" назначено в аудиторию: ") +
+                                      roomName));
     });
 }
 
@@ -715,6 +728,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
         SetStatusText(notDone);
     };
     LessonRow lesson, shown;  // the selected lesson; the first of its set, which the status names
+    qint32 teacher = 0;       // the teacher picked
     try {
         const int column = TakeSlot(m);
         const int kind = m.column(column).kind();
@@ -739,10 +753,10 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                                      QStringLiteral("IDK"), {lesson.idp}));
         RaspIDR = 0;
         DialMode = 2;
-        DialOK = false;
-        if (picker) picker();
+        const std::optional<qint32> chosen = picker ? picker() : std::nullopt;
         SetStatusText(QStringLiteral("Выполняется замена преподавателя..."));
-        if (!DialOK) return SetStatusText(notDone);
+        if (!chosen) return SetStatusText(notDone);
+        teacher = *chosen;
         // The question comes before the redo tail is cut, so that No leaves the journal whole.
         auto set = LessonSet(lesson);
         qint32 firstTeacher = 0;
@@ -758,7 +772,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
             ui::MsgBox(
                 QStringLiteral("Внимание! В поточном занятии участвуют разные преподаватели, но все они будут "
                                "заменены на преподавателя: ") +
-                    Quoted(Name(0, DialID)) +
+                    Quoted(Name(ListTeachers, teacher)) +
                     QStringLiteral(". Если нужно заменить только одного из участвующих в занятии преподавателей, "
                                    "то откройте в планшете расписание нужного преподавателя и выполните замену. "
                                    "Заменить всех преподавателей на одного?"),
@@ -775,7 +789,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                 // must count them again too.
                 JournalAppend(*rows, 2, QStringLiteral("замену преподавателя"), true);
                 rows->Edit();
-                rows->setValue(QStringLiteral("IDP"), DialID);
+                rows->setValue(QStringLiteral("IDP"), teacher);
                 rows->Update();
                 if (DatUr < working) CalcItogi(idn, 0, 0);
             }
@@ -787,13 +801,14 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
     SkipOnError([] { После_действия(); });
     SkipOnError([&] { m.All_Ref(); });
     SkipOnError([&] {
-        const QString teacher = Name(0, DialID);
+        const QString teacherName = Name(ListTeachers, teacher);
         if (lesson.idnn <= 0)
-            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено преподавателю: ") + teacher));
+            SetStatusText(EndSentence(QStringLiteral("Занятие было назначено преподавателю: ") + teacherName));
         else
-            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(1, shown.idg) + QStringLiteral(", ") + Name(8, shown.idd) +
-                          QStringLiteral(", ") + Name(2, shown.ida) + QStringLiteral(" назначено преподавателю ") +
-                          teacher));
+            SetStatusText(EndSentence(QStringLiteral("Занятие: ") + Name(ListGroups, shown.idg) + QStringLiteral(", ") +
+                                      Name(ListSubjects, shown.idd) + QStringLiteral(", ") +
+                                      Name(ListRooms, shown.ida) + QStringLiteral(" назначено преподавателю ") +
+                                      teacherName));
     });
 }
 
@@ -1080,7 +1095,7 @@ void voss(BoardModel& m, const KabPicker& picker) {
 
 // ---- Bans ----
 
-void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
+void zapr(BoardModel& m, const ReasonPicker& reasonPicker) {
     const QString notDone = QStringLiteral("Запреты не изменены.");
     if (m.mainTimetable && RaspFlag("LockOR")) {
         Refuse(kLocked);
@@ -1091,7 +1106,7 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
     bool set = false;
     try {
         const int version = WorkingVersion(m);
-        DialID = 0;
+        qint32 reason = 0;  // the reason the bans are set with
         const int lines = m.kolPgr();
         // The selection itself, not the colours a cell is painted in, tells which cells are selected.
         auto selected = [&](int c, int row, int line) {
@@ -1117,19 +1132,20 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
             return SetStatusText(notDone);
         }
         set = free != 0;
-        DialOK = false;
         bool allDay = false;
         if (RaspFlag("PrZap")) {
+            qint32 preselect = 0;
             if (m.nv >= 0) {
                 const int kind = m.column(CellColumn(m.nv)).kind();
-                if (kind >= 0 && kind <= 2) DialID = m.cell(m.nv).BanReason[static_cast<size_t>(kind)];
+                if (kind >= 0 && kind <= 2) preselect = m.cell(m.nv).BanReason[static_cast<size_t>(kind)];
             }
-            if (reasonPicker) reasonPicker();
-            if (!DialOK) return SetStatusText(notDone);
-            set = DialID != 0;
+            const std::optional<qint32> chosen = reasonPicker ? reasonPicker(preselect) : std::nullopt;
+            if (!chosen) return SetStatusText(notDone);
+            reason = *chosen;
+            set = reason != 0;
             if (set) {
                 const QVariant flag = GetFieldValue(QStringLiteral("SELECT * FROM SPPRIH WHERE ((SPPRIH.IDI)=?);"),
-                                                    QStringLiteral("ALLDAY"), {DialID});
+                                                    QStringLiteral("ALLDAY"), {reason});
                 allDay = !flag.isNull() && flag.toBool();
             }
             if (allDay && redDay &&
@@ -1211,7 +1227,7 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
                         for (const char* f : {"IDN", "IDNN", "IDGG", "IDD"}) ban->setValue(QString::fromLatin1(f), 0);
                         ban->setValue(QStringLiteral("ZP"), true);
                         ban->setValue(QStringLiteral("MORE"), false);
-                        ban->setValue(QStringLiteral("IDI"), DialID);
+                        ban->setValue(QStringLiteral("IDI"), reason);
                         ban->setValue(QStringLiteral("DT"), now);
                         ban->setValue(QStringLiteral("HAND"), true);
                         JournalAppend(*ban, 1, QStringLiteral("установку запретов"), false);

@@ -6,14 +6,19 @@
 // the journal rows, the lesson rows and the recounts are stored together or not at all.
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "board/boardmodel.h"
 
 namespace board {
 
 // Shows the classroom and teacher picker with the hand-over values the operation set (DialMode, DatUr, NomUr,
-// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel) and leaves its answer in DialOK and DialID.
-using KabPicker = std::function<void()>;
+// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel); its answer is the key taken (0 none), nothing when cancelled.
+using KabPicker = std::function<std::optional<qint32>()>;
+
+// Shows the ban-reason picker with the reason `preselect` chosen; its answer is the reason (IDI) to set the bans
+// with, 0 to remove them, nothing to change nothing.
+using ReasonPicker = std::function<std::optional<qint32>(qint32 preselect)>;
 
 // The workload list as the assign command reads it: whether it has rows, and sub-item 34 (the workload's IDN) of
 // its selected row.
@@ -51,7 +56,7 @@ void voss(BoardModel& m, const KabPicker& picker);
 // The ban command: sets bans on the selected cells of the board's focused selection (removing and writing again
 // those already there) or, when every selected cell is banned or the reason picker says so, removes them. The
 // picker behind `reasonPicker` is shown when the settings ask for ban reasons.
-void zapr(BoardModel& m, const std::function<void()>& reasonPicker);
+void zapr(BoardModel& m, const ReasonPicker& reasonPicker);
 
 // What was dragged onto a board cell: a lesson by the square handle, a workload row, or anything else.
 enum class DragSource { Lesson, Workload, Other };

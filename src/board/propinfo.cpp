@@ -149,7 +149,9 @@ void TeacherTab(PropInfo& info, qint32 k) {
             p.value[5] = RoomText(rs.value(QStringLiteral("KAUDI")), rs.value(QStringLiteral("SPKAUD.MEMO")),
                                   rs.value(QStringLiteral("SPAUD.NAIM")));
         });
-        Step([&] { p.value[6] = Txt(GetNaim(1, static_cast<qint32>(Fig(rs.value(QStringLiteral("SPGRUP.IDG")))))); });
+        Step([&] {
+            p.value[6] = Txt(GetNaim(ListGroups, static_cast<qint32>(Fig(rs.value(QStringLiteral("SPGRUP.IDG"))))));
+        });
         Step([&] { p.value[7] = Txt(rs.value(QStringLiteral("SPPREP.MEMO"))); });
     };
     q.mainOnlySums =
@@ -301,7 +303,9 @@ void LessonTab(PropInfo& info, dao::Recordset& lesson, bool mainTimetable, const
         p.frameCaption[0] = Txt(lesson.value(QStringLiteral("SPPRED.NAIM"))) + QStringLiteral(": ") + time +
                             QStringLiteral("п.") + Txt(lesson.value(QStringLiteral("UR")));
     });
-    Step([&] { p.value[0] = Txt(GetNaim(1, static_cast<qint32>(Fig(lesson.value(QStringLiteral("UROKI.IDG")))))); });
+    Step([&] {
+        p.value[0] = Txt(GetNaim(ListGroups, static_cast<qint32>(Fig(lesson.value(QStringLiteral("UROKI.IDG"))))));
+    });
     Step([&] { p.value[1] = Shown(Fig(lesson.value(QStringLiteral("IDGG")))); });
     Step([&] { p.value[2] = Txt(lesson.value(QStringLiteral("FAMIO"))); });
     Step([&] {

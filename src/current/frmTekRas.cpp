@@ -141,7 +141,7 @@ void frmTekRas::keyPressEvent(QKeyEvent* e) {
 
 void frmTekRas::Form_Activate() {
     try {
-        FillList(Cm1, 20);
+        FillList(Cm1, ListProjects);
         int v = rsRasp ? static_cast<int>(vb::Val0(rsRasp->value(QStringLiteral("VEROS")))) : 0;
         if (v == 0) v = 1;
         int index = Cm1->findData(v);

@@ -25,6 +25,11 @@ QString PathBD;
 int SprVer = 0;
 
 int DialMode = 0;
+// The board's classroom, teacher and ban-reason pickers give their answers as values. The other dialogs still
+// answer here: DialOK after a successful OK (the choosers of the prints and journals, the settings' and the shell's
+// dialogs), DialID with the class frmInput hands back. They stay globals because those dialogs' choices go on in
+// other globals (VibIDs, VibText, PeriodStart …) that their callers read after the modal dialog, and the scripts
+// that stand in for the dialogs in tests answer through them.
 bool DialOK = false;
 int DialID = 0;
 

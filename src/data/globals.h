@@ -43,8 +43,8 @@ extern int SprVer;      // counts changes of the reference books
 
 // ---- Dialog hand-over ----
 extern int DialMode;
-extern bool DialOK;  // true only after a successful OK
-extern int DialID;
+extern bool DialOK;  // true only after a successful OK (why these two stay globals: globals.cpp)
+extern int DialID;   // the class frmInput hands back
 
 // ---- The lesson information window's hand-over ----
 inline qint32 PropID = 0;   // the lesson shown, 0 for none

@@ -29,27 +29,29 @@ struct ListDef {
 
 // Kinds 10..16 and 19 have no query.
 const ListDef kListDefs[] = {
-    {0, R"sql(SELECT SPPREP.* From SPPREP ORDER BY SPPREP.FAMIO;)sql", "IDP", "FAMIO"},
-    {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP ORDER BY SPGRUP.NAIM;)sql", "IDG", "GRP"},
-    {2,
+    {ListTeachers, R"sql(SELECT SPPREP.* From SPPREP ORDER BY SPPREP.FAMIO;)sql", "IDP", "FAMIO"},
+    {ListGroups, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP ORDER BY SPGRUP.NAIM;)sql", "IDG",
+     "GRP"},
+    {ListRooms,
      R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD ORDER BY trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo);)sql",
      "IDA", "AUD"},
-    {3, R"sql(SELECT SPAUD.* From SPAUD ORDER BY SPAUD.NAIM;)sql", "IDT", "NAIM"},
-    {4, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.Sokr;)sql", "IDO", "Sokr"},
-    {5, R"sql(SELECT SPKAF.* From SPKAF ORDER BY SPKAF.NAIM;)sql", "IDK", "NAIM"},
-    {6, R"sql(SELECT MONTH.* From MONTH ORDER BY MONTH.MN;)sql", "mn", "NAIM"},
-    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD ORDER BY SPOTD.NAIM;)sql",
-     "IDO", "OTD"},
-    {8, R"sql(SELECT SPPRED.* From SPPRED ORDER BY SPPRED.NAIM;)sql", "idd", "NAIM"},
-    {9, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.KOD;)sql", "IDO", "NAIM"},
-    {17, R"sql(SELECT SPTIPZ.* From SPTIPZ ORDER BY SPTIPZ.NAIM;)sql", "IDZ", "NAIM"},
-    {18, R"sql(SELECT SPTIPG.* From SPTIPG ORDER BY SPTIPG.NAIM;)sql", "IDF", "NAIM"},
-    {20,
+    {ListRoomTypes, R"sql(SELECT SPAUD.* From SPAUD ORDER BY SPAUD.NAIM;)sql", "IDT", "NAIM"},
+    {ListSpecialtyAbbrevs, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.Sokr;)sql", "IDO", "Sokr"},
+    {ListDepartments, R"sql(SELECT SPKAF.* From SPKAF ORDER BY SPKAF.NAIM;)sql", "IDK", "NAIM"},
+    {ListMonths, R"sql(SELECT MONTH.* From MONTH ORDER BY MONTH.MN;)sql", "mn", "NAIM"},
+    {ListSpecialties,
+     R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD ORDER BY SPOTD.NAIM;)sql", "IDO",
+     "OTD"},
+    {ListSubjects, R"sql(SELECT SPPRED.* From SPPRED ORDER BY SPPRED.NAIM;)sql", "idd", "NAIM"},
+    {ListSpecialtyNames, R"sql(SELECT SPOTD.* From SPOTD ORDER BY SPOTD.KOD;)sql", "IDO", "NAIM"},
+    {ListLessonTypes, R"sql(SELECT SPTIPZ.* From SPTIPZ ORDER BY SPTIPZ.NAIM;)sql", "IDZ", "NAIM"},
+    {ListGroupTypes, R"sql(SELECT SPTIPG.* From SPTIPG ORDER BY SPTIPG.NAIM;)sql", "IDF", "NAIM"},
+    {ListProjects,
      R"sql(SELECT SPRASP.*, "" & CStr([SPRASP]![IDR]) & IIF([SPRASP]![DEY],"*","") & ". " & Format([SPRASP]![DAT1],"dd/mm/yyyy") & "-" & Format([SPRASP]![DAT2],"dd/mm/yyyy") & " " & [SPRASP]![MEMO] AS PRO FROM SPRASP ORDER BY SPRASP.IDR;)sql",
      "IDR", "PRO"},
-    {21, R"sql(SELECT SPVID.* From SPVID ORDER BY SPVID.NAIM;)sql", "IDV", "NAIM"},
-    {22, R"sql(SELECT naim,idg from spgrup order by naim;)sql", "idg", "naim"},
-    {23, R"sql(SELECT *,dat1 & " - " & dat2 as n from sprasp;)sql", "idr", "n"},
+    {ListStudyKinds, R"sql(SELECT SPVID.* From SPVID ORDER BY SPVID.NAIM;)sql", "IDV", "NAIM"},
+    {ListGroupNames, R"sql(SELECT naim,idg from spgrup order by naim;)sql", "idg", "naim"},
+    {ListProjectDates, R"sql(SELECT *,dat1 & " - " & dat2 as n from sprasp;)sql", "idr", "n"},
 };
 
 struct NaimDef {
@@ -59,27 +61,28 @@ struct NaimDef {
 };
 
 const NaimDef kNaimDefs[] = {
-    {0, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "FAMIO"},
-    {1, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "GRP"},
-    {2, R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD WHERE ((SPKAUD.IDA)=)sql",
+    {ListTeachers, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "FAMIO"},
+    {ListGroups, R"sql(SELECT SPGRUP.IDG, SPGRUP.NAIM, SPGRUP.NAIM AS GRP FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "GRP"},
+    {ListRooms,
+     R"sql(SELECT SPKAUD.*, trim(SPKAUD.KAUDI & "  " & SPKAUD.Memo) AS AUD From SPKAUD WHERE ((SPKAUD.IDA)=)sql",
      "AUD"},
-    {3, R"sql(SELECT SPAUD.* From SPAUD WHERE ((SPAUD.IDT)=)sql", "NAIM"},
-    {4, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "Sokr"},
-    {5, R"sql(SELECT SPKAF.* From SPKAF WHERE ((SPKAF.IDK)=)sql", "NAIM"},
-    {6, R"sql(SELECT MONTH.* From MONTH WHERE ((MONTH.MN)=)sql", "NAIM"},
-    {7, R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD WHERE ((SPOTD.IDO)=)sql",
-     "OTD"},
-    {8, R"sql(SELECT SPPRED.* From SPPRED WHERE ((SPPRED.IDD)=)sql", "NAIM"},
-    {9, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "NAIM"},
-    {10, "", ""},
-    {11, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDK"},
-    {12, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDO"},
-    {13, R"sql(SELECT SPKAUD.* From SPKAUD WHERE (((SPKAUD.IDA)=)sql", "IDT"},
-    {14, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDA"},
-    {15, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDA"},
-    {16, R"sql(SELECT USERS.* From USERS WHERE ((USERS.IDU)=)sql", "IDU"},
-    {17, R"sql(SELECT SPTIPZ.* From SPTIPZ WHERE ((SPTIPZ.IDZ)=)sql", "IDZ"},
-    {18, R"sql(SELECT SPTIPG.* From SPTIPG WHERE ((SPTIPG.IDF)=)sql", "IDF"},
+    {ListRoomTypes, R"sql(SELECT SPAUD.* From SPAUD WHERE ((SPAUD.IDT)=)sql", "NAIM"},
+    {ListSpecialtyAbbrevs, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "Sokr"},
+    {ListDepartments, R"sql(SELECT SPKAF.* From SPKAF WHERE ((SPKAF.IDK)=)sql", "NAIM"},
+    {ListMonths, R"sql(SELECT MONTH.* From MONTH WHERE ((MONTH.MN)=)sql", "NAIM"},
+    {ListSpecialties,
+     R"sql(SELECT SPOTD.*, TRIM("" & SPOTD.KOD & "  " & SPOTD.NAIM) AS OTD From SPOTD WHERE ((SPOTD.IDO)=)sql", "OTD"},
+    {ListSubjects, R"sql(SELECT SPPRED.* From SPPRED WHERE ((SPPRED.IDD)=)sql", "NAIM"},
+    {ListSpecialtyNames, R"sql(SELECT SPOTD.* From SPOTD WHERE ((SPOTD.IDO)=)sql", "NAIM"},
+    {ListSubgroups, "", ""},
+    {ListDepartmentOfTeacher, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDK"},
+    {ListSpecialtyOfGroup, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDO"},
+    {ListTypeOfRoom, R"sql(SELECT SPKAUD.* From SPKAUD WHERE (((SPKAUD.IDA)=)sql", "IDT"},
+    {ListRoomOfTeacher, R"sql(SELECT SPPREP.* From SPPREP WHERE ((SPPREP.IDP)=)sql", "IDA"},
+    {ListRoomOfGroup, R"sql(SELECT SPGRUP.* FROM SPGRUP WHERE ((SPGRUP.IDG)=)sql", "IDA"},
+    {ListRoles, R"sql(SELECT USERS.* From USERS WHERE ((USERS.IDU)=)sql", "IDU"},
+    {ListLessonTypes, R"sql(SELECT SPTIPZ.* From SPTIPZ WHERE ((SPTIPZ.IDZ)=)sql", "IDZ"},
+    {ListGroupTypes, R"sql(SELECT SPTIPG.* From SPTIPG WHERE ((SPTIPG.IDF)=)sql", "IDF"},
 };
 
 static_assert(std::size(kNaimDefs) == 19, "one name lookup per kind 0..18, in kind order");
@@ -117,17 +120,18 @@ struct FixedItem {
 std::optional<QList<FixedItem>> fixedList(int kind) {
     QList<FixedItem> items;
     switch (kind) {
-        case 10:
+        case ListSubgroups:
             for (int i = 0; i <= KolPgr; ++i) items << FixedItem{subgroupText(i), i};
             return items;
-        case 16:
+        case ListRoles:
             return QList<FixedItem>{{QStringLiteral("Администратор"), 0},
                                     {QStringLiteral("Диспетчер"), 1},
                                     {QStringLiteral("Пользователь"), 2}};
-        case 19:
+        case ListSexes:
             return QList<FixedItem>{{QStringLiteral("Мужской"), std::nullopt},
                                     {QStringLiteral("Женский"), std::nullopt}};
-        case 122: return QList<FixedItem>{{QStringLiteral("Форма Т-13"), 0}, {QStringLiteral("Форма ОКУД 0504421"), 1}};
+        case ListTimesheetForms:
+            return QList<FixedItem>{{QStringLiteral("Форма Т-13"), 0}, {QStringLiteral("Форма ОКУД 0504421"), 1}};
         default: return std::nullopt;
     }
 }
@@ -211,7 +215,7 @@ void FillLVGroups(QTreeWidget* view, int kind) {
         item->setText(0, text);
         item->setText(1, QString::number(key));
     };
-    if (kind == 10) {
+    if (kind == ListSubgroups) {
         for (int i = 0; i <= KolPgr; ++i) add(i == 0 ? QStringLiteral("0 (группа полностью)") : QString::number(i), i);
         return;
     }
@@ -220,7 +224,7 @@ void FillLVGroups(QTreeWidget* view, int kind) {
 
 QString FillChoice(int kind, QList<qint32>& ids) {
     QString s;
-    if (kind == 10) {
+    if (kind == ListSubgroups) {
         for (int i = 0; i <= KolPgr; ++i) {
             s += QString::number(i);
             if (i == 0) s += QStringLiteral(" (группа полностью)");
@@ -250,12 +254,12 @@ QVariant GetNaim(int kind, qint32 key, const QString& column) {
     QVariant result;
     if (d.sqlBeforeKey[0] != '\0') {
         const QString sql = QString::fromUtf8(d.sqlBeforeKey) + QString::number(key) +
-                            (kind == 13 ? QStringLiteral("));") : QStringLiteral(");"));
+                            (kind == ListTypeOfRoom ? QStringLiteral("));") : QStringLiteral(");"));
         result = GetFieldValue(sql, column.isEmpty() ? QString::fromLatin1(d.column) : column);
     } else {
         result = QStringLiteral("");
     }
-    if (kind > 10) return keyOf(result);
+    if (kind > ListSubgroups) return keyOf(result);
     return result;
 }
 

@@ -181,7 +181,7 @@ void frmImport::CancelButton_Click() { reject(); }
 
 void frmImport::Спр_ColumnClick(int column) {
     // Only the workload columns have sort kinds.
-    if (column < 2 || set_.kind != 0) return;
+    if (column < 2 || set_.kind != BookWorkload) return;
     if (column == ImpSortCol) ImpSortDesc = !ImpSortDesc;
     ImpSortCol = column;
     const int kind = set_.columns.value(ImpSortCol - 2).sortKind;

@@ -71,12 +71,12 @@ QList<ImportColumn> workload(bool check1, int kolNed) {
 
 QList<ImportColumn> columnsOf(int kind, bool check1, int kolNed) {
     switch (kind) {
-        case 0: return workload(check1, kolNed);
-        case 1:
+        case BookWorkload: return workload(check1, kolNed);
+        case BookSpecialties:
             return columns({{"Код", 8, 0, "KOD", "", "", 2, -1},
                             {"Наименование специальности", 4, 0, "NAIM", "", "", 2, -1},
                             {"Сокращение", 8, 0, "SOKR", "", "", 2, -1}});
-        case 2:
+        case BookGroups:
             return columns({{"Специальность", 3, 0, "IDO", "SPOTD", "KOD", 1, -1},
                             {"Курс", 10, 0, "KURS", "", "", 0, -1},
                             {"Группа", 10, 0, "NAIM", "", "", 2, -1},
@@ -89,7 +89,7 @@ QList<ImportColumn> columnsOf(int kind, bool check1, int kolNed) {
                             {"Окончание", 7, 0, "DATKK", "", "", 0, -1},
                             {"Примечание", 7, 0, "MEMO", "", "", 0, -1},
                             {"Количество, чел.", 7, 0, "kolStud", "", "", 0, -1}});
-        case 3:
+        case BookTeachers:
             return columns({{"Таб. №", 4, 0, "TABNOM", "", "", 0, -1},
                             {"Фамилия И.О.", 4, 0, "FAMIO", "", "", 2, -1},
                             {"Кафедра", 4, 0, "IDK", "SPKAF", "NAIM", 0, -1},
@@ -97,47 +97,47 @@ QList<ImportColumn> columnsOf(int kind, bool check1, int kolNed) {
                             {"Адрес", 4, 0, "ADRESS", "", "", 0, -1},
                             {"Телефон", 4, 0, "PHONE", "", "", 0, -1},
                             {"Примечание", 5, 0, "MEMO", "", "", 0, -1}});
-        case 4:
+        case BookRooms:
             return columns({{"Аудитория", 8, 0, "KAUDI", "", "", 2, -1},
                             {"Тип аудитории", 4, 0, "IDT", "SPAUD", "NAIM", 1, -1},
                             {"Вместимость, чел.", 4, 0, "KOL", "", "", 0, -1},
                             {"Открытие", 4, 0, "TIM1", "", "", 0, -1},
                             {"Закрытие", 4, 0, "TIM2", "", "", 0, -1},
                             {"Примечание", 4, 0, "MEMO", "", "", 0, -1}});
-        case 5:
+        case BookRoomTypes:
             return columns(
                 {{"Наименование", 4, 0, "NAIM", "", "", 1, -1}, {"Сокращение", 8, 0, "SOKR", "", "", 2, -1}});
-        case 6:
+        case BookSubjects:
             return columns({{"Код", 4, 0, "KOD", "", "", 0, -1},
                             {"Наименование", 4, 0, "NAIM", "", "", 2, -1},
                             {"Полное наименование", 4, 0, "MEMO", "", "", 0, -1},
                             {"Трудность", 6, 0, "TRUD", "", "", 0, -1}});
-        case 7: return columns({{"Наименование", 4, 0, "NAIM", "", "", 2, -1}});
-        case 8:
+        case BookDepartments: return columns({{"Наименование", 4, 0, "NAIM", "", "", 2, -1}});
+        case BookHolidays:
             return columns({{"День", 8, 2, "DAY", "", "", 1, -1},
                             {"Месяц", 8, 2, "MN", "MONTH", "NAIM", 1, -1},
                             {"Наименование", 4, 0, "NAIM", "", "", 0, -1}});
-        case 9:
+        case BookBanReasons:
             return columns({{"Наименование", 4, 0, "NAIM", "", "", 2, -1},
                             {"Табель", 8, 0, "TABEL", "", "", 0, -1},
                             {"Весь день", 8, 0, "ALLDAY", "", "", 0, -1},
                             {"Рабочий день", 8, 0, "RABDAY", "", "", 0, -1}});
-        case 10: {
+        case BookLessonTimes: {
             QList<ImportColumn> set = columns({{"Группа", 4, 0, "IDG", "SPGRUP", "NAIM", 1, -1},
                                                {"Номер пары", 4, 0, "IDUR", "", "", 2, -1},
                                                {"Время", 2, 0, "NAIM", "", "", 1, -1}});
             set[0].caption = Term(set[0].caption);
             return set;
         }
-        case 12:
+        case BookLessonTypes:
             return columns({{"Наименование", 3, 0, "NAIM", "", "", 2, -1},
                             {"Краткое наименование", 4, 0, "shname", "", "", 1, -1},
                             {"Примечание", 3, 0, "MEMO", "", "", 0, -1}});
-        case 14:
-        case 17:
+        case BookGroupTypes:
+        case BookStudyKinds:
             return columns(
                 {{"Наименование", 4, 0, "NAIM", "", "", 2, -1}, {"Примечание", 4, 0, "MEMO", "", "", 0, -1}});
-        case 15:
+        case BookStudents:
             return columns({{"Фамилия", 3, 0, "FAM", "", "", 1, -1},
                             {"Имя", 10, 0, "IM", "", "", 1, -1},
                             {"Отчество", 10, 0, "OTCH", "", "", 1, -1},
@@ -165,7 +165,9 @@ int ImportSet::indexOfField(const QString& field) const {
     return -1;
 }
 
-QString ImportTable(int kind) { return kind >= 0 && kind < 18 ? QString::fromLatin1(kTables[kind]) : QString(); }
+QString ImportTable(int kind) {
+    return kind >= 0 && kind <= BookStudyKinds ? QString::fromLatin1(kTables[kind]) : QString();
+}
 
 bool Check1FromSetting(const QString& value) {
     bool ok = false;
@@ -174,7 +176,8 @@ bool Check1FromSetting(const QString& value) {
 }
 
 std::optional<ImportSet> ImportColumnSet(int kind, bool check1, int kolNed) {
-    if (kind < 0 || kind > 17 || kind == 11 || kind == 13 || kind == kRefusedKind) return std::nullopt;
+    if (kind < 0 || kind > BookStudyKinds || kind == BookUsers || kind == 13 || kind == kRefusedKind)
+        return std::nullopt;
     ImportSet set;
     set.kind = kind;
     set.table = ImportTable(kind);

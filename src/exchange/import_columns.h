@@ -5,10 +5,12 @@
 #include <QString>
 #include <optional>
 
+#include "data/lists.h"
+
 namespace imp {
 
 // The kind whose data may not be imported (timetable projects).
-inline constexpr int kRefusedKind = 16;
+inline constexpr int kRefusedKind = BookProjects;
 
 struct ImportColumn {
     QString caption;    // list header; also identifies the source column by its header text

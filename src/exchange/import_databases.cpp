@@ -280,9 +280,9 @@ DbfTable ReadDbf(const QString& path) {
 
 QString DirectorYearQuery(int kind) {
     switch (kind) {
-        case 0: return QStringLiteral("SELECT Max(classsub.i_wcalc) AS [yr] FROM classsub;");
-        case 1:
-        case 2: return QStringLiteral("SELECT Max(classes.i_year) AS [yr] FROM classes;");
+        case BookWorkload: return QStringLiteral("SELECT Max(classsub.i_wcalc) AS [yr] FROM classsub;");
+        case BookSpecialties:
+        case BookGroups: return QStringLiteral("SELECT Max(classes.i_year) AS [yr] FROM classes;");
         default: return {};
     }
 }
@@ -291,7 +291,7 @@ QString DirectorQuery(int kind, bool withYear) {
     const QString teacher = QStringLiteral(
         "trim(person.c_sname) + \" \" + left(trim(person.c_name),1) + \".\" + left(trim(person.c_pname),1) + \".\"");
     switch (kind) {
-        case 0: {
+        case BookWorkload: {
             // The dates and the types are parameters, not texts put into the statement.
             QString q =
                 QStringLiteral(
@@ -307,7 +307,7 @@ QString DirectorQuery(int kind, bool withYear) {
             if (withYear) q += QStringLiteral("WHERE ((classsub.i_wcalc)=?);");
             return q;
         }
-        case 1: {
+        case BookSpecialties: {
             QString q = QStringLiteral(
                 "SELECT classes.n_clnum AS SOKR, classes.n_clnum AS KOD, ltrim(trim(str(classes.n_clnum)))+\" класс\" "
                 "AS NAIM  From classes ");
@@ -316,7 +316,7 @@ QString DirectorQuery(int kind, bool withYear) {
             if (withYear) q += u';';
             return q;
         }
-        case 2: {
+        case BookGroups: {
             QString q =
                 QStringLiteral("SELECT ltrim(Trim(str(classes.n_clnum)))+\" \"+Trim(classes.c_clchar) AS NAIM, ") +
                 teacher +
@@ -324,17 +324,17 @@ QString DirectorQuery(int kind, bool withYear) {
             if (withYear) q += QStringLiteral("WHERE ((i_year)=?);");
             return q;
         }
-        case 3:
+        case BookTeachers:
             return QStringLiteral("SELECT ") + teacher +
                    QStringLiteral(
                        " AS FAMIO, \"Таб.№\"+i_tablen+\" Тел.\"+c_phone AS [MEMO] FROM person ORDER BY "
                        "c_sname, c_name, c_pname;");
-        case 4:
+        case BookRooms:
             return QStringLiteral(
                 "SELECT ltrim(iif(left(c_param,3)=\"Каб\",right(c_param+\" \",len(c_param+\" \")-3),c_param)) AS "
                 "KAUDI, "
                 "param.c_param AS [MEMO] From param WHERE ((param.i_ptid)=100905);");
-        case 6: return QStringLiteral("SELECT c_name AS NAIM FROM subject ORDER BY c_name;");
+        case BookSubjects: return QStringLiteral("SELECT c_name AS NAIM FROM subject ORDER BY c_name;");
         default: return {};
     }
 }
@@ -342,7 +342,7 @@ QString DirectorQuery(int kind, bool withYear) {
 LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportList& rows) {
     rows.clear();
     QVariantList params;
-    if (set.kind == 0) {
+    if (set.kind == BookWorkload) {
         ui::MsgBox(QStringLiteral("При импорте нагрузок во всех строках в качестве даты начала и окончания будут "
                                   "проставлены даты начала и окончания действия расписания, указанные в Сервис - "
                                   "Параметры - Общие."),
@@ -414,7 +414,7 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
             for (int i = 0; i < n; ++i) {
                 const ImportColumn& c = set.columns[i];
                 row.cells[i] = CutToTarget(c, rowText(*rs, c.field));
-                if (set.kind == 0 && c.field == u"IDGG") {
+                if (set.kind == BookWorkload && c.field == u"IDGG") {
                     // A class not divided for this subject: the workload is the whole group's.
                     auto other = db.OpenRecordset(
                         QStringLiteral("SELECT * FROM classsub WHERE ((i_clcode)=?) AND ((i_scode)=?) AND "

@@ -136,14 +136,14 @@ QSet<QString> storedWorkloads() {
 bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, const Known& known) {
     const auto cell = [&](const char* field) { return cellOf(set, row, QString::fromLatin1(field)); };
     switch (set.kind) {
-        case 0: return !known.workloads.contains(workloadKey(rs));
-        case 2:
+        case BookWorkload: return !known.workloads.contains(workloadKey(rs));
+        case BookGroups:
             return RecCount(QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.NAIM)=?) AND ((SPGRUP.IDO)=?);"),
                             {rs.value(QStringLiteral("NAIM")), rs.value(QStringLiteral("IDO"))}) <= 0;
-        case 4:
+        case BookRooms:
             return vb::Val0(GetFieldValue(QStringLiteral("select IDA from SPKAUD where Trim(KAUDI)=?;"),
                                           QStringLiteral("IDA"), {cell("KAUDI").trimmed()})) <= 0;
-        case 8: {
+        case BookHolidays: {
             const int month = int(std::lround(vb::Val0(GetFieldValue(
                 QStringLiteral("SELECT * FROM MONTH WHERE ((MONTH.NAIM)=?);"), QStringLiteral("MN"), {cell("MN")}))));
             if (month < 1 || month > 12) return false;
@@ -153,7 +153,7 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, c
             return RecCount(QStringLiteral("SELECT * FROM HOLI WHERE ((HOLI.DAY)=?) AND ((HOLI.MN)=?);"),
                             {int(day), month}) <= 0;
         }
-        case 15: {
+        case BookStudents: {
             const QString doc = cell("DOC");
             if (!doc.trimmed().isEmpty() && known.docs.contains(doc.toLower())) return false;
             const QDate born = russianDate(cell("D_R").trimmed());
@@ -184,21 +184,21 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
         if (!c.lookField.isEmpty()) {
             QString name = value;
             // A group's specialty is named by its code, the part before the first blank.
-            if (set.kind == 2 && i == 0) name = value.section(u' ', 0, 0).trimmed();
+            if (set.kind == BookGroups && i == 0) name = value.section(u' ', 0, 0).trimmed();
             const qint32 key = lookups.key(c, name);
             try {
                 rs.setValue(c.field, key);
             } catch (...) {
                 if (c.check >= 1) unstorable = true;
             }
-            if (key == 0 && (c.check >= 1 || (set.kind == 2 && i == 0))) verdict = false;
-            if (set.kind == 0 && i == 0 && set.check1) {
+            if (key == 0 && (c.check >= 1 || (set.kind == BookGroups && i == 0))) verdict = false;
+            if (set.kind == BookWorkload && i == 0 && set.check1) {
                 try {
                     rs.setValue(QStringLiteral("NO_CALC"), true);
                 } catch (...) {
                 }
             }
-            if (set.kind == 0 && i == 1) group = key;
+            if (set.kind == BookWorkload && i == 1) group = key;
         } else {
             try {
                 if (c.fieldType == dao::dbBoolean)
@@ -217,7 +217,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             QString sql = QStringLiteral("SELECT * FROM ") + set.table + QStringLiteral(" WHERE ((") + set.table +
                           u'.' + c.field + QStringLiteral(")=?)");
             QVariantList params{cell};
-            if (set.kind == 10 && c.field == u"IDUR") {
+            if (set.kind == BookLessonTimes && c.field == u"IDUR") {
                 sql += QStringLiteral(" AND IDG=?");
                 params.append(rs.value(QStringLiteral("IDG")));
             }
@@ -235,13 +235,13 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
 QList<QString> repeatKeys(const ImportSet& set, const ImportRow& row) {
     const auto cell = [&](const char* field) { return row.cells.value(set.indexOfField(QString::fromLatin1(field))); };
     QList<QString> keys;
-    if (set.kind == 10) {
+    if (set.kind == BookLessonTimes) {
         keys.append(cell("IDG") + u'\x1f' + cell("IDUR"));
         return keys;
     }
     for (int i = 0; i < set.columns.size(); ++i)
         keys.append(set.columns[i].check == 2 ? QStringLiteral("1") + row.cells.value(i) : QString());
-    if (set.kind == 8) keys.append(cell("DAY") + u'\x1f' + cell("MN"));
+    if (set.kind == BookHolidays) keys.append(cell("DAY") + u'\x1f' + cell("MN"));
     return keys;
 }
 
@@ -274,10 +274,10 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
     // spares the file's locking per query.
     DB->BeginTrans();
-    if (set.kind == 0 || set.kind == 15) {
+    if (set.kind == BookWorkload || set.kind == BookStudents) {
         try {
-            if (set.kind == 15) storedStudents(known);
-            if (set.kind == 0) known.workloads = storedWorkloads();
+            if (set.kind == BookStudents) storedStudents(known);
+            if (set.kind == BookWorkload) known.workloads = storedWorkloads();
         } catch (...) {
             LogPassedError();
         }
@@ -312,19 +312,21 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             if (verdict) ++result.failedWrites;
             continue;
         }
-        const QString key = set.kind == 0 ? workloadKey(*rs) : set.kind == 15 ? studentKey(*rs) : QString();
-        const QString doc = set.kind == 15 ? rs->value(QStringLiteral("DOC")).toString() : QString();
+        const QString key = set.kind == BookWorkload   ? workloadKey(*rs)
+                            : set.kind == BookStudents ? studentKey(*rs)
+                                                       : QString();
+        const QString doc = set.kind == BookStudents ? rs->value(QStringLiteral("DOC")).toString() : QString();
         DB->BeginTrans();
         try {
             rs->Update();
-            if (set.kind == 0) known.workloads.insert(key);
-            if (set.kind == 15) {
+            if (set.kind == BookWorkload) known.workloads.insert(key);
+            if (set.kind == BookStudents) {
                 known.students.insert(key);
                 if (!doc.trimmed().isEmpty()) known.docs.insert(doc.toLower());
             }
             DB->CommitTrans();
             ++result.accepted;
-            if (set.kind == 0 && group > 0) groups.insert(group);
+            if (set.kind == BookWorkload && group > 0) groups.insert(group);
         } catch (...) {
             // The row is counted as not written; why it was not is for the usage log.
             LogPassedError();
@@ -389,7 +391,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     // A name that a column which may stay empty does not find is stored as nothing: the rows left say which.
     for (int i = 0; i < set.columns.size(); ++i) {
         const ImportColumn& c = set.columns[i];
-        if (c.lookField.isEmpty() || c.check >= 1 || (set.kind == 2 && i == 0)) continue;
+        if (c.lookField.isEmpty() || c.check >= 1 || (set.kind == BookGroups && i == 0)) continue;
         QStringList names;
         for (const ImportRow& row : rows) {
             const QString name = row.cells.value(i).trimmed();

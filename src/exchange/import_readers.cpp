@@ -477,7 +477,7 @@ int ImportLessonHours() {
 
 void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, int tipUch) {
     const int n = int(set.columns.size());
-    if (set.kind == 0 && set.check1 && tipUch != 1) {
+    if (set.kind == BookWorkload && set.check1 && tipUch != 1) {
         // Decision 6: a missing or zero lesson length counts as the usual pair of academic hours.
         const int len = lessonHours <= 0 ? 2 : lessonHours;
         for (int m = 1; m < n - 1; ++m) {
@@ -485,7 +485,7 @@ void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, i
             for (ImportRow& r : rows) r.cells[m] = vb::NumText(vb::Val(r.cells[m]) / len);
         }
     }
-    if (set.kind == 15) {
+    if (set.kind == BookStudents) {
         const int pol = set.indexOfField(QStringLiteral("POL"));
         if (pol < 0) return;
         for (ImportRow& r : rows) {

@@ -161,7 +161,7 @@ LoadStatus readSheet(const SheetSource& sheet, const ImportSet& set, ImportList&
     }
     if (sheet.lastRow - header > kMaxImportRows) sheetFail(LoadMessage(LoadStatus::TooLarge));
     QString groupName;
-    const int groupColumn = set.kind == 10 ? set.indexOfField(QStringLiteral("IDG")) : -1;
+    const int groupColumn = set.kind == BookLessonTimes ? set.indexOfField(QStringLiteral("IDG")) : -1;
     if (RefuseMissingColumns(set, map, header > 0, groupColumn) != LoadStatus::Ok) return LoadStatus::Refused;
     if (groupColumn >= 0)
         groupName =

@@ -179,7 +179,7 @@ void LView::RefGr() {
     {
         filling_ = true;
         const QSignalBlocker b(Cm1);
-        FillList(Cm1, 22);
+        FillList(Cm1, ListGroupNames);
         if (main && GrafFromDoc) {
             const int i = Cm1->findData(GrafIDG);
             if (i >= 0) {

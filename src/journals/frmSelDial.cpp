@@ -37,14 +37,14 @@ QDate settingsDate(const char* field) {
 // The reference list of criteria 1..8 (list kinds of FillList).
 int listKind(int k) {
     switch (k) {
-        case 1: return 0;
-        case 2: return 1;
-        case 3: return 10;
-        case 4: return 2;
-        case 5: return 8;
-        case 6: return 5;
-        case 7: return TipUch == 0 ? 7 : 9;
-        case 8: return 3;
+        case 1: return ListTeachers;
+        case 2: return ListGroups;
+        case 3: return ListSubgroups;
+        case 4: return ListRooms;
+        case 5: return ListSubjects;
+        case 6: return ListDepartments;
+        case 7: return TipUch == 0 ? ListSpecialties : ListSpecialtyNames;
+        case 8: return ListRoomTypes;
         default: return -1;
     }
 }

@@ -101,8 +101,9 @@ void Builder::Availability() {
             if (vb::WeekdayMon(vb::DateFromSerial(date)) > KolDn)
                 line(QStringLiteral("В основном расписании обнаружен урок, назначенный в ") + DayName(date) + u' ' +
                      QString::number(static_cast<qint64>(std::floor((date - first) / 7)) + 1) +
-                     QStringLiteral(" недели") + Term(QStringLiteral(" преподавателю ")) + GetNaim(0, idp).toString() +
-                     Term(QStringLiteral(" в группе ")) + GetNaim(1, idg).toString() + u'.');
+                     QStringLiteral(" недели") + Term(QStringLiteral(" преподавателю ")) +
+                     GetNaim(ListTeachers, idp).toString() + Term(QStringLiteral(" в группе ")) +
+                     GetNaim(ListGroups, idg).toString() + u'.');
             else
                 outside = true;
         }
@@ -145,8 +146,8 @@ void Builder::Availability() {
         }
         if (ida <= 0)
             line(QStringLiteral("В основном расписании обнаружено занятие без аудитории: ") +
-                 Term(QStringLiteral(" у преподавателя ")) + GetNaim(0, idp).toString() + QStringLiteral(" в группе ") +
-                 GetNaim(1, idg).toString() + u'.');
+                 Term(QStringLiteral(" у преподавателя ")) + GetNaim(ListTeachers, idp).toString() +
+                 QStringLiteral(" в группе ") + GetNaim(ListGroups, idg).toString() + u'.');
         else if (!rooms.contains(ida))
             line(QStringLiteral("В основном расписании обнаружена аудитория, отсутствующая в справочнике."));
         else {
@@ -189,9 +190,9 @@ void Builder::Availability() {
         if (left >= 0) continue;
         line(QStringLiteral("В основном расписании излишне назначена(ы) ") + QString::number(-left) +
              Term(QStringLiteral(" пара(ы) занятий ")) + Term(QStringLiteral(" преподавателю ")) +
-             GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(" в группе ") +
-             GetNaim(1, d_.GroupIDG[d_.Items(ItemGroup, i)]).toString() + Term(QStringLiteral(", дисциплина ")) +
-             GetNaim(8, d_.Items(ItemSubject, i)).toString() + u'.');
+             GetNaim(ListTeachers, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(" в группе ") +
+             GetNaim(ListGroups, d_.GroupIDG[d_.Items(ItemGroup, i)]).toString() +
+             Term(QStringLiteral(", дисциплина ")) + GetNaim(ListSubjects, d_.Items(ItemSubject, i)).toString() + u'.');
         d_.Items(ItemLeft, i) = 0;
     }
 }

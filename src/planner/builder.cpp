@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/utils.h"
+#include "planner/postpass.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -120,6 +121,19 @@ public:
 
 }  // namespace
 
+void Builder::leftOutLines() {
+    if (skippedRows_ > 0)
+        line(QStringLiteral("Занятия подгрупп с номером больше ") + QString::number(subgroupLimit_) +
+             QStringLiteral(" не назначены: ") + QString::number(skippedLessons_) + QStringLiteral(" занятий ") +
+             QString::number(skippedRows_) +
+             QStringLiteral(" строк нагрузки. Их назначает составление расписания по нескольким подгруппам: "
+                            "Сервис->Параметры->Расписание->Составлять расписание по нескольким подгруппам (>2)"));
+    if (streamLessons_ > 0) line(streamLine());
+}
+
+// The run in its order: the preparation (numbering, calendar, items), the availability (lists, bans, the
+// project's lessons), the capacities and the search; a search that placed its lessons is followed by the
+// post-pass, the classrooms and the save.
 RunEnd Builder::Run() {
     RunWrites writes;
     try {
@@ -129,7 +143,24 @@ RunEnd Builder::Run() {
             host_.Ask(DataErrorText(), ui::vbExclamation);
             return RunEnd::DataError;
         }
-        const RunEnd end = afterPreparation();
+        Availability();
+        RunEnd end = Capacities();
+        if (end == RunEnd::Prepared) {
+            // The post-pass, the classrooms and the writing follow on what the search left in the tables: all of
+            // it, or what was placed before the user stopped it when PartialSave is set.
+            end = Search();
+            if (end == RunEnd::Placed) {
+                PostPass(d_, geo_);
+                line(PartialSave ? QStringLiteral("Расчет расписания прерван.")
+                                 : QStringLiteral("Расчет успешно завершен."));
+                leftOutLines();
+                line(QStringLiteral("Идет распределение аудиторий."));
+                Classrooms();
+                WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_,
+                                    streamLessons_ > 0 ? streamsWithout() : QString());
+                ref_forms();
+            }
+        }
         RunWrites::commit();
         return end;
     } catch (...) {

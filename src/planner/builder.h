@@ -112,9 +112,9 @@ protected:
     bool countRows();
     void readPeriod();
     bool readItems();
-    // What follows the preparation: the availability, the capacities and the search; the post-pass, the
-    // classrooms and the writing follow a search that placed its lessons.
-    virtual RunEnd afterPreparation();
+    // The protocol lines, after a search that placed its lessons, on the rows the run left out: the subgroups
+    // above its limit and the streams.
+    void leftOutLines();
     RunEnd failureExit();
     // The per-day test: a day takes at most as many of a group's (or teacher's) lessons as a matching of its open
     // slots to its rows' places of the day gives, a row as many places as its cap of the day and its lessons left

@@ -184,36 +184,38 @@ RunEnd Builder::Capacities() {
         if (g == d_.GroupCount) {
             for (int p = 1; p <= d_.TeacherCount; ++p)
                 if (d_.TeacherAhead(p, 1) < d_.TeacherDemand[p]) {
-                    shortLine(QStringLiteral("преподавателя"), GetNaim(0, d_.TeacherIDP[p]), d_.TeacherDemand[p],
-                              d_.TeacherAhead(p, 1));
+                    shortLine(QStringLiteral("преподавателя"), GetNaim(ListTeachers, d_.TeacherIDP[p]),
+                              d_.TeacherDemand[p], d_.TeacherAhead(p, 1));
                     failed = true;
                 }
             for (int a = 1; a <= d_.RoomCount; ++a)
                 if (d_.RoomAhead(a, 1) < d_.RoomDemand[a]) {
-                    shortLine(QStringLiteral("аудитории"), GetNaim(2, d_.RoomIDA[a]), d_.RoomDemand[a],
+                    shortLine(QStringLiteral("аудитории"), GetNaim(ListRooms, d_.RoomIDA[a]), d_.RoomDemand[a],
                               d_.RoomAhead(a, 1));
                     failed = true;
                 }
             for (int t = 1; t <= d_.TypeCount; ++t)
                 if (d_.TypeAhead(t, 1) < d_.TypeDemand[t]) {
-                    shortLine(QStringLiteral("типа аудитории"), GetNaim(3, d_.TypeIDT[t]), d_.TypeDemand[t],
+                    shortLine(QStringLiteral("типа аудитории"), GetNaim(ListRoomTypes, d_.TypeIDT[t]), d_.TypeDemand[t],
                               d_.TypeAhead(t, 1));
                     failed = true;
                 }
         }
         if (d_.GroupAhead(g, 1) < d_.GroupDemand[g]) {
-            shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), d_.GroupDemand[g], d_.GroupAhead(g, 1));
+            shortLine(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), d_.GroupDemand[g],
+                      d_.GroupAhead(g, 1));
             failed = true;
         } else if (SameTeacher same; d_.GroupAhead(g, 1) < groupSlotsNeeded(g, &same)) {
-            shortLine(QStringLiteral("группы"), GetNaim(1, d_.GroupIDG[g]), groupSlotsNeeded(g), d_.GroupAhead(g, 1));
+            shortLine(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), groupSlotsNeeded(g),
+                      d_.GroupAhead(g, 1));
             line(Term(QStringLiteral(
                 "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же предмету.")));
             // When the pairs are short because one teacher teaches several subgroups of a subject, that subject and
             // teacher are named: without them the count would read as a fault of the program.
             if (same.beyond > 0)
-                line(QStringLiteral("Подгруппы по предмету ") + GetNaim(8, same.subject).toString() +
+                line(QStringLiteral("Подгруппы по предмету ") + GetNaim(ListSubjects, same.subject).toString() +
                      Term(QStringLiteral(" ведет один преподаватель ")) +
-                     GetNaim(0, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
+                     GetNaim(ListTeachers, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
                      QString::number(same.lessons) +
                      QStringLiteral(" занятий у группы не могут проходить одновременно."));
             failed = true;
@@ -296,10 +298,10 @@ bool Builder::dayCapacities() {
         for (int d = 1; d <= D; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
         if (week >= need) return;
         if (++refused > 10) return;  // the first ten name the cause; the rest would only repeat it
-        const QString who = group > 0 ? Term(QStringLiteral("группы")) + u' ' +
-                                            GetNaim(1, d_.GroupIDG[group]).toString()
-                                      : Term(QStringLiteral("преподавателя")) + u' ' +
-                                            GetNaim(0, d_.TeacherIDP[teacher]).toString();
+        const QString who =
+            group > 0 ? Term(QStringLiteral("группы")) + u' ' + GetNaim(ListGroups, d_.GroupIDG[group]).toString()
+                      : Term(QStringLiteral("преподавателя")) + u' ' +
+                            GetNaim(ListTeachers, d_.TeacherIDP[teacher]).toString();
         QStringList shortDays;
         for (int d = 1; d <= D; ++d)
             if (days[d].most < days[d].open)
@@ -319,11 +321,12 @@ bool Builder::dayCapacities() {
                 const int cap = std::max(d_.ItemDay(x, 0) - d_.ItemDay(x, d), 0);
                 const int most = std::min({cap, d_.Items(ItemLeft, x), r.reach[k]});
                 if (cap < r.reach[k] && cap < d_.Items(ItemLeft, x)) byLimit = true;
-                const QString subject = GetNaim(8, d_.Items(ItemSubject, x)).toString();
-                rows << (group > 0 ? subject + QStringLiteral(" (") +
-                                         GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, x)]).toString() + u')'
-                                   : GetNaim(1, d_.GroupIDG[d_.Items(ItemGroup, x)]).toString() +
-                                         QStringLiteral(", ") + subject) +
+                const QString subject = GetNaim(ListSubjects, d_.Items(ItemSubject, x)).toString();
+                rows << (group > 0
+                             ? subject + QStringLiteral(" (") +
+                                   GetNaim(ListTeachers, d_.TeacherIDP[d_.Items(ItemTeacher, x)]).toString() + u')'
+                             : GetNaim(ListGroups, d_.GroupIDG[d_.Items(ItemGroup, x)]).toString() +
+                                   QStringLiteral(", ") + subject) +
                             QStringLiteral(" - не более ") + QString::number(most);
             }
             // The day's bans play their part unless every row could come at every open slot of the day.
@@ -427,11 +430,11 @@ void Builder::ShortRowsReport() {
         if (g <= 0 || left <= 0) continue;
         ++named;
         const int sub = d_.Items(ItemSubgroup, i);
-        line(GetNaim(1, d_.GroupIDG[g]).toString() +
+        line(GetNaim(ListGroups, d_.GroupIDG[g]).toString() +
              (sub > 0 ? QStringLiteral(" (") + QString::number(sub) + QStringLiteral(" подгр.)") : QString()) +
-             QStringLiteral(", ") + GetNaim(8, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") +
-             GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(" - не назначено ") +
-             QString::number(left) + QStringLiteral(" занятий."));
+             QStringLiteral(", ") + GetNaim(ListSubjects, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") +
+             GetNaim(ListTeachers, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() +
+             QStringLiteral(" - не назначено ") + QString::number(left) + QStringLiteral(" занятий."));
     }
     if (rows > named)
         line(QStringLiteral("И еще ") + QString::number(rows - named) +
@@ -464,30 +467,30 @@ void Builder::FailureReport() {
         d_.ItemFails, d_.ItemCount, [this](int i) { return d_.Items(ItemLeft, i); },
         [&](int i, int left, double c) {
             return QStringLiteral("Не уложилась по норме в день нагрузка: ") +
-                   GetNaim(1, d_.GroupIDG[d_.Items(ItemGroup, i)]).toString() + QStringLiteral(", ") +
-                   GetNaim(0, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(", ") +
-                   GetNaim(8, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") + tail(left, c);
+                   GetNaim(ListGroups, d_.GroupIDG[d_.Items(ItemGroup, i)]).toString() + QStringLiteral(", ") +
+                   GetNaim(ListTeachers, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() + QStringLiteral(", ") +
+                   GetNaim(ListSubjects, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") + tail(left, c);
         },
         out);
     worst(
         d_.TeacherFails, d_.TeacherCount, [this](int p) { return d_.TeacherDemand[p]; },
         [&](int p, int left, double c) {
             return Term(QStringLiteral("Не уложился в график преподаватель: ")) +
-                   GetNaim(0, d_.TeacherIDP[p]).toString() + QStringLiteral(", ") + tail(left, c);
+                   GetNaim(ListTeachers, d_.TeacherIDP[p]).toString() + QStringLiteral(", ") + tail(left, c);
         },
         out);
     worst(
         d_.RoomFails, d_.RoomCount, [this](int a) { return d_.RoomDemand[a]; },
         [&](int a, int left, double c) {
-            return QStringLiteral("Не уложилась в график аудитория: ") + GetNaim(2, d_.RoomIDA[a]).toString() +
+            return QStringLiteral("Не уложилась в график аудитория: ") + GetNaim(ListRooms, d_.RoomIDA[a]).toString() +
                    QStringLiteral(", ") + tail(left, c);
         },
         out);
     worst(
         d_.TypeFails, d_.TypeCount, [this](int t) { return d_.TypeDemand[t]; },
         [&](int t, int left, double c) {
-            return QStringLiteral("Не уложился в график тип аудитории: ") + GetNaim(3, d_.TypeIDT[t]).toString() +
-                   QStringLiteral(", ") + tail(left, c);
+            return QStringLiteral("Не уложился в график тип аудитории: ") +
+                   GetNaim(ListRoomTypes, d_.TypeIDT[t]).toString() + QStringLiteral(", ") + tail(left, c);
         },
         out);
 }

@@ -255,7 +255,7 @@ void frmOsnRasp::Form_Load() {
 
 void frmOsnRasp::Form_Activate() {
     try {
-        FillList(Cm1, 20);
+        FillList(Cm1, ListProjects);
         int index = Cm1->findData(voss);
         if (index < 0 && Cm1->count() > 0) index = 0;
         if (index >= 0) {

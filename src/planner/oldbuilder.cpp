@@ -88,7 +88,7 @@ bool OldBuilder::pairsFit() {
         const int needed = ownSlotsNeeded(g);
         if (needed <= d_.GroupAhead(g, 1)) continue;
         line(QStringLiteral("Для ") + Term(QStringLiteral("группы")) + u' ' +
-             GetNaim(1, d_.GroupIDG[g]).toString() + QStringLiteral(" в нагрузке установлено ") +
+             GetNaim(ListGroups, d_.GroupIDG[g]).toString() + QStringLiteral(" в нагрузке установлено ") +
              QString::number(needed) + QStringLiteral(" занятий ") + weeksPhrase() +
              QStringLiteral(", с учетом выбранных параметров допустимо ") + QString::number(d_.GroupAhead(g, 1)) +
              QStringLiteral(" занятий."));

@@ -103,8 +103,8 @@ bool Builder::numberEntities() {
                                    rs->value(QStringLiteral("IDG"))});
         for (const Repair& r : repairs) {
             DB->Execute(QStringLiteral("UPDATE SPNAGR SET IDT = ? WHERE IDN = ?;"), {r.idt, r.idn});
-            line(QStringLiteral("В справочнике нагрузки у преподавателя ") + name(0, r.idp) +
-                 QStringLiteral(" в группе ") + name(1, r.idg) +
+            line(QStringLiteral("В справочнике нагрузки у преподавателя ") + name(ListTeachers, r.idp) +
+                 QStringLiteral(" в группе ") + name(ListGroups, r.idg) +
                  QStringLiteral(" аудитория не соответствует своему типу - ИСПРАВЛЕНО."));
         }
     }
@@ -259,26 +259,26 @@ bool Builder::readItems() {
         const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
                      ida = whole(v("IDA"));
         d_.ItemIDN[i] = idn;
-        if (idp == 0) return refuse(ofGroup + name(1, idg) + QStringLiteral(" не указан преподаватель."));
+        if (idp == 0) return refuse(ofGroup + name(ListGroups, idg) + QStringLiteral(" не указан преподаватель."));
         const int p = teachers.value(idp, 0);
         if (p == 0)
-            return refuse(ofGroup + name(1, idg) +
+            return refuse(ofGroup + name(ListGroups, idg) +
                           QStringLiteral(" указанный преподаватель не найден в справочнике преподавателей."));
-        if (idg == 0) return refuse(ofTeacher + name(0, idp) + QStringLiteral(" не указана группа."));
+        if (idg == 0) return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" не указана группа."));
         const int g = groups.value(idg, 0);
         if (g == 0)
-            return refuse(ofTeacher + name(0, idp) +
+            return refuse(ofTeacher + name(ListTeachers, idp) +
                           QStringLiteral(" указанная группа не найдена в справочнике групп."));
         if (idt == 0)
-            return refuse(ofTeacher + name(0, idp) + QStringLiteral(" в группе ") + name(1, idg) +
+            return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") + name(ListGroups, idg) +
                           QStringLiteral(" не указан тип аудитории."));
         const int t = types.value(idt, 0);
         if (t == 0)
-            return refuse(ofTeacher + name(0, idp) +
+            return refuse(ofTeacher + name(ListTeachers, idp) +
                           QStringLiteral(" указанный тип аудитории не найден в справочнике типов."));
         const int a = ida > 0 ? rooms.value(ida, 0) : 0;
         if (ida > 0 && a == 0)
-            return refuse(ofTeacher + name(0, idp) +
+            return refuse(ofTeacher + name(ListTeachers, idp) +
                           QStringLiteral(" указанная аудитория не найдена в справочнике аудиторий."));
         d_.Items(ItemTeacher, i) = p;
         d_.Items(ItemGroup, i) = g;
@@ -291,8 +291,8 @@ bool Builder::readItems() {
         if (d_.GroupInScope[g]) {
             const int c = whole(v("CH"));
             if (c > geo_.CycleSlots)
-                return refuse(ofTeacher + name(0, idp) + QStringLiteral(" в группе ") + name(1, idg) +
-                              QStringLiteral(" по дисциплине ") + name(8, v("IDD")) +
+                return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") +
+                              name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v("IDD")) +
                               QStringLiteral(" превышено допустимое количество занятий ") + weeks_ + u'.');
             d_.Items(ItemLeft, i) = c;
             d_.ItemDay(i, 0) = c / geo_.CycleDays + (c % geo_.CycleDays != 0 ? 1 : 0);
@@ -334,8 +334,9 @@ void Builder::countStreamRows(const QHash<qint32, int>& groups) {
         ++streamRows_;
         streamLessons_ += missing;
         if (streamNamed_.size() < 5)
-            streamNamed_ << name(1, v("IDG")) + QStringLiteral(", ") + name(8, v("IDD")) + QStringLiteral(", ") +
-                                name(0, v("IDP")) + QStringLiteral(" - ") + QString::number(missing);
+            streamNamed_ << name(ListGroups, v("IDG")) + QStringLiteral(", ") + name(ListSubjects, v("IDD")) +
+                                QStringLiteral(", ") + name(ListTeachers, v("IDP")) + QStringLiteral(" - ") +
+                                QString::number(missing);
     }
 }
 

@@ -35,14 +35,14 @@ void Builder::Classrooms() {
         const int g = d_.Items(ItemGroup, x);
         return d_.RoomSeats[a] >= 1 && d_.RoomSeats[a] < d_.GroupStudents[g] && d_.Items(ItemSubgroup, x) == 0;
     };
-    const auto room = [this](int a) { return GetNaim(2, d_.RoomIDA[a]).toString(); };
-    const auto group = [this](int x) { return GetNaim(1, d_.GroupIDG[d_.Items(ItemGroup, x)]).toString(); };
+    const auto room = [this](int a) { return GetNaim(ListRooms, d_.RoomIDA[a]).toString(); };
+    const auto group = [this](int x) { return GetNaim(ListGroups, d_.GroupIDG[d_.Items(ItemGroup, x)]).toString(); };
     const QString smaller =
         QStringLiteral(", которая меньше по вместимости, чем количество в ") + Term(QStringLiteral("группе")) + u'.';
     const auto warnTeacher = [&](int a, int p, int x, int h) {
         if (!tooSmall(a, x)) return;
         line(QStringLiteral("Предупреждение: Назначена аудитория ") + room(a) + QStringLiteral(" у ") +
-             Term(QStringLiteral("преподавателя")) + u' ' + GetNaim(0, d_.TeacherIDP[p]).toString() +
+             Term(QStringLiteral("преподавателя")) + u' ' + GetNaim(ListTeachers, d_.TeacherIDP[p]).toString() +
              QStringLiteral(" урок ") + lessonNo(h) + QStringLiteral(" на ") + Term(QStringLiteral("группу")) + u' ' +
              group(x) + smaller);
     };

@@ -7,7 +7,6 @@
 
 #include "data/journal.h"
 #include "planner/builder.h"
-#include "planner/postpass.h"
 #include "planner/steps.h"
 #include "platform/ui/ui.h"
 
@@ -593,31 +592,6 @@ RunEnd Builder::Search() {
             case Go::Stop: return stopEnd_;
         }
     }
-}
-
-RunEnd Builder::afterPreparation() {
-    Availability();
-    const RunEnd capacities = Capacities();
-    if (capacities != RunEnd::Prepared) return capacities;
-    // The post-pass, the classrooms and the writing follow on what the search left in the tables: all of it,
-    // or what was placed before the user stopped it when PartialSave is set.
-    const RunEnd searched = Search();
-    if (searched != RunEnd::Placed) return searched;
-    PostPass(d_, geo_);
-    line(PartialSave ? QStringLiteral("Расчет расписания прерван.") : QStringLiteral("Расчет успешно завершен."));
-    if (skippedRows_ > 0)
-        line(QStringLiteral("Занятия подгрупп с номером больше ") + QString::number(subgroupLimit_) +
-             QStringLiteral(" не назначены: ") + QString::number(skippedLessons_) + QStringLiteral(" занятий ") +
-             QString::number(skippedRows_) +
-             QStringLiteral(" строк нагрузки. Их назначает составление расписания по нескольким подгруппам: "
-                            "Сервис->Параметры->Расписание->Составлять расписание по нескольким подгруппам (>2)"));
-    if (streamLessons_ > 0) line(streamLine());
-    line(QStringLiteral("Идет распределение аудиторий."));
-    Classrooms();
-    WriteBuiltTimetable(DoSost_, VerOsR_, scope_, BuiltLessons(), PartialSave, host_,
-                        streamLessons_ > 0 ? streamsWithout() : QString());
-    ref_forms();
-    return RunEnd::Placed;
 }
 
 }  // namespace planner

@@ -1,8 +1,11 @@
 #pragma once
 // The working data of one builder run: the cycle geometry, the dense numbers of teachers, groups,
 // classroom types, classrooms and placement items, the item table and the working arrays. The
-// preparation reads the database once into them; from then on nothing touches the database until the
-// lessons are saved. Every index 0 is a place holder that no real entity uses.
+// preparation reads the workload and the reference books into them and numbers them in the database; the
+// availability stage reads the bans and the project's lessons by those numbers, and the classroom stage
+// the own classrooms of the groups and teachers and the group sizes. The search and the post-pass work on
+// the arrays alone; only the protocol lines they write look names up. Every index 0 is a place holder that
+// no real entity uses.
 #include <QtGlobal>
 #include <vector>
 

@@ -64,7 +64,8 @@ void frmPrintV::Form_Load() {
     Выбор[0]->setChecked(true);
 
     // Kinds of the reference lists: first and second level by object kind, the subgroups.
-    static const int lists[3][2] = {{7, 1}, {5, 0}, {3, 2}};
+    static const int lists[3][2] = {
+        {ListSpecialties, ListGroups}, {ListDepartments, ListTeachers}, {ListRoomTypes, ListRooms}};
     const int last = subgroups() ? 3 : 2;
     for (int i = 1; i <= last; ++i) {
         QTreeWidget* v = Отд[i];
@@ -74,7 +75,7 @@ void frmPrintV::Form_Load() {
         v->setHeaderLabels({QString::number(v->width()), QString()});
         v->setColumnHidden(1, true);
         v->header()->hide();
-        SkipOnError([&] { FillLVGroups(v, i == 3 ? 10 : lists[kind][i - 1]); });
+        SkipOnError([&] { FillLVGroups(v, i == 3 ? ListSubgroups : lists[kind][i - 1]); });
         for (int k = 0; k < v->topLevelItemCount(); ++k) v->topLevelItem(k)->setCheckState(0, Qt::Unchecked);
     }
     capacity_ = std::max(Отд[1]->topLevelItemCount(), Отд[2]->topLevelItemCount());

@@ -131,8 +131,9 @@ QString rowName(const frmSPRAV& w, const DelCheck& c, const SelectedRow& row) {
         case Name::KeyQuoted: return q + QString::number(row.key) + q;
         case Name::Workload: {
             const auto key = [&](const char* f) { return qint32(vb::Val0(workloadField(row.key, f))); };
-            return GetNaim(1, key("IDG")).toString() + QStringLiteral(" - ") + GetNaim(0, key("IDP")).toString() +
-                   QStringLiteral(" - ") + GetNaim(8, key("IDD")).toString();
+            return GetNaim(ListGroups, key("IDG")).toString() + QStringLiteral(" - ") +
+                   GetNaim(ListTeachers, key("IDP")).toString() + QStringLiteral(" - ") +
+                   GetNaim(ListSubjects, key("IDD")).toString();
         }
     }
     return {};

@@ -235,7 +235,7 @@ void frmSPRAV::Form_Activate() {
                 const QSignalBlocker quiet(Cm1[1]);
                 Cm1[1]->clear();
                 Cm1[1]->addItem(QStringLiteral("Все подгруппы"));
-                FillList(Cm1[1], 10, true);
+                FillList(Cm1[1], ListSubgroups, true);
                 Cm1[1]->setCurrentIndex(-1);
             });
             Cm1[1]->show();

@@ -138,9 +138,9 @@ void frmPFA::Ref() {
     showMode(QStringLiteral("Учет по аудиториям"), m);
     filling = true;
     SkipOnError([&] {
-        SummaryColumns =
-            BuildColumns(summaryTable(), m,
-                         listColumns(2, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
+        SummaryColumns = BuildColumns(
+            summaryTable(), m,
+            listColumns(ListRooms, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
         if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[TipUch][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();

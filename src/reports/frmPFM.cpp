@@ -24,7 +24,7 @@ const QString kUser = QStringLiteral("User");
 ExpandedColumns teacherColumns() {
     ExpandedColumns block;
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(SprListDef(0, 0).toString(), dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(SprListDef(ListTeachers, 0).toString(), dao::dbOpenSnapshot);
         const int idp = rs->fieldIndex(QStringLiteral("IDP")), famio = rs->fieldIndex(QStringLiteral("FAMIO"));
         for (; !rs->Eof(); rs->MoveNext()) {
             block.fields << QString::number(vb::CLng(rs->value(idp)));
@@ -116,7 +116,7 @@ frmPFM::frmPFM(QWidget* parent) : HoursFrame(QStringLiteral("frmPFM"), parent) {
     MonthStart = s.MonthStart;
     MonthEnd = s.MonthEnd;
     YearStart = s.YearStart;
-    SkipOnError([&] { FillList(Cm1, 6); });
+    SkipOnError([&] { FillList(Cm1, ListMonths); });
     Cm1->setCurrentIndex(MonthEnd.month() - 1);
     UD1->setValue(OpeningYear(MonthEnd, QDate::currentDate()));
     Метка2->setProperty("Tag", QString::number(StoredMode(settings::GetSetting(kUser, "TipPFM", "0"))));

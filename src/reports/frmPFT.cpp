@@ -57,11 +57,12 @@ void frmPFT::Ref() {
     showMode(caption(ReportKind), m);
     filling = true;
     SkipOnError([&] {
-        SummaryColumns = BuildColumns(
-            summaryTable(), m,
-            ReportKind == 0
-                ? listColumns(17, QStringLiteral("IDZ"), QStringLiteral("NAIM"), QStringLiteral("Не указан"))
-                : listColumns(18, QStringLiteral("IDF"), QStringLiteral("NAIM"), QStringLiteral("Не указан")));
+        SummaryColumns =
+            BuildColumns(summaryTable(), m,
+                         ReportKind == 0 ? listColumns(ListLessonTypes, QStringLiteral("IDZ"), QStringLiteral("NAIM"),
+                                                       QStringLiteral("Не указан"))
+                                         : listColumns(ListGroupTypes, QStringLiteral("IDF"), QStringLiteral("NAIM"),
+                                                       QStringLiteral("Не указан")));
         if (m == 0 || m == 1) SummaryColumns.Captions[1] = TermName[TipUch][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();

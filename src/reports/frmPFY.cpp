@@ -118,7 +118,7 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
     watchKeys({Cm1});
 
     Cm1->addItem(QStringLiteral("Весь учебный год"), 0);
-    SkipOnError([&] { FillList(Cm1, 6, true); });
+    SkipOnError([&] { FillList(Cm1, ListMonths, true); });
     Cm1->setCurrentIndex(0);
     UD1->setValue(OpeningAcademicYear(WorkingDate(), QDate::currentDate()));
     showPeriod();

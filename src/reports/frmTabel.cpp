@@ -101,7 +101,7 @@ frmTabel* frmTabel::Open(QWidget* parent) {
 }
 
 void frmTabel::Form_Load() {
-    SkipOnError([&] { FillList(Combo1, 122); });
+    SkipOnError([&] { FillList(Combo1, ListTimesheetForms); });
     SkipOnError([&] {
         const int layout = monthsettings::Number(QStringLiteral("Tabel_Shablon"), 0);
         const int index = Combo1->findData(layout);

@@ -32,6 +32,6 @@ int Year() {
     return y < 1999 || y > 2050 ? today.year() : y;
 }
 
-void FillMonths(QComboBox* combo) { FillList(combo, 6); }
+void FillMonths(QComboBox* combo) { FillList(combo, ListMonths); }
 
 }  // namespace monthsettings

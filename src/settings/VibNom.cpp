@@ -32,9 +32,9 @@ struct KindCaptions {
     int list2;
 };
 const KindCaptions kKinds[3] = {
-    {"Выбор групп", "Выбор специальностей", 7, "Выбор групп", 1},
-    {"Выбор преподавателей", "Выбор кафедр", 5, "Выбор преподавателей", 0},
-    {"Выбор аудиторий", "Выбор типов аудиторий", 3, "Выбор аудиторий", 2},
+    {"Выбор групп", "Выбор специальностей", ListSpecialties, "Выбор групп", ListGroups},
+    {"Выбор преподавателей", "Выбор кафедр", ListDepartments, "Выбор преподавателей", ListTeachers},
+    {"Выбор аудиторий", "Выбор типов аудиторий", ListRoomTypes, "Выбор аудиторий", ListRooms},
 };
 }  // namespace
 
@@ -208,7 +208,7 @@ void VibNom::Form_Load() {
     fillLevel(2, kc.list2);
     levels_[2].texts.clear();
     levels_[2].ids.clear();
-    if (bPgg) fillLevel(3, 10);
+    if (bPgg) fillLevel(3, ListSubgroups);
 
     if (VibTip == 0) VibTip = 1;
     selected_ = (VibTip >= 1 && VibTip <= 3) ? VibTip : 1;

@@ -21,6 +21,7 @@
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "board/frmKab.h"
 #include "board/frmPrZap.h"
 #include "board/picsquare.h"
 #include "board/workload.h"
@@ -29,12 +30,12 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "mainwindow_fixture.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "mainwindow_fixture.h"
 #include "testutil.h"
 
 using namespace board;
@@ -83,17 +84,13 @@ protected:
         return openCurrentTeacherBoard();
     }
     static ui::Answer picked(qint32 id) {
-        return ui::dialog([id](QDialog*) {
-            DialOK = true;
-            DialID = id;
+        return ui::dialog([id](QDialog* d) {
+            if (auto* picker = qobject_cast<frmKab*>(d)) picker->answer = id;
             return int(QDialog::Accepted);
         });
     }
     static ui::Answer cancelled() {
-        return ui::dialog([](QDialog*) {
-            DialOK = false;
-            return int(QDialog::Rejected);
-        });
+        return ui::dialog([](QDialog*) { return int(QDialog::Rejected); });
     }
 };
 

@@ -53,8 +53,6 @@ public:
         KabFiltr = 0;
         for (int& p : KabPrior) p = 0;
         KolChel = 0;
-        DialOK = false;
-        DialID = -5;
     }
     KabList build(bool freeOnly = false) { return BuildKabList(KabSlotFromHandOver(freeOnly)); }
     static QStringList names(const KabList& l) {
@@ -71,14 +69,15 @@ public:
     qint32 lessonIn(qint32 ida, int idr = 0, int ur = 2) {
         return add(Lesson{kSlot, ur, ivanov, g1, 0, ida, physics, 0, idr});
     }
-    // Opens the picker as a lesson operation does; `act` works on it. Returns (DialID, DialOK).
+    // Opens the picker as a lesson operation does; `act` works on it. Returns (the key answered or 0, whether
+    // there was an answer).
     std::pair<int, bool> pick(const std::function<void(frmKab&)>& act) {
         ui::Script s{ui::dialog([&](QDialog* d) {
             act(*static_cast<frmKab*>(d));
             return d->result();
         })};
-        ShowKab(nullptr);
-        return {DialID, DialOK};
+        const std::optional<qint32> answer = ShowKab(nullptr);
+        return {answer.value_or(0), answer.has_value()};
     }
     static QStringList column(const frmKab& f, int c) {
         QStringList out;
@@ -296,8 +295,7 @@ TEST_F(Picker, EachEndingHandsBackItsAnswer) {
     }
     EXPECT_EQ(pick([](frmKab& f) { f.No_kab->click(); }), std::make_pair(0, true));
     EXPECT_EQ(pick([](frmKab& f) { f.CancelButton->click(); }), std::make_pair(0, false));
-    DialID = 9;
-    EXPECT_EQ(pick([](frmKab& f) { f.close(); }), std::make_pair(9, false)) << "closed by its frame";
+    EXPECT_EQ(pick([](frmKab& f) { f.close(); }), std::make_pair(0, false)) << "closed by its frame";
     // The preselected row (101, the first one large enough) is taken by Enter, and a double click is OK.
     EXPECT_EQ(pick([](frmKab& f) {
                   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

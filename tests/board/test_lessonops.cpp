@@ -71,14 +71,16 @@ public:
         m.UrCur = 1;
         m.UrVid = 4;
         InstallContents(m);
-        picker = [this] {
+        picker = [this]() -> std::optional<qint32> {
             PickerCall c{DialMode, RaspIDR, KabFiltr, UrokID, KolChel, {}, DatUr, NomUr};
             for (int i = 0; i < 4; ++i) c.prior[static_cast<size_t>(i)] = KabPrior[i];
             calls.push_back(c);
-            ASSERT_FALSE(answers.empty()) << "the picker was not expected";
-            DialOK = answers.front().first;
-            DialID = answers.front().second;
+            EXPECT_FALSE(answers.empty()) << "the picker was not expected";
+            if (answers.empty()) return std::nullopt;
+            const auto [ok, id] = answers.front();
             answers.pop_front();
+            if (!ok) return std::nullopt;
+            return id;
         };
     }
     void TearDown() override {
@@ -1085,7 +1087,10 @@ TEST_F(LessonOps, BansOnABannedAndAFreeCellAreWrittenAgainAndAddedInOneUndoGroup
     selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
     m.cell(CellIndex(0, 1, 0)).busyColor = 255;  // the occupancy overlay repaints the selected cell
     ui::Script s;
-    zapr(m, [] { FAIL() << "reasons are not asked"; });
+    zapr(m, [](qint32) -> std::optional<qint32> {
+        ADD_FAILURE() << "reasons are not asked";
+        return std::nullopt;
+    });
     EXPECT_TRUE(s.asked().empty());
     EXPECT_EQ(StatusText(), "Установлено запретов: 3");
     EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDA, IDN, IDR, IDI, HAND FROM UROKI WHERE ZP ORDER BY UR"),
@@ -1142,11 +1147,10 @@ TEST_F(LessonOps, AWholeDayReasonWritesOneDayRowPerColumnAfterTheNonWorkingDayWa
     const State before = state();
     const QStringList values = lessonValues();
     int shown = 0;
-    auto reasons = [&] {
+    auto reasons = [&](qint32 preselect) -> std::optional<qint32> {
         ++shown;
-        EXPECT_EQ(DialID, 0);
-        DialOK = true;
-        DialID = leave;
+        EXPECT_EQ(preselect, 0);
+        return leave;
     };
     const QString warning =
         "Вы устанавливаете запрет на весь нерабочий день. Это может повлиять на правильность составления табеля "
@@ -1181,7 +1185,7 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
-        std::function<void()> picker;
+        ReasonPicker picker;
         QString message, status;
     };
     const Case cases[] = {
@@ -1191,8 +1195,9 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
          "Выделите одну или несколько ячеек.",
          "Запреты не изменены."},
         {"remove on a free cell", [&] { setRasp("PrZap", true), selectOnly(m, {CellIndex(0, 1, 0)}); },
-         [] { DialOK = true, DialID = 0; }, "", "Запреты не изменены."},
-        {"picker cancelled", [&] { setRasp("PrZap", true); }, [] { DialOK = false; }, "", "Запреты не изменены."},
+         [](qint32) { return std::optional<qint32>(0); }, "", "Запреты не изменены."},
+        {"picker cancelled", [&] { setRasp("PrZap", true); }, [](qint32) { return std::optional<qint32>(); }, "",
+         "Запреты не изменены."},
         {"locked",
          [&] { setRasp("LockOR", true), m.mainTimetable = true; },
          {},

@@ -30,25 +30,22 @@ protected:
             "INSERT INTO SPPRIH (IDI, NAIM, TABEL, ALLDAY, RABDAY) VALUES (5, 'Командировка', 'К', -1, -1)"));
         DB->Execute(QStringLiteral(
             "INSERT INTO SPPRIH (IDI, NAIM, TABEL, ALLDAY, RABDAY) VALUES (9, 'Аудитория занята', 'Я', 0, -1)"));
-        DialOK = false;
-        DialID = 0;
     }
     void TearDown() override {
         if (DB) DB->Close();
         DB.reset();
     }
-    // Opens the picker as the ban command does and lets `act` work on it; returns (DialID, DialOK).
+    // Opens the picker as the ban command does and lets `act` work on it; returns (the reason answered or 0,
+    // whether there was an answer).
     std::pair<int, bool> pick(int preselect, const std::function<void(frmPrZap&)>& act) {
-        DialOK = false;
-        DialID = preselect;
         ui::Script s{ui::dialog([&](QDialog* d) {
             act(*static_cast<frmPrZap*>(d));
             return d->result();
         })};
-        ShowPrZap(nullptr);
+        const std::optional<qint32> answer = ShowPrZap(nullptr, preselect);
         EXPECT_EQ(s.asked().size(), 1u);
         EXPECT_EQ(s.asked()[0].text, QStringLiteral("Причины запретов"));
-        return {DialID, DialOK};
+        return {answer.value_or(0), answer.has_value()};
     }
     static QStringList column(const frmPrZap& f, int c) {
         QStringList out;
@@ -69,7 +66,7 @@ TEST_F(BanReasons, EachWayOfClosingHandsBackItsAnswer) {
               std::make_pair(5, true));
     EXPECT_EQ(pick(3, [](frmPrZap& f) { f.No_kab->click(); }), std::make_pair(0, true));
     EXPECT_EQ(pick(3, [](frmPrZap& f) { f.CancelButton->click(); }), std::make_pair(0, false));
-    EXPECT_EQ(pick(3, [](frmPrZap& f) { f.close(); }), std::make_pair(3, false)) << "closed by its frame";
+    EXPECT_EQ(pick(3, [](frmPrZap& f) { f.close(); }), std::make_pair(0, false)) << "closed by its frame";
     EXPECT_EQ(pick(0, [](frmPrZap& f) { emit f.LV1->itemDoubleClicked(f.LV1->topLevelItem(2), 1); }),
               std::make_pair(9, true));
 }
@@ -168,7 +165,6 @@ TEST_F(BanReasons, AnExistingReasonIsPreselectedAndEnterTakesIt) {
 }
 
 TEST_F(BanReasons, ColumnsOfTheReasons) {
-    DialID = 0;
     frmPrZap f;
     EXPECT_EQ(f.LV1->headerItem()->text(1), QStringLiteral("Наименование"));
     EXPECT_EQ(column(f, 1), (QStringList{"Болезнь", "Командировка", "Аудитория занята"}));
@@ -195,12 +191,10 @@ TEST_F(BanReasons, HeaderClicksSortAscendingThenDescending) {
 
 TEST(BanReasonsWithoutDatabase, TheListIsEmptyAndTheButtonsWork) {
     DB.reset();
-    DialID = 4;
-    frmPrZap f;
+    frmPrZap f(nullptr, 4);
     EXPECT_EQ(f.LV1->topLevelItemCount(), 0);
     f.No_kab->click();
-    EXPECT_EQ(DialID, 0);
-    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(f.answer, std::optional<qint32>(0));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "board/frmKab.h"
 #include "board/frmProp.h"
 #include "board/workload.h"
 #include "data/chartstate.h"
@@ -32,6 +33,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "mainwindow_fixture.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -39,7 +41,6 @@
 #include "schemadb.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
-#include "mainwindow_fixture.h"
 #include "testutil.h"
 
 using namespace board;
@@ -759,9 +760,8 @@ TEST_F(BoardWindow, EnterInTheWorkloadListAssignsTheSelectedRowThroughThePicker)
     row->setText(kWorkloadIdnColumn, QStringLiteral("1"));
     b->Нагрузка->addTopLevelItem(row);
     b->Нагрузка->setCurrentItem(row);
-    ui::Script s{ui::dialog([](QDialog*) {
-        DialOK = true;
-        DialID = 1;
+    ui::Script s{ui::dialog([](QDialog* d) {
+        if (auto* picker = qobject_cast<frmKab*>(d)) picker->answer = 1;
         return int(QDialog::Accepted);
     })};
     key(b->Нагрузка, Qt::Key_Return);
