@@ -10,6 +10,7 @@
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"
 #include "data/globals.h"
+#include "override.h"
 
 using namespace board;
 
@@ -24,10 +25,10 @@ void mouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton butt
 
 class GridEvents : public ::testing::Test {
 protected:
+    // Three subgroups, their lines shown without the subgroup marks.
+    testutil::Override<int> kolPgr_{KolPgr, 3};
+    testutil::Override<bool> showPodch_{ShowPodch, false};
     void SetUp() override {
-        saved_ = KolPgr;
-        KolPgr = 3;
-        ShowPodch = false;
         m.vkd = m.vkg = 2;
         m.UrVid = 4;
         m.LinesCreated = 3;
@@ -45,10 +46,6 @@ protected:
         g = std::make_unique<BoardGrid>(m);
         g->resize(900, 500);
     }
-    void TearDown() override {
-        KolPgr = saved_;
-        ShowPodch = true;
-    }
     // The application routes drag events only during a real drag; the widget's own handler is called here.
     void drag(QEvent* e) { static_cast<QObject*>(g.get())->event(e); }
     int selected() const {
@@ -61,7 +58,6 @@ protected:
     BoardModel m;
     std::unique_ptr<BoardGrid> g;
     int counts = 0;
-    int saved_ = 2;
 };
 
 TEST_F(GridEvents, RowHeadSelectsEveryLineOfTheRowInEveryColumn) {

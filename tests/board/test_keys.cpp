@@ -8,6 +8,7 @@
 #include "board/boardkeys.h"
 #include "board/boardmodel.h"
 #include "data/globals.h"
+#include "override.h"
 
 using namespace board;
 
@@ -17,10 +18,10 @@ namespace {
 // label), columns 0 and 2 show single labels on line 0.
 class BoardKeys : public ::testing::Test {
 protected:
+    // Three subgroups, their lines shown without the subgroup marks.
+    testutil::Override<int> kolPgr_{KolPgr, 3};
+    testutil::Override<bool> showPodch_{ShowPodch, false};
     void SetUp() override {
-        saved_ = KolPgr;
-        KolPgr = 3;
-        ShowPodch = false;
         m.vkd = m.vkg = 3;
         m.UrVid = 4;
         m.LinesCreated = 3;
@@ -44,14 +45,9 @@ protected:
         ops.focusWorkload = [this] { log += QStringLiteral("workload "); };
         ops.focusHeader = [this](int c) { log += QStringLiteral("header%1 ").arg(c); };
     }
-    void TearDown() override {
-        KolPgr = saved_;
-        ShowPodch = true;
-    }
     BoardModel m;
     BoardKeyOps ops;
     QString log, status;
-    int saved_ = 2;
 };
 
 struct MoveCase {

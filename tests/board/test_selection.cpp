@@ -9,6 +9,7 @@
 #include "board/boardgrid.h"
 #include "board/boardmodel.h"
 #include "data/globals.h"
+#include "override.h"
 
 using namespace board;
 
@@ -26,10 +27,10 @@ QList<int> Marked(const BoardModel& m) {
 // every row, column 2 in rows 0 and 1 (row 2 a single label), column 3 only in row 1.
 class Selection : public ::testing::Test {
 protected:
+    // Three subgroups, their lines shown without the subgroup marks.
+    testutil::Override<int> kolPgr_{KolPgr, 3};
+    testutil::Override<bool> showPodch_{ShowPodch, false};
     void SetUp() override {
-        saved_ = KolPgr;
-        KolPgr = 3;
-        ShowPodch = false;
         m.vkd = m.vkg = 4;
         m.UrVid = 3;
         m.LinesCreated = 3;
@@ -40,10 +41,6 @@ protected:
         m.status = [this](const QString& s) { status = s; };
         m.restartNagrTimer = [this] { ++restarts; };
     }
-    void TearDown() override {
-        KolPgr = saved_;
-        ShowPodch = true;
-    }
     void mark(const QList<int>& cells) {
         for (int c = 0; c < 4; ++c)
             for (int i = 0; i < 100; ++i) m.cell(c * 100 + i).CellSel = false;
@@ -52,7 +49,6 @@ protected:
     BoardModel m;
     QString status;
     int restarts = 0;
-    int saved_ = 2;
 };
 
 TEST_F(Selection, RangesOfTheCursorAndTheFarCorner) {

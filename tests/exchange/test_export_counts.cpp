@@ -12,7 +12,7 @@
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
-#include "sample/sample.h"
+#include "sampledb.h"
 
 using namespace exptest;
 
@@ -20,19 +20,8 @@ namespace {
 
 class SampleEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        Sample::dir = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        Sample::built = CreateSampleBD(Sample::dir->file(QStringLiteral("sample.db")));
-    }
-    void TearDown() override {
-        CloseProgramDatabase();
-        delete Sample::dir;
-        Sample::dir = nullptr;
-    }
+    void SetUp() override { Sample::built = testutil::buildSample(Sample::dir); }
+    void TearDown() override { testutil::closeSample(Sample::dir); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =

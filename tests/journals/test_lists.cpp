@@ -23,7 +23,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/syscolor.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
-#include "sample/sample.h"
+#include "sampledb.h"
 
 namespace {
 
@@ -395,24 +395,7 @@ TEST_F(Register, ARowOpensABoardOnItsGroupOrElseItsTeacher) {
 
 // ---- The register on the sample institution ----
 
-class SampleRegister : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static inline testutil::TempAppDir* dir_ = nullptr;
-    static inline bool built_ = false;
-};
+class SampleRegister : public SampleDb {};
 
 TEST_F(SampleRegister, IsEmptyUntilAGroupLosesItsMainTimetable) {
     ASSERT_TRUE(built_);

@@ -9,19 +9,11 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 
 namespace {
-
-class KolPgrGuard {
-public:
-    explicit KolPgrGuard(int kolPgr) : saved_(KolPgr) { KolPgr = kolPgr; }
-    ~KolPgrGuard() { KolPgr = saved_; }
-
-private:
-    int saved_;
-};
 
 QVariant one(const QString& sql, const QString& field) { return GetFieldValue(sql, field); }
 
@@ -108,7 +100,7 @@ TEST_F(Lists, DefinitionPartsOutsideTheTable) {
 }
 
 TEST_F(Lists, FixedListsAndTheKeepFlag) {
-    KolPgrGuard k(3);
+    testutil::Override k(KolPgr, 3);
     QComboBox combo;
     FillList(&combo, 10, false);
     ASSERT_EQ(combo.count(), 4);
@@ -139,7 +131,7 @@ TEST_F(Lists, FixedListsAndTheKeepFlag) {
 }
 
 TEST_F(Lists, ListViewGroups) {
-    KolPgrGuard k(2);
+    testutil::Override k(KolPgr, 2);
     QTreeWidget view;
     view.setColumnCount(2);
     FillLVGroups(&view, 10);
@@ -154,7 +146,7 @@ TEST_F(Lists, ListViewGroups) {
 }
 
 TEST_F(Lists, ChooserTextAndKeys) {
-    KolPgrGuard k(2);
+    testutil::Override k(KolPgr, 2);
     QList<qint32> ids{7, 7, 7, 7, 7, 7};
     EXPECT_EQ(FillChoice(10, ids), QStringLiteral("0 (группа полностью)/*/1/*/2"));
     EXPECT_EQ(ids, (QList<qint32>{0, 1, 2, 0}));

@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
@@ -17,15 +18,6 @@ double serial(int y, int m, int d) { return vb::ToSerial(QDate(y, m, d)); }
 
 // A project starting on Wednesday 2 September 2026; its anchor week begins on Monday 31 August.
 ProjectSpan project(int fw) { return ProjectSpan{1, fw, serial(2026, 9, 2), serial(2027, 6, 30)}; }
-
-class KolNedGuard {
-public:
-    explicit KolNedGuard(int kolNed) : saved_(KolNed) { KolNed = kolNed; }
-    ~KolNedGuard() { KolNed = saved_; }
-
-private:
-    int saved_;
-};
 
 }  // namespace
 
@@ -84,7 +76,7 @@ TEST(WeekCycle, ReferenceDateKeepsWeekdayAndWeek) {
 
 TEST(WeekCycle, ProjectsOnTheDatabase) {
     SchemaDb db;
-    KolNedGuard k(2);
+    testutil::Override k(KolNed, 2);
     db.exec(QStringLiteral("DELETE FROM SPRASP;"));
     const QDate start(2026, 9, 2), end(2027, 6, 30);
     // The first project counts from week 1, the second (same dates) from week 2, the third is not active.
@@ -145,7 +137,7 @@ TEST(WeekCycle, ProjectsOnTheDatabase) {
 
 TEST(WeekCycle, AProjectWithAnUnreadableDateSpoilsOnlyTheDatesItCovers) {
     SchemaDb db;
-    KolNedGuard k(2);
+    testutil::Override k(KolNed, 2);
     // Values the program never writes itself (another tool may): the layer's type checks are taken off.
     ASSERT_EQ(
         sqlite3_exec(DB->handle(),

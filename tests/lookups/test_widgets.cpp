@@ -13,6 +13,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -174,8 +175,7 @@ TEST(DateCaption, RedForDaysOffAndHolidays) {
 
 TEST(DateCaption, LabelAndPickerFollowHoli) {
     SchemaDb db;
-    const int savedKolDn = KolDn;
-    KolDn = 6;
+    testutil::Override kolDn(KolDn, 6);
     db.exec(QStringLiteral("DELETE FROM HOLI;"));
     db.exec(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (12, 9, 'Городской праздник');"));
     QLabel label;
@@ -199,7 +199,6 @@ TEST(DateCaption, LabelAndPickerFollowHoli) {
     picker.setDate(QDate(2026, 9, 19));  // Saturday of a six-day week, not listed
     HoliLabel(&label, &picker, false);
     EXPECT_EQ(colour(), normal);
-    KolDn = savedKolDn;
 }
 
 namespace {
@@ -259,8 +258,7 @@ TEST(Openers, ManualFileOrWhereItShouldBe) {
 TEST(Openers, AssistantFollowsTheWishOrTheForce) {
     testutil::TempAppDir dir;
     setAssistantWindowHook(&assistantShown);
-    const QString savedPath = AssistPath;
-    AssistPath = dir.file(QStringLiteral("Помощник/index.htm"));
+    testutil::Override path(AssistPath, dir.file(QStringLiteral("Помощник/index.htm")));
     g_assistantShown = 0;
     const QString wishKey = QStringLiteral("IsOurHelp");
 
@@ -292,7 +290,6 @@ TEST(Openers, AssistantFollowsTheWishOrTheForce) {
     EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), wishKey), QStringLiteral("1"));
 
     setAssistantWindowHook(nullptr);
-    AssistPath = savedPath;
 }
 
 namespace {

@@ -21,8 +21,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
-#include "sample/sample.h"
-#include "testutil.h"
+#include "sampledb.h"
 
 namespace {
 
@@ -59,21 +58,8 @@ int count(const QString& sql) { return GetFieldValue(sql, "n").toInt(); }
 
 }  // namespace
 
-class SampleRun : public ::testing::Test {
+class SampleRun : public SampleDb {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_TRUE(built_);
         rsRasp->Edit();
@@ -105,11 +91,7 @@ protected:
     void tidies(planner::Builder& b, const char* name);
 
     Protocol protocol;
-    static testutil::TempAppDir* dir_;
-    static bool built_;
 };
-testutil::TempAppDir* SampleRun::dir_ = nullptr;
-bool SampleRun::built_ = false;
 
 // The search and the post-pass of each builder on the sample's arrays, in the weekly rotation's order and in the
 // order of the search's second pass; the figures are printed for the record.

@@ -7,27 +7,17 @@
 #include "print/printrows.h"
 #include "print/printvalues.h"
 #include "print_fixture.h"
-#include "sample/sample.h"
+#include "sampledb.h"
 
 using printtest::Book;
 
-class SamplePrint : public ::testing::Test {
+class SamplePrint : public SampleDb {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
+        SampleDb::SetUpTestSuite();
         printtest::copyTemplates(*dir_);
         QDir().mkpath(dir_->file("Документы"));
         TermName[0][1] = "Группа";
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(built_);
@@ -39,8 +29,6 @@ protected:
         c.PrnTip = 1;
         return c;
     }
-    static inline testutil::TempAppDir* dir_ = nullptr;
-    static inline bool built_ = false;
 };
 
 TEST_F(SamplePrint, MainTimetableOfTheGroupsByTheirSpecialtyAndName) {

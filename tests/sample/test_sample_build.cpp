@@ -13,7 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "sample/sample.h"
-#include "testutil.h"
+#include "sampledb.h"
 
 namespace {
 
@@ -37,32 +37,17 @@ void optionsDialog() {
 }  // namespace
 
 // One build for the whole suite: the build is what is tested, and it is the slow part.
-class FullSample : public ::testing::Test {
+class FullSample : public SampleDb {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        // As at start-up: nothing loaded into the mirror yet.
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        settings::SaveSetting("User", "RD_Dial", "1");
-        setOptionsDialogHook(&optionsDialog);
-        built_ = CreateSampleBD(dir_->file("sample.db"));
+        built_ = testutil::buildSample(dir_, [] {
+            settings::SaveSetting("User", "RD_Dial", "1");
+            setOptionsDialogHook(&optionsDialog);
+        });
         setOptionsDialogHook(nullptr);
     }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override { ASSERT_TRUE(built_); }
-
-    static testutil::TempAppDir* dir_;
-    static bool built_;
 };
-testutil::TempAppDir* FullSample::dir_ = nullptr;
-bool FullSample::built_ = false;
 
 TEST_F(FullSample, TablesHoldTheSampleRows) {
     const std::pair<const char*, int> tables[] = {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "data/globals.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 #include "shell/frmAbout.h"
 #include "shell/frmCalend.h"
@@ -99,9 +100,8 @@ TEST(Period, LastDateIsTheDayAfterTheSeventhStudyDayPastDaysOff) {
 }
 
 TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
-    const int savedKolDn = KolDn, savedMode = DialMode;
-    KolDn = 6;
-    DialMode = 0;
+    testutil::Override kolDn(KolDn, 6);
+    testutil::Override mode(DialMode, 0);
     DialOK = false;
     frmInput f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
@@ -117,13 +117,10 @@ TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
     EXPECT_FALSE(DialOK) << "Отмена leaves it";
     f.Cmd1->click();
     EXPECT_TRUE(DialOK);
-    KolDn = savedKolDn;
-    DialMode = savedMode;
 }
 
 TEST(Period, ClassModeHandsBackTheChosenEntry) {
-    const int savedMode = DialMode;
-    DialMode = 1;
+    testutil::Override mode(DialMode, 1);
     DialID = 0;
     frmInput f;
     EXPECT_FALSE(f.FrameClass->isHidden());
@@ -134,7 +131,6 @@ TEST(Period, ClassModeHandsBackTheChosenEntry) {
     f.Cmd1->click();
     EXPECT_EQ(DialID, 18);
     EXPECT_TRUE(DialOK);
-    DialMode = savedMode;
 }
 
 namespace {

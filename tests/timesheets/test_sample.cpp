@@ -15,31 +15,21 @@
 #include "print_fixture.h"
 #include "reports/repfg.h"
 #include "reports/tabelprint.h"
-#include "sample/sample.h"
+#include "sampledb.h"
 
 using namespace tstest;
 
 namespace {
 
-class SampleMonth : public ::testing::Test {
+class SampleMonth : public SampleDb {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testutil::TempAppDir;
-        KolDn = 0;
-        KolNed = 0;
-        KolUr = 0;
-        ChasUr = 2;
-        built_ = CreateSampleBD(dir_->file("sample.db"));
+        SampleDb::SetUpTestSuite();
         const QString from = QStringLiteral(RASP_SOURCE_DIR) + "/resources/Шаблоны";
         QDir().mkpath(dir_->file("Шаблоны"));
         QDir().mkpath(dir_->file("Документы"));
         for (const QString& f : QDir(from).entryList({"*.xlsx"}, QDir::Files))
             QFile::copy(from + "/" + f, dir_->file("Шаблоны/" + f));
-    }
-    static void TearDownTestSuite() {
-        CloseProgramDatabase();
-        delete dir_;
-        dir_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(built_);
@@ -87,8 +77,6 @@ protected:
         return {GetNaim(0, idp).toString(), plain + streams};
     }
 
-    static inline testutil::TempAppDir* dir_ = nullptr;
-    static inline bool built_ = false;
     tabel::Period month;
 };
 

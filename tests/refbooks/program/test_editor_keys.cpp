@@ -1,0 +1,256 @@
+// The record editor driven by the keyboard in the running program: it opens with the keyboard in its first field,
+// Enter presses the focused button (and moves on in the fields), Помощь leaves an untouched row unchanged in every
+// reference book, and the lesson-number box of the lesson times is whole with Enter leaving it.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "refbooks/frmSD1.h"
+#include "refbooks/frmSPRAV.h"
+#include "settings/frmOptions.h"
+#include "wholeprogram.h"
+
+using namespace progtest;
+
+namespace {
+
+// The record editor that a key opens on the book's first row, run by `drive` while it is up; what it asked.
+QStringList driveEditor(Program& p, frmSPRAV* book, Qt::Key opener, const std::function<void(frmSD1*)>& drive) {
+    QStringList asked;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) {
+            asked << q.text;
+            return ui::button(ui::vbNo);
+        }
+        if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        return ui::dialog([&](QDialog* d) {
+            auto* editor = qobject_cast<frmSD1*>(d);
+            if (!editor) return int(QDialog::Rejected);
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QCoreApplication::processEvents();
+            drive(editor);
+            QCoreApplication::processEvents();
+            const bool open = d->isVisible();
+            // A closed modal window gives the keyboard back to the window under it before it goes.
+            if (!open) activateMain(p.main);
+            if (open) {
+                asked << QStringLiteral("(still open)");
+                editor->EdModified = false;
+                d->close();
+            }
+            d->setAttribute(Qt::WA_ShowModal, false);
+            return d->result();
+        });
+    });
+    book->Спр->setFocus();
+    QTest::keyClick(book->Спр, opener);
+    QCoreApplication::processEvents();
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        if (q.kind == ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        return ui::button(ui::vbCancel);
+    });
+    return asked;
+}
+
+frmSPRAV* openBook(Program& p, const QStringList& path) {
+    if (!p.choose(path)) return nullptr;
+    QCoreApplication::processEvents();
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    if (book && book->Спр->topLevelItemCount() > 0) clickRow(book->Спр, 0);
+    return book;
+}
+
+class RecordEditorKeys : public ProgramOnSample {};
+
+}  // namespace
+
+// Insert and F9 in a reference book open the record editor with the keyboard in its first field: typing fills
+// it, and Tab goes through the fields in their order, then to OK.
+TEST_F(RecordEditorKeys, TheRecordEditorOpensWithTheKeyboardInItsFirstField) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    ASSERT_NE(book, nullptr);
+    ASSERT_GT(book->Спр->topLevelItemCount(), 0);
+    clickRow(book->Спр, 0);
+    for (const Qt::Key key : {Qt::Key_Insert, Qt::Key_F9}) {
+        SCOPED_TRACE(key == Qt::Key_Insert ? "Insert" : "F9");
+        QStringList stops;
+        QString typed;
+        int opened = 0;
+        ui::setTestMode([&](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) {
+                p.messages << q.text;
+                return ui::button(ui::vbNo);
+            }
+            if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+            return ui::dialog([&](QDialog* d) {
+                auto* editor = qobject_cast<frmSD1*>(d);
+                if (!editor) return int(QDialog::Rejected);
+                ++opened;
+                d->show();
+                d->activateWindow();
+                QApplication::setActiveWindow(d);
+                QCoreApplication::processEvents();
+                const auto where = [editor]() -> QString {
+                    QWidget* f = editor->focusWidget();
+                    for (int i = 0; i < editor->fields.n(); ++i)
+                        if (QWidget* c = editor->FieldControl(i); c && f && (c == f || c->isAncestorOf(f)))
+                            return QStringLiteral("поле %1").arg(i);
+                    if (auto* b = qobject_cast<QAbstractButton*>(f)) return plain(b->text());
+                    return f ? QLatin1String(f->metaObject()->className()) : QStringLiteral("никуда");
+                };
+                stops << where();
+                QTest::keyClick(editor->focusWidget() ? editor->focusWidget() : d, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor->focusWidget() ? editor->focusWidget() : d, QStringLiteral("Proba"));
+                typed = editor->Text1.value(0) ? editor->Text1[0]->text() : QString();
+                for (int i = 1; i <= editor->fields.n(); ++i) {
+                    QTest::keyClick(editor->focusWidget() ? editor->focusWidget() : d, Qt::Key_Tab);
+                    stops << where();
+                }
+                editor->close();
+                return d->result();
+            });
+        });
+        book->Спр->setFocus();
+        QTest::keyClick(book->Спр, key);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(stops, (QStringList{QStringLiteral("поле 0"), QStringLiteral("поле 1"), QStringLiteral("поле 2"),
+                                      QStringLiteral("OK")}));
+        EXPECT_EQ(typed, QStringLiteral("Proba"));
+    }
+}
+
+// Enter on a focused button presses it: OK and Отмена of the record editor and of Параметры; in the record
+// editor's fields Enter still moves to the next field.
+TEST_F(RecordEditorKeys, EnterPressesTheFocusedButton) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Дисциплины")});
+    ASSERT_NE(book, nullptr);
+    for (const char* button : {"OK", "Отмена"}) {
+        SCOPED_TRACE(button);
+        QString fieldAfterEnter;
+        const QStringList asked = driveEditor(p, book, Qt::Key_Return, [&](frmSD1* editor) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            fieldAfterEnter = QApplication::focusWidget() == editor->FieldControl(1) ? "1" : "elsewhere";
+            for (int i = 0; i < 8 && plain(qobject_cast<QPushButton*>(QApplication::focusWidget())
+                                               ? qobject_cast<QPushButton*>(QApplication::focusWidget())->text()
+                                               : QString()) != QString::fromUtf8(button);
+                 ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(plain(qobject_cast<QPushButton*>(QApplication::focusWidget())->text()),
+                      QString::fromUtf8(button));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(fieldAfterEnter, QStringLiteral("1")) << "Enter in the first field did not move to the second";
+        EXPECT_EQ(asked, QStringList());
+    }
+
+    // Параметры: Enter on its focused Отмена closes it.
+    bool closed = false;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbNo);
+        return ui::dialog([&](QDialog* d) {
+            auto* options = dynamic_cast<frmOptions*>(d);
+            if (!options) return int(QDialog::Rejected);
+            d->show();
+            d->activateWindow();
+            QApplication::setActiveWindow(d);
+            QCoreApplication::processEvents();
+            options->cmdCancel->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(options->cmdCancel, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            closed = !d->isVisible();
+            if (!closed) d->hide();
+            return d->result();
+        });
+    });
+    ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed) << "Enter on Отмена left Параметры open";
+}
+
+// «Помощь» in a record editor whose row the user did not touch changes nothing: no «*» in its title, and Esc
+// closes it without asking to save. In every reference book of the menu.
+TEST_F(RecordEditorKeys, HelpLeavesAnUntouchedRecordEditorUnchanged) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QList<QStringList> books;
+    std::function<void(QMenu*, QStringList)> walk = [&](QMenu* m, QStringList path) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            if (a->menu())
+                walk(a->menu(), path + QStringList{plain(a->text())});
+            else
+                books << path + QStringList{plain(a->text())};
+        }
+    };
+    walk(p.main->subMenu(QStringLiteral("mnuSpravohnik")), {QStringLiteral("Справочники")});
+    ASSERT_GT(books.size(), 10);
+    int tried = 0;
+    for (const QStringList& path : books) {
+        SCOPED_TRACE(path.join(QStringLiteral(" → ")).toStdString());
+        frmSPRAV* book = openBook(p, path);
+        if (!book || book->Спр->topLevelItemCount() == 0) continue;
+        // An existing row (Enter) and a new one (Insert, which is new and asks on Esc whatever is typed).
+        for (const Qt::Key opener : {Qt::Key_Return, Qt::Key_Insert}) {
+            QString before, after;
+            bool modified = true;
+            const QStringList asked = driveEditor(p, book, opener, [&](frmSD1* editor) {
+                if (editor->EdReadOnly) return;
+                before = editor->windowTitle();
+                QTest::mouseClick(editor->Комманда2, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                after = editor->windowTitle();
+                modified = editor->EdModified;
+                editor->activateWindow();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
+            });
+            EXPECT_EQ(after, before) << (opener == Qt::Key_Return ? "Enter" : "Insert");
+            if (opener != Qt::Key_Return) continue;
+            EXPECT_FALSE(modified);
+            EXPECT_EQ(asked, QStringList());
+        }
+        ++tried;
+        p.active()->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(tried, 8);
+}
+
+// The lesson-number box of a lesson-times row is drawn whole, its arrows inside it; Enter there goes on to the
+// time, so a time typed next lands in the time box and the number stays.
+TEST_F(RecordEditorKeys, TheLessonNumberBoxIsWholeAndEnterLeavesIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Время занятий")});
+    ASSERT_NE(book, nullptr);
+    QString number, time, numberWas;
+    QRect box, arrows;
+    driveEditor(p, book, Qt::Key_Return, [&](frmSD1* editor) {
+        ASSERT_TRUE(editor->Text4.contains(1));
+        QLineEdit* n = editor->Text4[1];
+        box = QRect(n->mapToGlobal(QPoint(0, 0)), n->size());
+        arrows = QRect(editor->UpDn1[1]->mapToGlobal(QPoint(0, 0)), editor->UpDn1[1]->size());
+        numberWas = n->text();
+        QTest::mouseClick(n, Qt::LeftButton, Qt::NoModifier, QPoint(4, n->height() / 2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8.30"));
+        number = n->text();
+        time = editor->Text2.contains(2) ? editor->Text2[2]->toPlainText() : QString();
+        editor->EdModified = false;
+    });
+    EXPECT_TRUE(box.contains(arrows)) << "the arrows at " << arrows.x() << "," << arrows.y() << " " << arrows.width()
+                                      << "×" << arrows.height() << " lie outside the box at " << box.x() << ","
+                                      << box.y() << " " << box.width() << "×" << box.height();
+    EXPECT_EQ(number, numberWas);
+    EXPECT_TRUE(time.contains(QStringLiteral("8.30"))) << time.toStdString();
+}

@@ -1,0 +1,307 @@
+// The keyboard in the running program: every menu gives each item a letter of its own, Ctrl+Z and Ctrl+Y undo and
+// redo beside Alt+Backspace and F4, Esc closes the timetable windows and Ctrl+F4 the child in front, the arrows move
+// a list's highlight with its current row, and dates typed in the current timetable, the timesheet and the
+// difficulty chart take whole.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include "data/status.h"
+#include "datefields.h"
+#include "platform/db/db.h"
+#include "refbooks/frmSPRAV.h"
+#include "wholeprogram.h"
+
+using namespace progtest;
+
+namespace {
+
+// The letter Alt (or the key in an open menu) chooses an item by: "" when it has none.
+QString letterOf(const QAction* a) {
+    const QKeySequence k = QKeySequence::mnemonic(a->text());
+    return k.isEmpty() ? QString() : k.toString();
+}
+
+// Every menu of the bar, and each of its submenus, as shown now: the items that share a letter.
+QStringList repeatedLetters(QMenuBar* bar) {
+    QStringList out;
+    std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& items,
+                                                                           const QString& where) {
+        QHash<QString, QString> seen;
+        for (QAction* a : items) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QString letter = letterOf(a);
+            if (!letter.isEmpty()) {
+                if (seen.contains(letter))
+                    out << QStringLiteral("%1: «%2» and «%3» share %4")
+                               .arg(where, seen[letter], plain(a->text()), letter);
+                seen.insert(letter, plain(a->text()));
+            }
+            if (a->menu()) walk(a->menu()->actions(), where + QStringLiteral(" → ") + plain(a->text()));
+        }
+    };
+    walk(bar->actions(), QStringLiteral("строка меню"));
+    return out;
+}
+
+// A key with its Cyrillic letter, as a Russian keyboard sends it.
+void pressLetter(QWidget* w, QChar letter, Qt::KeyboardModifiers modifiers) {
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(letter.toUpper().unicode()), QString(letter.toLower()), modifiers);
+    QCoreApplication::processEvents();
+}
+
+// A board with a lesson under its cursor, picked by a click.
+frmDocument* boardOnALesson(Program& p) {
+    frmDocument* b = p.board();
+    if (!b) return nullptr;
+    for (int i = 0; i < b->model.vkd * 100; ++i)
+        if (b->model.cell(i).CellKey[5] > 0 && b->grid->cellRect(i).isValid()) {
+            QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(i).center());
+            break;
+        }
+    QCoreApplication::processEvents();
+    return b;
+}
+
+class ProgramKeys : public ProgramOnSample {};
+
+}  // namespace
+
+// The dates the clerk typed in the current-timetable window and the timesheet: each takes whole, by Tab or by
+// Enter.
+TEST_F(ProgramKeys, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const struct {
+        QStringList command;
+        const char* window;
+    } windows[] = {
+        {{QStringLiteral("Операции"), QStringLiteral("Текущее расписание...")}, "frmTekRas"},
+        {{QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")}, "frmTabel"},
+        {{QStringLiteral("Отчеты"), QStringLiteral("Динамика трудности расписания")}, "LView"},
+    };
+    const char* const typed[] = {"07.09.2020", "27.09.2020", "30.09.2020", "13.10.2020"};
+    // The chart shows its dates once the subjects have difficulty scores.
+    DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD=3"));
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        ASSERT_TRUE(p.choose(w.command));
+        QCoreApplication::processEvents();
+        QWidget* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits(w.window)) window = top;
+        for (QMdiSubWindow* sub : p.main->MDIArea->subWindowList())
+            if (sub->widget() && sub->widget()->inherits(w.window)) window = sub->widget();
+        ASSERT_NE(window, nullptr);
+        // The chart's dates belong to its current-timetable tab, chosen by a click.
+        if (QTabBar* tabs = window->findChild<QTabBar*>(); tabs && window->inherits("LView") && tabs->count() > 1) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+            QCoreApplication::processEvents();
+        }
+        QList<QDateEdit*> fields;
+        for (QDateEdit* f : window->findChildren<QDateEdit*>())
+            if (f->isVisibleTo(window) && f->isEnabled()) fields << f;
+        ASSERT_FALSE(fields.isEmpty());
+        for (QDateEdit* f : fields)
+            for (const char* date : typed)
+                for (const Qt::Key finish : {Qt::Key_Tab, Qt::Key_Return}) {
+                    const QDate want = QDate::fromString(QString::fromLatin1(date), QStringLiteral("dd.MM.yyyy"));
+                    if (want < f->minimumDate() || want > f->maximumDate()) continue;
+                    typeDate(f, QString::fromLatin1(date), finish);
+                    EXPECT_EQ(f->date(), want) << date << (finish == Qt::Key_Tab ? " Tab" : " Enter");
+                    // Tab leaves the field for the next one, as it leaves a text field.
+                    if (finish == Qt::Key_Tab) {
+                        EXPECT_FALSE(f->hasFocus()) << date;
+                    }
+                }
+        // However each field is entered, in every form.
+        EXPECT_EQ(datesNotTaken(window), QStringList());
+        window->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Within each menu no two items share a letter, with nothing in front, a board or a reference book in front; Alt+Д
+// opens the Действия menu shown at every press; the window list of Окно is numbered, the digits its letters.
+TEST_F(ProgramKeys, EveryMenuGivesEachItemALetterOfItsOwn) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "nothing in front";
+    ASSERT_NE(p.board(), nullptr);
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "a board in front";
+    for (int press = 0; press < 3; ++press) {
+        activateMain(p.main);
+        pressLetter(p.main, QChar(u'д'), Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), p.main->subMenu(QStringLiteral("mnuDey"))) << "press " << press;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QMenuBar* bar = p.main->menuBar()) QTest::keyClick(bar, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(repeatedLetters(p.main->menuBar()), QStringList()) << "the workload in front";
+    for (int press = 0; press < 2; ++press) {
+        activateMain(p.main);
+        pressLetter(p.main, QChar(u'д'), Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), p.main->subMenu(QStringLiteral("mnuDeySpr"))) << "press " << press;
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCoreApplication::processEvents();
+    }
+
+    // The window list: "1 …", "2 …", each digit its letter; the digit brings its window in front.
+    QMenu* win = p.main->subMenu(QStringLiteral("mnuWindow"));
+    ASSERT_NE(win, nullptr);
+    win->popup(p.main->mapToGlobal(QPoint(40, 40)));
+    (void)QTest::qWaitForWindowExposed(win, 500);
+    QStringList listed;
+    for (QAction* a : win->actions())
+        if (a->property("windowList").toBool() && !a->isSeparator()) listed << a->text();
+    ASSERT_EQ(listed.size(), p.main->LoadedWindows().size());
+    for (int i = 0; i < listed.size(); ++i)
+        EXPECT_TRUE(listed[i].startsWith(QStringLiteral("&%1 ").arg(i + 1))) << listed[i].toStdString();
+    QMdiSubWindow* first = p.main->LoadedWindows().value(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(p.active(), first);
+    QTest::keyClick(win, Qt::Key_1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.active(), first) << "the digit 1 did not bring the first window in front";
+}
+
+// Ctrl+Z undoes and Ctrl+Y or Ctrl+Shift+Z redoes, as Alt+Backspace and F4 do, where the keyboard is not in a text
+// field; in a text field the keys are the field's own.
+TEST_F(ProgramKeys, UndoAndRedoAlsoTakeCtrlZAndCtrlY) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmDocument* board = boardOnALesson(p);
+    ASSERT_NE(board, nullptr);
+    // One lesson cancelled, with the main timetable's lock lifted.
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), false);
+    rsRasp->Update();
+    answerYes(p);
+    ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuDey4"))));
+    QCoreApplication::processEvents();
+    QAction* undo = p.main->menuItem(QStringLiteral("mnuEditUndo"));
+    QAction* redo = p.main->menuItem(QStringLiteral("mnuEditRedo"));
+    ASSERT_TRUE(undo->isEnabled());
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        const char* status;
+    } keys[] = {{Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", "Последнее действие отменено."},
+                {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y", "Действие возвращено."},
+                {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", "Последнее действие отменено."},
+                {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z", "Действие возвращено."}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        SetStatusText(QString());
+        board->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(StatusText(), QString::fromUtf8(k.status));
+    }
+    ASSERT_TRUE(undo->isEnabled());
+
+    // In a text field (the workload book's filter) Ctrl+Z takes back the typing, not the cancelled lesson.
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    ASSERT_NE(book, nullptr);
+    QLineEdit* filter = book->Cm1[0]->lineEdit();
+    ASSERT_NE(filter, nullptr);
+    QTest::mouseClick(filter, Qt::LeftButton);
+    const QString before = filter->text();
+    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
+    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
+    ASSERT_NE(filter->text(), before);
+    SetStatusText(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_NE(StatusText(), QStringLiteral("Последнее действие отменено."));
+    EXPECT_TRUE(undo->text() != QStringLiteral("Нельзя отменить") && redo->text() == QStringLiteral("Нельзя вернуть"))
+        << undo->text().toStdString() << " / " << redo->text().toStdString();
+}
+
+// Esc closes the main and the current timetable's windows as their Отмена does; Ctrl+F4 closes the child window in
+// front as Ctrl+W does.
+TEST_F(ProgramKeys, EscClosesTheTimetableWindowsAndCtrlF4TheChildInFront) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (const char* window : {"frmOsnRasp", "frmTekRas"}) {
+        SCOPED_TRACE(window);
+        ASSERT_TRUE(p.choose({QStringLiteral("Операции"), window == std::string("frmOsnRasp")
+                                                              ? QStringLiteral("Основное расписание...")
+                                                              : QStringLiteral("Текущее расписание...")}));
+        QCoreApplication::processEvents();
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits(window)) w = top;
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->isVisible());
+    }
+    for (const QKeySequence& close : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(close.toString().toStdString());
+        activateMain(p.main);
+        ASSERT_NE(p.board(), nullptr);
+        ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Дисциплины")}));
+        QCoreApplication::processEvents();
+        const int open = p.main->LoadedWindows().size();
+        QPointer<QWidget> front = p.active()->widget();
+        activateMain(p.main);
+        auto* book = qobject_cast<frmSPRAV*>(front.data());
+        ASSERT_NE(book, nullptr);
+        book->Спр->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), close);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.main->LoadedWindows().size(), open - 1);
+        EXPECT_TRUE(!front || !front->isVisible());
+    }
+}
+
+// The highlighted row of a list is the row Enter takes: the arrows move both together, in the board's workload
+// list (whose current row starts in its hidden sort column) and in reference books' lists.
+TEST_F(ProgramKeys, TheArrowsMoveTheHighlightWithTheCurrentRow) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QList<QTreeWidget*> lists;
+    frmDocument* board = boardOnALesson(p);
+    ASSERT_NE(board, nullptr);
+    lists << board->Нагрузка;
+    // Books without a remembered filter, so that each lists more than a few rows.
+    for (const QStringList& path :
+         {QStringList{QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Дисциплины")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Аудитории"), QStringLiteral("Аудитории")}}) {
+        ASSERT_TRUE(p.choose(path));
+        QCoreApplication::processEvents();
+        if (auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr)) lists << book->Спр;
+    }
+    ASSERT_EQ(lists.size(), 4);
+    for (QTreeWidget* list : lists) {
+        SCOPED_TRACE(list->window()->windowTitle().toStdString() + " " + list->objectName().toStdString());
+        for (QMdiSubWindow* sub : p.main->LoadedWindows())
+            if (sub->isAncestorOf(list)) p.main->MDIArea->setActiveSubWindow(sub);
+        // The board fills its list at its timer's next tick.
+        for (int i = 0; i < 200 && list->topLevelItemCount() <= 3; ++i) QTest::qWait(10);
+        ASSERT_GT(list->topLevelItemCount(), 3);
+        list->setFocus();
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(list, key);
+            QCoreApplication::processEvents();
+            const QList<QTreeWidgetItem*> highlighted = list->selectedItems();
+            ASSERT_EQ(highlighted.size(), 1);
+            EXPECT_EQ(highlighted[0], list->currentItem())
+                << "highlighted row " << list->indexOfTopLevelItem(highlighted[0]) << ", current row "
+                << list->indexOfTopLevelItem(list->currentItem());
+        }
+        EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 2);
+    }
+}
