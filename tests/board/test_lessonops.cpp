@@ -4,8 +4,11 @@
 
 #include <deque>
 
+#include "board/bans.h"
 #include "board/fillcolumn.h"
 #include "board/lessonops.h"
+#include "board/publicops.h"
+#include "board/removal.h"
 #include "current/calc.h"
 #include "current/undo.h"
 #include "data/journal.h"

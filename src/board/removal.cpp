@@ -1,0 +1,178 @@
+#include "board/removal.h"
+
+#include <vector>
+
+#include "board/lessonsupport.h"
+#include "current/calc.h"
+#include "data/globals.h"
+#include "data/journal.h"
+#include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+
+namespace board {
+
+using namespace ops;
+
+namespace {
+// The workloads whose totals a run of removals recounts once, at its end, instead of after each removal; null
+// when no such run is open. The totals depend only on the lessons a workload has when they are counted, so one
+// recount after the last removal gives what a recount after each would.
+QSet<int>* pendingTotals = nullptr;
+}  // namespace
+
+TotalsRun::TotalsRun() : outer_(pendingTotals) { pendingTotals = &idns_; }
+TotalsRun::~TotalsRun() { pendingTotals = outer_; }
+void TotalsRun::recount() {
+    pendingTotals = outer_;
+    CalcItogiRows(idns_);
+    idns_.clear();
+}
+
+namespace {
+// The error being handled, for a step's text: a full disk or a file gone from its path is named, not dropped.
+QString cause() {
+    QString text = vb::CurrentError().text().trimmed();
+    if (text.isEmpty() || text == u"0") return QString();
+    if (!text.endsWith(u'.')) text += u'.';
+    return text + u' ';
+}
+}  // namespace
+
+bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j) {
+    std::unique_ptr<dao::Recordset> lesson;
+    try {
+        lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
+                                   dao::dbOpenDynaset, {ID});
+    } catch (...) {
+        sEr += QStringLiteral("Возникла ошибка при открытии таблицы уроков. ") + cause();
+        return false;
+    }
+    if (lesson->Eof()) {
+        sEr += QStringLiteral("Отменяемый урок не найден. ");
+        return false;
+    }
+    // The journal row and the deletion with its recounts stand or fall together, so that the journal never
+    // names a removal that did not happen.
+    const qint64 position = JournalPosition();
+    auto undo = [&](const QString& text) {
+        lesson.reset();
+        SkipOnError([] { DB->Rollback(); });
+        SkipOnError([&] { RestoreJournalPosition(position); });
+        sEr += text;
+        return false;
+    };
+    qint32 idn = 0;
+    int idr = 0;
+    QDate dat;
+    try {
+        DB->BeginTrans();
+    } catch (...) {
+        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause();
+        return false;
+    }
+    try {
+        idn = Num(lesson->value(QStringLiteral("IDN")));
+        idr = Num(lesson->value(QStringLiteral("IDR")));
+        dat = DayOf(lesson->value(QStringLiteral("DAT")));
+        const bool marker = JurOne;
+        JurOne = OneD;
+        try {
+            JournalAppend(*lesson, 0, kom, true);
+        } catch (...) {
+            JurOne = marker;
+            throw;
+        }
+        JurOne = marker;
+    } catch (...) {
+        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause());
+    }
+    // A lesson of no workload changes no workload's totals.
+    const bool totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
+    try {
+        lesson->Delete();
+        lesson.reset();
+        SetMore(idn, idr);
+        // Outside a run of removals the totals are recounted with the removal they follow.
+        if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
+        DB->CommitTrans();
+    } catch (...) {
+        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ") + cause());
+    }
+    if (totals && pendingTotals) pendingTotals->insert(idn);
+    ++j;
+    return true;
+}
+
+bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
+                              QString& sEr, int& j) {
+    if (idn < 1) {
+        sEr += QStringLiteral("Не указана нагрузка для удаления. ");
+        return false;
+    }
+    std::vector<qint32> ids;
+    try {
+        auto rs =
+            DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(dat) +
+                                  QStringLiteral(") AND ((UROKI.UR)=?) AND (((UROKI.IDN)=?) OR ((UROKI.IDNN)=?)) "
+                                                 "AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;"),
+                              dao::dbOpenSnapshot, {ur, idn, idn, idr});
+        for (; !rs->Eof(); rs->MoveNext()) ids.push_back(Num(rs->value(QStringLiteral("ID"))));
+    } catch (...) {
+        sEr += QStringLiteral("Произошла ошибка при удалении занятий. ");
+        return false;
+    }
+    bool all = true;
+    for (qint32 id : ids)
+        if (!УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j)) all = false;
+    return all;
+}
+
+bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
+                         QString& sEr, int& j) {
+    // A classroom type is no object a lesson names: such a column removes nothing.
+    if (tip < 0 || tip > 2) return false;
+    static const char* const kWords[] = {"преподавателя. ", "группы. ", "аудитории. "};
+    static const char* const kColumns[] = {"IDP", "IDG", "IDA"};
+    if (ID < 1) {
+        sEr += QStringLiteral("Не указан номер ") + QString::fromUtf8(kWords[tip]);
+        return false;
+    }
+    const QString sql = QStringLiteral("SELECT UROKI.ID, UROKI.IDN, UROKI.IDNN FROM UROKI WHERE (((UROKI.DAT)=") +
+                        DateLiteral(dat) + QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.") +
+                        QString::fromLatin1(kColumns[tip]) + QStringLiteral(")=?)") +
+                        (idgg > 0 ? QStringLiteral(" AND (((UROKI.IDGG)=0) OR ((UROKI.IDGG)=?))") : QString()) +
+                        QStringLiteral(" AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;");
+    QVariantList params{ur, ID};
+    if (idgg > 0) params << idgg;
+    params << idr;
+    bool result = false;
+    try {
+        for (;;) {
+            qint32 id = 0, number = 0;
+            {
+                auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
+                if (rs->Eof()) break;
+                id = Num(rs->value(QStringLiteral("ID")));
+                const qint32 idnn = Num(rs->value(QStringLiteral("IDNN")));
+                number = idnn > 0 ? idnn : Num(rs->value(QStringLiteral("IDN")));
+            }
+            const int before = j;
+            // A lesson that names neither a workload nor a stream goes by its own key.
+            const bool removed = number > 0 ? УдалитьЗанятиеПоНагрузке(number, OneD, kom, dat, ur, idr, sEr, j)
+                                            : УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j);
+            if (removed) result = true;
+            // A pass that removed nothing would meet the same lesson again.
+            if (j == before) {
+                sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
+                break;
+            }
+        }
+    } catch (...) {
+        sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
+    }
+    return result;
+}
+
+}  // namespace board
