@@ -5,6 +5,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -140,16 +141,10 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
                         auto ban = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
                                                      dao::dbOpenDynaset);
                         ban->AddNew();
-                        ban->setValue(QStringLiteral("DAT"), QDateTime(day, QTime(0, 0)));
-                        ban->setValue(QStringLiteral("UR"), ur);
-                        ban->setValue(QStringLiteral("IDR"), version);
-                        for (int k = 0; k < 3; ++k) ban->setValue(QString::fromLatin1(kColumns[k]), k == kind ? id : 0);
-                        for (const char* f : {"IDN", "IDNN", "IDGG", "IDD"}) ban->setValue(QString::fromLatin1(f), 0);
-                        ban->setValue(QStringLiteral("ZP"), true);
-                        ban->setValue(QStringLiteral("MORE"), false);
-                        ban->setValue(QStringLiteral("IDI"), DialID);
-                        ban->setValue(QStringLiteral("DT"), now);
-                        ban->setValue(QStringLiteral("HAND"), true);
+                        LessonValues v{
+                            .dat = day, .ur = ur, .idr = version, .zp = true, .idi = DialID, .dt = now, .hand = true};
+                        (kind == 0 ? v.idp : kind == 1 ? v.idg : v.ida) = id;
+                        WriteLessonRow(*ban, v);
                         JournalAppend(*ban, 1, QStringLiteral("установку запретов"), false);
                         ban->Update();
                         change(day, id, kind);

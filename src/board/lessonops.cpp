@@ -12,6 +12,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -125,25 +126,6 @@ std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
     return DB->OpenRecordset(
         QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
         dao::dbOpenDynaset, params);
-}
-
-// Runs one journalled write: the cut of the redo tail, the new group marker and `write`, in one transaction. On a
-// failure nothing stays written, the journal stands where it stood and the error goes on to the caller.
-template <class Write>
-void JournalledWrite(Write write) {
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
-    DB->BeginTrans();
-    try {
-        BeginJournalGroup();
-        write();
-        DB->CommitTrans();
-    } catch (...) {
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
-        JurOne = marker;
-        throw;
-    }
 }
 
 // The recounts that follow a change of a workload's lessons in the version.
@@ -380,23 +362,13 @@ bool PickClassroom(const NagrRow& r, bool z, const LessonRow& old, int version, 
     return true;
 }
 
-// Fills a lesson row from a stream row at the slot.
+// Fills a lesson row from a stream row at the slot, placed by hand.
 void FillLesson(dao::Recordset& rs, const NagrRow& r, int version) {
-    rs.setValue(QStringLiteral("IDN"), r.idn);
-    rs.setValue(QStringLiteral("IDNN"), r.idnn);
-    rs.setValue(QStringLiteral("IDP"), r.idp);
-    rs.setValue(QStringLiteral("IDG"), r.idg);
-    rs.setValue(QStringLiteral("IDD"), r.idd);
-    rs.setValue(QStringLiteral("IDGG"), r.idgg);
-    rs.setValue(QStringLiteral("IDI"), 0);
-    rs.setValue(QStringLiteral("IDA"), DialID);
-    rs.setValue(QStringLiteral("UR"), NomUr);
-    rs.setValue(QStringLiteral("DAT"), QDateTime(DatUr, QTime(0, 0)));
-    rs.setValue(QStringLiteral("IDR"), version);
-    rs.setValue(QStringLiteral("ZP"), false);
-    rs.setValue(QStringLiteral("MORE"), false);
-    rs.setValue(QStringLiteral("DT"), Now());
-    rs.setValue(QStringLiteral("HAND"), true);
+    LessonValues v = StreamLesson(r, DatUr, NomUr, DialID, version);
+    v.idi = 0;
+    v.dt = Now();
+    v.hand = true;
+    WriteLessonRow(rs, v);
 }
 
 }  // namespace
@@ -482,7 +454,7 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     }
 
     int k = 0;
-    JournalledWrite([&] {
+    JournalTransaction(JournalGroup::New, [&] {
         for (const NagrRow& r : stream) {
             ++k;
             if (z) {
@@ -567,7 +539,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         if (picker) picker();
         SetStatusText(QStringLiteral("Выполняется замена аудитории..."));
         if (!DialOK) return SetStatusText(notDone);
-        JournalledWrite([&] {
+        JournalTransaction(JournalGroup::New, [&] {
             DatUr = lesson.dat;
             auto set = LessonSet(lesson);
             for (; !set->Eof(); set->MoveNext()) {
@@ -655,7 +627,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                                    "Заменить всех преподавателей на одного?"),
                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
             return SetStatusText(notDone);
-        JournalledWrite([&] {
+        JournalTransaction(JournalGroup::New, [&] {
             DatUr = lesson.dat;
             const QDate working = DayOf(Rasp("DATR"));
             auto rows = LessonSet(lesson);

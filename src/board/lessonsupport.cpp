@@ -1,5 +1,7 @@
 #include "board/lessonsupport.h"
 
+#include <tuple>
+
 #include "board/fillcolumn.h"
 #include "data/globals.h"
 #include "data/lookups.h"
@@ -75,6 +77,12 @@ std::vector<NagrRow> LoadStream(qint32 nzz) {
                           dao::dbOpenSnapshot, {chosen.idnn});
     for (; !all->Eof(); all->MoveNext()) rows.push_back(ReadNagr(*all));
     return rows;
+}
+
+LessonValues StreamLesson(const NagrRow& r, const QDate& dat, int ur, qint32 ida, int idr) {
+    LessonValues v{.dat = dat, .ur = ur, .ida = ida, .idr = idr, .idi = {}, .dt = {}, .hand = {}};
+    std::tie(v.idn, v.idnn, v.idp, v.idg, v.idgg, v.idd) = std::tie(r.idn, r.idnn, r.idp, r.idg, r.idgg, r.idd);
+    return v;
 }
 
 QDateTime Now() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/boardmodel.h"
+#include "data/lessonrow.h"
 
 namespace board::ops {
 
@@ -46,6 +47,8 @@ struct NagrRow {
 
 // The workload row nzz and every row linked with it into a stream, the chosen row among them.
 std::vector<NagrRow> LoadStream(qint32 nzz);
+// The lesson of the stream row `r` at the slot, in the classroom `ida`.
+LessonValues StreamLesson(const NagrRow& r, const QDate& dat, int ur, qint32 ida, int idr);
 
 QDateTime Now();
 

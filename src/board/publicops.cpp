@@ -7,6 +7,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -19,49 +20,28 @@ using namespace ops;
 bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp, qint32 ida, bool OneD, const QString& kom, const QDate& dat,
                                 int ur, int idr, QString& sEr) {
     (void)idp;
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
     try {
-        DB->BeginTrans();
+        JournalTransaction([&] {
+            const std::vector<NagrRow> rows = LoadStream(idn);
+            if (rows.empty()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
+            const JournalMarker marker(OneD);
+            auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
+                                            dao::dbOpenDynaset);
+            for (const NagrRow& r : rows) {
+                lesson->AddNew();
+                // The reason, the time and the hand flag stay unwritten: no one placed these lessons by hand.
+                WriteLessonRow(*lesson, StreamLesson(r, dat, ur, ida, idr));
+                JournalAppend(*lesson, 1, kom, true);
+                lesson->Update();
+            }
+            // The placed lessons count towards their workloads at once, as Undo will count them again.
+            for (const NagrRow& r : rows) {
+                SetMore(r.idn, idr);
+                if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(r.idn, 0, 0);
+            }
+        });
     } catch (...) {
         sEr += vb::CurrentError().text() + u' ';
-        return false;
-    }
-    try {
-        const std::vector<NagrRow> rows = LoadStream(idn);
-        if (rows.empty()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
-        JurOne = OneD;
-        auto lesson =
-            DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"), dao::dbOpenDynaset);
-        for (const NagrRow& r : rows) {
-            lesson->AddNew();
-            lesson->setValue(QStringLiteral("IDN"), r.idn);
-            lesson->setValue(QStringLiteral("IDNN"), r.idnn);
-            lesson->setValue(QStringLiteral("IDP"), r.idp);
-            lesson->setValue(QStringLiteral("IDG"), r.idg);
-            lesson->setValue(QStringLiteral("IDD"), r.idd);
-            lesson->setValue(QStringLiteral("IDGG"), r.idgg);
-            lesson->setValue(QStringLiteral("IDA"), ida);
-            lesson->setValue(QStringLiteral("UR"), ur);
-            lesson->setValue(QStringLiteral("DAT"), QDateTime(dat, QTime(0, 0)));
-            lesson->setValue(QStringLiteral("IDR"), idr);
-            lesson->setValue(QStringLiteral("ZP"), false);
-            lesson->setValue(QStringLiteral("MORE"), false);
-            JournalAppend(*lesson, 1, kom, true);
-            lesson->Update();
-        }
-        // The placed lessons count towards their workloads at once, as Undo will count them again.
-        for (const NagrRow& r : rows) {
-            SetMore(r.idn, idr);
-            if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(r.idn, 0, 0);
-        }
-        JurOne = marker;
-        DB->CommitTrans();
-    } catch (...) {
-        JurOne = marker;
-        sEr += vb::CurrentError().text() + u' ';
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
         return false;
     }
     return true;

@@ -55,50 +55,35 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
     }
     // The journal row and the deletion with its recounts stand or fall together, so that the journal never
     // names a removal that did not happen.
-    const qint64 position = JournalPosition();
-    auto undo = [&](const QString& text) {
-        lesson.reset();
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
-        sEr += text;
-        return false;
-    };
+    QString failed = QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ");  // the step
+    bool totals = false;
     qint32 idn = 0;
-    int idr = 0;
-    QDate dat;
     try {
-        DB->BeginTrans();
+        JournalTransaction([&] {
+            try {
+                idn = Num(lesson->value(QStringLiteral("IDN")));
+                const int idr = Num(lesson->value(QStringLiteral("IDR")));
+                const QDate dat = DayOf(lesson->value(QStringLiteral("DAT")));
+                {
+                    const JournalMarker marker(OneD);
+                    JournalAppend(*lesson, 0, kom, true);
+                }
+                // A lesson of no workload changes no workload's totals.
+                totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
+                failed = QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ");
+                lesson->Delete();
+                lesson.reset();
+                SetMore(idn, idr);
+                // Outside a run of removals the totals are recounted with the removal they follow.
+                if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
+            } catch (...) {
+                lesson.reset();
+                throw;
+            }
+        });
     } catch (...) {
-        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause();
+        sEr += failed + cause();
         return false;
-    }
-    try {
-        idn = Num(lesson->value(QStringLiteral("IDN")));
-        idr = Num(lesson->value(QStringLiteral("IDR")));
-        dat = DayOf(lesson->value(QStringLiteral("DAT")));
-        const bool marker = JurOne;
-        JurOne = OneD;
-        try {
-            JournalAppend(*lesson, 0, kom, true);
-        } catch (...) {
-            JurOne = marker;
-            throw;
-        }
-        JurOne = marker;
-    } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause());
-    }
-    // A lesson of no workload changes no workload's totals.
-    const bool totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
-    try {
-        lesson->Delete();
-        lesson.reset();
-        SetMore(idn, idr);
-        // Outside a run of removals the totals are recounted with the removal they follow.
-        if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
-        DB->CommitTrans();
-    } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ") + cause());
     }
     if (totals && pendingTotals) pendingTotals->insert(idn);
     ++j;
