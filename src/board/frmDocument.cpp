@@ -40,6 +40,7 @@
 #include "board/lessonops.h"
 #include "board/occupancy.h"
 #include "board/picsquare.h"
+#include "board/removal.h"
 #include "board/workload.h"
 #include "board/workloadsheet.h"
 #include "data/chartstate.h"

@@ -41,13 +41,6 @@ QString BanVersion(int version) {
     return version > 0 ? QStringLiteral("(UROKI.IDR)>0") : QStringLiteral("(UROKI.IDR)=0");
 }
 
-// The subgroup a cell stands for: 0 for a cell whose first line spans the whole lesson row, else its line + 1.
-int CellSubgroup(const BoardModel& m, int index) {
-    const int line = CellLine(index);
-    const bool split = m.kolPgr() > 1 && m.cell(index - line + 1).visible;
-    return line == 0 && !split ? 0 : line + 1;
-}
-
 // The slot of the selected cell: its column, DatUr and NomUr.
 int TakeSlot(const BoardModel& m) {
     const int column = CellColumn(m.nv);
@@ -658,61 +651,6 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                           QStringLiteral(", ") + Name(2, shown.ida) + QStringLiteral(" назначено преподавателю ") +
                           teacher));
     });
-}
-
-// ---- Cancelling ----
-
-namespace {
-struct NothingCancelled {};
-}  // namespace
-
-void Otmn(BoardModel& m) {
-    const QString notDone = QStringLiteral("Занятия не отменены.");
-    QString sEr;
-    int j = 0;
-    try {
-        if (m.mainTimetable && RaspFlag("LockOR")) {
-            Refuse(kLocked);
-            return SetStatusText(notDone);
-        }
-        if (Podtv[5] &&
-            ui::MsgBox(QStringLiteral("Отменить занятие(я)?"), ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
-            return SetStatusText(notDone);
-        SetStatusText(QStringLiteral("Выполняется отмена занятий..."));
-        JournalTransaction([&] {
-            const int idr = WorkingVersion(m);
-            BeginJournalGroup();
-            TotalsRun totals;
-            const int lines = m.kolPgr();
-            // The selection itself, not the colours a cell is painted in, tells which cells are selected.
-            for (int c = 0; c < m.vkd; ++c)
-                for (int row = 0; row < m.UrVid; ++row)
-                    for (int line = 0; line < lines; ++line) {
-                        const BoardCell& cell = m.cell(c, row, line);
-                        if (!cell.CellSel || !cell.visible) continue;
-                        const BoardColumn& objects = ObjectColumn(m, c);
-                        const qint32 id = HasObject(objects) ? objects.objectKey() : -1;
-                        УдалитьЗанятиеПоПГА(id, CellSubgroup(m, CellIndex(c, row, line)), m.column(c).kind(), JurOne,
-                                            QStringLiteral("отменить занятие"), m.column(c).date, row + m.UrCur, idr,
-                                            sEr, j);
-                    }
-            if (j == 0) throw NothingCancelled{};
-            totals.recount();
-        });
-    } catch (const NothingCancelled&) {
-        SkipOnError([&] { m.All_Ref(); });
-        // Lessons that failed one by one (a full disk, say) leave their reasons: they are said, not dropped.
-        return SetStatusText(QStringLiteral("Занятия не были отмены.") +
-                             (sEr.isEmpty() ? QString() : QStringLiteral(" Произошли ошибки: ") + sEr));
-    } catch (...) {
-        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
-    }
-    SkipOnError([] { После_действия(); });
-    SkipOnError([&] { m.All_Ref(); });
-    QString text = QStringLiteral("Отменено занятий: ") + QString::number(j);
-    if (!sEr.isEmpty())
-        text += QStringLiteral(" Произошли ошибки: ") + sEr + QStringLiteral(" Проверьте, отменены ли занятия.");
-    SetStatusText(text);
 }
 
 // ---- Restoring from the main timetable ----

@@ -1,8 +1,8 @@
 #pragma once
 // The board's lesson operations that place a workload row in a cell or change a placed lesson: assigning or
-// replacing a lesson (Nazn, Nazn_Ur), replacing a lesson's classroom (ChAu) and its teacher (ChPr), cancelling
-// (Otmn), restoring (voss) and moving by drag (DropLesson); the bans, the removal chain and the operations for outside
-// callers are in bans.h, removal.h and publicops.h. Each works on
+// replacing a lesson (Nazn, Nazn_Ur), replacing a lesson's classroom (ChAu) and its teacher (ChPr), restoring
+// (voss) and moving by drag (DropLesson); the bans, the cancel command with the removal chain and the operations for
+// outside callers are in bans.h, removal.h and publicops.h. Each works on
 // the board model and the open database, asks through the scriptable message boxes and takes a classroom or a
 // teacher from the picker behind `KabPicker`. Each write is one transaction: the cut of the journal's redo tail,
 // the journal rows, the lesson rows and the recounts are stored together or not at all.
@@ -40,11 +40,6 @@ void ChAu(BoardModel& m, const KabPicker& picker);
 // Gives the selected cell's lesson of the current timetable (and, by the column's rules, the rest of its stream at
 // the slot) the teacher picked.
 void ChPr(BoardModel& m, const KabPicker& picker);
-
-// The cancel command: removes the lessons of the selected cells (with the rest of their workload or stream at the
-// slot), journalled under one new marker, in one transaction that is kept only when a lesson row went. The totals
-// of the workloads it took lessons from are recounted once each, at the end of that transaction.
-void Otmn(BoardModel& m);
 
 // The restore command: puts into the selected empty cell of the current timetable what the main timetable has
 // for the cell's object at the same weekday, week of the cycle and lesson number, one assignment per lesson.

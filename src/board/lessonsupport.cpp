@@ -43,6 +43,12 @@ const BoardColumn& ObjectColumn(const BoardModel& m, int column) {
 }
 bool HasObject(const BoardColumn& c) { return c.listIndex >= 0 && c.listIndex < c.objects.size(); }
 
+int CellSubgroup(const BoardModel& m, int index) {
+    const int line = CellLine(index);
+    const bool split = m.kolPgr() > 1 && m.cell(index - line + 1).visible;
+    return line == 0 && !split ? 0 : line + 1;
+}
+
 namespace {
 NagrRow ReadNagr(dao::Recordset& rs) {
     NagrRow r;

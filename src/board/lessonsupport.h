@@ -37,6 +37,9 @@ int WorkingVersion(const BoardModel& m);
 const BoardColumn& ObjectColumn(const BoardModel& m, int column);
 bool HasObject(const BoardColumn& c);
 
+// The subgroup a cell stands for: 0 for a cell whose first line spans the whole lesson row, else its line + 1.
+int CellSubgroup(const BoardModel& m, int index);
+
 // One workload row of the stream.
 struct NagrRow {
     qint32 idn = 0, idnn = 0, idp = 0, idg = 0, idgg = 0, idd = 0, idt = 0, ida = 0;

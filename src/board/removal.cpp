@@ -1,15 +1,18 @@
 #include "board/removal.h"
 
+#include <QSet>
 #include <vector>
 
 #include "board/lessonsupport.h"
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 
 namespace board {
 
@@ -20,15 +23,27 @@ namespace {
 // when no such run is open. The totals depend only on the lessons a workload has when they are counted, so one
 // recount after the last removal gives what a recount after each would.
 QSet<int>* pendingTotals = nullptr;
+
+// A run of removals whose totals are recounted together, inside the run's transaction, by `recount`. A run that
+// ends without it (an error, nothing removed) recounts nothing: its transaction is rolled back.
+class TotalsRun {
+public:
+    TotalsRun() : outer_(pendingTotals) { pendingTotals = &idns_; }
+    ~TotalsRun() { pendingTotals = outer_; }
+    TotalsRun(const TotalsRun&) = delete;
+    TotalsRun& operator=(const TotalsRun&) = delete;
+    void recount() {
+        pendingTotals = outer_;
+        CalcItogiRows(idns_);
+        idns_.clear();
+    }
+
+private:
+    QSet<int>* outer_;
+    QSet<int> idns_;
+};
 }  // namespace
 
-TotalsRun::TotalsRun() : outer_(pendingTotals) { pendingTotals = &idns_; }
-TotalsRun::~TotalsRun() { pendingTotals = outer_; }
-void TotalsRun::recount() {
-    pendingTotals = outer_;
-    CalcItogiRows(idns_);
-    idns_.clear();
-}
 
 namespace {
 // The error being handled, for a step's text: a full disk or a file gone from its path is named, not dropped.
@@ -158,6 +173,61 @@ bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool O
         sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
     }
     return result;
+}
+
+// ---- Cancelling ----
+
+namespace {
+struct NothingCancelled {};
+}  // namespace
+
+void Otmn(BoardModel& m) {
+    const QString notDone = QStringLiteral("Занятия не отменены.");
+    QString sEr;
+    int j = 0;
+    try {
+        if (m.mainTimetable && RaspFlag("LockOR")) {
+            Refuse(kLocked);
+            return SetStatusText(notDone);
+        }
+        if (Podtv[5] &&
+            ui::MsgBox(QStringLiteral("Отменить занятие(я)?"), ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
+            return SetStatusText(notDone);
+        SetStatusText(QStringLiteral("Выполняется отмена занятий..."));
+        JournalTransaction([&] {
+            const int idr = WorkingVersion(m);
+            BeginJournalGroup();
+            TotalsRun totals;
+            const int lines = m.kolPgr();
+            // The selection itself, not the colours a cell is painted in, tells which cells are selected.
+            for (int c = 0; c < m.vkd; ++c)
+                for (int row = 0; row < m.UrVid; ++row)
+                    for (int line = 0; line < lines; ++line) {
+                        const BoardCell& cell = m.cell(c, row, line);
+                        if (!cell.CellSel || !cell.visible) continue;
+                        const BoardColumn& objects = ObjectColumn(m, c);
+                        const qint32 id = HasObject(objects) ? objects.objectKey() : -1;
+                        УдалитьЗанятиеПоПГА(id, CellSubgroup(m, CellIndex(c, row, line)), m.column(c).kind(), JurOne,
+                                            QStringLiteral("отменить занятие"), m.column(c).date, row + m.UrCur, idr,
+                                            sEr, j);
+                    }
+            if (j == 0) throw NothingCancelled{};
+            totals.recount();
+        });
+    } catch (const NothingCancelled&) {
+        SkipOnError([&] { m.All_Ref(); });
+        // Lessons that failed one by one (a full disk, say) leave their reasons: they are said, not dropped.
+        return SetStatusText(QStringLiteral("Занятия не были отмены.") +
+                             (sEr.isEmpty() ? QString() : QStringLiteral(" Произошли ошибки: ") + sEr));
+    } catch (...) {
+        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
+    }
+    SkipOnError([] { После_действия(); });
+    SkipOnError([&] { m.All_Ref(); });
+    QString text = QStringLiteral("Отменено занятий: ") + QString::number(j);
+    if (!sEr.isEmpty())
+        text += QStringLiteral(" Произошли ошибки: ") + sEr + QStringLiteral(" Проверьте, отменены ли занятия.");
+    SetStatusText(text);
 }
 
 }  // namespace board

@@ -1,12 +1,18 @@
 #pragma once
-// The removal chain of the board: the lessons of an object, of a workload row or stream, or one lesson by its key are
-// removed at a slot, each with its journal row and the recounts of its workload. The cancel command and the
-// operations for outside callers remove through it.
+// The board's cancel command and the removal chain it runs: the lessons of an object, of a workload row or stream,
+// or one lesson by its key are removed at a slot, each with its journal row and the recounts of its workload. The
+// operations for outside callers remove through the chain too.
 #include <QDate>
-#include <QSet>
 #include <QString>
 
+#include "board/boardmodel.h"
+
 namespace board {
+
+// The cancel command: removes the lessons of the selected cells (with the rest of their workload or stream at the
+// slot), journalled under one new marker, in one transaction that is kept only when a lesson row went. The totals
+// of the workloads it took lessons from are recounted once each, at the end of that transaction.
+void Otmn(BoardModel& m);
 
 // The removal chain, each link calling the next. None opens a transaction of its own beyond the one that keeps a
 // lesson's journal row and its deletion together, and none shows a message: each reports through its result,
@@ -22,20 +28,5 @@ bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, con
 // One lesson row by its key, journalled, with the recounts of its workload (inside a cancel, its totals are left to
 // the cancel's single recount).
 bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j);
-
-// A run of removals whose totals are recounted together, inside the run's transaction, by `recount`. A run that
-// ends without it (an error, nothing removed) recounts nothing: its transaction is rolled back.
-class TotalsRun {
-public:
-    TotalsRun();
-    ~TotalsRun();
-    TotalsRun(const TotalsRun&) = delete;
-    TotalsRun& operator=(const TotalsRun&) = delete;
-    void recount();
-
-private:
-    QSet<int>* outer_;
-    QSet<int> idns_;
-};
 
 }  // namespace board

@@ -1,0 +1,173 @@
+// The board's ban command: bans set, written again and lifted, whole-day reasons, and a run that changes nothing
+// or fails.
+#include "board/bans.h"
+#include "lessonops_fixture.h"
+
+namespace {
+
+// ---- Bans ----
+
+TEST_F(LessonOps, BansOnABannedAndAFreeCellAreWrittenAgainAndAddedInOneUndoGroup) {
+    const qint32 old = add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true, reason("Болезнь")});
+    add(Lesson{kTue, 2, ivanov, is1, 0, 0, math, w1, 0});  // a lesson stays beside the ban
+    settle();
+    setRasp("PrZap", false);
+    show(0, ivanov, kTue, 4);
+    nazn(w2);  // a redo tail that the bans cut
+    UndoLast();
+    show(0, ivanov, kTue);
+    const State before = state();
+    const QStringList values = lessonValues();
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    m.cell(CellIndex(0, 1, 0)).busyColor = 255;  // the occupancy overlay repaints the selected cell
+    ui::Script s;
+    zapr(m, [] { FAIL() << "reasons are not asked"; });
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_EQ(StatusText(), "Установлено запретов: 3");
+    EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDA, IDN, IDR, IDI, HAND FROM UROKI WHERE ZP ORDER BY UR"),
+              QStringList({QStringLiteral("1|%1|0|0|0|0|0|true").arg(ivanov),
+                           QStringLiteral("2|%1|0|0|0|0|0|true").arg(ivanov)}));
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ZP=False"), 1);
+    auto banAt = [](int ur) { return field("SELECT ID FROM UROKI WHERE ZP AND UR=?", "ID", {ur}).toInt(); };
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC FROM [LAST] ORDER BY ID"),
+              QStringList({QStringLiteral("%1|0|снятие запретов|true|false").arg(old),
+                           QStringLiteral("%1|1|установку запретов|true|false").arg(banAt(1)),
+                           QStringLiteral("%1|1|установку запретов|true|false").arg(banAt(2))}));
+    EXPECT_FALSE(UndoRedo().redoEnabled);
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить установку запретов");
+    EXPECT_EQ(m.cell(CellIndex(0, 1, 0)).CellColor, 2932683);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, AnAllBannedSelectionRemovesItsBansAfterTheQuestion) {
+    for (int ur : {1, 2}) add(Lesson{kTue, ur, 0, is1, 0, 0, 0, 0, 0, true});
+    add(Lesson{kTue, 3, 0, is1, 0, 0, 0, 0, 0, true});  // not selected
+    setRasp("PrZap", false);
+    settle();
+    show(1, is1, kTue);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    const State before = state();
+    const QStringList values = lessonValues();
+    Podtv[6] = true;
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, {});
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Снять запрет(ы)?");
+        EXPECT_EQ(StatusText(), "Запреты не изменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    zapr(m, {});
+    EXPECT_EQ(StatusText(), "Снято запретов: 2");
+    EXPECT_EQ(dump("SELECT UR FROM UROKI"), QStringList("3"));
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить снятие запретов");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, AWholeDayReasonWritesOneDayRowPerColumnAfterTheNonWorkingDayWarning) {
+    setRasp("PrZap", true);
+    const qint32 leave = reason("Отпуск");
+    DB->Execute("UPDATE SPPRIH SET ALLDAY=True WHERE IDI=?", {leave});
+    const qint32 old = add(Lesson{kTue, 3, ivanov, 0, 0, 0, 0, 0, 0, true});  // another lesson number of the day
+    settle();
+    show(0, ivanov, kTue);
+    lessondb::ShowObject(m, 1, 1, is1, kTue);
+    m.column(kHolder).headRed = true;
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(1, 0, 0)});
+    const State before = state();
+    const QStringList values = lessonValues();
+    int shown = 0;
+    auto reasons = [&] {
+        ++shown;
+        EXPECT_EQ(DialID, 0);
+        DialOK = true;
+        DialID = leave;
+    };
+    const QString warning =
+        "Вы устанавливаете запрет на весь нерабочий день. Это может повлиять на правильность составления табеля "
+        "учета рабочего времени. Продолжить?";
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, reasons);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, warning);
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        EXPECT_EQ(StatusText(), "Запреты не изменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    zapr(m, reasons);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(StatusText(), "Установлено запретов: 3");
+    EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDI FROM UROKI ORDER BY ID"),
+              QStringList({QStringLiteral("255|%1|0|%2").arg(ivanov).arg(leave),
+                           QStringLiteral("255|0|%1|%2").arg(is1).arg(leave)}));
+    EXPECT_EQ(dump("SELECT IDUR, REC FROM [LAST] ORDER BY ID").first(), QStringLiteral("%1|0").arg(old));
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
+    add(Lesson{kTue, 1, ivanov, 0, 0, 0, 0, 0, 0, true});
+    show(0, ivanov, kTue, 4);
+    nazn(w1);
+    UndoLast();
+    const State before = state();
+    const QStringList values = lessonValues();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> picker;
+        QString message, status;
+    };
+    const Case cases[] = {
+        {"unfocused selection",
+         [&] { m.selFocused = false; },
+         {},
+         "Выделите одну или несколько ячеек.",
+         "Запреты не изменены."},
+        {"remove on a free cell", [&] { setRasp("PrZap", true), selectOnly(m, {CellIndex(0, 1, 0)}); },
+         [] { DialOK = true, DialID = 0; }, "", "Запреты не изменены."},
+        {"picker cancelled", [&] { setRasp("PrZap", true); }, [] { DialOK = false; }, "", "Запреты не изменены."},
+        {"locked",
+         [&] { setRasp("LockOR", true), m.mainTimetable = true; },
+         {},
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их.",
+         "Запреты не изменены."},
+        {"failing delete",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         {},
+         "Произошла непредвиденная ошибка: ",
+         "Ошибка при операциях с запретами."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(0, ivanov, kTue);
+        selectOnly(m, {CellIndex(0, 0, 0)});
+        m.selFocused = true;
+        setRasp("PrZap", false);
+        setRasp("LockOR", false);
+        c.setUp();
+        ui::Script s{ui::button(ui::vbOK)};
+        zapr(m, c.picker);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(s.asked().empty());
+        } else {
+            ASSERT_EQ(s.asked().size(), 1u);
+            EXPECT_TRUE(s.asked()[0].text.startsWith(c.message)) << s.asked()[0].text.toStdString();
+        }
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_TRUE(UndoRedo().redoEnabled);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+}  // namespace
