@@ -360,21 +360,17 @@ void frmDocument::acceptLessonDrops() {
     Нагрузка->setAcceptDrops(true);
     Нагрузка->viewport()->setAcceptDrops(true);
     Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        const bool lesson = [&] {
+        // Whether the event is a drag or drop, from the board, of data in the format.
+        auto dragged = [&](const char* format) {
             if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
                 event->type() != QEvent::Drop)
                 return false;
             const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && data->hasFormat(QString::fromLatin1(kMimeLesson)) && model.DragLesson;
-        }();
+            return data && data->hasFormat(QString::fromLatin1(format)) && model.DragLesson;
+        };
+        const bool lesson = dragged(kMimeLesson);
         // A row of the list dropped back on it ends its drag and assigns nothing.
-        const bool row = [&] {
-            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
-                event->type() != QEvent::Drop)
-                return false;
-            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && data->hasFormat(QString::fromLatin1(kMimeWorkload)) && model.DragLesson;
-        }();
+        const bool row = dragged(kMimeWorkload);
         if (row) {
             static_cast<QDropEvent*>(event)->acceptProposedAction();
             if (event->type() == QEvent::Drop) model.DragLesson = false;

@@ -24,16 +24,17 @@ bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp
         JournalTransaction([&] {
             const std::vector<NagrRow> rows = LoadStream(idn);
             if (rows.empty()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
-            const JournalMarker marker(OneD);
-            auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
-                                            dao::dbOpenDynaset);
-            for (const NagrRow& r : rows) {
-                lesson->AddNew();
-                // The reason, the time and the hand flag stay unwritten: no one placed these lessons by hand.
-                WriteLessonRow(*lesson, StreamLesson(r, dat, ur, ida, idr));
-                JournalAppend(*lesson, 1, kom, true);
-                lesson->Update();
-            }
+            WithJournalMarker(OneD, [&] {
+                auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
+                                                dao::dbOpenDynaset);
+                for (const NagrRow& r : rows) {
+                    lesson->AddNew();
+                    // The reason, the time and the hand flag stay unwritten: no one placed these lessons by hand.
+                    WriteLessonRow(*lesson, StreamLesson(r, dat, ur, ida, idr));
+                    JournalAppend(*lesson, 1, kom, true);
+                    lesson->Update();
+                }
+            });
             // The placed lessons count towards their workloads at once, as Undo will count them again.
             for (const NagrRow& r : rows) {
                 SetMore(r.idn, idr);

@@ -79,10 +79,7 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
                 idn = Num(lesson->value(QStringLiteral("IDN")));
                 const int idr = Num(lesson->value(QStringLiteral("IDR")));
                 const QDate dat = DayOf(lesson->value(QStringLiteral("DAT")));
-                {
-                    const JournalMarker marker(OneD);
-                    JournalAppend(*lesson, 0, kom, true);
-                }
+                WithJournalMarker(OneD, [&] { JournalAppend(*lesson, 0, kom, true); });
                 // A lesson of no workload changes no workload's totals.
                 totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
                 failed = QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ");

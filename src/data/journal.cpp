@@ -181,8 +181,17 @@ void JournalTransaction(JournalGroup group, const std::function<void()>& body) {
     }
 }
 
-JournalMarker::JournalMarker(bool one) : saved_(JurOne) { JurOne = one; }
-JournalMarker::~JournalMarker() { JurOne = saved_; }
+void WithJournalMarker(bool one, const std::function<void()>& body) {
+    const bool saved = JurOne;
+    JurOne = one;
+    try {
+        body();
+    } catch (...) {
+        JurOne = saved;
+        throw;
+    }
+    JurOne = saved;
+}
 
 void ref_forms() {
     if (g_refForms) g_refForms();

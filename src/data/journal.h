@@ -73,18 +73,9 @@ enum class JournalGroup { Open, New };
 void JournalTransaction(JournalGroup group, const std::function<void()>& body);
 inline void JournalTransaction(const std::function<void()>& body) { JournalTransaction(JournalGroup::Open, body); }
 
-// Journals under the group marker `one` while it lives, then puts JurOne back: for a link of a command that
-// writes under the marker its caller hands it.
-class JournalMarker {
-public:
-    explicit JournalMarker(bool one);
-    ~JournalMarker();
-    JournalMarker(const JournalMarker&) = delete;
-    JournalMarker& operator=(const JournalMarker&) = delete;
-
-private:
-    bool saved_;
-};
+// Runs `body` with the group marker JurOne set to `one`, and puts the marker back afterwards, also when it throws:
+// for a link of a command that journals under the marker its caller hands it.
+void WithJournalMarker(bool one, const std::function<void()>& body);
 
 // The main window's refresh of the active child window, set by the main window.
 void ref_forms();
