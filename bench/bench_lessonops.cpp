@@ -15,6 +15,7 @@
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"
 #include "board/lessonops.h"
+#include "board/removal.h"
 #include "current/undo.h"
 #include "data/boardobjects.h"
 #include "data/globals.h"
