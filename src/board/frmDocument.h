@@ -168,6 +168,7 @@ private:
     void installKeyHooks();
     // The workload list's selected row as the assign command reads it.
     board::WorkloadPick workloadPick() const;
+    const board::BoardModel* lessonDraggedFrom() const;
     void syncControls();
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);

@@ -216,7 +216,7 @@ void frmDocument::makeGrid() {
     setUpChooser(holderList, true);
     setUpChooser(columnList, false);
     grid->chooserDropped = [this](int c) {
-        model.Cm1_DragDrop(c);
+        model.Cm1_DragDrop(c, lessonDraggedFrom());
         syncControls();
     };
     grid->dropped = [this](int index, const QMimeData* data) { DropLesson(index, data); };
