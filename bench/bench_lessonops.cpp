@@ -8,16 +8,20 @@
 #include "benchmain.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <vector>
 
 #include "board/boardmodel.h"
 #include "board/fillcolumn.h"
 #include "board/lessonops.h"
+#include "board/removal.h"
 #include "current/undo.h"
 #include "data/boardobjects.h"
 #include "data/globals.h"
+#include "data/lessonrow.h"
 #include "data/lookups.h"
+#include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -96,6 +100,60 @@ void BM_CancelLessons(benchmark::State& state) {
     state.counters["removed"] = static_cast<double>(removed) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CancelLessons)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
+
+// Copying one day of the current timetable (every lesson and ban of a Monday) to another date, in a transaction
+// rolled back afterwards. Argument 0: one INSERT … SELECT, as creating the current timetable copies a day and Redo
+// puts back a bulk command's lessons; 1: row by row through WriteLessonRow, the values read beforehand (not timed).
+void BM_CopyDay(benchmark::State& state) {
+    const bool perRow = state.range(0) == 1;
+    const double from = vb::ToSerial(kAfter);
+    const QDate to(2027, 1, 4);
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<LessonValues> rows;
+    {
+        auto rs =
+            DB->OpenRecordset("SELECT * FROM UROKI WHERE IDR=0 AND DAT=? ORDER BY ID", dao::dbOpenSnapshot, {from});
+        auto n = [&](const char* f) { return rs->value(QString::fromLatin1(f)).toInt(); };
+        for (; !rs->Eof(); rs->MoveNext())
+            rows.push_back({.dat = to,
+                            .ur = n("UR"),
+                            .idn = n("IDN"),
+                            .idnn = n("IDNN"),
+                            .idp = n("IDP"),
+                            .idg = n("IDG"),
+                            .idgg = n("IDGG"),
+                            .ida = n("IDA"),
+                            .idd = n("IDD"),
+                            .idr = 0,
+                            .zp = n("ZP") != 0,
+                            .more = n("MORE") != 0,
+                            .idi = n("IDI"),
+                            .dt = now,
+                            .hand = false});
+    }
+    for (auto _ : state) {
+        DB->BeginTrans();
+        if (perRow) {
+            auto lesson = DB->OpenRecordset("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);", dao::dbOpenDynaset);
+            for (const LessonValues& v : rows) {
+                lesson->AddNew();
+                WriteLessonRow(*lesson, v);
+                lesson->Update();
+            }
+        } else {
+            DB->Execute(
+                "INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, HAND) "
+                "SELECT ?, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, 0, [MORE], ?, False FROM UROKI "
+                "WHERE IDR=0 AND DAT=? ORDER BY ID;",
+                {QDateTime(to, QTime(0, 0)), now, from});
+        }
+        state.PauseTiming();
+        DB->Rollback();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_CopyDay)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
 
 }  // namespace
 

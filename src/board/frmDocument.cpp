@@ -1,6 +1,7 @@
 #include "board/frmDocument.h"
 
 #include "board/fillcolumn.h"
+#include "board/frmDocument_p.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "board/bans.h"
 #include "board/boardgrid.h"
 #include "board/frmKab.h"
 #include "board/frmPrZap.h"
@@ -38,6 +40,7 @@
 #include "board/lessonops.h"
 #include "board/occupancy.h"
 #include "board/picsquare.h"
+#include "board/removal.h"
 #include "board/workload.h"
 #include "board/workloadsheet.h"
 #include "data/chartstate.h"
@@ -58,22 +61,6 @@
 
 using namespace board;
 
-namespace board {
-// Events of a control seen before the control handles them; true when handled.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* parent, std::function<bool(QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        return hook_(event) || QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<bool(QEvent*)> hook_;
-};
-}  // namespace board
-
 namespace {
 
 const QString kUser = QStringLiteral("User");
@@ -88,425 +75,22 @@ QList<QPointer<frmDocument>>& boards() {
 // The board whose lesson is being dragged by its square, while the drag runs.
 QPointer<frmDocument> lessonDragSource_;
 
-QRect twips(double left, double top, double width, double height) {
-    return QRect(Px(left), Px(top), std::max(0, Px(width)), std::max(0, Px(height)));
-}
-
-// The workload list's captions; the panel that fills the list owns what its rows say.
-
-// The tool bar, left to right. The hot keys named in the tips are the grid's (see boardkeys).
-struct ToolButton {
-    const char* key;  // empty for an unnamed separator
-    enum Style { Button, Check, Separator } style;
-    bool pressed;  // at creation; creation and activation set the modes afterwards
-    bool hidden;
-    const char* description;
-    const char* tip;
-    const char* glyph;  // the button's picture
-};
-const ToolButton kToolButtons[] = {
-    {"keyNazn", ToolButton::Button, false, false, "Назначить / заменить занятие",
-     "Назначить / заменить занятие (Enter)", "✎"},
-    {"keyPrep", ToolButton::Button, false, false, "Заменить преподавателя", "Заменить преподавателя (Ctrl+Enter)",
-     "⇄П"},
-    {"keyAud", ToolButton::Button, false, false, "Заменить аудиторию", "Заменить аудиторию (Shift+Enter)", "⇄А"},
-    {"key1", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyDel", ToolButton::Button, false, false, "Отменить занятие", "Отменить занятие (Delete)", "✖"},
-    {"keyRe", ToolButton::Button, false, false, "Восстановить занятие", "Восстановить занятие (F8)", "↺"},
-    {"keyBusy", ToolButton::Button, false, false, "Запретить занятие", "Запретить занятие (Insert)", "⊘"},
-    {"key2", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyR1", ToolButton::Check, true, false, "Режим назначения", "Режим назначения", "Н"},
-    {"keyR2", ToolButton::Check, false, false, "Режим замены", "Режим замены", "З"},
-    {"key3", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyHrono", ToolButton::Check, true, false, "Расписание на период", "Расписание на период", "7"},
-    {"keyDay", ToolButton::Check, false, false, "Расписание на день", "Расписание на день", "1"},
-    {"key4", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyRas", ToolButton::Check, true, false, "Основное расписание", "Основное расписание", "О"},
-    {"keyCur", ToolButton::Check, false, false, "Текущее расписание", "Текущее расписание", "Т"},
-    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyJur", ToolButton::Button, false, false, "Журнал занятий", "Журнал занятий (F9)", "☰"},
-    {"keyProp", ToolButton::Button, false, false, "Информация", "Информация (Alt+Enter)", "ℹ"},
-    {"", ToolButton::Separator, false, false, "Разделитель", "", ""},
-    {"keyGraf", ToolButton::Button, false, false, "Динамика трудности расписания", "Динамика трудности расписания",
-     "∿"},
-    {"keyS", ToolButton::Separator, false, true, "", "", ""},
-};
-const char* const kViewTips[] = {"Меньше секций",
-                                 "Больше секций",
-                                 "Спрятать/показать информационную панель",
-                                 "Спрятать/показать лист нагрузки",
-                                 "Масштаб ячеек",
-                                 "Уменьшить секцию",
-                                 "Увеличить секцию",
-                                 "Уменьшить количество секций",
-                                 "Увеличить количество секций"};
-const char* const kViewGlyphs[] = {"◂", "▸", "i", "≡", "▭", "−", "+", "⇡", "⇣"};
-
 }  // namespace
 
 frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     setTag(kTag);
     setAttribute(Qt::WA_DeleteOnClose);
     boards().append(this);
-
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    // Pictures only, each with its tip: all the buttons fit the bar at the board's first width.
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Toolbar1->setIconSize(QSize(20, 20));
-    for (const ToolButton& b : kToolButtons) {
-        QAction* a = b.style == ToolButton::Separator ? Toolbar1->addSeparator() : Toolbar1->addAction(QString());
-        a->setObjectName(QString::fromLatin1(b.key));
-        a->setVisible(!b.hidden);
-        a->setWhatsThis(QString::fromUtf8(b.description));
-        if (b.style != ToolButton::Separator) {
-            a->setIcon(ui::GlyphIcon(QString::fromUtf8(b.glyph)));
-            a->setIconText(QString::fromUtf8(b.description));
-            a->setToolTip(QString::fromUtf8(b.tip));
-            a->setCheckable(b.style == ToolButton::Check);
-            a->setChecked(b.pressed);
-            if (!b.hidden)
-                connect(a, &QAction::triggered, this,
-                        [this, k = QString::fromLatin1(b.key)] { Toolbar1_ButtonClick(k); });
-        }
-        keys_ << a;
-    }
-    Frame2 = new QFrame(this);
-    Frame2->setFrameShape(QFrame::HLine);
-
-    Рамка4 = new QWidget(this);
-    Рамка4->setObjectName(QStringLiteral("Рамка4"));
-    holderHead = new QLabel(Рамка4);
-    holderHead->setAlignment(Qt::AlignCenter);
-    holderHead->setGeometry(twips(0, 15, 375, 315));
-    holderList = new QComboBox(Рамка4);
-    holderList->setObjectName(QStringLiteral("Cm1_1000"));
-    holderList->setGeometry(twips(360, 20, 3825, 315));
-    holderDate = new DayPicker(Рамка4);
-    holderDate->setObjectName(QStringLiteral("День_1000"));
-    holderDate->setGeometry(twips(360, 15, 1900, 315));
-    // The date with the longest month's name shows whole, its arrows beside it.
-    const int dateWidth = holderDate->fontMetrics().horizontalAdvance(QStringLiteral("ср 30 сентября 0000")) + 44;
-    if (holderDate->width() < dateWidth) holderDate->resize(dateWidth, holderDate->height());
-    Рамка4->setGeometry(twips(9000, 90, 4300, 420));
-    Рамка4->resize(std::max({Рамка4->width(), holderDate->geometry().right() + 2, holderList->geometry().right() + 2}),
-                   Рамка4->height());
-    connect(holderDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (syncing_) return;
-        model.День_Change(kHolder, d);
-        syncControls();
-    });
-
-    grid = new BoardGrid(model, this);
-    grid->selectionChanged = [this] { placeStrip(); };
-    grid->headClicked = [this](int c) { editHead(c); };
-    grid->keyOps.Otmn = [this] { Otmn(); };
-    grid->keyOps.zapr = [this] { zapr(); };
-    grid->keyOps.voss = [this] { voss(); };
-    grid->keyOps.Jurnal = [this] { Jurnal(); };
-    grid->keyOps.ChAu = [this] { ChAu(); };
-    grid->keyOps.ChPr = [this] { ChPr(); };
-    grid->keyOps.occupancy = [this](int kind) {
-        TipZanyat = kind;
-        Pic_MouseDown(1, 0, 0, 0);
-    };
-    Pic = new PicSquare(grid);
-    Pic->resize(Px(200), Px(200));
-    Pic->mouseDown = [this](int button, int shift) { Pic_MouseDown(button, shift, 0, 0); };
-    Pic->mouseMove = [this](bool left, int shift) { Pic_MouseMove(left, shift); };
-    // The occupancy overlay lasts until the grid gains or loses the focus; a popup menu over it does not count.
-    grid->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason) ClearBusy(model);
-        return false;
-    }));
-    grid->keyOps.focusWorkload = [this] { Нагрузка->setFocus(); };
-    grid->keyOps.focusHeader = [this](int c) { editHead(c); };
-    grid->keyHandled = [this] { syncControls(); };
-    grid->kindClicked = [this](int c, bool left) {
-        model.Метка2_MouseDown(c, left);
-        syncControls();
-    };
-    grid->kindDoubleClicked = [this](int c) {
-        model.Метка2_DblClick(c);
-        syncControls();
-    };
-    // The main window's Действия menu as the cells' context menu.
-    grid->contextMenu = [](const QPoint& at) {
-        SkipOnError([&] {
-            frmMain* main = frmMain::instance();
-            QAction* dey = main ? main->menuItem(QStringLiteral("mnuDey")) : nullptr;
-            if (dey && dey->menu()) dey->menu()->popup(at);
-        });
-    };
-    columnDate = new DayPicker(grid);
-    columnDate->hide();
-    columnList = new QComboBox(grid);
-    columnList->hide();
-    connect(columnDate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        const int c = columnDate->property("column").toInt();
-        if (syncing_ || c < 0 || c >= model.vkd) return;
-        model.День_Change(c, d);
-        syncControls();
-        syncing_ = true;
-        columnDate->setDate(model.column(c).date);
-        syncing_ = false;
-    });
-    connect(columnDate, &QDateEdit::editingFinished, this, [this] {
-        // Opening its calendar is not leaving the picker: a day is still to be picked there.
-        if (columnDate->calendarPopup() && columnDate->calendarWidget()->isVisible()) return;
-        columnDate->hide();
-    });
-    setUpChooser(holderList, true);
-    setUpChooser(columnList, false);
-    grid->chooserDropped = [this](int c) {
-        model.Cm1_DragDrop(c, lessonDraggedFrom());
-        syncControls();
-    };
-    grid->dropped = [this](int index, const QMimeData* data) { DropLesson(index, data); };
-    grid->releasedOff = [this](const QPoint& at) {
-        if (!holderList->isVisible() || !holderList->rect().contains(holderList->mapFromGlobal(at))) return false;
-        model.Cm1_DragDrop(kHolder);
-        syncControls();
-        return true;
-    };
-
-    Полоса = new QScrollBar(Qt::Horizontal, this);
-    Полоса->setObjectName(QStringLiteral("Полоса"));
-    Полоса->setSingleStep(1);
-    // A drag of the thumb shifts once, when it is let go.
-    Полоса->setTracking(false);
-    connect(Полоса, &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        model.Полоса_Change(v);
-        syncControls();
-    });
-    Верт = new QScrollBar(Qt::Vertical, this);
-    Верт->setObjectName(QStringLiteral("Верт"));
-    connect(Верт, &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        model.Верт_Change(v);
-        syncControls();
-    });
-    for (int i = 0; i < 9; ++i) {
-        Вид[static_cast<size_t>(i)] = new QToolButton(this);
-        Вид[static_cast<size_t>(i)]->setText(QString::fromUtf8(kViewGlyphs[i]));
-        Вид[static_cast<size_t>(i)]->setToolTip(QString::fromUtf8(kViewTips[i]));
-        connect(Вид[static_cast<size_t>(i)], &QToolButton::clicked, this, [this, i] { Вид_Click(i); });
-    }
-    Frame5 = new QFrame(this);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    Frame5->setFrameShape(QFrame::StyledPanel);
-    Нагрузка = new QTreeWidget(this);
-    Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
-    Нагрузка->setRootIsDecorated(false);
-    strip = new InfoStripView(Frame5);
-    auto* stripLayout = new QVBoxLayout(Frame5);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->addWidget(strip);
-    connect(strip, &board::InfoStripView::neededWidthChanged, this, [this] { fitStripFrame(); });
-    // Enter or a double click in the workload list assigns the selected row to the selected cell.
-    auto assign = [this] {
-        if (Нагрузка->topLevelItemCount() == 0) return;
-        Nazn();
-        grid->setFocus();
-    };
-    connect(Нагрузка, &QTreeWidget::itemDoubleClicked, this, assign);
-    auto* listKeys = new EventHook(this, [this, assign](QEvent* event) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            assign();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            grid->setFocus();
-            return true;
-        }
-        return false;
-    });
-    Нагрузка->installEventFilter(listKeys);
-    // The selected workload on the board: on the focus, a click and the release of a navigation key.
-    Нагрузка->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        switch (event->type()) {
-            case QEvent::FocusIn: Нагрузка_GotFocus(); return false;
-            case QEvent::FocusOut: Нагрузка_LostFocus(); return false;
-            case QEvent::KeyRelease: {
-                auto* e = static_cast<QKeyEvent*>(event);
-                static const int keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
-                                           Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-                if (!e->isAutoRepeat() && std::find(std::begin(keys), std::end(keys), e->key()) != std::end(keys))
-                    Нагрузка_GotFocus();
-                return false;
-            }
-            default: return false;
-        }
-    }));
-    Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                listPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
-                return false;
-            case QEvent::MouseButtonRelease:
-                // A release after a double click that assigned the row, and gave the keyboard to the board, is no
-                // click of the list: the board keeps its selection as its own.
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !grid->hasFocus())
-                    Нагрузка_GotFocus();
-                return false;
-            case QEvent::MouseMove: {
-                // Only the left button, and only once the pointer has really moved, so that a click stays a click.
-                auto* e = static_cast<QMouseEvent*>(event);
-                if (e->buttons() != Qt::LeftButton ||
-                    (e->position().toPoint() - listPress_).manhattanLength() < QApplication::startDragDistance())
-                    return false;
-                if (Нагрузка->topLevelItemCount() == 0) return true;
-                Нагрузка_MouseMove();
-                return true;
-            }
-            default: return false;
-        }
-    }));
-    // One refill 350 ms after the last change of the selected cell.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(350);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
-    model.restartNagrTimer = [this] { RestartNagrTimer(); };
-    Нагрузка->header()->setSectionsClickable(true);
-    connect(Нагрузка->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { Нагрузка_ColumnClick(column + 1); });
-    // The right button pops up the main window's workload filters, with rows or without.
-    Нагрузка->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Нагрузка, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        SkipOnError([&] {
-            frmMain* main = frmMain::instance();
-            QAction* menu = main ? main->menuItem(QStringLiteral("mnuNagr0")) : nullptr;
-            if (menu && menu->menu()) menu->menu()->popup(Нагрузка->viewport()->mapToGlobal(at));
-        });
-    });
-    // A lesson dragged from the board and dropped on the list is cancelled.
-    Нагрузка->setAcceptDrops(true);
-    Нагрузка->viewport()->setAcceptDrops(true);
-    Нагрузка->viewport()->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        const bool lesson = [&] {
-            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
-                event->type() != QEvent::Drop)
-                return false;
-            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && data->hasFormat(QString::fromLatin1(kMimeLesson)) && model.DragLesson;
-        }();
-        // A row of the list dropped back on it ends its drag and assigns nothing.
-        const bool row = [&] {
-            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove &&
-                event->type() != QEvent::Drop)
-                return false;
-            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
-            return data && data->hasFormat(QString::fromLatin1(kMimeWorkload)) && model.DragLesson;
-        }();
-        if (row) {
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            if (event->type() == QEvent::Drop) model.DragLesson = false;
-            return true;
-        }
-        auto lit = [this](bool on) {
-            QPalette pal = Нагрузка->palette();
-            pal.setColor(QPalette::Base, on ? PaintColor(kSelFocused, pal) : palette().color(QPalette::Base));
-            Нагрузка->setPalette(pal);
-        };
-        switch (event->type()) {
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-                if (!lesson) return false;
-                static_cast<QDropEvent*>(event)->acceptProposedAction();
-                if (event->type() == QEvent::DragEnter) lit(true);
-                return true;
-            case QEvent::DragLeave: lit(false); return false;
-            case QEvent::Drop:
-                if (!lesson) return false;
-                static_cast<QDropEvent*>(event)->acceptProposedAction();
-                lit(false);
-                ListDrop();
-                return true;
-            default: return false;
-        }
-    }));
-    // The holder's kind letter turns the kind of the period view's object.
-    holderHead->installEventFilter(new EventHook(this, [this](QEvent* event) {
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        model.Метка2_MouseDown(kHolder, static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton);
-        syncControls();
-        return true;
-    }));
-
-    InstallContents(model);
-    model.showCounts = [this](BoardModel& b) {
-        ShowCounts(b);
-        if (strip) strip->showStrip(b.strip);
-    };
-    // Its reports give way to a print's outcome until the user acts again.
-    model.status = [](const QString& text) { SetReportText(text); };
-    model.focusedControl = [this] {
-        const QWidget* w = focusWidget();
-        if (!w) return -2;
-        if (w == holderList) return kHolder;
-        if (w == columnList) return columnList->property("column").toInt();
-        return -1;
-    };
-    // Without any active child window the selection is repainted too.
-    model.boardActive = [this] {
-        frmMain* main = frmMain::instance();
-        return !main || !main->ActiveChild() || isActiveBoard();
-    };
-    model.changed = [this] {
-        if (grid) grid->update();
-    };
-    model.clock = [] {
-        if (clock) return clock();
-        const QDateTime now = QDateTime::currentDateTime();
-        return now.addMSecs(-now.time().msec());
-    };
-    // The board sees every key before its controls: F1 opens the manual and goes no further; Alt+Enter opens
-    // the lesson information and then reaches the control too.
-    auto* preview = new EventHook(this, [this](QEvent* event) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (shellhooks::HandleHelpKey(e)) return true;
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (enter && mods == Qt::AltModifier) SkipOnError([&] { prop(); });
-        return false;
-    });
-    installEventFilter(preview);
-    // Enter in a column's date picker goes to the top cell of that column, Esc to the board's object; Enter in
-    // the board date goes to the object of the cursor's column.
-    auto dayKey = [this](QEvent* event, bool holder) {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* e = static_cast<QKeyEvent*>(event);
-        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
-        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        if (holder) {
-            if (enter) SkipOnError([&] { editHead(model.nv >= 0 ? CellColumn(model.nv) : 0); });
-            return enter;
-        }
-        if (enter) {
-            SelectColumnTop(model, columnDate->property("column").toInt());
-            columnDate->hide();
-            SkipOnError([&] { grid->setFocus(); });
-            grid->update();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            columnDate->hide();
-            SkipOnError([&] { holderList->setFocus(); });
-            return true;
-        }
-        return false;
-    };
-    columnDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, false); }));
-    holderDate->installEventFilter(new EventHook(this, [dayKey](QEvent* e) { return dayKey(e, true); }));
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(preview);
+    // Each step makes its widgets after those of the step before: that order is also their order under Tab.
+    makeToolBar();
+    makeTopBar();
+    makeGrid();
+    makeBars();
+    makeWorkloadList();
+    wireWorkloadList();
+    acceptLessonDrops();
+    wireModel();
+    installKeyHooks();
     resize(Px(12000), Px(8000));
     Form_Load();
 }

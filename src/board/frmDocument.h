@@ -156,6 +156,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's steps, in the order it takes them (frmDocument_setup.cpp).
+    void makeToolBar();
+    void makeTopBar();
+    void makeGrid();
+    void makeBars();
+    void makeWorkloadList();
+    void wireWorkloadList();
+    void acceptLessonDrops();
+    void wireModel();
+    void installKeyHooks();
     // The workload list's selected row as the assign command reads it.
     board::WorkloadPick workloadPick() const;
     const board::BoardModel* lessonDraggedFrom() const;

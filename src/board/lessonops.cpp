@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "board/fillcolumn.h"
+#include "board/lessonsupport.h"
 #include "board/occupancy.h"
+#include "board/removal.h"
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -19,60 +22,23 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
+
 namespace board {
+
+using namespace ops;
 
 namespace {
 
-const QString kLocked = QStringLiteral(
-    "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить их.");
 const QString kNoReason = QStringLiteral("Причина не указана");
-
-// A refusal: warning icon, OK only.
-void Refuse(const QString& text) { ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation); }
-// A check the user may override: Yes and No, warning icon, No the default whatever the preference says.
-bool GoOn(const QString& text) {
-    return ui::MsgBox(text, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
-}
 
 QString Quoted(const QString& name) { return u'"' + name + u'"'; }
 QString Name(int kind, qint32 key) { return GetNaim(kind, key).toString(); }
 // A message ending in a name: its full stop, unless the name ends in one already ("Сидорова Е.В.").
 QString EndSentence(const QString& text) { return text.endsWith(u'.') ? text : text + u'.'; }
 
-qint32 Num(const QVariant& v) { return static_cast<qint32>(vb::Val0(v)); }
-QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
-bool RaspFlag(const char* field) { return vb::Val0(Rasp(field)) != 0; }
-
-// A date field as a day; empty or missing reads as no date.
-QDate DayOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    const double serial = vb::Val0(v);
-    return serial == 0 ? QDate() : vb::DateFromSerial(serial);
-}
-
-QString DateLiteral(const QDate& d) { return u'#' + SqlDate(d) + u'#'; }
-
 // The bans of the shown timetable: any main-timetable version, or the current timetable.
 QString BanVersion(int version) {
     return version > 0 ? QStringLiteral("(UROKI.IDR)>0") : QStringLiteral("(UROKI.IDR)=0");
-}
-
-// The version a board works in: the stored main-timetable version (0 reads as 1), or 0 on the current timetable.
-int WorkingVersion(const BoardModel& m) { return m.mainTimetable ? BoardVersion(StoredVersion()) : 0; }
-
-// The column object's list: the top bar's in the period view, the column's own otherwise.
-const BoardColumn& ObjectColumn(const BoardModel& m, int column) {
-    return m.periodView ? m.column(kHolder) : m.column(column);
-}
-bool HasObject(const BoardColumn& c) { return c.listIndex >= 0 && c.listIndex < c.objects.size(); }
-
-// The subgroup a cell stands for: 0 for a cell whose first line spans the whole lesson row, else its line + 1.
-int CellSubgroup(const BoardModel& m, int index) {
-    const int line = CellLine(index);
-    const bool split = m.kolPgr() > 1 && m.cell(index - line + 1).visible;
-    return line == 0 && !split ? 0 : line + 1;
 }
 
 // The slot of the selected cell: its column, DatUr and NomUr.
@@ -110,49 +76,6 @@ bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
 // A classroom free of lessons and bans at the slot (whole-day bans are not looked at).
 bool Usable(qint32 ida, int version) {
     return FindUrok(2, ida, DatUr, NomUr, version, 0) && FindZapr(2, ida, DatUr, NomUr, version);
-}
-
-// One workload row of the stream.
-struct NagrRow {
-    qint32 idn = 0, idnn = 0, idp = 0, idg = 0, idgg = 0, idd = 0, idt = 0, ida = 0;
-    double ch = 0, chsem = 0;
-    QDate datnn, datkk;
-    bool poZam = false, withd = false;
-};
-
-NagrRow ReadNagr(dao::Recordset& rs) {
-    NagrRow r;
-    auto n = [&](const char* f) { return Num(rs.value(QString::fromLatin1(f))); };
-    r.idn = n("IDN");
-    r.idnn = n("IDNN");
-    r.idp = n("IDP");
-    r.idg = n("IDG");
-    r.idgg = n("IDGG");
-    r.idd = n("IDD");
-    r.idt = n("IDT");
-    r.ida = n("IDA");
-    r.ch = vb::Val0(rs.value(QStringLiteral("CH")));
-    r.chsem = vb::Val0(rs.value(QStringLiteral("CHSEM")));
-    r.datnn = DayOf(rs.value(QStringLiteral("DATNN")));
-    r.datkk = DayOf(rs.value(QStringLiteral("DATKK")));
-    r.poZam = vb::Val0(rs.value(QStringLiteral("Po_Zam"))) != 0;
-    r.withd = vb::Val0(rs.value(QStringLiteral("WITHD"))) != 0;
-    return r;
-}
-
-// The workload row nzz and every row linked with it into a stream, the chosen row among them.
-std::vector<NagrRow> LoadStream(qint32 nzz) {
-    std::vector<NagrRow> rows;
-    auto one = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* FROM SPNAGR WHERE ((SPNAGR.IDN)=?);"),
-                                 dao::dbOpenSnapshot, {nzz});
-    if (one->Eof()) return rows;
-    const NagrRow chosen = ReadNagr(*one);
-    if (chosen.idnn <= 0) return {chosen};
-    auto all =
-        DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* FROM SPNAGR WHERE ((SPNAGR.IDNN)=?) ORDER BY SPNAGR.IDN;"),
-                          dao::dbOpenSnapshot, {chosen.idnn});
-    for (; !all->Eof(); all->MoveNext()) rows.push_back(ReadNagr(*all));
-    return rows;
 }
 
 // The lesson a cell shows, as the checks read it.
@@ -198,67 +121,10 @@ std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
         dao::dbOpenDynaset, params);
 }
 
-QDateTime Now() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
-}
-
-// Runs one journalled write: the cut of the redo tail, the new group marker and `write`, in one transaction. On a
-// failure nothing stays written, the journal stands where it stood and the error goes on to the caller.
-template <class Write>
-void JournalledWrite(Write write) {
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
-    DB->BeginTrans();
-    try {
-        BeginJournalGroup();
-        write();
-        DB->CommitTrans();
-    } catch (...) {
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
-        JurOne = marker;
-        throw;
-    }
-}
-
-// The workloads whose totals a run of removals recounts once, at its end, instead of after each removal; null
-// when no such run is open. The totals depend only on the lessons a workload has when they are counted, so one
-// recount after the last removal gives what a recount after each would.
-QSet<int>* pendingTotals = nullptr;
-
-// A run of removals whose totals are recounted together, inside the run's transaction, by `recount`. A run that
-// ends without it (an error, nothing removed) recounts nothing: its transaction is rolled back.
-class TotalsRun {
-public:
-    TotalsRun() : outer_(pendingTotals) { pendingTotals = &idns_; }
-    ~TotalsRun() { pendingTotals = outer_; }
-    TotalsRun(const TotalsRun&) = delete;
-    TotalsRun& operator=(const TotalsRun&) = delete;
-    void recount() {
-        pendingTotals = outer_;
-        CalcItogiRows(idns_);
-        idns_.clear();
-    }
-
-private:
-    QSet<int>* outer_;
-    QSet<int> idns_;
-};
-
 // The recounts that follow a change of a workload's lessons in the version.
 void Recount(qint32 idn, int version) {
     SetMore(idn, version);
     if (version == 0 && DatUr < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
-}
-
-// The unexpected-error message of a command, and its status text.
-void ReportError(const QString& check, const QString& status) {
-    const vb::CaughtError e = vb::CurrentError();
-    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + e.text() +
-                   QStringLiteral(". Пожалуйста, проверьте, ") + check,
-               ui::vbCritical);
-    SetStatusText(status);
 }
 
 // ---- The checks of Nazn_Ur ----
@@ -492,23 +358,13 @@ std::optional<qint32> PickClassroom(const NagrRow& r, bool z, const LessonRow& o
     return room;
 }
 
-// Fills a lesson row from a stream row at the slot, in classroom `room`.
+// Fills a lesson row from a stream row at the slot, in classroom `room`, placed by hand.
 void FillLesson(dao::Recordset& rs, const NagrRow& r, qint32 room, int version) {
-    rs.setValue(QStringLiteral("IDN"), r.idn);
-    rs.setValue(QStringLiteral("IDNN"), r.idnn);
-    rs.setValue(QStringLiteral("IDP"), r.idp);
-    rs.setValue(QStringLiteral("IDG"), r.idg);
-    rs.setValue(QStringLiteral("IDD"), r.idd);
-    rs.setValue(QStringLiteral("IDGG"), r.idgg);
-    rs.setValue(QStringLiteral("IDI"), 0);
-    rs.setValue(QStringLiteral("IDA"), room);
-    rs.setValue(QStringLiteral("UR"), NomUr);
-    rs.setValue(QStringLiteral("DAT"), QDateTime(DatUr, QTime(0, 0)));
-    rs.setValue(QStringLiteral("IDR"), version);
-    rs.setValue(QStringLiteral("ZP"), false);
-    rs.setValue(QStringLiteral("MORE"), false);
-    rs.setValue(QStringLiteral("DT"), Now());
-    rs.setValue(QStringLiteral("HAND"), true);
+    LessonValues v = StreamLesson(r, DatUr, NomUr, room, version);
+    v.idi = 0;
+    v.dt = Now();
+    v.hand = true;
+    WriteLessonRow(rs, v);
 }
 
 }  // namespace
@@ -600,7 +456,7 @@ bool Nazn_Ur(BoardModel& m, qint32 nzz, bool z, qint32 nav, bool vosst, bool bMo
     }
 
     int k = 0;
-    JournalledWrite([&] {
+    JournalTransaction(JournalGroup::New, [&] {
         for (const NagrRow& r : stream) {
             ++k;
             if (z) {
@@ -688,7 +544,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         SetStatusText(QStringLiteral("Выполняется замена аудитории..."));
         if (!chosen) return SetStatusText(notDone);
         room = *chosen;
-        JournalledWrite([&] {
+        JournalTransaction(JournalGroup::New, [&] {
             DatUr = lesson.dat;
             auto set = LessonSet(lesson);
             for (; !set->Eof(); set->MoveNext()) {
@@ -778,7 +634,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                                    "Заменить всех преподавателей на одного?"),
                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
             return SetStatusText(notDone);
-        JournalledWrite([&] {
+        JournalTransaction(JournalGroup::New, [&] {
             DatUr = lesson.dat;
             const QDate working = DayOf(Rasp("DATR"));
             auto rows = LessonSet(lesson);
@@ -810,206 +666,6 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                                       Name(ListRooms, shown.ida) + QStringLiteral(" назначено преподавателю ") +
                                       teacherName));
     });
-}
-
-// ---- Cancelling ----
-
-namespace {
-// The error being handled, for a step's text: a full disk or a file gone from its path is named, not dropped.
-QString cause() {
-    QString text = vb::CurrentError().text().trimmed();
-    if (text.isEmpty() || text == u"0") return QString();
-    if (!text.endsWith(u'.')) text += u'.';
-    return text + u' ';
-}
-}  // namespace
-
-bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j) {
-    std::unique_ptr<dao::Recordset> lesson;
-    try {
-        lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
-                                   dao::dbOpenDynaset, {ID});
-    } catch (...) {
-        sEr += QStringLiteral("Возникла ошибка при открытии таблицы уроков. ") + cause();
-        return false;
-    }
-    if (lesson->Eof()) {
-        sEr += QStringLiteral("Отменяемый урок не найден. ");
-        return false;
-    }
-    // The journal row and the deletion with its recounts stand or fall together, so that the journal never
-    // names a removal that did not happen.
-    const qint64 position = JournalPosition();
-    auto undo = [&](const QString& text) {
-        lesson.reset();
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
-        sEr += text;
-        return false;
-    };
-    qint32 idn = 0;
-    int idr = 0;
-    QDate dat;
-    try {
-        DB->BeginTrans();
-    } catch (...) {
-        sEr += QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause();
-        return false;
-    }
-    try {
-        idn = Num(lesson->value(QStringLiteral("IDN")));
-        idr = Num(lesson->value(QStringLiteral("IDR")));
-        dat = DayOf(lesson->value(QStringLiteral("DAT")));
-        const bool marker = JurOne;
-        JurOne = OneD;
-        try {
-            JournalAppend(*lesson, 0, kom, true);
-        } catch (...) {
-            JurOne = marker;
-            throw;
-        }
-        JurOne = marker;
-    } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при записи в таблицу последних действий. ") + cause());
-    }
-    // A lesson of no workload changes no workload's totals.
-    const bool totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
-    try {
-        lesson->Delete();
-        lesson.reset();
-        SetMore(idn, idr);
-        // Outside a run of removals the totals are recounted with the removal they follow.
-        if (totals && !pendingTotals) CalcItogi(idn, 0, 0);
-        DB->CommitTrans();
-    } catch (...) {
-        return undo(QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ") + cause());
-    }
-    if (totals && pendingTotals) pendingTotals->insert(idn);
-    ++j;
-    return true;
-}
-
-bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
-                              QString& sEr, int& j) {
-    if (idn < 1) {
-        sEr += QStringLiteral("Не указана нагрузка для удаления. ");
-        return false;
-    }
-    std::vector<qint32> ids;
-    try {
-        auto rs =
-            DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(dat) +
-                                  QStringLiteral(") AND ((UROKI.UR)=?) AND (((UROKI.IDN)=?) OR ((UROKI.IDNN)=?)) "
-                                                 "AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;"),
-                              dao::dbOpenSnapshot, {ur, idn, idn, idr});
-        for (; !rs->Eof(); rs->MoveNext()) ids.push_back(Num(rs->value(QStringLiteral("ID"))));
-    } catch (...) {
-        sEr += QStringLiteral("Произошла ошибка при удалении занятий. ");
-        return false;
-    }
-    bool all = true;
-    for (qint32 id : ids)
-        if (!УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j)) all = false;
-    return all;
-}
-
-bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
-                         QString& sEr, int& j) {
-    // A classroom type is no object a lesson names: such a column removes nothing.
-    if (tip < 0 || tip > 2) return false;
-    static const char* const kWords[] = {"преподавателя. ", "группы. ", "аудитории. "};
-    static const char* const kColumns[] = {"IDP", "IDG", "IDA"};
-    if (ID < 1) {
-        sEr += QStringLiteral("Не указан номер ") + QString::fromUtf8(kWords[tip]);
-        return false;
-    }
-    const QString sql = QStringLiteral("SELECT UROKI.ID, UROKI.IDN, UROKI.IDNN FROM UROKI WHERE (((UROKI.DAT)=") +
-                        DateLiteral(dat) + QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.") +
-                        QString::fromLatin1(kColumns[tip]) + QStringLiteral(")=?)") +
-                        (idgg > 0 ? QStringLiteral(" AND (((UROKI.IDGG)=0) OR ((UROKI.IDGG)=?))") : QString()) +
-                        QStringLiteral(" AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;");
-    QVariantList params{ur, ID};
-    if (idgg > 0) params << idgg;
-    params << idr;
-    bool result = false;
-    try {
-        for (;;) {
-            qint32 id = 0, number = 0;
-            {
-                auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
-                if (rs->Eof()) break;
-                id = Num(rs->value(QStringLiteral("ID")));
-                const qint32 idnn = Num(rs->value(QStringLiteral("IDNN")));
-                number = idnn > 0 ? idnn : Num(rs->value(QStringLiteral("IDN")));
-            }
-            const int before = j;
-            // A lesson that names neither a workload nor a stream goes by its own key.
-            const bool removed = number > 0 ? УдалитьЗанятиеПоНагрузке(number, OneD, kom, dat, ur, idr, sEr, j)
-                                            : УдалитьЗанятиеПоНомеруЗаписи(id, OneD, kom, sEr, j);
-            if (removed) result = true;
-            // A pass that removed nothing would meet the same lesson again.
-            if (j == before) {
-                sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
-                break;
-            }
-        }
-    } catch (...) {
-        sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
-    }
-    return result;
-}
-
-namespace {
-struct NothingCancelled {};
-}  // namespace
-
-void Otmn(BoardModel& m) {
-    const QString notDone = QStringLiteral("Занятия не отменены.");
-    QString sEr;
-    int j = 0;
-    try {
-        if (m.mainTimetable && RaspFlag("LockOR")) {
-            Refuse(kLocked);
-            return SetStatusText(notDone);
-        }
-        if (Podtv[5] &&
-            ui::MsgBox(QStringLiteral("Отменить занятие(я)?"), ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes)
-            return SetStatusText(notDone);
-        SetStatusText(QStringLiteral("Выполняется отмена занятий..."));
-        JournalTransaction([&] {
-            const int idr = WorkingVersion(m);
-            BeginJournalGroup();
-            TotalsRun totals;
-            const int lines = m.kolPgr();
-            // The selection itself, not the colours a cell is painted in, tells which cells are selected.
-            for (int c = 0; c < m.vkd; ++c)
-                for (int row = 0; row < m.UrVid; ++row)
-                    for (int line = 0; line < lines; ++line) {
-                        const BoardCell& cell = m.cell(c, row, line);
-                        if (!cell.CellSel || !cell.visible) continue;
-                        const BoardColumn& objects = ObjectColumn(m, c);
-                        const qint32 id = HasObject(objects) ? objects.objectKey() : -1;
-                        УдалитьЗанятиеПоПГА(id, CellSubgroup(m, CellIndex(c, row, line)), m.column(c).kind(), JurOne,
-                                            QStringLiteral("отменить занятие"), m.column(c).date, row + m.UrCur, idr,
-                                            sEr, j);
-                    }
-            if (j == 0) throw NothingCancelled{};
-            totals.recount();
-        });
-    } catch (const NothingCancelled&) {
-        SkipOnError([&] { m.All_Ref(); });
-        // Lessons that failed one by one (a full disk, say) leave their reasons: they are said, not dropped.
-        return SetStatusText(QStringLiteral("Занятия не были отмены.") +
-                             (sEr.isEmpty() ? QString() : QStringLiteral(" Произошли ошибки: ") + sEr));
-    } catch (...) {
-        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
-    }
-    SkipOnError([] { После_действия(); });
-    SkipOnError([&] { m.All_Ref(); });
-    QString text = QStringLiteral("Отменено занятий: ") + QString::number(j);
-    if (!sEr.isEmpty())
-        text += QStringLiteral(" Произошли ошибки: ") + sEr + QStringLiteral(" Проверьте, отменены ли занятия.");
-    SetStatusText(text);
 }
 
 // ---- Restoring from the main timetable ----
@@ -1091,160 +747,6 @@ void voss(BoardModel& m, const KabPicker& picker) {
     // what the restore said.
     m.nv = m.SelEnd = start;
     SkipOnError([&] { m.SelectCellsQuietly(start, start); });
-}
-
-// ---- Bans ----
-
-void zapr(BoardModel& m, const ReasonPicker& reasonPicker) {
-    const QString notDone = QStringLiteral("Запреты не изменены.");
-    if (m.mainTimetable && RaspFlag("LockOR")) {
-        Refuse(kLocked);
-        return SetStatusText(notDone);
-    }
-    static const char* const kColumns[] = {"IDP", "IDG", "IDA"};
-    int changed = 0;
-    bool set = false;
-    try {
-        const int version = WorkingVersion(m);
-        qint32 reason = 0;  // the reason the bans are set with
-        const int lines = m.kolPgr();
-        // The selection itself, not the colours a cell is painted in, tells which cells are selected.
-        auto selected = [&](int c, int row, int line) {
-            const BoardCell& x = m.cell(c, row, line);
-            return x.visible && x.CellSel;
-        };
-        // Only a selection the board shows as its own (it has the focus) is counted.
-        int count = 0, free = 0;
-        bool redDay = false;
-        for (int c = 0; m.selFocused && c < m.vkd; ++c) {
-            bool touched = false;
-            for (int row = 0; row < m.UrVid; ++row)
-                for (int line = 0; line < lines; ++line) {
-                    if (!selected(c, row, line)) continue;
-                    ++count;
-                    if (m.cell(c, row, line).CellColor != kBanned) ++free;
-                    touched = true;
-                }
-            if (touched && (m.periodView ? m.column(c).headRed : m.column(kHolder).headRed)) redDay = true;
-        }
-        if (count == 0) {
-            Refuse(QStringLiteral("Выделите одну или несколько ячеек."));
-            return SetStatusText(notDone);
-        }
-        set = free != 0;
-        bool allDay = false;
-        if (RaspFlag("PrZap")) {
-            qint32 preselect = 0;
-            if (m.nv >= 0) {
-                const int kind = m.column(CellColumn(m.nv)).kind();
-                if (kind >= 0 && kind <= 2) preselect = m.cell(m.nv).BanReason[static_cast<size_t>(kind)];
-            }
-            const std::optional<qint32> chosen = reasonPicker ? reasonPicker(preselect) : std::nullopt;
-            if (!chosen) return SetStatusText(notDone);
-            reason = *chosen;
-            set = reason != 0;
-            if (set) {
-                const QVariant flag = GetFieldValue(QStringLiteral("SELECT * FROM SPPRIH WHERE ((SPPRIH.IDI)=?);"),
-                                                    QStringLiteral("ALLDAY"), {reason});
-                allDay = !flag.isNull() && flag.toBool();
-            }
-            if (allDay && redDay &&
-                !GoOn(QStringLiteral("Вы устанавливаете запрет на весь нерабочий день. Это может повлиять на "
-                                     "правильность составления табеля учета рабочего времени. Продолжить?")))
-                return SetStatusText(notDone);
-        } else if (Podtv[6] &&
-                   ui::MsgBox(set ? QStringLiteral("Установить запрет(ы)?") : QStringLiteral("Снять запрет(ы)?"),
-                              ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes) {
-            return SetStatusText(notDone);
-        }
-        const QDate working = DayOf(Rasp("DATR"));
-        const QDateTime now = Now();
-        const int firstUr = NulUr ? 0 : 1;
-        JournalTransaction([&] {
-            // The journal group opens with the first change, so a run that changes nothing keeps the redo tail.
-            auto change = [&](const QDate& day, qint32 id, int kind) {
-                ++changed;
-                if (!m.mainTimetable && day >= working) CalcItogi(0, id, kind);
-            };
-            auto bans = [&](const QDate& day, int kind, bool orWholeDay) {
-                return QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(day) +
-                       (orWholeDay ? QStringLiteral(") AND (((UROKI.UR)=?) OR ((UROKI.UR)=255)) AND ((UROKI.")
-                                   : QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.")) +
-                       QString::fromLatin1(kColumns[kind]) +
-                       QStringLiteral(")=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDR)=?)) ORDER BY UROKI.ID;");
-            };
-            // Each pass: the columns with an object of a kind that bans name, and a selected cell.
-            auto columns = [&](const std::function<void(int c, qint32 id, int kind, const QDate& day)>& each) {
-                for (int c = 0; c < m.vkd; ++c) {
-                    const BoardColumn& objects = ObjectColumn(m, c);
-                    const int kind = m.column(c).kind();
-                    if (!HasObject(objects) || kind < 0 || kind > 2) continue;
-                    bool any = false;
-                    for (int row = 0; row < m.UrVid && !any; ++row)
-                        for (int line = 0; line < lines && !any; ++line) any = selected(c, row, line);
-                    if (!any) continue;
-                    DatUr = m.column(c).date;
-                    each(c, objects.objectKey(), kind, DatUr);
-                }
-            };
-            // The removal pass: one ban per cell searched (a whole-day ban matches every lesson number).
-            columns([&](int c, qint32 id, int kind, const QDate& day) {
-                const QString sql = bans(day, kind, true);
-                auto remove = [&](int ur) {
-                    auto rs = DB->OpenRecordset(sql, dao::dbOpenDynaset, {ur, id, version});
-                    if (rs->Eof()) return;
-                    if (changed == 0) BeginJournalGroup();
-                    JournalAppend(*rs, 0, QStringLiteral("снятие запретов"), false);
-                    rs->Delete();
-                    change(day, id, kind);
-                };
-                if (allDay) {
-                    for (int ur = firstUr; ur <= KolUr; ++ur)
-                        for (int line = 0; line < lines; ++line) remove(ur);
-                    return;
-                }
-                for (int row = 0; row < m.UrVid; ++row)
-                    for (int line = 0; line < lines; ++line)
-                        if (selected(c, row, line)) remove(m.UrCur + row);
-            });
-            if (!set) return;
-            // The setting pass: a ban where the cell (or, for a whole-day reason, the day) has none.
-            columns([&](int c, qint32 id, int kind, const QDate& day) {
-                const QString sql = bans(day, kind, false);
-                for (int row = 0; row < m.UrVid; ++row)
-                    for (int line = 0; line < lines; ++line) {
-                        if (!selected(c, row, line)) continue;
-                        const int ur = allDay ? 255 : m.UrCur + row;
-                        if (!DB->OpenRecordset(sql, dao::dbOpenSnapshot, {ur, id, version})->Eof()) continue;
-                        if (changed == 0) BeginJournalGroup();
-                        auto ban = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"),
-                                                     dao::dbOpenDynaset);
-                        ban->AddNew();
-                        ban->setValue(QStringLiteral("DAT"), QDateTime(day, QTime(0, 0)));
-                        ban->setValue(QStringLiteral("UR"), ur);
-                        ban->setValue(QStringLiteral("IDR"), version);
-                        for (int k = 0; k < 3; ++k) ban->setValue(QString::fromLatin1(kColumns[k]), k == kind ? id : 0);
-                        for (const char* f : {"IDN", "IDNN", "IDGG", "IDD"}) ban->setValue(QString::fromLatin1(f), 0);
-                        ban->setValue(QStringLiteral("ZP"), true);
-                        ban->setValue(QStringLiteral("MORE"), false);
-                        ban->setValue(QStringLiteral("IDI"), reason);
-                        ban->setValue(QStringLiteral("DT"), now);
-                        ban->setValue(QStringLiteral("HAND"), true);
-                        JournalAppend(*ban, 1, QStringLiteral("установку запретов"), false);
-                        ban->Update();
-                        change(day, id, kind);
-                    }
-            });
-        });
-    } catch (...) {
-        return ReportError(QStringLiteral("установлен ли (снят ли) запрет."),
-                           QStringLiteral("Ошибка при операциях с запретами."));
-    }
-    if (changed < 1) return SetStatusText(notDone);
-    SkipOnError([] { После_действия(); });
-    SkipOnError([&] { m.All_Ref(); });
-    SetStatusText((set ? QStringLiteral("Установлено запретов: ") : QStringLiteral("Снято запретов: ")) +
-                  QString::number(changed));
 }
 
 // ---- Drag and drop ----
@@ -1352,84 +854,6 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
     SkipOnError([&] { m.All_Ref(); });
     SetStatusText(QStringLiteral("Занятие успешно перемещено."));
     finish();
-}
-
-// ---- Operations for outside callers ----
-
-bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp, qint32 ida, bool OneD, const QString& kom, const QDate& dat,
-                                int ur, int idr, QString& sEr) {
-    (void)idp;
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
-    try {
-        DB->BeginTrans();
-    } catch (...) {
-        sEr += vb::CurrentError().text() + u' ';
-        return false;
-    }
-    try {
-        const std::vector<NagrRow> rows = LoadStream(idn);
-        if (rows.empty()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
-        JurOne = OneD;
-        auto lesson =
-            DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=0);"), dao::dbOpenDynaset);
-        for (const NagrRow& r : rows) {
-            lesson->AddNew();
-            lesson->setValue(QStringLiteral("IDN"), r.idn);
-            lesson->setValue(QStringLiteral("IDNN"), r.idnn);
-            lesson->setValue(QStringLiteral("IDP"), r.idp);
-            lesson->setValue(QStringLiteral("IDG"), r.idg);
-            lesson->setValue(QStringLiteral("IDD"), r.idd);
-            lesson->setValue(QStringLiteral("IDGG"), r.idgg);
-            lesson->setValue(QStringLiteral("IDA"), ida);
-            lesson->setValue(QStringLiteral("UR"), ur);
-            lesson->setValue(QStringLiteral("DAT"), QDateTime(dat, QTime(0, 0)));
-            lesson->setValue(QStringLiteral("IDR"), idr);
-            lesson->setValue(QStringLiteral("ZP"), false);
-            lesson->setValue(QStringLiteral("MORE"), false);
-            JournalAppend(*lesson, 1, kom, true);
-            lesson->Update();
-        }
-        // The placed lessons count towards their workloads at once, as Undo will count them again.
-        for (const NagrRow& r : rows) {
-            SetMore(r.idn, idr);
-            if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(r.idn, 0, 0);
-        }
-        JurOne = marker;
-        DB->CommitTrans();
-    } catch (...) {
-        JurOne = marker;
-        sEr += vb::CurrentError().text() + u' ';
-        SkipOnError([] { DB->Rollback(); });
-        SkipOnError([&] { RestoreJournalPosition(position); });
-        return false;
-    }
-    return true;
-}
-
-bool Выполнить(qint32 idn, qint32 idp, qint32 ida, const QDate& dat, int ur, int idr, QString& sEr) {
-    const QString kom = QStringLiteral("назначение занятия");
-    bool placed = false;
-    try {
-        JournalTransaction([&] {
-            // A new journal group of its own, so that one Undo takes the whole placement back.
-            BeginJournalGroup();
-            int j = 0;
-            for (const NagrRow& r : LoadStream(idn)) {
-                УдалитьЗанятиеПоПГА(r.idp, 0, 0, JurOne, kom, dat, ur, idr, sEr, j);
-                УдалитьЗанятиеПоПГА(r.idg, r.idgg, 1, JurOne, kom, dat, ur, idr, sEr, j);
-            }
-            if (idp > 0) УдалитьЗанятиеПоПГА(idp, 0, 0, JurOne, kom, dat, ur, idr, sEr, j);
-            if (ida > 0) УдалитьЗанятиеПоПГА(ida, 0, 2, JurOne, kom, dat, ur, idr, sEr, j);
-            placed = НазначитьЗанятиеПоНагрузке(idn, idp, ida, JurOne, kom, dat, ur, idr, sEr);
-            // Nothing placed: the removals are taken back too.
-            if (!placed) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
-        });
-    } catch (...) {
-        return false;
-    }
-    SkipOnError([] { После_действия(); });
-    return placed;
 }
 
 }  // namespace board

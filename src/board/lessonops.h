@@ -1,6 +1,8 @@
 #pragma once
 // The board's lesson operations that place a workload row in a cell or change a placed lesson: assigning or
-// replacing a lesson (Nazn, Nazn_Ur), replacing a lesson's classroom (ChAu) and its teacher (ChPr). Each works on
+// replacing a lesson (Nazn, Nazn_Ur), replacing a lesson's classroom (ChAu) and its teacher (ChPr), restoring
+// (voss) and moving by drag (DropLesson); the bans, the cancel command with the removal chain and the operations for
+// outside callers are in bans.h, removal.h and publicops.h. Each works on
 // the board model and the open database, asks through the scriptable message boxes and takes a classroom or a
 // teacher from the picker behind `KabPicker`. Each write is one transaction: the cut of the journal's redo tail,
 // the journal rows, the lesson rows and the recounts are stored together or not at all.
@@ -44,19 +46,9 @@ void ChAu(BoardModel& m, const KabPicker& picker);
 // the slot) the teacher picked.
 void ChPr(BoardModel& m, const KabPicker& picker);
 
-// The cancel command: removes the lessons of the selected cells (with the rest of their workload or stream at the
-// slot), journalled under one new marker, in one transaction that is kept only when a lesson row went. The totals
-// of the workloads it took lessons from are recounted once each, at the end of that transaction.
-void Otmn(BoardModel& m);
-
 // The restore command: puts into the selected empty cell of the current timetable what the main timetable has
 // for the cell's object at the same weekday, week of the cycle and lesson number, one assignment per lesson.
 void voss(BoardModel& m, const KabPicker& picker);
-
-// The ban command: sets bans on the selected cells of the board's focused selection (removing and writing again
-// those already there) or, when every selected cell is banned or the reason picker says so, removes them. The
-// picker behind `reasonPicker` is shown when the settings ask for ban reasons.
-void zapr(BoardModel& m, const ReasonPicker& reasonPicker);
 
 // What was dragged onto a board cell: a lesson by the square handle, a workload row, or anything else.
 enum class DragSource { Lesson, Workload, Other };
@@ -69,31 +61,5 @@ enum class DragSource { Lesson, Workload, Other };
 // drop between a main and a current timetable, or of a lesson its board no longer shows, is refused.
 void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick& pick, const KabPicker& picker,
                 const BoardModel* from = nullptr, qint32 lesson = 0);
-
-// For a caller that knows the slot: clears it for the workload row idn and its stream (their teachers and groups,
-// the teacher idp and the classroom ida when above 0) and places the stream's lessons there in the classroom ida,
-// without a question or a check. One transaction and one new journal group; true when the lessons were placed,
-// false (and nothing changed) otherwise, with the error texts in `sEr`.
-bool Выполнить(qint32 idn, qint32 idp, qint32 ida, const QDate& dat, int ur, int idr, QString& sEr);
-// Adds the lessons of the workload row idn and its stream at the slot in the classroom ida, journalled under the
-// marker `OneD` with the words `kom`, and recounts their workloads; no check. True when every row was written;
-// false (and nothing written) otherwise. `idp` is not used.
-bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp, qint32 ida, bool OneD, const QString& kom, const QDate& dat,
-                                int ur, int idr, QString& sEr);
-
-// The removal chain, each link calling the next. None opens a transaction of its own beyond the one that keeps a
-// lesson's journal row and its deletion together, and none shows a message: each reports through its result,
-// appends its error texts to `sEr` and counts the removed lesson rows in `j`. The journal rows carry the marker
-// `OneD` and the words `kom`.
-// What the object (tip 0 teacher, 1 group, 2 classroom) has at the slot, its subgroup `idgg` and the whole group
-// when idgg > 0; true when a pass removed all the lessons it was given.
-bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
-                         QString& sEr, int& j);
-// Every lesson of the workload row or the stream `idn` at the slot; true when every lesson found was removed.
-bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, const QString& kom, const QDate& dat, int ur, int idr,
-                              QString& sEr, int& j);
-// One lesson row by its key, journalled, with the recounts of its workload (inside a cancel, its totals are left to
-// the cancel's single recount).
-bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool OneD, const QString& kom, QString& sEr, int& j);
 
 }  // namespace board

@@ -79,7 +79,7 @@ struct Walk {
             lessons =
                 DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
         lessons->AddNew();
-        for (const QString& c : LessonColumns()) lessons->setValue(c, rsLast->value(c));
+        CopyLessonColumns(*rsLast, *lessons);
         const QVariant newId = lessons->value(QStringLiteral("ID"));
         const QVariant oldId = journalValue("IDUR");
         // Usually only the current row is about that lesson: then it is changed through rsLast,
@@ -215,18 +215,10 @@ double workingDate() { return rsRasp ? serialOf(rsRasp->value(QStringLiteral("DA
 // journal exactly as they were, and the journal position where it stood.
 template <typename Body>
 bool runWalk(Body body) {
-    const qint64 position = JournalPosition();
-    DB->BeginTrans();
     try {
-        body();
-        DB->CommitTrans();
+        JournalTransaction(body);
         return true;
     } catch (...) {
-        try {
-            DB->Rollback();
-            RestoreJournalPosition(position);
-        } catch (...) {
-        }
         return false;
     }
 }

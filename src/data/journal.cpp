@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -15,12 +16,6 @@ void publish() {
 
 bool onRow() { return rsLast && !rsLast->Bof() && !rsLast->Eof(); }
 }  // namespace
-
-const QStringList& LessonColumns() {
-    static const QStringList cols{"DAT", "IDN", "IDP", "IDG", "IDA", "IDD", "UR",  "IDGG",
-                                  "IDR", "ZP",  "IDI", "MORE", "IDNN", "IDU", "DT", "HAND"};
-    return cols;
-}
 
 const UndoRedoState& UndoRedo() { return g_state; }
 
@@ -158,7 +153,7 @@ int JournalLessons(const QString& where, const QVariantList& params, int rec, co
 void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc) {
     rsLast->AddNew();
     rsLast->setValue(QStringLiteral("IDUR"), lesson.value(QStringLiteral("ID")));
-    for (const QString& c : LessonColumns()) rsLast->setValue(c, lesson.value(c));
+    CopyLessonColumns(lesson, *rsLast);
     rsLast->setValue(QStringLiteral("REC"), rec);
     rsLast->setValue(QStringLiteral("KOM"), kom);
     rsLast->setValue(QStringLiteral("ONE"), JurOne);
@@ -167,25 +162,35 @@ void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool cal
     rsLast->MoveLast();
 }
 
-void JournalTransaction(const std::function<void()>& body) {
+void JournalTransaction(JournalGroup group, const std::function<void()>& body) {
     const qint64 position = JournalPosition();
     const bool marker = JurOne;
     const UndoRedoState commands = g_state;
     DB->BeginTrans();
     try {
+        if (group == JournalGroup::New) BeginJournalGroup();
         body();
         DB->CommitTrans();
     } catch (...) {
-        try {
-            DB->Rollback();
-            RestoreJournalPosition(position);
-        } catch (...) {
-        }
+        SkipOnError([] { DB->Rollback(); });
+        SkipOnError([&] { RestoreJournalPosition(position); });
         JurOne = marker;
         SetUndoCommand(commands.undoEnabled, commands.undoCaption);
         SetRedoCommand(commands.redoEnabled, commands.redoCaption);
         throw;
     }
+}
+
+void WithJournalMarker(bool one, const std::function<void()>& body) {
+    const bool saved = JurOne;
+    JurOne = one;
+    try {
+        body();
+    } catch (...) {
+        JurOne = saved;
+        throw;
+    }
+    JurOne = saved;
 }
 
 void ref_forms() {

@@ -8,13 +8,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "data/lessonrow.h"
+
 namespace dao {
 class Recordset;
 }
-
-// The sixteen lesson columns a journal row copies (all of UROKI but ID), in the order Undo and
-// Redo exchange them.
-const QStringList& LessonColumns();
 
 // The captions and states of the Undo and Redo commands, kept in one place; the main window shows
 // them in its menu and tool bar.
@@ -63,10 +61,21 @@ qint64 JournalPosition();
 // Puts rsLast back on a position JournalPosition returned, reading the table afresh.
 void RestoreJournalPosition(qint64 position);
 
-// Runs `body`, the writes of one journalled command, in one transaction. When it throws, everything it
-// wrote is rolled back, the journal position, the group marker JurOne and the Undo and Redo commands are put
-// back as they were, and the error goes on to the caller.
-void JournalTransaction(const std::function<void()>& body);
+// Where the rows of a journalled command go: into the journal group already open (a command that opens its group
+// itself, or a link of a command that hands it its marker), or into a new one (the redo tail cut and the marker
+// turned first).
+enum class JournalGroup { Open, New };
+
+// Runs `body`, the writes of one journalled command, in one transaction; with JournalGroup::New a new journal group
+// begins first, inside it. When it throws, everything it wrote is rolled back, the journal position, the group
+// marker JurOne and the Undo and Redo commands are put back as they were, and the error goes on to the caller.
+// Every journalled change is written through it.
+void JournalTransaction(JournalGroup group, const std::function<void()>& body);
+inline void JournalTransaction(const std::function<void()>& body) { JournalTransaction(JournalGroup::Open, body); }
+
+// Runs `body` with the group marker JurOne set to `one`, and puts the marker back afterwards, also when it throws:
+// for a link of a command that journals under the marker its caller hands it.
+void WithJournalMarker(bool one, const std::function<void()>& body);
 
 // The main window's refresh of the active child window, set by the main window.
 void ref_forms();

@@ -1,10 +1,12 @@
 #include "planner/save.h"
 
 #include <QDateTime>
+#include <tuple>
 
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/utils.h"
 #include "planner/delosn.h"
 #include "platform/compat/vb.h"
@@ -33,21 +35,10 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
         for (const BuiltLesson& l : lessons) {
             uroki->AddNew();
             if (firstId.isNull()) firstId = uroki->value(QStringLiteral("ID"));
-            uroki->setValue(QStringLiteral("DAT"), QDateTime(vb::DateFromSerial(CycleDayDate(l.day, KolDn)), {}));
-            uroki->setValue(QStringLiteral("IDN"), l.IDN);
-            uroki->setValue(QStringLiteral("IDNN"), 0);
-            uroki->setValue(QStringLiteral("IDP"), l.IDP);
-            uroki->setValue(QStringLiteral("IDG"), l.IDG);
-            uroki->setValue(QStringLiteral("IDA"), l.IDA);
-            uroki->setValue(QStringLiteral("IDD"), l.IDD);
-            uroki->setValue(QStringLiteral("UR"), l.UR);
-            uroki->setValue(QStringLiteral("IDGG"), l.IDGG);
-            uroki->setValue(QStringLiteral("IDR"), VerOsR);
-            uroki->setValue(QStringLiteral("IDI"), 0);
-            uroki->setValue(QStringLiteral("ZP"), false);
-            uroki->setValue(QStringLiteral("MORE"), false);
-            uroki->setValue(QStringLiteral("dt"), now);
-            uroki->setValue(QStringLiteral("HAND"), false);
+            const QDate day = vb::DateFromSerial(CycleDayDate(l.day, KolDn));
+            LessonValues v{.dat = day, .ur = l.UR, .idr = VerOsR, .idi = 0, .dt = now, .hand = false};
+            std::tie(v.idn, v.idp, v.idg, v.idgg, v.ida, v.idd) = std::tie(l.IDN, l.IDP, l.IDG, l.IDGG, l.IDA, l.IDD);
+            WriteLessonRow(*uroki, v);
             uroki->Update();
         }
         // Then one journal row per lesson, in the order of the lessons, with one statement: the keys the

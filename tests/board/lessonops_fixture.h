@@ -1,8 +1,7 @@
 #pragma once
-// The board's lesson operations on a small institution: two teachers, three groups, two classroom types with two
-// rooms each, three workload rows, the journal open and the board's model showing one object; the picker of
-// classrooms scripted. Shared by the test files of assigning and replacing, of the removal chain, of bans and of
-// the operations for outside callers.
+// The fixture of the board's lesson operation tests: a database with classrooms, teachers, groups, subjects and
+// three workload rows, a board on it, and a classroom picker that answers from a script and records what it was
+// handed.
 #include <sqlite3.h>
 
 #include <array>
@@ -25,9 +24,9 @@ using namespace board;
 using lessondb::Lesson;
 using lessondb::Workload;
 
-inline const QDate kMainTue(1999, 9, 7);  // Tuesday of the first week of the reference cycle
-inline const QDate kTue(2026, 9, 15);     // a Tuesday after the working date
-inline const QDate kMon(2026, 9, 7);      // a Monday before the working date (8 September)
+const QDate kMainTue(1999, 9, 7);  // Tuesday of the first week of the reference cycle
+const QDate kTue(2026, 9, 15);     // a Tuesday after the working date
+const QDate kMon(2026, 9, 7);      // a Monday before the working date (8 September)
 
 // What the picker was handed and what it answers.
 struct PickerCall {
@@ -174,3 +173,5 @@ inline void selectOnly(BoardModel& m, std::initializer_list<int> cells) {
 }
 
 }  // namespace lessonopstest
+
+using namespace lessonopstest;

@@ -1,9 +1,9 @@
 // Assigning and replacing a lesson, its classroom and its teacher on the board: the refusals and questions, the
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
-// The removal chain, bans and the operations for outside callers have test files of their own.
+#include "board/lessonops.h"
 #include "lessonops_fixture.h"
 
-using namespace lessonopstest;
+namespace {
 
 // ---- Assigning ----
 
@@ -655,6 +655,186 @@ TEST_F(LessonOps, TheTeacherReplacementRefusesOnTheMainTimetableAndKeepsTheRedoT
     EXPECT_EQ(count("SELECT ID FROM [LAST] WHERE IDUR=? AND REC=2", {second}), 1);
 }
 
+// ---- Restoring ----
+
+TEST_F(LessonOps, RestoringAWholeGroupCellPutsBackEachSubgroupLessonOnItsLineOneUndoStepEach) {
+    DB->Execute("UPDATE SPNAGR SET IDGG=1 WHERE IDN=?", {w1});
+    const qint32 w1b = add(Workload{.idp = petrov, .idg = is1, .idd = math, .chsem = 60, .ch = 6, .idgg = 2});
+    const QDate mainDay = OsnDate(kTue);
+    add(Lesson{mainDay, 2, ivanov, is1, 1, r201, math, w1, 1});
+    add(Lesson{mainDay, 2, petrov, is1, 2, r202, math, w1b, 1});
+    add(Lesson{kTue, 2, 0, is2, 0, r202, phys, w2, 0});  // r202 is taken in the current timetable
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is1, kTue, 2);
+    selectOnly(m, {m.nv});
+    const int start = m.nv;
+    answers = {{true, r101}};
+    ui::Script s;
+    voss(m, picker);  // the second lesson's classroom is taken: the picker
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(
+        dump("SELECT IDN, IDGG, IDA, IDR FROM UROKI WHERE DAT=#09/15/2026# AND IDG=" + QString::number(is1) +
+             " ORDER BY ID"),
+        QStringList({QStringLiteral("%1|1|%2|0").arg(w1).arg(r201), QStringLiteral("%1|2|%2|0").arg(w1b).arg(r101)}));
+    EXPECT_EQ(m.cell(start).CellKey[4], math);      // line 0 shows subgroup 1
+    EXPECT_EQ(m.cell(start + 1).CellKey[4], math);  // line 1 subgroup 2
+    EXPECT_EQ(m.nv, start);
+    EXPECT_EQ(dump("SELECT REC, KOM, [ONE] FROM [LAST] ORDER BY ID"),
+              QStringList({"1|назначение занятия|true", "1|назначение занятия|false"}));
+    UndoLast();
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDR=0 AND IDG=?", {is1}), 1);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, EachRefusalOfTheRestoreLeavesEverythingAlone) {
+    add(Lesson{OsnDate(kTue), 1, ivanov, is1, 0, 0, math, w1, 1});
+    add(Lesson{kTue, 3, ivanov, is1, 0, 0, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QString text;
+    };
+    const Case cases[] = {
+        {"locked", [&] { setRasp("LockOR", true), show(0, ivanov, kMainTue, 1, true); },
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их."},
+        {"main timetable", [&] { setRasp("LockOR", false), show(0, ivanov, kMainTue, 1, true); },
+         "В основном расписании восстановление занятий невозможно."},
+        {"no object", [&] { show(1, is1, kTue), m.column(0).listIndex = -1; }, "Сначала необходимо выбрать группу."},
+        {"classroom", [&] { show(2, r101, kTue); },
+         "В расписании аудитории восстановление занятия невозможно. Перейдите в расписание преподавателя или "
+         "группы."},
+        {"two cells", [&] { show(0, ivanov, kTue), m.OneCell = false; },
+         "Для восстановления занятия выделите одну ячейку."},
+        {"a lesson there", [&] { show(0, ivanov, kTue, 3); }, "Для восстановления занятия выделите пустую ячейку."},
+        {"outside every project", [&] { show(0, ivanov, QDate(2027, 3, 2)); }, "В основном расписании нет занятия."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        ui::Script s{ui::button(ui::vbOK)};
+        voss(m, picker);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, c.text);
+        EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly + ui::vbExclamation);
+        EXPECT_EQ(StatusText(), "Занятие не было восстановлено.");
+        EXPECT_TRUE(state() == before);
+    }
+}
+
+// ---- Drag and drop ----
+
+TEST_F(LessonOps, AMoveJournalsTheAssignmentAndTheRemovalUnderOneMarkerAndOneUndoTakesItBack) {
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(0, ivanov, kTue, 1);
+    m.DragCopy = false;
+    ui::Script s;
+    DropLesson(m, CellIndex(0, 2, 0), DragSource::Lesson, {}, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(StatusText(), "Занятие успешно перемещено.");
+    EXPECT_EQ(dump("SELECT UR, IDN, IDA FROM UROKI"), QStringList(QStringLiteral("3|%1|%2").arg(w1).arg(r101)));
+    EXPECT_EQ(dump("SELECT IDUR, REC, KOM, [ONE], CALC FROM [LAST] ORDER BY ID"),
+              QStringList(
+                  {QStringLiteral("%1|1|назначение занятия|true|true").arg(field("SELECT ID FROM UROKI", "ID").toInt()),
+                   QStringLiteral("%1|0|отмену занятия|true|true").arg(id)}));
+    EXPECT_EQ(m.nv, CellIndex(0, 2, 0));
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить отмену занятия");
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, ACopyLeavesTheSourceAndAWorkloadRowDroppedOnACellIsAssigned) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(0, ivanov, kTue, 1);
+    m.DragCopy = true;
+    ui::Script s;
+    DropLesson(m, CellIndex(0, 1, 0), DragSource::Lesson, {}, picker);
+    EXPECT_EQ(dump("SELECT UR, IDA FROM UROKI ORDER BY ID"),
+              QStringList({"1|" + QString::number(r101), "2|" + QString::number(r101)}));
+    EXPECT_EQ(dump("SELECT REC FROM [LAST]"), QStringList("1"));
+    DropLesson(m, CellIndex(0, 3, 0), DragSource::Workload, WorkloadPick{true, QString::number(w2)}, picker);
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE UR=4 AND IDN=?", {w2}), 1);
+    EXPECT_EQ(m.nv, CellIndex(0, 3, 0));
+    UndoLast();
+    expectUndoRestoresValues(values, before.workload);
+}
+
+TEST_F(LessonOps, EachRefusedDropLeavesTheTimetableAlone) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    add(Lesson{kTue, 2, ivanov, is1, 0, r102, phys, w2, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    const QString notMoved = "Занятие не было перемещено.";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int target;
+        QString message, status;
+    };
+    const Case cases[] = {
+        {"occupied cell", [] {}, CellIndex(0, 1, 0), "", "Выберите пустую ячейку."},
+        {"from a classroom column", [&] { show(2, r101, kTue, 1); }, CellIndex(0, 2, 0),
+         "Из расписания аудитории перемещение (копирование) невозможно. Перейдите в расписание преподавателя или "
+         "группы.",
+         notMoved},
+        {"onto a classroom column", [&] { lessondb::ShowObject(m, 1, 2, r101, kTue); }, CellIndex(1, 2, 0),
+         "В расписание аудитории перемещение (копирование) невозможно. Перейдите в расписание преподавателя или "
+         "группы.",
+         notMoved},
+        {"locked main timetable",
+         [&] {
+             setRasp("LockOR", true);
+             m.mainTimetable = true;
+         },
+         CellIndex(0, 2, 0),
+         "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить "
+         "их.",
+         notMoved},
+        {"confirmation", [&] { Podtv[2] = true; }, CellIndex(0, 2, 0), "Переместить занятие?", notMoved},
+        {"failing removal",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_delete BEFORE DELETE ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         CellIndex(0, 2, 0), "", notMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(0, ivanov, kTue, 1);
+        m.DragCopy = false;
+        setRasp("LockOR", false);
+        Podtv[2] = false;
+        c.setUp();
+        ui::Script s{ui::button(ui::vbNo)};
+        DropLesson(m, c.target, DragSource::Lesson, {}, picker);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+        } else {
+            ASSERT_EQ(s.asked().size(), 1u);
+            EXPECT_EQ(s.asked()[0].text, c.message);
+        }
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(m.nv, c.target);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
 // ---- Failures ----
 
 TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
@@ -726,6 +906,10 @@ TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
     (void)id;
 }
 
+}  // namespace
+
+namespace {
+
 // A board refresh whose ban reasons cannot be read (their table is gone) still shows the bans, and the usage log
 // holds one line for the refresh's command with the error, however many banned cells failed alike; the next
 // command's refresh logs it again.
@@ -752,3 +936,5 @@ TEST_F(LessonOps, ABoardRefreshThatPassesOverAnErrorLeavesOneLogLinePerCommand) 
     ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("(команда \"Меню Обновить\""))) << lines[1].toStdString();
 }
+
+}  // namespace

@@ -1,8 +1,9 @@
-// Bans on the board: written on banned and free cells in one Undo group, removed after the question, a whole-day
-// reason's day rows after the non-working-day warning, and a ban that changes nothing or fails leaving everything.
+// The board's ban command: bans set, written again and lifted, whole-day reasons, and a run that changes nothing
+// or fails.
+#include "board/bans.h"
 #include "lessonops_fixture.h"
 
-using namespace lessonopstest;
+namespace {
 
 // ---- Bans ----
 
@@ -171,3 +172,5 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
         EXPECT_EQ(DB->transactionLevel(), 0);
     }
 }
+
+}  // namespace

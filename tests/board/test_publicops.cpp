@@ -1,8 +1,10 @@
-// The lesson operations other windows call: a placement clears its slot and writes a stream in one Undo group, is a
-// step of its own after another command, and writes a stream whole or not at all, saying why when it fails.
+// The board's operations for outside callers, and the columns of the lesson row each command that places a row
+// writes.
+#include "board/bans.h"
+#include "board/publicops.h"
 #include "lessonops_fixture.h"
 
-using namespace lessonopstest;
+namespace {
 
 // ---- Operations for outside callers ----
 
@@ -98,3 +100,77 @@ TEST_F(LessonOps, AStreamPlacedForAnOutsideCallerIsWrittenWholeOrNotAtAll) {
               QStringList({QStringLiteral("%1|%2").arg(w1).arg(!marker ? "true" : "false"),
                            QStringLiteral("%1|%2").arg(wPetrov).arg(!marker ? "true" : "false")}));
 }
+
+// ---- The lesson row ----
+
+// Each command that writes a lesson row fills the columns its row carries: a lesson placed by hand its time and the
+// hand flag, a ban its reason too, and a lesson placed for an outside caller neither reason nor time (its hand flag
+// reads false); none writes IDU.
+TEST_F(LessonOps, EachCommandThatPlacesARowFillsTheColumnsItCarries) {
+    setRasp("VEROS", 2);
+    setRasp("aud_gr", true);
+    setRasp("PrZap", false);
+    settle();
+    struct Case {
+        const char* command;
+        std::function<void()> place;
+        int ur;
+        bool ban;
+        QString row;  // DAT|UR|IDN|IDNN|IDP|IDG|IDGG|IDA|IDD|IDR|ZP|MORE|IDI|IDU|DT given|HAND
+    };
+    const QString main = QStringLiteral("1999-09-07T00:00:00.000"), current = QStringLiteral("2026-09-15T00:00:00.000");
+    const Case cases[] = {
+        {"assign",
+         [&] {
+             show(0, ivanov, kMainTue, 2, true);
+             nazn(w1);
+         },
+         2, false,
+         QStringLiteral("%1|2|%2|0|%3|%4|0|%5|%6|2|false|false|0||yes|true")
+             .arg(main)
+             .arg(w1)
+             .arg(ivanov)
+             .arg(is1)
+             .arg(r101)
+             .arg(math)},
+        {"ban",
+         [&] {
+             show(0, ivanov, kTue, 1);
+             selectOnly(m, {CellIndex(0, 0, 0)});
+             zapr(m, {});
+         },
+         1, true, QStringLiteral("%1|1|0|0|%2|0|0|0|0|0|true|false|0||yes|true").arg(current).arg(ivanov)},
+        {"outside caller",
+         [&] {
+             QString sEr;
+             EXPECT_TRUE(Выполнить(wPetrov, 0, r102, kTue, 3, 0, sEr)) << sEr.toStdString();
+         },
+         3, false,
+         QStringLiteral("%1|3|%2|0|%3|%4|0|%5|%6|0|false|false||||false")
+             .arg(current)
+             .arg(wPetrov)
+             .arg(petrov)
+             .arg(is2)
+             .arg(r102)
+             .arg(math)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ui::Script s;
+        c.place();
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+        auto rs = DB->OpenRecordset(
+            "SELECT DAT, UR, IDN, IDNN, IDP, IDG, IDGG, IDA, IDD, IDR, ZP, MORE, IDI, IDU, DT, HAND FROM UROKI "
+            "WHERE UR=? AND ZP=? ORDER BY ID",
+            dao::dbOpenSnapshot, {c.ur, c.ban});
+        ASSERT_FALSE(rs->Eof());
+        QStringList row;
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            const QVariant v = rs->value(i);
+            row << (i == 14 ? (v.isNull() ? QString() : QStringLiteral("yes")) : v.toString());
+        }
+        EXPECT_EQ(row.join(u'|'), c.row);
+    }
+}
+
+}  // namespace
