@@ -1,6 +1,6 @@
 #pragma once
 // "Аудитории" / "Преподаватели": the picker from which the lesson operations take a classroom or a teacher for
-// one lesson slot. The caller sets the hand-over values (DialMode 1 classrooms, else teachers; DatUr, NomUr,
+// one lesson slot. The caller sets the hand-over values (DialMode 1 classrooms, else teachers; SlotDate, NomUr,
 // RaspIDR, UrokID, KabFiltr, KabPrior, KolChel), shows it with ShowKab and reads DialOK and DialID back:
 // (key, true) a row was taken, (0, true) "Без аудитории", (0, false) "Отмена"; any other way of closing
 // leaves DialOK false and DialID as it was.

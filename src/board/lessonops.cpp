@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/fillcolumn.h"
+#include "board/kabpicker.h"
 #include "board/occupancy.h"
 #include "current/calc.h"
 #include "data/globals.h"
@@ -14,6 +15,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -44,13 +46,7 @@ QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLa
 bool RaspFlag(const char* field) { return vb::Val0(Rasp(field)) != 0; }
 
 // A date field as a day; empty or missing reads as no date.
-QDate DayOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    const double serial = vb::Val0(v);
-    return serial == 0 ? QDate() : vb::DateFromSerial(serial);
-}
+QDate DayOf(const QVariant& v) { return vb::DayDate(v); }
 
 QString DateLiteral(const QDate& d) { return u'#' + SqlDate(d) + u'#'; }
 
@@ -75,11 +71,11 @@ int CellSubgroup(const BoardModel& m, int index) {
     return line == 0 && !split ? 0 : line + 1;
 }
 
-// The slot of the selected cell: its column, DatUr and NomUr.
+// The slot of the selected cell: its column, SlotDate and NomUr.
 int TakeSlot(const BoardModel& m) {
     const int column = CellColumn(m.nv);
     NomUr = CellRow(m.nv) + m.UrCur;
-    DatUr = m.column(column).date;
+    SlotDate = m.column(column).date;
     return column;
 }
 
@@ -89,7 +85,7 @@ std::optional<QString> BanAt(const char* column, qint32 id, int version) {
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT UROKI.IDI, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI WHERE "
                        "(((UROKI.DAT)=") +
-            DateLiteral(DatUr) + QStringLiteral(") AND ((UROKI.UR)=? OR (UROKI.UR)=255) AND ((UROKI.ZP)=True) AND ") +
+            DateLiteral(SlotDate) + QStringLiteral(") AND ((UROKI.UR)=? OR (UROKI.UR)=255) AND ((UROKI.ZP)=True) AND ") +
             BanVersion(version) + QStringLiteral(" AND ((UROKI.") + QString::fromLatin1(column) +
             QStringLiteral(")=?)) ORDER BY UROKI.ID;"),
         dao::dbOpenSnapshot, {NomUr, id});
@@ -101,7 +97,7 @@ std::optional<QString> BanAt(const char* column, qint32 id, int version) {
 
 // Whether a lesson of the object stands at the slot in the version, the lesson `except` left out.
 bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
-    return RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+    return RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(SlotDate) +
                         QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.") +
                         QString::fromLatin1(column) + QStringLiteral(")=?) AND ((UROKI.ID)<>?));"),
                     {NomUr, version, id, except}) > 0;
@@ -109,7 +105,7 @@ bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
 
 // A classroom free of lessons and bans at the slot (whole-day bans are not looked at).
 bool Usable(qint32 ida, int version) {
-    return FindUrok(2, ida, DatUr, NomUr, version, 0) && FindZapr(2, ida, DatUr, NomUr, version);
+    return FindUrok(2, ida, SlotDate, NomUr, version, 0) && FindZapr(2, ida, SlotDate, NomUr, version);
 }
 
 // One workload row of the stream.
@@ -249,7 +245,7 @@ private:
 // The recounts that follow a change of a workload's lessons in the version.
 void Recount(qint32 idn, int version) {
     SetMore(idn, version);
-    if (version == 0 && DatUr < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+    if (version == 0 && SlotDate < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
 }
 
 // The unexpected-error message of a command, and its status text.
@@ -274,7 +270,7 @@ bool GroupFree(const NagrRow& r, int version, qint32 except) {
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT UROKI.IDGG, UROKI.IDD, SPNAGR.WITHD FROM UROKI LEFT JOIN SPNAGR ON UROKI.IDN = "
                        "SPNAGR.IDN WHERE (((UROKI.DAT)=") +
-            DateLiteral(DatUr) +
+            DateLiteral(SlotDate) +
             QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.IDG)=?) AND "
                            "((UROKI.ID)<>?)) ORDER BY UROKI.ID;"),
         dao::dbOpenSnapshot, {NomUr, version, r.idg, except});
@@ -391,7 +387,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
             RecCount(QStringLiteral(
                          "SELECT UROKI.ID FROM UROKI WHERE (((UROKI.IDN)=?) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=False) "
                          "AND ((UROKI.DAT)<=") +
-                         DateLiteral(DatUr) + QStringLiteral("));"),
+                         DateLiteral(SlotDate) + QStringLiteral("));"),
                      {r.idn});
         if (ChasUr == 0) ChasUr = 2;
         if (static_cast<double>(count - moved) * ChasUr >= r.chsem &&
@@ -405,27 +401,27 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
         return false;
     if (osn) {
         const QDate first = vb::DateFromSerial(vb::kMainCycleStart);
-        if (DatUr < first || DatUr > first.addDays(7 * KolNed - 1)) {
+        if (SlotDate < first || SlotDate > first.addDays(7 * KolNed - 1)) {
             Refuse(QStringLiteral("Занятие назначается за пределами основного расписания."));
             return false;
         }
     } else {
         const QDate from = DayOf(Rasp("DATNT")), to = DayOf(Rasp("DATKT"));
-        if (((from.isValid() && DatUr < from) || (to.isValid() && DatUr > to)) &&
+        if (((from.isValid() && SlotDate < from) || (to.isValid() && SlotDate > to)) &&
             !GoOn(QStringLiteral("Занятие назначается за пределами текущего расписания. Продолжить?")))
             return false;
-        if (((r.datnn.isValid() && DatUr < r.datnn) || (r.datkk.isValid() && DatUr > r.datkk)) &&
+        if (((r.datnn.isValid() && SlotDate < r.datnn) || (r.datkk.isValid() && SlotDate > r.datkk)) &&
             !GoOn(QStringLiteral("Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?")))
             return false;
         auto holiday = DB->OpenRecordset(
             QStringLiteral("SELECT HOLI.NAIM FROM HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?)) ORDER BY HOLI.NAIM;"),
-            dao::dbOpenSnapshot, {DatUr.day(), DatUr.month()});
+            dao::dbOpenSnapshot, {SlotDate.day(), SlotDate.month()});
         if (!holiday->Eof() &&
-            !GoOn(QStringLiteral("Занятие назначается в нерабочий (праздничный) день: ") + vb::DateText(DatUr) + u' ' +
+            !GoOn(QStringLiteral("Занятие назначается в нерабочий (праздничный) день: ") + vb::DateText(SlotDate) + u' ' +
                   holiday->value(0).toString().trimmed() + QStringLiteral(". Продолжить?")))
             return false;
     }
-    const int weekday = vb::WeekdayMon(DatUr);
+    const int weekday = vb::WeekdayMon(SlotDate);
     if (weekday > KolDn && !GoOn(QStringLiteral("Занятие назначается в выходной день: ") +
                                  (weekday == 7 ? QStringLiteral("воскресенье") : QStringLiteral("суббота")) +
                                  QStringLiteral(". Продолжить?")))
@@ -433,7 +429,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
     // Rooms of the type are counted as the picker counts them: a stream in one room takes one room, and the lesson
     // being replaced takes none.
     if (r.idt > 0 && (!z || old.ida > 0)) {
-        const auto taken = RoomsTaken(r.idt, DatUr, version, z ? old.id : 0);
+        const auto taken = RoomsTaken(r.idt, SlotDate, version, z ? old.id : 0);
         const auto at = taken.find(NomUr);
         const int busy = at == taken.end() ? 0 : at->second;
         if (busy >= RoomsOfType(r.idt) && !GoOn(QStringLiteral("Все аудитории необходимого типа ") +
@@ -459,7 +455,7 @@ qint32 FoundClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 nav
     if (kabObyaz) return r.ida;
     if (z) {
         const bool banned =
-            RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+            RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(SlotDate) +
                          QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDA)=?) AND ") +
                          BanVersion(version) + QStringLiteral(");"),
                      {NomUr, old.ida}) > 0;
@@ -500,7 +496,7 @@ void FillLesson(dao::Recordset& rs, const NagrRow& r, int version) {
     rs.setValue(QStringLiteral("IDI"), 0);
     rs.setValue(QStringLiteral("IDA"), DialID);
     rs.setValue(QStringLiteral("UR"), NomUr);
-    rs.setValue(QStringLiteral("DAT"), QDateTime(DatUr, QTime(0, 0)));
+    rs.setValue(QStringLiteral("DAT"), QDateTime(SlotDate, QTime(0, 0)));
     rs.setValue(QStringLiteral("IDR"), version);
     rs.setValue(QStringLiteral("ZP"), false);
     rs.setValue(QStringLiteral("MORE"), false);
@@ -677,7 +673,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         SetStatusText(QStringLiteral("Выполняется замена аудитории..."));
         if (!DialOK) return SetStatusText(notDone);
         JournalledWrite([&] {
-            DatUr = lesson.dat;
+            SlotDate = lesson.dat;
             auto set = LessonSet(lesson);
             for (; !set->Eof(); set->MoveNext()) {
                 JournalAppend(*set, 2, QStringLiteral("замену аудитории"), false);
@@ -765,7 +761,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
             return SetStatusText(notDone);
         JournalledWrite([&] {
-            DatUr = lesson.dat;
+            SlotDate = lesson.dat;
             const QDate working = DayOf(Rasp("DATR"));
             auto rows = LessonSet(lesson);
             for (; !rows->Eof(); rows->MoveNext()) {
@@ -777,7 +773,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                 rows->Edit();
                 rows->setValue(QStringLiteral("IDP"), DialID);
                 rows->Update();
-                if (DatUr < working) CalcItogi(idn, 0, 0);
+                if (SlotDate < working) CalcItogi(idn, 0, 0);
             }
         });
     } catch (...) {
@@ -1167,8 +1163,8 @@ void zapr(BoardModel& m, const std::function<void()>& reasonPicker) {
                     for (int row = 0; row < m.UrVid && !any; ++row)
                         for (int line = 0; line < lines && !any; ++line) any = selected(c, row, line);
                     if (!any) continue;
-                    DatUr = m.column(c).date;
-                    each(c, objects.objectKey(), kind, DatUr);
+                    SlotDate = m.column(c).date;
+                    each(c, objects.objectKey(), kind, SlotDate);
                 }
             };
             // The removal pass: one ban per cell searched (a whole-day ban matches every lesson number).

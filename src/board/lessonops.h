@@ -11,7 +11,7 @@
 
 namespace board {
 
-// Shows the classroom and teacher picker with the hand-over values the operation set (DialMode, DatUr, NomUr,
+// Shows the classroom and teacher picker with the hand-over values the operation set (DialMode, SlotDate, NomUr,
 // RaspIDR, UrokID, KabFiltr, KabPrior, KolChel) and leaves its answer in DialOK and DialID.
 using KabPicker = std::function<void()>;
 
