@@ -71,7 +71,9 @@ TEST(DateSerial, ReadFromWhatAFieldHolds) {
     for (const auto& c : cases) {
         const auto serial = ReadDaySerial(c.value);
         EXPECT_EQ(serial.has_value(), c.serial.has_value()) << c.what;
-        if (serial && c.serial) EXPECT_DOUBLE_EQ(*serial, *c.serial) << c.what;
+        if (serial && c.serial) {
+            EXPECT_DOUBLE_EQ(*serial, *c.serial) << c.what;
+        }
         EXPECT_DOUBLE_EQ(DaySerial(c.value), c.serial.value_or(0)) << c.what;
         EXPECT_EQ(DayDate(c.value), c.serial ? DateFromSerial(*c.serial) : QDate()) << c.what;
     }
