@@ -471,11 +471,13 @@ void BoardModel::Cm1_GotFocus(int index) {
     if (status) status(col.objects[col.listIndex].shown.trimmed() + QStringLiteral(": ") + col.hint);
 }
 
-void BoardModel::Cm1_DragDrop(int index) {
-    const int c = nv >= 0 ? CellColumn(nv) : 0;
-    const int k = column(c).kind();
+void BoardModel::Cm1_DragDrop(int index, const BoardModel* from) {
+    // A lesson dragged from another board is the cursor cell of that board.
+    const BoardModel& src = from ? *from : *this;
+    const int c = src.nv >= 0 ? CellColumn(src.nv) : 0;
+    const int k = src.column(c).kind();
     // The cursor column's kind decides: a teacher's lesson leads to its group, any other to its teacher.
-    const qint32 partner = nv >= 0 ? cell(nv).CellKey[k > 0 ? 1 : 2] : 0;
+    const qint32 partner = src.nv >= 0 ? src.cell(src.nv).CellKey[k > 0 ? 1 : 2] : 0;
     const int newKind = k > 0 ? 0 : 1;
     if (partner <= 0) return;
     auto follow = [&](int i) {

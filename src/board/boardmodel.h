@@ -260,7 +260,7 @@ public:
     void Cm1_GotFocus(int index);
     // Something was dropped on a chooser: the column (every column for the top bar's) turns to the other party
     // of the cursor cell's lesson, its teacher or its group.
-    void Cm1_DragDrop(int index);
+    void Cm1_DragDrop(int index, const BoardModel* from = nullptr);
 
     void ShowDay(bool datesOnly);
     void Hrono();

@@ -262,7 +262,7 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     setUpChooser(holderList, true);
     setUpChooser(columnList, false);
     grid->chooserDropped = [this](int c) {
-        model.Cm1_DragDrop(c);
+        model.Cm1_DragDrop(c, lessonDraggedFrom());
         syncControls();
     };
     grid->dropped = [this](int index, const QMimeData* data) { DropLesson(index, data); };
@@ -824,6 +824,11 @@ void frmDocument::Pic_MouseDown(int button, int, double, double) {
     placeStrip();
 }
 
+// A lesson dragged here from another board leads a chooser to its own partner, not to this board's cursor.
+const BoardModel* frmDocument::lessonDraggedFrom() const {
+    return lessonDragSource_ && lessonDragSource_ != this ? &lessonDragSource_->model : nullptr;
+}
+
 void frmDocument::Pic_MouseMove(bool leftHeld, int shift) {
     const bool copy = shift & kCtrlBit;
     const std::optional<qint32> lesson = PicMouseMove(model, leftHeld, copy);
@@ -962,7 +967,7 @@ void frmDocument::setUpChooser(QComboBox* combo, bool holder) {
                 lit(false);
                 if (!Droppable(e->mimeData())) return false;
                 e->acceptProposedAction();
-                model.Cm1_DragDrop(index());
+                model.Cm1_DragDrop(index(), lessonDraggedFrom());
                 syncControls();
                 return true;
             }
@@ -1130,10 +1135,14 @@ void frmDocument::DropLesson(int index, const QMimeData* data) {
     board::DropLesson(model, index, source, workloadPick(), [this] { ShowKab(this); }, from ? &from->model : nullptr,
                       data->data(QLatin1String(kMimeLesson)).toInt());
     grid->update();
-    // A lesson from another board changes what that board and any other showing its old or new cell show.
-    if (from)
+    // A lesson from another board changes what that board and any other showing its old or new cell show; the
+    // status line keeps saying what the drop did.
+    if (from) {
+        const QString outcome = StatusText();
         for (const QPointer<frmDocument>& b : boards())
             if (b && b != this) SkipOnError([&] { b->All_Ref(); });
+        if (StatusText() != outcome) SetStatusText(outcome);
+    }
 }
 void frmDocument::ChPr() {
     if (operation("ChPr")) return;

@@ -158,6 +158,7 @@ protected:
 private:
     // The workload list's selected row as the assign command reads it.
     board::WorkloadPick workloadPick() const;
+    const board::BoardModel* lessonDraggedFrom() const;
     void syncControls();
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);

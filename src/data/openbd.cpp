@@ -146,8 +146,12 @@ bool Opening::create() {
     try {
         db_ = std::make_unique<dao::Database>();
         db_->Create(path_);
-        // A new file has no settings table yet, so there is no version to compare.
-        for (const QString& sql : schema::creationScript()) db_->Execute(sql);
+        // A new file has no settings table yet, so there is no version to compare. It is made whole at once, as the
+        // opening would complete a file of the first tables only: every table with every column, the indexes, the
+        // settings row with the values of its later columns and the first rows of the later tables, in one
+        // transaction, so that the opening that follows finds nothing to add.
+        db_->BeginTrans();
+        for (const QString& sql : schema::completeScript()) db_->Execute(sql);
 
         rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
         rs_->AddNew();
@@ -163,8 +167,15 @@ bool Opening::create() {
             } catch (...) {
             }
         }
+        for (const schema::Column& c : schema::findTable(q("RASP"))->columns) {
+            if (c.mark != schema::Mark::Added || !c.init || !*c.init) continue;
+            const QString init = q(c.init);
+            rs_->setValue(q(c.name), init == q("@ChasUr") ? QVariant(ChasUr) : listValue(c, init));
+        }
         rs_->Update();
         CloseRs(rs_);
+        for (const schema::Table& t : schema::stageTwo()) writeFirstRows(t);
+        db_->CommitTrans();
         db_->Close();
         db_.reset();
         return true;

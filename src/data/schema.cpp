@@ -352,16 +352,18 @@ std::span<const Key> keyList() { return kKeys; }
 std::span<const SpeedIndex> speedIndexes() { return kSpeed; }
 
 QString typeWord(int typeCode, int attr) {
-    static const char* const words[] = {"COUNTER", "BIT", "BYTE",     "SMALLINT", "INTEGER", "",
-                                        "SINGLE",  "",    "DATETIME", "",         "STRING"};
+    static const char* const words[] = {"COUNTER", "BIT",      "BYTE", "SMALLINT", "INTEGER", "",    "SINGLE",
+                                        "",        "DATETIME", "",     "STRING",   "",        "MEMO"};
     if (attr == dbCounterAttr) return QStringLiteral("COUNTER");
     if (typeCode < 0 || typeCode >= static_cast<int>(std::size(words))) return QString();
     return QString::fromLatin1(words[typeCode]);
 }
 
-QString createTableSql(const Table& table) {
+namespace {
+
+QString createTableSqlOf(const Table& table, const QList<const Column*>& columns) {
     QString body;
-    for (const Column* c : createdColumns(table)) {
+    for (const Column* c : columns) {
         body += u'[' + QLatin1String(c->name) + QStringLiteral("] ") + typeWord(c->type, c->attr);
         if (c->type == dbText) body += u'(' + QString::number(c->size) + u')';
         body += QStringLiteral(", ");
@@ -371,6 +373,16 @@ QString createTableSql(const Table& table) {
     return QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + QStringLiteral(" (") + body +
            QStringLiteral(");");
 }
+
+QString plainIndexSql(const char* table, const char* name, const char* columns, bool primary) {
+    return QStringLiteral("CREATE INDEX ") + QLatin1String(name) + QStringLiteral(" ON ") + QLatin1String(table) +
+           QStringLiteral(" (") + QLatin1String(columns) + u')' +
+           (primary ? QStringLiteral(" WITH PRIMARY") : QString()) + u';';
+}
+
+}  // namespace
+
+QString createTableSql(const Table& table) { return createTableSqlOf(table, createdColumns(table)); }
 
 QString createIndexSql(const Table& table, const Index& index) {
     QString cols;
@@ -400,6 +412,29 @@ QStringList creationScript() {
             if (!idx.isEmpty()) script << idx;
         }
     }
+    return script;
+}
+
+QStringList completeScript() {
+    QStringList script;
+    const auto everyColumn = [](const Table& t) {
+        QList<const Column*> columns;
+        for (const Column& c : t.columns) columns << &c;
+        return columns;
+    };
+    for (const Table& t : kStageOne) {
+        script << createTableSqlOf(t, everyColumn(t));
+        for (const Index& i : t.indexes) {
+            const QString idx = createIndexSql(t, i);
+            if (!idx.isEmpty()) script << idx;
+        }
+    }
+    for (const Table& t : kStageTwo) script << createTableSqlOf(t, everyColumn(t));
+    for (const SizedColumn& s : kSized)
+        if (s.indexed) script << plainIndexSql(s.table, s.column, s.column, false);
+    for (const Key& k : kKeys)
+        script << plainIndexSql(k.table, k.primary ? "PrimaryKey" : k.column, k.column, k.primary);
+    for (const SpeedIndex& x : kSpeed) script << plainIndexSql(x.table, x.name, x.columns, false);
     return script;
 }
 

@@ -118,5 +118,9 @@ QString createTableSql(const Table& table);
 QString createIndexSql(const Table& table, const Index& index);
 // Every statement of the creation of a new file, in order.
 QStringList creationScript();
+// The whole schema of a new file in one script: every table of both stages with every column in its final order,
+// and every index in the order the opening of a file made by creationScript() adds them, so that a new file
+// needs nothing of the upgrade and is made as that opening would leave it.
+QStringList completeScript();
 
 }  // namespace schema

@@ -83,10 +83,12 @@ void Export76KDS() {
 
     try {
         wb->SaveAs(xl::OutputFileName(kForm));
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError& e) {
+        // A save that failed is an error: the message says which file was not written and why.
         showMain();
-        ui::MsgBox(QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена в файле."),
-                   ui::vbInformation);
+        ui::MsgBox(QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена в файле.\r\n") +
+                       e.description(),
+                   ui::vbCritical);
         SetStatusText(QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена."));
         app.setVisible(true);
         return;

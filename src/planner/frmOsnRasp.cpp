@@ -110,16 +110,22 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     setFixedSize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
 
     connect(Cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [] {
+    connect(Command2, &QPushButton::clicked, this, [this] {
         TipSpr = 16;
-        if (openProjects) openProjects();
+        if (openProjects) {
+            stepAside();
+            openProjects();
+        }
     });
     for (int i = 0; i < 2; ++i) connect(Выбор[i], &QRadioButton::clicked, this, [this, i] { Выбор_Click(i); });
     connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
     for (int i = 0; i < 3; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command3, &QPushButton::clicked, this, [] {
-        if (openUnassigned) openUnassigned();
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (openUnassigned) {
+            stepAside();
+            openUnassigned();
+        }
     });
     connect(Options, &QPushButton::clicked, this, [this] { Options_Click(); });
     connect(Комманда2, &QPushButton::clicked, this, [] { ShowManual(); });
@@ -132,8 +138,27 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
 
 frmOsnRasp::~frmOsnRasp() = default;
 
+// A window manager keeps a window above the one it belongs to (and minimizes them together), so what the builder opens
+// inside the main window would stay behind it: the builder leaves the main window's ownership, staying where it is as
+// a window of its own, until its command (Операции → Основное расписание) brings it back. The main window still
+// closes it when the program ends.
+void frmOsnRasp::stepAside() {
+    if (!parentWidget()) return;
+    const QRect frame = geometry();
+    setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setGeometry(frame);
+    show();
+}
+
 frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
     if (!g_window) g_window = new frmOsnRasp(parent);
+    if (parent && g_window->parentWidget() != parent) {
+        // Back from stepping aside: it belongs to the main window again, where it stood.
+        const QRect frame = g_window->geometry();
+        g_window->setParent(parent, ui::OwnedWindowFlags());
+        g_window->setGeometry(frame);
+    }
     g_window->show();
     g_window->raise();
     g_window->activateWindow();
@@ -423,13 +448,20 @@ void frmOsnRasp::OKButton_Click() {
 
 void InstallPlanner() {
     frmMain::setWindowOpener(QStringLiteral("frmOsnRasp"), [] { frmOsnRasp::Open(frmMain::instance()); });
+    // A window the builder opens inside the main window comes in front of the builder with the main window.
     frmOsnRasp::openProjects = [] {
-        if (frmMain* main = frmMain::instance()) main->LoadNewSpr();
+        if (frmMain* main = frmMain::instance()) {
+            main->LoadNewSpr();
+            main->raise();
+            main->activateWindow();
+        }
     };
     frmOsnRasp::openUnassigned = [] {
         if (frmMain* main = frmMain::instance()) {
             TipLV = 4;
             main->LoadNewLV();
+            main->raise();
+            main->activateWindow();
         }
     };
     frmOsnRasp::compactDatabase = [] {

@@ -22,6 +22,7 @@ class frmOsnRasp : public QWidget, public planner::Host, public RestorableView {
 public:
     explicit frmOsnRasp(QWidget* parent = nullptr);
     ~frmOsnRasp() override;
+    void stepAside();  // leaves the main window's ownership for what it opens there
 
     // The main window's services the window calls, set once by the main window: the projects reference
     // book, the journal of unassigned lessons and the compaction command.

@@ -173,10 +173,12 @@ void IndRasp(frmSPRAV& w) {
                                             subgroupText + u')');
     try {
         wb->SaveAs(file);
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError& e) {
+        // A save that failed is an error: the message says which file was not written and why.
         showMain();
-        ui::MsgBox(QStringLiteral("Печатная форма расписания студентов выполнена, но не сохранена в файле."),
-                   ui::vbInformation);
+        ui::MsgBox(QStringLiteral("Печатная форма расписания студентов выполнена, но не сохранена в файле.\r\n") +
+                       e.description(),
+                   ui::vbCritical);
         SetStatusText(QStringLiteral("Печатная форма расписания студентов выполнена, но не сохранена."));
         app.setVisible(true);
         return;

@@ -233,9 +233,12 @@ void PrintSprav(frmSPRAV& w) {
     const QString file = xl::OutputFileName(printName);
     try {
         wb->SaveAs(file);
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError& e) {
+        // A save that failed is an error: the message says which file was not written and why.
         showMain();
-        ui::MsgBox(QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле."), ui::vbInformation);
+        ui::MsgBox(QStringLiteral("Печатная форма справочника выполнена, но не сохранена в файле.\r\n") +
+                       e.description(),
+                   ui::vbCritical);
         SetStatusText(QStringLiteral("Печатная форма справочника выполнена, но не сохранена."));
         app.setVisible(true);
         return;

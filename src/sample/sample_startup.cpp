@@ -134,7 +134,8 @@ Opened openExisting(const QString& path, bool quiet) {
 // file to be opened by mistake later. The working state the builder loaded stays; only the connection is opened
 // again under the final name.
 bool createSample(const QString& path, QString& why) {
-    dao::AsideFile aside(path);
+    // The sample goes into the program folder, which every start clears of what an unfinished write left there.
+    dao::AsideFile aside(path, false, false);
     if (!CreateSampleBD(aside.path(), &why)) {
         CloseProgramDatabase();
         return false;

@@ -347,7 +347,12 @@ void frmMain::RestoreMainPos() {
 }
 
 void frmMain::ShowWorkingDate() {
-    if (!rsRasp) throw vb::RuntimeError(vb::errObjectRequired, QStringLiteral("Требуется объект"));
+    // No settings row loaded (no database open yet): there is no working date, and nothing has failed.
+    if (!rsRasp) {
+        panelDate->clear();
+        panelWeek->clear();
+        return;
+    }
     rsRasp->MoveFirst();
     const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
     panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));

@@ -362,8 +362,8 @@ TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
     // The platform's drag loop, as it delivers the lesson to board 2's cell of lesson 4.
     const int target = CellIndex(0, 3, 0);
     frmDocument* landing = b2;
+    QPoint at = b2->grid->cellRect(target).center();
     frmDocument::runLessonDrag = [&](QDrag* drag, bool) {
-        const QPoint at = landing->grid->cellRect(target).center();
         QDragEnterEvent enter(at, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(landing->grid, &enter);
         QDropEvent drop(QPointF(at), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
@@ -393,8 +393,31 @@ TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
     EXPECT_EQ(b->model.cell(CellIndex(0, 0, 0)).CellKey[5], 0);
     EXPECT_GT(b->model.cell(CellIndex(0, 3, 0)).CellKey[5], 0);
     EXPECT_GT(b2->model.cell(target).CellKey[5], 0);
+    // The status line says what the drop did, though the other board's refresh wrote its own line.
+    EXPECT_EQ(StatusText(), QStringLiteral("Занятие успешно перемещено."));
+
+    // Dropped on board 2's object chooser, the lesson leads the column to its own group, not to the teacher of
+    // the lesson selected there.
+    b2->model.nv = b2->model.SelEnd = CellIndex(0, 1, 0);
+    ASSERT_EQ(b2->model.cell(b2->model.nv).CellKey[5], selectedThere);
+    at = QPoint(b2->grid->frameRect(0).left() + Px(800), b2->grid->frameRect(0).top() + Px(150));
+    {
+        ui::Script s;
+        QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(CellIndex(0, 3, 0)).center());
+        ASSERT_EQ(b->model.cell(b->model.nv).CellKey[1], ivanov);
+        const QPoint in = b->Pic->rect().center();
+        QTest::mousePress(b->Pic, Qt::LeftButton, Qt::NoModifier, in);
+        QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(30, 0)), QPointF(b->Pic->mapToGlobal(in + QPoint(30, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b->Pic, &move);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    }
+    EXPECT_EQ(b2->model.column(0).kindTag, QStringLiteral("1"));
+    EXPECT_EQ(b2->model.column(0).objectKey(), groups[0]);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM [LAST] WHERE REC=0;")), 1);
 
     // A board of the current timetable does not take a lesson of the main one.
+    at = b2->grid->cellRect(target).center();
     lessondb::ShowObject(b->model, 0, 0, ivanov, kMonday);
     b->model.nv = b->model.SelEnd = CellIndex(0, 3, 0);
     b2->model.mainTimetable = false;

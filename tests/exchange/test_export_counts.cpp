@@ -1,10 +1,13 @@
 // Student counts on the sample institution and the 76-КД-с form read back from its saved workbook.
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "data/globals.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "diskfull.h"
 #include "export_fixture.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
@@ -181,6 +184,42 @@ TEST(Export76, WithoutTemplateAsksAndYesFillsAnEmptyWorkbook) {
     exportstat::Export76KDS();
     EXPECT_EQ(script.messages(), (QStringList{question, savedMessage(QStringLiteral("76-КД-с.xlsx"))}));
     expectFormCells(folder.file(QStringLiteral("76-КД-с.xlsx")), false);
+}
+
+// A save that fails (a documents folder nothing can be written into; a disk that fills up while the book is
+// written) is an error: the message, with the error icon, says the form was not saved and why, naming the workbook,
+// and nothing half-written is left in «Документы».
+TEST(Export76, AFailingSaveSaysSoAndWhy) {
+    ASSERT_TRUE(Sample::built);
+    const QString head = QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена в файле.\r\n");
+    const struct {
+        const char* name;
+        bool fullDisk;
+    } ways[] = {{"no folder to write into", false}, {"a full disk", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        AppFolder folder;
+        installTemplate(folder);
+        const QString docs = folder.file(QStringLiteral("Документы"));
+        if (way.fullDisk)
+            QDir().mkpath(docs);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), docs));
+        ui::Script script{ui::button(ui::vbOK)};
+        {
+            std::optional<testutil::DiskFullAfter> full;
+            if (way.fullDisk) full.emplace(2000);
+            exportstat::Export76KDS();
+        }
+        ASSERT_EQ(script.asked().size(), 1u);
+        const QString said = script.asked()[0].text;
+        EXPECT_TRUE(said.startsWith(head)) << said.toStdString();
+        EXPECT_TRUE(said.mid(head.size()).contains(QStringLiteral("76-КД-с"))) << said.toStdString();
+        EXPECT_EQ(script.asked()[0].style & 0x70, ui::vbCritical);
+        EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма отчета 76-КД-с выполнена, но не сохранена."));
+        if (way.fullDisk)
+            EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
 }
 
 }  // namespace

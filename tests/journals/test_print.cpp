@@ -1,10 +1,14 @@
 // The journal prints read back from the saved workbooks: the column choice and the first free name of the
 // register, selected rows, missing templates, empty lists, a failing save, the problem sheet's and the
 // substitution sheet's titles, sheet names and frames.
+#include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QToolBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <optional>
 
@@ -23,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
 #include "settings/frmUrDial.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -278,13 +283,24 @@ TEST_F(JournalPrint, AFailingSaveSaysSoAndShowsTheWorkbook) {
             QFile::remove(docs);
             QDir(dir_.path()).mkdir("Документы");
         }
-        frmLAST w;
-        fill(w.list(), {row("a", 16)});
+        // Печать pressed on the main window's tool bar, the change log in front.
+        frmMain main;
+        main.show();
+        auto* w = new frmLAST;
+        main.showChild(w);
+        QCoreApplication::processEvents();
+        fill(w->list(), {row("a", 16)});
+        QAction* print = nullptr;
+        for (QAction* a : main.tbToolBar->actions())
+            if (a->objectName() == QStringLiteral("Print")) print = a;
+        ASSERT_NE(print, nullptr);
+        QWidget* button = main.tbToolBar->widgetForAction(print);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
         ui::Script s{chooserOk(), ui::button(ui::vbOK)};
         {
             std::optional<testutil::DiskFullAfter> full;
             if (c.fullDisk) full.emplace(2000);
-            w.bPrint_click();
+            QTest::mouseClick(button, Qt::LeftButton);
         }
         ASSERT_EQ(s.messages().size(), 1);
         EXPECT_TRUE(s.messages()[0].startsWith(head)) << s.messages()[0].toStdString();

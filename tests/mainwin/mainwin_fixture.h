@@ -33,11 +33,16 @@ inline void dropMainWindow() {
     flushDeletes();
 }
 
-// Counts how often a text occurs in the usage log.
-// Entries whose action begins with `line` (a line about a passed-over error names its command, and is not one).
+// Counts the usage log's entries whose action begins with `line`. An entry is "<date> (<time>): <action>"; a line
+// about a passed-over error names its command inside its own action and is not counted as that command's entry.
 inline int logCount(const testutil::TempAppDir& dir, const QString& line) {
-    return static_cast<int>(
-        QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger")))).count(QStringLiteral("): ") + line));
+    int n = 0;
+    const QString log = QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger"))));
+    for (const QString& entry : log.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype at = entry.indexOf(QStringLiteral("): "));
+        if (at >= 0 && QStringView(entry).mid(at + 3).startsWith(line)) ++n;
+    }
+    return n;
 }
 
 class MainWinTest : public ::testing::Test {

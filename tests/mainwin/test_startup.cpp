@@ -85,6 +85,9 @@ TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
     EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("Ливорта-расписание ВУЗ - ")));
     EXPECT_EQ(logCount(dir, QStringLiteral("Открыта программа ")), 1);
     EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 1);
+    // A start passes over no error.
+    EXPECT_EQ(logCount(dir, QStringLiteral("Пропущена ошибка")), 0)
+        << testutil::readFile(dir.file(QStringLiteral("logger"))).toStdString();
     EXPECT_EQ(TermName[0][0], QStringLiteral("Преподаватель"));
     EXPECT_EQ(TermDative[1][1], QStringLiteral("классам"));
     EXPECT_EQ(Colors[5], 0x0065FF);

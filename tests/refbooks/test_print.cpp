@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QToolBar>
+#include <functional>
+#include <optional>
 
 #include "data/status.h"
+#include "diskfull.h"
 #include "platform/shell/shell.h"
 #include "platform/xl/workbook.h"
 #include "printbook.h"
@@ -486,3 +491,76 @@ TEST_F(StudentTimetable, MissingTemplateAsksAndYesPrintsIntoAnEmptyWorkbook) {
     EXPECT_EQ(book.text(5, 3), "Физика");
     EXPECT_EQ(book.text(5, 1), "");
 }
+
+namespace {
+
+// A save that fails (a documents folder nothing can be written into; a disk that fills up while the book is
+// written) is an error for either print of the students' window: the message, with the error icon, says the print
+// was not saved and why, naming the workbook; nothing half-written is left in «Документы»; the workbook is shown
+// (where the disk has room for the copy shown).
+TEST_F(StudentTimetable, AFailingSaveOfEitherPrintSaysSoAndShowsTheWorkbook) {
+    const int g = group("ИС-21");
+    student("Аксенов", g, 0);
+    lesson(0, 1, g, 0, "Физика");
+    struct Output {
+        const char* name;
+        QString head, status, book;
+        bool chooser;  // the print asks for its columns; the timetables ask whether to print
+        std::function<void(frmSPRAV&)> run;
+    };
+    const Output outputs[] = {
+        {"the reference book print", "Печатная форма справочника выполнена, но не сохранена в файле.\r\n",
+         "Печатная форма справочника выполнена, но не сохранена.", "Справочник студентов",
+         true, [](frmSPRAV& w) { w.bPrint_click(); }},
+        {"the students' timetables", "Печатная форма расписания студентов выполнена, но не сохранена в файле.\r\n",
+         "Печатная форма расписания студентов выполнена, но не сохранена.", "Расписание студентов", false,
+         [](frmSPRAV& w) {
+             QAction* button = nullptr;
+             for (QAction* a : w.Toolbar1->actions())
+                 if (a->objectName() == "keyIndRasp") button = a;
+             ASSERT_TRUE(button);
+             QTest::mouseClick(w.Toolbar1->widgetForAction(button), Qt::LeftButton);
+         }},
+    };
+    const struct {
+        const char* name;
+        bool fullDisk;
+    } ways[] = {{"no folder to write into", false}, {"a full disk", true}};
+    for (const Output& o : outputs)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(o.name) + ", " + way.name);
+            const QString docs = dir_.file("Документы");
+            QFile::remove(docs);
+            QDir(docs).removeRecursively();
+            if (way.fullDisk)
+                QDir(dir_.path()).mkdir("Документы");
+            else
+                ASSERT_TRUE(QFile::link("/proc/self", docs));
+            g_opened.clear();
+            auto w = studentsOf("ИС-21");
+            w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            std::optional<ui::Script> s;
+            if (o.chooser)
+                s.emplace(std::initializer_list<ui::Answer>{chooserOk(), ui::button(ui::vbOK)});
+            else
+                s.emplace(std::initializer_list<ui::Answer>{ui::button(ui::vbYes), ui::button(ui::vbOK)});
+            {
+                std::optional<testutil::DiskFullAfter> full;
+                if (way.fullDisk) full.emplace(2000);
+                o.run(*w);
+            }
+            ASSERT_FALSE(s->asked().empty());
+            const QString said = s->asked().back().text;
+            EXPECT_TRUE(said.startsWith(o.head)) << said.toStdString();
+            EXPECT_TRUE(said.mid(o.head.size()).contains(o.book)) << "the workbook and the reason: " << said.toStdString();
+            EXPECT_EQ(s->asked().back().style & 0x70, ui::vbCritical);
+            EXPECT_EQ(StatusText(), o.status);
+            if (way.fullDisk)
+                EXPECT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+            else
+                EXPECT_EQ(g_opened.size(), 1);
+        }
+}
+
+}  // namespace

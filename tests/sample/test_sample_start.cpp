@@ -19,6 +19,7 @@
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
@@ -485,6 +486,34 @@ TEST_F(StartupDatabase, FilesWrittenAsideWaitOnTheDiskOnlyOnce) {
     const long start = synccount::syncs();
     db->Execute("UPDATE RASP SET NAIM='Колледж'");
     EXPECT_GE(synccount::syncs() - start, 1);
+}
+
+// A first start, holding its settings writes as the program's start does, writes the settings file only where a
+// value must be on the disk before the next step: the sample under a name the next start would not find by itself.
+// The sample in the program folder needs no record of its folder first, as every start clears that folder.
+TEST_F(StartupDatabase, AFirstStartWritesTheSettingsFileOnlyWhereTheDiskMustKnowFirst) {
+    const struct {
+        const char* name;
+        bool usualNameTaken;
+        int writes;
+    } cases[] = {
+        {"the sample as «Пример.db»", false, 0},
+        {"the sample under another name", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dir_.path()).entryList({"*.db"}, QDir::Files)) QFile::remove(dir_.file(name));
+        settings::DeleteSetting("User", LastDatabaseKey());
+        settings::SaveSetting("User", "CreateBD", "000000000000000");
+        if (c.usualNameTaken) testutil::writeFile(dir_.file("Пример.db"), "someone else's");
+        {
+            const settings::Hold hold;
+            const int before = settings::FileWrites();
+            ASSERT_TRUE(OpenStartupDatabase());
+            EXPECT_EQ(settings::FileWrites() - before, c.writes);
+        }
+        endRun();
+    }
 }
 
 // The sample in the program folder is taken up without a word when it is sound. One that cannot be taken up so (its

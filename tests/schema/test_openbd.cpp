@@ -85,11 +85,22 @@ protected:
     }
     void TearDown() override { setOpenBDProgramEnd(nullptr); }
 
-    // A new file as the create call leaves it: the fifteen first tables and the settings row.
+    // A new file as the create call leaves it.
     void createFile() {
         ui::Script s;
         ASSERT_TRUE(OpenBD(path, true));
         ASSERT_TRUE(s.asked().empty());
+    }
+    // A file as earlier versions made a new one: the fifteen first tables and the settings row, all the rest left
+    // to its first opening.
+    void createFirstTablesFile() {
+        dao::Database db;
+        db.Create(path);
+        for (const QString& sql : schema::creationScript()) db.Execute(sql);
+        const int year = QDate::currentDate().year();
+        db.Execute("INSERT INTO RASP (DATNT, DATKT, DATR, VEROS) VALUES (?, ?, ?, 1)",
+                   {QDate(year, 9, 1), QDate(year, 12, 31), QDate(year, 9, 1)});
+        db.Close();
     }
     // A new file after its first opening: complete and stamped.
     void createAndOpen() {
@@ -120,11 +131,11 @@ const QString kExclusive = QStringLiteral(
 
 }  // namespace
 
-TEST_F(OpenBDTest, CreateMakesTheFirstFifteenTablesAndTheSettingsRow) {
+TEST_F(OpenBDTest, CreateMakesEveryTableAndTheSettingsRow) {
     createFile();
     DbPtr db = openDb(path);
-    EXPECT_EQ(db->TableDefs.Count(), 15);
-    EXPECT_FALSE(db->TableDefs.contains("SPVID"));
+    EXPECT_EQ(db->TableDefs.Count(), 24);
+    EXPECT_EQ(rows(*db, "SPVID"), 4);
     const int year = QDate::currentDate().year();
     EXPECT_EQ(rows(*db, "RASP"), 1);
     EXPECT_EQ(first(*db, "RASP", "IDR").toInt(), 1);
@@ -132,11 +143,67 @@ TEST_F(OpenBDTest, CreateMakesTheFirstFifteenTablesAndTheSettingsRow) {
     EXPECT_EQ(first(*db, "RASP", "DATR").toDate(), QDate(year, 9, 1));
     EXPECT_EQ(first(*db, "RASP", "DATKT").toDate(), QDate(year, 12, 31));
     EXPECT_EQ(first(*db, "RASP", "VEROS").toInt(), 1);
-    EXPECT_FALSE(field(db->TableDefs["RASP"], "KN"));
+    EXPECT_EQ(first(*db, "RASP", "KN").toInt(), 2);
     // Every listed index came through with its field string, HOLI's without the primary option.
     EXPECT_TRUE(hasIndex(*db, "UROKI", "Zapret", "-ZP;+DAT"));
     EXPECT_FALSE(db->TableDefs["HOLI"].Indexes["PrimaryKey"].Primary);
     EXPECT_TRUE(db->TableDefs["MONTH"].Indexes["PrimaryKey"].Primary);
+}
+
+// A new file is made whole at once; it must be exactly what the first opening makes of a file of the first tables:
+// every column with its type, size and attributes in the same order, every index in the same order, the same rows,
+// and the same declarations in the engine.
+TEST_F(OpenBDTest, ANewFileIsWhatTheFirstOpeningMakesOfTheFirstTables) {
+    const auto engineSchema = [](const QString& file) {
+        QStringList out;
+        sqlite3* h = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h,
+                           "SELECT m.type, m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk, "
+                           "CASE WHEN m.type = 'trigger' THEN m.sql END FROM sqlite_master m LEFT JOIN "
+                           "pragma_table_info(m.name) p ORDER BY m.type, m.name, p.cid",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < 9; ++c)
+                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            out << values.join(u'|');
+        }
+        sqlite3_finalize(st);
+        // The layer's catalog row for row, indexes in the order they were made.
+        for (const char* sql : {"SELECT tkey, ckey, tbl, name, type, size, attributes FROM _jet_columns ORDER BY "
+                                "tkey, ckey",
+                                "SELECT tkey, ikey, tbl, name, fields, is_primary, is_unique, required, "
+                                "ignore_nulls, sqlite_name FROM _jet_indexes ORDER BY id"}) {
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList values;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                out << values.join(u'|');
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return out;
+    };
+    createFirstTablesFile();
+    {
+        ui::Script s;
+        ASSERT_TRUE(OpenBD(path, false));
+    }
+    const QStringList upgraded = dump(path) + engineSchema(path);
+    const QString oldPath = path;
+    path = dir.file(QStringLiteral("Новый.db"));
+    createAndOpen();
+    const QStringList made = dump(path) + engineSchema(path);
+    QStringList differences;
+    for (qsizetype i = 0; i < std::max(upgraded.size(), made.size()); ++i)
+        if (upgraded.value(i) != made.value(i)) differences << upgraded.value(i) + "  ≠  " + made.value(i);
+    EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 10).join(u'\n').toStdString();
+    EXPECT_GT(made.size(), 400);
+    QFile::remove(oldPath);
 }
 
 TEST_F(OpenBDTest, CreateOverAnExistingFileFailsAndLeavesItAlone) {
@@ -431,7 +498,7 @@ TEST_F(OpenBDTest, ExtraColumnsAndIndexesAreAllowed) {
 // A file from before the later tables and the version stamp: the fifteen first tables, an
 // older width of the group names, a misspelt month and settings of its own.
 TEST_F(OpenBDTest, OldFileIsUpgradedInPlaceAndThenStays) {
-    createFile();
+    createFirstTablesFile();
     {
         DbPtr db = openDb(path);
         for (const auto& [t, c, n] :
@@ -561,7 +628,7 @@ TEST_F(OpenBDTest, NewerFileIsUsedAndKeepsItsStamp) {
 // Without a settings row the working state cannot be loaded: the file is refused before anything is written to it
 // (before, the later tables were added and filled first, and the file refused with them in it).
 TEST_F(OpenBDTest, FailedFirstRowsDoNotStopTheOtherTables) {
-    createFile();
+    createFirstTablesFile();
     {
         DbPtr db = openDb(path);
         db->Execute("DELETE FROM RASP");
@@ -653,7 +720,7 @@ TEST_F(OpenBDTest, ValuesLeftInTheSpareCopyAreRecovered) {
 // A month table that refuses a name (here through an index of the user's) is reported; the file
 // is usable, and the keys, short names and stamp wait for an opening that gets past the months.
 TEST_F(OpenBDTest, MonthFailureEndsTheOpeningWithSuccess) {
-    createFile();
+    createFirstTablesFile();
     {
         DbPtr db = openDb(path);
         db->Execute("CREATE UNIQUE INDEX OneName ON [MONTH] (NAIM);");

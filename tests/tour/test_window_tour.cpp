@@ -2420,6 +2420,11 @@ TEST_F(WindowTour, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) {
     question.setModal(true);
     question.show();
     opener.waitForTheEnd();
+    // The program has heard the opener's answer once the status line no longer says it is opening; a busy machine
+    // may take longer than the opener's end to tell it.
+    for (int i = 0; i < 100 && p.main->panelStatus->text() == QStringLiteral("Открывается руководство пользователя...");
+         ++i)
+        QTest::qWait(50);
     QTest::qWait(400);
     EXPECT_EQ(told(), 0) << "the message came over the open question";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

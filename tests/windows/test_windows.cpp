@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
@@ -311,6 +312,46 @@ TEST_F(Windows, MainTimetableShowsEveryTextWholeAndOpensCentred) {
     w->AddProtocolLine(QStringLiteral("Расчет основного расписания начат."), 0);
     check(w, QStringLiteral("frmOsnRasp"));
     w->close();
+}
+
+// «Не назначено» in the builder brings the main window, with the register it opens, in front: the active window
+// is the main window, not the builder.
+// The builder belongs to the main window and a window manager keeps it above it (and minimizes the two together):
+// what it opens inside the main window (the unassigned lessons, the projects) comes in front only with the builder out
+// of that ownership, and its command makes it the main window's again.
+TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
+    InstallPlanner();
+    struct Case {
+        const char* button;
+        QPushButton* frmOsnRasp::*member;
+    };
+    for (const Case& c : {Case{"Не назначено", &frmOsnRasp::Command3}, Case{"Проекты", &frmOsnRasp::Command2}}) {
+        SCOPED_TRACE(c.button);
+        main->OpenWindow(QStringLiteral("frmOsnRasp"));
+        frmOsnRasp* w = frmOsnRasp::openInstance();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_FALSE(w->isMinimized());
+        w->activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), w);
+        QTest::mouseClick(w->*c.member, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), nullptr) << "the builder is kept over what it opened";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isMinimized()) << "the window manager minimizes the main window with it";
+        main->OpenWindow(QStringLiteral("frmOsnRasp"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frmOsnRasp::openInstance(), w);
+        EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle())
+            << "the builder's command does not make it the main window's again";
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        for (QMdiSubWindow* sub : main->MDIArea->subWindowList()) sub->close();
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(Windows, TimesheetAndMonthlyHoursDialogsShowEveryTextWholeAndOpenCentred) {

@@ -761,6 +761,9 @@ TEST(XlXlsx, APartThatLiesAboutItsSizeIsStoppedAtTheLimit) {
     } cases[] = {
         {"sheet.xlsx", "xl/worksheets/sheet1.xml", big, "часть xl/worksheets/sheet1.xml больше 1 МБ"},
         {"strings.xlsx", "xl/sharedStrings.xml", strings, "часть xl/sharedStrings.xml повреждена"},
+        // Past its declared size but well under the limit: only the count against the declared size sees it.
+        {"strings-small.xlsx", "xl/sharedStrings.xml", "<sst/>" + QByteArray(100 << 10, ' '),
+         "часть xl/sharedStrings.xml повреждена"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -780,7 +783,7 @@ TEST(XlXlsx, APartThatLiesAboutItsSizeIsStoppedAtTheLimit) {
         Workbook wb(&app);
         try {
             ReadXlsx(wb, path, {qint64(1) << 20, 1000, true});
-            ADD_FAILURE() << "a part of 3 MB declaring 2000 bytes was read under a limit of 1 MB";
+            ADD_FAILURE() << "a part unpacking past the 2000 bytes it declares was read (limit 1 MB)";
         } catch (const vb::RuntimeError& e) {
             EXPECT_EQ(e.number(), 1004);
             EXPECT_TRUE(e.description().endsWith(QString::fromUtf8(c.why))) << e.description().toStdString();

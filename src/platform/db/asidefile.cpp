@@ -56,8 +56,9 @@ bool IsOpenAsideFile(const QString& path) {
     return !openAsideFiles().isEmpty() && openAsideFiles().contains(QFileInfo(path).absoluteFilePath());
 }
 
-AsideFile::AsideFile(const QString& target, bool replace)
-    : target_(QFileInfo(target).absoluteFilePath()), replace_(replace), record_(QFileInfo(target).absolutePath()) {
+AsideFile::AsideFile(const QString& target, bool replace, bool recorded)
+    : target_(QFileInfo(target).absoluteFilePath()), replace_(replace) {
+    if (recorded) record_.emplace(QFileInfo(target).absolutePath());
     const QFileInfo fi(target_);
     aside_ = ownfiles::TempPath(target_, ownfiles::Kind::DatabaseCopy);
     // What earlier writes into this folder left unfinished goes first, and a file an earlier process of this

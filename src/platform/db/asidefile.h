@@ -3,6 +3,7 @@
 // folder, made durable, then renamed over the target. A crash or a failure at any moment leaves the target as
 // it was (or absent) and no partial file under a name the user sees; a start removes what a crash left aside.
 #include <QString>
+#include <optional>
 
 #include "platform/files/ownfiles.h"
 
@@ -12,7 +13,9 @@ class AsideFile {
 public:
     // replace false: the target must not exist when the file is put into place (3204 otherwise). The leftovers
     // of unfinished writes in the target's folder are removed first.
-    explicit AsideFile(const QString& target, bool replace = false);
+    // recorded false: the folder is one that every start clears of leftovers (the program folder), so it is not
+    // put on the record, which must reach the disk before the write begins.
+    explicit AsideFile(const QString& target, bool replace = false, bool recorded = true);
     // Not put into place: the aside file and the engine's journal beside it are removed.
     ~AsideFile();
     AsideFile(const AsideFile&) = delete;
@@ -35,7 +38,7 @@ private:
     QString aside_;
     bool replace_;
     bool committed_ = false;
-    ownfiles::RecordedWrite record_;
+    std::optional<ownfiles::RecordedWrite> record_;
 };
 
 // Whether `path` is the aside file of a write of this process not yet put into place.
