@@ -53,7 +53,7 @@ void build(const QString& path) {
 
 void slot() {
     DialMode = 1;
-    DatUr = kDay;
+    board::SlotDate = kDay;
     NomUr = 3;
     RaspIDR = 0;
     UrokID = 0;

@@ -1,6 +1,7 @@
 #include "board/bans.h"
 
 #include "board/fillcolumn.h"
+#include "board/kabpicker.h"
 #include "board/lessonsupport.h"
 #include "current/calc.h"
 #include "data/globals.h"
@@ -105,8 +106,8 @@ void zapr(BoardModel& m, const ReasonPicker& reasonPicker) {
                     for (int row = 0; row < m.UrVid && !any; ++row)
                         for (int line = 0; line < lines && !any; ++line) any = selected(c, row, line);
                     if (!any) continue;
-                    DatUr = m.column(c).date;
-                    each(c, objects.objectKey(), kind, DatUr);
+                    SlotDate = m.column(c).date;
+                    each(c, objects.objectKey(), kind, SlotDate);
                 }
             };
             // The removal pass: one ban per cell searched (a whole-day ban matches every lesson number).

@@ -50,6 +50,7 @@
 #include "data/reportlist.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -628,13 +629,7 @@ void frmDocument::SyncModes() {
 
 void frmDocument::Toolbar1_ButtonClick(const QString& key) {
     LogToolButton(Toolbar1, key, windowTitle());
-    QDate working = QDate::currentDate();
-    SkipOnError([&] {
-        if (rsRasp && !rsRasp->Eof()) {
-            const QVariant v = rsRasp->value(QStringLiteral("DATR"));
-            if (!v.isNull()) working = v.toDateTime().date();
-        }
-    });
+    const QDate working = WorkingDate();
     if (key == QLatin1String("keyJur")) {
         // The journal window keeps the focus.
         SkipOnError([&] { Jurnal(); });

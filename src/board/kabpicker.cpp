@@ -82,7 +82,7 @@ void ReadOccupancy(dao::Recordset& rs, KabRow& row, bool classrooms) {
 KabSlot KabSlotFromHandOver(bool freeOnly) {
     KabSlot s;
     s.classrooms = DialMode == 1;
-    s.date = DatUr;
+    s.date = SlotDate;
     s.nomUr = NomUr;
     s.raspIdr = RaspIDR;
     s.urokId = UrokID;

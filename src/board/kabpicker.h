@@ -23,7 +23,11 @@ struct KabSlot {
     bool freeOnly = false;
 };
 
-// The slot the hand-over values describe (DialMode, DatUr, NomUr, RaspIDR, UrokID, KabFiltr, KabPrior, KolChel).
+// The date of the slot a lesson operation hands to the picker, set beside the other hand-over values (NomUr,
+// RaspIDR …); the working date (DatUr) is a value of its own.
+inline QDate SlotDate;
+
+// The slot the hand-over values describe (DialMode, SlotDate, NomUr, RaspIDR, UrokID, KabFiltr, KabPrior, KolChel).
 KabSlot KabSlotFromHandOver(bool freeOnly);
 
 // One candidate as the list shows it: sub-items 0..9 in classroom mode, 0..7 in teacher mode (see the column

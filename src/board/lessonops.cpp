@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/fillcolumn.h"
+#include "board/kabpicker.h"
 #include "board/lessonsupport.h"
 #include "board/occupancy.h"
 #include "board/removal.h"
@@ -41,11 +42,11 @@ QString BanVersion(int version) {
     return version > 0 ? QStringLiteral("(UROKI.IDR)>0") : QStringLiteral("(UROKI.IDR)=0");
 }
 
-// The slot of the selected cell: its column, DatUr and NomUr.
+// The slot of the selected cell: its column, SlotDate and NomUr.
 int TakeSlot(const BoardModel& m) {
     const int column = CellColumn(m.nv);
     NomUr = CellRow(m.nv) + m.UrCur;
-    DatUr = m.column(column).date;
+    SlotDate = m.column(column).date;
     return column;
 }
 
@@ -55,7 +56,7 @@ std::optional<QString> BanAt(const char* column, qint32 id, int version) {
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT UROKI.IDI, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI WHERE "
                        "(((UROKI.DAT)=") +
-            DateLiteral(DatUr) + QStringLiteral(") AND ((UROKI.UR)=? OR (UROKI.UR)=255) AND ((UROKI.ZP)=True) AND ") +
+            DateLiteral(SlotDate) + QStringLiteral(") AND ((UROKI.UR)=? OR (UROKI.UR)=255) AND ((UROKI.ZP)=True) AND ") +
             BanVersion(version) + QStringLiteral(" AND ((UROKI.") + QString::fromLatin1(column) +
             QStringLiteral(")=?)) ORDER BY UROKI.ID;"),
         dao::dbOpenSnapshot, {NomUr, id});
@@ -67,7 +68,7 @@ std::optional<QString> BanAt(const char* column, qint32 id, int version) {
 
 // Whether a lesson of the object stands at the slot in the version, the lesson `except` left out.
 bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
-    return RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+    return RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(SlotDate) +
                         QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.") +
                         QString::fromLatin1(column) + QStringLiteral(")=?) AND ((UROKI.ID)<>?));"),
                     {NomUr, version, id, except}) > 0;
@@ -75,7 +76,7 @@ bool LessonAt(const char* column, qint32 id, int version, qint32 except) {
 
 // A classroom free of lessons and bans at the slot (whole-day bans are not looked at).
 bool Usable(qint32 ida, int version) {
-    return FindUrok(2, ida, DatUr, NomUr, version, 0) && FindZapr(2, ida, DatUr, NomUr, version);
+    return FindUrok(2, ida, SlotDate, NomUr, version, 0) && FindZapr(2, ida, SlotDate, NomUr, version);
 }
 
 // The lesson a cell shows, as the checks read it.
@@ -124,7 +125,7 @@ std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
 // The recounts that follow a change of a workload's lessons in the version.
 void Recount(qint32 idn, int version) {
     SetMore(idn, version);
-    if (version == 0 && DatUr < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+    if (version == 0 && SlotDate < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
 }
 
 // ---- The checks of Nazn_Ur ----
@@ -140,7 +141,7 @@ bool GroupFree(const NagrRow& r, int version, qint32 except) {
     auto rs = DB->OpenRecordset(
         QStringLiteral("SELECT UROKI.IDGG, UROKI.IDD, SPNAGR.WITHD FROM UROKI LEFT JOIN SPNAGR ON UROKI.IDN = "
                        "SPNAGR.IDN WHERE (((UROKI.DAT)=") +
-            DateLiteral(DatUr) +
+            DateLiteral(SlotDate) +
             QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False) AND ((UROKI.IDG)=?) AND "
                            "((UROKI.ID)<>?)) ORDER BY UROKI.ID;"),
         dao::dbOpenSnapshot, {NomUr, version, r.idg, except});
@@ -258,7 +259,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
             RecCount(QStringLiteral(
                          "SELECT UROKI.ID FROM UROKI WHERE (((UROKI.IDN)=?) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=False) "
                          "AND ((UROKI.DAT)<=") +
-                         DateLiteral(DatUr) + QStringLiteral("));"),
+                         DateLiteral(SlotDate) + QStringLiteral("));"),
                      {r.idn});
         if (ChasUr == 0) ChasUr = 2;
         if (static_cast<double>(count - moved) * ChasUr >= r.chsem &&
@@ -272,27 +273,27 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
         return false;
     if (osn) {
         const QDate first = vb::DateFromSerial(vb::kMainCycleStart);
-        if (DatUr < first || DatUr > first.addDays(7 * KolNed - 1)) {
+        if (SlotDate < first || SlotDate > first.addDays(7 * KolNed - 1)) {
             Refuse(QStringLiteral("Занятие назначается за пределами основного расписания."));
             return false;
         }
     } else {
         const QDate from = DayOf(Rasp("DATNT")), to = DayOf(Rasp("DATKT"));
-        if (((from.isValid() && DatUr < from) || (to.isValid() && DatUr > to)) &&
+        if (((from.isValid() && SlotDate < from) || (to.isValid() && SlotDate > to)) &&
             !GoOn(QStringLiteral("Занятие назначается за пределами текущего расписания. Продолжить?")))
             return false;
-        if (((r.datnn.isValid() && DatUr < r.datnn) || (r.datkk.isValid() && DatUr > r.datkk)) &&
+        if (((r.datnn.isValid() && SlotDate < r.datnn) || (r.datkk.isValid() && SlotDate > r.datkk)) &&
             !GoOn(QStringLiteral("Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?")))
             return false;
         auto holiday = DB->OpenRecordset(
             QStringLiteral("SELECT HOLI.NAIM FROM HOLI WHERE (((HOLI.DAY)=?) AND ((HOLI.MN)=?)) ORDER BY HOLI.NAIM;"),
-            dao::dbOpenSnapshot, {DatUr.day(), DatUr.month()});
+            dao::dbOpenSnapshot, {SlotDate.day(), SlotDate.month()});
         if (!holiday->Eof() &&
-            !GoOn(QStringLiteral("Занятие назначается в нерабочий (праздничный) день: ") + vb::DateText(DatUr) + u' ' +
+            !GoOn(QStringLiteral("Занятие назначается в нерабочий (праздничный) день: ") + vb::DateText(SlotDate) + u' ' +
                   holiday->value(0).toString().trimmed() + QStringLiteral(". Продолжить?")))
             return false;
     }
-    const int weekday = vb::WeekdayMon(DatUr);
+    const int weekday = vb::WeekdayMon(SlotDate);
     if (weekday > KolDn && !GoOn(QStringLiteral("Занятие назначается в выходной день: ") +
                                  (weekday == 7 ? QStringLiteral("воскресенье") : QStringLiteral("суббота")) +
                                  QStringLiteral(". Продолжить?")))
@@ -300,7 +301,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
     // Rooms of the type are counted as the picker counts them: a stream in one room takes one room, and the lesson
     // being replaced takes none.
     if (r.idt > 0 && (!z || old.ida > 0)) {
-        const auto taken = RoomsTaken(r.idt, DatUr, version, z ? old.id : 0);
+        const auto taken = RoomsTaken(r.idt, SlotDate, version, z ? old.id : 0);
         const auto at = taken.find(NomUr);
         const int busy = at == taken.end() ? 0 : at->second;
         if (busy >= RoomsOfType(r.idt) &&
@@ -327,7 +328,7 @@ qint32 FoundClassroom(const NagrRow& r, bool z, const LessonRow& old, qint32 nav
     if (kabObyaz) return r.ida;
     if (z) {
         const bool banned =
-            RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(DatUr) +
+            RecCount(QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.DAT)=") + DateLiteral(SlotDate) +
                          QStringLiteral(") AND ((UROKI.UR)=?) AND ((UROKI.ZP)=True) AND ((UROKI.IDA)=?) AND ") +
                          BanVersion(version) + QStringLiteral(");"),
                      {NomUr, old.ida}) > 0;
@@ -360,7 +361,7 @@ std::optional<qint32> PickClassroom(const NagrRow& r, bool z, const LessonRow& o
 
 // Fills a lesson row from a stream row at the slot, in classroom `room`, placed by hand.
 void FillLesson(dao::Recordset& rs, const NagrRow& r, qint32 room, int version) {
-    LessonValues v = StreamLesson(r, DatUr, NomUr, room, version);
+    LessonValues v = StreamLesson(r, SlotDate, NomUr, room, version);
     v.idi = 0;
     v.dt = Now();
     v.hand = true;
@@ -545,7 +546,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
         if (!chosen) return SetStatusText(notDone);
         room = *chosen;
         JournalTransaction(JournalGroup::New, [&] {
-            DatUr = lesson.dat;
+            SlotDate = lesson.dat;
             auto set = LessonSet(lesson);
             for (; !set->Eof(); set->MoveNext()) {
                 JournalAppend(*set, 2, QStringLiteral("замену аудитории"), false);
@@ -635,7 +636,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                 ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
             return SetStatusText(notDone);
         JournalTransaction(JournalGroup::New, [&] {
-            DatUr = lesson.dat;
+            SlotDate = lesson.dat;
             const QDate working = DayOf(Rasp("DATR"));
             auto rows = LessonSet(lesson);
             for (; !rows->Eof(); rows->MoveNext()) {
@@ -647,7 +648,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
                 rows->Edit();
                 rows->setValue(QStringLiteral("IDP"), teacher);
                 rows->Update();
-                if (DatUr < working) CalcItogi(idn, 0, 0);
+                if (SlotDate < working) CalcItogi(idn, 0, 0);
             }
         });
     } catch (...) {

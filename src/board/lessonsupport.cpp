@@ -1,5 +1,7 @@
 #include "board/lessonsupport.h"
 
+#include "platform/compat/dayserial.h"
+
 #include <tuple>
 
 #include "board/fillcolumn.h"
@@ -26,13 +28,7 @@ qint32 Num(const QVariant& v) { return static_cast<qint32>(vb::Val0(v)); }
 QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
 bool RaspFlag(const char* field) { return vb::Val0(Rasp(field)) != 0; }
 
-QDate DayOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    const double serial = vb::Val0(v);
-    return serial == 0 ? QDate() : vb::DateFromSerial(serial);
-}
+QDate DayOf(const QVariant& v) { return vb::DayDate(v); }
 
 QString DateLiteral(const QDate& d) { return u'#' + SqlDate(d) + u'#'; }
 

@@ -6,6 +6,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -17,14 +18,7 @@ QString Txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 // A stored figure: the number at the start of "0" and its text, so an empty figure reads 0.
 double Fig(const QVariant& v) { return vb::Val0(v); }
 QString Shown(double x) { return vb::NumText(x); }
-// A date read from a query; an aggregate of a date column comes back as its day serial.
-QDate DateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return v.toDate();
-    bool number = false;
-    const double serial = v.toDouble(&number);
-    return number ? vb::DateFromSerial(serial) : QDate();
-}
-QString ShortDate(const QVariant& v) { return v.isNull() ? QString() : vb::DateText(DateOf(v)); }
+QString ShortDate(const QVariant& v) { return v.isNull() ? QString() : vb::DateText(vb::DayDate(v)); }
 
 // Runs `read` on the first row of a query; false when the query gives no row.
 bool FirstRow(const QString& sql, const std::function<void(dao::Recordset&)>& read) {
@@ -296,7 +290,7 @@ void RoomTab(PropInfo& info, qint32 k) {
 void LessonTab(PropInfo& info, dao::Recordset& lesson, bool mainTimetable, const QString& nedel) {
     PropPage& p = info.page[0];
     Step([&] {
-        const QDate dat = DateOf(lesson.value(QStringLiteral("DAT")));
+        const QDate dat = vb::DayDate(lesson.value(QStringLiteral("DAT")));
         const QString time = mainTimetable ? vb::Format(dat, QStringLiteral("dddd")) + QStringLiteral(", нед: ") +
                                                  nedel + QStringLiteral(", ")
                                            : vb::DateText(dat) + QStringLiteral(", ");
@@ -353,8 +347,8 @@ void LessonTab(PropInfo& info, dao::Recordset& lesson, bool mainTimetable, const
                     const QVariant start = w.value(QStringLiteral("DATNN"));
                     if (end.isNull()) return;
                     QDate from = info.workingDate;
-                    if (!start.isNull() && DateOf(start) > from) from = DateOf(start);
-                    x = static_cast<float>(from.daysTo(DateOf(end)));
+                    if (!start.isNull() && vb::DayDate(start) > from) from = vb::DayDate(start);
+                    x = static_cast<float>(from.daysTo(vb::DayDate(end)));
                 });
                 if (x <= 0) x = 0;
                 Step([&] {
@@ -401,7 +395,7 @@ PropInfo LoadPropInfo(qint32 propId, int propCm, qint32 propIdn, bool mainTimeta
                       bool onBoard) {
     PropInfo info = PropDesign();
     Step([&] {
-        if (rsRasp) info.workingDate = DateOf(rsRasp->value(QStringLiteral("DATR")));
+        if (rsRasp) info.workingDate = vb::DayDate(rsRasp->value(QStringLiteral("DATR")));
     });
     Step([&] {
         const QDate d0 = info.workingDate.addDays(-7 * NomNed(info.workingDate));

@@ -10,6 +10,7 @@
 #include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -28,9 +29,8 @@ double Num(const QVariant& v) { return vb::Val0(v); }
 QString Txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString Whole(double v) { return QString::number(static_cast<qint64>(v)); }
 QString Plain(double v) { return QString::number(v, 'g', 12); }
-QDate DateOf(const QVariant& v) { return v.isNull() ? QDate() : v.toDateTime().date(); }
 QString ShortDate(const QVariant& v) {
-    const QDate d = DateOf(v);
+    const QDate d = vb::DayDate(v);
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
@@ -103,18 +103,18 @@ struct Refill {
         SkipOnError([&] {
             switch (f) {
                 case 1:
-                    start = DateOf(rsRasp->value(QStringLiteral("DATNT")));
-                    end = DateOf(rsRasp->value(QStringLiteral("DATKT")));
+                    start = vb::DayDate(rsRasp->value(QStringLiteral("DATNT")));
+                    end = vb::DayDate(rsRasp->value(QStringLiteral("DATKT")));
                     break;
                 case 2: {
                     // The project in use, read as a number, never pasted from the field.
                     const QString project = QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=") +
                                             QString::number(BoardVersion(StoredVersion())) + QStringLiteral(");");
-                    start = DateOf(GetFieldValue(project, QStringLiteral("DAT1")));
-                    end = DateOf(GetFieldValue(project, QStringLiteral("DAT2")));
+                    start = vb::DayDate(GetFieldValue(project, QStringLiteral("DAT1")));
+                    end = vb::DayDate(GetFieldValue(project, QStringLiteral("DAT2")));
                     break;
                 }
-                case 3: start = end = DateOf(rsRasp->value(QStringLiteral("DATR"))); break;
+                case 3: start = end = vb::DayDate(rsRasp->value(QStringLiteral("DATR"))); break;
                 case 4: start = end = QDate::currentDate(); break;
                 case 5: start = end = d; break;
                 default: break;
@@ -140,7 +140,7 @@ struct Refill {
         double planned = 0, placed = 0;
         SkipOnError([&] {
             if (cur) {
-                const QDate dn = DateOf(Field(rs, "DATNN")), dk = DateOf(Field(rs, "DATKK"));
+                const QDate dn = vb::DayDate(Field(rs, "DATNN")), dk = vb::DayDate(Field(rs, "DATKK"));
                 const QDate start = dn;
                 const QDate end = d < dn ? dn : d > dk ? dk : d;
                 const QString g = Whole(Num(Field(rs, "IDG")));

@@ -10,34 +10,12 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
 namespace {
-
-// A stored value read as a day serial: Null, empty or unreadable reads as day 0.
-double serialOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return vb::ToSerial(v.toDateTime());
-    case QMetaType::QDate: return vb::ToSerial(v.toDate());
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty()) return 0;
-        const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-        if (d.isValid()) return vb::ToSerial(d);
-        bool ok = false;
-        const double x = s.toDouble(&ok);
-        return ok ? x : 0;
-    }
-    default: {
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        return ok ? x : 0;
-    }
-    }
-}
 
 double num(const QVariant& v) { return vb::Val0(v); }
 
@@ -105,11 +83,11 @@ void FillDayOff() {
     try {
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
-        const double datnt = serialOf(raspValue("DATNT"));
-        const double datkt = serialOf(raspValue("DATKT"));
-        const double minNN = serialOf(GetFieldValue(
+        const double datnt = vb::DaySerial(raspValue("DATNT"));
+        const double datkt = vb::DaySerial(raspValue("DATKT"));
+        const double minNN = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
-        const double maxKK = serialOf(GetFieldValue(
+        const double maxKK = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
         QDate start = vb::DateFromSerial(std::min(datnt, minNN));
         QDate end = vb::DateFromSerial(std::max(datkt, maxKK));
@@ -133,7 +111,7 @@ void FillDayOff() {
             auto have = DB->OpenRecordset(QStringLiteral("SELECT DAY_OFF.DAT FROM DAY_OFF ORDER BY DAY_OFF.DAT;"),
                                           dao::dbOpenSnapshot);
             for (; !have->Eof(); have->MoveNext())
-                stored << (have->value(0).isNull() ? -1.0 : serialOf(have->value(0)));
+                stored << (have->value(0).isNull() ? -1.0 : vb::DaySerial(have->value(0)));
             bool same = stored.size() == days.size();
             for (qsizetype i = 0; same && i < days.size(); ++i) same = stored[i] == vb::ToSerial(days[i]);
             if (same) return;
@@ -158,7 +136,7 @@ void FillDayPr(int idg) {
         QSet<qint64> daysOff;
         {
             auto off = DB->OpenRecordset(QStringLiteral("SELECT DAY_OFF.DAT FROM DAY_OFF;"), dao::dbOpenSnapshot);
-            for (; !off->Eof(); off->MoveNext()) daysOff.insert(static_cast<qint64>(serialOf(off->value(0))));
+            for (; !off->Eof(); off->MoveNext()) daysOff.insert(static_cast<qint64>(vb::DaySerial(off->value(0))));
         }
         BulkWrite tx;
         QString del = QStringLiteral("Delete * From DAY_PR ");
@@ -185,8 +163,8 @@ void FillDayPr(int idg) {
         int prevGroup = 0;
         for (; !rows->Eof(); rows->MoveNext()) {
             const int group = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
-            const double nn = serialOf(rows->value(QStringLiteral("DATNN")));
-            const double kk = serialOf(rows->value(QStringLiteral("DATKK")));
+            const double nn = vb::DaySerial(rows->value(QStringLiteral("DATNN")));
+            const double kk = vb::DaySerial(rows->value(QStringLiteral("DATKK")));
             if (nn == 0 || kk == 0) continue;  // a practice row without its dates marks no day
             if (first || group != prevGroup || nn > d) d = nn;
             first = false;
@@ -217,7 +195,7 @@ void CalcHours(int idg) {
             const bool noCalc = num(rs->value(QStringLiteral("NO_CALC"))) != 0;
             // A row without its period keeps the CH it has.
             if (!noCalc && !nnV.isNull() && !kkV.isNull()) {
-                const double nn = serialOf(nnV), kk = serialOf(kkV);
+                const double nn = vb::DaySerial(nnV), kk = vb::DaySerial(kkV);
                 double days = kk - nn + 1 - DayOffCount(nn, kk);
                 const bool practiceRow = num(rs->value(QStringLiteral("Po_Zam"))) != 0 &&
                                          num(rs->value(QStringLiteral("PRAKT"))) != 0;
@@ -260,9 +238,9 @@ struct Given {
 void calcTotals(const QString* selection, const QList<int>& keys) {
     std::unique_ptr<dao::Recordset> rows, joined;
     try {
-        const double datr = serialOf(raspValue("DATR"));
-        const double datnt = serialOf(raspValue("DATNT"));
-        const double datkt = serialOf(raspValue("DATKT"));
+        const double datr = vb::DaySerial(raspValue("DATR"));
+        const double datnt = vb::DaySerial(raspValue("DATNT"));
+        const double datkt = vb::DaySerial(raspValue("DATKT"));
         KolUr = std::clamp(KolUr, 4, 20);
         if (datr == 0 || datnt == 0 || datkt == 0) {
             ui::MsgBox(QStringLiteral("Не заполнены даты начала, окончания текущего расписания или текущая дата."),
@@ -368,8 +346,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
             rows->Edit();
             if (rows->value(QStringLiteral("DATNN")).isNull()) rows->setValue(QStringLiteral("DATNN"), dateValue(datnt));
             if (rows->value(QStringLiteral("DATKK")).isNull()) rows->setValue(QStringLiteral("DATKK"), dateValue(datkt));
-            const double n = serialOf(rows->value(QStringLiteral("DATNN")));
-            const double k = serialOf(rows->value(QStringLiteral("DATKK")));
+            const double n = vb::DaySerial(rows->value(QStringLiteral("DATNN")));
+            const double k = vb::DaySerial(rows->value(QStringLiteral("DATKK")));
             const double x = datr < n ? n : (datr > k ? k : datr);
             const double cur = countAll * ChasUr;
             rows->setValue(QStringLiteral("CUR"), cur);
@@ -489,7 +467,7 @@ void SetMore(int idn, int idr) {
                 dao::dbOpenSnapshot, {idn});
             std::vector<std::pair<double, int>> lessons;
             for (; !rs->Eof(); rs->MoveNext())
-                lessons.emplace_back(serialOf(rs->value(0)), static_cast<int>(num(rs->value(1))));
+                lessons.emplace_back(vb::DaySerial(rs->value(0)), static_cast<int>(num(rs->value(1))));
             rs->Close();
             const int n = static_cast<int>(lessons.size());
             if (n > 0) {

@@ -22,6 +22,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -30,11 +31,6 @@
 namespace {
 QPointer<frmTekRas> g_window;
 
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    return {};
-}
 }  // namespace
 
 frmTekRas::frmTekRas(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) {
@@ -167,8 +163,8 @@ void frmTekRas::Cm1_Click() {
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"), dao::dbOpenSnapshot,
                                     {project_});
         if (!rs->Eof()) {
-            start = dateOf(rs->value(QStringLiteral("DAT1")));
-            end = dateOf(rs->value(QStringLiteral("DAT2")));
+            start = vb::DayDate(rs->value(QStringLiteral("DAT1")));
+            end = vb::DayDate(rs->value(QStringLiteral("DAT2")));
             Text11->setText(QString::number(static_cast<int>(vb::Val0(rs->value(QStringLiteral("FW")))) + 1));
             Check1->setChecked(rs->value(QStringLiteral("DEY")).toBool());
         }

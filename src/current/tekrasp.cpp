@@ -12,6 +12,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -22,14 +23,6 @@ namespace {
 
 const QString kCreated = QStringLiteral("создание текущего расписания");
 const QString kDeleted = QStringLiteral("удаление текущего расписания");
-
-double serialOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
-    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
-    return vb::Val0(v);
-}
-
 int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
 
 // `count` question marks, for a list of IDs padded to a size from a few fixed ones, so that the texts
@@ -116,8 +109,8 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
                                     dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) {
             Workload w;
-            w.nn = rs->value(1).isNull() ? -1 : serialOf(rs->value(1));
-            w.kk = rs->value(2).isNull() ? -1 : serialOf(rs->value(2));
+            w.nn = rs->value(1).isNull() ? -1 : vb::DaySerial(rs->value(1));
+            w.kk = rs->value(2).isNull() ? -1 : vb::DaySerial(rs->value(2));
             w.chsem = vb::Val0(rs->value(3));
             work.insert(intOf(rs->value(0)), w);
         }
@@ -268,8 +261,8 @@ bool FindActiveProject(int project, int& other) {
             SetStatusText(QStringLiteral("Проект не найден."));
             return false;
         }
-        const double s = serialOf(rs->value(QStringLiteral("DAT1")));
-        const double e = serialOf(rs->value(QStringLiteral("DAT2")));
+        const double s = vb::DaySerial(rs->value(QStringLiteral("DAT1")));
+        const double e = vb::DaySerial(rs->value(QStringLiteral("DAT2")));
         rs->Close();
         int fw = 0;
         double d1 = 0, d2 = 0;
@@ -282,8 +275,8 @@ bool FindActiveProject(int project, int& other) {
                                                     "((SPRASP.IDR)<>?);"),
                                      dao::dbOpenSnapshot, {project});
         for (; !act->Eof(); act->MoveNext()) {
-            const double a1 = serialOf(act->value(QStringLiteral("DAT1")));
-            const double a2 = serialOf(act->value(QStringLiteral("DAT2")));
+            const double a1 = vb::DaySerial(act->value(QStringLiteral("DAT1")));
+            const double a2 = vb::DaySerial(act->value(QStringLiteral("DAT2")));
             if ((s <= a1 && a1 <= e) || (s <= a2 && a2 <= e)) {
                 other = intOf(act->value(QStringLiteral("IDR")));
                 return false;
@@ -298,11 +291,11 @@ void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
     try {
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
-        const double a = serialOf(rsRasp->value(QStringLiteral("DATNT")));
-        const double b = serialOf(rsRasp->value(QStringLiteral("DATKT")));
-        const double e = serialOf(GetFieldValue(QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"),
+        const double a = vb::DaySerial(rsRasp->value(QStringLiteral("DATNT")));
+        const double b = vb::DaySerial(rsRasp->value(QStringLiteral("DATKT")));
+        const double e = vb::DaySerial(GetFieldValue(QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"),
                                                 QStringLiteral("Min-DATNN")));
-        const double l = serialOf(GetFieldValue(QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"),
+        const double l = vb::DaySerial(GetFieldValue(QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"),
                                                 QStringLiteral("Max-DATKK")));
         const double f = vb::ToSerial(first), t = vb::ToSerial(last);
         const bool rebuild = std::min(e, a) != std::min(e, f) || std::max(l, b) != std::max(l, t);
@@ -344,8 +337,8 @@ void CreateTekRasp() {
                        ui::vbOKOnly);
             return;
         }
-        const double a = serialOf(project->value(QStringLiteral("DAT1")));
-        const double b = serialOf(project->value(QStringLiteral("DAT2")));
+        const double a = vb::DaySerial(project->value(QStringLiteral("DAT1")));
+        const double b = vb::DaySerial(project->value(QStringLiteral("DAT2")));
         project->Close();
         // The boards first show the project's first day, or today when today lies in the project.
         const double today = vb::ToSerial(QDate::currentDate());
@@ -403,8 +396,8 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
             if (answer == ui::vbYes && req.openProjects) req.openProjects();
             return false;
         }
-        const double dat1 = serialOf(project->value(QStringLiteral("DAT1")));
-        const double dat2 = serialOf(project->value(QStringLiteral("DAT2")));
+        const double dat1 = vb::DaySerial(project->value(QStringLiteral("DAT1")));
+        const double dat2 = vb::DaySerial(project->value(QStringLiteral("DAT2")));
         const bool active = project->value(QStringLiteral("DEY")).toBool();
         project->Close();
         const double a = vb::ToSerial(req.from), b = vb::ToSerial(req.to);

@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/status.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -15,14 +16,6 @@ const QString kCreateText = QStringLiteral("создание текущего р
 const QString kDeleteText = QStringLiteral("удаление текущего расписания");
 
 int intOf(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
-
-double serialOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
-    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
-    return vb::Val0(v);
-}
-
 QVariant journalValue(const char* field) { return rsLast->value(QString::fromLatin1(field)); }
 
 // The state one walk carries from row to row.
@@ -51,7 +44,7 @@ struct Walk {
     // at the end instead.
     bool banRecounted(const QString& excluded) const {
         if (!journalValue("ZP").toBool() || intOf(journalValue("IDR")) != 0) return false;
-        if (serialOf(journalValue("DAT")) < datr) return false;
+        if (vb::DaySerial(journalValue("DAT")) < datr) return false;
         return journalValue("KOM").toString() != excluded;
     }
 
@@ -69,7 +62,7 @@ struct Walk {
         const int idn = intOf(journalValue("IDN"));
         const int idr = intOf(journalValue("IDR"));
         SetMore(idn, idr);
-        if (idr == 0 && serialOf(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
+        if (idr == 0 && vb::DaySerial(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
     }
 
     // Puts the lesson the journal row describes back under a new ID, and points every journal row
@@ -204,12 +197,12 @@ struct Walk {
         exchange();
         if (journalValue("CALC").toBool()) {
             SetMore(idn, idr);
-            if (intOf(journalValue("IDR")) == 0 && serialOf(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
+            if (intOf(journalValue("IDR")) == 0 && vb::DaySerial(journalValue("DAT")) < datr) CalcItogi(idn, 0, 0);
         }
     }
 };
 
-double workingDate() { return rsRasp ? serialOf(rsRasp->value(QStringLiteral("DATR"))) : 0; }
+double workingDate() { return rsRasp ? vb::DaySerial(rsRasp->value(QStringLiteral("DATR"))) : 0; }
 
 // Undo and Redo each run in one transaction: a failure half way leaves the lessons and the
 // journal exactly as they were, and the journal position where it stood.

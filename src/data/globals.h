@@ -110,7 +110,7 @@ inline int RaspIDR = 0;    // the timetable version to print: 0 the current time
 inline int TipZanyat = 0;  // occupancy overlay handed to the active board: 0 teacher, 1 group, 2 classroom, 3 type
 
 // ---- Classroom and teacher picker's hand-over (inline, like the blocks above) ----
-// The slot is DatUr (its date), NomUr (its lesson number) and RaspIDR (its version: 0 the current timetable).
+// The slot is SlotDate (its date), NomUr (its lesson number) and RaspIDR (its version: 0 the current timetable).
 inline int NomUr = 0;
 inline qint32 UrokID = 0;     // the lesson being changed, which occupies nothing; 0 for a new lesson
 inline int KabFiltr = 0;      // classroom type (IDT) or department (IDK) listed first; 0 all

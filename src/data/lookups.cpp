@@ -10,6 +10,7 @@
 
 #include "data/globals.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -65,17 +66,7 @@ int weekdayOf(double d) {
 // A stored value read as a day serial: empty reads as day 0; anything that is not a date is an error.
 double serialOf(const QVariant& v) {
     if (v.isNull()) return 0;
-    switch (v.typeId()) {
-        case QMetaType::QDateTime: return vb::ToSerial(v.toDateTime());
-        case QMetaType::QDate: return vb::ToSerial(v.toDate());
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float: return v.toDouble();
-        default: break;
-    }
+    if (const auto serial = vb::ReadDaySerial(v)) return *serial;
     throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
 }
 
@@ -341,23 +332,8 @@ QString SqlDate(double d) {
 }
 
 QString SqlDate(const QVariant& d) {
-    if (d.isNull()) return QString();
-    switch (d.typeId()) {
-        case QMetaType::QDate: return SqlDate(d.toDate());
-        case QMetaType::QDateTime: return SqlDate(d.toDateTime().date());
-        case QMetaType::QString: {
-            const QString s = d.toString().trimmed();
-            for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
-                const QDate q = QDate::fromString(s, QString::fromLatin1(f));
-                if (q.isValid()) return SqlDate(q);
-            }
-            return QString();
-        }
-        default: break;
-    }
-    bool ok = false;
-    const double x = d.toDouble(&ok);
-    return ok ? SqlDate(x) : QString();
+    const auto serial = vb::ReadDaySerial(d);
+    return serial ? SqlDate(*serial) : QString();
 }
 
 QString DayNameByNum(int n) {

@@ -17,6 +17,7 @@
 
 #include "data/globals.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -72,19 +73,7 @@ QString maskedNumber(double x) {
 
 }  // namespace
 
-std::optional<QDate> ListDate(const QString& cell) {
-    QString t = cell.trimmed();
-    const qsizetype blank = t.indexOf(u' ');
-    if (blank > 0) t = t.left(blank);
-    for (const char* f : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "d.M.yy", "yyyy-MM-dd"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (!d.isValid()) continue;
-        // Two-digit years: 00-29 are this century, as the system's date rules read them.
-        if (QByteArray(f).endsWith(".yy") && d.year() < 1930) d = d.addYears(100);
-        return d;
-    }
-    return std::nullopt;
-}
+std::optional<QDate> ListDate(const QString& cell) { return vb::DateFromText(cell); }
 
 namespace {
 

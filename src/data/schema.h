@@ -7,19 +7,13 @@
 #include <QStringList>
 #include <span>
 
+#include "platform/db/db.h"
+
 namespace schema {
 
 // The engine's field type codes.
-enum TypeCode : int {
-    dbBoolean = 1,
-    dbByte = 2,
-    dbInteger = 3,
-    dbLong = 4,
-    dbSingle = 6,
-    dbDate = 8,
-    dbText = 10,
-    dbMemo = 12,
-};
+using TypeCode = dao::DataType;
+using enum dao::DataType;
 
 // Attribute values of a field.
 enum FieldAttr : int {

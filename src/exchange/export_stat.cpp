@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <functional>
+#include <memory>
 
 #include "data/globals.h"
 #include "platform/compat/vb.h"
@@ -41,6 +43,46 @@ bool confirmReplace(bool& asked) {
     if (answer != ui::vbYes) return false;
     asked = true;
     return true;
+}
+
+// How writing one row ended.
+enum class RowWrite { Written, Stopped, Failed };
+
+// Writes one row of a target table: a new row through `fill`, or, when a row with its key is already there
+// (error 3022), that row as `existingSql` finds it with `key`, after the run's one question; `fill` is told
+// whether it writes over a found row. Any other error is shown and ends the row.
+RowWrite writeOrReplace(dao::Database& target, const QString& table, const QString& existingSql,
+                        const QList<QVariant>& key, bool& asked,
+                        const std::function<void(dao::Recordset&, bool replacing)>& fill) {
+    bool editing = false;
+    std::unique_ptr<dao::Recordset> rs;
+    for (;;) {
+        try {
+            if (!rs) rs = target.OpenRecordset(table, dao::dbOpenTable);
+            if (editing)
+                rs->Edit();
+            else
+                rs->AddNew();
+            fill(*rs, editing);
+            rs->Update();
+            return RowWrite::Written;
+        } catch (const vb::RuntimeError& e) {
+            if (e.number() == 3022 && !editing) {
+                try {
+                    rs->CancelUpdate();
+                    rs = target.OpenRecordset(existingSql, dao::dbOpenDynaset, key);
+                } catch (const vb::RuntimeError& e2) {
+                    unhandled(e2);
+                    return RowWrite::Failed;
+                }
+                editing = true;
+                if (!confirmReplace(asked)) return RowWrite::Stopped;
+                continue;
+            }
+            unhandled(e);
+            return RowWrite::Failed;
+        }
+    }
 }
 
 // The specialty codes of the program's database that are not Null, in table order; none when the table cannot
@@ -147,59 +189,33 @@ RunResult Export2NKRows(dao::Database& target, qint64 okpo) {
     }
     for (const QVariant& kod : codes) {
         for (const int str : {2, 1}) {
-            bool editing = false;
-            std::unique_ptr<dao::Recordset> rs;
-            for (;;) {
-                try {
-                    if (!rs) rs = target.OpenRecordset(QStringLiteral("T_DATA"), dao::dbOpenTable);
-                    if (editing)
-                        rs->Edit();
-                    else
-                        rs->AddNew();
-                    rs->setValue(QStringLiteral("OKPO"), okpo);
-                    rs->setValue(QStringLiteral("VO"), 1);
-                    rs->setValue(QStringLiteral("RAZDEL_ID"), 1);
-                    rs->setValue(QStringLiteral("STRK"), str);
-                    rs->setValue(QStringLiteral("SPEC"), kod.toString());
+            // A row found again is replaced whole, the key columns included.
+            const RowWrite w = writeOrReplace(
+                target, QStringLiteral("T_DATA"),
+                QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=? AND VO=1 AND RAZDEL_ID=1 AND STRK=? AND SPEC=?;"),
+                {okpo, str, kod.toString()}, asked, [&](dao::Recordset& rs, bool) {
+                    rs.setValue(QStringLiteral("OKPO"), okpo);
+                    rs.setValue(QStringLiteral("VO"), 1);
+                    rs.setValue(QStringLiteral("RAZDEL_ID"), 1);
+                    rs.setValue(QStringLiteral("STRK"), str);
+                    rs.setValue(QStringLiteral("SPEC"), kod.toString());
                     const int inYear = dannie_po_specialnosti(kod, str, 3);
-                    rs->setValue(QStringLiteral("GR1"), inYear);
-                    rs->setValue(QStringLiteral("GR2"), inYear);
-                    rs->setValue(QStringLiteral("GR3"), dannie_po_specialnosti(kod, str, 4));
+                    rs.setValue(QStringLiteral("GR1"), inYear);
+                    rs.setValue(QStringLiteral("GR2"), inYear);
+                    rs.setValue(QStringLiteral("GR3"), dannie_po_specialnosti(kod, str, 4));
                     double total = 0;
                     for (int year = 1; year <= 6; ++year) {
                         const int n = dannie_po_specialnosti(kod, year, 3);
-                        rs->setValue(QStringLiteral("GR%1").arg(year + 3), n);
+                        rs.setValue(QStringLiteral("GR%1").arg(year + 3), n);
                         total += n;
                     }
-                    rs->setValue(QStringLiteral("GR10"), total);
-                    rs->setValue(QStringLiteral("GR11"), dannie_po_specialnosti(kod, 0, 2));
-                    rs->setValue(QStringLiteral("GR12"), dannie_po_specialnosti(kod, 0, 6));
-                    rs->setValue(QStringLiteral("GR18"), dannie_po_specialnosti(kod, 0, 7));
-                    rs->Update();
-                    break;
-                } catch (const vb::RuntimeError& e) {
-                    if (e.number() == 3022 && !editing) {
-                        // The row exists: replace it, the key columns included.
-                        try {
-                            rs->CancelUpdate();
-                            rs = target.OpenRecordset(
-                                QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=? AND VO=1 AND RAZDEL_ID=1 AND STRK=? "
-                                               "AND SPEC=?;"),
-                                dao::dbOpenDynaset, {okpo, str, kod.toString()});
-                        } catch (const vb::RuntimeError& e2) {
-                            unhandled(e2);
-                            result = RunResult::DoneWithErrors;
-                            break;
-                        }
-                        editing = true;
-                        if (!confirmReplace(asked)) return RunResult::Stopped;
-                        continue;
-                    }
-                    unhandled(e);
-                    result = RunResult::DoneWithErrors;
-                    break;
-                }
-            }
+                    rs.setValue(QStringLiteral("GR10"), total);
+                    rs.setValue(QStringLiteral("GR11"), dannie_po_specialnosti(kod, 0, 2));
+                    rs.setValue(QStringLiteral("GR12"), dannie_po_specialnosti(kod, 0, 6));
+                    rs.setValue(QStringLiteral("GR18"), dannie_po_specialnosti(kod, 0, 7));
+                });
+            if (w == RowWrite::Stopped) return RunResult::Stopped;
+            if (w == RowWrite::Failed) result = RunResult::DoneWithErrors;
         }
     }
     return result;
@@ -219,51 +235,26 @@ RunResult Export1TehRows(dao::Database& target, qint64 okpo) {
         }
         bool rowFailed = false;
         for (const QVariant& kod : codes) {
-            bool editing = false;
-            std::unique_ptr<dao::Recordset> rs;
-            for (;;) {
-                try {
-                    if (!rs) rs = target.OpenRecordset(QStringLiteral("T1"), dao::dbOpenTable);
-                    if (editing) {
-                        // Replacing keeps the key columns as they are.
-                        rs->Edit();
-                        rs->setValue(QStringLiteral("SPEC"), kod.toString());
-                    } else {
-                        rs->AddNew();
-                        rs->setValue(QStringLiteral("ID_Object"), okpo);
-                        rs->setValue(QStringLiteral("ID_VO"), 1);
-                        rs->setValue(QStringLiteral("ID_Section"), 1);
-                        rs->setValue(QStringLiteral("ID_Row"), row);
-                        rs->setValue(QStringLiteral("SPEC"), kod.toString());
+            const RowWrite w = writeOrReplace(
+                target, QStringLiteral("T1"),
+                QStringLiteral(
+                    "SELECT * FROM T1 WHERE ID_Object=? AND ID_VO=1 AND ID_Section=1 AND ID_Row=? AND SPEC=?;"),
+                {okpo, row, kod.toString()}, asked, [&](dao::Recordset& rs, bool replacing) {
+                    // Replacing keeps the key columns as they are.
+                    if (!replacing) {
+                        rs.setValue(QStringLiteral("ID_Object"), okpo);
+                        rs.setValue(QStringLiteral("ID_VO"), 1);
+                        rs.setValue(QStringLiteral("ID_Section"), 1);
+                        rs.setValue(QStringLiteral("ID_Row"), row);
                     }
+                    rs.setValue(QStringLiteral("SPEC"), kod.toString());
                     if (row == 3 || row == 6) {
-                        rs->setValue(QStringLiteral("p1"), dannie_po_specialnosti(kod, 0, 8));
-                        rs->setValue(QStringLiteral("P2"), dannie_po_specialnosti(kod, 0, 9));
+                        rs.setValue(QStringLiteral("p1"), dannie_po_specialnosti(kod, 0, 8));
+                        rs.setValue(QStringLiteral("P2"), dannie_po_specialnosti(kod, 0, 9));
                     }
-                    rs->Update();
-                    break;
-                } catch (const vb::RuntimeError& e) {
-                    if (e.number() == 3022 && !editing) {
-                        try {
-                            rs->CancelUpdate();
-                            rs = target.OpenRecordset(
-                                QStringLiteral("SELECT * FROM T1 WHERE ID_Object=? AND ID_VO=1 AND ID_Section=1 AND "
-                                               "ID_Row=? AND SPEC=?;"),
-                                dao::dbOpenDynaset, {okpo, row, kod.toString()});
-                        } catch (const vb::RuntimeError& e2) {
-                            unhandled(e2);
-                            rowFailed = true;
-                            break;
-                        }
-                        editing = true;
-                        if (!confirmReplace(asked)) return RunResult::Stopped;
-                        continue;
-                    }
-                    unhandled(e);
-                    rowFailed = true;
-                    break;
-                }
-            }
+                });
+            if (w == RowWrite::Stopped) return RunResult::Stopped;
+            rowFailed = w == RowWrite::Failed;
             // A failure ends this row number; the next one is still exported.
             if (rowFailed) break;
         }

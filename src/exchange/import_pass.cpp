@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -100,14 +101,7 @@ struct Known {
 };
 
 QString studentKey(dao::Recordset& rs) {
-    const QVariant born = rs.value(QStringLiteral("D_R"));
-    QDate d;
-    if (born.typeId() == QMetaType::QDateTime)
-        d = born.toDateTime().date();
-    else if (born.typeId() == QMetaType::QDate)
-        d = born.toDate();
-    else if (!born.isNull())
-        d = vb::DateFromSerial(born.toDouble());
+    const QDate d = vb::DayDate(rs.value(QStringLiteral("D_R")));
     return studentKey(rs.value(QStringLiteral("FAM")).toString(), rs.value(QStringLiteral("DOC")).toString(),
                       rs.value(QStringLiteral("IM")).toString(), rs.value(QStringLiteral("OTCH")).toString(),
                       rs.value(QStringLiteral("IDG")), rs.value(QStringLiteral("IDGG")),

@@ -13,6 +13,7 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "data/workingdate.h"
 #include "journals/LView.h"
 #include "journals/frmLAST.h"
 #include "journals/frmOsnNagr.h"
@@ -27,17 +28,6 @@
 #include "shell/frmMain.h"
 
 namespace {
-
-QDate workingDate() {
-    try {
-        if (rsRasp) {
-            const QDate d = rsRasp->value(QStringLiteral("DATR")).toDate();
-            if (d.isValid()) return d;
-        }
-    } catch (...) {
-    }
-    return QDate::currentDate();
-}
 
 }  // namespace
 
@@ -89,7 +79,7 @@ frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZa
     Form_Activate();
     for (QDateEdit* p : DTPicker1) {
         const QSignalBlocker b(p);
-        p->setDate(workingDate());
+        p->setDate(WorkingDate());
     }
     connect(DTPicker1[0], &QDateEdit::dateChanged, this, [this] { pickerChanged(0); });
     connect(DTPicker1[1], &QDateEdit::dateChanged, this, [this] { pickerChanged(1); });

@@ -14,6 +14,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/workingdate.h"
 #include "journals/journalprint.h"
 #include "journals/journalqueries.h"
 #include "platform/compat/vb.h"
@@ -28,17 +29,6 @@ QDate settingDate(const QString& key, const QDate& fallback) {
     const QString text = settings::GetSetting(kUser, key, QString());
     if (const auto d = ListDate(text)) return *d;
     return fallback;
-}
-
-QDate workingDate() {
-    try {
-        if (rsRasp) {
-            const QDate d = rsRasp->value(QStringLiteral("DATR")).toDate();
-            if (d.isValid()) return d;
-        }
-    } catch (...) {
-    }
-    return QDate::currentDate();
 }
 
 bool journalOpen() {
@@ -101,14 +91,14 @@ frmProb::frmProb(QWidget* parent) : JournalFrame(QStringLiteral("frmProb"), fals
     QDate start;
     const bool journal = journalOpen();
     if (journal) {
-        start = settingDate(QStringLiteral("LZ_DAT1"), workingDate());
+        start = settingDate(QStringLiteral("LZ_DAT1"), WorkingDate());
         mode_ = false;
     }
     if (mode_) {
         start = ClampMainDate(settingDate(QStringLiteral("Cur_data"), kMainCycleDay0), KolNed);
         keyRas->setChecked(true);
     } else {
-        if (!journal) start = workingDate();
+        if (!journal) start = WorkingDate();
         keyCur->setChecked(true);
     }
     resize(900, 420);
@@ -190,7 +180,7 @@ void frmProb::toolKey(const QString& key) {
     } else if (key == QStringLiteral("keyCur")) {
         // A day of the main timetable's reference cycle is no day of the current timetable: leaving the main
         // timetable starts at the working date, as the list does when it opens in this mode.
-        if (mode_) setDate(workingDate());
+        if (mode_) setDate(WorkingDate());
         mode_ = false;
         keyCur->setChecked(true);
         Ref();

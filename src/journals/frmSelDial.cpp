@@ -17,6 +17,7 @@
 #include "data/openers.h"
 #include "data/utils.h"
 #include "journals/selectrules.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -25,9 +26,8 @@ namespace {
 QDate settingsDate(const char* field) {
     try {
         if (rsRasp) {
-            const QVariant v = rsRasp->value(QString::fromLatin1(field));
-            if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-            if (v.typeId() == QMetaType::QDate) return v.toDate();
+            const QDate d = vb::DayDate(rsRasp->value(QString::fromLatin1(field)));
+            if (d.isValid()) return d;
         }
     } catch (...) {
     }

@@ -9,22 +9,13 @@
 #include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/syscolor.h"
 #include "refbooks/sprmodel.h"
 
 namespace {
-
-QDate dateOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return {};
-    switch (v.typeId()) {
-        case QMetaType::QDateTime: return v.toDateTime().date();
-        case QMetaType::QDate: return v.toDate();
-        case QMetaType::QString: return ListDate(v.toString()).value_or(QDate());
-        default: return vb::DateFromSerial(v.toDouble());
-    }
-}
 
 // A row's cell text: line breaks inside a value become one blank each.
 QString cellText(const QVariant& v) {
@@ -55,7 +46,7 @@ QStringList lessonFields(const QStringList& more) {
 // Returns the lesson's date.
 QDate lessonCells(const dao::Recordset& rs, const QList<int>& at, int idrAt, JournalRow& row) {
     const QVariant dat = rs.value(at[0]);
-    const QDate d = dateOf(dat);
+    const QDate d = vb::DayDate(dat);
     const bool main = vb::Val0(rs.value(idrAt)) > 0;
     row.cells[2] = main && d.isValid() ? MainDateText(d) : cellText(dat);
     for (int i = 1; i < 12; ++i) row.cells[i + 2] = cellText(rs.value(at[i]));
@@ -145,8 +136,8 @@ RegisterProject RegisterProjectOf(std::optional<int> idr, const QVariant& dat1, 
         return p;
     }
     const QDate day0(1899, 12, 30);
-    p.first = dateOf(dat1);
-    p.last = dateOf(dat2);
+    p.first = vb::DayDate(dat1);
+    p.last = vb::DayDate(dat2);
     if (!p.first.isValid()) p.first = day0;
     if (!p.last.isValid()) p.last = day0;
     // A project without an end date is open-ended.

@@ -10,6 +10,7 @@
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -55,11 +56,6 @@ void Builder::Availability() {
         const int offset = static_cast<int>(date - first), weekday = offset % 7 + 1;
         return weekday > KolDn ? 0 : offset / 7 * KolDn + weekday;
     };
-    const auto dateOf = [](const QVariant& v) {
-        if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
-        if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
-        return vb::Val0(v);
-    };
     const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
                              rooms = denseColumn("SPKAUD", "IDA", "IA");
     // Bans: a whole-day ban (255) closes every lesson of automatic placement of its day.
@@ -68,7 +64,7 @@ void Builder::Availability() {
                                                    "((UROKI.IDR)=?) AND ((UROKI.DAT)>=? And (UROKI.DAT)<=?));"),
                                     dao::dbOpenSnapshot, {OsnIDR, first, last});
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int d = dayOf(dateOf(rs->value(QStringLiteral("DAT"))));
+            const int d = dayOf(vb::DaySerial(rs->value(QStringLiteral("DAT"))));
             if (d < 1 || d > D) continue;
             const int u = number(rs->value(QStringLiteral("UR")));
             if (!((u >= AvtoUrS && u <= AvtoUrPo) || u == 255)) continue;
@@ -94,7 +90,7 @@ void Builder::Availability() {
                                 dao::dbOpenSnapshot, {first, std::max(d_.ProjEnd, last), VerOsR_});
     for (; !rs->Eof(); rs->MoveNext()) {
         const auto v = [&rs](const char* f) { return number(rs->value(QString::fromLatin1(f))); };
-        const double date = dateOf(rs->value(QStringLiteral("DAT")));
+        const double date = vb::DaySerial(rs->value(QStringLiteral("DAT")));
         const int d = dayOf(date), ur = v("UR"), idg = v("IDG"), idn = v("IDN"), idp = v("IDP"), ida = v("IDA");
         const bool inCycle = d >= 1 && d <= D;
         if (!inCycle) {

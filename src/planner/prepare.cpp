@@ -10,6 +10,7 @@
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "planner/builder.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -21,14 +22,6 @@ namespace {
 double num(const QVariant& v) { return vb::Val0(v); }
 qint32 whole(const QVariant& v) { return static_cast<qint32>(vb::RoundHalfEven(vb::Val0(v))); }
 QString name(int kind, const QVariant& key) { return GetNaim(kind, static_cast<qint32>(num(key))).toString(); }
-
-double serialOf(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
-    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
-    return num(v);
-}
-
 // A sum that stops at its limit.
 void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }
 
@@ -211,8 +204,8 @@ void Builder::readPeriod() {
         d_.ProjStart = vb::ToSerial(QDate(2001, 1, 1));
         d_.ProjEnd = vb::ToSerial(QDate(2200, 1, 1));
     } else {
-        d_.ProjStart = serialOf(rs->value(0));
-        d_.ProjEnd = serialOf(rs->value(1));
+        d_.ProjStart = vb::DaySerial(rs->value(0));
+        d_.ProjEnd = vb::DaySerial(rs->value(1));
     }
     // An empty end (or one from before 2000) leaves the period open.
     if (vb::DateFromSerial(d_.ProjEnd).year() < 2000) d_.ProjEnd = vb::ToSerial(QDate(2270, 1, 1));

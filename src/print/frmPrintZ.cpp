@@ -20,6 +20,7 @@
 #include "data/openers.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
 #include "printgrid.h"
 #include "printlz.h"
@@ -189,7 +190,7 @@ void frmPrintZ::Form_Load() {
     // 8. Date.
     SkipOnError([&] {
         QDate d = DatUr;
-        if (rsRasp) d = DateOf(RaspValue("DATR"));
+        if (rsRasp) d = vb::DayDate(RaspValue("DATR"));
         if (d.isValid()) DTPicker1->setDate(d);
     });
     DTPicker1_Change();

@@ -68,95 +68,82 @@ void GridPrint::drawBans() {
         SkipOnError([&] { a.Range(a.Cells(r, F + 1), a.Cells(r + 1, F + B)).Interior().setColorIndex(48); });
     };
 
-    const QString sql =
-        QStringLiteral(
-            "SELECT UROKI.*, SPOTD.Sokr, SPGRUP.NAIM, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.NAIM AS PREDMET , SPPRIH.NAIM "
-            "FROM (((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) "
-            "LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) LEFT JOIN SPOTD "
-            "ON SPGRUP.IDO = SPOTD.IDO) LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI   Where UROKI.IDR = ") +
-        version + QStringLiteral(" And UROKI.DAT >= #") + SqlDate(g.D1) + QStringLiteral("# AND UROKI.DAT <= #") +
-        SqlDate(g.D2) + QStringLiteral("#  And UROKI.ZP = true ORDER BY UROKI.UR, UROKI.IDGG;");
-    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-    for (; !rs->Eof(); rs->MoveNext()) {
-        SkipOnError([&] {
-            const qint32 idp = LeadingNumber(rs->value(QStringLiteral("IDP")));
-            const qint32 idg = LeadingNumber(rs->value(QStringLiteral("IDG")));
-            const qint32 ida = LeadingNumber(rs->value(QStringLiteral("IDA")));
-            const int ur = int(LeadingNumber(rs->value(QStringLiteral("UR"))));
-            const QDate dat = DateOf(rs->value(QStringLiteral("DAT")));
-            const QVariant reason = rs->value(QStringLiteral("SPPRIH.NAIM"));
-            const qint32 own = tip == 0 ? idp : tip == 1 ? idg : ida;
-            const QString day = u'#' + SqlDate(dat) + u'#';
+    ForEachBan(c.PrnIDR, g.D1, g.D2, [&](const BanRow& b) {
+        const qint32 idp = b.idp, idg = b.idg, ida = b.ida;
+        const int ur = b.ur;
+        const QDate dat = b.dat;
+        const QVariant& reason = b.reason;
+        const qint32 own = tip == 0 ? idp : tip == 1 ? idg : ida;
+        const QString day = u'#' + SqlDate(dat) + u'#';
 
-            if (ur == 255 && own == 0) {
-                // Another kind's day: its lessons, wherever they stand in the grid.
-                QString prefix;
-                qint32 key = 0;
-                if (tip == 0) {
-                    prefix = idg != 0 ? QStringLiteral("IDG=") : QStringLiteral("IDa=");
-                    key = idg != 0 ? idg : ida;
-                } else if (tip == 1) {
-                    prefix = idp != 0 ? QStringLiteral("IDP=") : QStringLiteral("IDA=");
-                    key = idp != 0 ? idp : ida;
-                } else {
-                    prefix = idg != 0 ? QStringLiteral("IDG=") : QStringLiteral("IDP=");
-                    key = idg != 0 ? idg : idp;
-                }
-                for (int i = 1; i <= urMax; ++i) {
-                    const qint32 id = LeadingNumber(GetFieldValue(
-                        QStringLiteral("SELECT UROKI.* From UROKI WHERE ") + prefix + QString::number(key) +
-                            QStringLiteral(" And UROKI.IDR = ") + version + QStringLiteral(" And UROKI.DAT = ") + day +
-                            QStringLiteral(" And UROKI.ZP = false And UROKI.UR=") + QString::number(i) + u';',
-                        QStringLiteral("ID")));
-                    if (id == 0) continue;
-                    bool found = false;
-                    for (const Block& blk : blocks) {
-                        if (found) break;
-                        const int days = g.P == 1 ? printedDays : 1;
-                        for (int t = 0; t < days && !found; ++t) {
-                            const int k = g.P == 1 ? t : blk.band;
-                            if (!inGrid(i, k)) continue;
-                            const int r = g.slotRow(k, i);
-                            if (keyIn(a, r + 1, blk.F).value_or(0) != id) continue;
-                            found = true;
-                            mark(Case::OtherKindDay, blk, r, reason, idp, idg, ida, 255, dat);
-                        }
+        if (ur == 255 && own == 0) {
+            // Another kind's day: its lessons, wherever they stand in the grid.
+            QString prefix;
+            qint32 key = 0;
+            if (tip == 0) {
+                prefix = idg != 0 ? QStringLiteral("IDG=") : QStringLiteral("IDa=");
+                key = idg != 0 ? idg : ida;
+            } else if (tip == 1) {
+                prefix = idp != 0 ? QStringLiteral("IDP=") : QStringLiteral("IDA=");
+                key = idp != 0 ? idp : ida;
+            } else {
+                prefix = idg != 0 ? QStringLiteral("IDG=") : QStringLiteral("IDP=");
+                key = idg != 0 ? idg : idp;
+            }
+            for (int i = 1; i <= urMax; ++i) {
+                const qint32 id = LeadingNumber(GetFieldValue(
+                    QStringLiteral("SELECT UROKI.* From UROKI WHERE ") + prefix + QString::number(key) +
+                        QStringLiteral(" And UROKI.IDR = ") + version + QStringLiteral(" And UROKI.DAT = ") + day +
+                        QStringLiteral(" And UROKI.ZP = false And UROKI.UR=") + QString::number(i) + u';',
+                    QStringLiteral("ID")));
+                if (id == 0) continue;
+                bool found = false;
+                for (const Block& blk : blocks) {
+                    if (found) break;
+                    const int days = g.P == 1 ? printedDays : 1;
+                    for (int t = 0; t < days && !found; ++t) {
+                        const int k = g.P == 1 ? t : blk.band;
+                        if (!inGrid(i, k)) continue;
+                        const int r = g.slotRow(k, i);
+                        if (keyIn(a, r + 1, blk.F).value_or(0) != id) continue;
+                        found = true;
+                        mark(Case::OtherKindDay, blk, r, reason, idp, idg, ida, 255, dat);
                     }
                 }
-                return;
             }
-            if (reason.isNull()) return;
-            if (ur < 255) {
-                // One lesson: the printed object of the lesson that meets the ban in its slot.
-                QStringList keys;
-                if (ida != 0) keys << QStringLiteral("IDA=") + QString::number(ida);
-                if (idg != 0) keys << QStringLiteral("IDG=") + QString::number(idg);
-                if (idp != 0) keys << QStringLiteral("IDP=") + QString::number(idp);
-                if (keys.isEmpty()) return;
-                const qint32 key = LeadingNumber(GetFieldValue(
-                    QStringLiteral("SELECT * FROM UROKI WHERE DAT=") + day + QStringLiteral(" AND UR=") +
-                        QString::number(ur) + QStringLiteral(" AND ZP=FALSE AND IDR=") + version +
-                        QStringLiteral("  AND (") + keys.join(QStringLiteral(" OR ")) + QStringLiteral(");"),
-                    QString::fromLatin1(kindField[tip])));
-                if (key == 0) return;
-                for (const Block& blk : blocks) {
-                    if (blk.key != key || !keyIn(a, g.headerRow(blk.band), blk.F)) continue;
-                    const int k = dayIndex(blk, dat);
-                    if (!inGrid(ur, k)) continue;
-                    mark(Case::Lesson, blk, g.slotRow(k, ur), reason, idp, idg, ida, ur, dat);
-                }
-                return;
-            }
-            // The printed object's own day: every slot of it.
+            return;
+        }
+        if (reason.isNull()) return;
+        if (ur < 255) {
+            // One lesson: the printed object of the lesson that meets the ban in its slot.
+            QStringList keys;
+            if (ida != 0) keys << QStringLiteral("IDA=") + QString::number(ida);
+            if (idg != 0) keys << QStringLiteral("IDG=") + QString::number(idg);
+            if (idp != 0) keys << QStringLiteral("IDP=") + QString::number(idp);
+            if (keys.isEmpty()) return;
+            const qint32 key = LeadingNumber(GetFieldValue(
+                QStringLiteral("SELECT * FROM UROKI WHERE DAT=") + day + QStringLiteral(" AND UR=") +
+                    QString::number(ur) + QStringLiteral(" AND ZP=FALSE AND IDR=") + version +
+                    QStringLiteral("  AND (") + keys.join(QStringLiteral(" OR ")) + QStringLiteral(");"),
+                QString::fromLatin1(kindField[tip])));
+            if (key == 0) return;
             for (const Block& blk : blocks) {
-                if (blk.key != own || !keyIn(a, g.headerRow(blk.band), blk.F)) continue;
+                if (blk.key != key || !keyIn(a, g.headerRow(blk.band), blk.F)) continue;
                 const int k = dayIndex(blk, dat);
-                for (int u = g.f; u <= g.M; ++u)
-                    if (inGrid(u, k)) mark(Case::ObjectDay, blk, g.slotRow(k, u), reason, idp, idg, ida, 255, dat);
-                break;
+                if (!inGrid(ur, k)) continue;
+                mark(Case::Lesson, blk, g.slotRow(k, ur), reason, idp, idg, ida, ur, dat);
             }
-        });
-    }
+            return;
+        }
+        // The printed object's own day: every slot of it.
+        for (const Block& blk : blocks) {
+            if (blk.key != own || !keyIn(a, g.headerRow(blk.band), blk.F)) continue;
+            const int k = dayIndex(blk, dat);
+            for (int u = g.f; u <= g.M; ++u)
+                if (inGrid(u, k)) mark(Case::ObjectDay, blk, g.slotRow(k, u), reason, idp, idg, ida, 255, dat);
+            break;
+        }
+    });
 }
 
 }  // namespace gridprint

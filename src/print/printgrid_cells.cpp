@@ -5,6 +5,7 @@
 #include "data/lvexcel.h"
 #include "data/utils.h"
 #include "gridprint_internal.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
@@ -157,7 +158,7 @@ void GridPrint::lessonRow(const dao::Recordset& rs, int F, int k, std::array<boo
             SkipOnError([&] {
                 groups =
                     streamText(rs.value(QStringLiteral("UR")), idnn, LeadingNumber(rs.value(QStringLiteral("IDP"))),
-                               DateOf(rs.value(QStringLiteral("DAT"))));
+                               vb::DayDate(rs.value(QStringLiteral("DAT"))));
             });
         } else {
             groups = group;

@@ -204,77 +204,62 @@ private:
         xl::Application& a = *app;
         int urMax = 0;
         SkipOnError([&] { urMax = LeadingNumber(RaspValue("UrMax")); });
-        const QString sql =
-            QStringLiteral(
-                "SELECT UROKI.*, SPOTD.Sokr, SPGRUP.NAIM, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.NAIM AS PREDMET , "
-                "SPPRIH.NAIM FROM (((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA "
-                "= SPKAUD.IDA) LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) "
-                "LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI   Where "
-                "UROKI.IDR = ") +
-            QString::number(c.PrnIDR) + QStringLiteral(" And UROKI.DAT >= #") + SqlDate(kReferenceMonday) +
-            QStringLiteral("# AND UROKI.DAT <= #") + SqlDate(kReferenceMonday.addDays(7 * g.kolNed - 1)) +
-            QStringLiteral("#  And UROKI.ZP = true ORDER BY UROKI.UR, UROKI.IDGG, UROKI.ID;");
-        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            SkipOnError([&] {
-                const qint32 idp = LeadingNumber(rs->value(QStringLiteral("IDP")));
-                const qint32 idg = LeadingNumber(rs->value(QStringLiteral("IDG")));
-                const qint32 ida = LeadingNumber(rs->value(QStringLiteral("IDA")));
-                const int ur = LeadingNumber(rs->value(QStringLiteral("UR")));
-                const QDate dat = DateOf(rs->value(QStringLiteral("DAT")));
-                const QVariant reasonValue = rs->value(QStringLiteral("SPPRIH.NAIM"));
-                // A ban without a reason is never drawn.
-                if (reasonValue.isNull()) return;
-                const QString reason = reasonValue.toString();
-                const qint32 own = classrooms ? ida : idg;
-                if (ur == 255 && own == 0) {
-                    // A whole day of a teacher (or of a group or classroom without a band here): its lessons.
-                    const QString keys = classrooms ? BanKeyCondition(idp, idg, 0) : BanKeyCondition(idp, 0, ida);
-                    for (int u = 1; u <= urMax; ++u) {
-                        const auto cell = cellOf(lessonIn(keys, dat, u));
-                        if (!cell) continue;
-                        const auto [r, F] = *cell;
-                        if (MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) continue;
-                        if (!cellEmpty(a, r, F + 1)) mark(r, F, reason);
-                    }
-                    return;
+        ForEachBan(c.PrnIDR, kReferenceMonday, kReferenceMonday.addDays(7 * g.kolNed - 1), [&](const BanRow& b) {
+            const qint32 idp = b.idp, idg = b.idg, ida = b.ida;
+            const int ur = b.ur;
+            const QDate dat = b.dat;
+            const QVariant reasonValue = b.reason;
+            // A ban without a reason is never drawn.
+            if (reasonValue.isNull()) return;
+            const QString reason = reasonValue.toString();
+            const qint32 own = classrooms ? ida : idg;
+            if (ur == 255 && own == 0) {
+                // A whole day of a teacher (or of a group or classroom without a band here): its lessons.
+                const QString keys = classrooms ? BanKeyCondition(idp, idg, 0) : BanKeyCondition(idp, 0, ida);
+                for (int u = 1; u <= urMax; ++u) {
+                    const auto cell = cellOf(lessonIn(keys, dat, u));
+                    if (!cell) continue;
+                    const auto [r, F] = *cell;
+                    if (MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) continue;
+                    if (!cellEmpty(a, r, F + 1)) mark(r, F, reason);
                 }
-                if (ur < 255) {
-                    // One lesson: the lesson in the ban's slot with the ban's key, else the free slot of the ban's
-                    // own group or classroom.
-                    const auto cell = cellOf(lessonIn(BanKeyCondition(idp, idg, ida), dat, ur));
-                    if (cell) {
-                        const auto [r, F] = *cell;
-                        if (!MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) mark(r, F, reason);
-                        return;
-                    }
-                    const int n = own != 0 ? bands.value(own, 0) : 0;
-                    const int x = g.dayBlock(dat);
-                    if (n == 0 || x == 0 || ur < 1 || ur > g.H) return;
-                    const int r = g.pairRow(n, ur), F = g.F(x);
-                    if (!cellEmpty(a, r, F)) return;
+                return;
+            }
+            if (ur < 255) {
+                // One lesson: the lesson in the ban's slot with the ban's key, else the free slot of the ban's
+                // own group or classroom.
+                const auto cell = cellOf(lessonIn(BanKeyCondition(idp, idg, ida), dat, ur));
+                if (cell) {
+                    const auto [r, F] = *cell;
                     if (!MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) mark(r, F, reason);
                     return;
                 }
-                // The whole day of a printed object: every pair of its band on that day.
-                const int n = bands.value(own, 0);
+                const int n = own != 0 ? bands.value(own, 0) : 0;
                 const int x = g.dayBlock(dat);
-                if (n == 0 || x == 0) return;
-                const int F = g.F(x);
-                for (int k = 0; k < g.H + g.Z; ++k) {
-                    const int r = g.band(n) + 2 * k;
-                    if (MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) continue;
-                    // An empty slot gives the reason the whole slot, wrapped, rather than its first narrow cell.
-                    if (cellEmpty(a, r, F + 1))
-                        SkipOnError([&] {
-                            xl::Range slot = a.Range(a.Cells(r, F + 1), a.Cells(r + 1, F + g.W - 1));
-                            slot.Merge();
-                            slot.setWrapText(true);
-                        });
-                    mark(r, F, reason);
-                }
-            });
-        }
+                if (n == 0 || x == 0 || ur < 1 || ur > g.H) return;
+                const int r = g.pairRow(n, ur), F = g.F(x);
+                if (!cellEmpty(a, r, F)) return;
+                if (!MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) mark(r, F, reason);
+                return;
+            }
+            // The whole day of a printed object: every pair of its band on that day.
+            const int n = bands.value(own, 0);
+            const int x = g.dayBlock(dat);
+            if (n == 0 || x == 0) return;
+            const int F = g.F(x);
+            for (int k = 0; k < g.H + g.Z; ++k) {
+                const int r = g.band(n) + 2 * k;
+                if (MarkZapret(c, idp, idg, ida, ur, dat, r, F + 1, a)) continue;
+                // An empty slot gives the reason the whole slot, wrapped, rather than its first narrow cell.
+                if (cellEmpty(a, r, F + 1))
+                    SkipOnError([&] {
+                        xl::Range slot = a.Range(a.Cells(r, F + 1), a.Cells(r + 1, F + g.W - 1));
+                        slot.Merge();
+                        slot.setWrapText(true);
+                    });
+                mark(r, F, reason);
+            }
+        });
     }
 
     const PrintChoice& c;

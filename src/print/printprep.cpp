@@ -7,6 +7,7 @@
 #include "data/lvexcel.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
@@ -90,7 +91,7 @@ struct PrepPrint {
     // 9. One row of a teacher's lessons query.
     void place(const dao::Recordset& rs, int i) {
         xl::Application& a = *app;
-        const int offset = int(kFirstDay.daysTo(DateOf(rs.value(QStringLiteral("DAT")))));
+        const int offset = int(kFirstDay.daysTo(vb::DayDate(rs.value(QStringLiteral("DAT")))));
         const int n = offset >= 0 && offset < 28 ? days[offset] : 0;
         // A date after the last study day, or beyond the reference weeks, has no row in the block.
         if (n == 0) return;

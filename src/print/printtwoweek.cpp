@@ -7,6 +7,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "gridgeometry.h"
+#include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
@@ -180,26 +181,9 @@ private:
     }
 
     // The bans of the version in the fortnight, read once, in the order the lookups take the first of them.
-    struct Ban {
-        qint32 idg = 0, idp = 0, ida = 0;
-        int ur = 0;
-        QDate dat;
-        QVariant reason;
-    };
+    using Ban = BanRow;
     void loadBans() {
-        const QString sql =
-            QStringLiteral(
-                "SELECT UROKI.IDG, UROKI.IDP, UROKI.IDA, UROKI.UR, UROKI.DAT, SPPRIH.NAIM FROM UROKI LEFT JOIN SPPRIH "
-                "ON UROKI.IDI = SPPRIH.IDI Where UROKI.IDR = ") +
-            QString::number(V) + QStringLiteral(" And UROKI.DAT >= #") + SqlDate(kReferenceMonday) +
-            QStringLiteral("# And UROKI.DAT <= #") + SqlDate(kReferenceMonday.addDays(13)) +
-            QStringLiteral("# And UROKI.ZP = true ORDER BY UROKI.UR, UROKI.IDGG, UROKI.ID;");
-        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext())
-            bans.push_back(
-                {LeadingNumber(rs->value(QStringLiteral("IDG"))), LeadingNumber(rs->value(QStringLiteral("IDP"))),
-                 LeadingNumber(rs->value(QStringLiteral("IDA"))), LeadingNumber(rs->value(QStringLiteral("UR"))),
-                 DateOf(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("NAIM"))});
+        ForEachBan(V, kReferenceMonday, kReferenceMonday.addDays(13), [this](const Ban& b) { bans.push_back(b); });
     }
 
     // The first ban on date d of the lesson's group, teacher or classroom (only their non-zero keys meet a ban)
@@ -234,7 +218,7 @@ private:
                 SkipOnError([&] {
                     const int s = LeadingNumber(rs->value(QStringLiteral("IDGG")));
                     const int u = std::abs(LeadingNumber(rs->value(QStringLiteral("UR"))));
-                    const QDate dat = DateOf(rs->value(QStringLiteral("DAT")));
+                    const QDate dat = vb::DayDate(rs->value(QStringLiteral("DAT")));
                     const int week = dat == d ? 1 : 2;
                     if (u < g.f() || u > g.M) return;
                     if (u <= 20) {

@@ -1,6 +1,7 @@
 #include "printvalues.h"
 
 #include "data/globals.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -17,13 +18,8 @@ bool RaspFlag(const char* field) {
 
 qint32 LeadingNumber(const QVariant& v) { return qint32(vb::Val(QStringLiteral("0") + v.toString())); }
 
-QDate DateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return v.toDate();
-}
-
 QString RaspDateText(const char* field) {
     const QVariant v = RaspValue(field);
-    const QDate d = DateOf(v);
+    const QDate d = vb::DayDate(v);
     return d.isValid() ? DateText(d) : v.toString();
 }

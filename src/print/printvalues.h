@@ -11,8 +11,6 @@ QVariant RaspValue(const char* field);
 bool RaspFlag(const char* field);
 // The leading number of a value's text, "0" put in front so that an empty value reads 0.
 qint32 LeadingNumber(const QVariant& v);
-// The date of a date value (a date or a date and time).
-QDate DateOf(const QVariant& v);
 // A date field of the settings row as "dd.MM.yyyy" (the field's own text when it holds no date).
 QString RaspDateText(const char* field);
 // "dd.MM.yyyy".

@@ -4,6 +4,7 @@
 #include "data/lookups.h"
 #include "data/lvexcel.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printvalues.h"
@@ -133,7 +134,7 @@ void FillBand(xl::Application& a, const BandLessons& b) {
             DB->OpenRecordset(LessonQuery(b.classrooms, b.key, b.version, b.d1, b.d2, b.types), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
             SkipOnError([&] {
-                const QDate d = DateOf(rs->value(QStringLiteral("DAT")));
+                const QDate d = vb::DayDate(rs->value(QStringLiteral("DAT")));
                 const int F = b.blockOf(d);
                 if (F == 0) return;
                 const int r =

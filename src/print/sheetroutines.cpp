@@ -5,11 +5,27 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
 #include "printchoice.h"
 #include "printvalues.h"
+
+void ForEachBan(int version, const QDate& first, const QDate& last, const std::function<void(const BanRow&)>& each) {
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.IDP, UROKI.IDG, UROKI.IDA, UROKI.UR, UROKI.DAT, SPPRIH.NAIM FROM UROKI LEFT JOIN "
+                       "SPPRIH ON UROKI.IDI = SPPRIH.IDI WHERE UROKI.IDR = ? AND UROKI.DAT >= ? AND UROKI.DAT <= ? "
+                       "AND UROKI.ZP = True ORDER BY UROKI.UR, UROKI.IDGG, UROKI.ID;"),
+        dao::dbOpenSnapshot, {version, first, last});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        SkipOnError([&] {
+            each({LeadingNumber(rs->value(QStringLiteral("IDP"))), LeadingNumber(rs->value(QStringLiteral("IDG"))),
+                  LeadingNumber(rs->value(QStringLiteral("IDA"))), LeadingNumber(rs->value(QStringLiteral("UR"))),
+                  vb::DayDate(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("NAIM"))});
+        });
+    }
+}
 
 namespace {
 

@@ -4,6 +4,8 @@
 // Each works on the active sheet of the print's application.
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 struct PrintChoice;
 namespace dao {
@@ -16,6 +18,18 @@ class Application;
 // "(IDA=a OR IDG=g OR IDP=p)" over the non-zero keys only, so that a ban never meets a lesson through a key of 0;
 // empty when every key is 0.
 QString BanKeyCondition(qint32 idp, qint32 idg, qint32 ida);
+
+// One ban of a printed period: its keys (0 where it has none), its lesson (255 the whole day), its date and the
+// name of its reason (Null when it has none).
+struct BanRow {
+    qint32 idp = 0, idg = 0, ida = 0;
+    int ur = 0;
+    QDate dat;
+    QVariant reason;
+};
+// Calls `each` for every ban of timetable version `version` dated first..last, by lesson number, then subgroup,
+// then entry order. A ban whose handling fails is passed over (a line in the usage log) and the next is handled.
+void ForEachBan(int version, const QDate& first, const QDate& last, const std::function<void(const BanRow&)>& each);
 
 // Whether the object on which `rs` stands (a row of SPPREP, SPGRUP or SPKAUD by c.PrnTip) is printed: it passes
 // the dialog's selection and, with `used`, is in use (a teacher or group with a workload row, a classroom with a

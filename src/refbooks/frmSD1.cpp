@@ -20,6 +20,7 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -35,14 +36,7 @@ QSet<QString>& lockedRows() {
     return rows;
 }
 
-// The day serial of a stored date; the number read from "0" and the value otherwise (empty is day 0).
-double serialOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return vb::ToSerial(v.toDateTime());
-    if (v.typeId() == QMetaType::QDate) return vb::ToSerial(v.toDate());
-    return vb::Val0(v);
-}
-
-QDateTime variantDateTime(const QVariant& v) { return vb::DateTimeFromSerial(serialOf(v)); }
+QDateTime variantDateTime(const QVariant& v) { return vb::DateTimeFromSerial(vb::DaySerial(v)); }
 
 // Keeps an up-down control at the right end inside its box, the box's text clear of it.
 class UpDownPlacer : public QObject {
@@ -599,9 +593,9 @@ bool frmSD1::workloadRules() {
                 const QString g = QString::number(Cm1[1]->itemData(Cm1[1]->currentIndex()).toInt());
                 const QString sql =
                     QStringLiteral("SELECT * FROM SPGRUP WHERE ((SPGRUP.IDG)=") + g + QStringLiteral(");");
-                const double d1 = serialOf(GetFieldValue(sql, QStringLiteral("DATNN")));
+                const double d1 = vb::DaySerial(GetFieldValue(sql, QStringLiteral("DATNN")));
                 if (d1 > 0) DT1[9]->setDateTime(vb::DateTimeFromSerial(d1));
-                const double d2 = serialOf(GetFieldValue(sql, QStringLiteral("DATKK")));
+                const double d2 = vb::DaySerial(GetFieldValue(sql, QStringLiteral("DATKK")));
                 if (d2 > 0) DT1[10]->setDateTime(vb::DateTimeFromSerial(d2));
             });
         }

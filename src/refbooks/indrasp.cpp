@@ -12,6 +12,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "frmSPRAV.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -43,13 +44,6 @@ const QString kLessonSql = QStringLiteral(
     "AND UROKI.DAT <= #%1# AND UROKI.DAT >= #%2# ORDER BY UROKI.DAT, UROKI.UR, UROKI.IDGG;");
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-// A lesson date as a day number.
-int dayNumber(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return int(std::floor(vb::ToSerial(v.toDateTime())));
-    if (v.typeId() == QMetaType::QDate) return int(vb::ToSerial(v.toDate()));
-    return int(std::floor(vb::Val0(v)));
-}
 
 }  // namespace
 
@@ -155,7 +149,7 @@ void IndRasp(frmSPRAV& w) {
                     .setValue(QStringLiteral("'Группа: ") + groupText + QStringLiteral(", П/г: ") + subgroupText);
             });
             for (; !rs->Eof(); rs->MoveNext()) {
-                const int day = dayNumber(rs->value(QStringLiteral("DAT"))) - kCycleStart;
+                const int day = int(std::floor(vb::DaySerial(rs->value(QStringLiteral("DAT"))))) - kCycleStart;
                 const int ur = int(vb::Val0(rs->value(QStringLiteral("UR"))));
                 const int d = day % 7, week = day / 7;
                 // The sheet has six days a week and K weeks.

@@ -14,6 +14,7 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -65,10 +66,7 @@ qint64 plainPositive(const QString& text) {
 QDate settingsDate(const char* column) {
     QDate d;
     SkipOnError([&] {
-        const QVariant v = rsRasp->value(QString::fromLatin1(column));
-        d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-            : v.typeId() == QMetaType::QDate   ? v.toDate()
-                                               : vb::DateFromSerial(vb::Val0(v));
+        d = vb::DateFromSerial(vb::DaySerial(rsRasp->value(QString::fromLatin1(column))));
     });
     return d;
 }

@@ -17,6 +17,8 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -58,11 +60,6 @@ ColumnSet columnsOf(std::initializer_list<Column> rows, int kolNed) {
     return c;
 }
 
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    return {};
-}
 
 // The first selected row of a list in its order; none when nothing is selected. `second` tells whether
 // another row is selected after it.
@@ -168,13 +165,7 @@ frmPF::frmPF(QWidget* parent) : HoursFrame(QStringLiteral("frmPF"), parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     // The report date is the working date; a settings row without one shows day 0 of the date count.
-    SkipOnError([&] {
-        DatPF = QDate(1899, 12, 30);
-        if (rsRasp) {
-            const QDate d = dateOf(rsRasp->value(QStringLiteral("DATR")));
-            if (d.isValid()) DatPF = d;
-        }
-    });
+    DatPF = ::WorkingDate(QDate(1899, 12, 30));
     {
         const QSignalBlocker b(День);
         День->setDate(DatPF);
@@ -383,8 +374,8 @@ void frmPF::RefSpr() {
                                      .toString();
             QDate start, end;
             SkipOnError([&] {
-                start = dateOf(rsRasp->value(QStringLiteral("DATNT")));
-                end = dateOf(rsRasp->value(QStringLiteral("DATKT")));
+                start = vb::DayDate(rsRasp->value(QStringLiteral("DATNT")));
+                end = vb::DayDate(rsRasp->value(QStringLiteral("DATKT")));
             });
             for (; !subs->Eof(); subs->MoveNext()) {
                 SkipOnError([&] {

@@ -24,6 +24,7 @@
 #include "data/openers.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
@@ -343,14 +344,7 @@ void HoursFrame::showMode(const QString& caption, int m) {
     Метка2->setToolTip(QStringLiteral("По ") + TermDative[TipUch][m]);
 }
 
-QDate HoursFrame::WorkingDate() {
-    QDate d;
-    SkipOnError([&] {
-        if (rsRasp) d = rsRasp->value(QStringLiteral("DATR")).toDate();
-    });
-    if (!d.isValid()) d = DatUr;
-    return d.isValid() ? d : QDate::currentDate();
-}
+QDate HoursFrame::WorkingDate() { return ::WorkingDate(DatUr.isValid() ? DatUr : QDate::currentDate()); }
 
 int HoursFrame::totalsLabelColumn(const QTreeWidget*) const { return 2; }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/reportlist.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 
 namespace pf {
@@ -28,14 +29,9 @@ QString fixed(double x, int decimals) {
 }
 
 std::optional<QDate> dateOf(const QVariant& v) {
-    if (missing(v)) return std::nullopt;
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QString) {
-        if (auto d = ListDate(v.toString())) return d;
-        return std::nullopt;
-    }
-    return vb::DateFromSerial(v.toDouble());
+    const QDate d = vb::DayDate(v);
+    if (!d.isValid()) return std::nullopt;
+    return d;
 }
 
 }  // namespace

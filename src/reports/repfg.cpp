@@ -9,6 +9,7 @@
 #include "data/lvexcel.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -84,9 +85,7 @@ QHash<int, std::array<int, 32>> lessonsOf(int idg, const QDate& first) {
                            "False)) GROUP BY UROKI.IDN, UROKI.DAT;"),
             dao::dbOpenSnapshot, {idg, first, first.addMonths(1)});
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QVariant dat = rs->value(QStringLiteral("DAT"));
-            const QDate d =
-                dat.typeId() == QMetaType::QDateTime ? dat.toDateTime().date() : vb::DateFromSerial(vb::Val0(dat));
+            const QDate d = vb::DayDate(rs->value(QStringLiteral("DAT")));
             if (!d.isValid()) continue;
             auto it = out.find(int(vb::Val0(rs->value(QStringLiteral("IDN")))));
             if (it == out.end()) it = out.insert(int(vb::Val0(rs->value(QStringLiteral("IDN")))), {});

@@ -3,6 +3,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -15,12 +16,6 @@ QString num(int v) { return QString::number(v); }
 // The period's bounds as the dialect's date literals: from the first day up to, not including, the end.
 QString from(const Period& p) { return u'#' + SqlDate(p.d1) + u'#'; }
 QString to(const Period& p) { return u'#' + SqlDate(p.d2) + u'#'; }
-
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    return vb::DateFromSerial(vb::Val0(v));
-}
 
 bool truth(const QVariant& v) {
     try {
@@ -111,14 +106,14 @@ QHash<int, TeacherMonth> ReadTeacherMonths(const Period& p, int t) {
     SkipOnError([&] {
         auto rs = DB->OpenRecordset(LessonHoursSql(p, t), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
-            teacher(*rs).lessons << LessonDay{dateOf(rs->value(QStringLiteral("dat"))),
+            teacher(*rs).lessons << LessonDay{vb::DayDate(rs->value(QStringLiteral("dat"))),
                                               int(vb::Val0(rs->value(QStringLiteral("Count-ID"))))};
     });
     SkipOnError([&] {
         auto rs = DB->OpenRecordset(BanMarksSql(p, t), dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext())
             teacher(*rs).bans << BanMark{
-                dateOf(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("TABEL")).toString(),
+                vb::DayDate(rs->value(QStringLiteral("DAT"))), rs->value(QStringLiteral("TABEL")).toString(),
                 truth(rs->value(QStringLiteral("ALLDAY"))), truth(rs->value(QStringLiteral("RABDAY")))};
     });
     SkipOnError([&] {

@@ -10,6 +10,7 @@
 #include "data/openbd.h"
 #include "data/settingvalues.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/asidefile.h"
@@ -68,7 +69,7 @@ void readWorkingDate() {
     const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
     if (datr.isNull() || !datr.isValid())
         throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
-    DatUr = datr.toDateTime().date();
+    DatUr = vb::DayDate(datr);
 }
 
 void writeViewSettings() {

@@ -23,6 +23,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/crypt/crypt.h"
 #include "platform/db/db.h"
@@ -61,11 +62,6 @@ QString rowText(dao::Recordset& rs, const char* field) {
 int asByte(double v) {
     if (v < 0 || v > 255) throw vb::RuntimeError(6, QStringLiteral("Переполнение"));
     return static_cast<int>(v);
-}
-double serialOrZero(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.canConvert<QDateTime>() && v.toDateTime().isValid()) return vb::ToSerial(v.toDateTime());
-    return vb::Val0(v);
 }
 QDateTime dateValue(const QDateEdit* e) { return QDateTime(e->date(), QTime(0, 0)); }
 double num(const QVariant& v) { return vb::Val0(v); }
@@ -476,18 +472,18 @@ void frmOptions::Form_Load() {
     SkipOnError([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
     SkipOnError([&] { Text12->setValue(ChasUr); });
     SkipOnError([&] {
-        const QVariant v = row().value(QStringLiteral("DATNT"));
-        if (!v.isNull()) DT1[0]->setDate(v.toDateTime().date());
+        const QDate d = vb::DayDate(row().value(QStringLiteral("DATNT")));
+        if (d.isValid()) DT1[0]->setDate(d);
     });
     SkipOnError([&] {
-        const QVariant v = row().value(QStringLiteral("DATKT"));
-        if (!v.isNull()) DT1[1]->setDate(v.toDateTime().date());
+        const QDate d = vb::DayDate(row().value(QStringLiteral("DATKT")));
+        if (d.isValid()) DT1[1]->setDate(d);
     });
     SkipOnError([&] { Ch1[0]->setChecked(rowBool(row(), "LockOR")); });
     SkipOnError([&] { Ch1[1]->setChecked(rowBool(row(), "SelKab")); });
     SkipOnError([&] {
-        const QVariant v = row().value(QStringLiteral("DATR"));
-        if (!v.isNull()) DT0->setDate(v.toDateTime().date());
+        const QDate d = vb::DayDate(row().value(QStringLiteral("DATR")));
+        if (d.isValid()) DT0->setDate(d);
     });
     SkipOnError([&] { SetBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
     SkipOnError([&] {
@@ -656,11 +652,11 @@ void frmOptions::cmdOK_Click() {
 
     // 5. The study period, and whether the span of the day-off table moves with it.
     SkipOnError([&] {
-        const double sNT = serialOrZero(old("DATNT"));
-        const double sKT = serialOrZero(old("DATKT"));
-        const double minNN = serialOrZero(GetFieldValue(
+        const double sNT = vb::DaySerial(old("DATNT"));
+        const double sKT = vb::DaySerial(old("DATKT"));
+        const double minNN = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
-        const double maxKK = serialOrZero(GetFieldValue(
+        const double maxKK = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
         const double nNT = vb::ToSerial(DT1[0]->date());
         const double nKT = vb::ToSerial(DT1[1]->date());
@@ -676,7 +672,7 @@ void frmOptions::cmdOK_Click() {
 
     // 7. Working date.
     SkipOnError([&] {
-        if (serialOrZero(old("DATR")) != vb::ToSerial(DT0->date())) {
+        if (vb::DaySerial(old("DATR")) != vb::ToSerial(DT0->date())) {
             set("DATR", dateValue(DT0));
             refreshFlag = true;
             dateChanged = true;

@@ -35,6 +35,7 @@
 #include "data/utils.h"
 #include "frmBrowser.h"
 #include "frmTip.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -83,12 +84,9 @@ qint32 roundTwips(double v) { return static_cast<qint32>(vb::CLng(v)); }
 WinRect rectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || v.isNull()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
-    return vb::DateFromSerial(d);
+    const QDate d = vb::DayDate(v);
+    if (!d.isValid()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
+    return d;
 }
 
 // Captions of the windows the factories find again.

@@ -20,6 +20,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -124,9 +125,8 @@ void frmPrintW::Form_Load() {
     Chk3[1]->setGeometry(Chk3[0]->x(), px(855), Chk3[0]->width(), Chk3[0]->height());
     SkipOnError([&] { SetBoxValue(Chk3[1], user(QStringLiteral("www_chk3.1"), QStringLiteral("0"))); });
     SkipOnError([&] {
-        const QVariant datr = rsRasp ? rsRasp->value(QStringLiteral("DATR")) : QVariant();
         // An empty column is day 0.
-        WorkDate = datr.isNull() ? QDate(1899, 12, 30) : datr.toDate();
+        WorkDate = WorkingDate(QDate(1899, 12, 30));
         DTPicker1->setDate(WorkDate);
     });
     SkipOnError([&] { showWeek(); });

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "webcells.h"
@@ -45,11 +46,6 @@ struct TimetableKind {
 };
 
 int whole(const QVariant& v) { return static_cast<int>(vb::Val0(v)); }
-
-// A date field as a day number, whether the engine gives a date or a number.
-double dayOf(const QVariant& v) {
-    return v.typeId() == QMetaType::QDateTime ? std::floor(vb::ToSerial(v.toDateTime())) : std::floor(v.toDouble());
-}
 
 // The rows of a day: the first and the last lesson number over every lesson of the version, at least 1 to 4.
 void lessonRange(int version, int& first, int& last) {
@@ -199,7 +195,7 @@ private:
                             QStringLiteral("))ORDER BY UROKI.DAT, UROKI.UR, ") + kSlotOrder;
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int day = static_cast<int>(dayOf(rs->value(QStringLiteral("DAT"))) - tk_.firstDay);
+            const int day = static_cast<int>(std::floor(vb::DaySerial(rs->value(QStringLiteral("DAT")))) - tk_.firstDay);
             bySlot[{day, whole(rs->value(QStringLiteral("UR")))}].push_back(lesson(*rs, kind));
         }
         return bySlot;

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "board/fillcolumn.h"
+#include "board/kabpicker.h"
 #include "board/lessonops.h"
 #include "current/calc.h"
 #include "current/undo.h"
@@ -75,7 +76,7 @@ public:
         m.UrVid = 4;
         InstallContents(m);
         picker = [this]() -> std::optional<qint32> {
-            PickerCall c{DialMode, RaspIDR, KabFiltr, UrokID, KolChel, {}, DatUr, NomUr};
+            PickerCall c{DialMode, RaspIDR, KabFiltr, UrokID, KolChel, {}, SlotDate, NomUr};
             for (int i = 0; i < 4; ++i) c.prior[static_cast<size_t>(i)] = KabPrior[i];
             calls.push_back(c);
             EXPECT_FALSE(answers.empty()) << "the picker was not expected";

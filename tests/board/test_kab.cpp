@@ -46,7 +46,7 @@ public:
     // Classroom (1) or teacher (2) mode for lesson 2 of the slot's date in the current timetable.
     void handOver(int mode) {
         DialMode = mode;
-        DatUr = kSlot;
+        SlotDate = kSlot;
         NomUr = 2;
         RaspIDR = 0;
         UrokID = 0;

@@ -522,6 +522,35 @@ TEST_F(LessonOps, ThePickerIsHandedTheSlotWithoutTheRoomsOfAnEarlierClassroomRep
     EXPECT_TRUE(state() == before);
 }
 
+// The slot goes to the picker in hand-over values of its own: handing it over leaves the working date as it was,
+// whichever command opens the picker.
+TEST_F(LessonOps, HandingTheSlotToThePickerLeavesTheWorkingDateAlone) {
+    const QDate working(2026, 9, 8);
+    add(Lesson{kMon, 1, ivanov, is1, 0, r101, math, w1, 0});
+    setRasp("SelKab", true);
+    struct Case {
+        const char* what;
+        QDate cell;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"assigning a lesson", kTue, [this] { nazn(w2); }},
+        {"replacing the classroom", kMon, [this] { ChAu(m, picker); }},
+        {"replacing the teacher", kMon, [this] { ChPr(m, picker); }},
+    };
+    for (const Case& c : cases) {
+        DatUr = working;
+        show(1, is1, c.cell);
+        calls.clear();
+        answers = {{false, 0}};
+        ui::Script s;
+        c.run();
+        ASSERT_EQ(calls.size(), 1u) << c.what;
+        EXPECT_EQ(calls[0].date, c.cell) << c.what;
+        EXPECT_EQ(DatUr, working) << c.what;
+    }
+}
+
 // ---- Replacing the classroom ----
 
 TEST_F(LessonOps, AStreamLessonMovesWithItsWholeStreamAndTheHeadCountIsTheLessons) {

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "override.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
@@ -195,6 +196,30 @@ TEST(Dates, SqlDateIsMonthDayYearWithSlashesWhateverTheLocale) {
     EXPECT_EQ(SqlDate(QDate(2026, 3, 5)), QStringLiteral("03/05/2026"));
     EXPECT_EQ(SqlDate(46086.0), QStringLiteral("03/05/2026"));
     QLocale::setDefault(saved);
+}
+
+// The working date is the settings row's; without one the caller's stand-in is used.
+TEST(Dates, WorkingDateIsTheSettingsRowsOrTheStandIn) {
+    SchemaDb db;
+    const QDate standIn(2026, 1, 15);
+    const struct {
+        const char* what;
+        QVariant datr;
+        QDate date;
+    } cases[] = {
+        {"a working date", QDateTime(QDate(2026, 9, 8), QTime(0, 0)), QDate(2026, 9, 8)},
+        {"a working date with a time", QDateTime(QDate(2026, 9, 8), QTime(14, 30)), QDate(2026, 9, 8)},
+        {"no working date", QVariant(), standIn},
+    };
+    for (const auto& c : cases) {
+        rsRasp->Edit();
+        rsRasp->setValue(QStringLiteral("DATR"), c.datr);
+        rsRasp->Update();
+        EXPECT_EQ(WorkingDate(standIn), c.date) << c.what;
+    }
+    auto rows = std::move(rsRasp);
+    EXPECT_EQ(WorkingDate(standIn), standIn) << "no settings row";
+    rsRasp = std::move(rows);
 }
 
 TEST(Dates, WeekdayNames) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 
@@ -34,6 +35,47 @@ TEST(DateSerial, TimeFraction) {
         EXPECT_DOUBLE_EQ(ToSerial(c.when), c.serial) << c.serial;
         EXPECT_EQ(DateTimeFromSerial(c.serial), c.when) << c.serial;
         EXPECT_EQ(DateFromSerial(c.serial), c.when.date()) << c.serial;
+    }
+}
+
+// A date read back from the database comes as a date-time (a field of a date column), a number (an aggregate
+// or an expression over dates), a text (an expression that formats it) or nothing; every form gives its day.
+TEST(DateSerial, ReadFromWhatAFieldHolds) {
+    struct Case {
+        const char* what;
+        QVariant value;
+        std::optional<double> serial;
+    };
+    const Case cases[] = {
+        {"date-time", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), 45356},
+        {"date-time with a time", QDateTime(QDate(2024, 3, 5), QTime(18, 0)), 45356.75},
+        {"date", QDate(2024, 3, 5), 45356},
+        {"double", 45356.5, 45356.5},
+        {"integer", 45356, 45356},
+        {"long integer", qlonglong(45356), 45356},
+        {"day 0 as a number", 0, 0},
+        {"date text", QString("05.03.2024"), 45356},
+        {"short date text", QString("5.3.24"), 45356},
+        {"date text with a time", QString("05.03.2024 10:00:00"), 45356},
+        {"ISO date text", QString("2024-03-05"), 45356},
+        {"number text", QString(" 45356 "), 45356},
+        {"number text with a comma", QString("45356,5"), 45356.5},
+        {"null", QVariant(), std::nullopt},
+        {"typed null", QVariant(QMetaType::fromType<QDateTime>()), std::nullopt},
+        {"invalid date-time", QDateTime(), std::nullopt},
+        {"invalid date", QDate(), std::nullopt},
+        {"empty text", QString(""), std::nullopt},
+        {"blank text", QString("   "), std::nullopt},
+        {"not a date", QString("abc"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto serial = ReadDaySerial(c.value);
+        EXPECT_EQ(serial.has_value(), c.serial.has_value()) << c.what;
+        if (serial && c.serial) {
+            EXPECT_DOUBLE_EQ(*serial, *c.serial) << c.what;
+        }
+        EXPECT_DOUBLE_EQ(DaySerial(c.value), c.serial.value_or(0)) << c.what;
+        EXPECT_EQ(DayDate(c.value), c.serial ? DateFromSerial(*c.serial) : QDate()) << c.what;
     }
 }
 

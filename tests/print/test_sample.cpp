@@ -1,6 +1,7 @@
 // The prints over the sample institution: the main timetable of the groups, twice, a current day sheet of the
 // teachers, the substitution sheet of the working date and the teachers' individual timetables.
 #include "data/lookups.h"
+#include "platform/compat/dayserial.h"
 #include "print/printgrid.h"
 #include "print/printlz.h"
 #include "print/printprep.h"
@@ -100,7 +101,7 @@ TEST_F(SamplePrint, CurrentDaySheetOfTheTeachers) {
 
 TEST_F(SamplePrint, SubstitutionSheetOfTheWorkingDate) {
     PrintChoice c;
-    c.date = DateOf(rsRasp->value("DATR"));
+    c.date = vb::DayDate(rsRasp->value("DATR"));
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_LZ(c));
     ASSERT_NE(b.ws, nullptr);

@@ -14,24 +14,11 @@
 #include <memory>
 
 #include "platform/compat/vberror.h"
+#include "platform/jetsql/typecodes.h"  // DataType, the field type codes
 
 struct sqlite3;
 
 namespace dao {
-
-// Field type codes, as the Jet engine reports them.
-enum DataType {
-    dbBoolean = 1,
-    dbByte = 2,
-    dbInteger = 3,
-    dbLong = 4,
-    dbCurrency = 5,
-    dbSingle = 6,
-    dbDouble = 7,
-    dbDate = 8,
-    dbText = 10,
-    dbMemo = 12,
-};
 
 // Field attribute bits.
 enum FieldAttribute {

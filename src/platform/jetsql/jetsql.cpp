@@ -10,6 +10,7 @@
 #include "jetsql_ast.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/jetsql/typecodes.h"
 
 #include <sqlite3.h>
 #include <QHash>
@@ -20,14 +21,7 @@
 namespace jetsql {
 namespace {
 using namespace ast;
-
-// Jet type codes used here.
-constexpr int kBoolean = 1;
-constexpr int kLong = 4;
-constexpr int kDouble = 7;
-constexpr int kDate = 8;
-constexpr int kText = 10;
-constexpr int kMemo = 12;
+using dao::dbBoolean, dao::dbDate, dao::dbDouble, dao::dbLong, dao::dbMemo, dao::dbText;
 
 QString qid(const QString& name) {
     QString s = name;
@@ -601,10 +595,10 @@ private:
     int typeOf(const Expr& e, const Ctx& ctx) const {
         switch (e.kind) {
             case Expr::Number:
-                return e.text.contains(u'.') || e.text.contains(u'e', Qt::CaseInsensitive) ? kDouble : kLong;
-            case Expr::String: return kText;
-            case Expr::Date: return kDate;
-            case Expr::Bool: return kBoolean;
+                return e.text.contains(u'.') || e.text.contains(u'e', Qt::CaseInsensitive) ? dbDouble : dbLong;
+            case Expr::String: return dbText;
+            case Expr::Date: return dbDate;
+            case Expr::Bool: return dbBoolean;
             case Expr::Column: {
                 Resolved r = resolve(e, ctx);
                 if (r.found) return r.type;
@@ -620,28 +614,28 @@ private:
             }
             case Expr::Paren: return typeOf(*e.args[0], ctx);
             case Expr::Binary:
-                if (e.text == u'&') return kText;
+                if (e.text == u'&') return dbText;
                 if (e.text == u'+') {
                     int a = typeOf(*e.args[0], ctx), b = typeOf(*e.args[1], ctx);
-                    if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
-                    if (a && b && a != kText && a != kMemo && b != kText && b != kMemo)
-                        return a == kDate || b == kDate ? kDate : kDouble;
+                    if ((a == dbText || a == dbMemo) && (b == dbText || b == dbMemo)) return dbText;
+                    if (a && b && a != dbText && a != dbMemo && b != dbText && b != dbMemo)
+                        return a == dbDate || b == dbDate ? dbDate : dbDouble;
                     return 0;
                 }
                 if (e.text == u'-' || e.text == u'*' || e.text == u'/' || e.text == u'\\' ||
                     e.text == QLatin1String("MOD") || e.text == u'^') {
                     int a = typeOf(*e.args[0], ctx);
-                    if (e.text == u'-' && a == kDate && typeOf(*e.args[1], ctx) != kDate) return kDate;
-                    return kDouble;
+                    if (e.text == u'-' && a == dbDate && typeOf(*e.args[1], ctx) != dbDate) return dbDate;
+                    return dbDouble;
                 }
-                return kBoolean;
-            case Expr::Unary: return e.text == QLatin1String("NOT") ? kBoolean : typeOf(*e.args[0], ctx);
+                return dbBoolean;
+            case Expr::Unary: return e.text == QLatin1String("NOT") ? dbBoolean : typeOf(*e.args[0], ctx);
             case Expr::Func: {
                 const QString f = e.text.toLower();
                 if (f == QLatin1String("iif") && e.args.size() == 3) {
                     int a = typeOf(*e.args[1], ctx), b = typeOf(*e.args[2], ctx);
                     if (a == b) return a;
-                    if ((a == kText || a == kMemo) && (b == kText || b == kMemo)) return kText;
+                    if ((a == dbText || a == dbMemo) && (b == dbText || b == dbMemo)) return dbText;
                     return 0;
                 }
                 if (f == QLatin1String("nz") && !e.args.empty()) return typeOf(*e.args[0], ctx);
@@ -651,11 +645,11 @@ private:
                     return typeOf(*e.args[0], ctx);
                 if (f == QLatin1String("dateserial") || f == QLatin1String("dateadd") || f == QLatin1String("cdate") ||
                     f == QLatin1String("datevalue") || f == QLatin1String("date") || f == QLatin1String("now"))
-                    return kDate;
-                if (textFunction(f)) return kText;
-                if (f == QLatin1String("left")) return kText;
-                if (numberFunction(f)) return kDouble;
-                if (f == QLatin1String("isnull") || f == QLatin1String("cbool")) return kBoolean;
+                    return dbDate;
+                if (textFunction(f)) return dbText;
+                if (f == QLatin1String("left")) return dbText;
+                if (numberFunction(f)) return dbDouble;
+                if (f == QLatin1String("isnull") || f == QLatin1String("cbool")) return dbBoolean;
                 return 0;
             }
             case Expr::IsNull:
@@ -663,21 +657,21 @@ private:
             case Expr::InList:
             case Expr::InQuery:
             case Expr::Exists:
-            case Expr::Like: return kBoolean;
+            case Expr::Like: return dbBoolean;
             default: return 0;
         }
     }
 
     bool isTextExpr(const Expr& e, const Ctx& ctx) const {
         int t = typeOf(e, ctx);
-        return t == kText || t == kMemo;
+        return t == dbText || t == dbMemo;
     }
     static bool isPlainColumn(const Expr& e) {
         const Expr* p = &e;
         while (p->kind == Expr::Paren) p = p->args[0].get();
         return p->kind == Expr::Column;
     }
-    static bool isNumberType(int t) { return t != 0 && t != kText && t != kMemo; }
+    static bool isNumberType(int t) { return t != 0 && t != dbText && t != dbMemo; }
 
     // ---------------------------------------------------------------- expressions
 
@@ -690,8 +684,8 @@ private:
         if (p->kind == Expr::Binary && p->text == u'&') return expr(*p, ctx);
         const int t = typeOf(*p, ctx);
         const QString v = expr(*p, ctx);
-        if (t == kText || t == kMemo) return QStringLiteral("ifnull(") + v + QStringLiteral(", '')");
-        if (t == kDate) return QStringLiteral("jet_datestr(") + v + u')';
+        if (t == dbText || t == dbMemo) return QStringLiteral("ifnull(") + v + QStringLiteral(", '')");
+        if (t == dbDate) return QStringLiteral("jet_datestr(") + v + u')';
         return QStringLiteral("jet_str(") + v + u')';
     }
 
@@ -795,7 +789,7 @@ private:
         if (op == u'&') return u'(' + asText(a, ctx) + QStringLiteral(" || ") + asText(b, ctx) + u')';
         if (op == u'+') {
             const int ta = typeOf(a, ctx), tb = typeOf(b, ctx);
-            const bool texta = ta == kText || ta == kMemo, textb = tb == kText || tb == kMemo;
+            const bool texta = ta == dbText || ta == dbMemo, textb = tb == dbText || tb == dbMemo;
             if (texta && textb) return u'(' + expr(a, ctx) + QStringLiteral(" || ") + expr(b, ctx) + u')';
             if (isNumberType(ta) && isNumberType(tb))
                 return u'(' + expr(a, ctx) + QStringLiteral(" + ") + expr(b, ctx) + u')';
@@ -847,13 +841,13 @@ private:
         if (f == QLatin1String("cstr")) {
             if (n != 1) badArgs(e);
             return QStringLiteral("jet_cstr(") + arg(0) +
-                   (typeOf(*e.args[0], ctx) == kDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
+                   (typeOf(*e.args[0], ctx) == dbDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
         }
         if (f == QLatin1String("format")) {
             if (n < 1 || n > 4) badArgs(e);
             QString mask = n >= 2 ? arg(1) : QStringLiteral("''");
             return QStringLiteral("jet_format(") + arg(0) + QStringLiteral(", ") + mask +
-                   (typeOf(*e.args[0], ctx) == kDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
+                   (typeOf(*e.args[0], ctx) == dbDate ? QStringLiteral(", 8)") : QStringLiteral(", 0)"));
         }
         if (f == QLatin1String("date") || f == QLatin1String("now") || f == QLatin1String("time")) {
             if (n != 0) badArgs(e);
@@ -902,7 +896,7 @@ private:
 
     QString pivotName(const QVariant& v, int type) const {
         if (v.isNull() || !v.isValid()) return QStringLiteral("<>");
-        if (type == kDate) {
+        if (type == dbDate) {
             bool ok = false;
             double d = v.toDouble(&ok);
             if (ok) return vb::DateFromSerial(d).toString(QStringLiteral("dd_MM_yyyy"));
