@@ -1,3 +1,6 @@
+// The board's model (see boardmodel.h): its columns, cells, view state and the operations that change what it
+// shows. It stays one file because those operations share the model's private layout of columns and cells, and
+// split apart they would each need that layout opened to them.
 #include "board/boardmodel.h"
 
 #include <algorithm>

@@ -5,6 +5,9 @@
 // derived table's column named by the inner table ("UROKI.DAT" outside the derived table), a select-list
 // alias used again in the same list, "[T.C]" in one pair of brackets, and result columns named "T.C"
 // where two tables give the same column name.
+//
+// It is one file because the writing of every statement kind goes through the same name resolution and
+// expression writer, held in one translator object; split apart, each part would need that state opened to it.
 #include "jetsql.h"
 
 #include "jetsql_ast.h"
