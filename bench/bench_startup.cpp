@@ -36,8 +36,15 @@ public:
         if (::link(QFile::encodeName(QStringLiteral(RASP_PROGRAM)).constData(), QFile::encodeName(program).constData()))
             QFile::copy(QStringLiteral(RASP_PROGRAM), program);
         const QDir built = QFileInfo(QStringLiteral(RASP_PROGRAM)).dir();
-        for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (name != QLatin1String("raspisanie")) QFile::link(built.filePath(name), app() + u'/' + name);
+        // Only the program's resources: a database, its journal or the usage log left in the build's folder by a
+        // run there belongs to that run, and a journal linked in beside a new sample would be taken for its own.
+        const auto runData = [](const QString& name) {
+            return name.contains(QLatin1String(".db")) || name.startsWith(QLatin1String("logger")) ||
+                   name.startsWith(QLatin1String(".~"));
+        };
+        for (const QString& name : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (name != QLatin1String("raspisanie") && !runData(name))
+                QFile::link(built.filePath(name), app() + u'/' + name);
         reset();
     }
     QString app() const { return root_.path() + QStringLiteral("/app"); }
