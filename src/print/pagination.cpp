@@ -107,3 +107,16 @@ void PaginateBelowApproval(xl::Worksheet& ws, PageBlocks b) {
     b.lastRow += off + (RaspFlag("OTV_P") ? 2 : 0);
     PaginateBlocks(ws, b);
 }
+
+PageBlocks GridPageBlocks(const QList<int>& bands, int lastRow, const QList<int>& blocks, int lastColumn) {
+    PageBlocks pages;
+    pages.titleRow1 = 4;
+    pages.titleRow2 = 8;
+    pages.leadColumns = 4;
+    pages.headRows = 3;
+    pages.rowStarts = bands;
+    pages.lastRow = lastRow;
+    pages.columnStarts = blocks;
+    pages.lastColumn = lastColumn;
+    return pages;
+}

@@ -23,6 +23,11 @@ struct PageBlocks {
     int headRows = 0;
 };
 
+// The blocks of a grid print of the main or the current timetable: bands of objects down the sheet (`bands`, their
+// first rows) and days or dates across it (`blocks`, their first columns), with the title rows 4 to 8, the four lead
+// columns and the three head rows every grid print has.
+PageBlocks GridPageBlocks(const QList<int>& bands, int lastRow, const QList<int>& blocks, int lastColumn);
+
 // Sets the sheet's scale (fitting the page's width when that scale reads, else the least scale) and its page
 // breaks between blocks, with the title rows and lead columns on every page. Called last, just before the save:
 // the breaks are written by that save.

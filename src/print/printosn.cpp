@@ -109,16 +109,10 @@ public:
 
         // Pages: whole bands down the sheet and whole days across it, at a scale that reads.
         SkipOnError([&] {
-            PageBlocks pages;
-            pages.titleRow1 = 4;
-            pages.titleRow2 = 8;
-            pages.leadColumns = 4;
-            pages.headRows = 3;
-            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n);
-            pages.lastRow = last;
-            for (int i = 1; i <= g.D(); ++i) pages.columnStarts << g.F(i);
-            pages.lastColumn = L;
-            PaginateBelowApproval(*a.ActiveSheet(), pages);
+            QList<int> bands, days;
+            for (int n = 1; n <= N; ++n) bands << g.band(n);
+            for (int i = 1; i <= g.D(); ++i) days << g.F(i);
+            PaginateBelowApproval(*a.ActiveSheet(), GridPageBlocks(bands, last, days, L));
         });
     }
 

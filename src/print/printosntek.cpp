@@ -89,16 +89,10 @@ public:
         SkipOnError([&] { PutUtv(a, lastRow, lastCol); });
         // Pages: whole bands down the sheet and whole dates across it, at a scale that reads.
         SkipOnError([&] {
-            PageBlocks pages;
-            pages.titleRow1 = 4;
-            pages.titleRow2 = 8;
-            pages.leadColumns = 4;
-            pages.headRows = 3;
-            for (int n = 1; n <= N; ++n) pages.rowStarts << g.band(n);
-            pages.lastRow = lastRow;
-            for (int k = 0; k < g.D; ++k) pages.columnStarts << g.block(k);
-            pages.lastColumn = lastCol;
-            PaginateBelowApproval(*a.ActiveSheet(), pages);
+            QList<int> bands, dates;
+            for (int n = 1; n <= N; ++n) bands << g.band(n);
+            for (int k = 0; k < g.D; ++k) dates << g.block(k);
+            PaginateBelowApproval(*a.ActiveSheet(), GridPageBlocks(bands, lastRow, dates, lastCol));
         });
     }
 
