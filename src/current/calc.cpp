@@ -1,5 +1,6 @@
 #include "calc.h"
 
+#include <sqlite3.h>
 #include <QHash>
 #include <QSet>
 #include <QVariant>
@@ -58,6 +59,42 @@ std::unique_ptr<dao::Recordset> workloadRows(int idg) {
         return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR  WHERE ((SPNAGR.IDG)=?);"), dao::dbOpenDynaset,
                                  {idg});
     return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR ;"), dao::dbOpenDynaset);
+}
+
+// A stored query is made again only when its text changes (the working date moved), and a recount that finds the
+// copied bans as they stand leaves them: every opening of a file recounts the totals, and a start that finds the
+// file as its last run left it must not write to it.
+void keepQuery(const QString& name, const QString& sql) {
+    if (DB->QueryDefs.contains(name) && DB->QueryDefs[name].SQL == sql) return;
+    DB->DeleteQueryDef(name);
+    DB->CreateQueryDef(name, sql);
+}
+
+// Whether ZAPR holds exactly the rows the recount copies into it: the bans from the working date on, on no day off
+// and no practice day of their group. An answer the engine cannot give counts as no.
+bool bansCopyStands(double datr) {
+    static const char* const sql =
+        "WITH wanted AS (SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = DAY_OFF.DAT) LEFT JOIN DAY_PR "
+        "ON UROKI.IDG = DAY_PR.IDG AND UROKI.DAT = DAY_PR.DAT WHERE UROKI.DAT >= ?1 AND UROKI.IDR = 0 AND "
+        "UROKI.ZP = -1 AND DAY_OFF.DAT IS NULL AND DAY_PR.DAT IS NULL) "
+        "SELECT (SELECT count(*) FROM ZAPR) = (SELECT count(*) FROM wanted) AND NOT EXISTS "
+        "(SELECT * FROM wanted EXCEPT SELECT * FROM ZAPR)";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(DB->handle(), sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_double(st, 1, datr);
+    const bool stands = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+    sqlite3_finalize(st);
+    return stands;
+}
+
+// Sets a column of the row being edited and tells whether that changed what the row holds.
+bool setColumn(dao::Recordset& rs, const QString& name, const QVariant& value) {
+    const QVariant before = rs.value(name);
+    rs.setValue(name, value);
+    return rs.value(name) != before;
 }
 
 }  // namespace
@@ -251,29 +288,29 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         // The stored queries are replaced in the same transaction as the totals: a crash between dropping and
         // making one again would leave the file without it.
         BulkWrite tx;
-        DB->DeleteQueryDef(QStringLiteral("Count_Ur"));
-        DB->CreateQueryDef(QStringLiteral("Count_Ur"),
-                           QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
-                                          "(((UROKI.DAT) < #") +
-                               r +
-                               QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
-                                              "UROKI.IDN;"));
-        DB->DeleteQueryDef(QStringLiteral("Count_UrP"));
-        DB->CreateQueryDef(QStringLiteral("Count_UrP"),
-                           QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-IDP] FROM UROKI INNER JOIN "
-                                          "SPNAGR ON (UROKI.IDP = SPNAGR.IDP) AND (UROKI.IDN = SPNAGR.IDN) WHERE "
-                                          "(((UROKI.DAT) < #") +
-                               r +
-                               QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
-                                              "UROKI.IDN;"));
+        keepQuery(QStringLiteral("Count_Ur"),
+                  QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
+                                 "(((UROKI.DAT) < #") +
+                      r +
+                      QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                     "UROKI.IDN;"));
+        keepQuery(QStringLiteral("Count_UrP"),
+                  QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-IDP] FROM UROKI INNER JOIN "
+                                 "SPNAGR ON (UROKI.IDP = SPNAGR.IDP) AND (UROKI.IDN = SPNAGR.IDN) WHERE "
+                                 "(((UROKI.DAT) < #") +
+                      r +
+                      QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                     "UROKI.IDN;"));
 
-        DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
-        DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
-                                   "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "
-                                   "DAY_PR.DAT) WHERE (((UROKI.DAT)>=#") +
-                    r +
-                    QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) AND "
-                                   "((DAY_PR.DAT) Is Null));"));
+        if (!bansCopyStands(datr)) {
+            DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
+            DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
+                                       "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "
+                                       "DAY_PR.DAT) WHERE (((UROKI.DAT)>=#") +
+                        r +
+                        QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) "
+                                       "AND ((DAY_PR.DAT) Is Null));"));
+        }
 
         if (!selection) return;
         rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + *selection +
@@ -344,13 +381,16 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 joined->MoveNext();
             }
             rows->Edit();
-            if (rows->value(QStringLiteral("DATNN")).isNull()) rows->setValue(QStringLiteral("DATNN"), dateValue(datnt));
-            if (rows->value(QStringLiteral("DATKK")).isNull()) rows->setValue(QStringLiteral("DATKK"), dateValue(datkt));
+            bool changed = false;  // a row that stands as recounted is not written
+            if (rows->value(QStringLiteral("DATNN")).isNull())
+                changed |= setColumn(*rows, QStringLiteral("DATNN"), dateValue(datnt));
+            if (rows->value(QStringLiteral("DATKK")).isNull())
+                changed |= setColumn(*rows, QStringLiteral("DATKK"), dateValue(datkt));
             const double n = vb::DaySerial(rows->value(QStringLiteral("DATNN")));
             const double k = vb::DaySerial(rows->value(QStringLiteral("DATKK")));
             const double x = datr < n ? n : (datr > k ? k : datr);
             const double cur = countAll * ChasUr;
-            rows->setValue(QStringLiteral("CUR"), cur);
+            changed |= setColumn(*rows, QStringLiteral("CUR"), cur);
             if (k >= x) {
                 const int t = static_cast<int>(num(rows->value(QStringLiteral("IDP"))));
                 const int g = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
@@ -368,8 +408,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                         banSlots -= wholeDays;
                     }
                 }
-                rows->setValue(QStringLiteral("CZP"), banSlots);
-                rows->setValue(QStringLiteral("CZPD"), wholeDays);
+                changed |= setColumn(*rows, QStringLiteral("CZP"), banSlots);
+                changed |= setColumn(*rows, QStringLiteral("CZPD"), wholeDays);
 
                 int p1 = 0, p2 = 0, p3 = 0;
                 const bool practiceRow = num(rows->value(QStringLiteral("Po_Zam"))) != 0 &&
@@ -381,33 +421,34 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                         p3 = PracticeDayCount(g, n, x);
                     }
                 }
-                rows->setValue(QStringLiteral("PRAKD"), p2);
+                changed |= setColumn(*rows, QStringLiteral("PRAKD"), p2);
 
                 if (!cached || x != cx || k != ck || n != cn) {
                     d1 = DayOffCount(n, k);
                     d2 = DayOffCount(x, k);
                     d3 = DayOffCount(n, x);
                 }
-                rows->setValue(QStringLiteral("CDO"), d2);
+                changed |= setColumn(*rows, QStringLiteral("CDO"), d2);
 
-                rows->setValue(QStringLiteral("CURP"), countOwn * ChasUr);
+                changed |= setColumn(*rows, QStringLiteral("CURP"), countOwn * ChasUr);
 
                 const float remaining = static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr -
                                                            wholeDays - p2);
                 int toGive = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))) - cur);
                 if (toGive <= 0) toGive = 0;
-                rows->setValue(QStringLiteral("UR_DAY"), remaining > 0 ? toGive / remaining : float(toGive));
+                changed |=
+                    setColumn(*rows, QStringLiteral("UR_DAY"), remaining > 0 ? toGive / remaining : float(toGive));
 
                 const float workDays = static_cast<float>((k - n + 1) - d1 - p1);
                 int total = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))));
                 if (total <= 0) total = 0;
                 const float urDayP = workDays > 0 ? total / workDays : float(total);
-                rows->setValue(QStringLiteral("UR_DAYP"), urDayP);
+                changed |= setColumn(*rows, QStringLiteral("UR_DAYP"), urDayP);
 
                 const double elapsed = (x - n) + (dn == 5 ? 1 : 2) - d3 - p3;
                 int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
                 if (cpl < 1) cpl = 0;
-                rows->setValue(QStringLiteral("CPL"), cpl);
+                changed |= setColumn(*rows, QStringLiteral("CPL"), cpl);
 
                 cached = true;
                 cx = x;
@@ -415,9 +456,12 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 cn = n;
             } else {
                 for (const char* f : {"CZP", "CZPD", "PRAKD", "CDO", "UR_DAY", "CPL"})
-                    rows->setValue(QString::fromLatin1(f), 0);
+                    changed |= setColumn(*rows, QString::fromLatin1(f), 0);
             }
-            rows->Update();
+            if (changed)
+                rows->Update();
+            else
+                rows->CancelUpdate();
         }
     } catch (...) {
         // Ends without a message; the row being edited is not saved.

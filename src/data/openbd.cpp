@@ -279,7 +279,8 @@ bool Opening::checkBeforeWriting(bool exclusive) {
     checkVersion();
     if (!verifyStageOne()) return false;
     if (!workingStateReadable()) return false;
-    if (!textsFit()) return false;
+    // A file as this program closed it holds no text it would not write: only another writer's file is read whole.
+    if (!db_->TakenAsClosed() && !textsFit()) return false;
     closeAll();
     return true;
 }

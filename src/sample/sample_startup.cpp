@@ -260,8 +260,10 @@ void MarkBeyondNorm() {
 QString LastDatabaseKey() { return QStringLiteral("LastBD"); }
 
 namespace {
-// "<full path>|<the file's signature as the program closed it>"; gone while the program runs.
+// "<full path>|<the file's signature as the program closed it>", followed by "|settled" when its content was read
+// seconds after its last change (the next start then judges it by its times alone); gone while the program runs.
 const QString kCleanKey = QStringLiteral("CleanBD");
+const QString kSettledMark = QStringLiteral("|settled");
 }  // namespace
 
 void CloseDatabaseAtExit() {
@@ -269,7 +271,9 @@ void CloseDatabaseAtExit() {
     CloseProgramDatabase();
     if (path.isEmpty()) return;
     const QString signature = dao::CleanSignature(path);
-    if (!signature.isEmpty()) settings::SaveSetting(kUser, kCleanKey, path + u'|' + signature);
+    if (!signature.isEmpty())
+        settings::SaveSetting(kUser, kCleanKey,
+                              path + u'|' + signature + (dao::SettledSignature(signature) ? kSettledMark : QString()));
 }
 
 void LoadWorkingState() {
@@ -321,9 +325,12 @@ bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
     // A file the last run closed cleanly and nobody has touched since is not read whole for the check again. The
     // note goes now: a run that does not end cleanly leaves the next start to check.
-    const QString clean = settings::GetSetting(kUser, kCleanKey, QString());
+    QString clean = settings::GetSetting(kUser, kCleanKey, QString());
     settings::DeleteSetting(kUser, kCleanKey);
-    if (!last.isEmpty() && clean.section(u'|', 0, -2) == last) dao::TrustCleanFile(last, clean.section(u'|', -1));
+    const bool settled = clean.endsWith(kSettledMark);
+    if (settled) clean.chop(kSettledMark.size());
+    if (!last.isEmpty() && clean.section(u'|', 0, -2) == last)
+        dao::TrustCleanFile(last, clean.section(u'|', -1), settled);
     removeLeftovers(last);
     // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a folder
     // or a link that leads nowhere in its place) is named to the user: the sample that opens instead must not be

@@ -55,6 +55,8 @@ frmSplash::frmSplash(QWidget* parent)
     // The timer runs from the showing, so the second splash closes as soon as messages flow again.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
+    // One second exactly: a coarse timer may fire a twentieth of its interval late.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(g_delay);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
 }

@@ -1,8 +1,12 @@
 // Workload totals as of the working date.
+#include <sqlite3.h>
+
 #include <cmath>
+#include <functional>
 
 #include "calc_fixture.h"
 #include "current/calc.h"
+#include "data/lookups.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -179,4 +183,59 @@ TEST_F(TotalsTest, SeveralRowsAtOnceGetWhatEachGetsAlone) {
     DB->Execute("UPDATE SPNAGR SET CUR=99, CURP=99, UR_DAY=99, CPL=99, CDO=99 WHERE IDN<>?", {untouched});
     CalcItogiRows({b, none, a, 0, -1});  // keys below 1 name no row
     EXPECT_EQ(dump(), alone);
+}
+
+// Every opening of a file recounts the totals: a recount that finds the stored queries, the copied bans and every
+// row as it would leave them writes nothing, and one that finds any of them otherwise still writes it.
+TEST_F(TotalsTest, ARecountWritesOnlyWhatItFindsOtherwise) {
+    const int idn = workedExample();
+    const int ban = addLesson(0, QDate(2026, 10, 20), 1, 0, true, 3);
+    CalcItogi(0, 0, 0);
+    const QString figures = "SELECT CUR, CURP, UR_DAY, UR_DAYP, CPL, CDO, CZP, CZPD, PRAKD FROM SPNAGR WHERE IDN=?";
+    const auto row = [&] {
+        QStringList values;
+        auto rs = DB->OpenRecordset(figures, dao::dbOpenSnapshot, {idn});
+        for (int i = 0; i < rs->FieldCount(); ++i) values << rs->value(i).toString();
+        return values.join(u'|');
+    };
+    QString recounted = row();
+    const auto writes = [] { return sqlite3_total_changes64(DB->handle()); };
+
+    const qint64 before = writes();
+    CalcItogi(0, 0, 0);
+    EXPECT_EQ(writes(), before);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a copied ban's teacher changed, the count the same",
+         [&] { DB->Execute("UPDATE UROKI SET IDP=8 WHERE ID=?", {ban}); },
+         [&] {
+             EXPECT_EQ(GetFieldValue("SELECT IDP FROM ZAPR WHERE ID=?", "IDP", {ban}).toInt(), 8);
+             EXPECT_EQ(workload(idn, "CZP").toInt(), 0);
+         }},
+        {"a figure of the row spoiled",
+         [&] {
+             recounted = row();
+             DB->Execute("UPDATE SPNAGR SET CPL=99 WHERE IDN=?", {idn});
+         },
+         [&] { EXPECT_EQ(row(), recounted); }},
+        {"a stored query spoiled",
+         [&] {
+             DB->DeleteQueryDef("Count_Ur");
+             DB->CreateQueryDef("Count_Ur", "SELECT UROKI.IDN FROM UROKI;");
+         },
+         [&] { EXPECT_TRUE(DB->QueryDefs["Count_Ur"].SQL.contains("10/15/2026")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const qint64 changed = writes();
+        CalcItogi(0, 0, 0);
+        EXPECT_GT(writes(), changed);
+        c.check();
+    }
 }

@@ -1,12 +1,14 @@
 // The database file: creating, opening shared and exclusive, damaged files, transactions, copies.
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include "dbfixture.h"
+#include "platform/db/cleanfile.h"
 #include "testutil.h"
 
 using namespace dbtest;
@@ -343,4 +345,43 @@ TEST_F(DbTest, AnotherProgramsFileGetsACatalogOnlyWithItsFirstChange) {
     s->Close();
     s = dao::OpenDatabase(second, true);
     EXPECT_EQ(s->TableDefs[QStringLiteral("Kept")].Fields[QStringLiteral("A")].Type, dao::dbLong);
+}
+
+// A file's signature reads its content while its last change is recent; once that change is seconds old the
+// signature is known by the file's identity, size and times, and a later change (which stamps a new change time)
+// is read again.
+TEST_F(DbTest, ASettledFileIsReadForItsSignatureOnlyOnce) {
+    makeTypes();
+    db->Close();
+    const QString file = path();
+    qint64 ahead = 0;
+    dao::setSignatureClock([&] { return QDateTime::currentMSecsSinceEpoch() * 1000000 + ahead; });
+    const auto restore = qScopeGuard([] { dao::setSignatureClock({}); });
+    const auto readsFor = [&](int signatures) {
+        const int before = dao::SignatureContentReads();
+        QString signature;
+        for (int i = 0; i < signatures; ++i) signature = dao::FileSignature(file);
+        return std::make_pair(signature, dao::SignatureContentReads() - before);
+    };
+
+    const auto [fresh, freshReads] = readsFor(2);
+    EXPECT_EQ(freshReads, 2);
+    EXPECT_FALSE(dao::SettledSignature(fresh));
+
+    ahead = 10'000'000'000LL;
+    const auto [settled, settledReads] = readsFor(3);
+    EXPECT_EQ(settled, fresh);
+    EXPECT_EQ(settledReads, 1);
+    EXPECT_TRUE(dao::SettledSignature(settled));
+
+    // One byte of the last page changed, the size kept.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() - 1));
+    const char last = f.peek(1).at(0);
+    f.write(QByteArray(1, char(last ^ 0x5a)));
+    f.close();
+    const auto [changed, changedReads] = readsFor(2);
+    EXPECT_NE(changed, fresh);
+    EXPECT_EQ(changedReads, 1);
 }

@@ -5,9 +5,11 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <utility>
@@ -260,6 +262,41 @@ TEST_F(StartupDatabase, OnlyAFileUnchangedSinceACleanCloseSkipsTheCheck) {
     EXPECT_GT(dao::OpenChecks(), checks);
     EXPECT_NE(PathBD, sample);
     EXPECT_EQ(testutil::readFile(sample), damaged);
+}
+
+// A file whose last change was seconds old when the program closed it is judged at the next start by its identity,
+// size and times alone; one the program closed right after changing it is read again (and not checked).
+TEST_F(StartupDatabase, AFileSettledAtItsCleanCloseIsNotReadAtTheNextStart) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    const auto restore = qScopeGuard([] { dao::setSignatureClock({}); });
+    // A new run knows none of the signatures an earlier one took; its clock runs `ahead` of the system's.
+    const auto newRun = [](qint64 ahead) {
+        dao::setSignatureClock([ahead] { return QDateTime::currentMSecsSinceEpoch() * 1000000 + ahead; });
+    };
+    const qint64 tenSeconds = 10'000'000'000LL;
+    newRun(tenSeconds);
+    ASSERT_TRUE(OpenStartupDatabase());
+    CloseDatabaseAtExit();
+    EXPECT_TRUE(settings::GetSetting("User", "CleanBD").endsWith("|settled"));
+
+    newRun(tenSeconds);
+    int checks = dao::OpenChecks();
+    int reads = dao::SignatureContentReads();
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(dao::OpenChecks(), checks);
+    EXPECT_EQ(dao::SignatureContentReads(), reads);
+    // A change, and the program ends at once.
+    newRun(-tenSeconds);
+    DB->Execute("UPDATE RASP SET VEROS = VEROS;");
+    CloseDatabaseAtExit();
+    EXPECT_FALSE(settings::GetSetting("User", "CleanBD").endsWith("|settled"));
+
+    newRun(-tenSeconds);
+    checks = dao::OpenChecks();
+    reads = dao::SignatureContentReads();
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(dao::OpenChecks(), checks);
+    EXPECT_GT(dao::SignatureContentReads(), reads);
 }
 
 // A last file that another program holds is no reason to make a sample: the start ends with the exclusive-access

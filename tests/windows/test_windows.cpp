@@ -657,6 +657,11 @@ TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesThePro
     const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
+    // A window hands every picture of its icon to the display server as it is made: the 256-pixel one, which no
+    // window manager shows, would cost each window more than all the others together.
+    const QList<QSize> carried = main->windowIcon().availableSizes();
+    EXPECT_TRUE(carried.contains(QSize(128, 128)));
+    EXPECT_FALSE(carried.contains(QSize(256, 256)));
     frmAbout about(main);
     frmTPmail letter(main);
     auto* calendar = new frmCalend(main);

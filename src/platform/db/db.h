@@ -192,6 +192,9 @@ public:
     bool isOpen() const;
     QString Name() const;  // the path of the open file
     OpenMode mode() const;
+    // Whether the opening took the file as this program closed it (unchanged on the disk since), without the
+    // engine's check.
+    bool TakenAsClosed() const;
 
     // Runs one statement: Jet DDL (CREATE TABLE, CREATE [UNIQUE] INDEX, ALTER TABLE ADD/DROP COLUMN,
     // ALTER TABLE DROP CONSTRAINT, DROP TABLE, DROP INDEX ... ON ...) or Jet DML (INSERT, UPDATE,

@@ -125,6 +125,7 @@ struct DatabaseImpl {
     sqlite3* db = nullptr;
     QString path;
     OpenMode mode = dbShared;
+    bool takenAsClosed = false;  // opened without the engine's check: unchanged since this program closed it
     int recordsAffected = 0;
     int transLevel = 0;
     // The file the connection writes, as its path led to it at the opening: a commit checks that it still does.

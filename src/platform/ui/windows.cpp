@@ -297,12 +297,23 @@ protected:
 
 }  // namespace
 
-QIcon ProgramIcon() {
+namespace {
+
+QIcon iconUpTo(int largest) {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icon/program-%1.png").arg(size), QSize(size, size));
+        if (size <= largest) icon.addFile(QStringLiteral(":/icon/program-%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+}  // namespace
+
+QIcon ProgramIcon() { return iconUpTo(256); }
+
+// Every window hands each of its icon's pictures to the display server as it is made, and the 256-pixel picture
+// alone is nearly three times all the others together (some 10 ms for each window under X11); a window manager
+// shows 128 pixels at the most.
+QIcon WindowIcon() { return iconUpTo(128); }
 
 QIcon GlyphIcon(const QString& glyph) {
     QPixmap pm(24, 24);
@@ -373,7 +384,7 @@ void InstallWindowRules() {
     rules = new WindowRules;
     rules->setParent(qApp);
     qApp->installEventFilter(rules);
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(WindowIcon());
 }
 
 }  // namespace ui

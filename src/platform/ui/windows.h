@@ -10,6 +10,8 @@ namespace ui {
 
 // The program's icon, in the sizes the desktop asks for.
 QIcon ProgramIcon();
+// The program's icon in the sizes a window carries (up to 128 pixels).
+QIcon WindowIcon();
 
 // A tool button's picture drawn from a short sign ("✂", "П"): one sign large, two or more smaller.
 QIcon GlyphIcon(const QString& glyph);
