@@ -191,7 +191,7 @@ int ClampCursor(int nv, int vkd, int urVid, int kolPgr) {
 
 // ---- The model ----
 
-BoardModel::BoardModel() : cells_(static_cast<size_t>(kMaxColumns) * 100), columns_(kMaxColumns) {
+BoardModel::BoardModel() : cells_(kMaxColumns), columns_(kMaxColumns) {
     objectSource = [](int kind) { return BoardObjects(kind); };
     columnFiller = [](BoardModel& m, int c) {
         // The empty column: every shown row holds one cell across the whole column.
@@ -223,7 +223,9 @@ BoardModel::BoardModel() : cells_(static_cast<size_t>(kMaxColumns) * 100), colum
 
 BoardCell& BoardModel::cell(int index) {
     const int c = std::clamp(CellColumn(index), 0, kMaxColumns - 1);
-    return cells_[static_cast<size_t>(c) * 100 + static_cast<size_t>(index % 100)];
+    std::vector<BoardCell>& column = cells_[static_cast<size_t>(c)];
+    if (column.empty()) column.resize(100);
+    return column[static_cast<size_t>(index % 100)];
 }
 
 const BoardCell& BoardModel::cell(int index) const { return const_cast<BoardModel*>(this)->cell(index); }
@@ -954,7 +956,7 @@ BoardModel::Stored BoardModel::Reposition() {
     SkipVertChange = false;
     readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
     nv = ClampCursor(nv, vkd, UrVid, kolPgr());
-    for (BoardCell& x : cells_) x.CellSel = false;
+    forEachMadeCell([](BoardCell& x) { x.CellSel = false; });
     cell(nv).CellSel = true;
     SelEnd = nv;
     OneCell = true;

@@ -154,6 +154,12 @@ public:
     BoardCell& cell(int index);
     const BoardCell& cell(int index) const;
     BoardCell& cell(int column, int row, int line) { return cell(CellIndex(column, row, line)); }
+    // Every cell made so far (a cell never reached holds its defaults).
+    template <typename F>
+    void forEachMadeCell(F&& f) {
+        for (std::vector<BoardCell>& column : cells_)
+            for (BoardCell& x : column) f(x);
+    }
     BoardColumn& column(int index);  // 0..100, or kHolder
     const BoardColumn& column(int index) const;
 
@@ -299,7 +305,9 @@ protected:
     void notifyChanged();
 
 private:
-    std::vector<BoardCell> cells_;
+    // The cells column by column, each column's hundred made when first reached: a board shows a few columns of
+    // the hundred and one it can address.
+    std::vector<std::vector<BoardCell>> cells_;
     std::vector<BoardColumn> columns_;
     BoardColumn holder_;
 };

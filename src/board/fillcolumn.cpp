@@ -358,7 +358,7 @@ void FillColumnFromDb(BoardModel& m, int c) {
         if (m.OneCell) {
             if (!m.cell(m.nv).visible) {
                 m.nv -= CellLine(m.nv);
-                for (int i = 0; i < kMaxColumns * 100; ++i) m.cell(i).CellSel = false;
+                m.forEachMadeCell([](BoardCell& x) { x.CellSel = false; });
                 m.cell(m.nv).CellSel = true;
                 m.SelEnd = m.nv;
             }

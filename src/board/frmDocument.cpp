@@ -97,6 +97,11 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
 }
 
 frmDocument::~frmDocument() {
+    // The hooks on the board's widgets reach its model, which is gone before the widgets are: taken down (the grid
+    // losing the focus as it goes), they must find no hook to run.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (auto* hook = dynamic_cast<board::EventHook*>(child)) delete hook;
     boards().removeAll(this);
     boards().removeAll(nullptr);
 }

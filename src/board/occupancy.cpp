@@ -166,7 +166,7 @@ void BusyLookup(BoardModel& m, int kind, qint32 id, int col, int pg, qint32 idn)
 }
 
 void ClearBusy(BoardModel& m) {
-    for (int i = 0; i < kMaxColumns * 100; ++i) m.cell(i).busyColor = -1;
+    m.forEachMadeCell([](BoardCell& x) { x.busyColor = -1; });
 }
 
 void PicMouseDown(BoardModel& m, int button, const std::function<void()>& focusGrid,

@@ -385,7 +385,7 @@ void ShowWorkload(BoardModel& m, qint32 idn, bool listHasRows) {
 }
 
 void ClearUnderlines(BoardModel& m) {
-    for (int i = 0; i < kMaxColumns * 100; ++i) m.cell(i).underline = false;
+    m.forEachMadeCell([](BoardCell& x) { x.underline = false; });
     if (m.changed) m.changed();
 }
 

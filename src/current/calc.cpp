@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "data/globals.h"
 #include "data/lookups.h"
@@ -89,6 +91,28 @@ bool bansCopyStands(double datr) {
     sqlite3_finalize(st);
     return stands;
 }
+
+// The counts of days off and practice days one pass over the workload asks for: its rows share their periods, and
+// the pass changes neither table, so each distinct question goes to the file once.
+class DayCounts {
+public:
+    int dayOff(double a, double b) {
+        const auto key = std::make_tuple(false, 0, a, b);
+        const auto it = known_.find(key);
+        if (it != known_.end()) return it->second;
+        return known_[key] = DayOffCount(a, b);
+    }
+    int practice(int group, double a, double b) {
+        const auto key = std::make_tuple(true, group, a, b);
+        const auto it = known_.find(key);
+        if (it != known_.end()) return it->second;
+        return known_[key] = PracticeDayCount(group, a, b);
+    }
+
+private:
+    // Whether practice days are counted, the group, the first and last day.
+    std::map<std::tuple<bool, int, double, double>, int> known_;
+};
 
 // Sets a column of the row being edited and tells whether that changed what the row holds.
 bool setColumn(dao::Recordset& rs, const QString& name, const QVariant& value) {
@@ -224,27 +248,32 @@ void FillDayPr(int idg) {
 void CalcHours(int idg) {
     try {
         BulkWrite tx;
+        DayCounts counts;
         auto rs = workloadRows(idg);
         for (; !rs->Eof(); rs->MoveNext()) {
             rs->Edit();
+            bool changed = false;  // a row whose CH stands is not written
             const QVariant nnV = rs->value(QStringLiteral("DATNN"));
             const QVariant kkV = rs->value(QStringLiteral("DATKK"));
             const bool noCalc = num(rs->value(QStringLiteral("NO_CALC"))) != 0;
             // A row without its period keeps the CH it has.
             if (!noCalc && !nnV.isNull() && !kkV.isNull()) {
                 const double nn = vb::DaySerial(nnV), kk = vb::DaySerial(kkV);
-                double days = kk - nn + 1 - DayOffCount(nn, kk);
+                double days = kk - nn + 1 - counts.dayOff(nn, kk);
                 const bool practiceRow = num(rs->value(QStringLiteral("Po_Zam"))) != 0 &&
                                          num(rs->value(QStringLiteral("PRAKT"))) != 0;
                 if (!practiceRow)
-                    days -= PracticeDayCount(static_cast<int>(num(rs->value(QStringLiteral("IDG")))), nn, kk);
+                    days -= counts.practice(static_cast<int>(num(rs->value(QStringLiteral("IDG")))), nn, kk);
                 if (days < 1) days = 1;
                 const double chsem = num(rs->value(QStringLiteral("CHSEM")));
                 int ch = vb::CInt(chsem * (static_cast<double>(KolDn) * KolNed / ChasUr) / days);
                 if (chsem < ch) ch = static_cast<int>(chsem);
-                rs->setValue(QStringLiteral("CH"), ch);
+                changed = setColumn(*rs, QStringLiteral("CH"), ch);
             }
-            rs->Update();
+            if (changed)
+                rs->Update();
+            else
+                rs->CancelUpdate();
         }
     } catch (...) {
         // The pass ends here: rows already saved keep their new CH; the row being edited is not saved.
@@ -361,9 +390,7 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                                    QStringLiteral(") GROUP BY ZAPR.DAT, ZAPR.UR;");
         };
 
-        bool cached = false;
-        double cx = 0, ck = 0, cn = 0;
-        int d1 = 0, d2 = 0, d3 = 0;
+        DayCounts counts;
         for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
             double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
             if (byKey) {
@@ -415,19 +442,17 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 const bool practiceRow = num(rows->value(QStringLiteral("Po_Zam"))) != 0 &&
                                          num(rows->value(QStringLiteral("PRAKT"))) != 0;
                 if (!practiceRow) {
-                    p1 = PracticeDayCount(g, n, k);
+                    p1 = counts.practice(g, n, k);
                     if (p1 > 0) {
-                        p2 = PracticeDayCount(g, x, k);
-                        p3 = PracticeDayCount(g, n, x);
+                        p2 = counts.practice(g, x, k);
+                        p3 = counts.practice(g, n, x);
                     }
                 }
                 changed |= setColumn(*rows, QStringLiteral("PRAKD"), p2);
 
-                if (!cached || x != cx || k != ck || n != cn) {
-                    d1 = DayOffCount(n, k);
-                    d2 = DayOffCount(x, k);
-                    d3 = DayOffCount(n, x);
-                }
+                const int d1 = counts.dayOff(n, k);
+                const int d2 = counts.dayOff(x, k);
+                const int d3 = counts.dayOff(n, x);
                 changed |= setColumn(*rows, QStringLiteral("CDO"), d2);
 
                 changed |= setColumn(*rows, QStringLiteral("CURP"), countOwn * ChasUr);
@@ -449,11 +474,6 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
                 if (cpl < 1) cpl = 0;
                 changed |= setColumn(*rows, QStringLiteral("CPL"), cpl);
-
-                cached = true;
-                cx = x;
-                ck = k;
-                cn = n;
             } else {
                 for (const char* f : {"CZP", "CZPD", "PRAKD", "CDO", "UR_DAY", "CPL"})
                     changed |= setColumn(*rows, QString::fromLatin1(f), 0);

@@ -14,6 +14,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -74,6 +75,12 @@ public:
 
     bool create();
     bool open();
+    // The exclusive connection a successful opening ends with; empty when it has none.
+    std::unique_ptr<dao::Database> release() {
+        CloseRs(rs_);
+        if (!db_ || db_->mode() != dao::dbExclusive) return {};
+        return std::move(db_);
+    }
     // Set when the file itself could not be opened because another program holds it.
     bool locked() const { return locked_; }
     // What a quiet opening would have said first, or the error that ended a creation.
@@ -105,7 +112,9 @@ private:
     static const dao::Field* findField(const dao::TableDef& td, const QString& name);
 
     bool connect(const QString& file, dao::OpenMode mode, bool exclusive);
+    bool takenAsClosed(dao::OpenMode mode, bool exclusive);
     bool checkBeforeWriting(bool exclusive);
+    bool checkFile();
     bool workingStateReadable();
     bool textsFit();
     void checkVersion();
@@ -136,6 +145,7 @@ private:
     std::unique_ptr<dao::Recordset> rs_;
     bool locked_ = false;
     QString failure_;
+    bool refused_ = false;         // refused (or found held by another program) on its first connection
     bool newer_ = false;           // the file was written by a newer program: keep its stamp
     bool hadStampColumn_ = false;  // the settings row carried a version when this opening began
 };
@@ -276,13 +286,40 @@ bool Opening::checkBeforeWriting(bool exclusive) {
         }
     }
     if (!connect(checked, mode, exclusive)) return false;
+    if (!checkFile()) return false;
+    closeAll();
+    return true;
+}
+
+// What can refuse the file, on the connection open; false when refused (the connection closed, the user told).
+bool Opening::checkFile() {
     checkVersion();
     if (!verifyStageOne()) return false;
     if (!workingStateReadable()) return false;
     // A file as this program closed it holds no text it would not write: only another writer's file is read whole.
     if (!db_->TakenAsClosed() && !textsFit()) return false;
-    closeAll();
     return true;
+}
+
+// A file as this program closed it (unchanged on the disk since, no journal beside it) is checked on the connection
+// that goes on to work with it: opening it writes nothing, so a refusal still leaves every byte as it was. True when
+// the file was taken so and passed (the connection stays open); false with the connection closed otherwise, when
+// `refused_` tells whether the file was refused (the user told) or must be checked the long way.
+bool Opening::takenAsClosed(dao::OpenMode mode, bool exclusive) {
+    const QString clean = dao::CleanSignature(path_);
+    if (clean.isEmpty() || clean != dao::FileSignature(path_)) return false;
+    if (!connect(path_, mode, exclusive)) {
+        refused_ = true;
+        return false;
+    }
+    if (!db_->TakenAsClosed()) {
+        // Changed between the look and the opening.
+        closeAll();
+        return false;
+    }
+    if (checkFile()) return true;
+    refused_ = true;
+    return false;
 }
 
 // No text is longer than its column's size: the program never writes one, so a longer one was put there by
@@ -355,8 +392,12 @@ bool Opening::open() {
     }
     // Every opening is exclusive: nothing ever sets the network mode.
     const bool exclusive = Monopol || !NetVer;
-    if (!checkBeforeWriting(exclusive)) return false;
-    if (!connect(path_, exclusive ? dao::dbExclusive : dao::dbShared, exclusive)) return false;
+    const dao::OpenMode mode = exclusive ? dao::dbExclusive : dao::dbShared;
+    if (!takenAsClosed(mode, exclusive)) {
+        if (refused_) return false;
+        if (!checkBeforeWriting(exclusive)) return false;
+        if (!connect(path_, mode, exclusive)) return false;
+    }
     if (!completeStageTwo()) return false;
     if (!addColumns()) return false;
     if (!sizeColumns()) return false;
@@ -827,6 +868,22 @@ bool CreateBDQuietly(const QString& path, QString* why) {
     Opening opening(path, true);
     const bool ok = opening.create();
     if (!ok && why) *why = opening.failure();
+    return ok;
+}
+
+bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept) {
+    Opening opening(path, false);
+    const bool ok = opening.open();
+    if (failure)
+        *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;
+    if (ok && kept) *kept = opening.release();
+    return ok;
+}
+
+bool OpenBDQuietlyKeeping(const QString& path, std::unique_ptr<dao::Database>* kept) {
+    Opening opening(path, true);
+    const bool ok = opening.open();
+    if (ok && kept) *kept = opening.release();
     return ok;
 }
 

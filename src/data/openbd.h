@@ -2,6 +2,7 @@
 // Creating, opening, verifying and upgrading the institution's database file.
 #include <QString>
 #include <functional>
+#include <memory>
 
 // create = true: makes a new file at `path` with the fifteen first tables and the settings
 // row. create = false: opens the file exclusively, verifies it, completes it with the later
@@ -20,6 +21,15 @@ bool OpenBD(const QString& path, bool create, OpenBDFailure* failure);
 // refuse, and for one it would have to ask the user about. For a file the program may take up without a word (its
 // own sample).
 bool OpenBDQuietly(const QString& path);
+
+// As OpenBD(path, false, failure) and OpenBDQuietly(path), but the exclusive connection the opening ends with is
+// handed to `kept` instead of being closed, so that the caller need not open the file again (left empty when the
+// opening ends without one).
+namespace dao {
+class Database;
+}
+bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept);
+bool OpenBDQuietlyKeeping(const QString& path, std::unique_ptr<dao::Database>* kept);
 
 // What happens when the user cancels the group-name question: the program ends at once,
 // without its normal shut-down. Tests put a function of their own here; when it returns,

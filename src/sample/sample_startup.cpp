@@ -103,14 +103,17 @@ QString sentence(QString text) {
 // opening was quiet. Failed: another program holds it.
 Opened openExisting(const QString& path, bool quiet) {
     CloseProgramDatabase();
+    // The opening's own connection goes on as the program's: the file is not opened a second time.
+    std::unique_ptr<dao::Database> kept;
     if (quiet) {
-        if (!OpenBDQuietly(path)) return Opened::Refused;
+        if (!OpenBDQuietlyKeeping(path, &kept)) return Opened::Refused;
     } else {
         OpenBDFailure failure = OpenBDFailure::None;
-        if (!OpenBD(path, false, &failure)) return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
+        if (!OpenBDKeeping(path, &failure, &kept))
+            return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
     }
     try {
-        DB = dao::OpenDatabase(path, true);
+        DB = kept ? std::move(kept) : dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         LoadWorkingState();
         MarkBeyondNorm();

@@ -79,6 +79,9 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     const int onlyPractice = addWorkload(1, 2, 10, QDate(2026, 9, 7), QDate(2026, 9, 8));
     addWorkload(1, 2, 0, QDate(2026, 9, 7), QDate(2026, 9, 12), 0, true);  // group 2 on practice
     const int practiceRow = addWorkload(1, 2, 12, QDate(2026, 9, 7), QDate(2026, 9, 12), 0, true);
+    // One period for two groups: only group 2 is on practice in its first week (13 days, a Sunday off).
+    const int groupOne = addWorkload(1, 1, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
+    const int groupTwo = addWorkload(1, 2, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
     FillDayOff();
     FillDayPr(0);
     CalcHours(0);
@@ -87,6 +90,8 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(capped, "CH").toInt(), 3);
     EXPECT_EQ(workload(onlyPractice, "CH").toInt(), 10);  // days become 1: 10*6 = 60, capped at 10 hours
     EXPECT_EQ(workload(practiceRow, "CH").toInt(), 12);   // its own practice days are not subtracted: 12*6/6
+    EXPECT_EQ(workload(groupOne, "CH").toInt(), 12);      // 24*6/12
+    EXPECT_EQ(workload(groupTwo, "CH").toInt(), 24);      // 24*6/6
 
     // Halves go to the even number: 17*6/12 = 8.5 -> 8, 19*6/12 = 9.5 -> 10.
     KolNed = 1;
@@ -100,6 +105,19 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(half1, "CH").toInt(), 8);
     EXPECT_EQ(workload(half2, "CH").toInt(), 10);
     EXPECT_EQ(workload(worked, "CH").toInt(), 8);  // another group's rows are left alone
+
+    // Every opening of a file recounts the lessons per cycle: a pass that finds each CH as it would set it writes no
+    // row, and one CH that differs is the one row written.
+    CalcHours(0);
+    const auto writes = [] { return sqlite3_total_changes64(DB->handle()); };
+    qint64 before = writes();
+    CalcHours(0);
+    EXPECT_EQ(writes(), before);
+    DB->Execute("UPDATE SPNAGR SET CH=99 WHERE IDN=?", {half1});
+    before = writes();
+    CalcHours(0);
+    EXPECT_EQ(writes(), before + 1);
+    EXPECT_EQ(workload(half1, "CH").toInt(), 8);
 }
 
 // Every opening of a file rebuilds the days off: when they already stand as they would be written, nothing is
