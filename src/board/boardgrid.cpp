@@ -38,7 +38,7 @@ QSizeF LayOutCaption(QTextLayout& layout, int width) {
 }  // namespace
 
 BoardGrid::BoardGrid(BoardModel& model, QWidget* parent)
-    : QWidget(parent), m_(model), texts_(static_cast<size_t>(kMaxColumns) * 100) {
+    : QWidget(parent), m_(model), texts_(static_cast<size_t>(kMaxColumns)) {
     setObjectName(QStringLiteral("BoardGrid"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
@@ -251,7 +251,9 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
             lastFore = x.foreColor;
             p.setPen(PaintColor(x.foreColor, pal));
         }
-        CachedText& t = texts_[static_cast<size_t>(cap.index)];
+        std::vector<CachedText>& texts = texts_[static_cast<size_t>(CellColumn(cap.index))];
+        if (texts.empty()) texts.resize(100);
+        CachedText& t = texts[static_cast<size_t>(cap.index % 100)];
         const QRect& inner = cap.inner;
         if (t.caption != x.caption || t.width != inner.width() || t.style != style ||
             t.pointSize != cellFont.pointSizeF()) {

@@ -102,7 +102,8 @@ private:
         std::shared_ptr<QTextLayout> underlined;
         QSizeF size;
     };
-    std::vector<CachedText> texts_;  // one per cell index
+    // One per cell index, column by column, each column's made when first painted.
+    std::vector<std::vector<CachedText>> texts_;
 };
 
 // What may be dragged over the cells: one type per source.

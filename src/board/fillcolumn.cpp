@@ -62,8 +62,10 @@ Rec Read(const dao::Recordset& rs, bool names) {
 }
 
 // The lessons and bans of one object on a date (and, in the current view, on the reference date behind
-// it), every name by a left join. Current-timetable rows (IDR 0) come before the main timetable's.
-QString LessonQuery(int kind, qint32 id, const QDate& date, const QDate* reference) {
+// it), every name by a left join. Current-timetable rows (IDR 0) come before the main timetable's. The date, the
+// reference date and the object are bound (LessonParams): every column of a kind asks in the same words, which the
+// database layer translates once.
+QString LessonQuery(int kind, bool withReference) {
     QString sql =
         QStringLiteral("SELECT UROKI.*, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.NAIM AS PREDMET, SPGRUP.NAIM AS naim, ");
     if (ShowTipZ)
@@ -75,11 +77,18 @@ QString LessonQuery(int kind, qint32 id, const QDate& date, const QDate* referen
     sql += QStringLiteral(
         "LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) "
         "LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG ");
-    sql += QStringLiteral("WHERE ((UROKI.DAT = #") + SqlDate(date) + QStringLiteral("#)");
-    if (reference) sql += QStringLiteral(" OR (UROKI.DAT = #") + SqlDate(*reference) + QStringLiteral("#)");
-    sql += QStringLiteral(") AND (UROKI.") + QLatin1String(kKeyColumn[kind]) + QStringLiteral("=") +
-           QString::number(id) + QStringLiteral(") ORDER BY UROKI.IDR, UROKI.ID;");
+    sql += QStringLiteral("WHERE ((UROKI.DAT = ?)");
+    if (withReference) sql += QStringLiteral(" OR (UROKI.DAT = ?)");
+    sql += QStringLiteral(") AND (UROKI.") + QLatin1String(kKeyColumn[kind]) +
+           QStringLiteral(" = ?) ORDER BY UROKI.IDR, UROKI.ID;");
     return sql;
+}
+
+QVariantList LessonParams(qint32 id, const QDate& date, const QDate* reference) {
+    QVariantList params{date};
+    if (reference) params << *reference;
+    params << id;
+    return params;
 }
 
 // What the fill knows about the column it fills.
@@ -324,11 +333,13 @@ void FillColumnFromDb(BoardModel& m, int c) {
             }
         });
         SkipOnError([&] { col.reference = OsnDate(col.date); });
-        const QString sql = LessonQuery(col.kind, col.id, col.date, m.mainTimetable ? nullptr : &col.reference);
+        const QDate* reference = m.mainTimetable ? nullptr : &col.reference;
+        const QString sql = LessonQuery(col.kind, reference != nullptr);
+        const QVariantList params = LessonParams(col.id, col.date, reference);
         if (!m.periodView && m.dayHint) SkipOnError([&] { m.dayHint(m, c, col.id, col.kind); });
         std::unique_ptr<dao::Recordset> rs;
         SkipOnError([&] {
-            if (DB) rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+            if (DB) rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, params);
         });
         if (!rs) {
             if (!DB)
