@@ -216,9 +216,8 @@ void ShowMainLesson(Column& col, int row, int line, const Rec& r) {
 
 QString ReasonText(qint32 idi) {
     if (idi == 0) return QStringLiteral("Причина не указана");
-    return Txt(GetFieldValue(
-        QStringLiteral("SELECT * FROM SPPRIH WHERE ((SPPRIH.IDI)=") + QString::number(idi) + QStringLiteral(");"),
-        QStringLiteral("NAIM")));
+    return Txt(
+        GetFieldValue(QStringLiteral("SELECT * FROM SPPRIH WHERE ((SPPRIH.IDI)=?);"), QStringLiteral("NAIM"), {idi}));
 }
 
 QString Whose(int kind) {
@@ -230,17 +229,16 @@ QString Whose(int kind) {
 }
 
 // The bans of the shown timetable on the column's date. One query bounded by the date and the shown rows,
-// in the order of their keys, so that the ban met last is the one entered last.
+// in the order of their keys, so that the ban met last is the one entered last. The bounds are bound: every column
+// asks in the same words, which the database layer translates once.
 void MarkBans(Column& col) {
     if (!DB) return;
     BoardModel& m = col.m;
     const int first = m.UrCur, past = m.UrCur + m.UrVid;
-    const QString sql = QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (UROKI.ZP = True) AND (UROKI.DAT = #") +
-                        SqlDate(col.date) + QStringLiteral("#) AND (UROKI.IDR = ") +
-                        QString::number(m.mainTimetable ? col.version : 0) + QStringLiteral(") AND (((UROKI.UR >= ") +
-                        QString::number(first) + QStringLiteral(") AND (UROKI.UR < ") + QString::number(past) +
-                        QStringLiteral(")) OR (UROKI.UR = 255)) ORDER BY UROKI.ID;");
-    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.* FROM UROKI WHERE (UROKI.ZP = True) AND (UROKI.DAT = ?) AND (UROKI.IDR = ?) AND "
+                       "(((UROKI.UR >= ?) AND (UROKI.UR < ?)) OR (UROKI.UR = 255)) ORDER BY UROKI.ID;"),
+        dao::dbOpenSnapshot, {col.date, m.mainTimetable ? col.version : 0, first, past});
     for (; !rs->Eof(); rs->MoveNext()) {
         const Rec r = Read(*rs, false);
         int from = r.ur - first, to = r.ur - first;
@@ -453,18 +451,16 @@ void HighlightNagr(BoardModel& m, qint32 idn) {
                     x.underline = false;
             }
     };
-    const qint32 idnn = Num(vb::Val0(GetFieldValue(
-        QStringLiteral("SELECT * FROM SPNAGR WHERE ((SPNAGR.IDN)=") + QString::number(idn) + QStringLiteral(");"),
-        QStringLiteral("IDNN"))));
+    const qint32 idnn = Num(vb::Val0(
+        GetFieldValue(QStringLiteral("SELECT * FROM SPNAGR WHERE ((SPNAGR.IDN)=?);"), QStringLiteral("IDNN"), {idn})));
     if (idnn <= 0) {
         pass(idn, true);
         return;
     }
     bool first = true;
     SkipOnError([&] {
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR WHERE ((SPNAGR.IDNN)=") +
-                                        QString::number(idnn) + QStringLiteral(") ORDER BY SPNAGR.IDN;"),
-                                    dao::dbOpenSnapshot);
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR WHERE ((SPNAGR.IDNN)=?) ORDER BY SPNAGR.IDN;"),
+                                    dao::dbOpenSnapshot, {idnn});
         for (; !rs->Eof(); rs->MoveNext()) {
             pass(Num(rs->value(QStringLiteral("IDN"))), first);
             first = false;

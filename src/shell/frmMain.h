@@ -51,6 +51,9 @@ public:
     ~frmMain() override;
     // The main window while it exists.
     static frmMain* instance();
+    // Makes the tool bars' pictures beforehand (start-up does so while its splash waits), so that building the
+    // window takes them ready.
+    static void PrepareToolBarIcons();
 
     QMdiArea* MDIArea;
     QToolBar* tbToolBar;  // standard tool bar

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -123,7 +124,7 @@ QPixmap drawnCommandIcon(const QString& name) {
     return pm;
 }
 
-QIcon glyphIcon(const QString& glyph) {
+QIcon drawGlyphIcon(const QString& glyph) {
     if (glyph.startsWith(u'#')) {
         const QString name = glyph.mid(1);
         return QIcon::fromTheme(name, QIcon(drawnCommandIcon(name)));
@@ -143,6 +144,17 @@ QIcon glyphIcon(const QString& glyph) {
         return QApplication::style()->standardIcon(styleIcons[glyph.mid(1).toInt()]);
     }
     return ui::GlyphIcon(glyph);
+}
+
+// The buttons' pictures made beforehand (PrepareToolBarIcons), by their sign.
+QHash<QString, QIcon>& preparedIcons() {
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+QIcon glyphIcon(const QString& glyph) {
+    const auto prepared = preparedIcons().constFind(glyph);
+    return prepared != preparedIcons().cend() ? *prepared : drawGlyphIcon(glyph);
 }
 
 void fill(QToolBar* bar, const ToolButtonDef* defs, size_t count) {
@@ -195,6 +207,14 @@ QAction* buttonByKey(const QToolBar* bar, const QString& key) {
 }
 
 }  // namespace
+
+void frmMain::PrepareToolBarIcons() {
+    for (const auto& [defs, count] : {std::pair{kToolBar, std::size(kToolBar)}, std::pair{kSprBar, std::size(kSprBar)}})
+        for (size_t i = 0; i < count; ++i) {
+            const QString glyph = QString::fromUtf8(defs[i].glyph);
+            if (*defs[i].key && !preparedIcons().contains(glyph)) preparedIcons().insert(glyph, drawGlyphIcon(glyph));
+        }
+}
 
 void frmMain::createBars() {
     tbToolBar = addToolBar(QStringLiteral("Стандартная"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 
 #include "data/globals.h"
 #include "data/settingvalues.h"
@@ -84,6 +85,8 @@ bool Main(const QStringList& arguments) {
 
     {
         auto* splash = new frmSplash;
+        // The splash's second, once it is on screen, makes the tool bars' pictures: nothing of the database.
+        QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
         splash->exec();
     }
 
