@@ -391,6 +391,9 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         };
 
         DayCounts counts;
+        // With no ban copied at all, no row has one to count: the two counts per row need not be asked.
+        const bool anyBan =
+            num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) > 0;
         for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
             double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
             if (byKey) {
@@ -428,7 +431,7 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 if (g > 0) p << g;
                 if (a > 0) p << a;
                 int banSlots = 0, wholeDays = 0;
-                if (p.size() > 2) {
+                if (p.size() > 2 && anyBan) {
                     banSlots = RecCount(banSql(false, t > 0, g > 0, a > 0), p);
                     if (banSlots > 0) {
                         wholeDays = RecCount(banSql(true, t > 0, g > 0, a > 0), p);

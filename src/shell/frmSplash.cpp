@@ -52,17 +52,20 @@ frmSplash::frmSplash(QWidget* parent)
     outer->addWidget(Frame1);
     resize(460, 240);
 
-    // The timer runs from the showing, so the second splash closes as soon as messages flow again.
+    // The timer runs from the window's load, its showing included, so the second splash closes as soon as messages
+    // flow again after the database step.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     // One second exactly: a coarse timer may fire a twentieth of its interval late.
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(g_delay);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
+    Timer1->start();
 }
 
 void frmSplash::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Shown again after it closed: another second.
     if (!Timer1->isActive()) Timer1->start();
 }
 
