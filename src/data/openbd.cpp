@@ -161,7 +161,7 @@ bool Opening::create() {
         // settings row with the values of its later columns and the first rows of the later tables, in one
         // transaction, so that the opening that follows finds nothing to add.
         db_->BeginTrans();
-        for (const QString& sql : schema::completeScript()) db_->Execute(sql);
+        db_->ExecuteSchema(schema::completeScript());
 
         rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
         rs_->AddNew();

@@ -199,3 +199,23 @@ TEST_F(DbTest, StoredQueriesAreKeptByNameAndServeAsSources) {
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Big")); }), 3078);
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM Big")); }), 3078);
 }
+
+// A schema made in one batch stands whole or not at all: a statement that fails half way leaves none of the batch's
+// tables, in the file or in the catalog, and the batch takes only statements that make something.
+TEST_F(DbTest, ASchemaBatchStandsWholeOrNotAtAll) {
+    const QStringList batch = {QStringLiteral("CREATE TABLE A1 (X LONG, Y TEXT(10))"),
+                               QStringLiteral("CREATE INDEX X ON A1 (X)"), QStringLiteral("CREATE TABLE A2 (Z LONG)")};
+    EXPECT_EQ(errorOf([&] { db->ExecuteSchema(batch + QStringList{QStringLiteral("CREATE TABLE A1 (W LONG)")}); }),
+              3010);
+    for (const char* table : {"A1", "A2"}) {
+        EXPECT_FALSE(db->TableDefs.contains(QString::fromLatin1(table))) << table;
+        EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(table)); }), 3078) << table;
+    }
+    EXPECT_EQ(errorOf([&] { db->ExecuteSchema({QStringLiteral("DROP TABLE T")}); }), 3290);
+
+    db->ExecuteSchema(batch);
+    ASSERT_TRUE(db->TableDefs.contains(QStringLiteral("A1")));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("A1")].Fields.Count(), 2);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("A1")].Indexes.Count(), 1);
+    db->Execute(QStringLiteral("INSERT INTO A2 (Z) VALUES (1)"));
+}

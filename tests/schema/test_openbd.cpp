@@ -206,6 +206,15 @@ TEST_F(OpenBDTest, ANewFileIsWhatTheFirstOpeningMakesOfTheFirstTables) {
     QFile::remove(oldPath);
 }
 
+// A new file is made in one pass: its catalog is read back from the file once all its tables and indexes stand,
+// not after each of them (the new connection reads it once more as it opens).
+TEST_F(OpenBDTest, ANewFileReadsItsCatalogBackOnce) {
+    ui::Script s;
+    const int before = dao::CatalogReads();
+    ASSERT_TRUE(OpenBD(path, true));
+    EXPECT_LE(dao::CatalogReads() - before, 2);
+}
+
 TEST_F(OpenBDTest, CreateOverAnExistingFileFailsAndLeavesItAlone) {
     testutil::writeFile(path, "keep me");
     ui::Script s{ui::button(ui::vbOK)};

@@ -162,7 +162,12 @@ void DatabaseImpl::persistCatalog() {
     }
 }
 
+namespace {
+int g_catalogReads = 0;
+}  // namespace
+
 void DatabaseImpl::loadCatalog() {
+    ++g_catalogReads;
     lastHookCount = nullptr;  // the hash may grow: the cached place is not kept
     Catalog c;
     QHash<QString, ColumnInfo> described;
@@ -346,6 +351,10 @@ void DatabaseImpl::writeChecks(const TableInfo& t) {
 }
 
 void DatabaseImpl::inSavepoint(const std::function<void()>& work) {
+    if (schemaBatch) {
+        work();
+        return;
+    }
     exec(QStringLiteral("SAVEPOINT jet_ddl"));
     try {
         persistCatalog();
@@ -391,6 +400,8 @@ QList<QVariant> CatalogSchema::firstColumn(const QString& sqliteSql, const QList
 }
 
 }  // namespace detail
+
+int CatalogReads() { return detail::g_catalogReads; }
 
 using namespace detail;
 
@@ -693,6 +704,30 @@ QString Database::Name() const { return d_ ? d_->path : QString(); }
 OpenMode Database::mode() const { return d_ ? d_->mode : dbShared; }
 bool Database::TakenAsClosed() const { return d_ && d_->takenAsClosed; }
 sqlite3* Database::handle() const { return d_ ? d_->db : nullptr; }
+void Database::ExecuteSchema(const QStringList& statements) {
+    if (!d_) fail(3420, jetText(3420));
+    DatabaseImpl& d = *d_;
+    d.recordsAffected = 0;
+    for (const QString& sql : statements)
+        if (!QStringView(sql).trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
+            fail(3290, jetText(3290));
+    d.exec(QStringLiteral("SAVEPOINT jet_schema"));
+    d.schemaBatch = true;
+    try {
+        d.persistCatalog();
+        for (const QString& sql : statements) d.executeDdl(sql);
+        d.schemaBatch = false;
+        d.exec(QStringLiteral("RELEASE jet_schema"));
+    } catch (...) {
+        d.schemaBatch = false;
+        if (!sqlite3_get_autocommit(d.db))
+            sqlite3_exec(d.db, "ROLLBACK TO jet_schema; RELEASE jet_schema;", nullptr, nullptr, nullptr);
+        d.schemaChanged();
+        throw;
+    }
+    d.schemaChanged();
+}
+
 int Database::RecordsAffected() const { return d_ ? d_->recordsAffected : 0; }
 
 void Database::Execute(const QString& sql, const QVariantList& params) {

@@ -200,6 +200,10 @@ public:
     // ALTER TABLE DROP CONSTRAINT, DROP TABLE, DROP INDEX ... ON ...) or Jet DML (INSERT, UPDATE,
     // DELETE). The parameters fill the statement's parameters in order.
     void Execute(const QString& sql, const QVariantList& params = {});
+    // Runs a list of CREATE TABLE and CREATE INDEX statements as one change: all are made or none, and the
+    // catalog is kept in memory meanwhile and read back from the file once at the end (a new file's dozens of
+    // tables and indexes would otherwise read it again after each one).
+    void ExecuteSchema(const QStringList& statements);
     int RecordsAffected() const;
 
     // A record set over a table name, a stored query's name, or a Jet SELECT (or TRANSFORM) text.
@@ -240,6 +244,10 @@ private:
 
 // Opens a database (DAO's OpenDatabase / CreateDatabase as free functions).
 std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive = false);
+
+// How many times this run has read a file's catalog (its tables, columns, indexes and stored queries) back from
+// the file: at each opening, and after each change of its structure outside ExecuteSchema.
+int CatalogReads();
 std::unique_ptr<Database> CreateDatabase(const QString& path);
 
 // One field of the current record of a record set: read as a QVariant, assign a QVariant.

@@ -191,6 +191,9 @@ struct DatabaseImpl {
     void dropTable(const QString& table);
     void setAttributes(const QString& table, const QString& column, int attributes);
     void inSavepoint(const std::function<void()>& work);
+    // Within ExecuteSchema: tables and indexes go into the catalog in memory as they are made, under the batch's
+    // one savepoint, and the catalog is read from the file when the batch ends.
+    bool schemaBatch = false;
 };
 
 class Criterion;

@@ -417,7 +417,21 @@ void DatabaseImpl::createTable(const QString& name, const QList<ColumnInfo>& col
         Stmt del(prepare(QStringLiteral("DELETE FROM _jet_indexes WHERE tkey = ?")));
         bindValue(del, 1, name.toUpper());
         sqlite3_step(del);
-        loadCatalog();
+        if (schemaBatch) {
+            // What reading the catalog back would give: the columns as declared, in order.
+            TableInfo t;
+            t.name = name;
+            for (const auto& c : cols) {
+                if (c.counter()) t.counterColumn = int(t.columns.size());
+                t.byName.insert(c.name.toUpper(), int(t.columns.size()));
+                t.columns << c;
+            }
+            catalog.byName.insert(name.toUpper(), int(catalog.tables.size()));
+            catalog.tables << t;
+            lastHookCount = nullptr;
+        } else {
+            loadCatalog();
+        }
         writeChecks(tableOrFail(name));
         for (const auto& ix : constraints) createIndex(name, ix);
     });
@@ -516,7 +530,10 @@ void DatabaseImpl::createIndex(const QString& table, IndexInfo ix) {
     bindValue(st, 10, ix.sqliteName.isEmpty() ? QVariant() : QVariant(ix.sqliteName));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) failSqlite(db, rc);
-    loadCatalog();
+    if (schemaBatch)
+        catalog.tables[catalog.byName.value(t.name.toUpper())].indexes << ix;
+    else
+        loadCatalog();
 }
 
 void DatabaseImpl::dropIndex(const QString& table, const QString& name) {
