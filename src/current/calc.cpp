@@ -331,6 +331,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                       QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
                                      "UROKI.IDN;"));
 
+        // bansCopyStands names the same rows in the engine's own words (the layer's queries have no EXCEPT): the two
+        // change together.
         if (!bansCopyStands(datr)) {
             DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
             DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "

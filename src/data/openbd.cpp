@@ -871,25 +871,34 @@ bool CreateBDQuietly(const QString& path, QString* why) {
     return ok;
 }
 
+namespace {
+
+// An opening that ends, when it succeeds, by handing its exclusive connection to `kept` (when asked for).
+bool openKeeping(Opening& opening, std::unique_ptr<dao::Database>* kept) {
+    const bool ok = opening.open();
+    if (ok && kept) *kept = opening.release();
+    return ok;
+}
+
+}  // namespace
+
 bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept) {
     Opening opening(path, false);
-    const bool ok = opening.open();
+    const bool ok = openKeeping(opening, kept);
     if (failure)
         *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;
-    if (ok && kept) *kept = opening.release();
     return ok;
 }
 
 bool OpenBDQuietlyKeeping(const QString& path, std::unique_ptr<dao::Database>* kept) {
     Opening opening(path, true);
-    const bool ok = opening.open();
-    if (ok && kept) *kept = opening.release();
-    return ok;
+    return openKeeping(opening, kept);
 }
 
 bool OpenBD(const QString& path, bool create, OpenBDFailure* failure) {
+    if (!create) return OpenBDKeeping(path, failure, nullptr);
     Opening opening(path, false);
-    const bool ok = create ? opening.create() : opening.open();
+    const bool ok = opening.create();
     if (failure)
         *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;
     return ok;

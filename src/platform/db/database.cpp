@@ -506,6 +506,9 @@ QHash<QString, QString>& settledSignatures() {
 }
 constexpr qint64 kSettledNs = 3000000000LL;
 
+// The identity, size and times a signature begins with (its content hash last).
+QString stampOf(const QString& signature) { return signature.section(u':', 0, -2); }
+
 }  // namespace
 
 QString FileSignature(const QString& path) {
@@ -546,14 +549,14 @@ void setSignatureClock(std::function<qint64()> clock) {
 QString CleanSignature(const QString& path) { return cleanFiles().value(cleanKey(path)); }
 
 bool SettledSignature(const QString& signature) {
-    const QString stamp = signature.section(u':', 0, -2);
+    const QString stamp = stampOf(signature);
     return !signature.isEmpty() && settledSignatures().value(stamp) == signature;
 }
 
 void TrustCleanFile(const QString& path, const QString& signature, bool settled) {
     if (signature.isEmpty()) return;
     cleanFiles().insert(cleanKey(path), signature);
-    if (settled) settledSignatures().insert(signature.section(u':', 0, -2), signature);
+    if (settled) settledSignatures().insert(stampOf(signature), signature);
 }
 
 int OpenChecks() { return g_openChecks; }
