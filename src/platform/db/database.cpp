@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <ctime>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -472,92 +471,8 @@ void writeAsideUnsynced(sqlite3* h, const QString& path) {
 }  // namespace
 
 namespace {
-
-// Canonical path -> the signature the file had when this run closed it after a check.
-QHash<QString, QString>& cleanFiles() {
-    static QHash<QString, QString> files;
-    return files;
-}
 int g_openChecks = 0;
-
-QString cleanKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
-
 }  // namespace
-
-namespace {
-
-int g_contentReads = 0;
-std::function<qint64()> g_clock;
-
-// The wall clock in nanoseconds, as the file system stamps its times.
-qint64 wallClockNs() {
-    if (g_clock) return g_clock();
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// Signatures of files whose last change was already seconds old when their content was read, by the file's
-// identity, size and times: any later change stamps a later change time, so while those stand the content is as
-// it was read. The margin covers the coarsest steps file systems keep their times in (two seconds).
-QHash<QString, QString>& settledSignatures() {
-    static QHash<QString, QString> signatures;
-    return signatures;
-}
-constexpr qint64 kSettledNs = 3000000000LL;
-
-// The identity, size and times a signature begins with (its content hash last).
-QString stampOf(const QString& signature) { return signature.section(u':', 0, -2); }
-
-}  // namespace
-
-QString FileSignature(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    struct stat journal {};
-    if (::stat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &journal) == 0 && journal.st_size > 0)
-        return {};
-    const QString stamp = QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
-                              .arg(qulonglong(st.st_dev))
-                              .arg(qulonglong(st.st_ino))
-                              .arg(qlonglong(st.st_size))
-                              .arg(qlonglong(st.st_mtim.tv_sec))
-                              .arg(qlonglong(st.st_mtim.tv_nsec))
-                              .arg(qlonglong(st.st_ctim.tv_sec))
-                              .arg(qlonglong(st.st_ctim.tv_nsec));
-    if (const auto known = settledSignatures().constFind(stamp); known != settledSignatures().cend()) return *known;
-    const qint64 changed = qint64(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    const bool settled = changed < wallClockNs() - kSettledNs;
-    // The times move in the clock's coarse steps: a change made within the step of the close shows in the content.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Blake2b_160);
-    ++g_contentReads;
-    if (!hash.addData(&file)) return {};
-    const QString signature = stamp + u':' + QString::fromLatin1(hash.result().toHex());
-    if (settled) settledSignatures().insert(stamp, signature);
-    return signature;
-}
-
-int SignatureContentReads() { return g_contentReads; }
-
-void setSignatureClock(std::function<qint64()> clock) {
-    g_clock = std::move(clock);
-    settledSignatures().clear();
-}
-
-QString CleanSignature(const QString& path) { return cleanFiles().value(cleanKey(path)); }
-
-bool SettledSignature(const QString& signature) {
-    const QString stamp = stampOf(signature);
-    return !signature.isEmpty() && settledSignatures().value(stamp) == signature;
-}
-
-void TrustCleanFile(const QString& path, const QString& signature, bool settled) {
-    if (signature.isEmpty()) return;
-    cleanFiles().insert(cleanKey(path), signature);
-    if (settled) settledSignatures().insert(stampOf(signature), signature);
-}
 
 int OpenChecks() { return g_openChecks; }
 
