@@ -9,6 +9,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -47,6 +48,28 @@ struct DayCopy {
     bool ascending = true;  // the rows were read in the order of their IDs
 };
 
+// The columns a copy writes into a current-timetable row: every lesson column the lesson-row writer knows but the
+// substitute's IDU, which a copy never fills.
+QStringList copiedColumns() {
+    QStringList cols = LessonColumns();
+    cols.removeAll(QStringLiteral("IDU"));
+    return cols;
+}
+
+// The statement that writes one copy from its bound values: the day, the project row's columns, whether the
+// lesson is beyond its norm and the moment; the row is of the current timetable and not placed by hand.
+QString rowInsertSql() {
+    QStringList cols, values;
+    for (const QString& c : copiedColumns()) {
+        cols << u'[' + c + u']';
+        values << (c == QLatin1String("IDR") ? QStringLiteral("0")
+                   : c == QLatin1String("HAND") ? QStringLiteral("False")
+                                                : QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO UROKI (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           values.join(QStringLiteral(", ")) + QStringLiteral(");");
+}
+
 // Writes a date's copies. A day of a large timetable holds hundreds of lessons: when the rows were read
 // in the order of their IDs they are copied by one statement in that order, so they take the same new
 // IDs as one statement per row would give them; otherwise one statement per row.
@@ -58,14 +81,29 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
         return;
     }
     const qsizetype nBeyond = paddedSize(day.beyond.size()), nChosen = paddedSize(day.chosen.size());
-    const QString sql =
-        QStringLiteral(
-            "INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
-            "HAND) SELECT ?, UROKI.IDN, UROKI.IDNN, UROKI.IDP, UROKI.IDG, UROKI.IDA, UROKI.IDD, UROKI.UR, "
-            "UROKI.IDGG, IIf(UROKI.ZP<>0, True, IIf(UROKI.ZP=0, False, Null)), UROKI.IDI, 0, "
-            "IIf(UROKI.ID IN (") +
-        marks(nBeyond) + QStringLiteral("), True, False), ?, False FROM UROKI WHERE UROKI.ID IN (") + marks(nChosen) +
-        QStringLiteral(") ORDER BY UROKI.ID;");
+    // The same columns as the row-by-row statement, each taken from the project row but the day, the version,
+    // the mark beyond the norm, the moment and the hand mark; the day's ? comes first, the moment's after the
+    // norm's list, in the columns' order.
+    QStringList cols, values;
+    for (const QString& c : copiedColumns()) {
+        cols << u'[' + c + u']';
+        if (c == QLatin1String("DAT") || c == QLatin1String("DT"))
+            values << QStringLiteral("?");
+        else if (c == QLatin1String("IDR"))
+            values << QStringLiteral("0");
+        else if (c == QLatin1String("HAND"))
+            values << QStringLiteral("False");
+        else if (c == QLatin1String("ZP"))
+            values << QStringLiteral("IIf(UROKI.ZP<>0, True, IIf(UROKI.ZP=0, False, Null))");
+        else if (c == QLatin1String("MORE"))
+            values << QStringLiteral("IIf(UROKI.ID IN (") + marks(nBeyond) + QStringLiteral("), True, False)");
+        else
+            values << QStringLiteral("UROKI.") + c;
+    }
+    const QString sql = QStringLiteral("INSERT INTO UROKI (") + cols.join(QStringLiteral(", ")) +
+                        QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM UROKI WHERE UROKI.ID IN (") + marks(nChosen) +
+                        QStringLiteral(") ORDER BY UROKI.ID;");
     QVariantList params;
     params.reserve(nBeyond + nChosen + 2);
     params << realDate;
@@ -140,10 +178,15 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
     // rows together at the end, in the order the lessons were added.
     const double firstNew =
         vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
-    static const char* const kCopied[] = {"IDN", "IDNN", "IDP", "IDG", "IDA", "IDD", "UR", "IDGG", "ZP", "IDI"};
-    const QString insertSql = QStringLiteral(
-        "INSERT INTO UROKI (DAT, IDN, IDNN, IDP, IDG, IDA, IDD, UR, IDGG, ZP, IDI, IDR, [MORE], DT, "
-        "HAND) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, False);");
+    // The project row's columns the row-by-row statement binds, in the statement's order; the day, the norm's
+    // mark and the moment are bound from here.
+    const QStringList bound = [] {
+        QStringList cols;
+        for (const QString& c : copiedColumns())
+            if (c != QLatin1String("IDR") && c != QLatin1String("HAND")) cols << c;
+        return cols;
+    }();
+    const QString insertSql = rowInsertSql();
     const QVariant now = QDateTime::currentDateTime();
     const int days = static_cast<int>(b - a);
     if (progress) progress(0, std::max(days, 1));
@@ -170,9 +213,10 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
 
         auto rows = DB->OpenRecordset(projectSql, dao::dbOpenSnapshot, {r, p});
         const QVariant realDate = vb::DateTimeFromSerial(d);
-        int rowCopied[10];
-        for (int i = 0; i < 10; ++i) rowCopied[i] = rows->fieldIndex(QString::fromLatin1(kCopied[i]));
-        const int rowZp = rowCopied[8], rowIdn = rowCopied[0], rowIdg = rowCopied[3];
+        QList<int> rowBound;
+        for (const QString& c : bound) rowBound << rows->fieldIndex(c);
+        const int rowZp = rows->fieldIndex(QStringLiteral("ZP")), rowIdn = rows->fieldIndex(QStringLiteral("IDN"));
+        const int rowIdg = rows->fieldIndex(QStringLiteral("IDG"));
         const int rowId = rows->fieldIndex(QStringLiteral("ID"));
         DayCopy day;
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -192,10 +236,14 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
                 ++w->kur;
             }
             QVariantList v;
-            v.reserve(13);
-            v << realDate;
-            for (int i = 0; i < 10; ++i) v << rows->value(rowCopied[i]);
-            v << more << now;
+            v.reserve(bound.size());
+            for (qsizetype i = 0; i < bound.size(); ++i) {
+                const QString& c = bound[i];
+                v << (c == QLatin1String("DAT")    ? realDate
+                      : c == QLatin1String("MORE") ? QVariant(more)
+                      : c == QLatin1String("DT")   ? now
+                                                   : rows->value(rowBound[i]));
+            }
             const qint64 id = rows->value(rowId).toLongLong();
             day.ascending = day.ascending && (day.chosen.isEmpty() || id > day.chosen.last());
             day.chosen << id;
@@ -229,22 +277,15 @@ void emptyJournal() {
     if (rsLast) rsLast->Requery();
 }
 
-// Takes back the transaction of a failed command, if one was begun, and brings rsRasp and rsLast
-// back in step with the file.
-void rollBack(bool inTrans) {
-    if (!inTrans) return;
-    try {
-        DB->Rollback();
-    } catch (...) {
-    }
+// Brings rsRasp and the projects back in step with the file after a command whose transaction was taken back (the
+// journal's position was put back with it).
+void resync() {
     try {
         if (rsRasp) rsRasp->Requery();
-        if (rsLast) {
-            rsLast->Requery();
-            if (rsLast->RecordCount() > 0) rsLast->MoveLast();
-        }
         InvalidateProjectCache();
     } catch (...) {
+        // A settings row that cannot be read again is read at the next command; the file itself is as it was.
+        LogPassedError();
     }
 }
 
@@ -323,11 +364,9 @@ void CreateTekRasp() {
     const QString flags =
         settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), QStringLiteral("111111111111111"));
     if (flags.size() < 14 || flags.at(13) != u'1') return;
-    bool inTrans = false;
+    bool began = false;
     try {
         const int mnj = readMnj();
-        JurOne = true;
-        if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
         OsnIDR = 1;
         auto project =
             DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=1);"), dao::dbOpenSnapshot);
@@ -347,18 +386,18 @@ void CreateTekRasp() {
                               vb::DateText(vb::DateFromSerial(shown)));
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("RD_Tip"), QStringLiteral("2"));
 
-        DB->BeginTrans();
-        inTrans = true;
-        activateProject(1, 1);
-        emptyJournal();
-        deletePeriod(a, b, QStringLiteral("True"), {});
-        copyProject(1, a, b, true, mnj, {});
-        CalcItogi(0, 0, 0);
-        DB->CommitTrans();
-        inTrans = false;
+        // The deletion and the copy are one group of the journal: one Undo takes the whole start-up copy back.
+        began = true;
+        JournalTransaction(JournalGroup::New, [&] {
+            activateProject(1, 1);
+            emptyJournal();
+            deletePeriod(a, b, QStringLiteral("True"), {});
+            copyProject(1, a, b, true, mnj, {});
+            CalcItogi(0, 0, 0);
+        });
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
-        rollBack(inTrans);
+        if (began) resync();
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
                        QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
                    ui::vbCritical);
@@ -366,7 +405,7 @@ void CreateTekRasp() {
 }
 
 bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
-    bool inTrans = false;
+    bool began = false;
     try {
         const int mnj = readMnj();
         if (req.progress) req.progress(0, 1);
@@ -383,8 +422,6 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
             return false;
         }
         OpenJournal();
-        JurOne = true;
-        if (rsLast && !rsLast->Eof() && !rsLast->Bof()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
 
         auto project =
             DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"), dao::dbOpenSnapshot, {p});
@@ -445,24 +482,26 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         const bool copyBans = ui::MsgBox(QStringLiteral("Копировать запреты из основного расписания в текущее?"),
                                          ui::vbYesNo + ui::vbQuestion) == ui::vbYes;
 
-        DB->BeginTrans();
-        inTrans = true;
-        if (req.weekOffset) req.weekOffset();
-        activateProject(p, s);
-        if (req.tickActive) req.tickActive();
-        emptyJournal();
-        После_действия();
-        const int deleted = deletePeriod(a, b, QStringLiteral("True"), req.progress);
-        if (deleted > 0) {
+        // The deletion and the copy are two groups of the journal, undone as two steps, written together or not
+        // at all.
+        began = true;
+        JournalTransaction(JournalGroup::New, [&] {
+            if (req.weekOffset) req.weekOffset();
+            activateProject(p, s);
+            if (req.tickActive) req.tickActive();
+            emptyJournal();
             После_действия();
-            JurOne = !JurOne;  // the deletion and the copy are undone as two steps
-        }
-        const int added = copyProject(p, a, b, copyBans, mnj, req.progress);
-        if (added > 0) После_действия();
-        SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
-        CalcItogi(0, 0, 0);
-        DB->CommitTrans();
-        inTrans = false;
+            const int deleted = deletePeriod(a, b, QStringLiteral("True"), req.progress);
+            if (deleted > 0) {
+                После_действия();
+                BeginJournalGroup();
+            }
+            const int added = copyProject(p, a, b, copyBans, mnj, req.progress);
+            if (added > 0) После_действия();
+            SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
+            CalcItogi(0, 0, 0);
+        });
+        began = false;
         SetStatusText(QStringLiteral("Текущее расписание создано."));
         const bool onlyCurrent = vb::Val0(GetFieldValue(QStringLiteral("select count(idn) as kol from spnagr where "
                                                                        "Po_Zam=true"),
@@ -477,11 +516,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         return true;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
-        rollBack(inTrans);
-        if (inTrans) {
-            ResetUndoRedo();
-            После_действия();
-        }
+        if (began) resync();
         SetStatusText(QStringLiteral("Текущее расписание не было создано."));
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
                        QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
@@ -491,12 +526,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
 }
 
 bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress) {
-    bool inTrans = false;
-    // What a failed command puts back: the rollback takes back its rows, these the journal position, the
-    // group marker and what Undo and Redo offered.
-    const qint64 position = JournalPosition();
-    const bool marker = JurOne;
-    const UndoRedoState commands = UndoRedo();
+    bool began = false;
     try {
         if (ui::MsgBox(QStringLiteral("Текущее расписание в периоде c ") + vb::DateText(from) + QStringLiteral(" по ") +
                            vb::DateText(to) + QStringLiteral(" будет удалено! Продолжить?"),
@@ -537,31 +567,22 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                            "((UROKI.DAT)<=?) AND (") +
                 condition + QStringLiteral("));"),
             QStringLiteral("n"), {a, b}));
-        DB->BeginTrans();
-        inTrans = true;
-        if (found > 0) BeginJournalGroup();
-        const int deleted = found > 0 ? deletePeriod(a, b, condition, progress) : 0;
-        if (deleted > 0) После_действия();
-        SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
-        CalcItogi(0, 0, 0);
-        DB->CommitTrans();
-        inTrans = false;
+        // A failure takes back the rows, the journal position, the group marker and what Undo and Redo offered.
+        began = true;
+        JournalTransaction(found > 0 ? JournalGroup::New : JournalGroup::Open, [&] {
+            const int deleted = found > 0 ? deletePeriod(a, b, condition, progress) : 0;
+            if (deleted > 0) После_действия();
+            SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
+            CalcItogi(0, 0, 0);
+        });
+        began = false;
         SetStatusText(QStringLiteral("Текущее расписание удалено."));
         ui::MsgBox(QStringLiteral("Текущее расписание удалено."), ui::vbInformation);
         if (progress) progress(0, 1);
         return true;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
-        rollBack(inTrans);
-        if (inTrans) {
-            try {
-                RestoreJournalPosition(position);
-            } catch (...) {
-            }
-            JurOne = marker;
-            SetUndoCommand(commands.undoEnabled, commands.undoCaption);
-            SetRedoCommand(commands.redoEnabled, commands.redoCaption);
-        }
+        if (began) resync();
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
         return false;
     }
