@@ -769,6 +769,7 @@ void frmDocument::Jurnal() {
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         rows = !rs->Eof();
     } catch (...) {
+        LogPassedError();
         return;
     }
     if (!rows) {

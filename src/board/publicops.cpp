@@ -67,6 +67,7 @@ bool Выполнить(qint32 idn, qint32 idp, qint32 ida, const QDate& dat, in
             if (!placed) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         });
     } catch (...) {
+        LogPassedError();
         return false;
     }
     SkipOnError([] { После_действия(); });

@@ -35,6 +35,7 @@ public:
         try {
             DB->CommitTrans();
         } catch (...) {
+            LogPassedError();
         }
     }
     BulkWrite(const BulkWrite&) = delete;
@@ -242,6 +243,7 @@ void FillDayPr(int idg) {
             prevGroup = group;
         }
     } catch (...) {
+        LogPassedError();
     }
 }
 
@@ -493,6 +495,7 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         try {
             if (rows && rows->EditMode() != dao::dbEditNone) rows->CancelUpdate();
         } catch (...) {
+            LogPassedError();
         }
     }
 }
@@ -600,6 +603,7 @@ void SetMoreAll() {
         BulkWrite tx;
         for (int k = 1; k <= n; ++k) SetMore(k, 1);
     } catch (...) {
+        LogPassedError();
     }
 }
 
@@ -647,6 +651,7 @@ int MaxUr() {
         if (m > 20) return 20;
         return static_cast<int>(m);
     } catch (...) {
+        LogPassedError();
         return 4;
     }
 }
@@ -691,6 +696,7 @@ int GetVeros() {
             if (result == 0) result = 1;
         }
     } catch (...) {
+        LogPassedError();
         result = 1;
     }
     return result;

@@ -147,6 +147,7 @@ void frmTekRas::Form_Activate() {
             Cm1_Click();
         }
     } catch (...) {
+        LogPassedError();
     }
     const bool weeks = KolNed != 1;
     Text11->setEnabled(weeks);
@@ -169,6 +170,7 @@ void frmTekRas::Cm1_Click() {
             Check1->setChecked(rs->value(QStringLiteral("DEY")).toBool());
         }
     } catch (...) {
+        LogPassedError();
     }
     if (!end.isValid() || end.year() < 2000) end = QDate(2270, 1, 1);
     if (start.isValid()) DTPicker1[0]->setDate(start);
@@ -228,6 +230,7 @@ void frmTekRas::OKButton_Click() {
         rsRasp->setValue(QStringLiteral("VEROS"), project_);
         rsRasp->Update();
     } catch (...) {
+        LogPassedError();
     }
     try {
         const bool stored = vb::Val0(GetFieldValue(QStringLiteral("SELECT DEY FROM SPRASP WHERE ((SPRASP.IDR)=?);"),
@@ -247,6 +250,7 @@ void frmTekRas::OKButton_Click() {
         DB->Execute(QStringLiteral("UPDATE SPRASP SET SPRASP.FW = ?, SPRASP.DEY = ? WHERE ((SPRASP.IDR)=?);"),
                     {static_cast<int>(vb::Val(Text11->text())) - 1, Check1->isChecked(), project_});
     } catch (...) {
+        LogPassedError();
     }
     StoreWeekOffset();
     close();

@@ -324,6 +324,7 @@ bool FindActiveProject(int project, int& other) {
             }
         }
     } catch (...) {
+        LogPassedError();
     }
     return true;
 }
@@ -351,6 +352,7 @@ void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
         rsRasp->Update();
         if (rebuild) FillDayOff();
     } catch (...) {
+        LogPassedError();
     }
 }
 

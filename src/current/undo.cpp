@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/status.h"
+#include "data/utils.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -212,6 +213,7 @@ bool runWalk(Body body) {
         JournalTransaction(body);
         return true;
     } catch (...) {
+        LogPassedError();
         return false;
     }
 }

@@ -41,6 +41,7 @@ void CloseProgramDatabase() {
         try {
             DB->Close();
         } catch (...) {
+            LogPassedError();
         }
     }
     DB.reset();

@@ -5,6 +5,7 @@
 #include "data/boardobjects.h"
 #include "data/globals.h"
 #include "data/reportlist.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
@@ -53,6 +54,7 @@ void GoToDoc(QTreeWidget* lv) {
         // An object deleted since the row was listed: no board rather than an empty one.
         if (index >= objects.size()) return;
     } catch (...) {
+        LogPassedError();
         return;
     }
     save(QStringLiteral("ListIndex"), QString::number(index));

@@ -103,7 +103,9 @@ void Удалить_LAST() {
         }
         if (rsLast->RecordCount() > 0) rsLast->MoveLast();
     } catch (...) {
-        // The command that called goes on with the journal as far as the deletion got.
+        // The command that called goes on with the journal as far as the deletion got; the usage log keeps why the
+        // rest of the redo tail stayed.
+        LogPassedError();
     }
 }
 

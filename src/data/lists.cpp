@@ -102,6 +102,7 @@ qint32 keyOf(const QVariant& v) {
     try {
         return vb::CLng(x);
     } catch (...) {
+        // A number beyond the range of whole numbers names no row.
         return 0;
     }
 }
@@ -150,6 +151,7 @@ bool forEachRow(int kind, Row row) {
         CloseRs(rs);
         return true;
     } catch (...) {
+        LogPassedError();
         return false;
     }
 }

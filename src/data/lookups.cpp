@@ -295,6 +295,7 @@ int NomNed(double d, bool reference) {
         if (reference) return NomNed(d, true, ProjectSpan{}, KolNed);
         return NomNed(d, false, projectOn(d), KolNed);
     } catch (...) {
+        LogPassedError();
         return 1;
     }
 }
@@ -309,6 +310,7 @@ double OsnDate(double d) {
         if (!std::isfinite(d)) return 0;
         return vb::kMainCycleStart + (weekdayOf(d) - 1) + 7.0 * (NomNed(d, false) - 1);
     } catch (...) {
+        LogPassedError();
         return 0;
     }
 }

@@ -103,6 +103,7 @@ private:
                 while (db_->transactionLevel() > 0) db_->Rollback();
                 db_->Close();
             } catch (...) {
+                // Tidying up after the failure being handled, whose own error is the one that counts.
             }
             db_.reset();
         }
@@ -136,6 +137,7 @@ private:
         try {
             db_->Execute(sql);
         } catch (...) {
+            LogPassedError();
         }
     }
 
@@ -175,6 +177,7 @@ bool Opening::create() {
             try {
                 rs_->setValue(q(column), value);
             } catch (...) {
+                LogPassedError();
             }
         }
         for (const schema::Column& c : schema::findTable(q("RASP"))->columns) {
@@ -209,6 +212,7 @@ bool Opening::hasTable(const QString& name, dao::TableDef* def) {
             }
         }
     } catch (...) {
+        LogPassedError();
     }
     return false;
 }
@@ -749,6 +753,7 @@ void Opening::makeKeys() {
                 execIgnoringErrors(q("CREATE INDEX ") + column + q(" ON ") + table + q(" (") + column + q(");"));
             }
         } catch (...) {
+            LogPassedError();
         }
     }
     // Indexes that only speed up undo and the board; any file may have them or not.
@@ -759,6 +764,7 @@ void Opening::makeKeys() {
             execIgnoringErrors(q("CREATE INDEX ") + q(x.name) + q(" ON ") + q(x.table) + q(" (") + q(x.columns) +
                                q(");"));
         } catch (...) {
+            LogPassedError();
         }
     }
 }
@@ -777,6 +783,7 @@ bool Opening::convertGroupNames() {
         rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenSnapshot);
         major = static_cast<int>(vb::Val0(rs_->value(q("appMajor"))));
     } catch (...) {
+        LogPassedError();
     }
     CloseRs(rs_);
     if (major >= 5) return true;
@@ -790,6 +797,7 @@ bool Opening::convertGroupNames() {
         rs_ = db_->OpenRecordset(q("SPGRUP"), dao::dbOpenSnapshot);
         haveGroups = !rs_->Eof() && vb::Val0(rs_->value(q("IDG"))) != 0;
     } catch (...) {
+        LogPassedError();
     }
     CloseRs(rs_);
     if (!haveGroups) return true;
@@ -844,6 +852,7 @@ void Opening::stampVersion() {
             rs_->setValue(q("appRevision"), AppRevision);
             rs_->Update();
         } catch (...) {
+            LogPassedError();
         }
     }
     CloseRs(rs_);

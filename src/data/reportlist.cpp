@@ -184,6 +184,7 @@ bool recordCounts(dao::Recordset& rs, const FillOptions& o) {
         if (o.streamsCounted.contains(key)) return false;
         o.streamsCounted.insert(key);
     } catch (...) {
+        LogPassedError();
     }
     return true;
 }
@@ -203,6 +204,7 @@ QString subQueryCell(dao::Recordset& rs, const QString& tpl) {
         const QVariant v = fieldValue(*sub, QStringLiteral("CNTI2"));
         return IsBlank(v) ? QStringLiteral(" ") : ValueText(v);
     } catch (...) {
+        LogPassedError();
         return QStringLiteral(" ");
     }
 }
@@ -301,6 +303,7 @@ std::unique_ptr<dao::Recordset> openOrNull(const QString& sql) {
     try {
         return DB->OpenRecordset(sql);
     } catch (...) {
+        LogPassedError();
         return nullptr;
     }
 }
@@ -769,6 +772,7 @@ bool FiltrRec(dao::Recordset& rs, int kind, int count, const QList<qint32>& ids,
         }
         return false;
     } catch (...) {
+        LogPassedError();
         return true;
     }
 }

@@ -92,6 +92,7 @@ void CloseRs(std::unique_ptr<Recordset>& rs) {
         try {
             rs->Close();
         } catch (...) {
+            // A record set that will not close is let go all the same; the connection closes it with itself.
         }
     }
     rs.reset();

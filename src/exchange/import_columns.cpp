@@ -205,6 +205,7 @@ void ReadTargetTypes(ImportSet& set) {
             c.fieldSize = f.Size;
         }
     } catch (...) {
+        LogPassedError();
     }
 }
 

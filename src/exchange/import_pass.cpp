@@ -33,6 +33,7 @@ public:
         try {
             v = vb::CLng(vb::Val0(GetFieldValue(sql, c.field, {name})));
         } catch (...) {
+            // A number beyond the range of whole numbers names no row.
             v = 0;
         }
         cache_.insert(k, v);
@@ -190,6 +191,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
                 try {
                     rs.setValue(QStringLiteral("NO_CALC"), true);
                 } catch (...) {
+                    LogPassedError();
                 }
             }
             if (set.kind == BookWorkload && i == 1) group = key;
@@ -260,6 +262,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     try {
         rs = DB->OpenRecordset(set.table, dao::dbOpenTable);
     } catch (...) {
+        LogPassedError();
         return result;
     }
     Lookups lookups;
@@ -284,12 +287,14 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             rs->AddNew();
             verdict = processRow(set, row, *rs, lookups, group, known, unstorable);
         } catch (...) {
+            LogPassedError();
             verdict = false;
         }
         if (check) {
             try {
                 rs->CancelUpdate();
             } catch (...) {
+                LogPassedError();
             }
             if (verdict && !unstorable)
                 ++result.accepted;
@@ -301,6 +306,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             try {
                 rs->CancelUpdate();
             } catch (...) {
+                LogPassedError();
             }
             // A row that passed its tests but cannot be stored whole is reported, never counted as imported.
             if (verdict) ++result.failedWrites;
@@ -327,10 +333,12 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             try {
                 if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
             } catch (...) {
+                // Tidying up after the failure being handled, whose own error is the one that counts.
             }
             try {
                 DB->Rollback();
             } catch (...) {
+                // Tidying up after the failure being handled, whose own error is the one that counts.
             }
             ++result.failedWrites;
         }
@@ -340,6 +348,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         try {
             DB->Rollback();
         } catch (...) {
+            LogPassedError();
         }
     } else {
         try {
@@ -351,6 +360,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             try {
                 if (DB->transactionLevel() > 0) DB->Rollback();
             } catch (...) {
+                // Tidying up after the failure being handled, whose own error is the one that counts.
             }
             result.accepted = 0;
             result.failedWrites = 0;

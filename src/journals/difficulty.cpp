@@ -4,6 +4,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -25,6 +26,7 @@ QString ScoreColumn(int idg) {
     try {
         if (DB && DB->TableDefs[QStringLiteral("SPPRED")].Fields.contains(column)) return column;
     } catch (...) {
+        LogPassedError();
     }
     return QStringLiteral("TRUD");
 }

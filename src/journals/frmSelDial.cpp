@@ -30,6 +30,7 @@ QDate settingsDate(const char* field) {
             if (d.isValid()) return d;
         }
     } catch (...) {
+        LogPassedError();
     }
     return QDate::currentDate();
 }

@@ -226,6 +226,7 @@ std::optional<int> GroupIndex(const QString& name) {
         const int i = BoardObjectIndex(groups, name);
         if (i < groups.size()) return i;
     } catch (...) {
+        LogPassedError();
     }
     return std::nullopt;
 }

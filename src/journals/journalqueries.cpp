@@ -4,6 +4,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -27,6 +28,7 @@ QList<ProblemRow> LoadProblems(const QDate& d, int idr) {
             bans.append(
                 ProbBan{id(rs->value(0)), id(rs->value(1)), id(rs->value(2)), int(id(rs->value(3))), id(rs->value(4))});
     } catch (...) {
+        LogPassedError();
         bans.clear();
     }
 
@@ -68,6 +70,7 @@ QList<ProblemRow> LoadProblems(const QDate& d, int idr) {
             out += CheckLesson(l, bans, reason);
         }
     } catch (...) {
+        LogPassedError();
         out.clear();
     }
     return out;
@@ -97,6 +100,7 @@ QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
         try {
             p = GetProject(d, fw, d1, d2);
         } catch (...) {
+            LogPassedError();
             p = 0;
         }
         if (p == 0) {
@@ -117,6 +121,7 @@ QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
                                          text(rs->value(7)), text(rs->value(8)), text(rs->value(9)),
                                          text(rs->value(10))});
         } catch (...) {
+            LogPassedError();
             continue;
         }
         const QString wd = WeekdayAbbr(d);

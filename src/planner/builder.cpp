@@ -115,6 +115,7 @@ public:
         try {
             while (DB && DB->transactionLevel() > 0) DB->CommitTrans();
         } catch (...) {
+            LogPassedError();
         }
     }
 };

@@ -263,6 +263,7 @@ void frmOsnRasp::Form_Activate() {
             Cm1_Click();
         }
     } catch (...) {
+        LogPassedError();
     }
 }
 
@@ -347,9 +348,11 @@ void frmOsnRasp::Command1_Click(int index) {
         rsRasp->setValue(QStringLiteral("VEROS"), project);
         rsRasp->Update();
     } catch (...) {
+        LogPassedError();
         try {
             rsRasp->CancelUpdate();
         } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
         }
     }
     protocol_.clear();
@@ -437,9 +440,11 @@ void frmOsnRasp::OKButton_Click() {
             rsRasp->Update();
         }
     } catch (...) {
+        LogPassedError();
         try {
             rsRasp->CancelUpdate();
         } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
         }
     }
     CalcNazna(GetVeros(), 0);

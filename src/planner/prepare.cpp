@@ -70,6 +70,7 @@ bool Builder::Prepare() {
         try {
             DB->Rollback();
         } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
         }
         throw;
     }

@@ -12,6 +12,7 @@ bool RaspFlag(const char* field) {
         const QVariant v = RaspValue(field);
         return !v.isNull() && vb::CBool(v);
     } catch (...) {
+        // A stored value that does not read as a truth value counts as not set.
         return false;
     }
 }

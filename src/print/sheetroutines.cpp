@@ -146,6 +146,7 @@ bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur
         const bool hasReason = reason.isEmpty() ? !text.isEmpty() : text.contains(reason);
         return hasReason && cell.Interior().ColorIndex() == 48;
     } catch (...) {
+        LogPassedError();
         return true;
     }
 }

@@ -213,6 +213,7 @@ bool frmSD1::openRow() {
         try {
             EdRs->Edit();
         } catch (...) {
+            LogPassedError();
             locked = true;
         }
     }

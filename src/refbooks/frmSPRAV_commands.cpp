@@ -59,6 +59,7 @@ qint32 cellNumber(const QTreeWidgetItem* item, int column) {
     try {
         return vb::CLng(vb::Val(QStringLiteral("0") + item->text(column).trimmed()));
     } catch (...) {
+        // A number beyond the range of whole numbers names no row.
         return 0;
     }
 }
@@ -69,6 +70,7 @@ qint32 rowKey(const QTreeWidgetItem* item, int column) {
     try {
         return vb::CLng(vb::Val(item->text(column).trimmed()));
     } catch (...) {
+        // A number beyond the range of whole numbers names no row.
         return 0;
     }
 }

@@ -62,6 +62,7 @@ void IndRasp(frmSPRAV& w) {
             return;
         }
     } catch (...) {
+        LogPassedError();
         return;
     }
     SetStatusText(QStringLiteral("Идет печать расписания студентов..."));

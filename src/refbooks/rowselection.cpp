@@ -11,6 +11,7 @@ qint32 CellNumber(const QTreeWidgetItem* item, int column) {
     try {
         return vb::CLng(vb::Val(item->text(column).trimmed()));
     } catch (...) {
+        // A number beyond the range of whole numbers names no row.
         return 0;
     }
 }
@@ -59,5 +60,6 @@ void RollbackStep() {
     try {
         DB->Rollback();
     } catch (...) {
+        // Tidying up after the failure being handled, whose own error is the one that counts.
     }
 }

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/lessonlist.h"
 #include "data/reportlist.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
@@ -23,6 +24,7 @@ void addTo(qint32& sum, double x) {
     try {
         sum = vb::CLng(double(sum) + x);
     } catch (...) {
+        // A sum past the range of whole numbers keeps what it had; such hours are no real workload.
     }
 }
 
@@ -109,6 +111,7 @@ SprRows ReadSprRows(const SprDefinition& def, const QString& sql, bool workload,
     try {
         rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
     } catch (...) {
+        LogPassedError();
         return out;
     }
     out.opened = true;
@@ -216,6 +219,7 @@ WorkloadFooter MakeFooter(int view, const WorkloadSums& sums, std::optional<qint
                 addTo(g.plan, figure(*rs, c));
             }
         } catch (...) {
+            LogPassedError();
         }
     }
     const qint32 limit = N * 36;

@@ -21,6 +21,7 @@ bool truth(const QVariant& v) {
     try {
         return !v.isNull() && vb::CBool(v);
     } catch (...) {
+        // A stored value that does not read as a truth value counts as not set.
         return false;
     }
 }

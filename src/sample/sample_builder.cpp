@@ -67,6 +67,7 @@ void cancelPending(dao::Recordset* rs) {
     try {
         if (rs && rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
     } catch (...) {
+        // Tidying up after the failure being handled, whose own error is the one that counts.
     }
 }
 
@@ -98,6 +99,7 @@ void loadStep(const SampleStep& step, const QString& flags, std::unique_ptr<dao:
         try {
             DB->CommitTrans();
         } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
         }
         throw;
     }
@@ -107,6 +109,7 @@ void loadStep(const SampleStep& step, const QString& flags, std::unique_ptr<dao:
             FillDayOff();
             CalcHours(0);
         } catch (...) {
+            LogPassedError();
         }
     }
 }
@@ -124,6 +127,7 @@ void writeProjectPeriod(std::unique_ptr<dao::Recordset>& project) {
         project->setValue(QStringLiteral("DAT2"), QDate(2020, 12, 31));
         project->Update();
     } catch (...) {
+        LogPassedError();
         cancelPending(project.get());
     }
 }

@@ -39,11 +39,13 @@ void closeOtherWindows() {
     try {
         if (main) main->MDIArea->closeAllSubWindows();
     } catch (...) {
+        LogPassedError();
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         try {
             if (w != main && w->isVisible() && !w->inherits("QMenu")) w->close();
         } catch (...) {
+            LogPassedError();
         }
     }
 }
@@ -53,6 +55,7 @@ void notDone() {
         if (DB && !rsRasp) rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
         if (DB && !rsLast) OpenJournal();
     } catch (...) {
+        LogPassedError();
     }
     SetStatusText(kNotDone);
     ui::MsgBox(kNotDone, ui::vbInformation);
@@ -68,6 +71,7 @@ void CloseBD() {
     try {
         if (DB) DB->Close();
     } catch (...) {
+        LogPassedError();
     }
     DB.reset();
 }
@@ -177,6 +181,7 @@ void ClearDatabaseCommand() {
         ResetUndoRedo();
         ui::MsgBox(QStringLiteral("Очистка базы данных выполнена."), ui::vbInformation);
     } catch (...) {
+        LogPassedError();
         notDone();
     }
 }

@@ -58,6 +58,7 @@ QString errorText() {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
+        // Any other exception is named by a general text.
         return QStringLiteral("неизвестная ошибка");
     }
 }
@@ -71,6 +72,7 @@ void updateTitle() {
         try {
             m->ShowWorkingDate();
         } catch (...) {
+            LogPassedError();
         }
     }
 }
@@ -153,6 +155,7 @@ bool isProgramDatabase(const QString& path) {
         db.Close();
         return ours;
     } catch (...) {
+        // A file the engine will not open is no database of the program; the caller says so.
         return false;
     }
 }
@@ -165,6 +168,7 @@ bool copyInPlace(const QString& source, const QString& target) {
         aside.commit();
         return true;
     } catch (...) {
+        LogPassedError();
         return false;
     }
 }

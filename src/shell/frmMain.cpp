@@ -145,6 +145,7 @@ MainPlacement ComputeMainPlacement(const WinRect& primary,
         }
         return p;
     } catch (...) {
+        LogPassedError();
         MainPlacement f;
         f.left = 1000;
         f.top = 1000;
@@ -396,6 +397,7 @@ void frmMain::Form_Load() {
             try {
                 Podtv[i] = vb::CBool(QVariant(req.mid(i, 1)));
             } catch (...) {
+                // A flag that does not read keeps its default.
             }
         }
     });

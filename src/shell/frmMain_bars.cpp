@@ -294,6 +294,7 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
             Click(QString::fromLatin1(item));
         }
     } catch (...) {
+        LogPassedError();
     }
 }
 

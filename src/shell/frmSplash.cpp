@@ -74,6 +74,7 @@ void frmSplash::unload() {
         Timer1->stop();
         close();
     } catch (...) {
+        // The splash may already be gone with its window.
     }
 }
 

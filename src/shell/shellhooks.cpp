@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "data/openers.h"
+#include "data/utils.h"
 
 namespace shellhooks {
 
@@ -14,6 +15,7 @@ void OpenManual() {
     try {
         ShowManual();
     } catch (...) {
+        LogPassedError();
     }
 }
 
@@ -32,6 +34,7 @@ void RunCommand(const QString& command) {
     try {
         g_command(command);
     } catch (...) {
+        LogPassedError();
     }
 }
 

@@ -36,6 +36,7 @@ inline CaughtError CurrentError() {
     } catch (const std::exception& e) {
         return {51, QString::fromLocal8Bit(e.what())};
     } catch (...) {
+        // Any other exception is named by a general text.
         return {51, QStringLiteral("Internal error")};
     }
 }

@@ -1,0 +1,78 @@
+// Steps whose failure the program passes over leave their trace in the usage log: the cut of the redo tail at the
+// start of a command, the week offset stored for a new current timetable, and the week of the cycle of a day.
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+#include "calc_fixture.h"
+#include "current/tekrasp.h"
+#include "data/journal.h"
+#include "data/lookups.h"
+
+namespace {
+
+class PassedErrors : public CalcDb, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        setLogClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)); });
+    }
+    void TearDown() override {
+        setLogClock(nullptr);
+        CloseRs(rsLast);
+        CalcDb::TearDown();
+    }
+    // A failure planted in the file: every `what` on `table` is refused by the engine.
+    void refuse(const char* what, const char* table) {
+        const QByteArray sql = QByteArray("CREATE TEMP TRIGGER planted_") + what + "_" + table + " BEFORE " + what +
+                               " ON main." + table + " BEGIN SELECT RAISE(ABORT, 'planted failure'); END;";
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    QString log() const { return QString::fromUtf8(testutil::readFile(dir_.file("logger"))); }
+};
+
+}  // namespace
+
+TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
+    struct Case {
+        const char* command;
+        const char* file;  // the source file of the step passed over
+        std::function<void()> plantAndRun;
+    };
+    const Case cases[] = {
+        {"Журнал: новая команда после отмены", "journal.cpp",
+         [this] {
+             // Two journal rows, the position on the first: the second is the redo tail a new command cuts.
+             addLesson(0, QDate(2010, 9, 6), 1);
+             DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE], CALC) VALUES (1, 1, 'назначение', True, False);");
+             DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE], CALC) VALUES (1, 0, 'удаление', False, False);");
+             OpenJournal();
+             rsLast->MovePrevious();
+             refuse("DELETE", "LAST");
+             BeginJournalGroup();
+             EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 2);
+         }},
+        {"Текущее расписание: начальная неделя", "tekrasp.cpp",
+         [this] {
+             refuse("UPDATE", "RASP");
+             StoreWeekOffset(1, QDate(2010, 9, 1), QDate(2010, 12, 31));
+         }},
+        {"Неделя цикла", "lookups.cpp",
+         [] {
+             DB->Execute("DROP TABLE SPRASP;");
+             InvalidateProjectCache();
+             EXPECT_EQ(NomNed(QDate(2010, 9, 13)), 1);
+         }},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.command);
+    WriteLog(QString::fromUtf8(c.command));
+    c.plantAndRun();
+    const QString text = log();
+    const QRegularExpression line(QStringLiteral("Пропущена ошибка \\(команда \"%1\", шаг %2:\\d+\\): ")
+                                      .arg(QRegularExpression::escape(QString::fromUtf8(c.command)),
+                                           QRegularExpression::escape(QString::fromLatin1(c.file))));
+    EXPECT_EQ(text.count(line), 1) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 3));
