@@ -27,8 +27,8 @@
 
 #include "childwindow.h"
 #include "data/globals.h"
-#include "data/lognote.h"
 #include "data/lists.h"
+#include "data/lognote.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/settingvalues.h"
@@ -36,7 +36,6 @@
 #include "data/utils.h"
 #include "frmBrowser.h"
 #include "frmTip.h"
-#include "statuspanel.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -46,6 +45,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "shellhooks.h"
+#include "statuspanel.h"
 
 namespace {
 

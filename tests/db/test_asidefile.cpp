@@ -101,7 +101,7 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
         {own + gone + ".f.db.tmp-journal", kJournal + "pages", false},
         {own + gone + ".z.db.tmp", QByteArray(4096, '\0'), false},
         {own + gone + ".h.db.tmp", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'), false},
-        {own + alive + ".a.db.tmp", database, false},              // still being written by another copy
+        {own + alive + ".a.db.tmp", database, false},  // still being written by another copy
         {own + self + ".b.db.tmp", database, false},
         {own + gone + ".Отчёт.docx.tmp", "a report", false},                // the name alone is not enough
         {own + gone + ".Итоги.xlsx.tmp", QByteArray("PK\x03\x04"), false},  // a print's book: not a database copy

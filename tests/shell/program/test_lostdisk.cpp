@@ -102,8 +102,7 @@ TEST_F(LostDisk, AWriteOnAVanishedDiskNamesTheFileAndOffersSaveAs) {
         QList<ui::Question> asked;
         ui::setTestMode([&](const ui::Question& q) {
             if (q.kind == ui::Kind::MsgBox) asked << q;
-            if (q.kind == ui::Kind::ShowModal)
-                return g_inDialog ? ui::dialog(g_inDialog) : ui::button(ui::vbCancel);
+            if (q.kind == ui::Kind::ShowModal) return g_inDialog ? ui::dialog(g_inDialog) : ui::button(ui::vbCancel);
             const int buttons = ui::buttonsOf(q.style);
             if (q.text.contains(QStringLiteral("Сохранить открытую базу данных в другом месте")))
                 return ui::button(ui::vbNo);
@@ -123,9 +122,11 @@ TEST_F(LostDisk, AWriteOnAVanishedDiskNamesTheFileAndOffersSaveAs) {
             }
         }
         ASSERT_EQ(offers.size(), 1) << said.join(u'\n').toStdString();
-        EXPECT_TRUE(offers[0].contains("\"" + QDir::toNativeSeparators(file) + "\" недоступен")) << offers[0].toStdString();
+        EXPECT_TRUE(offers[0].contains("\"" + QDir::toNativeSeparators(file) + "\" недоступен"))
+            << offers[0].toStdString();
         // The reason given is the disk, never the file's write protection.
-        for (const QString& text : said) EXPECT_FALSE(text.contains(QStringLiteral("только для чтения"))) << text.toStdString();
+        for (const QString& text : said)
+            EXPECT_FALSE(text.contains(QStringLiteral("только для чтения"))) << text.toStdString();
         // However long the reason on the status line, the main window keeps its place.
         EXPECT_EQ(p.main->frameGeometry(), place);
         // The connection still holds the work for Save as, and nothing was written where the disk was.

@@ -1,7 +1,8 @@
 // Where the running program puts its windows: child windows at a size that shows their tool bar and list, over a
 // maximized one too; windows of their own owned by the main window and kept in front of it; the dialogs of the
 // builder and of a board's print in front of the window they were chosen in; the board of the first start; captions
-// and the print's outcome on the status line, and a status line too long for it. The program is started on the sample for each test.
+// and the print's outcome on the status line, and a status line too long for it. The program is started on the sample
+// for each test.
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
