@@ -5,6 +5,7 @@
 
 StatusPanel::StatusPanel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
+    // The width the text would need is never asked for: the status bar gives the panel what is left.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
@@ -13,14 +14,6 @@ bool StatusPanel::showText(const QString& text) {
     updateTip();
     return cut();
 }
-
-// As high as a line, and no wider than the frame's margins: the status bar gives the panel what is left.
-QSize StatusPanel::minimumSizeHint() const {
-    const QMargins m = contentsMargins();
-    return {m.left() + m.right(), QLabel::minimumSizeHint().height()};
-}
-
-QSize StatusPanel::sizeHint() const { return {minimumSizeHint().width(), QLabel::sizeHint().height()}; }
 
 bool StatusPanel::cut() const {
     return fontMetrics().horizontalAdvance(text()) > contentsRect().width() - 2 * margin();

@@ -11,9 +11,6 @@ public:
     // Shows `text`; true when it does not fit the panel as it stands and is shown cut.
     bool showText(const QString& text);
 
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

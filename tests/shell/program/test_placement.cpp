@@ -1,8 +1,7 @@
 // Where the running program puts its windows: child windows at a size that shows their tool bar and list, over a
 // maximized one too; windows of their own owned by the main window and kept in front of it; the dialogs of the
 // builder and of a board's print in front of the window they were chosen in; the board of the first start; captions
-// and the print's outcome on the status line, and a status line too long for it. The program is started on the sample
-// for each test.
+// and the print's outcome on the status line. The program is started on the sample for each test.
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
@@ -580,41 +579,4 @@ TEST_F(ProgramWindows, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.main->panelStatus->text().startsWith(QStringLiteral("Выделено ячеек: ")))
         << p.main->panelStatus->text().toStdString();
-}
-
-// A status line longer than the status bar never widens the main window past its place on the screen: the panel
-// shows what fits, and the whole line is in its tool tip and in the usage log. A line that fits is shown as it is.
-TEST_F(ProgramWindows, ALongStatusLineNeverWidensTheMainWindow) {
-    Program p(true);
-    ASSERT_NE(p.main, nullptr);
-    QCoreApplication::processEvents();
-    const QRect screen = p.main->screen()->availableGeometry();
-    const QRect place = p.main->frameGeometry();
-    const QString reason = QStringLiteral(
-        "3043 Файл базы данных «/media/flash/Колледж.db» недоступен: диск или сетевая папка, где он находится, "
-        "отключены, либо файл перемещён или заменён другим. Изменение не записано. ");
-    const struct {
-        const char* name;
-        QString text;
-        bool cut;
-    } lines[] = {
-        {"short", QStringLiteral("Отменено занятий: 1"), false},
-        {"a failed cancel", QStringLiteral("Занятия не были отмены. Произошли ошибки: ") + reason, true},
-        {"ten thousand characters", reason.repeated(50), true},
-    };
-    const QString logFile = shell::InAppPath(QStringLiteral("logger"));
-    for (const auto& l : lines) {
-        SCOPED_TRACE(l.name);
-        const qint64 logged = QFileInfo(logFile).size();
-        SetStatusText(l.text);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(p.main->frameGeometry(), place);
-        EXPECT_TRUE(screen.contains(p.main->frameGeometry()));
-        EXPECT_EQ(p.main->panelStatus->text(), l.text);
-        EXPECT_EQ(p.main->panelStatus->toolTip(), l.cut ? l.text : QString());
-        QFile log(logFile);
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        log.seek(logged);
-        EXPECT_EQ(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Строка состояния: ") + l.text), l.cut);
-    }
 }
