@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "lognote.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
@@ -59,6 +60,8 @@ void WriteLog(const QString& action) {
     g_passedOver.clear();
     appendLog(action);
 }
+
+void LogNote(const QString& text) { appendLog(text); }
 
 void LogPassedError(const std::source_location& where) {
     const vb::CaughtError e = vb::CurrentError();

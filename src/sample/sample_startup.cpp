@@ -7,6 +7,7 @@
 
 #include "current/calc.h"
 #include "data/globals.h"
+#include "data/lognote.h"
 #include "data/openbd.h"
 #include "data/settingvalues.h"
 #include "data/utils.h"
@@ -182,6 +183,10 @@ QString siteFolder() {
 // used last and every folder a write was going on in when the program ended; a print's book in «Документы»; a page
 // in the site folder. Only the program's own names go, and only with the content their writers write.
 void removeLeftovers(const QString& last) {
+    // Each file the cleanup takes away, now and whenever a later write clears its folder, is named in the usage log.
+    ownfiles::setRemovalNote([](const QString& path) {
+        LogNote(QStringLiteral("Удалён файл, оставшийся от прерванной записи: ") + QDir::toNativeSeparators(path));
+    });
     dao::RemoveRecordedAsideLeftovers();
     dao::RemoveAsideLeftovers(shell::AppPath());
     dao::RemoveAsideLeftovers(shell::InAppPath(QStringLiteral("Архив")));

@@ -28,6 +28,7 @@
 #include "childwindow.h"
 #include "data/globals.h"
 #include "data/lists.h"
+#include "data/lognote.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/settingvalues.h"
@@ -44,6 +45,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "shellhooks.h"
+#include "statuspanel.h"
 
 namespace {
 
@@ -264,7 +266,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
     sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
-    panelStatus = new QLabel(QStringLiteral("Готово"), sbStatusBar);
+    panelStatus = new StatusPanel(QStringLiteral("Готово"), sbStatusBar);
     panelDate = new QLabel(sbStatusBar);
     panelWeek = new QLabel(sbStatusBar);
     panelDate->setMinimumWidth(90);
@@ -283,9 +285,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     TimerAvtoObn->setInterval(6000);
 
     // The rest of the program reaches the frame through these.
-    QPointer<QLabel> status = panelStatus;
+    // A line the panel shows cut is kept whole in the usage log, besides the panel's tool tip.
+    QPointer<StatusPanel> status = static_cast<StatusPanel*>(panelStatus);
     setStatusSink([status](const QString& text) {
-        if (status) status->setText(text);
+        if (status && status->showText(text) && status->isVisible() && status->width() > 0)
+            LogNote(QStringLiteral("Строка состояния: ") + text);
     });
     setUndoRedoSink([this](const UndoRedoState& s) { applyUndoRedo(s); });
     setRefFormsHook([this] { ref_forms(); });
@@ -297,6 +301,9 @@ frmMain::~frmMain() {
     // The child windows close while the frame is taken apart; the menus must not follow them any more.
     disconnect(MDIArea, nullptr, this, nullptr);
     if (g_main == this) {
+        // The boards and books taken down with the frame ask for the main window as they go: by then it is only a
+        // QMainWindow being taken apart, no frmMain to call into.
+        g_main = nullptr;
         setStatusSink(nullptr);
         setUndoRedoSink(nullptr);
         setRefFormsHook(nullptr);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "dbfixture.h"
+#include "leftovercopies.h"
 #include "platform/db/asidefile.h"
 #include "platform/settings/settings.h"
 #include "testutil.h"
@@ -64,8 +65,9 @@ TEST(AsideFile, OnlyAFinishedFileGetsItsName) {
     EXPECT_EQ(namesIn(dir), QStringList{"a.db"});
 }
 
-// Only the program's own leftovers go: its own name, a writer that is gone, and a database file (or nothing yet) in
-// it. Another program's hidden files beside them stay, however alike their names.
+// Only the program's own leftovers go: its own name, a writer that is gone, and a database copy the program wrote
+// (or nothing yet) in it. Another program's hidden files beside them stay, however alike their names and whatever
+// database they hold, and so does a journal beside such a file.
 TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     QTemporaryDir dir;
     const QString own = QStringLiteral(".~raspisanie.");
@@ -73,7 +75,8 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     const QString gone = QStringLiteral("2147483646") + here;  // no process has this number
     const QString alive = QString::number(::getppid()) + here;
     const QString self = QString::number(::getpid()) + here;
-    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
+    const QByteArray database = owncopies::programCopy();
+    const QByteArray foreign = owncopies::foreignDatabase();
     const QByteArray kJournal = QByteArray::fromHex("d9d505f920a163d7");  // how the engine's journal begins
     struct Case {
         QString name;
@@ -88,9 +91,17 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
         {own + gone + ".e.db.tmp-journal", "Заметки к расписанию", false},
         {own + gone + ".e.db.tmp-wal", "Заметки к расписанию", false},
         {own + gone + ".e.db.tmp-shm", "Заметки к расписанию", false},
-        {own + gone + ".Пример.db.tmp", QByteArray(), true},       // killed before its first page
-        {own + gone + ".c.db.tmp", QByteArray(4096, '\0'), true},  // a copy whose first page is not written yet
-        {own + alive + ".a.db.tmp", database, false},              // still being written by another copy
+        {own + gone + ".Пример.db.tmp", QByteArray(), true},  // killed before its first page
+        // Cut short after its first pages: the header the writer put there first, the rest not yet written.
+        {own + gone + ".c.db.tmp", database.left(8192) + QByteArray(8192, '\0'), true},
+        {own + gone + ".old.db.tmp", owncopies::unmarkedProgramFile(), true},  // a copy of an older file of its own
+        // Another program's database, and its journal, which its next opening needs; zeros that say nothing of whose
+        // they are.
+        {own + gone + ".f.db.tmp", foreign, false},
+        {own + gone + ".f.db.tmp-journal", kJournal + "pages", false},
+        {own + gone + ".z.db.tmp", QByteArray(4096, '\0'), false},
+        {own + gone + ".h.db.tmp", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'), false},
+        {own + alive + ".a.db.tmp", database, false},  // still being written by another copy
         {own + self + ".b.db.tmp", database, false},
         {own + gone + ".Отчёт.docx.tmp", "a report", false},                // the name alone is not enough
         {own + gone + ".Итоги.xlsx.tmp", QByteArray("PK\x03\x04"), false},  // a print's book: not a database copy
@@ -143,7 +154,7 @@ TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
     // The number of no running process.
     const QString gone = QStringLiteral(".~raspisanie.2147483646") + machine + QStringLiteral(".Копия.db.tmp");
     const QStringList leftovers = {there.filePath(gone), there.filePath(gone + "-journal")};
-    testutil::writeFile(leftovers[0], QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[0], owncopies::programCopy());
     testutil::writeFile(leftovers[1], QByteArray::fromHex("d9d505f920a163d7"));
     const QString own =
         here.filePath(".~raspisanie." + QString::number(::getpid()) + machine + ".a.db.tmp");  // a write still open
@@ -185,7 +196,7 @@ struct SystemAnswers {
 // its own machine's files whose writers are gone, whatever the other's processes are numbered.
 TEST(AsideFile, OnlyThisMachinesLeftoversOfEndedWritersAreRemoved) {
     QTemporaryDir dir;
-    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(1000, '\0');
+    const QByteArray database = owncopies::programCopy();
     // 1001 runs under another user, 1002 has ended, 1003 is the user's own and runs.
     SystemAnswers system({{1001, EPERM}, {1003, 0}}, QStringLiteral("kafedra-1"));
     const auto onA = [](int pid, const char* name) {

@@ -8,8 +8,11 @@
 #include <QScopeGuard>
 
 #include "dbfixture.h"
+#include "platform/compat/vberror.h"
 #include "platform/db/cleanfile.h"
+#include "platform/db/filegone.h"
 #include "testutil.h"
+#include "tmpfs.h"
 
 using namespace dbtest;
 
@@ -384,4 +387,57 @@ TEST_F(DbTest, ASettledFileIsReadForItsSignatureOnlyOnce) {
     const auto [changed, changedReads] = readsFor(2);
     EXPECT_NE(changed, fresh);
     EXPECT_EQ(changedReads, 1);
+}
+
+// The disk under an open file goes away before the run's first write (its file system lazily unmounted): the engine
+// cannot make its journal in the folder that has gone and would refuse the write as if the file were read-only.
+// Whatever writes first (a statement, a transaction, a record set's row), the write fails naming the file and its
+// disk, and the program is told once per refusal, as at a refused commit, so that it can offer Save as.
+TEST_F(DbTest, AFirstWriteAfterTheDiskWentNamesTheFileAndTellsTheProgram) {
+    const struct {
+        const char* name;
+        void (*write)(dao::Database&);
+    } writes[] = {
+        {"statement", [](dao::Database& d) { d.Execute(QStringLiteral("UPDATE T SET L = 2")); }},
+        {"transaction",
+         [](dao::Database& d) {
+             d.BeginTrans();
+             d.Execute(QStringLiteral("INSERT INTO T (L) VALUES (3)"));
+             d.CommitTrans();
+         }},
+        {"record set",
+         [](dao::Database& d) {
+             auto rs = d.OpenRecordset(QStringLiteral("T"));
+             rs->AddNew();
+             (*rs)[QStringLiteral("L")] = 4;
+             rs->Update();
+         }},
+    };
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    db->Close();
+    const auto forget = qScopeGuard([] { dao::setFileGoneHandler({}); });
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        const QString mountPoint = path(QStringLiteral("Флешка"));
+        testutil::Tmpfs disk(mountPoint, 8 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+        const QString file = mountPoint + QStringLiteral("/Колледж.db");
+        ASSERT_TRUE(QFile::copy(path(), file));
+        QStringList told;
+        dao::setFileGoneHandler([&told](const QString& gone) { told << gone; });
+        auto opened = dao::OpenDatabase(file, true);
+        disk.unmount();
+        try {
+            w.write(*opened);
+            ADD_FAILURE() << "a write to a file whose disk went away was taken";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 3043) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(file))) << e.description().toStdString();
+        }
+        if (opened->transactionLevel() > 0) opened->Rollback();
+        EXPECT_EQ(told, QStringList{QFileInfo(file).absoluteFilePath()});
+        opened->Close();
+        EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
 }

@@ -17,6 +17,7 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/utils.h"
+#include "leftovercopies.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
@@ -135,7 +136,7 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
     settings::SaveSetting("User", "www_path", site.path());
     // The number of no running process, on this machine.
     const QString gone = ".~raspisanie.2147483646@" + ownfiles::MachineTag() + u'.';
-    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const QByteArray database = owncopies::programCopy();
     const QByteArray book = QByteArray("PK\x03\x04") + QByteArray(100, 'x');
     const QString other = ownfiles::MachineTag() == "uchebnyi-otdel" ? "kafedra-1" : "uchebnyi-otdel";
     const struct {
@@ -166,6 +167,10 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
         {elsewhere.filePath(gone + "Заметки.db.tmp-journal"), "Заметки к расписанию на осень", false},
         {elsewhere.filePath(gone + "Заметки.db.tmp-wal"), "Заметки к расписанию на осень", false},
         {elsewhere.filePath(gone + "Заметки.db.tmp-shm"), "Заметки к расписанию на осень", false},
+        // A database under the program's copy name that no writer of the program made, with its journal; zeros.
+        {elsewhere.filePath(gone + "Чужая.db.tmp"), owncopies::foreignDatabase(), false},
+        {elsewhere.filePath(gone + "Чужая.db.tmp-journal"), kJournalHead + "pages", false},
+        {elsewhere.filePath(gone + "Нули.db.tmp"), QByteArray(8192, '\0'), false},
         {site.filePath(gone + "gr2.htm.part"), "Заметки к расписанию на осень", false},
         {site.filePath(gone + "index.html.part"), "<html>", false},
     };
@@ -175,6 +180,12 @@ TEST_F(StartupDatabase, AStartRemovesItsOwnLeftoversAndNothingElse) {
     ASSERT_TRUE(OpenStartupDatabase());
     for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(c.file), !c.removed) << c.file.toStdString();
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
+    // The usage log names each file taken away, and none of those kept.
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    for (const auto& c : cases)
+        EXPECT_EQ(log.contains("Удалён файл, оставшийся от прерванной записи: " + QDir::toNativeSeparators(c.file)),
+                  c.removed)
+            << c.file.toStdString();
     // The start wrote its own sample aside too, and left nothing of it.
     const QStringList hidden = QDir(dir_.path()).entryList({".~raspisanie.*"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
@@ -322,7 +333,7 @@ TEST_F(StartupDatabase, AnUnfinishedCopyInAnyFolderIsRemovedByTheNextStart) {
     // The number of no running process, on this machine.
     const QString gone = ".~raspisanie.2147483646@" + ownfiles::MachineTag() + ".Копия.db.tmp";
     const QStringList leftovers = {saved.filePath(gone), saved.filePath(gone + "-journal")};
-    testutil::writeFile(leftovers[0], QByteArray("SQLite format 3\0", 16));
+    testutil::writeFile(leftovers[0], owncopies::programCopy());
     testutil::writeFile(leftovers[1], kJournalHead);
     const QString foreign = saved.filePath(".Отчёт за год.docx.999999.tmp");
     testutil::writeFile(foreign, "a report");

@@ -463,9 +463,17 @@ bool writableInPlace(const QFileInfo& fi) {
 // A file written aside is put into place by AsideFile::commit(), which makes it durable whole; until then a kill
 // leaves only a hidden file that the next start removes. Its engine need not sync each transaction nor keep a
 // journal on the disk: that is hundreds of waits on the disk for a sample or a new file.
+// The program's mark goes into the header at once: the engine writes the first page of a long transaction only at its
+// end, and a copy cut short must still be known as the program's own by the next start's cleanup.
+void markAsProgramCopy(sqlite3* h) {
+    const QByteArray sql = "PRAGMA application_id = " + QByteArray::number(ownfiles::kDatabaseMark);
+    sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 void writeAsideUnsynced(sqlite3* h, const QString& path) {
-    if (IsOpenAsideFile(path))
-        sqlite3_exec(h, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    if (!IsOpenAsideFile(path)) return;
+    sqlite3_exec(h, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    markAsProgramCopy(h);
 }
 
 }  // namespace
@@ -492,6 +500,17 @@ int commitHook(void* impl) {
 }  // namespace
 
 void setFileGoneHandler(std::function<void(const QString& path)> handler) { g_fileGone = std::move(handler); }
+
+namespace detail {
+
+bool FileLeftItsPath(sqlite3* db) {
+    const DatabaseImpl* d = watchedConnections().value(db);
+    if (!d || d->stillAtPath()) return false;
+    if (g_fileGone) g_fileGone(d->path);
+    return true;
+}
+
+}  // namespace detail
 
 QString FileGoneText(const QString& path) {
     return QStringLiteral(
@@ -763,6 +782,7 @@ void Database::CopyTo(const QString& path) {
     if (rc == SQLITE_OK) {
         // An unfinished copy is thrown away whole, and commit() flushes the finished one: no journal needed.
         sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        markAsProgramCopy(dst);
         sqlite3_backup* b = sqlite3_backup_init(dst, "main", d_->db, "main");
         if (!b) {
             rc = sqlite3_errcode(dst);
@@ -771,6 +791,8 @@ void Database::CopyTo(const QString& path) {
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
+        // The copy took the source's header; the finished copy carries the mark as well.
+        if (rc == SQLITE_OK) markAsProgramCopy(dst);
     }
     QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
@@ -796,6 +818,10 @@ void Database::CompactDatabase(const QString& source, const QString& target) {
         bindValue(st, 1, aside.path());
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) failSqlite(src.d_->db, rc);
+    }
+    {
+        Database copy;
+        copy.Open(aside.path(), dbExclusive);
     }
     aside.commit();
 }

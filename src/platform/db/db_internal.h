@@ -22,6 +22,9 @@ namespace dao::detail {
 // Jet's texts for the errors the layer raises itself.
 [[noreturn]] void fail(int number, const QString& description);
 [[noreturn]] void failSqlite(sqlite3* db, int rc);
+// Whether the connection's file is no longer at its path (see StillAtPath); the program is then told so, as a
+// refused commit tells it.
+bool FileLeftItsPath(sqlite3* db);
 QString jetText(int number, const QString& arg = {});
 
 // An SQLite identifier in double quotes.

@@ -102,6 +102,20 @@ void failSqlite(sqlite3* db, int rc) {
     if (ext == SQLITE_CONSTRAINT_COMMITHOOK) fail(3043, FileGoneText(fileOf(db)));
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
         fail(3022, jetText(3022));
+    // A write that fails before its commit (the engine cannot make its journal in a folder that has gone, or finds
+    // its file moved) has the same cause as a refused commit when the file is no longer where it was opened.
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PERM:
+            if (FileLeftItsPath(db)) fail(3043, FileGoneText(fileOf(db)));
+            break;
+        default: break;
+    }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:

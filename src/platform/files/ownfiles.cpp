@@ -1,6 +1,7 @@
 #include "platform/files/ownfiles.h"
 #include "platform/files/ownsites.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -57,6 +58,17 @@ QByteArray head(const QString& path, int bytes) {
     return f.read(bytes);
 }
 
+std::function<void(const QString&)>& removalNote() {
+    static std::function<void(const QString&)> note;
+    return note;
+}
+
+bool removeNoted(const QString& path, bool folder = false) {
+    if (!(folder ? QDir(path).removeRecursively() : QFile::remove(path))) return false;
+    if (removalNote()) removalNote()(path);
+    return true;
+}
+
 // The file begins as its writer begins it. An empty file is what a writer killed before its first page leaves.
 bool startsAs(const QString& path, const QByteArray& magic) {
     if (QFileInfo(path).size() == 0) return true;
@@ -78,6 +90,36 @@ bool engineSidecar(const QString& path, const QString& which) {
     return false;
 }
 
+// A database copy of the program's own: its mark in the header, which the writer puts there first; or, for a copy
+// of a file the program made before it marked its files, the catalog of column types that the program's database
+// layer keeps in every file. Another program's database, a copy cut short before its header (zeros) and anything
+// else stay. An empty file is what a writer killed before its first page leaves.
+bool ownDatabaseCopy(const QString& path) {
+    if (QFileInfo(path).size() == 0) return true;
+    const QByteArray h = head(path, 100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
+    const auto byte = [&h](int i) { return quint32(quint8(h[i])); };
+    if ((byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kDatabaseMark) return true;
+    // Read as it lies, without locks or the engine's journal, which is never played back into it.
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    sqlite3* db = nullptr;
+    bool own = false;
+    if (sqlite3_open_v2(uri.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                               "('_jet_columns', '_jet_indexes', '_jet_queries')",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            own = sqlite3_column_int(st, 0) == 3;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return own;
+}
+
 // A page the site's writer writes: markup from its first character (after a byte-order mark and blanks).
 bool startsAsPage(const QString& path) {
     QByteArray h = head(path, 512);
@@ -93,11 +135,13 @@ bool isKind(const QRegularExpressionMatch& m, const QString& path, Kind kind) {
     switch (kind) {
         case Kind::DatabaseCopy:
             if (ending != u"tmp" || target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return false;
-            // The engine's journal goes with its file: held to the engine's own marks, as the copy is to its own.
-            if (sidecar) return engineSidecar(path, m.captured(5));
-            // A copy cut short may not have its first page yet: the engine writes it last, leaving zeros there.
-            return startsAs(path, QByteArrayLiteral("SQLite format 3\0")) ||
-                   head(path, 100).count('\0') == head(path, 100).size();
+            // The engine's journal goes with its file: held to the engine's own marks, as the copy is to its own, and
+            // kept beside a file that is not the program's, whose next opening would need it.
+            if (sidecar) {
+                const QString copy = path.chopped(m.captured(5).size());
+                return engineSidecar(path, m.captured(5)) && (!QFileInfo::exists(copy) || ownDatabaseCopy(copy));
+            }
+            return ownDatabaseCopy(path);
         case Kind::Workbook:
             return ending == u"tmp" && !sidecar && target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
                    startsAs(path, QByteArrayLiteral("PK\x03\x04"));
@@ -139,6 +183,8 @@ void setProcessProbe(std::function<int(qint64 pid)> probe) { processProbe() = st
 
 void setMachineName(std::function<QString()> name) { machineName() = std::move(name); }
 
+void setRemovalNote(std::function<void(const QString& path)> note) { removalNote() = std::move(note); }
+
 QString TempPath(const QString& target, Kind kind) {
     const QFileInfo fi(target);
     return fi.absolutePath() + u'/' + kPrefix + QString::number(::getpid()) + u'@' + MachineTag() + u'.' +
@@ -156,7 +202,7 @@ int RemoveLeftovers(const QString& folder, Kind kind) {
         if (pid == ::getpid() || processAlive(pid)) continue;
         const QString path = dir.absoluteFilePath(name);
         if (!isKind(m, path, kind)) continue;
-        if (QFile::remove(path)) ++removed;
+        if (removeNoted(path)) ++removed;
     }
     return removed;
 }
@@ -242,7 +288,7 @@ int RemoveLeftoverSites(const QString& parent) {
         QFile mark(path + u'/' + kSiteMark);
         if (!mark.open(QIODevice::ReadOnly) || mark.read(kSiteMarkText.size() + 1) != kSiteMarkText) continue;
         mark.close();
-        if (QDir(path).removeRecursively()) ++removed;
+        if (removeNoted(path, true)) ++removed;
     }
     return removed;
 }

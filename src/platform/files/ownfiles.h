@@ -16,6 +16,11 @@ enum class Kind {
     WebPage,       // a page of the site: ".part"
 };
 
+// Written into the header of every database copy the program makes (the engine's application id), before anything
+// else of the copy reaches the disk: a leftover copy is known as the program's own by it, or by the tables the
+// program writes into every database file of its own.
+constexpr quint32 kDatabaseMark = 0x52415350;
+
 // ".~raspisanie.<process>@<machine>.<target's name>.tmp" (".part" for a page) in the target's folder.
 QString TempPath(const QString& target, Kind kind);
 
@@ -31,9 +36,13 @@ void setProcessProbe(std::function<int(qint64 pid)> probe);
 void setMachineName(std::function<QString()> name);
 
 // Removes from `folder` the leftovers of `kind` whose writing process is gone: the name is one the program makes
-// and the content is what that writer writes. Nothing else is touched, however alike its name. Returns how many
-// files went.
+// and the content is what that writer writes (for a database copy: the program's mark or tables, or nothing yet;
+// the engine's journal only beside such a copy or alone). Nothing else is touched, however alike its name. Returns
+// how many files went; each is told to the removal note.
 int RemoveLeftovers(const QString& folder, Kind kind);
+
+// Told the full path of every file or folder the cleanup removes, so that the usage log names each; none by default.
+void setRemovalNote(std::function<void(const QString& path)> note);
 
 // Every kind at once.
 int RemoveAllLeftovers(const QString& folder);
