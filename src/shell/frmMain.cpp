@@ -27,6 +27,7 @@
 
 #include "childwindow.h"
 #include "data/globals.h"
+#include "data/reportkind.h"
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/openers.h"
@@ -512,10 +513,12 @@ QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindow
 namespace {
 
 // The program-wide values a child window reads when it is created to know its kind and record.
-QVariantList handOverValues() { return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR}; }
+QVariantList handOverValues() {
+    return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR, TipPFT};
+}
 
 void setHandOverValues(const QVariantList& v) {
-    if (v.size() != 9) return;
+    if (v.size() != 10) return;
     TipSpr = static_cast<qint16>(v[0].toInt());
     TipLV = v[1].toInt();
     TipAnl = v[2].toInt();
@@ -525,6 +528,7 @@ void setHandOverValues(const QVariantList& v) {
     DocPos = v[6].toBool();
     DocIDR = v[7].toInt();
     RaspIDR = v[8].toInt();
+    TipPFT = v[9].toInt();
 }
 
 const char* const kHandOver = "handOver";
@@ -580,7 +584,9 @@ QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
         r.name = w->objectName();
         r.geometry = w->geometry();
         r.state = place(w);
-        r.active = QApplication::activeWindow() == w;
+        // The window the user works in, also while a question it asked has just gone and the desktop has not yet
+        // given it the activation back.
+        r.active = ui::WorkingWindow() == w;
         r.beside = true;
         r.view = view->viewState();
         out.append(r);
