@@ -386,6 +386,7 @@ void frmMain::Form_Load() {
         SkipOnError([&] { ShowWorkingDate(); });
         SkipOnError([&] {
             if (!ActiveChild()) LoadNewDoc();
+            childActivated();
         });
     } else {
         SkipOnError([&] { ShowWorkCommands(false); });
@@ -851,6 +852,14 @@ void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
 
 ChildWindow* frmMain::ActiveChild() const {
     QMdiSubWindow* sub = MDIArea->currentSubWindow();
+    // Until the desktop has activated one of the windows (a start under a window manager that activates the main
+    // window after its board has opened), the one in front is the one the user works in: its menus show and its
+    // timers find it.
+    if (!sub) {
+        const QList<QMdiSubWindow*> stack = MDIArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend() && !sub; ++it)
+            if ((*it)->isVisible() && !(*it)->isMinimized()) sub = *it;
+    }
     return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
 }
 
