@@ -24,10 +24,12 @@ public:
 
 void QuitWhenShown(QWidget* window) {
     if (!window || qEnvironmentVariableIsEmpty("RASP_QUIT_WHEN_SHOWN")) return;
+    // "stay": the moment is told and the program goes on waiting, for a measure of the idle program.
+    const bool stay = qEnvironmentVariable("RASP_QUIT_WHEN_SHOWN") == QLatin1String("stay");
     auto* watch = new PaintWatch(window);
     window->installEventFilter(watch);
     QPointer<PaintWatch> guard(watch);
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard] {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard, stay] {
         static bool told = false;
         if (told || !guard || !guard->painted) return;
         told = true;
@@ -35,6 +37,7 @@ void QuitWhenShown(QWidget* window) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         std::fflush(stdout);
+        if (stay) return;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 }

@@ -48,7 +48,7 @@ public:
         DialMode = mode;
         SlotDate = kSlot;
         NomUr = 2;
-        RaspIDR = 0;
+        SlotIDR = 0;
         UrokID = 0;
         KabFiltr = 0;
         for (int& p : KabPrior) p = 0;
@@ -120,7 +120,7 @@ TEST_F(Picker, TheLessonBeingChangedAndOtherVersionsOccupyNothing) {
     }
     UrokID = 0;
     EXPECT_FALSE(KabFree(*find(build(), "101"), true)) << "with no lesson being changed every lesson counts";
-    RaspIDR = 1;
+    SlotIDR = 1;
     const KabList project = build();
     EXPECT_FALSE(KabFree(*find(project, "102"), true));
     EXPECT_TRUE(find(project, "103")->banned);
@@ -328,7 +328,7 @@ TEST_F(Picker, AKeyAboveSixteenBitsIsHandedBackWhole) {
 TEST_F(Picker, TheWindowOfEachMode) {
     KolChel = 25;
     KabFiltr = lab;
-    RaspIDR = 1;
+    SlotIDR = 1;
     pick([&](frmKab& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Аудитории на количество чел: 25"));
         EXPECT_EQ(f.Метка1->text(), QStringLiteral("Тип ауд.:"));
