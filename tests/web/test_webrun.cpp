@@ -13,7 +13,13 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QTest>
+#include <QMap>
 #include <QTimer>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "current/calc.h"
 #include "data/lookups.h"
@@ -21,9 +27,12 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/files/ownsites.h"
 #include "web/frmPrintW.h"
+#include "web/stagedsite.h"
 #include "web/webrun.h"
 #include "diskfull.h"
+#include "tmpfs.h"
 #include "web_fixture.h"
 
 namespace {
@@ -371,6 +380,123 @@ TEST_F(WebRunTest, APublishingThatCouldNotWriteEveryFileSaysSoAndLeavesNothingHa
         }
     }
     EXPECT_GT(pages, 0);
+}
+
+// Every file under `folder` by relative path, with its bytes.
+QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), testutil::readFile(path));
+    }
+    return out;
+}
+
+// The new site takes the old one's place in one exchange of names or, on a disk that cannot exchange them, in two
+// renames: the old site aside, the new one in. Where the system refuses them the old site is under its name again
+// and the box says so; only when the way back is refused too does the old site stay aside, under the name the box
+// gives, and no later start takes it for a leftover.
+TEST_F(WebRunTest, ASiteThatCannotTakeTheOldOnesPlaceLeavesTheOldSiteUnderItsName) {
+    setSetting("www_pub", QStringLiteral("1000000"));
+    const QString www = QDir::cleanPath(site(QString()));
+    const QString aside = dir_.file(QStringLiteral(".~raspisanie.%1.www.site.old").arg(::getpid()));
+    const QString refusal = QStringLiteral("Не удалось заменить папку сайта ") + QDir::toNativeSeparators(www) +
+                            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES));
+    const struct {
+        const char* name;
+        std::set<int> refused;  // the renames of the swap that fail, in order: the exchange, old aside, new in, old back
+        QString box;            // empty: the new site is in place and the run ends as usual
+    } cases[] = {
+        {"the exchange", {1}, {}},
+        {"the exchange and the old site's step aside",
+         {1, 2},
+         refusal + QStringLiteral(". Прежний сайт оставлен на месте, новые страницы не опубликованы.")},
+        {"the exchange and the new site's step in",
+         {1, 3},
+         refusal + QStringLiteral(". Прежний сайт возвращён на место, новые страницы не опубликованы.")},
+        {"every rename",
+         {1, 3, 4},
+         refusal + QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
+             QDir::toNativeSeparators(aside) + u'.'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(www).removeRecursively();
+        QDir().mkpath(www);
+        testutil::writeFile(site(QStringLiteral("index.htm")), "<html>прежний сайт</html>");
+        testutil::writeFile(site(QStringLiteral("bp1.htm")), "<html>прежняя страница</html>");
+        const QMap<QString, QByteArray> old = filesOf(www);
+        int call = 0;
+        web::setRenameFault([&](const QString&, const QString&, bool) { return c.refused.count(++call) ? EACCES : 0; });
+        frmPrintW w;
+        w.show();
+        ui::Script script{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        web::setRenameFault({});
+        ASSERT_EQ(script.asked().size(), 1u);
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(script.asked()[0].text, kDoneBox);
+            EXPECT_TRUE(webtest::readPage(site(QStringLiteral("index.htm"))).contains(QStringLiteral("2024-2024")));
+            EXPECT_TRUE(QFileInfo::exists(site(QStringLiteral("bp.htm"))));
+        } else {
+            EXPECT_EQ(script.asked()[0].text, c.box);
+            EXPECT_EQ(script.asked()[0].style & 0x70, ui::vbCritical);
+            EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
+            EXPECT_TRUE(w.Text2->toPlainText().contains(c.box)) << w.Text2->toPlainText().toStdString();
+        }
+        if (c.refused.count(4)) {
+            EXPECT_FALSE(QFileInfo::exists(www));
+            EXPECT_EQ(filesOf(aside), old);
+            // A later start, once this run's process is gone, keeps it.
+            const QString later = dir_.file(QStringLiteral(".~raspisanie.2147483646.www.site.old"));
+            ASSERT_TRUE(QDir().rename(aside, later));
+            EXPECT_EQ(ownfiles::RemoveLeftoverSites(dir_.path()), 0);
+            EXPECT_EQ(filesOf(later), old);
+            QDir(later).removeRecursively();
+        } else if (!c.box.isEmpty()) {
+            EXPECT_EQ(filesOf(www), old);
+        }
+        // Nothing of the run is left beside the site.
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+// A site folder that is a disk of its own cannot change places with a folder beside it: before writing a page the
+// run says so and what a run cut short would leave, and writes into the folder itself only when told to go on.
+TEST_F(WebRunTest, ASiteFolderThatIsADiskOfItsOwnIsWrittenInPlaceOnlyAfterTheQuestion) {
+    testutil::Tmpfs disk(site(QString()), 64 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs: " << disk.why().toStdString();
+    setSetting("www_pub", QStringLiteral("1000000"));
+    const QString question =
+        QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(QDir::cleanPath(site(QString()))) +
+        QStringLiteral("\" нельзя заменить целиком: она — отдельный диск (точка подключения). Страницы будут записаны "
+                       "прямо в неё, одна за другой; если создание веб-страниц прервётся (программа будет закрыта, "
+                       "отключится питание), в папке останутся вперемешку новые и прежние страницы, и ссылки новых "
+                       "могут вести на прежние. Продолжить?");
+    const struct {
+        int answer;
+        QStringList asked;
+        bool written;
+    } cases[] = {
+        {ui::vbNo, {question}, false},
+        {ui::vbYes, {question, kDoneBox}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        frmPrintW w;
+        w.show();
+        ui::Script script{ui::button(c.answer), ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        EXPECT_EQ(script.messages(), c.asked);
+        EXPECT_EQ(script.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        EXPECT_EQ(QFileInfo::exists(site(QStringLiteral("bp.htm"))), c.written);
+        EXPECT_EQ(StatusText(), c.written ? QStringLiteral("Создание веб-страниц завершено успешно.")
+                                          : QStringLiteral("Веб-страницы не сформированы."));
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 }  // namespace
