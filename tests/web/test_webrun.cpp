@@ -27,6 +27,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/files/ownfiles.h"
 #include "platform/files/ownsites.h"
 #include "web/frmPrintW.h"
 #include "web/stagedsite.h"
@@ -496,6 +497,39 @@ TEST_F(WebRunTest, ASiteFolderThatIsADiskOfItsOwnIsWrittenInPlaceOnlyAfterTheQue
                                           : QStringLiteral("Веб-страницы не сформированы."));
         EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
+    }
+}
+
+// What a page writer killed half way leaves in the site folder (its hidden name, a writer that is gone, this
+// computer) is removed by the cleanup; a file under such a name that holds no page, another program's or the user's,
+// stays as it is.
+TEST(WebLeftovers, TheCleanupRemovesCutPagesAndKeepsWhatIsNoPage) {
+    QTemporaryDir site;
+    const QString gone = QStringLiteral(".~raspisanie.2147483646@") + ownfiles::MachineTag() + u'.';
+    const QByteArray page = testutil::readFile(webtest::shippedTemplates() + QStringLiteral("/b.htm"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool removed;
+    } cases[] = {
+        {"bp1.htm.part", QByteArray(), true},
+        {"bp2.htm.part", page.left(page.size() / 2), true},
+        {"bp3.htm.part", "\xEF\xBB\xBF\r\n" + page.left(100), true},
+        {"bp4.htm.part", "Заметки к расписанию на осень: <b>не забыть</b>", false},
+        {"bp5.htm.part", "\xEF\xBB\xBFЗаметки", false},
+        {"bp6.htm.part", QByteArray("GIF89a\x01\x00\x01\x00", 10) + QByteArray(40, '\0'), false},
+        {"bp7.htm.part", QByteArray(64, '\0'), false},
+    };
+    for (const auto& c : cases) testutil::writeFile(site.filePath(gone + QString::fromLatin1(c.name)), c.bytes);
+    int removed = 0;
+    for (const auto& c : cases) removed += c.removed ? 1 : 0;
+    EXPECT_EQ(ownfiles::RemoveLeftovers(site.path(), ownfiles::Kind::WebPage), removed);
+    for (const auto& c : cases) {
+        const QString path = site.filePath(gone + QString::fromLatin1(c.name));
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed) << c.name;
+        if (!c.removed) {
+            EXPECT_EQ(testutil::readFile(path), c.bytes) << c.name;
+        }
     }
 }
 
