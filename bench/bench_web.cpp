@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -24,6 +25,7 @@
 #include "sample/sample.h"
 #include "web/frmPrintW.h"
 #include "web/webrun.h"
+#include "university.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ QTemporaryDir* g_dir = nullptr;
 
 void noOpen(const QString&) {}
 
-enum class Source { None, Term, Sample };
+enum class Source { None, Term, Sample, University };
 Source g_open = Source::None;
 
 void build() {
@@ -93,12 +95,28 @@ void openSample() {
     if (!CreateSampleBD(g_dir->path() + "/sample.db")) std::fprintf(stderr, "the sample was not made\n");
 }
 
+// The sample eight times over, made once and opened as the start opens the file used last.
+void openUniversity() {
+    const QString path = g_dir->path() + "/university.db";
+    if (!QFileInfo::exists(path) && !university::MakeUniversityFile(path)) {
+        std::fprintf(stderr, "the university file was not made\n");
+        return;
+    }
+    KolDn = 0;
+    KolNed = 0;
+    KolUr = 0;
+    ChasUr = 2;
+    university::UseAtStart(path);
+    if (!OpenStartupDatabase()) std::fprintf(stderr, "the university file did not open\n");
+}
+
 void use(Source source) {
     if (g_open == source) return;
     CloseProgramDatabase();
     g_open = source;
     if (source == Source::Term) openTerm();
     if (source == Source::Sample) openSample();
+    if (source == Source::University) openUniversity();
     QDir(g_dir->path() + "/www").removeRecursively();
     QDir().mkpath(g_dir->path() + "/www");
 }
@@ -168,10 +186,10 @@ void BM_PublishSection(benchmark::State& state) {
 }
 BENCHMARK(BM_PublishSection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The whole site of the sample through the publishing window, as "Начать" starts it: the window's progress bar and
-// log painted as the run goes.
-void BM_PublishSampleThroughTheWindow(benchmark::State& state) {
-    use(Source::Sample);
+// The whole site through the publishing window, as "Начать" starts it: the window's progress bar and log painted as
+// the run goes. 0: the sample; 1: the university file, the sample eight times over.
+void BM_PublishThroughTheWindow(benchmark::State& state) {
+    use(state.range(0) == 0 ? Source::Sample : Source::University);
     settings::SaveSetting("User", "www_pub", "1111110");
     for (auto _ : state) {
         frmPrintW w;
@@ -184,7 +202,7 @@ void BM_PublishSampleThroughTheWindow(benchmark::State& state) {
         });
     }
 }
-BENCHMARK(BM_PublishSampleThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PublishThroughTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
