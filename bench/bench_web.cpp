@@ -23,9 +23,9 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "university.h"
 #include "web/frmPrintW.h"
 #include "web/webrun.h"
-#include "university.h"
 
 namespace {
 

@@ -44,8 +44,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 // so that it stays the very same file.
 bool siteOwn(const QString& relative) {
     const QString images = QStringLiteral("images");
-    if (relative.compare(images, Qt::CaseInsensitive) == 0 ||
-        relative.startsWith(images + u'/', Qt::CaseInsensitive))
+    if (relative.compare(images, Qt::CaseInsensitive) == 0 || relative.startsWith(images + u'/', Qt::CaseInsensitive))
         return true;
     if (relative.contains(u'/')) return false;
     return relative.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
@@ -59,7 +58,8 @@ bool mountRoot(const QString& path) {
     if (::statx(AT_FDCWD, p.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
         return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    struct stat own {}, parent{};
+    struct stat own {
+    }, parent{};
     return ::lstat(p.constData(), &own) == 0 &&
            ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &parent) == 0 &&
            own.st_dev != parent.st_dev;
@@ -113,7 +113,8 @@ void carryOver(const QString& old, const QString& site) {
         const QString relative = source.relativeFilePath(path);
         if (siteOwn(relative)) continue;
         const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(site + u'/' + relative);
-        struct stat was {}, now{};
+        struct stat was {
+        }, now{};
         if (::lstat(from.constData(), &was) != 0) continue;  // went with its folder
         const bool present = ::lstat(to.constData(), &now) == 0;
         if (present && (S_ISDIR(was.st_mode) || (was.st_ino == now.st_ino && was.st_dev == now.st_dev))) continue;
@@ -193,7 +194,8 @@ QString StagedSite::swapIn() {
             ownfiles::MarkStagedSite(staging_);
             // Unmarked, the old site aside is never taken for a leftover.
             if (renameNames(old, site_, false) != 0)
-                return failed + why + QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
+                return failed + why +
+                       QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
                        native(old) + u'.';
             return failed + why + QStringLiteral(". Прежний сайт возвращён на место, новые страницы не опубликованы.");
         }

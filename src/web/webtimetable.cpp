@@ -96,7 +96,8 @@ public:
             // The lessons of every object of the kind in one pass, read beside the object list (both in key order):
             // a page costs what its own lessons cost, however many lessons the others have.
             std::unique_ptr<dao::Recordset> lessons;
-            if (!g_perSlot) SkipOnError([&] { lessons = DB->OpenRecordset(periodSql(kind, false), dao::dbOpenSnapshot); });
+            if (!g_perSlot)
+                SkipOnError([&] { lessons = DB->OpenRecordset(periodSql(kind, false), dao::dbOpenSnapshot); });
             for (const auto& [key, name] : objects) {
                 QHash<QPair<int, int>, Slot> bySlot;
                 if (lessons) SkipOnError([&] { bySlot = takeObject(*lessons, kind, key); });

@@ -1,21 +1,21 @@
 // The publishing window and its run: stored choices, the site folder and its question, the copies from the
 // template folder, the section frame's failure path, the result, the opening of the site, and the working
 // date stored by the timer.
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QTest>
-#include <QMap>
 #include <QTimer>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,16 +24,16 @@
 #include "current/calc.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "diskfull.h"
+#include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
-#include "platform/files/ownfiles.h"
-#include "platform/files/ownsites.h"
+#include "tmpfs.h"
 #include "web/frmPrintW.h"
 #include "web/stagedsite.h"
 #include "web/webrun.h"
-#include "diskfull.h"
-#include "tmpfs.h"
 #include "web_fixture.h"
 
 namespace {
@@ -255,7 +255,8 @@ TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillR
     w.Command1_Click();
     const QString log = w.Text2->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 53 "))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n")))
+        << log.toStdString();
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("images"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
@@ -406,8 +407,9 @@ TEST_F(WebRunTest, ASiteThatCannotTakeTheOldOnesPlaceLeavesTheOldSiteUnderItsNam
                             QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES));
     const struct {
         const char* name;
-        std::set<int> refused;  // the renames of the swap that fail, in order: the exchange, old aside, new in, old back
-        QString box;            // empty: the new site is in place and the run ends as usual
+        std::set<int>
+            refused;  // the renames of the swap that fail, in order: the exchange, old aside, new in, old back
+        QString box;  // empty: the new site is in place and the run ends as usual
     } cases[] = {
         {"the exchange", {1}, {}},
         {"the exchange and the old site's step aside",
@@ -472,10 +474,11 @@ TEST_F(WebRunTest, ASiteFolderThatIsADiskOfItsOwnIsWrittenInPlaceOnlyAfterTheQue
     setSetting("www_pub", QStringLiteral("1000000"));
     const QString question =
         QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(QDir::cleanPath(site(QString()))) +
-        QStringLiteral("\" нельзя заменить целиком: она — отдельный диск (точка подключения). Страницы будут записаны "
-                       "прямо в неё, одна за другой; если создание веб-страниц прервётся (программа будет закрыта, "
-                       "отключится питание), в папке останутся вперемешку новые и прежние страницы, и ссылки новых "
-                       "могут вести на прежние. Продолжить?");
+        QStringLiteral(
+            "\" нельзя заменить целиком: она — отдельный диск (точка подключения). Страницы будут записаны "
+            "прямо в неё, одна за другой; если создание веб-страниц прервётся (программа будет закрыта, "
+            "отключится питание), в папке останутся вперемешку новые и прежние страницы, и ссылки новых "
+            "могут вести на прежние. Продолжить?");
     const struct {
         int answer;
         QStringList asked;
