@@ -1,6 +1,8 @@
 // Publishing the whole web site on a generated term: 80 groups, 150 teachers and 60 classrooms, 1,120 workload
 // rows and a current timetable of the whole term with the working date at its end — the list pages, the main,
-// current and one-day timetables, the workload fulfilment pages and the 1,120 lesson journals.
+// current and one-day timetables, the workload fulfilment pages and the 1,120 lesson journals; and on the sample
+// institution as the first start makes it, through the publishing window as the user starts it. Each run gives its
+// page count, the processor time per page and the memory the run took above what the process held before it.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -8,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "current/calc.h"
@@ -16,6 +21,10 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "sample/sample.h"
+#include "university.h"
+#include "web/frmPrintW.h"
 #include "web/webrun.h"
 
 namespace {
@@ -24,6 +33,9 @@ QTemporaryDir* g_dir = nullptr;
 
 void noOpen(const QString&) {}
 
+enum class Source { None, Term, Sample, University };
+Source g_open = Source::None;
+
 void build() {
     g_dir = new QTemporaryDir;
     settings::setStorePath(g_dir->path() + "/settings.ini");
@@ -31,6 +43,9 @@ void build() {
     shell::setOpenRecorder(&noOpen);
     web::CopyFolderOver(QCoreApplication::applicationDirPath() + "/../bin/Веб-шаблоны", g_dir->path() + "/Веб-шаблоны");
     QDir().mkpath(g_dir->path() + "/www");
+}
+
+void openTerm() {
     OpenTermDatabase(g_dir->path() + "/term.db", kTermEnd);
     const int project = PrepareTermProject();
     KolPgr = 2;
@@ -70,29 +85,91 @@ void build() {
     CalcItogi(0, 0, 0);
 }
 
+// The sample as the first start makes it; its working date is the one it was made with.
+void openSample() {
+    KolDn = 0;
+    KolNed = 0;
+    KolUr = 0;
+    ChasUr = 2;
+    QFile::remove(g_dir->path() + "/sample.db");
+    if (!CreateSampleBD(g_dir->path() + "/sample.db")) std::fprintf(stderr, "the sample was not made\n");
+}
+
+// The sample eight times over, made once and opened as the start opens the file used last.
+void openUniversity() {
+    const QString path = g_dir->path() + "/university.db";
+    if (!QFileInfo::exists(path) && !university::MakeUniversityFile(path)) {
+        std::fprintf(stderr, "the university file was not made\n");
+        return;
+    }
+    KolDn = 0;
+    KolNed = 0;
+    KolUr = 0;
+    ChasUr = 2;
+    university::UseAtStart(path);
+    if (!OpenStartupDatabase()) std::fprintf(stderr, "the university file did not open\n");
+}
+
+void use(Source source) {
+    if (g_open == source) return;
+    CloseProgramDatabase();
+    g_open = source;
+    if (source == Source::Term) openTerm();
+    if (source == Source::Sample) openSample();
+    if (source == Source::University) openUniversity();
+    QDir(g_dir->path() + "/www").removeRecursively();
+    QDir().mkpath(g_dir->path() + "/www");
+}
+
+// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
+long memoryKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Times the run, counts the pages it left and the memory it took above what the process held before it.
+template <class Run>
+void measure(benchmark::State& state, Run&& run) {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    clear.close();
+    const long before = memoryKb("VmRSS:");
+    const Stopwatch t;
+    const bool ok = run();
+    const Span took = t.elapsed();
+    int pages = 0;
+    for (QDirIterator it(g_dir->path() + "/www", {"*.htm"}, QDir::Files); it.hasNext(); it.next()) ++pages;
+    state.counters["publish_s"] = took.wall;
+    state.counters["publish_cpu_s"] = took.cpu;
+    state.counters["ok"] = ok ? 1 : 0;
+    state.counters["pages"] = pages;
+    state.counters["cpu_ms_per_page"] = pages > 0 ? took.cpu * 1000 / pages : 0;
+    state.counters["added_mb"] = static_cast<double>(memoryKb("VmHWM:") - before) / 1024;
+}
+
 void tearDown() {
     CloseProgramDatabase();
     settings::setStorePath(QString());
     delete g_dir;
 }
 
-// One run with the given section boxes ticked; the figures as counters.
+// One run on the generated term with the given section boxes ticked; the figures as counters.
 void publish(benchmark::State& state, std::array<int, 7> checks, int encoding) {
+    use(Source::Term);
     web::RunChoices c;
     c.folderText = QStringLiteral("www");
     c.encoding = encoding;
     c.checks = checks;
     c.workDate = kTermEnd;
-    web::WebRun run(c, web::RunView{});
-    const Stopwatch t;
-    run.Command1_Click();
-    const Span took = t.elapsed();
-    state.counters["publish_s"] = took.wall;
-    state.counters["publish_cpu_s"] = took.cpu;
-    state.counters["ok"] = run.AllOk ? 1 : 0;
-    int pages = 0;
-    for (QDirIterator it(g_dir->path() + "/www", {"*.htm"}, QDir::Files); it.hasNext(); it.next()) ++pages;
-    state.counters["pages"] = pages;
+    measure(state, [&] {
+        web::WebRun run(c, web::RunView{});
+        run.Command1_Click();
+        return run.AllOk;
+    });
 }
 
 // Every section, in Windows-1251 (0) and UTF-8 (1).
@@ -108,6 +185,24 @@ void BM_PublishSection(benchmark::State& state) {
     for (auto _ : state) publish(state, checks, 0);
 }
 BENCHMARK(BM_PublishSection)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole site through the publishing window, as "Начать" starts it: the window's progress bar and log painted as
+// the run goes. 0: the sample; 1: the university file, the sample eight times over.
+void BM_PublishThroughTheWindow(benchmark::State& state) {
+    use(state.range(0) == 0 ? Source::Sample : Source::University);
+    settings::SaveSetting("User", "www_pub", "1111110");
+    for (auto _ : state) {
+        frmPrintW w;
+        w.show();
+        QCoreApplication::processEvents();
+        ui::Script done{ui::button(ui::vbOK)};
+        measure(state, [&] {
+            w.Command1->click();
+            return done.messages() == QStringList{QStringLiteral("Создание веб-страниц завершено.")};
+        });
+    }
+}
+BENCHMARK(BM_PublishThroughTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

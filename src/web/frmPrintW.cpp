@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -193,8 +194,15 @@ void frmPrintW::Command1_Click() {
         PBar1->setMaximum(maximum);
         PBar1->setValue(value);
     };
-    // Painting only: the run takes no input and lets no timer fire.
-    view.repaint = [this] { repaint(); };
+    // Painting only: the run takes no input and lets no timer fire. A page takes well under a millisecond, and
+    // painting the window after each would cost more than the page: the window is painted a few dozen times a
+    // second, which is as often as an eye can follow the bar.
+    QElapsedTimer painted;
+    view.repaint = [this, painted]() mutable {
+        if (painted.isValid() && painted.elapsed() < 40) return;
+        painted.start();
+        repaint();
+    };
     web::WebRun run(choices, std::move(view));
     run.Command1_Click();
 }

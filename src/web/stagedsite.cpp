@@ -1,6 +1,7 @@
 #include "stagedsite.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,57 +19,151 @@ namespace web {
 
 namespace {
 
-// The site as it stands, into the new folder: files linked (a page written later replaces its link, so the old
-// site's file stays as it was), copied where the disk has no links; folders made.
-bool fillFrom(const QString& site, const QString& staging) {
+std::function<int(const QString&, const QString&, bool)>& renameFault() {
+    static std::function<int(const QString&, const QString&, bool)> fault;
+    return fault;
+}
+
+int renameNames(const QString& from, const QString& to, bool exchange) {
+    if (renameFault())
+        if (const int error = renameFault()(from, to, exchange)) {
+            errno = error;
+            return -1;
+        }
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    return exchange ? ::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_EXCHANGE)
+                    : std::rename(f.constData(), t.constData());
+}
+
+QString errnoText(int error = errno) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What the run itself writes into the folder: the pages and style sheets at its top and the pictures' folder. A file
+// of the site may be copied where it cannot be linked; anything else in the folder is the user's and is only linked,
+// so that it stays the very same file.
+bool siteOwn(const QString& relative) {
+    const QString images = QStringLiteral("images");
+    if (relative.compare(images, Qt::CaseInsensitive) == 0 || relative.startsWith(images + u'/', Qt::CaseInsensitive))
+        return true;
+    if (relative.contains(u'/')) return false;
+    return relative.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+           relative.endsWith(QLatin1String(".css"), Qt::CaseInsensitive);
+}
+
+// A disk of its own (a mount point, a bind mount included) cannot change places with another folder.
+bool mountRoot(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+        (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat own {
+    }, parent{};
+    return ::lstat(p.constData(), &own) == 0 &&
+           ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &parent) == 0 &&
+           own.st_dev != parent.st_dev;
+}
+
+// The folder as it stands, into the new one: folders made with their permissions, links copied as written, files
+// linked (a page written later replaces its link, so the old site's file stays as it was). "" when done, otherwise
+// why the folder cannot be staged.
+QString fillFrom(const QString& site, const QString& staging) {
     const QDir source(site);
     QDirIterator it(site, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        const QString target = staging + u'/' + source.relativeFilePath(entry.filePath());
-        if (entry.isSymLink()) {
-            if (!QFile::link(entry.symLinkTarget(), target)) return false;
-        } else if (entry.isDir()) {
-            if (!QDir().mkpath(target)) return false;
-        } else if (::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(target).constData()) !=
-                       0 &&
-                   !QFile::copy(entry.filePath(), target)) {
-            return false;
+        const QString path = it.next();
+        const QString relative = source.relativeFilePath(path);
+        const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(staging + u'/' + relative);
+        struct stat st {};
+        if (::lstat(from.constData(), &st) != 0)
+            return QStringLiteral("не удалось прочитать ") + native(path) + QStringLiteral(" (") + errnoText() + u')';
+        if (S_ISLNK(st.st_mode)) {
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(from.constData(), target.data(), target.size());
+            if (n < 0 || n >= target.size() || ::symlink(target.left(n).constData(), to.constData()) != 0)
+                return QStringLiteral("не удалось перенести ссылку ") + native(path) + QStringLiteral(" (") +
+                       errnoText() + u')';
+        } else if (S_ISDIR(st.st_mode)) {
+            if (mountRoot(path)) return QStringLiteral("в ней подключён другой диск: ") + native(path);
+            if (::mkdir(to.constData(), 0700) != 0 || ::chmod(to.constData(), st.st_mode & 07777) != 0)
+                return QStringLiteral("не удалось создать папку рядом с ней (") + errnoText() + u')';
+        } else if (::link(from.constData(), to.constData()) != 0) {
+            const int why = errno;
+            if (!S_ISREG(st.st_mode) || !siteOwn(relative) || !QFile::copy(path, staging + u'/' + relative))
+                return QStringLiteral("файл ") + native(path) + QStringLiteral(" нельзя перенести в новую папку (") +
+                       errnoText(why) + u')';
         }
     }
-    return true;
+    return {};
 }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// What appeared in the old folder while the run wrote the new one (a user's file saved meanwhile, a file of the
+// user's replaced) goes over into the new one before the old folder is removed: only the site's own files are the
+// run's to replace.
+void carryOver(const QString& old, const QString& site) {
+    const QDir source(old);
+    QStringList entries;
+    for (QDirIterator it(old, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        entries << it.next();
+    for (const QString& path : entries) {
+        const QString relative = source.relativeFilePath(path);
+        if (siteOwn(relative)) continue;
+        const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(site + u'/' + relative);
+        struct stat was {
+        }, now{};
+        if (::lstat(from.constData(), &was) != 0) continue;  // went with its folder
+        const bool present = ::lstat(to.constData(), &now) == 0;
+        if (present && (S_ISDIR(was.st_mode) || (was.st_ino == now.st_ino && was.st_dev == now.st_dev))) continue;
+        std::rename(from.constData(), to.constData());
+    }
+}
 
-// Only a folder that holds a site and nothing else is swapped whole: its pages and style sheets, and the pictures'
-// folder; a folder the user keeps other things in (a home folder typed as the site's), or one that is a disk of its
-// own and so cannot change places with another folder, is written page by page in place.
-bool swappable(const QString& site) {
-    struct stat own {
-    }, parent{};
-    if (::stat(QFile::encodeName(site).constData(), &own) != 0 ||
-        ::stat(QFile::encodeName(QFileInfo(site).absolutePath()).constData(), &parent) != 0 ||
-        own.st_dev != parent.st_dev)
-        return false;
-    const QStringList folders = QDir(site).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& f : folders)
-        if (f.compare(QLatin1String("images"), Qt::CaseInsensitive) != 0 ||
-            !QDir(site + u'/' + f).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
-            return false;
-    return true;
+int openFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The new name of the folder on the disk.
+void syncParent(const QString& folder) {
+    const int fd = openFolder(QFileInfo(folder).absolutePath());
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
+void SyncFolder(const QString& folder) {
+    const int fd = openFolder(folder);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+void setRenameFault(std::function<int(const QString&, const QString&, bool)> fault) {
+    renameFault() = std::move(fault);
+}
+
 StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFilePath()) {
     staging_ = ownfiles::StagedSitePath(site_);
-    if (!swappable(site_)) return;
+    if (mountRoot(site_)) {
+        why_ = QStringLiteral("она — отдельный диск (точка подключения)");
+        return;
+    }
     if (QFileInfo::exists(staging_)) QDir(staging_).removeRecursively();
-    if (!QDir().mkdir(staging_)) return;
+    if (::mkdir(QFile::encodeName(staging_).constData(), 0700) != 0) {
+        why_ = QStringLiteral("рядом с ней нельзя создать папку (") + errnoText() + u')';
+        return;
+    }
     QFile::setPermissions(staging_, QFileInfo(site_).permissions());
-    ready_ = ownfiles::MarkStagedSite(staging_) && fillFrom(site_, staging_);
+    if (!ownfiles::MarkStagedSite(staging_))
+        why_ = QStringLiteral("рядом с ней нельзя записать файл (") + errnoText() + u')';
+    else
+        why_ = fillFrom(site_, staging_);
+    ready_ = why_.isEmpty();
     if (!ready_) QDir(staging_).removeRecursively();
 }
 
@@ -78,34 +173,40 @@ StagedSite::~StagedSite() {
 
 QString StagedSite::swapIn() {
     if (!ready_) return {};
-    const QByteArray from = QFile::encodeName(staging_), to = QFile::encodeName(site_);
+    const QString failed = QStringLiteral("Не удалось заменить папку сайта ") + native(site_) + QStringLiteral(": ");
     // The mark that lets a next start remove the folder is no part of the site.
     ownfiles::UnmarkStagedSite(staging_);
+    // Every page on the disk before the new site takes the name, all in one sync rather than one per page: after a
+    // power cut the name holds the old site or a whole new one.
+    SyncFolder(staging_);
+    QString old = staging_;
     // One step: at every moment the site's name holds a whole site.
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+    if (renameNames(staging_, site_, true) != 0) {
         // A disk that cannot exchange two names: the old site steps aside and the new one takes its name.
-        const QString aside = staging_ + QStringLiteral(".old");
-        const QByteArray old = QFile::encodeName(aside);
-        if (std::rename(to.constData(), old.constData()) != 0)
-            return QStringLiteral("Не удалось заменить папку сайта ") + QDir::toNativeSeparators(site_) +
-                   QStringLiteral(": ") + errnoText();
-        ownfiles::MarkStagedSite(aside);
-        if (std::rename(from.constData(), to.constData()) != 0) {
+        old = staging_ + QStringLiteral(".old");
+        if (renameNames(site_, old, false) != 0) {
             const QString why = errnoText();
-            ownfiles::UnmarkStagedSite(aside);
-            std::rename(old.constData(), to.constData());
             ownfiles::MarkStagedSite(staging_);
-            return QStringLiteral("Не удалось заменить папку сайта ") + QDir::toNativeSeparators(site_) +
-                   QStringLiteral(": ") + why;
+            return failed + why + QStringLiteral(". Прежний сайт оставлен на месте, новые страницы не опубликованы.");
         }
-        QDir(aside).removeRecursively();
-        ready_ = false;
-        return {};
+        if (renameNames(staging_, site_, false) != 0) {
+            const QString why = errnoText();
+            ownfiles::MarkStagedSite(staging_);
+            // Unmarked, the old site aside is never taken for a leftover.
+            if (renameNames(old, site_, false) != 0)
+                return failed + why +
+                       QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
+                       native(old) + u'.';
+            return failed + why + QStringLiteral(". Прежний сайт возвращён на место, новые страницы не опубликованы.");
+        }
     }
-    // The old site now lies under the hidden name.
-    ownfiles::MarkStagedSite(staging_);
-    QDir(staging_).removeRecursively();
     ready_ = false;
+    syncParent(site_);
+    carryOver(old, site_);
+    // The old site, now under a hidden name, is a leftover once marked: a kill while it is removed leaves it to the
+    // next start.
+    ownfiles::MarkStagedSite(old);
+    QDir(old).removeRecursively();
     return {};
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // A run of publishing writes the whole site into a folder beside it and swaps it in at once at the end, so that a
 // kill or a power cut in the middle leaves the old site or the new one, never half of each (pages of the new run
-// linking to pages the run never reached).
+// linking to pages the run never reached). Whatever else the folder holds (a user's own subfolders and files) goes
+// over into the new folder as it is, by links to the same files.
 #include <QString>
+#include <functional>
 
 namespace web {
 
 class StagedSite {
 public:
-    // Prepares the folder beside `site`: the program's own hidden name, holding the site as it stands (its files
-    // linked, not copied, where the disk allows). ready() is false when that could not be done; the run then
-    // writes into the site itself, page by page, as before.
+    // Prepares the folder beside `site`: the program's own hidden name, holding the folder as it stands (its files
+    // linked, the site's own copied where the disk has no links). ready() is false when that could not be done, and
+    // why() then says why, for the question asked before the run writes into the site itself, page by page.
     explicit StagedSite(const QString& site);
     // A folder never swapped in is removed.
     ~StagedSite();
@@ -19,14 +21,24 @@ public:
 
     bool ready() const { return ready_; }
     QString path() const { return staging_; }
-    // Puts the folder in the site's place in one step and removes the old site. "" when done; otherwise what went
-    // wrong, and the old site stays as it was.
+    QString why() const { return why_; }
+    // Makes the new site durable (one disk sync for all its files), puts it in the site's place in one step and
+    // removes the old site. "" when done; otherwise what went wrong and where the old site is, which is under its
+    // own name again unless the system refused that too.
     QString swapIn();
 
 private:
     QString site_;
     QString staging_;
+    QString why_;
     bool ready_ = false;
 };
+
+// The pages written into the site itself (no staging) are made durable together, once, at the end of the run.
+void SyncFolder(const QString& folder);
+
+// Tests only: `fault` is asked before each rename the swap makes (exchange: the one-step swap of the two names) and
+// returns the error number that rename is to fail with, or 0 to let it run. An empty function restores the system.
+void setRenameFault(std::function<int(const QString& from, const QString& to, bool exchange)> fault);
 
 }  // namespace web

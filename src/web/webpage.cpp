@@ -42,6 +42,34 @@ const QHash<char16_t, char>& cp1251Bytes() {
 
 bool isWordEnd(QChar c) { return c == u' ' || c == u'\r'; }
 
+// Every occurrence of `what` (any letter case) replaced by `with`, as QString::replace does it. A placeholder that
+// opens with a character without letter case (the markup comments) is looked for by that character first, which is
+// many times quicker over a page holding a large table than a search that folds the case of every character.
+void replaceNoCase(QString& page, const QString& what, const QString& with) {
+    const QChar first = what.front();
+    if (first.toLower() != first.toUpper()) {
+        page.replace(what, with, Qt::CaseInsensitive);
+        return;
+    }
+    const QStringView text(page);
+    qsizetype at = text.indexOf(first);
+    QString out;
+    qsizetype done = 0;
+    while (at >= 0 && at + what.size() <= text.size()) {
+        if (text.mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0) {
+            if (done == 0) out.reserve(page.size() + with.size());
+            out.append(text.mid(done, at - done)).append(with);
+            done = at + what.size();
+            at = text.indexOf(first, done);
+        } else {
+            at = text.indexOf(first, at + 1);
+        }
+    }
+    if (done == 0) return;
+    out.append(text.mid(done));
+    page = std::move(out);
+}
+
 }  // namespace
 
 void setClock(std::function<QDateTime()> c) { clock() = std::move(c); }
@@ -90,7 +118,7 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
     QString page = tpl;
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         if (placeholders[i].isEmpty()) continue;
-        page.replace(placeholders[i], values.value(i), Qt::CaseInsensitive);
+        replaceNoCase(page, placeholders[i], values.value(i));
     }
     page = TimeControl(page, format.lessonTimes);
     if (!QFileInfo(folder).isDir())
@@ -123,14 +151,26 @@ QString WritePage(const QString& tpl, const QString& path, const QStringList& pl
 
 QString TimeControl(const QString& ss, bool lessonTimes) {
     if (ss.isEmpty()) return ss;
-    const QString marker = QString::fromUtf8(kFooterMarker);
+    static const QString marker = QString::fromUtf8(kFooterMarker);
     const QString range =
         QString::number(kFooterStartYear) + u'-' + QStringLiteral("%1").arg(Now().date().year(), 4, 10, QChar(u'0'));
-    const QStringList parts = ss.split(marker, Qt::KeepEmptyParts, Qt::CaseSensitive);
-    QString out = parts[0] + marker + range;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        out += parts[i].mid(9);
-        if (i + 1 < parts.size()) out += marker + range;
+    // Each marker takes the range in place of the nine characters after it; a page without one gets the notice at
+    // its end. Built in one pass over the page: it may be a large table.
+    const QStringView text(ss);
+    QString out;
+    qsizetype at = text.indexOf(marker);
+    if (at < 0) {
+        out = ss + marker + range;
+    } else {
+        out.reserve(ss.size() + 32);
+        out.append(text.left(at));
+        while (at >= 0) {
+            out.append(marker).append(range);
+            const qsizetype after = at + marker.size();
+            at = text.indexOf(marker, after);
+            const QStringView part = text.mid(after, (at < 0 ? text.size() : at) - after);
+            if (part.size() > 9) out.append(part.mid(9));
+        }
     }
     if (lessonTimes)
         out.replace(QStringLiteral("<td class=hd width=\"2%\">Пара</td>"),
@@ -145,7 +185,17 @@ QByteArray EncodePage(const QString& text, bool utf8) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (const auto it = bytes.constFind(c.unicode()); it != bytes.constEnd()) {
+        // A page is markup and Russian words: those two ranges are found without a look-up.
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        if (u >= 0x410 && u <= 0x44F) {
+            out.append(static_cast<char>(0xC0 + (u - 0x410)));
+            continue;
+        }
+        if (const auto it = bytes.constFind(u); it != bytes.constEnd()) {
             out.append(*it);
             continue;
         }

@@ -158,16 +158,34 @@ void WebRun::Command1_Click() {
     prepareTables();
     AllOk = true;
     NotWritten = 0;
+    SwapError.clear();
     // The run writes into a folder beside the site, which takes the site's place whole at the end.
     const QString site = SitePath;
     StagedSite staged(site);
-    if (staged.ready()) SitePath = staged.path();
+    if (staged.ready()) {
+        SitePath = staged.path();
+    } else if (ui::MsgBox(QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(site) +
+                              QStringLiteral("\" нельзя заменить целиком: ") + staged.why() +
+                              QStringLiteral(". Страницы будут записаны прямо в неё, одна за другой; если создание "
+                                             "веб-страниц прервётся (программа будет закрыта, отключится питание), в "
+                                             "папке останутся вперемешку новые и прежние страницы, и ссылки новых "
+                                             "могут вести на прежние. Продолжить?"),
+                          ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes) {
+        SetStatusText(kNotMade);
+        return;
+    }
     copyTemplateFiles();
     runSections();
     SitePath = site;
-    if (const QString error = staged.swapIn(); !error.isEmpty()) {
-        AllOk = false;
-        AddLog(error);
+    if (staged.ready()) {
+        SwapError = staged.swapIn();
+        if (!SwapError.isEmpty()) {
+            AllOk = false;
+            AddLog(SwapError);
+        }
+    } else {
+        // Written in place: the pages reach the disk together, once.
+        SyncFolder(site);
     }
     finish();
 }
@@ -292,7 +310,10 @@ void WebRun::finish() {
         AddLog(QStringLiteral("Завершено с ошибками."));
         SetStatusText(QStringLiteral("Создание веб-страниц завершено с ошибками."));
     }
-    if (NotWritten > 0)
+    if (!SwapError.isEmpty())
+        // Nothing of this run is published: the site's name holds what it held, or the box says where it went.
+        ui::MsgBox(SwapError, ui::vbCritical);
+    else if (NotWritten > 0)
         // Not a success: the site is not whole. The log above says what was not written and why.
         ui::MsgBox(QStringLiteral("Создание веб-страниц завершено с ошибками: не записано файлов: ") +
                        QString::number(NotWritten) + QStringLiteral(". Что не сделано и почему, указано в протоколе."),

@@ -54,6 +54,7 @@ public:
     QString ErrText;
     bool AllOk = true;
     int NotWritten = 0;  // files of the site that could not be written in this run
+    QString SwapError;   // why the new site could not take the old one's place; "" when it did
     bool ShowTypes = false;
     QStringList KindLetter;
     QStringList SectionLetter;    // by section: "b", "c", "v"

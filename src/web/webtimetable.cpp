@@ -93,7 +93,16 @@ public:
             });
             run_.setProgress(0, static_cast<int>(objects.size()));
             run_.Repaint();
-            for (const auto& [key, name] : objects) page(kind, key, name);
+            // The lessons of every object of the kind in one pass, read beside the object list (both in key order):
+            // a page costs what its own lessons cost, however many lessons the others have.
+            std::unique_ptr<dao::Recordset> lessons;
+            if (!g_perSlot)
+                SkipOnError([&] { lessons = DB->OpenRecordset(periodSql(kind, false), dao::dbOpenSnapshot); });
+            for (const auto& [key, name] : objects) {
+                QHash<QPair<int, int>, Slot> bySlot;
+                if (lessons) SkipOnError([&] { bySlot = takeObject(*lessons, kind, key); });
+                page(kind, key, name, bySlot);
+            }
         }
     }
 
@@ -166,11 +175,11 @@ private:
 
     QString sectionLetter() const { return tk_.current ? QStringLiteral("c") : QStringLiteral("b"); }
 
-    void page(int kind, int key, const QString& name) {
+    void page(int kind, int key, const QString& name, const QHash<QPair<int, int>, Slot>& bySlot) {
         const QString& letter = run_.KindLetter[kind];
         const QString id = QString::number(key);
         run_.startPage();
-        SkipOnError([&] { run_.PageValues[2] = table(kind, key); });
+        SkipOnError([&] { run_.PageValues[2] = table(kind, key, bySlot); });
         const QString shown = Html(name);
         run_.PageValues[3] = (tk_.current ? QStringLiteral("<title>Текущее расписание: ")
                                           : QStringLiteral("<title>Основное расписание: ")) +
@@ -184,19 +193,42 @@ private:
         run_.finishPage(sectionLetter() + letter + id);
     }
 
-    // The lessons of the object over the period, by day index and lesson number.
+    // The lessons of the period: of one object (its key bound to the one text of the section, read and prepared
+    // once), or of every object of the kind in key order.
+    QString periodSql(int kind, bool oneObject) const {
+        const QString key = QStringLiteral("UROKI.ID") + run_.KindLetter[kind];
+        return kLessonSelect + QStringLiteral("Where (((UROKI.IDR) = ") + QString::number(tk_.version) +
+               QStringLiteral(") And ((UROKI.DAT) >= #") + SqlDate(tk_.firstDay) +
+               QStringLiteral("#) And ((UROKI.DAT) <= #") + SqlDate(tk_.firstDay + tk_.days - 1) +
+               QStringLiteral("#) And ((UROKI.ZP) = False)") +
+               (oneObject ? QStringLiteral(" AND ((") + key + QStringLiteral(")=?))ORDER BY ")
+                          : QStringLiteral(")ORDER BY ") + key + QStringLiteral(", ")) +
+               QStringLiteral("UROKI.DAT, UROKI.UR, ") + kSlotOrder;
+    }
+
+    // The lesson at the record set's row into its slot, by day index and lesson number.
+    void addLesson(QHash<QPair<int, int>, Slot>& bySlot, dao::Recordset& rs, int kind) {
+        const int day = static_cast<int>(std::floor(vb::DaySerial(rs.value(QStringLiteral("DAT")))) - tk_.firstDay);
+        bySlot[{day, whole(rs.value(QStringLiteral("UR")))}].push_back(lesson(rs, kind));
+    }
+
+    // The lessons of the object over the period.
     QHash<QPair<int, int>, Slot> readPeriod(int kind, int key) {
         QHash<QPair<int, int>, Slot> bySlot;
-        const QString sql = kLessonSelect + QStringLiteral("Where (((UROKI.IDR) = ") + QString::number(tk_.version) +
-                            QStringLiteral(") And ((UROKI.DAT) >= #") + SqlDate(tk_.firstDay) +
-                            QStringLiteral("#) And ((UROKI.DAT) <= #") + SqlDate(tk_.firstDay + tk_.days - 1) +
-                            QStringLiteral("#) And ((UROKI.ZP) = False) AND ((UROKI.ID") + run_.KindLetter[kind] +
-                            QStringLiteral(")=") + QString::number(key) +
-                            QStringLiteral("))ORDER BY UROKI.DAT, UROKI.UR, ") + kSlotOrder;
-        auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const int day = static_cast<int>(std::floor(vb::DaySerial(rs->value(QStringLiteral("DAT")))) - tk_.firstDay);
-            bySlot[{day, whole(rs->value(QStringLiteral("UR")))}].push_back(lesson(*rs, kind));
+        auto rs = DB->OpenRecordset(periodSql(kind, true), dao::dbOpenSnapshot, {key});
+        for (; !rs->Eof(); rs->MoveNext()) addLesson(bySlot, *rs, kind);
+        return bySlot;
+    }
+
+    // The object's lessons from the kind's ordered record set: rows of lower keys (objects not listed) are passed
+    // over, and the set is left at the next object's first row.
+    QHash<QPair<int, int>, Slot> takeObject(dao::Recordset& rs, int kind, int key) {
+        QHash<QPair<int, int>, Slot> bySlot;
+        const QString field = QStringLiteral("ID") + run_.KindLetter[kind];
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const int rowKey = whole(rs.value(field));
+            if (rowKey > key) break;
+            if (rowKey == key) addLesson(bySlot, rs, kind);
         }
         return bySlot;
     }
@@ -224,8 +256,7 @@ private:
         return l;
     }
 
-    QString table(int kind, int key) {
-        const QHash<QPair<int, int>, Slot> bySlot = slotsOf(kind, key);
+    QString table(int kind, int key, const QHash<QPair<int, int>, Slot>& bySlot) {
         const QString P = QString::number(P_);
         const QString daySeparator = separator();
         const QString header = QStringLiteral(

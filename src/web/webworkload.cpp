@@ -126,9 +126,11 @@ std::vector<PageColumn> journalColumns() {
     return columns;
 }
 
+// The columns the journal shows and its key only: a term's lessons are read at once, and each column is held for
+// every one of them.
 const QString kJournalSelect = QStringLiteral(
-    "SELECT UROKI.*, SPOTD.Sokr, SPGRUP.NAIM, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.NAIM AS PREDMET, trim(\"\" & "
-    "SPGRUP.NAIM) as GR FROM ((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = "
+    "SELECT UROKI.IDN, UROKI.DAT, UROKI.UR, UROKI.IDGG, SPPREP.FAMIO, SPKAUD.KAUDI, trim(\"\" & SPGRUP.NAIM) as GR "
+    "FROM ((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = "
     "SPKAUD.IDA) LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) LEFT JOIN "
     "SPOTD ON SPGRUP.IDO = SPOTD.IDO ");
 const QString kJournalOrder = QStringLiteral("ORDER BY UROKI.IDN, UROKI.DAT, UROKI.UR, UROKI.IDGG;");
@@ -147,20 +149,21 @@ QString journalRow(dao::Recordset& rs, const std::vector<PageColumn>& columns, i
     return row + QStringLiteral("</tr>");
 }
 
-// The journal rows of every workload row at once: the current timetable's lessons up to the working date in
-// one ordered pass, as table rows by workload key.
-QHash<int, QString> journalRowsByWorkload(const QString& datr, const std::vector<PageColumn>& columns) {
-    QHash<int, QString> rows;
-    auto rs = DB->OpenRecordset(kJournalSelect + journalWhere(datr) + u' ' + kJournalOrder, dao::dbOpenSnapshot);
-    int idn = 0;
+// The journal rows of every workload row in one ordered pass: the current timetable's lessons up to the working date
+// in workload key order, read beside the workload list (in the same order), so that only one page's rows are held.
+std::unique_ptr<dao::Recordset> openJournals(const QString& datr) {
+    return DB->OpenRecordset(kJournalSelect + journalWhere(datr) + u' ' + kJournalOrder, dao::dbOpenSnapshot);
+}
+
+// The rows of workload row `idn` from that pass as table rows; rows of lower keys (no workload row of the list) are
+// passed over, and the set is left at the next workload row's first lesson.
+QString takeJournal(dao::Recordset& rs, int idn, const std::vector<PageColumn>& columns) {
+    QString rows;
     int number = 0;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const int key = whole(rs->value(QStringLiteral("IDN")));
-        if (number == 0 || key != idn) {
-            idn = key;
-            number = 0;
-        }
-        rows[key] += journalRow(*rs, columns, ++number);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int key = whole(rs.value(QStringLiteral("IDN")));
+        if (key > idn) break;
+        if (key == idn) rows += journalRow(rs, columns, ++number);
     }
     return rows;
 }
@@ -253,8 +256,8 @@ void JournalPages(WebRun& run) {
     int count = 0;
     SkipOnError([&] { count = list->RecordCount(); });
     run.setProgress(0, count);
-    QHash<int, QString> byWorkload;
-    if (!perSlotReading()) SkipOnError([&] { byWorkload = journalRowsByWorkload(datr, columns); });
+    std::unique_ptr<dao::Recordset> journals;
+    if (!perSlotReading()) SkipOnError([&] { journals = openJournals(datr); });
     const QString dateText = run.choices.workDate.toString(QStringLiteral("dd.MM.yyyy"));
     for (; !list->Eof(); list->MoveNext()) {
         const int idn = whole(list->value(QStringLiteral("IDN")));
@@ -263,8 +266,8 @@ void JournalPages(WebRun& run) {
         QString table = header;
         if (perSlotReading())
             SkipOnError([&] { table += journalRowsOf(datr, idn, columns); });
-        else
-            table += byWorkload.value(idn);
+        else if (journals)
+            SkipOnError([&] { table += takeJournal(*journals, idn, columns); });
         run.PageValues[2] = table;
         run.PageValues[3] = QStringLiteral("<title>Журнал занятий: ") + subject + QStringLiteral("</title>");
         run.PageValues[4] = QStringLiteral("<h1>Журнал занятий</h1>\r\n<ul class=zg><li class=zgr>") + subject +

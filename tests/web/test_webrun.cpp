@@ -1,29 +1,39 @@
 // The publishing window and its run: stored choices, the site folder and its question, the copies from the
 // template folder, the section frame's failure path, the result, the opening of the site, and the working
 // date stored by the timer.
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QDirIterator>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <set>
+
 #include "current/calc.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "diskfull.h"
+#include "platform/files/ownfiles.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "tmpfs.h"
 #include "web/frmPrintW.h"
+#include "web/stagedsite.h"
 #include "web/webrun.h"
-#include "diskfull.h"
 #include "web_fixture.h"
 
 namespace {
@@ -245,7 +255,8 @@ TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillR
     w.Command1_Click();
     const QString log = w.Text2->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 53 "))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n"))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n")))
+        << log.toStdString();
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("images"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
@@ -371,6 +382,158 @@ TEST_F(WebRunTest, APublishingThatCouldNotWriteEveryFileSaysSoAndLeavesNothingHa
         }
     }
     EXPECT_GT(pages, 0);
+}
+
+// Every file under `folder` by relative path, with its bytes.
+QMap<QString, QByteArray> filesOf(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(folder).relativeFilePath(path), testutil::readFile(path));
+    }
+    return out;
+}
+
+// The new site takes the old one's place in one exchange of names or, on a disk that cannot exchange them, in two
+// renames: the old site aside, the new one in. Where the system refuses them the old site is under its name again
+// and the box says so; only when the way back is refused too does the old site stay aside, under the name the box
+// gives, and no later start takes it for a leftover.
+TEST_F(WebRunTest, ASiteThatCannotTakeTheOldOnesPlaceLeavesTheOldSiteUnderItsName) {
+    setSetting("www_pub", QStringLiteral("1000000"));
+    const QString www = QDir::cleanPath(site(QString()));
+    const QString aside = dir_.file(QStringLiteral(".~raspisanie.%1.www.site.old").arg(::getpid()));
+    const QString refusal = QStringLiteral("Не удалось заменить папку сайта ") + QDir::toNativeSeparators(www) +
+                            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EACCES));
+    const struct {
+        const char* name;
+        std::set<int>
+            refused;  // the renames of the swap that fail, in order: the exchange, old aside, new in, old back
+        QString box;  // empty: the new site is in place and the run ends as usual
+    } cases[] = {
+        {"the exchange", {1}, {}},
+        {"the exchange and the old site's step aside",
+         {1, 2},
+         refusal + QStringLiteral(". Прежний сайт оставлен на месте, новые страницы не опубликованы.")},
+        {"the exchange and the new site's step in",
+         {1, 3},
+         refusal + QStringLiteral(". Прежний сайт возвращён на место, новые страницы не опубликованы.")},
+        {"every rename",
+         {1, 3, 4},
+         refusal + QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
+             QDir::toNativeSeparators(aside) + u'.'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(www).removeRecursively();
+        QDir().mkpath(www);
+        testutil::writeFile(site(QStringLiteral("index.htm")), "<html>прежний сайт</html>");
+        testutil::writeFile(site(QStringLiteral("bp1.htm")), "<html>прежняя страница</html>");
+        const QMap<QString, QByteArray> old = filesOf(www);
+        int call = 0;
+        web::setRenameFault([&](const QString&, const QString&, bool) { return c.refused.count(++call) ? EACCES : 0; });
+        frmPrintW w;
+        w.show();
+        ui::Script script{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        web::setRenameFault({});
+        ASSERT_EQ(script.asked().size(), 1u);
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(script.asked()[0].text, kDoneBox);
+            EXPECT_TRUE(webtest::readPage(site(QStringLiteral("index.htm"))).contains(QStringLiteral("2024-2024")));
+            EXPECT_TRUE(QFileInfo::exists(site(QStringLiteral("bp.htm"))));
+        } else {
+            EXPECT_EQ(script.asked()[0].text, c.box);
+            EXPECT_EQ(script.asked()[0].style & 0x70, ui::vbCritical);
+            EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
+            EXPECT_TRUE(w.Text2->toPlainText().contains(c.box)) << w.Text2->toPlainText().toStdString();
+        }
+        if (c.refused.count(4)) {
+            EXPECT_FALSE(QFileInfo::exists(www));
+            EXPECT_EQ(filesOf(aside), old);
+            // A later start, once this run's process is gone, keeps it.
+            const QString later = dir_.file(QStringLiteral(".~raspisanie.2147483646.www.site.old"));
+            ASSERT_TRUE(QDir().rename(aside, later));
+            EXPECT_EQ(ownfiles::RemoveLeftoverSites(dir_.path()), 0);
+            EXPECT_EQ(filesOf(later), old);
+            QDir(later).removeRecursively();
+        } else if (!c.box.isEmpty()) {
+            EXPECT_EQ(filesOf(www), old);
+        }
+        // Nothing of the run is left beside the site.
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+// A site folder that is a disk of its own cannot change places with a folder beside it: before writing a page the
+// run says so and what a run cut short would leave, and writes into the folder itself only when told to go on.
+TEST_F(WebRunTest, ASiteFolderThatIsADiskOfItsOwnIsWrittenInPlaceOnlyAfterTheQuestion) {
+    testutil::Tmpfs disk(site(QString()), 64 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs: " << disk.why().toStdString();
+    setSetting("www_pub", QStringLiteral("1000000"));
+    const QString question =
+        QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(QDir::cleanPath(site(QString()))) +
+        QStringLiteral(
+            "\" нельзя заменить целиком: она — отдельный диск (точка подключения). Страницы будут записаны "
+            "прямо в неё, одна за другой; если создание веб-страниц прервётся (программа будет закрыта, "
+            "отключится питание), в папке останутся вперемешку новые и прежние страницы, и ссылки новых "
+            "могут вести на прежние. Продолжить?");
+    const struct {
+        int answer;
+        QStringList asked;
+        bool written;
+    } cases[] = {
+        {ui::vbNo, {question}, false},
+        {ui::vbYes, {question, kDoneBox}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        frmPrintW w;
+        w.show();
+        ui::Script script{ui::button(c.answer), ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        EXPECT_EQ(script.messages(), c.asked);
+        EXPECT_EQ(script.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        EXPECT_EQ(QFileInfo::exists(site(QStringLiteral("bp.htm"))), c.written);
+        EXPECT_EQ(StatusText(), c.written ? QStringLiteral("Создание веб-страниц завершено успешно.")
+                                          : QStringLiteral("Веб-страницы не сформированы."));
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
+    }
+}
+
+// What a page writer killed half way leaves in the site folder (its hidden name, a writer that is gone, this
+// computer) is removed by the cleanup; a file under such a name that holds no page, another program's or the user's,
+// stays as it is.
+TEST(WebLeftovers, TheCleanupRemovesCutPagesAndKeepsWhatIsNoPage) {
+    QTemporaryDir site;
+    const QString gone = QStringLiteral(".~raspisanie.2147483646@") + ownfiles::MachineTag() + u'.';
+    const QByteArray page = testutil::readFile(webtest::shippedTemplates() + QStringLiteral("/b.htm"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool removed;
+    } cases[] = {
+        {"bp1.htm.part", QByteArray(), true},
+        {"bp2.htm.part", page.left(page.size() / 2), true},
+        {"bp3.htm.part", "\xEF\xBB\xBF\r\n" + page.left(100), true},
+        {"bp4.htm.part", "Заметки к расписанию на осень: <b>не забыть</b>", false},
+        {"bp5.htm.part", "\xEF\xBB\xBFЗаметки", false},
+        {"bp6.htm.part", QByteArray("GIF89a\x01\x00\x01\x00", 10) + QByteArray(40, '\0'), false},
+        {"bp7.htm.part", QByteArray(64, '\0'), false},
+    };
+    for (const auto& c : cases) testutil::writeFile(site.filePath(gone + QString::fromLatin1(c.name)), c.bytes);
+    int removed = 0;
+    for (const auto& c : cases) removed += c.removed ? 1 : 0;
+    EXPECT_EQ(ownfiles::RemoveLeftovers(site.path(), ownfiles::Kind::WebPage), removed);
+    for (const auto& c : cases) {
+        const QString path = site.filePath(gone + QString::fromLatin1(c.name));
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed) << c.name;
+        if (!c.removed) {
+            EXPECT_EQ(testutil::readFile(path), c.bytes) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The site published from the sample institution with every section, in both encodings: the number of pages of
 // each kind, every page readable in the character set it declares, and every link naming a page of the site.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "../common/sampledb.h"
 #include "platform/files/ownsites.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
 #include "web/webpage.h"
 #include "web/webrun.h"
 #include "web_fixture.h"
@@ -32,8 +34,8 @@ protected:
     void TearDown() override { web::setClock(nullptr); }
 
     // Publishes every section into a folder of its own; returns the folder.
-    QString publish(int encoding) {
-        const QString folder = QStringLiteral("www%1").arg(encoding);
+    QString publish(int encoding, QString folder = {}) {
+        if (folder.isEmpty()) folder = QStringLiteral("www%1").arg(encoding);
         QDir().mkpath(dir_->file(folder));
         web::RunChoices c;
         c.folderText = folder;
@@ -115,72 +117,127 @@ QMap<QString, QByteArray> filesOf(const QString& folder) {
     return out;
 }
 
+ino_t inode(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The pages at the top of the site, and how many of their links name a file that is there.
+QPair<int, int> pagesAndLinks(const QString& site) {
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    int pages = 0, links = 0;
+    for (const QFileInfo& page : QDir(site).entryInfoList({QStringLiteral("*.htm")}, QDir::Files)) {
+        ++pages;
+        const QString text = QString::fromLatin1(testutil::readFile(page.filePath()));
+        for (auto m = href.globalMatch(text); m.hasNext();)
+            links += QFileInfo::exists(site + u'/' + m.next().captured(1)) ? 1 : 0;
+    }
+    return {pages, links};
+}
+
 }  // namespace
 
 // A run killed half way (the program ended by the system, the power cut) leaves the site it found, every page of it
 // as it was, not new pages linking to pages the run never reached; the next start removes what the run left beside
-// the site, and only that. The run is made in a child process that is killed at its 300th page.
+// the site, and only that. The run is made in a child process that is killed at its 300th page. The folder may hold
+// the user's own things beside the site (a folder of old pages, notes, a folder among the pictures, a link): a kill
+// leaves them as they were too, and a run that ends keeps them, the very same files.
 TEST_F(WebSample, ARunKilledHalfWayLeavesTheOldSiteWhole) {
-    const QString site = publish(0);
-    const QMap<QString, QByteArray> before = filesOf(site);
-    ASSERT_GT(before.size(), 700);
-
-    // The same site again in the other encoding, every page of it different.
-    const auto runAgain = [&](web::RunView view) {
-        web::RunChoices c;
-        c.folderText = QStringLiteral("www0");
-        c.encoding = 1;
-        c.checks = {1, 1, 1, 1, 1, 1, 1};
-        c.workDate = DatUr;
-        web::WebRun run(c, view);
-        run.Command1_Click();
-        return run.AllOk;
-    };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int pages = 0;
-        web::RunView view;
-        view.progress = [&](int, int) {
-            if (++pages == 300) ::raise(SIGKILL);
-        };
-        runAgain(view);
-        ::_exit(0);  // not reached but for a run of fewer pages
-    }
-    int status = 0;
-    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        if (waited == 1200) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            FAIL() << "the child run hung";
+    const struct {
+        const char* folder;
+        bool foreign;
+    } cases[] = {{"www0", false}, {"www2", true}};
+    const QStringList foreignFiles = {QStringLiteral("архив/2023/bp1.htm"), QStringLiteral("архив/заметки.txt"),
+                                      QStringLiteral("images/свои/герб.gif")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString name = QString::fromLatin1(c.folder);
+        const QString site = publish(0, name);
+        if (c.foreign) {
+            for (const QString& f : foreignFiles) {
+                QDir().mkpath(QFileInfo(site + u'/' + f).path());
+                testutil::writeFile(site + u'/' + f, "<html><a href=\"bp.htm\">своё</a> " + f.toUtf8() + "</html>");
+            }
+            ASSERT_EQ(::symlink("архив/2023", QFile::encodeName(site + QStringLiteral("/последний")).constData()), 0);
         }
-        QThread::msleep(50);
+        const QMap<QString, QByteArray> before = filesOf(site);
+        const QPair<int, int> figures = pagesAndLinks(site);
+        ASSERT_GT(figures.first, 700);
+
+        // The same site again in the other encoding, every page of it different.
+        const auto runAgain = [&](web::RunView view) {
+            web::RunChoices r;
+            r.folderText = name;
+            r.encoding = 1;
+            r.checks = {1, 1, 1, 1, 1, 1, 1};
+            r.workDate = DatUr;
+            web::WebRun run(r, view);
+            run.Command1_Click();
+            return run.AllOk;
+        };
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A folder that cannot be replaced whole would be written in place after its question.
+            ui::Script goOn{ui::button(ui::vbYes)};
+            int pages = 0;
+            web::RunView view;
+            view.progress = [&](int, int) {
+                if (++pages == 300) ::raise(SIGKILL);
+            };
+            runAgain(view);
+            ::_exit(0);  // not reached but for a run of fewer pages
+        }
+        int status = 0;
+        for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 1200) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                FAIL() << "the child run hung";
+            }
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before its 300th page";
+
+        const QMap<QString, QByteArray> after = filesOf(site);
+        EXPECT_EQ(after.keys(), before.keys());
+        QStringList changed;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (after.value(it.key()) != it.value()) changed << it.key();
+        EXPECT_TRUE(changed.isEmpty()) << changed.size() << " pages changed, e.g. "
+                                       << changed.mid(0, 5).join(' ').toStdString();
+        EXPECT_EQ(pagesAndLinks(site), figures);
+
+        // What the killed run left beside the site goes; a folder of another program named alike stays.
+        const QString foreign = dir_->file(QStringLiteral(".~raspisanie.2147483646.%1.site").arg(name));
+        QDir().mkpath(foreign);
+        testutil::writeFile(foreign + QStringLiteral("/заметки.txt"), "чужое");
+        const QString left = dir_->file(QStringLiteral(".~raspisanie.%1.%2.site").arg(child).arg(name));
+        EXPECT_TRUE(QFileInfo(left).isDir());
+        EXPECT_EQ(ownfiles::RemoveLeftoverSites(dir_->path()), 1);
+        EXPECT_FALSE(QFileInfo::exists(left));
+        EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/заметки.txt")));
+        QDir(foreign).removeRecursively();
+
+        // A run that ends puts the new site in place whole, and leaves nothing beside it; the user's files in it are
+        // the same files as before.
+        QMap<QString, ino_t> inodes;
+        for (const QString& f : foreignFiles) inodes.insert(f, inode(site + u'/' + f));
+        EXPECT_TRUE(runAgain({}));
+        EXPECT_EQ(filesOf(site).keys(), before.keys());
+        EXPECT_EQ(QDir(dir_->path()).entryList({QStringLiteral(".~raspisanie.*.site*")}, QDir::Dirs | QDir::Hidden),
+                  QStringList());
+        EXPECT_NE(filesOf(site).value(QStringLiteral("index.htm")), before.value(QStringLiteral("index.htm")));
+        EXPECT_EQ(pagesAndLinks(site), figures);
+        if (!c.foreign) continue;
+        for (const QString& f : foreignFiles) {
+            EXPECT_EQ(testutil::readFile(site + u'/' + f), before.value(f)) << f.toStdString();
+            EXPECT_EQ(inode(site + u'/' + f), inodes.value(f)) << f.toStdString();
+        }
+        // The link as the user wrote it, relative.
+        char target[64] = {};
+        EXPECT_EQ(::readlink(QFile::encodeName(site + QStringLiteral("/последний")).constData(), target, 63),
+                  qsizetype(qstrlen("архив/2023")));
+        EXPECT_STREQ(target, "архив/2023");
     }
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before its 300th page";
-
-    const QMap<QString, QByteArray> after = filesOf(site);
-    EXPECT_EQ(after.keys(), before.keys());
-    QStringList changed;
-    for (auto it = before.begin(); it != before.end(); ++it)
-        if (after.value(it.key()) != it.value()) changed << it.key();
-    EXPECT_TRUE(changed.isEmpty()) << changed.size() << " pages changed, e.g. "
-                                   << changed.mid(0, 5).join(' ').toStdString();
-
-    // What the killed run left beside the site goes; a folder of another program named alike stays.
-    const QString foreign = dir_->file(QStringLiteral(".~raspisanie.2147483646.www0.site"));
-    QDir().mkpath(foreign);
-    testutil::writeFile(foreign + QStringLiteral("/заметки.txt"), "чужое");
-    const QString left = dir_->file(QStringLiteral(".~raspisanie.%1.www0.site").arg(child));
-    EXPECT_TRUE(QFileInfo(left).isDir());
-    EXPECT_EQ(ownfiles::RemoveLeftoverSites(dir_->path()), 1);
-    EXPECT_FALSE(QFileInfo::exists(left));
-    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/заметки.txt")));
-    QDir(foreign).removeRecursively();
-
-    // A run that ends puts the new site in place whole, and leaves nothing beside it.
-    EXPECT_TRUE(runAgain({}));
-    EXPECT_EQ(filesOf(site).keys(), before.keys());
-    EXPECT_TRUE(
-        QDir(dir_->path()).entryList({QStringLiteral(".~raspisanie.*.site*")}, QDir::Dirs | QDir::Hidden).isEmpty());
-    EXPECT_NE(filesOf(site).value(QStringLiteral("index.htm")), before.value(QStringLiteral("index.htm")));
 }
