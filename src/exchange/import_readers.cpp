@@ -339,7 +339,9 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
     // Splits the record that begins with `line`; a quoted field that holds a line break goes on in the
     // next lines of the file, which join the record (a comment mark there is text). Only the lines joined
     // are scanned for the quote's end, so a stray quote costs one pass over the rest of the file, which
-    // then becomes one record, as in a spreadsheet program; a record stops growing at kMaxRecordChars.
+    // then becomes one record, as in a spreadsheet program. A record still open at kMaxRecordChars refuses the
+    // file there, as one line that long does: no table to import holds such a field.
+    bool tooLong = false;
     const auto split = [&](QString& line) {
         QuoteState q;
         q.feed(line);
@@ -350,6 +352,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
             q.feed(u"\n");
             q.feed(more);
         }
+        tooLong = q.inQuotes && line.size() >= kMaxRecordChars;
         return Translation_line_in_words(line, words);
     };
     QString line;
@@ -363,6 +366,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
     const int n = int(set.columns.size());
     QList<int> map(n, 0);
     const int wordCount = split(line);
+    if (tooLong) return LoadStatus::LineTooLong;
     for (int p = 0; p <= wordCount && p <= 20; ++p) {
         const QString field = words[p].trimmed();
         for (int i = 0; i < n; ++i)
@@ -378,6 +382,10 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
             return LoadStatus::TooLarge;
         }
         split(line);
+        if (tooLong) {
+            rows.clear();
+            return LoadStatus::LineTooLong;
+        }
         ImportRow r = emptyRow(n, QString());
         for (int i = 0; i < n; ++i) {
             if (map[i] == 0) continue;

@@ -87,6 +87,8 @@ public:
     const Geometry& geometry() const { return geo_; }
     // Lessons in the fullest placement the search reached so far (the one a stopped run keeps).
     int bestPlaced() const { return std::max(bestPlaced_, placedNow_); }
+    // Lessons the repair search holds while it takes its turn (its own tables, not the run's); -1 outside its turns.
+    int repairHeld() const;
     // For tests that build a small model directly.
     WorkData& work() { return d_; }
     Geometry& cycle() { return geo_; }

@@ -320,8 +320,14 @@ void Builder::keepSearchBest() {
     bestFrom_ = BestFrom::Search;
 }
 
+namespace {
+int placedIn(const Repair& r) { return static_cast<int>(r.lessons.size()) - 1 - static_cast<int>(r.unplaced.size()); }
+}  // namespace
+
+int Builder::repairHeld() const { return inRepair_ && repair_ ? placedIn(*repair_) : -1; }
+
 void Builder::keepRepairBest(const Repair& r) {
-    const int placed = static_cast<int>(r.lessons.size()) - 1 - static_cast<int>(r.unplaced.size());
+    const int placed = placedIn(r);
     if (placed <= bestPlaced_ || placed <= placedNow_) return;
     bestPlaced_ = placed;
     bestRepair_.resize(r.lessons.size());

@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
@@ -41,6 +42,11 @@ struct Workload {
 };
 
 class LessonDb : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
+        chasUrKept_{ChasUr};
+    testutil::Override<bool> showPodchKept_{ShowPodch}, nulUrKept_{NulUr};
+
 public:
     void SetUp() override {
         path_ = dir_.file("test.db");
@@ -61,8 +67,6 @@ public:
         CloseRs(rsRasp);
         if (DB) DB->Close();
         DB.reset();
-        ShowPodch = true;
-        KolNed = 2;
     }
     void setRasp(const char* field, const QVariant& v) {
         rsRasp->Edit();

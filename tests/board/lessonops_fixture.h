@@ -17,6 +17,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "lessondb.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 namespace lessonopstest {
@@ -39,6 +40,11 @@ struct PickerCall {
 };
 
 class LessonOps : public lessondb::LessonDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<bool> jurOneKept_{JurOne};
+    testutil::Override<qint32> kolChelKept_{KolChel};
+    testutil::Override<int> msgDefBtnKept_{MsgDefBtn};
+
 public:
     void SetUp() override {
         LessonDb::SetUp();
@@ -90,7 +96,6 @@ public:
     void TearDown() override {
         CloseRs(rsLast);
         for (bool& p : Podtv) p = false;
-        KolDn = 6;
         LessonDb::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "shell/frmMain.h"
@@ -20,6 +21,11 @@
 #include "testutil.h"
 
 class BoardMainWindowTest : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
+        kolDocKept_{KolDoc}, sprVerKept_{SprVer}, badExitKept_{BadExit};
+    testutil::Override<bool> nulUrKept_{NulUr}, docPosKept_{DocPos};
+
 protected:
     // showActive: the main window is shown and made the active window, as real input needs.
     explicit BoardMainWindowTest(bool showActive = false) : showActive_(showActive) {}
@@ -63,9 +69,6 @@ protected:
         CloseRs(rsLast);
         if (DB) DB->Close();
         DB.reset();
-        KolDoc = 0;
-        SprVer = 0;
-        BadExit = 0;
     }
     // A new board, as the main window's command opens it; with showActive the main window is made active again
     // after it, as the desktop does.

@@ -11,6 +11,7 @@
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "lessondb.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
@@ -126,7 +127,7 @@ TEST_F(BoardContents, TeacherColumnCaptionsTipsAndColours) {
 }
 
 TEST_F(BoardContents, TypesAndCurrentBoldness) {
-    ShowTipZ = true;
+    testutil::Override<bool> showTipZKept(ShowTipZ, true);
     exec("UPDATE SPTIPZ SET SHNAME='лк' WHERE IDZ=1");
     exec("INSERT INTO SPNAGR (IDP, IDG, IDD, IDZ, CH) VALUES (1, 1, 1, 1, 10)");
     add({kMonday, 1, 1, 1, 0, 1, 1, 1});
@@ -371,7 +372,7 @@ TEST(InfoStripLabels, NamesWithMarkupShowAsTyped) {
 
 TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {
     m.mainTimetable = false;
-    KolPgr = 3;
+    testutil::Override<int> kolPgrKept(KolPgr, 3);
     const QDate ref = OsnDate(kCurrent);
     add({ref, 1, 1, 1, 1, 1, 1, 1, 1});
     add({ref, 1, 2, 1, 2, 2, 1, 1, 1});

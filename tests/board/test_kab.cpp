@@ -15,6 +15,7 @@
 #include "board/frmKab.h"
 #include "board/kabpicker.h"
 #include "lessondb.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
@@ -110,7 +111,7 @@ TEST_F(Picker, EachClassroomShowsWhatOccupiesItAtTheSlot) {
 }
 
 TEST_F(Picker, TheLessonBeingChangedAndOtherVersionsOccupyNothing) {
-    UrokID = lessonIn(r101);
+    testutil::Override<qint32> urokIDKept(UrokID, lessonIn(r101));
     lessonIn(r102, 1);                                    // the main timetable's lesson
     add(Lesson{kSlot, 2, 0, 0, 0, r103, 0, 0, 1, true});  // a ban of the main timetable
     const KabList current = build();
@@ -120,7 +121,7 @@ TEST_F(Picker, TheLessonBeingChangedAndOtherVersionsOccupyNothing) {
     }
     UrokID = 0;
     EXPECT_FALSE(KabFree(*find(build(), "101"), true)) << "with no lesson being changed every lesson counts";
-    SlotIDR = 1;
+    testutil::Override<int> slotIDRKept(SlotIDR, 1);
     const KabList project = build();
     EXPECT_FALSE(KabFree(*find(project, "102"), true));
     EXPECT_TRUE(find(project, "103")->banned);
@@ -197,7 +198,7 @@ TEST_F(Picker, TeacherModeListsTeachersWithTheirLessonAndBan) {
     handOver(2);
     add(Lesson{kSlot, 2, ivanov, g1, 1, r101, physics, 0, 0});
     add(Lesson{kSlot, 255, petrov, 0, 0, 0, 0, 0, 0, true});
-    KabPrior[0] = ivanov;  // read in classroom mode only
+    testutil::Override<int> kabPrior0Kept(KabPrior[0], ivanov);  // read in classroom mode only
     const KabList l = build();
     ASSERT_EQ(names(l), (QStringList{"Иванов", "Петров"}));
     EXPECT_EQ(l.rows[0].sub,
@@ -276,7 +277,7 @@ TEST_F(Picker, OkRefusesAsksOrAccepts) {
 }
 
 TEST_F(Picker, EachEndingHandsBackItsAnswer) {
-    KolChel = 25;
+    testutil::Override<qint32> kolChelKept(KolChel, 25);
     // OK on a room too small: "Нет" still returns it.
     auto chooseRoom = [](frmKab& f, const QString& name) {
         for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
@@ -326,9 +327,9 @@ TEST_F(Picker, AKeyAboveSixteenBitsIsHandedBackWhole) {
 }
 
 TEST_F(Picker, TheWindowOfEachMode) {
-    KolChel = 25;
-    KabFiltr = lab;
-    SlotIDR = 1;
+    testutil::Override<qint32> kolChelKept(KolChel, 25);
+    testutil::Override<int> kabFiltrKept(KabFiltr, lab);
+    testutil::Override<int> slotIDRKept(SlotIDR, 1);
     pick([&](frmKab& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Аудитории на количество чел: 25"));
         EXPECT_EQ(f.Метка1->text(), QStringLiteral("Тип ауд.:"));
@@ -459,7 +460,7 @@ TEST_F(Picker, OnlyFreeLeavesOutTheTeacherBeingReplaced) {
     const qint32 sidorov = teacher(QStringLiteral("Сидоров"));
     add(Lesson{kSlot, 2, petrov, g1, 0, r102, physics, 0, 0});  // Петров teaches elsewhere at the slot
     handOver(2);
-    UrokID = add(Lesson{kSlot, 2, ivanov, g1, 0, r101, physics, 0, 0});
+    testutil::Override<qint32> urokIDKept(UrokID, add(Lesson{kSlot, 2, ivanov, g1, 0, r101, physics, 0, 0}));
     pick([&](frmKab& f) {
         f.show();
         if (f.all_k->isChecked()) QTest::mouseClick(f.all_k, Qt::LeftButton);

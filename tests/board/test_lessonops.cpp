@@ -2,6 +2,7 @@
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
 #include "board/lessonops.h"
 #include "lessonops_fixture.h"
+#include "override.h"
 
 namespace {
 
@@ -501,9 +502,9 @@ TEST_F(LessonOps, TheClassroomIsChosenInItsOrderAndThePickerOpensWhenNothingFits
 
 TEST_F(LessonOps, ThePickerIsHandedTheSlotWithoutTheRoomsOfAnEarlierClassroomReplacement) {
     setRasp("SelKab", true);
-    KabPrior[1] = r101;
-    KabPrior[2] = r102;
-    KabPrior[3] = r201;
+    testutil::Override<int> kabPrior1Kept(KabPrior[1], r101);
+    testutil::Override<int> kabPrior2Kept(KabPrior[2], r102);
+    testutil::Override<int> kabPrior3Kept(KabPrior[3], r201);
     // The replaced lesson's laboratory is not of the workload's type; the group's own room is proposed.
     const qint32 id = add(Lesson{kTue, 2, ivanov, is1, 0, r202, math, w1, 0});
     show(0, ivanov, kTue, 2);
@@ -567,7 +568,7 @@ TEST_F(LessonOps, AStreamLessonMovesWithItsWholeStreamAndTheHeadCountIsTheLesson
     setRasp("aud_gr", true);
     DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {r202, is2});
     show(1, is2, kTue);
-    KolChel = 99;  // what an earlier assignment left
+    testutil::Override<qint32> kolChelKept(KolChel, 99);  // what an earlier assignment left
     answers = {{true, r102}};
     ui::Script s;
     ChAu(m, picker);

@@ -5,6 +5,7 @@
 #include "board/fillcolumn.h"
 #include "board/occupancy.h"
 #include "lessondb.h"
+#include "override.h"
 
 using namespace board;
 using lessondb::Lesson;
@@ -150,7 +151,7 @@ TEST_F(Occupancy, TheSquarePaintsTheColumnsOtherPartyAndItsStream) {
     EXPECT_EQ(busy(1), -1);
     EXPECT_EQ(tip(1), QStringLiteral("102, Физика, Петров, Г2"));
     // The teacher of a stream without a teacher on one row: only the teachers set are painted.
-    TipZanyat = 0;
+    testutil::Override<int> tipZanyatKept(TipZanyat, 0);
     PicMouseDown(m, 1, {}, {});
     EXPECT_EQ(busy(0), 8438015);
     EXPECT_EQ(busy(1), -1);
@@ -192,7 +193,7 @@ TEST_F(Occupancy, AnObjectNumberedAboveSixteenBitsIsShownLikeAnyOther) {
     add(Lesson{kMonday, 2, 40000, g1, 0, r101, physics});
     show(0, 1, g1);
     m.nv = m.SelEnd = 10;
-    TipZanyat = 0;
+    testutil::Override<int> tipZanyatKept(TipZanyat, 0);
     PicMouseDown(m, 1, {}, {});
     EXPECT_EQ(busy(1), 8438015);
     EXPECT_EQ(status, QStringLiteral("Занятость преподавателя: Сорокин"));

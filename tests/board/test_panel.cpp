@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 #include "board/boardgrid.h"
 #include "board/fillcolumn.h"
@@ -437,6 +438,55 @@ TEST_F(PanelWindow, ALessonDraggedOntoAnotherBoardMovesThatLesson) {
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI;")), lessons);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
     delete b2;
+}
+
+// The same drag with Ctrl held copies, as within one board: the lesson stays where it was on board 1, board 2's free
+// cell gets a copy, and the journal holds one assignment and no removal. Whether it copies is said by the board the
+// drag began on, not by the board it lands on.
+TEST_F(PanelWindow, ALessonCtrlDraggedOntoAnotherBoardIsCopied) {
+    OpenJournal();
+    const qint32 w1 = load(ivanov, groups[0], 4);
+    const int dragged = add(Lesson{kMonday, 1, ivanov, groups[0], 0, r101, physics, w1});
+    auto b2 = std::make_unique<frmDocument>();
+    b2->setAttribute(Qt::WA_DeleteOnClose, false);
+    b2->model.periodView = false;
+    b2->model.mainTimetable = true;
+    b2->model.UrCur = 1;
+    b2->model.column(kHolder).date = kMonday;
+    b->resize(900, 600);
+    b2->resize(900, 600);
+    b->show();
+    b2->show();
+    b2->move(b->geometry().right() + 10, b->y());
+    showTeacher(ivanov);
+    lessondb::ShowObject(b2->model, 0, 1, groups[0], kMonday);
+    const int target = CellIndex(0, 3, 0);
+    const QPoint at = b2->grid->cellRect(target).center();
+    frmDocument::runLessonDrag = [&](QDrag* drag, bool) {
+        QDragEnterEvent enter(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(b2->grid, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(b2->grid, &drop);
+    };
+    {
+        ui::Script s;
+        QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(CellIndex(0, 0, 0)).center());
+        ASSERT_EQ(b->model.nv, CellIndex(0, 0, 0));
+        ASSERT_TRUE(b->Pic->isVisible());
+        const QPoint in = b->Pic->rect().center();
+        QTest::mousePress(b->Pic, Qt::LeftButton, Qt::ControlModifier, in);
+        QMouseEvent move(QEvent::MouseMove, QPointF(in + QPoint(30, 0)), QPointF(b->Pic->mapToGlobal(in + QPoint(30, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(b->Pic, &move);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    }
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE ID=%1 AND UR=1;").arg(dragged)), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM UROKI WHERE IDP=%1 AND UR=4;").arg(ivanov)), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM [LAST] WHERE REC=1;")), 1);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM [LAST] WHERE REC=0;")), 0);
+    EXPECT_EQ(b->model.cell(CellIndex(0, 0, 0)).CellKey[5], dragged);
+    EXPECT_GT(b->model.cell(CellIndex(0, 3, 0)).CellKey[5], 0);
+    EXPECT_GT(b2->model.cell(target).CellKey[5], 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "board/frmProp.h"
 #include "board/propinfo.h"
 #include "lessondb.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 using namespace board;
@@ -158,10 +159,10 @@ TEST_F(Information, TheCaptionsNameTheCyclesWeeks) {
 }
 
 TEST_F(Information, TheWindowShowsTheTabsAndCyclesThemWithCtrlTab) {
-    KolNed = 3;
-    PropID = lesson;
-    PropCm = 0;
-    PropIDN = 0;
+    testutil::Override<int> kolNedKept(KolNed, 3);
+    testutil::Override<qint32> propIDKept(PropID, lesson);
+    testutil::Override<int> propCmKept(PropCm, 0);
+    testutil::Override<qint32> propIDNKept(PropIDN, 0);
     frmProp w;
     w.Основное = true;
     w.nedel = QStringLiteral("2");

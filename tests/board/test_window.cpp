@@ -1,6 +1,7 @@
 // The board window inside the main window: creation from the stored state, numbers of open boards, the
 // full reload after reference changes, the fall-back after a crash, and the settings dialog's rebuild.
 #include <gtest/gtest.h>
+#include "override.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ TEST_F(BoardWindow, ReferenceChangeReloadsOnceAtTheNextActivation) {
     tick();
     frmDocument* b = open();
     const int loadsA = a->loads;
-    SprVer = 5;
+    testutil::Override<int> sprVerKept(SprVer, 5);
     tick();
     main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
     EXPECT_EQ(a->loads, loadsA + 1);
@@ -253,7 +254,7 @@ TEST_F(BoardWindow, ThreeBoardsOpenTheActiveOneIsRepositioned) {
     store("UrCur", QStringLiteral("3"));
     store("NV", QStringLiteral("211"));
     store("Cur_data", QStringLiteral("14.09.1999"));
-    DocPos = true;
+    testutil::Override<bool> docPosKept(DocPos, true);
     tick();
     main_->LoadNewDoc();  // no fourth board: the active one is activated again
     b->Form_Activate();

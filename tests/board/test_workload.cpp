@@ -6,6 +6,7 @@
 #include "board/workload.h"
 #include "data/lessonlist.h"
 #include "lessondb.h"
+#include "override.h"
 
 using namespace board;
 using lessondb::Lesson;
@@ -243,7 +244,7 @@ TEST_F(Panel, TheLessonTypeColumnFollowsTheOption) {
     EXPECT_EQ(WorkloadHeaders(true).last(), QStringLiteral("Тип занятия"));
     load(ivanov, g1);
     EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 37u);
-    ShowTipZ = true;
+    testutil::Override<bool> showTipZKept(ShowTipZ, true);
     EXPECT_EQ(refill(0, ivanov).rows[0].cells.size(), 38u);
 }
 
@@ -311,7 +312,7 @@ TEST_F(Panel, TheSelectedRowIsShownOnTheBoard) {
     EXPECT_FALSE(m.cell(lesson1).underline);
     EXPECT_EQ(m.cell(lesson2).busyColor, -1);
     // A classroom's board shows no occupancy.
-    ShowZan = true;
+    testutil::Override<bool> showZanKept(ShowZan, true);
     m.periodView = false;
     lessondb::ShowObject(m, 0, 2, r102, kMonday);
     m.nv = lesson1;

@@ -10,11 +10,15 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
 
 class CalcDb : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolDnKept_{KolDn}, kolNedKept_{KolNed}, chasUrKept_{ChasUr}, kolUrKept_{KolUr};
+
 protected:
 
     void SetUp() override {

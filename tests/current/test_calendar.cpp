@@ -1,6 +1,7 @@
 // Days off, practice days and planned lessons per cycle.
 #include "calc_fixture.h"
 #include "current/calc.h"
+#include "override.h"
 
 #include <sqlite3.h>
 
@@ -23,7 +24,7 @@ TEST_F(CalendarTest, DaysOffAreWeekendsBeyondTheStudyWeekAndHolidaysOnce) {
         EXPECT_TRUE(off.contains(QDate(2026, 9, 15)));
         EXPECT_EQ(off.count(QDate(2026, 9, 13)), 1);
     }
-    KolDn = 7;
+    testutil::Override<int> kolDnKept(KolDn, 7);
     FillDayOff();
     EXPECT_EQ(dates(septemberDaysOff), (QList<QDate>{QDate(2026, 9, 13), QDate(2026, 9, 15)}));
     EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT").first(), QDate(2000, 9, 13));
@@ -32,7 +33,7 @@ TEST_F(CalendarTest, DaysOffAreWeekendsBeyondTheStudyWeekAndHolidaysOnce) {
 TEST_F(CalendarTest, DayOffSpanFollowsTheWorkloadAndStartsIn2000AtTheEarliest) {
     setRasp("DATNT", QVariant());
     setRasp("DATKT", QDate(2000, 1, 9));
-    KolDn = 6;
+    testutil::Override<int> kolDnKept(KolDn, 6);
     FillDayOff();  // an empty start reads as day 0 and is raised to 1 January 2000
     EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"), (QList<QDate>{QDate(2000, 1, 2), QDate(2000, 1, 9)}));
 
@@ -45,7 +46,7 @@ TEST_F(CalendarTest, DayOffSpanFollowsTheWorkloadAndStartsIn2000AtTheEarliest) {
 }
 
 TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
-    KolDn = 6;
+    testutil::Override<int> kolDnKept(KolDn, 6);
     setRasp("DATNT", QDate(2026, 9, 1));
     setRasp("DATKT", QDate(2026, 9, 30));
     addHoliday(9, 8);
@@ -69,7 +70,7 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
 }
 
 TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
-    KolDn = 6;
+    testutil::Override<int> kolDnKept(KolDn, 6);
     setRasp("DATNT", QDate(2026, 9, 1));
     setRasp("DATKT", QDate(2026, 10, 31));
     addHoliday(10, 5);  // a Monday: 8 Sundays + 1 holiday in 1.9..31.10
@@ -94,8 +95,8 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(groupTwo, "CH").toInt(), 24);      // 24*6/6
 
     // Halves go to the even number: 17*6/12 = 8.5 -> 8, 19*6/12 = 9.5 -> 10.
-    KolNed = 1;
-    ChasUr = 1;
+    testutil::Override<int> kolNedKept(KolNed, 1);
+    testutil::Override<int> chasUrKept(ChasUr, 1);
     const int half1 = addWorkload(1, 3, 17, QDate(2026, 11, 2), QDate(2026, 11, 15));
     const int half2 = addWorkload(1, 3, 19, QDate(2026, 11, 2), QDate(2026, 11, 15));
     DB->Execute("DELETE FROM DAY_OFF");
@@ -126,7 +127,7 @@ TEST_F(CalendarTest, DaysOffThatStandAsTheyWouldBeWrittenAreNotWrittenAgain) {
     setRasp("DATNT", QDate(2026, 9, 1));
     setRasp("DATKT", QDate(2026, 9, 30));
     addHoliday(9, 15);
-    KolDn = 6;
+    testutil::Override<int> kolDnKept(KolDn, 6);
     FillDayOff();
     const QList<QDate> built = dates("SELECT DAT FROM DAY_OFF ORDER BY DAT");
     ASSERT_TRUE(built.contains(QDate(2026, 9, 6)));

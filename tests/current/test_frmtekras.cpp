@@ -12,6 +12,7 @@
 #include "current/tekrasp.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(TekRasWindow, LoadsTheVersionInUseOrTheFirstProject) {
     EXPECT_TRUE(w.Text11->isEnabled());
 
     setRasp("VEROS", 999);
-    KolNed = 1;
+    testutil::Override<int> kolNedKept(KolNed, 1);
     frmTekRas other;
     EXPECT_EQ(other.chosenProject(), first_);
     EXPECT_TRUE(other.Check1->isChecked());

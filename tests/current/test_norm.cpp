@@ -1,6 +1,7 @@
 // Lessons beyond the norm, placed counts and the timetable lookups.
 #include "calc_fixture.h"
 #include "current/calc.h"
+#include "override.h"
 
 using NormTest = CalcDb;
 
@@ -38,7 +39,7 @@ TEST_F(NormTest, FlagsAreClearedWhenTheNormGrows) {
 }
 
 TEST_F(NormTest, MainTimetableCountsOneCycleOfTheReferenceCalendar) {
-    KolNed = 2;
+    testutil::Override<int> kolNedKept(KolNed, 2);
     const QDate monday(1999, 9, 6);
     struct Case { int lessons; bool beyond; };
     for (const Case c : {Case{5, true}, Case{4, false}}) {

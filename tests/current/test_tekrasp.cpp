@@ -4,6 +4,7 @@
 #include "current/undo.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
@@ -84,7 +85,7 @@ TEST_F(TekRaspTest, HolidaysWeekendsPracticeAndWorkloadPeriodsFilterTheCopy) {
     }
     addLesson(0, QDate(1999, 9, 7), 3, project_, true, 0, 4);  // a ban of group 4 on Tuesday of week 1
     DB->Execute("UPDATE UROKI SET IDG=4 WHERE IDN=?", {idn_});
-    KolDn = 5;
+    testutil::Override<int> kolDnKept(KolDn, 5);
     ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 14)));
     QList<QDate> expected;
     for (QDate d : {QDate(2010, 9, 2), QDate(2010, 9, 3), QDate(2010, 9, 6), QDate(2010, 9, 8), QDate(2010, 9, 9),

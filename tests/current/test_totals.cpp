@@ -7,6 +7,7 @@
 #include "calc_fixture.h"
 #include "current/calc.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(TotalsTest, MoreHoursGivenThanPlannedLeavesNothingPerDay) {
 TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
     const int idn = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
     setRasp("DATR", QVariant());
-    KolUr = 30;
+    testutil::Override<int> kolUrKept(KolUr, 30);
     ui::Script script{ui::button(ui::vbOK)};
     CalcItogi(0, 0, 0);
     ASSERT_EQ(script.asked().size(), 1u);
@@ -238,4 +239,43 @@ TEST_F(TotalsTest, ARecountWritesOnlyWhatItFindsOtherwise) {
         EXPECT_GT(writes(), changed);
         c.check();
     }
+}
+
+// A recount writes a row again whatever column of it alone it finds otherwise: each recounted figure spoiled by
+// itself comes back, and so do the hours given when a lesson of the row goes to another teacher past the row's hours.
+TEST_F(TotalsTest, ARecountWritesARowForAnyOneColumnItFindsOtherwise) {
+    const int idn = workedExample();
+    CalcItogi(0, 0, 0);
+    const QStringList columns{"CUR", "CURP", "UR_DAY", "UR_DAYP", "CPL", "CDO", "CZP", "CZPD", "PRAKD"};
+    const auto row = [&] {
+        QStringList values;
+        auto rs = DB->OpenRecordset("SELECT " + columns.join(", ") + " FROM SPNAGR WHERE IDN=?", dao::dbOpenSnapshot,
+                                    {idn});
+        for (int i = 0; i < rs->FieldCount(); ++i) values << rs->value(i).toString();
+        return values;
+    };
+    const QStringList recounted = row();
+    const auto writes = [] { return sqlite3_total_changes64(DB->handle()); };
+    for (const QString& column : columns) {
+        SCOPED_TRACE(column.toStdString());
+        DB->Execute("UPDATE SPNAGR SET " + column + "=99 WHERE IDN=?", {idn});
+        const qint64 spoiled = writes();
+        CalcItogi(0, 0, 0);
+        EXPECT_GT(writes(), spoiled);
+        EXPECT_EQ(row(), recounted);
+    }
+
+    // A row given more than its hours: two of its lessons going to another teacher change the teacher's own hours
+    // alone (the hours given stay, nothing is left to give a day).
+    SCOPED_TRACE("a row given past its hours, two lessons to another teacher");
+    DB->Execute("UPDATE SPNAGR SET CHSEM=30 WHERE IDN=?", {idn});
+    CalcItogi(0, 0, 0);
+    ASSERT_EQ(workload(idn, "CURP").toDouble(), 40);
+    DB->Execute("UPDATE UROKI SET IDP=9 WHERE ID IN (SELECT TOP 2 ID FROM UROKI ORDER BY ID)");
+    const qint64 changed = writes();
+    CalcItogi(0, 0, 0);
+    EXPECT_GT(writes(), changed);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(idn, "CURP").toDouble(), 36);
+    EXPECT_EQ(workload(idn, "UR_DAY").toDouble(), 0);
 }

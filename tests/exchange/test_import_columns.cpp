@@ -2,11 +2,12 @@
 
 #include "data/globals.h"
 #include "exchange/import_columns.h"
+#include "override.h"
 
 using imp::ImportColumnSet;
 
 TEST(ImportColumns, WorkloadSetFollowsCheck1Setting) {
-    KolNed = 2;
+    testutil::Override<int> kolNedKept(KolNed, 2);
     struct Case {
         const char* setting;
         int columns;

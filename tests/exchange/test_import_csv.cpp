@@ -9,6 +9,7 @@
 #include "data/status.h"
 #include "exchange/frmImport.h"
 #include "import_fixture.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 using namespace imp;
@@ -61,7 +62,7 @@ TEST_F(ImportDb, CsvReadsQuotesDoubledQuotesAndLineBreaksAsSpreadsheetsWriteThem
         "# a comment line stays a comment\r\n"
         "36,Иванов И.И.,ИС-21,1,Алгебра,Лекционная,01.09.2026,30.12.2026,Лекция,\"две строки:\r\n"
         "# вторая, с запятой\"\r\n");
-    TipSpr = 0;
+    testutil::Override<qint16> tipSprKept(TipSpr, 0);
     DialogRun run;
     ui::Script script{ui::file(write("load.csv", text.toUtf8()), TypeCsv), run.answer(true), ui::button(ui::vbOK)};
     RunImport();

@@ -10,6 +10,7 @@
 #include "data/status.h"
 #include "exchange/frmImport.h"
 #include "import_fixture.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
@@ -17,7 +18,7 @@
 using namespace imp;
 
 TEST_F(ImportDb, RefusedKindWarnsBeforeAnyFileDialog) {
-    TipSpr = 16;
+    testutil::Override<qint16> tipSprKept(TipSpr, 16);
     ui::Script script{ui::button(ui::vbOK)};
     RunImport();
     ASSERT_EQ(script.asked().size(), 1u);
@@ -28,7 +29,7 @@ TEST_F(ImportDb, RefusedKindWarnsBeforeAnyFileDialog) {
 }
 
 TEST_F(ImportDb, CancelledAndBlankFileNames) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     {
         ui::Script script{ui::text(QString())};
         RunImport();
@@ -44,7 +45,7 @@ TEST_F(ImportDb, CancelledAndBlankFileNames) {
 }
 
 TEST_F(ImportDb, CheckThenCancelWritesNothing) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\nа\n").toUtf8());
     QString loadedText, checkedText;
     ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
@@ -65,7 +66,7 @@ TEST_F(ImportDb, CheckThenCancelWritesNothing) {
 }
 
 TEST_F(ImportDb, OkImportsAndReports) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
     ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
                           static_cast<frmImport*>(d)->OKButton->click();
@@ -84,7 +85,7 @@ TEST_F(ImportDb, OkImportsAndReports) {
 // The pass's last commit fails (the file refuses it): the clerk pressing OK reads that nothing was imported and
 // why, with the error icon, no row is in the file and no transaction is left open behind the window.
 TEST_F(ImportDb, AnImportWhoseCommitFailsSaysNothingWasImported) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
     ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
                           auto* f = static_cast<frmImport*>(d);
@@ -149,7 +150,7 @@ TEST_F(ImportDb, RefusedFileShowsItsMessageAndNoDialog) {
 // The type picked in the open dialog chooses the reader, whatever the file's extension, and is kept for the
 // next import.
 TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     struct Case {
         const char* name;
         const char* file;
@@ -177,7 +178,7 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
 }
 
 TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const struct {
         const char* stored;  // nullptr: never stored
         int preselected;
@@ -197,7 +198,7 @@ TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
 }
 
 TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.dat", QByteArray("Наименование\nа\n"));
     ui::Script script{ui::file(p, 0), ui::button(ui::vbOK)};
     RunImport();
@@ -210,7 +211,7 @@ TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
 // Leaving the dialog without importing, by the keyboard, the mouse or the frame, ends the line of the loaded or
 // checked rows: the status bar says the import was not done.
 TEST_F(ImportDb, LeavingTheDialogWithoutImportingSaysSo) {
-    TipSpr = 7;
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
     const struct {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include "exchange/frmImport.h"
 #include "import_fixture.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 
 TEST_F(ImportDb, TheWorkloadListSortsOnEveryHeaderClick) {
@@ -12,7 +13,7 @@ TEST_F(ImportDb, TheWorkloadListSortsOnEveryHeaderClick) {
     subject(QStringLiteral("Алгебра"));
     roomType(QStringLiteral("Лекционная"));
     add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
-    TipSpr = 0;
+    testutil::Override<qint16> tipSprKept(TipSpr, 0);
     QString text = QStringLiteral(
         "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";Начало;Окончание;Тип занятия\n");
     for (const char* name : {"ИС-22", "ИС-23", "ИС-21"})

@@ -196,6 +196,33 @@ TEST_F(ImportDb, ALineThatNeverEndsIsRefusedAtTheLimit) {
                        "нём разделены."));
 }
 
+// A stray quote joins the lines after it into one record; once that record passes the reader's limit still inside
+// the quote, the file is refused as for one endless line, whether the quote stands in the header or in a data row,
+// and no row of it is kept. A quoted field with line breaks that closes below the limit is read as one field.
+TEST_F(ImportDb, AQuoteThatJoinsLinesPastTheLimitIsRefused) {
+    QByteArray lines;
+    lines.reserve(18 << 20);
+    for (int i = 0; i < (17 << 20) / 64; ++i) lines += QByteArray(63, 'n') + '\n';
+    const struct {
+        const char* name;
+        QByteArray text;
+        LoadStatus status;
+        qsizetype rows;
+    } cases[] = {
+        {"in a data row", "Наименование\nалгебра\n\"геометрия\n" + lines + "физика\n", LoadStatus::LineTooLong, 0},
+        {"in the header", "\"Наименование\n" + lines, LoadStatus::LineTooLong, 0},
+        {"closed below the limit", "Наименование\n\"гео\nметрия\"\nфизика\n", LoadStatus::Ok, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportList rows;
+        ui::Script script;
+        EXPECT_EQ(LoadImportFile(write("joined.csv", c.text), TypeCsv, set(7), rows), c.status);
+        EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('\n').toStdString();
+        EXPECT_EQ(rows.size(), c.rows);
+    }
+}
+
 TEST_F(ImportDb, FileCutMidLineLoadsItsWholeLines) {
     QByteArray bytes = QStringLiteral("Наименование\nалгебра\nгеометрия\nфиз").toUtf8();
     bytes.chop(1);  // cut inside the last letter

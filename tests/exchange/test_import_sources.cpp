@@ -11,6 +11,7 @@
 #include "exchange/import_databases.h"
 #include "exchange/import_sources.h"
 #include "import_fixture.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
 #include "source_files.h"
@@ -204,7 +205,7 @@ TEST_F(ImportSources, DocumentTablesKeepEveryRowOfMergedCells) {
 
 TEST_F(ImportSources, DocumentWithoutTableShowsTheListEmptyWithoutResultLine) {
     const QString p = zip("none.docx", docxParts("<w:p><w:r><w:t>Текст</w:t></w:r></w:p>"));
-    TipSpr = 14;
+    testutil::Override<qint16> tipSprKept(TipSpr, 14);
     QString label;
     int items = -1;
     ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog* d) {
@@ -492,7 +493,7 @@ TEST_F(ImportSources, AnotherDatabaseGivesNamesForKeys) {
 // A file picked as a database of the program that is none: it is named for what it is, and no import window
 // opens.
 TEST_F(ImportSources, AnotherDatabaseThatIsNoDatabaseIsRefusedByName) {
-    TipSpr = 3;
+    testutil::Override<qint16> tipSprKept(TipSpr, 3);
     const QString p = write("junk.db", QByteArray(4096, 'x'));
     bool shown = false;
     ui::Script script{ui::text(p), ui::button(ui::vbOK), ui::dialog([&](QDialog*) {

@@ -8,6 +8,7 @@
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "planner/builder.h"
 #include "planner/host.h"
 
@@ -64,6 +65,9 @@ struct OpenedBuilder : B {
 };
 
 class PlannerDb : public CalcDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> avtoUrSKept_{AvtoUrS}, avtoUrPoKept_{AvtoUrPo};
+
 public:
     void SetUp() override {
         CalcDb::SetUp();

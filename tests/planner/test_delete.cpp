@@ -4,6 +4,7 @@
 
 #include "current/calc.h"
 #include "current/undo.h"
+#include "override.h"
 #include "planner/delosn.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -182,7 +183,7 @@ TEST_F(Deletion, PlacedCountsFollowWhatIsLeft) {
 }
 
 TEST_F(Deletion, NothingDeletedLeavesTheJournalAlone) {
-    JurOne = false;
+    testutil::Override<bool> jurOneKept(JurOne, false);
     run({}, "по всем группам", false, false, false);
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 0);
     EXPECT_FALSE(JurOne);
@@ -207,7 +208,7 @@ TEST_F(Deletion, AFailureLeavesLessonsJournalAndMarkerAsTheyWere) {
                            "CREATE TEMP TRIGGER keep BEFORE DELETE ON UROKI BEGIN SELECT RAISE(ABORT, 'locked'); END;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    JurOne = true;
+    testutil::Override<bool> jurOneKept(JurOne, true);
     ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
                  ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     planner::AskDelOsnRasp(kProject, 1, {}, "по всем группам");

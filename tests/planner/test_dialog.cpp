@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "data/openers.h"
+#include "override.h"
 #include "planner/frmOsnRasp.h"
 #include "planner_fixture.h"
 #include "platform/ui/ui.h"
@@ -231,9 +232,9 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_FALSE(w->cmdVib->isEnabled());
     EXPECT_EQ(w->rtb1->toPlainText(), "Все\n");
     // The chooser's last results are taken when "Выбрать" is chosen, and kept while "Все" is.
-    VibTip = 2;
-    VibKol = 1;
-    VibIDs = {0, is1};
+    testutil::Override<int> vibTipKept(VibTip, 2);
+    testutil::Override<qint32> vibKolKept(VibKol, 1);
+    testutil::Override<QList<qint32>> vibIDsKept(VibIDs, {0, is1});
     w->Выбор_Click(1);
     EXPECT_TRUE(w->cmdVib->isEnabled());
     EXPECT_EQ(w->scope().ScopeKind, 2);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "override.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
@@ -49,8 +50,8 @@ TEST_F(Prepare, GeometryOfTheCycle) {
 TEST_F(Prepare, LastLessonBeforeTheFirstIsAnUnexpectedError) {
     basics();
     item(ivanov, is1, lecture, math, 10);
-    AvtoUrS = 3;
-    AvtoUrPo = 2;
+    testutil::Override<int> avtoUrSKept(AvtoUrS, 3);
+    testutil::Override<int> avtoUrPoKept(AvtoUrPo, 2);
     ui::Script s{ui::button(ui::vbOK)};
     EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
     EXPECT_EQ(s.messages(),
@@ -123,10 +124,10 @@ TEST_F(Prepare, MandatoryClassroomOfAnotherTypeIsRepairedAndTheRunGoesOn) {
 
 TEST_F(Prepare, DemandsSaturateAtTheirLimits) {
     // A cycle of four weeks of seven days with twelve lessons a day has room for 300 lessons of one row.
-    KolNed = 4;
-    KolDn = 7;
-    AvtoUrS = 1;
-    AvtoUrPo = 12;
+    testutil::Override<int> kolNedKept(KolNed, 4);
+    testutil::Override<int> kolDnKept(KolDn, 7);
+    testutil::Override<int> avtoUrSKept(AvtoUrS, 1);
+    testutil::Override<int> avtoUrPoKept(AvtoUrPo, 12);
     basics();
     item(ivanov, is1, lecture, math, 300, 0, r101);
     Builder b(0, 1, {}, host);

@@ -138,3 +138,57 @@ TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
         EXPECT_LT(saved, shape.lessons);
     }
 }
+
+namespace {
+// A clock that watches the repair search too: it stands still until a reading inside a turn of the repair finds the
+// repair holding fewer lessons than the fullest placement seen so far (a step has just moved lessons out), and then
+// jumps past the time limit at once, so that the question comes right there.
+struct RepairWatchingHost : RecordingHost {
+    const Builder* builder = nullptr;
+    qint64 now = 0;
+    int fullestSeen = 0;
+    int repairFullest = 0;  // the fullest the repair was seen to hold
+    bool asked = false;
+    bool stoppedThere = false;
+    qint64 readings = 0;
+    qint64 Clock() override {
+        if (builder != nullptr && !asked) {
+            const int repair = builder->repairHeld();
+            const bool fell = repair >= 0 && repair < repairFullest;
+            repairFullest = std::max(repairFullest, repair);
+            fullestSeen = std::max({fullestSeen, heldLessons(*builder), repair});
+            if (fell && repairFullest >= fullestSeen) {
+                stoppedThere = true;
+                now += 1000 * kMinute;
+            } else if (++readings > 200000) {
+                now += kMinute;  // the moment never came: the run is stopped anyway, and the test fails
+            }
+        }
+        return now;
+    }
+    int Ask(const QString& text, int style) override {
+        if (text.startsWith("Затруднительно")) asked = true;
+        return RecordingHost::Ask(text, style);
+    }
+};
+}  // namespace
+
+// Stopped right after a step of the repair search that moved lessons out, below the fullest placement the repair
+// had reached (and no placement of the passes fuller than that), the run keeps that fullest placement, not the one
+// it holds at the question.
+TEST_F(RunCounts, AStopRightAfterARepairStepKeepsTheRepairsHighPoint) {
+    resetData();
+    DB->Execute("DELETE FROM SPRASP;");
+    const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
+    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    RepairWatchingHost host;
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    Builder b(0, 1, {}, host);
+    host.builder = &b;
+    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    ASSERT_TRUE(host.stoppedThere) << "not stopped in the repair below its high point";
+    EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+    const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
+    EXPECT_GE(saved, host.repairFullest);
+    EXPECT_LT(saved, shape.lessons);
+}

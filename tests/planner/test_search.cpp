@@ -9,6 +9,7 @@
 #include <set>
 
 #include "data/lists.h"
+#include "override.h"
 #include "planner/oldbuilder.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
@@ -150,7 +151,7 @@ TEST_F(Search, BansCloseTheirSlots) {
 
 TEST_F(Search, CompletingTakesOverKeptLessons) {
     basics();
-    KolNed = 1;
+    testutil::Override<int> kolNedKept(KolNed, 1);
     setRasp("KN", 1);
     const int row = item(ivanov, is1, lecture, math, 4);
     const int other = item(ivanov, is1, lecture, subject("Физика"), 3);

@@ -79,6 +79,32 @@ TEST_F(LeftToUser, TheBuildersNameTheStreamLessonsTheyLeave) {
     }
 }
 
+// A stream row whose lessons are all on the board is nobody's business any more: completing, with another stream row
+// still short, names only that row and counts only its lessons, with either builder.
+TEST_F(LeftToUser, CompletingNamesOnlyTheStreamRowsStillShort) {
+    for (const bool newMethod : {true, false}) {
+        SCOPED_TRACE(newMethod ? "any number of subgroups" : "two subgroups");
+        resetData();
+        basics();
+        setRasp("NewRaspMetod", newMethod);
+        const int petrov = teacher("Петров П.П."), physics = subject("Физика"), is2 = group("ИС-2");
+        item(ivanov, is1, lecture, math, 6);
+        const int s1 = item(petrov, is1, lecture, physics, 2), s2 = item(petrov, is2, lecture, physics, 3);
+        DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=? OR IDN=?", {s1, s1, s2});
+        lesson(cycleDate(1, 1), 4, petrov, is1, r101, s1, false);
+        lesson(cycleDate(1, 2), 4, petrov, is1, r101, s1, false);
+        auto w = window();
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbNo)};
+        QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+        const QString line = QStringLiteral(
+            "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не назначено 3 "
+            "занятий по 1 строкам нагрузки (ИС-2, Физика, Петров П.П. - 3). Назначьте их на доске основного "
+            "расписания вручную: при досоставлении расписания назначенные занятия остаются на своих местах.");
+        EXPECT_TRUE(w->Text2->toPlainText().split('\n').contains(line)) << w->Text2->toPlainText().toStdString();
+        EXPECT_EQ(lessonsOf(s1), 2);
+    }
+}
+
 // "Открыть протокол" shows the run's protocol in the text window, which has a close button and closes on Esc typed
 // in its text, as a user leaves it.
 TEST_F(LeftToUser, TheProtocolWindowClosesByItsButtonAndByEsc) {

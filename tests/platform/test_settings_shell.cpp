@@ -176,6 +176,45 @@ TEST(Shell, AWorkbookTheDesktopCannotOpenIsToldWithItsFolder) {
                                  "(пакет xdg-utils), или для этого вида файлов не назначена программа."));
 }
 
+namespace {
+QStringList g_handed;  // what the recording opener was handed, in order
+void recordHanded(const QString& pathOrUrl) { g_handed << pathOrUrl; }
+
+// Opening recorded into g_handed, with the answer `opened`, for the length of a scope.
+struct RecordedOpener {
+    explicit RecordedOpener(bool opened) {
+        g_handed.clear();
+        shell::setOpenRecorder(&recordHanded);
+        shell::setOpenResult(opened);
+    }
+    ~RecordedOpener() {
+        shell::setOpenResult(true);
+        shell::setOpenRecorder(&recordNothing);
+    }
+};
+}  // namespace
+
+// A document the desktop has answered for, opened or not (its message read), is no longer under way: asked for again
+// at once, it goes to the opener again, as the user clicking twice for a closed viewer expects.
+TEST(Shell, ADocumentAnsweredForCanBeOpenedAgainAtOnce) {
+    const struct {
+        const char* name;
+        bool opened;
+        int messages;
+    } cases[] = {{"opened", true, 0}, {"not opened, its message read", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedOpener opener(c.opened);
+        testutil::TempAppDir dir;
+        const QString book = dir.file("Документы/Табель.xlsx");
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+        shell::OpenDocumentOrSay(book, QStringLiteral("книгу"));
+        shell::OpenDocumentOrSay(book, QStringLiteral("книгу"));
+        EXPECT_EQ(g_handed, (QStringList{book, book}));
+        EXPECT_EQ(s.messages().size(), 2 * c.messages);
+    }
+}
+
 #ifdef __GLIBC__
 // The memory prepared for the start stays in the heap, free, for the allocations that follow: none of it is handed
 // back to the system when it is freed.

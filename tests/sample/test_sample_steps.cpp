@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -196,7 +197,7 @@ TEST_F(WorkingState, DaysOffFollowTheLoadedWeek) {
     setRasp("DATNT", QDate(2020, 9, 1));
     setRasp("DATKT", QDate(2020, 9, 30));
     setRasp("DN", 5);
-    KolDn = 6;
+    testutil::Override<int> kolDnKept(KolDn, 6);
     LoadWorkingState();
     EXPECT_EQ(KolDn, 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAY_OFF WHERE DAT=#09/05/2020#"), 1);  // Saturday
