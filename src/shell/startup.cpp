@@ -106,12 +106,8 @@ bool Main(const QStringList& arguments) {
 
     {
         auto* splash = new frmSplash;
-        // The splash's second, once it is on screen, makes the tool bars' pictures and takes the memory the start
-        // will use from the system: nothing of the database.
-        QTimer::singleShot(100, splash, [] {
-            frmMain::PrepareToolBarIcons();
-            shell::PrepareHeap(std::size_t(24) << 20);
-        });
+        // The splash's second, once it is on screen, makes the tool bars' pictures: nothing of the database.
+        QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
         splash->exec();
     }
 
