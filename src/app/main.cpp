@@ -5,6 +5,7 @@
 
 #include "hooks.h"
 #include "platform/compat/vb.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/datetyping.h"
 #include "platform/ui/windows.h"
 #include "sample/sample.h"
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
     }
     const int code = QApplication::exec();
     CloseDatabaseAtExit();
+    // The settings of the main window's close and the clean close's record, in one write.
+    settings::Flush();
     return code;
 }

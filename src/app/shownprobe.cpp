@@ -1,5 +1,6 @@
 #include "shownprobe.h"
 
+#include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
@@ -20,6 +21,16 @@ public:
     }
 };
 
+// The resident memory of this process in kilobytes (0 when the system does not say).
+long long residentKilobytes() {
+    long long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 }  // namespace
 
 void QuitWhenShown(QWidget* window) {
@@ -29,15 +40,25 @@ void QuitWhenShown(QWidget* window) {
     auto* watch = new PaintWatch(window);
     window->installEventFilter(watch);
     QPointer<PaintWatch> guard(watch);
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard, stay] {
-        static bool told = false;
-        if (told || !guard || !guard->painted) return;
-        told = true;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("shown %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fflush(stdout);
-        if (stay) return;
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
+    QPointer<QWidget> shown(window);
+    QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard, shown, stay] {
+            static bool told = false;
+            if (told || !guard || !guard->painted) return;
+            told = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("shown %lld %lld
+", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                        residentKilobytes());
+            std::fflush(stdout);
+            if (stay) return;
+            // The user's close, when the loop next runs: what the window's close writes is part of every run.
+            QMetaObject::invokeMethod(
+                qApp,
+                [shown] {
+                    if (shown) shown->close();
+                },
+                Qt::QueuedConnection);
+        });
 }

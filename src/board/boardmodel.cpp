@@ -8,6 +8,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -18,29 +19,15 @@ namespace {
 
 const QString kUser = QStringLiteral("User");
 
-// A stored number; a text that does not convert leaves the value as it was.
-void readInt(const QString& key, const QString& def, int& value) {
-    const QString text = settings::GetSetting(kUser, key, def).trimmed();
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (ok && std::isfinite(d) && std::abs(d) < 2147483647.0) value = static_cast<int>(std::lround(d));
+// A stored whole number within the range of its kind; a damaged one takes the default (and the usage log a line).
+void readInt(const QString& key, int def, int lowest, int highest, int& value) {
+    value = IntSetting(kUser, key, def, lowest, highest);
 }
+constexpr int kByte = 255;
+constexpr int kInteger = 32767;
 
-// A stored flag: "True", "False" or a number (non-zero is true); anything else leaves it as it was.
-void readBool(const QString& key, const QString& def, bool& value) {
-    const QString text = settings::GetSetting(kUser, key, def).trimmed();
-    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
-        value = true;
-        return;
-    }
-    if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
-        value = false;
-        return;
-    }
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (ok) value = d != 0;
-}
+// A stored flag: "True", "False" or a number (non-zero is true).
+void readBool(const QString& key, bool def, bool& value) { value = BoolSetting(kUser, key, def); }
 
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
@@ -889,14 +876,14 @@ void BoardModel::УстановитьПГА(int tip) {
 BoardModel::Stored BoardModel::LoadState(bool badExit) {
     Stored s;
     int storedVkd = 6;
-    readInt(QStringLiteral("UrVid"), QStringLiteral("4"), UrVid);
-    readInt(QStringLiteral("UrCur"), QStringLiteral("1"), UrCur);
-    readBool(QStringLiteral("UrVer"), QStringLiteral("0"), UrVer);
-    readBool(QStringLiteral("InfVid"), QStringLiteral("1"), InfVid);
-    readBool(QStringLiteral("InfNag"), QStringLiteral("1"), InfNag);
-    readInt(QStringLiteral("vkd"), QStringLiteral("6"), storedVkd);
-    readInt(QStringLiteral("vkv"), QStringLiteral("1"), vkv);
-    readInt(QStringLiteral("vkg"), QString::number(storedVkd), vkg);
+    readInt(QStringLiteral("UrVid"), 4, 0, kByte, UrVid);
+    readInt(QStringLiteral("UrCur"), 1, 0, kByte, UrCur);
+    readBool(QStringLiteral("UrVer"), false, UrVer);
+    readBool(QStringLiteral("InfVid"), true, InfVid);
+    readBool(QStringLiteral("InfNag"), true, InfNag);
+    readInt(QStringLiteral("vkd"), 6, 0, kByte, storedVkd);
+    readInt(QStringLiteral("vkv"), 1, 0, kByte, vkv);
+    readInt(QStringLiteral("vkg"), storedVkd, 0, kByte, vkg);
     if (badExit) {
         vkv = 1;
         vkg = 6;
@@ -909,24 +896,24 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
     vkd = vkv * vkg;
     ColsCreated = kDesignedColumns;
     for (int c = kDesignedColumns; c < vkd; ++c) AddColumn(c);
-    readInt(QStringLiteral("NagrOsnView"), QStringLiteral("0"), NagrOsnView);
-    readInt(QStringLiteral("NagrTekView"), QStringLiteral("0"), NagrTekView);
+    readInt(QStringLiteral("NagrOsnView"), 0, 0, 3, NagrOsnView);
+    readInt(QStringLiteral("NagrTekView"), 0, 0, 4, NagrTekView);
     if (NagrOsnView < 0 || NagrOsnView > 3) NagrOsnView = 0;
     if (NagrTekView < 0 || NagrTekView > 4) NagrTekView = 0;
-    readBool(QStringLiteral("NagrOsnView2"), QStringLiteral("0"), NagrOsnView2);
+    readBool(QStringLiteral("NagrOsnView2"), false, NagrOsnView2);
     CreateLines(KolPgr);
     layout.CellW = 1860;
     layout.ColW = 1950;
     layout.SubCellW = 925;
     layout.SubColW = 975;
     TipZanyat = -1;
-    readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
+    readInt(QStringLiteral("NV"), 0, 0, kInteger, nv);
     nv = ClampCursor(nv, vkd, UrVid, kolPgr());
     cell(nv).CellSel = true;
     SelEnd = nv;
     OneCell = true;
-    readBool(QStringLiteral("Hrono"), QStringLiteral("1"), periodView);
-    readBool(QStringLiteral("Osn"), QStringLiteral("1"), mainTimetable);
+    readBool(QStringLiteral("Hrono"), true, periodView);
+    readBool(QStringLiteral("Osn"), true, mainTimetable);
     AssignMode = true;
     ClampRows(KolUr, NulUr, UrVid, UrCur);
     SkipVertChange = true;
@@ -937,8 +924,8 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
     s.date =
         QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
     if (!s.date.isValid()) s.date = QDate::currentDate();
-    readInt(QStringLiteral("Tip"), QStringLiteral("0"), s.kind);
-    readInt(QStringLiteral("ListIndex"), QStringLiteral("0"), s.listIndex);
+    readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
+    readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
     if (s.listIndex < 0) s.listIndex = 0;
     s.osnStored = !settings::GetSetting(kUser, QStringLiteral("Osn"), QString()).isEmpty();
     return s;
@@ -946,28 +933,28 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
 
 BoardModel::Stored BoardModel::Reposition() {
     Stored s;
-    readInt(QStringLiteral("UrVid"), QStringLiteral("4"), UrVid);
-    readInt(QStringLiteral("UrCur"), QStringLiteral("1"), UrCur);
+    readInt(QStringLiteral("UrVid"), 4, 0, kByte, UrVid);
+    readInt(QStringLiteral("UrCur"), 1, 0, kByte, UrCur);
     ClampRows(KolUr, NulUr, UrVid, UrCur);
     SkipVertChange = true;
     vertMin = NulUr ? 0 : 1;
     vertMax = KolUr + 1 - UrVid;
     Верт_Change(UrCur);
     SkipVertChange = false;
-    readInt(QStringLiteral("NV"), QStringLiteral("0"), nv);
+    readInt(QStringLiteral("NV"), 0, 0, kInteger, nv);
     nv = ClampCursor(nv, vkd, UrVid, kolPgr());
     forEachMadeCell([](BoardCell& x) { x.CellSel = false; });
     cell(nv).CellSel = true;
     SelEnd = nv;
     OneCell = true;
-    readBool(QStringLiteral("Hrono"), QStringLiteral("1"), periodView);
-    readBool(QStringLiteral("Osn"), QStringLiteral("1"), mainTimetable);
+    readBool(QStringLiteral("Hrono"), true, periodView);
+    readBool(QStringLiteral("Osn"), true, mainTimetable);
     AssignMode = true;
     s.date =
         QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
     if (!s.date.isValid()) s.date = QDate::currentDate();
-    readInt(QStringLiteral("Tip"), QStringLiteral("0"), s.kind);
-    readInt(QStringLiteral("ListIndex"), QStringLiteral("0"), s.listIndex);
+    readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
+    readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
     if (s.listIndex < 0) s.listIndex = 0;
     SetUpView(s);
     return s;

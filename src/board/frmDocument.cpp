@@ -48,6 +48,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
@@ -126,10 +127,7 @@ bool frmDocument::isActiveBoard() const {
 void frmDocument::Form_Load() {
     ++loads;
     model.LastActivated = model.ActivatedAt = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    SkipOnError([&] {
-        const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
-        ShowTipZ = vb::Val(QStringLiteral("0") + settings::GetSetting(kUser, QStringLiteral("tipZ"), def)) != 0;
-    });
+    SkipOnError([&] { ShowTipZ = BoolSetting(kUser, QStringLiteral("tipZ"), TipUch == 2); });
     // The lowest number that no other open board bears.
     SkipOnError([&] {
         QList<int> taken;
@@ -224,12 +222,7 @@ void frmDocument::Form_Activate() {
         SkipOnError([&] { date = model.Reposition().date; });
     } else {
         SkipOnError([&] {
-            bool storedOsn = true;
-            const QString text = settings::GetSetting(kUser, QStringLiteral("Osn"), QStringLiteral("1")).trimmed();
-            if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-                storedOsn = false;
-            else if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
-                storedOsn = vb::Val(text) != 0;
+            const bool storedOsn = BoolSetting(kUser, QStringLiteral("Osn"), true);
             if (storedOsn == model.mainTimetable) {
                 const QDate d =
                     QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(),

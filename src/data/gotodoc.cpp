@@ -5,6 +5,7 @@
 #include "data/boardobjects.h"
 #include "data/globals.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -16,11 +17,7 @@ const QString kUser = QStringLiteral("User");
 void save(const QString& key, const QString& value) { settings::SaveSetting(kUser, key, value); }
 
 // A byte setting of the board; a stored text that is not a byte reads as the default.
-int byteSetting(const QString& key, int defaultValue) {
-    bool ok = false;
-    const int v = settings::GetSetting(kUser, key, QString::number(defaultValue)).trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 255 ? v : defaultValue;
-}
+int byteSetting(const QString& key, int defaultValue) { return IntSetting(kUser, key, defaultValue, 0, 255); }
 
 QTreeWidgetItem* selectedRow(QTreeWidget* lv) {
     QTreeWidgetItem* row = lv->currentItem();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -144,8 +145,7 @@ void LVToExcel(xl::Application& app, const QTreeWidget* lv, const QVariantList& 
     }
 
     if (!listTotals) {
-        const int g =
-            int(vb::Val(settings::GetSetting(QStringLiteral("User"), QStringLiteral("UrDial1"), QStringLiteral("1"))));
+        const int g = IntSetting(QStringLiteral("User"), QStringLiteral("UrDial1"), 1, 0, 1);
         for (int c = std::max(firstTotalsCol, 0); c <= U + M - 1 - g && c < int(totals.size()); ++c)
             SkipOnError([&] { app.Cells(r + 7, c + 1).setValue(totals[c] ? QVariant(*totals[c]) : QVariant()); });
         SkipOnError([&] {

@@ -1,10 +1,27 @@
 #pragma once
-// Per-user settings read as numbers or yes/no values.
+// The one reader of the per-user settings read as numbers or yes/no values.
 #include <QString>
+#include <limits>
 
-// A setting read as a number, or as a yes/no value ("True", "False", "Истина", "Ложь" or a number, 0 being no). A
-// missing setting gives the default. So does a value that does not read so (the settings file edited by hand, or
-// damaged), and one line of the usage log then names the setting and what it held: a setting never stops the
-// program.
-double NumberSetting(const QString& section, const QString& key, double defaultValue);
+// What a stored setting held.
+enum class SettingRead {
+    Missing,  // not stored, or stored empty: the default, without a word
+    Read,     // a value within its range
+    Damaged,  // a word where a number belongs, `inf`, `nan` or a number outside the setting's range
+};
+
+// A setting read as a number within [lowest, highest], in the C or the Russian way of writing numbers. A missing
+// setting gives the default. So does a damaged one (the settings file edited by hand, or damaged), and one line of
+// the usage log then names the setting and what it held, once a start: a setting never stops the program.
+// `value` comes in holding the default and takes a value read.
+SettingRead ReadNumberSetting(const QString& section, const QString& key, double lowest, double highest, double& value);
+double NumberSetting(const QString& section, const QString& key, double defaultValue,
+                     double lowest = -std::numeric_limits<double>::max(),
+                     double highest = std::numeric_limits<double>::max());
+// The same rounded to the nearest whole number (a half to the even one).
+int IntSetting(const QString& section, const QString& key, int defaultValue, int lowest, int highest);
+// A yes/no value: "True", "False", "Истина", "Ложь" or a number, 0 being no.
 bool BoolSetting(const QString& section, const QString& key, bool defaultValue);
+
+// A new start: each damaged setting is told in the usage log again, once.
+void ForgetToldSettings();

@@ -13,6 +13,7 @@
 #include "data/globals.h"
 #include "data/openers.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -71,12 +72,8 @@ void frmImport::Form_Load() {
     set_ = *set;
 
     const QString start = settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), shell::AppPath());
-    // The type chosen last is preselected; a stored text that is not a number leaves the dialog's own choice.
-    bool number = false;
-    int type = settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), QStringLiteral("1"))
-                   .trimmed()
-                   .toInt(&number);
-    if (!number) type = 0;
+    // The type chosen last is preselected.
+    int type = IntSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr"), 1, 0, 32767);
     const QString path = ui::GetOpenFileName(QStringLiteral("Импорт"), start, ImportFilter(), &type);
     if (path.isEmpty() || path.trimmed().isEmpty()) {
         if (!path.isEmpty()) ui::MsgBox(QStringLiteral("Не было выбрано имя файла."), ui::vbExclamation);

@@ -15,6 +15,7 @@
 #include "data/gotodoc.h"
 #include "data/openers.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "journals/journalrows.h"
@@ -203,11 +204,7 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn) {
 namespace {
 const QString kUser = QStringLiteral("User");
 
-int byteSetting(const QString& key, int defaultValue) {
-    bool ok = false;
-    const int v = settings::GetSetting(kUser, key, QString::number(defaultValue)).trimmed().toInt(&ok);
-    return ok && v >= 0 && v <= 255 ? v : defaultValue;
-}
+int byteSetting(const QString& key, int defaultValue) { return IntSetting(kUser, key, defaultValue, 0, 255); }
 }  // namespace
 
 HandOverInput StoredBoardView() {

@@ -18,6 +18,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -42,7 +43,7 @@ qint64 wholeSeconds(const QDateTime& from, const QDateTime& to) {
     return secs(to) - secs(from);
 }
 
-int settingNumber(const QString& key) { return int(vb::Val(settings::GetSetting(kUser, key, QStringLiteral("0")))); }
+int settingNumber(const QString& key) { return IntSetting(kUser, key, 0, -32768, 32767); }
 
 QIcon buttonIcon(const QString& key) {
     static const QHash<QString, QStyle::StandardPixmap> icons = {

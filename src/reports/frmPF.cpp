@@ -16,6 +16,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
@@ -177,7 +178,7 @@ frmPF::frmPF(QWidget* parent) : HoursFrame(QStringLiteral("frmPF"), parent) {
     BreakdownColumns = detailColumns(KolNed);
     setUpList(Лист, SummaryColumns);
     setUpList(Спр, BreakdownColumns);
-    Метка2->setProperty("Tag", QString::number(StoredMode(settings::GetSetting(kUser, QStringLiteral("TipPF")), 2)));
+    Метка2->setProperty("Tag", QString::number(IntSetting(kUser, QStringLiteral("TipPF"), 0, 0, 2)));
 
     connect(День, &QDateEdit::dateChanged, this, [this] { День_Change(); });
     if (QCalendarWidget* cal = День->calendarWidget())

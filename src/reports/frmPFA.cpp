@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -96,7 +97,7 @@ frmPFA::frmPFA(const QString& name, int kind, const char* prefix, QWidget* paren
         const QSignalBlocker b(День[i]);
         День[i]->setDate(i == 0 ? PeriodStart : PeriodEnd);
     }
-    Метка2->setProperty("Tag", QString::number(StoredMode(settings::GetSetting(kUser, key("TipPFA"), "0"))));
+    Метка2->setProperty("Tag", QString::number(IntSetting(kUser, key("TipPFA"), 0, 0, 1)));
     placeFrames(1920, 2520, 4335);
     resize(sizeHint());
 }

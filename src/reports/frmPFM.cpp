@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -119,7 +120,7 @@ frmPFM::frmPFM(QWidget* parent) : HoursFrame(QStringLiteral("frmPFM"), parent) {
     SkipOnError([&] { FillList(Cm1, ListMonths); });
     Cm1->setCurrentIndex(MonthEnd.month() - 1);
     UD1->setValue(OpeningYear(MonthEnd, QDate::currentDate()));
-    Метка2->setProperty("Tag", QString::number(StoredMode(settings::GetSetting(kUser, "TipPFM", "0"))));
+    Метка2->setProperty("Tag", QString::number(IntSetting(kUser, "TipPFM", 0, 0, 1)));
     connect(Cm1, &QComboBox::currentIndexChanged, this, [this] { periodChanged(); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { periodChanged(); });
     LoadDone = true;

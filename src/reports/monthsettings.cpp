@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "data/lists.h"
+#include "data/settingvalues.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
@@ -16,8 +17,7 @@ QDate Today() { return g_today ? g_today() : QDate::currentDate(); }
 void setToday(std::function<QDate()> today) { g_today = std::move(today); }
 
 int Number(const QString& key, int defaultValue) {
-    const QString text = settings::GetSetting(QStringLiteral("User"), key, QString::number(defaultValue));
-    return int(vb::RoundHalfEven(vb::Val(text)));
+    return IntSetting(QStringLiteral("User"), key, defaultValue, -32768, 32767);
 }
 
 int MonthIndex() {

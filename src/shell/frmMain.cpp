@@ -42,6 +42,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -63,13 +64,12 @@ bool settingBool(const QString& section, const QString& key, const QString& def)
     return BoolSetting(section, key, vb::CBool(QVariant(def)));
 }
 
-// A stored placement number: decimal text in the user's locale (or plain digits); anything else is an error.
-double settingNumber(const QString& key, double def) {
-    const QString text = settings::GetSetting(kSettings, key, QString::number(def, 'f', 2));
-    bool ok = false;
-    double v = QLocale(QLocale::Russian, QLocale::Russia).toDouble(text.trimmed(), &ok);
-    if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
+// A stored placement number: decimal text in the user's locale (or plain digits), within what a twips figure of a
+// screen can be; anything else marks the placement damaged, which gives the whole placement up once every one of
+// its numbers has been read (and each damaged one logged).
+double settingNumber(const QString& key, double def, bool& damaged, double lowest = -1e8, double highest = 1e8) {
+    double v = def;
+    if (ReadNumberSetting(kSettings, key, lowest, highest, v) == SettingRead::Damaged) damaged = true;
     return static_cast<float>(v);
 }
 
@@ -130,11 +130,13 @@ MainPlacement ComputeMainPlacement(const WinRect& primary,
     try {
         const MainPlacement d = defaultsOf(primary);
         MainPlacement p;
-        p.left = settingNumber(QStringLiteral("MainLeft"), d.left);
-        p.top = settingNumber(QStringLiteral("MainTop"), d.top);
-        p.width = settingNumber(QStringLiteral("MainWidth"), d.width);
-        p.height = settingNumber(QStringLiteral("MainHeight"), d.height);
-        p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), 0)));
+        bool damaged = false;
+        p.left = settingNumber(QStringLiteral("MainLeft"), d.left, damaged);
+        p.top = settingNumber(QStringLiteral("MainTop"), d.top, damaged);
+        p.width = settingNumber(QStringLiteral("MainWidth"), d.width, damaged);
+        p.height = settingNumber(QStringLiteral("MainHeight"), d.height, damaged);
+        p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), 0, damaged, 0, 2)));
+        if (damaged) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
         // A window is never restored minimized; any other unknown state counts as normal.
         if (p.state != 2) p.state = 0;
         const WinRect b = nearest(p);
@@ -448,7 +450,7 @@ void frmMain::Form_Load() {
     });
     SkipOnError([&] { SetStatusText(QStringLiteral("Готово")); });
     SkipOnError([&] {
-        if (vb::Val(settings::GetSetting(kUser, QStringLiteral("IsOurHelp"), QString())) == 1) {
+        if (IntSetting(kUser, QStringLiteral("IsOurHelp"), 0, -32768, 32767) == 1) {
             mnuWindowTileVertical_Click();
             giveWholeWidth(MDIArea);
         }
@@ -463,8 +465,7 @@ void frmMain::Form_Load() {
         for (QMdiSubWindow* sub : LoadedWindows()) {
             auto* c = qobject_cast<ChildWindow*>(sub->widget());
             if (!c || c->tag() != QStringLiteral("frmDocument")) continue;
-            const int state = vb::CInt(vb::Val(
-                QStringLiteral("0") + settings::GetSetting(kUser, QStringLiteral("DocSverRazv"), QStringLiteral("0"))));
+            const int state = IntSetting(kUser, QStringLiteral("DocSverRazv"), 0, 0, 2);
             if (state == 1)
                 sub->showMinimized();
             else if (state == 2)
@@ -968,6 +969,8 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // What the close writes and the record of the clean close that follows at exit reach the file in one write.
+    settings::HoldUntilFlush();
     SkipOnError([&] {
         if (isMinimized()) return;
         const QPoint p = pos();

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include "data/settingvalues.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -45,7 +46,7 @@ QStringList TipLines(const QByteArray& bytes) {
     return lines;
 }
 
-bool TipsWantedAtStartup() { return vb::Val(settings::GetSetting(kUser, kShowTips, QStringLiteral("1"))) == 1; }
+bool TipsWantedAtStartup() { return IntSetting(kUser, kShowTips, 1, 0, 1) == 1; }
 
 frmTip::frmTip(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Совет дня"));

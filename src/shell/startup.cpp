@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "data/settingvalues.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -55,6 +56,24 @@ void guarded(F&& f) {
     }
 }
 
+// A settings file the program cannot use is told in the usage log at once, and, when the run's settings will not be
+// kept, once in the status line: before the main window there is none, so the start tells it after the window.
+QString g_notKept;
+bool g_mainShown = false;
+
+void tellSettingsProblem(const QString& path, const QString& why, bool kept) {
+    WriteLog(QStringLiteral("Файл настроек ") + path + QStringLiteral(": ") + why +
+             (kept ? QStringLiteral(", взяты значения по умолчанию")
+                   : QStringLiteral(", взяты значения по умолчанию, настройки этого сеанса не будут сохранены")));
+    if (kept) return;
+    const QString text =
+        QStringLiteral("Настройки не будут сохранены в этот раз: ") + why + QStringLiteral(" (") + path + u')';
+    if (g_mainShown)
+        SetStatusText(text);
+    else
+        g_notKept = text;
+}
+
 }  // namespace
 
 void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
@@ -67,6 +86,10 @@ bool Main(const QStringList& arguments) {
     // The settings start-up writes reach the file together, once the main window is open and the program waits
     // for the user.
     const settings::Hold hold;
+    ForgetToldSettings();
+    g_notKept.clear();
+    g_mainShown = false;
+    settings::setProblemSink(&tellSettingsProblem);
     const QDateTime now = QDateTime::currentDateTime();
     WriteLog(QStringLiteral("Открыта программа ") + now.date().toString(QStringLiteral("dd.MM.yyyy")) +
              QStringLiteral(" ") + now.time().toString(QStringLiteral("HH:mm:ss")));
@@ -74,9 +97,7 @@ bool Main(const QStringList& arguments) {
     // A damaged preference takes its default, with a line in the usage log, and start-up goes on.
     PrintBig = BoolSetting(QStringLiteral("User"), QStringLiteral("Uvelpech"), false);
     ChasUr = 2;
-    BadExit =
-        vb::CLng(vb::Val(QStringLiteral("0") + settings::GetSetting(QStringLiteral("User"), QStringLiteral("AppClose"),
-                                                                    QStringLiteral("0"))));
+    BadExit = IntSetting(QStringLiteral("User"), QStringLiteral("AppClose"), 0, 0, 1);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QStringLiteral("1"));
     AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
     Monopol = CommandLineMonopol(arguments);
@@ -85,12 +106,8 @@ bool Main(const QStringList& arguments) {
 
     {
         auto* splash = new frmSplash;
-        // The splash's second, once it is on screen, makes the tool bars' pictures and takes the memory the start
-        // will use from the system: nothing of the database.
-        QTimer::singleShot(100, splash, [] {
-            frmMain::PrepareToolBarIcons();
-            shell::PrepareHeap(std::size_t(24) << 20);
-        });
+        // The splash's second, once it is on screen, makes the tool bars' pictures: nothing of the database.
+        QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
         splash->exec();
     }
 
@@ -119,5 +136,8 @@ bool Main(const QStringList& arguments) {
         main->show();
         shown = true;
     });
+    g_mainShown = shown;
+    if (shown && !g_notKept.isEmpty()) SetStatusText(g_notKept);
+    g_notKept.clear();
     return shown;
 }

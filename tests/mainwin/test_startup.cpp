@@ -1,5 +1,7 @@
 // Start-up and shut-down: the crash marker, the command-line switch, the database step's failure, the
 // program password, and the main window's placement and bars kept from one run to the next.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "data/status.h"
 #include "mainwin_fixture.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -135,6 +138,58 @@ TEST_F(StartupTest, YesNoSettingsWrittenWrongTakeTheirDefaults) {
                              "Параметр User\\ShZ не прочитан (\"нет\"), взято значение по умолчанию True"})
         EXPECT_EQ(logCount(dir, QString::fromUtf8(line)), 1) << line;
     closeMain();
+}
+
+// A settings file that is not a file the program can use never stops the start: the main window opens with the
+// defaults, the usage log gets one line, and the status line says once that the settings will not be kept and why.
+// What stood there stays. Made for real: a named pipe, a folder, a file of a megabyte.
+TEST_F(StartupTest, ASettingsFileThatIsNoFileOfTheProgramsNeverStopsTheStart) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& ini)> make;
+        const char* why;
+    } cases[] = {
+        {"a named pipe", [](const QString& ini) { ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
+         "канал"},
+        {"a folder", [](const QString& ini) { ASSERT_TRUE(QDir().mkpath(ini)); }, "папка"},
+        {"a megabyte",
+         [](const QString& ini) {
+             testutil::writeFile(ini, "[User]\nShow%20Tips%20at%20Startup=0\nBig=" + QByteArray(1 << 20, 'x'));
+         },
+         "слишком велик"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ini = dir.file(QString::fromUtf8(c.what));
+        c.make(ini);
+        const QFileInfo before(ini);
+        settings::setStorePath(ini);
+        QFile::remove(dir.file("logger"));
+        PrintBig = true;
+        ui::Script s{ui::dialog([](QDialog*) { return int(QDialog::Rejected); })};
+        ASSERT_TRUE(Main({}));
+        frmMain* m = frmMain::instance();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_FALSE(PrintBig);
+        const QString status = m->panelStatus->text();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Настройки не будут сохранены в этот раз: ")) &&
+                    status.contains(QString::fromUtf8(c.why)))
+            << status.toStdString();
+        EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ") + ini), 1);
+        // The run goes on with its settings in memory; the status line is told once, not at each write.
+        SetStatusText(QStringLiteral("Готово"));
+        SaveSetting(QStringLiteral("User"), QStringLiteral("Key"), QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m->panelStatus->text(), QStringLiteral("Готово"));
+        closeMain();
+        EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ")), 1);
+        const QFileInfo after(ini);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        settings::setStorePath(dir.file("settings.ini"));
+    }
 }
 
 TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {

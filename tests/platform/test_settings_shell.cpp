@@ -13,9 +13,6 @@
 #include "platform/ui/ui.h"
 #include "testutil.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 TEST(Settings, DefaultsAndRoundTrip) {
     testutil::TempAppDir dir;
@@ -214,13 +211,3 @@ TEST(Shell, ADocumentAnsweredForCanBeOpenedAgainAtOnce) {
         EXPECT_EQ(s.messages().size(), 2 * c.messages);
     }
 }
-
-#ifdef __GLIBC__
-// The memory prepared for the start stays in the heap, free, for the allocations that follow: none of it is handed
-// back to the system when it is freed.
-TEST(ShellTest, PreparedHeapMemoryStaysFreeInTheHeap) {
-    constexpr size_t kPrepared = size_t(16) << 20;
-    shell::PrepareHeap(kPrepared);
-    EXPECT_GE(mallinfo2().fordblks, kPrepared);
-}
-#endif

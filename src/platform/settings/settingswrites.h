@@ -16,6 +16,10 @@ public:
     Hold& operator=(const Hold&) = delete;
 };
 
+// The program's end: from the main window's close on, whatever is gathered waits for the next Flush (the one at
+// exit), so that the window's own settings and the record of a clean close reach the file in one write.
+void HoldUntilFlush();
+
 // How many times this run has written the file.
 int FileWrites();
 

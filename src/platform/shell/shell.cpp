@@ -17,11 +17,7 @@
 #include <QUrl>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
@@ -199,25 +195,6 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
         }
         sayWhenFree(pathOrUrl, failureText);
     });
-}
-
-void PrepareHeap(size_t bytes) {
-#ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-    // In blocks of the size the engine's pages and most objects take, all held at once so that the heap grows by
-    // the whole amount, then freed together into one free stretch.
-    constexpr size_t kBlock = 4000;
-    std::vector<void*> blocks;
-    blocks.reserve(bytes / kBlock + 1);
-    for (size_t done = 0; done < bytes; done += kBlock) {
-        void* block = std::malloc(kBlock);
-        if (!block) break;
-        // Written through a volatile pointer: a fill of memory freed unread may be left out by the compiler.
-        for (size_t i = 0; i < kBlock; i += 256) static_cast<volatile char*>(block)[i] = 0;
-        blocks.push_back(block);
-    }
-    for (void* block : blocks) std::free(block);
 }
 
 QString FirstFreeFileName(const QString& path) {

@@ -32,12 +32,6 @@ void OpenDocumentOrSay(const QString& pathOrUrl, const QString& what);
 // The words of that message.
 QString CannotOpenText(const QString& pathOrUrl, const QString& what);
 
-// Takes `bytes` of memory from the system into the program's heap, every page touched, and frees it there, so that
-// the allocations that follow find their pages ready instead of taking each from the system on first touch (a
-// fault that costs microseconds, thousands of times in a start). Start-up does it while its splash waits. From then
-// on the heap keeps up to 64 MB of freed memory rather than handing it back at once.
-void PrepareHeap(size_t bytes);
-
 // The first free file name: "name.ext", then "name (1).ext", "name (2).ext", ...
 // An output file is never overwritten.
 QString FirstFreeFileName(const QString& path);

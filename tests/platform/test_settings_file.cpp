@@ -1,0 +1,173 @@
+// Whatever stands where the settings file belongs, the program reads and goes on: a file it cannot use is neither
+// opened nor written, the run takes the defaults (or what a file closed for writing holds), keeps its changes in
+// memory and says once why.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+#include <thread>
+
+#include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
+#include "testutil.h"
+#include "tmpfs.h"
+
+namespace {
+
+// What stands at a path: its kind and, for a file, its bytes.
+QByteArray standing(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return "nothing";
+    if (fi.isDir()) return "folder";
+    if (!fi.isFile()) return "other";
+    return QCryptographicHash::hash(testutil::readFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+// A reader blocked on a named pipe is let go after a while by a writer opening and closing it; the test then knows
+// the store opened the pipe.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& pipe) : pipe_(QFile::encodeName(pipe)) {
+        thread_ = std::thread([this] {
+            for (int i = 0; i < 200 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (done_) return;
+            const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released_ = true;
+                ::close(fd);
+            }
+        });
+    }
+    ~PipeWatch() {
+        done_ = true;
+        thread_.join();
+    }
+    bool released() const { return released_; }
+
+private:
+    QByteArray pipe_;
+    std::atomic<bool> done_{false}, released_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
+    testutil::TempAppDir dir;
+    const QString stored = QStringLiteral("[User]\nKey=stored\n");
+    const struct {
+        const char* what;
+        std::function<void(const QString& file)> make;
+        const char* read;  // what "User/Key" reads as (its default is "default")
+        bool kept;         // the run's changes reach the file
+        const char* why;   // a part of the reason told, once; empty when nothing is told
+    } cases[] = {
+        {"nothing yet", [](const QString&) {}, "default", true, ""},
+        {"the program's own file", [&](const QString& f) { testutil::writeFile(f, stored.toUtf8()); }, "stored", true,
+         ""},
+        {"a named pipe", [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); },
+         "default", false, "канал"},
+        {"a folder", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); }, "default", false, "папка"},
+        {"a value of a megabyte",
+         [&](const QString& f) { testutil::writeFile(f, stored.toUtf8() + "Big=" + QByteArray(1 << 20, 'x') + "\n"); },
+         "default", false, "слишком велик"},
+        {"binary bytes",
+         [&](const QString& f) {
+             QByteArray bytes = stored.toUtf8();
+             for (int i = 0; i < 512; ++i) bytes += char((i * 37) & 0xFF);
+             testutil::writeFile(f, bytes);
+         },
+         "default", false, "не текст"},
+        {"an empty file", [](const QString& f) { testutil::writeFile(f, ""); }, "default", true, "пуст"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.file(QStringLiteral("%1/raspisanie.ini").arg(QString::fromUtf8(c.what)));
+        QDir().mkpath(QFileInfo(file).path());
+        c.make(file);
+        QStringList told;
+        settings::setProblemSink([&](const QString& path, const QString& why, bool kept) {
+            EXPECT_EQ(path, file);
+            EXPECT_EQ(kept, c.kept);
+            told << why;
+        });
+        const QByteArray before = standing(file);
+        {
+            const PipeWatch watch(file);
+            settings::setStorePath(file);
+            EXPECT_EQ(settings::GetSetting("User", "Key", "default"), QString::fromUtf8(c.read));
+            EXPECT_FALSE(watch.released()) << "the start waited on the pipe";
+        }
+        settings::SaveSetting("User", "Key", "changed");
+        settings::Flush();
+        settings::SaveSetting("User", "Other", "1");
+        settings::Flush();
+        // The run goes on with its own changes either way.
+        EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "changed");
+        if (c.kept) {
+            EXPECT_TRUE(settings::StoreProblem().isEmpty());
+            EXPECT_TRUE(testutil::readFile(file).contains("Key=changed"));
+        } else {
+            EXPECT_EQ(standing(file), before) << "what stood there was touched";
+            EXPECT_FALSE(settings::StoreProblem().isEmpty());
+        }
+        if (*c.why) {
+            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.why))) << told[0].toStdString();
+        } else {
+            EXPECT_EQ(told, QStringList{});
+        }
+        settings::setStorePath(dir.file("settings.ini"));
+        settings::setProblemSink(nullptr);
+    }
+}
+
+// A home on a disk mounted read-only: the file there is read, the folder for a first one cannot be made, and either
+// way the run keeps its changes in memory and says once that they will not be kept. Made for real: a small file
+// system mounted read-only.
+TEST(SettingsFile, OnADiskClosedForWritingTheRunSaysItsChangesWillNotBeKept) {
+    testutil::TempAppDir dir;
+    const QString home = dir.file("home");
+    testutil::Tmpfs disk(home, 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no file system can be mounted here: " << disk.why().toStdString();
+    const QString file = home + QStringLiteral("/raspisanie/raspisanie.ini");
+    QDir().mkpath(QFileInfo(file).path());
+    testutil::writeFile(file, "[User]\nKey=stored\n");
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(home).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    const struct {
+        const char* what;
+        QString file;
+        const char* read;
+    } cases[] = {
+        {"the file there", file, "stored"},
+        {"no folder yet", home + QStringLiteral("/другая/raspisanie.ini"), "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList told;
+        settings::setProblemSink([&](const QString&, const QString& why, bool kept) {
+            EXPECT_FALSE(kept);
+            told << why;
+        });
+        settings::setStorePath(c.file);
+        EXPECT_EQ(settings::GetSetting("User", "Key", "default"), QString::fromUtf8(c.read));
+        settings::SaveSetting("User", "Key", "changed");
+        settings::Flush();
+        settings::SaveSetting("User", "Key", "again");
+        settings::Flush();
+        EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "again");
+        EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told.value(0).contains(QStringLiteral("закрыт"))) << told.value(0).toStdString();
+        EXPECT_FALSE(settings::StoreProblem().isEmpty());
+        settings::setStorePath(dir.file("settings.ini"));
+        settings::setProblemSink(nullptr);
+    }
+    EXPECT_EQ(testutil::readFile(file), "[User]\nKey=stored\n");
+}

@@ -1,0 +1,117 @@
+// A settings file edited by hand or damaged: every number and yes/no value the start reads holds a word, `inf`,
+// `nan` or a number outside its range. The program starts on the sample as usual, each setting at its default, and
+// the usage log names each damaged setting once.
+#include "data/globals.h"
+#include "override.h"
+#include "platform/settings/settings.h"
+#include "shell/frmMain.h"
+#include "wholeprogram.h"
+
+using namespace progtest;
+
+namespace {
+
+class DamagedSettings : public ProgramOnSample {};
+
+// The usage log's lines that begin with `text` after their date.
+int logLines(const QString& logger, const QString& text) {
+    int n = 0;
+    for (const QString& line : QString::fromUtf8(testutil::readFile(logger)).split(u'\n'))
+        if (line.contains(QStringLiteral("): ") + text)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DamagedSettings, EveryNumberTheStartReadsDamagedGivesTheDefaultsAndOneLogLineEach) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } damaged[] = {
+        // Read at the start and by the main window.
+        {"User", "Uvelpech", "может"},
+        {"User", "AppClose", "nan"},
+        {"User", "Show Tips at Startup", "7"},
+        {"User", "RDf", "inf"},
+        {"User", "ShZ", "нет"},
+        {"User", "ShU", "nan"},
+        {"User", "ShC", "-inf"},
+        {"User", "IsOurHelp", "1e9"},
+        {"Settings", "MainLeft", "левее"},
+        {"Settings", "MainTop", "inf"},
+        {"Settings", "MainWidth", "nan"},
+        {"Settings", "MainHeight", "1e300"},
+        {"Settings", "MainState", "5"},
+        {"Settings", "Tool0", "да"},
+        {"Settings", "Tool1", "inf"},
+        {"Settings", "StBar", "nan"},
+        // Read by the first board.
+        {"User", "tipZ", "nan"},
+        {"User", "Osn", "основное"},
+        {"User", "Hrono", "inf"},
+        {"User", "UrVid", "abc"},
+        {"User", "UrCur", "300"},
+        {"User", "UrVer", "nan"},
+        {"User", "InfVid", "inf"},
+        {"User", "InfNag", "может"},
+        {"User", "vkd", "-1"},
+        {"User", "vkv", "abc"},
+        {"User", "vkg", "inf"},
+        {"User", "NagrOsnView", "пять"},
+        {"User", "NagrTekView", "9"},
+        {"User", "NagrOsnView2", "nan"},
+        {"User", "NV", "1e6"},
+        {"User", "Tip", "5"},
+        {"User", "ListIndex", "nan"},
+    };
+    QByteArray ini;
+    for (const char* section : {"User", "Settings"}) {
+        ini += QByteArray("[") + section + "]\n";
+        for (const auto& d : damaged)
+            if (QByteArray(d.section) == section) ini += QByteArray(d.key).replace(" ", "%20") + '=' + d.value + '\n';
+    }
+    const QString file = dir_->file(QStringLiteral("повреждённые настройки.ini"));
+    testutil::writeFile(file, ini);
+    const QString logger = dir_->file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    settings::setStorePath(file);
+    const testutil::Override<bool> printBig(PrintBig, true);
+    const testutil::Override<int> badExit(BadExit, 1);
+    const testutil::Override<int> msgDefBtn(MsgDefBtn, 0);
+    const testutil::Override<bool> showZan(ShowZan, false);
+    {
+        Program p(true);
+        ASSERT_NE(p.main, nullptr);
+        EXPECT_TRUE(p.main->isVisible());
+        frmDocument* board = p.board();
+        ASSERT_NE(board, nullptr);
+        // The defaults: a clean close before, no bigger print, the usual answer to questions; the board's one week
+        // of six days in one band, with its information and workload strips, the main timetable by the day.
+        EXPECT_EQ(BadExit, 0);
+        EXPECT_FALSE(PrintBig);
+        EXPECT_EQ(MsgDefBtn, 256);
+        EXPECT_TRUE(ShowZan && ShowPodch && QuickFind);
+        const board::BoardModel& m = board->model;
+        EXPECT_EQ(m.vkv, 1);
+        EXPECT_EQ(m.vkd, 6);
+        EXPECT_EQ(m.UrCur, 1);
+        EXPECT_FALSE(m.UrVer);
+        EXPECT_TRUE(m.InfVid && m.InfNag);
+        EXPECT_EQ(m.NagrOsnView, 0);
+        EXPECT_EQ(m.NagrTekView, 0);
+        EXPECT_FALSE(m.NagrOsnView2);
+        EXPECT_EQ(m.nv, 0);
+        EXPECT_TRUE(m.periodView && m.mainTimetable);
+        // A second board reads the same settings; the log has had them.
+        QTest::keyClick(p.main, Qt::Key_F2);
+        QCoreApplication::processEvents();
+    }
+    for (const auto& d : damaged) {
+        const QString line = QStringLiteral("Параметр ") + QString::fromUtf8(d.section) + u'\\' +
+                             QString::fromUtf8(d.key) + QStringLiteral(" не прочитан (\"") +
+                             QString::fromUtf8(d.value) + u'"';
+        EXPECT_EQ(logLines(logger, line), 1) << d.key;
+    }
+    settings::setStorePath(dir_->file(QStringLiteral("settings.ini")));
+}
