@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <memory>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
@@ -204,9 +205,16 @@ void frmSPRAV::followSubWindow() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || subWindowHooked_) return;
     subWindowHooked_ = true;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) Form_Activate();
-    });
+    // The book opens with the keyboard in its list, so Insert adds a row at once; the filter above the list would
+    // otherwise take it, as the first control of the window.
+    auto opening = std::make_shared<bool>(true);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, opening](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+                Form_Activate();
+                if (*opening) Спр->setFocus(Qt::OtherFocusReason);
+                *opening = false;
+            });
 }
 
 void frmSPRAV::Form_Activate() {

@@ -311,10 +311,10 @@ const std::vector<MenuDef>& menuTable() {
         {1, "mnuToolsOptions", -1, "Пара&метры...", "", 0, "Параметры", options()},
         {1, "mnuer", -1, "-", "", 0, nullptr, none()},
         {1, "mnuTeamViewer", -1, "&Удаленный доступ", "", kSubmenu, nullptr, none()},
-        {2, "mnuAnyDesk", -1, "AnyDesk", "", 0, nullptr, window("AnyDesk")},
-        {2, "mnuAA", -1, "AmmyyAdmin", "", 0, nullptr, window("AmmyyAdmin")},
+        {2, "mnuAnyDesk", -1, "&AnyDesk", "", 0, nullptr, window("AnyDesk")},
+        {2, "mnuAA", -1, "A&mmyyAdmin", "", 0, nullptr, window("AmmyyAdmin")},
         {2, "mnuTools15", -1, "-", "", 0, nullptr, none()},
-        {2, "mnuSpravUD", -1, "Открыть инструкцию", "", 0, nullptr, window("RemoteInstructions")},
+        {2, "mnuSpravUD", -1, "&Открыть инструкцию", "", 0, nullptr, window("RemoteInstructions")},
         // ---- Окно ----
         {0, "mnuWindow", -1, "&Окно", "", 0, nullptr, none()},
         {1, "mnuWindowNewWindow", -1, "&Новое окно", "", 0, nullptr, newBoard()},

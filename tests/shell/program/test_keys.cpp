@@ -24,7 +24,7 @@ QString letterOf(const QAction* a) {
 }
 
 // Every menu of the bar, and each of its submenus, as shown now: the items that share a letter, and the items
-// with none (the window list, numbered, has its digits).
+// with none that the user can choose (the window list, numbered, has its digits).
 QStringList repeatedLetters(QMenuBar* bar) {
     QStringList out;
     std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& items,
@@ -33,7 +33,7 @@ QStringList repeatedLetters(QMenuBar* bar) {
         for (QAction* a : items) {
             if (a->isSeparator() || !a->isVisible()) continue;
             const QString letter = letterOf(a);
-            if (letter.isEmpty() && !plain(a->text()).isEmpty())
+            if (letter.isEmpty() && !plain(a->text()).isEmpty() && a->isEnabled())
                 out << QStringLiteral("%1: «%2» has no letter").arg(where, plain(a->text()));
             if (!letter.isEmpty()) {
                 if (seen.contains(letter))
