@@ -115,7 +115,6 @@ LView::LView(QWidget* parent) : ChildWindow(QStringLiteral("LView"), parent) {
     layout->addWidget(chartFrame, 1);
     resize(900, 560);
 
-
     {
         const QSignalBlocker b1(DT1), b2(DT2);
         const QDate today = QDate::currentDate();

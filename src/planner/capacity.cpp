@@ -5,8 +5,8 @@
 
 #include "data/counted.h"
 #include "data/globals.h"
-#include "data/lookups.h"
 #include "data/lists.h"
+#include "data/lookups.h"
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -313,8 +313,8 @@ bool Builder::dayCapacities() {
                                          QStringLiteral("свободных занятий"), QStringLiteral("свободных занятий"));
         line(QStringLiteral("Для ") + who + QStringLiteral(" в нагрузке установлено ") +
              Counted(need, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) + u' ' +
-             weeks_ + QStringLiteral(", по дням можно назначить не более ") +
-             QString::number(week) + QStringLiteral(": ") + shortDays.join(QStringLiteral(", ")) + u'.');
+             weeks_ + QStringLiteral(", по дням можно назначить не более ") + QString::number(week) +
+             QStringLiteral(": ") + shortDays.join(QStringLiteral(", ")) + u'.');
         bool byLimit = false, byBans = false;
         for (int d = 1; d <= D; ++d) {
             const DayRoom& r = days[d];

@@ -335,14 +335,16 @@ void Builder::countStreamRows(const QHash<qint32, int>& groups) {
 }
 
 QString Builder::streamLine() const {
-    return QStringLiteral("Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не "
-                          "назначено ") +
+    return QStringLiteral(
+               "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не "
+               "назначено ") +
            lessonsByRows() + QStringLiteral(" (") + streamNamed_.join(QStringLiteral("; ")) +
            (streamRows_ > streamNamed_.size()
                 ? QStringLiteral("; и еще ") + QString::number(streamRows_ - streamNamed_.size())
                 : QString()) +
-           QStringLiteral("). Назначьте их на планшете основного расписания вручную: при досоставлении расписания "
-                          "назначенные занятия остаются на своих местах.");
+           QStringLiteral(
+               "). Назначьте их на планшете основного расписания вручную: при досоставлении расписания "
+               "назначенные занятия остаются на своих местах.");
 }
 
 QString Builder::streamsWithout() const {

@@ -9,12 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <memory>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cmath>
+#include <memory>
 
 #include "data/globals.h"
 #include "data/lists.h"

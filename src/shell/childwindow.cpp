@@ -1,8 +1,8 @@
 #include "childwindow.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QVariant>

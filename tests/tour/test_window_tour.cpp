@@ -551,8 +551,8 @@ public:
             const QImage without = c->grab().toImage();
             focusKinds_.insert(kind);
             if (with == without)
-                fail(name + QStringLiteral(": the %1 \"%2\" shows nothing where the keyboard is")
-                                .arg(kind, c->objectName()));
+                fail(name +
+                     QStringLiteral(": the %1 \"%2\" shows nothing where the keyboard is").arg(kind, c->objectName()));
         }
         if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
         settle();
@@ -579,10 +579,10 @@ public:
                     if (spy.hits.size() != 1 || spy.hits[0].first != a || spy.hits[0].second)
                         fail(name + QStringLiteral(": %1 does not run «%2»%3")
                                         .arg(key.toString(QKeySequence::NativeText), plain(a->text()),
-                                             spy.hits.isEmpty()            ? QString()
-                                             : spy.hits[0].second          ? QStringLiteral(" (an ambiguous key)")
-                                             : spy.hits[0].first != a      ? QStringLiteral(" (another action takes it)")
-                                                                           : QStringLiteral(" (run twice)")));
+                                             spy.hits.isEmpty()       ? QString()
+                                             : spy.hits[0].second     ? QStringLiteral(" (an ambiguous key)")
+                                             : spy.hits[0].first != a ? QStringLiteral(" (another action takes it)")
+                                                                      : QStringLiteral(" (run twice)")));
                 }
         } else {
             const int shown = manualShown_ + desktopOpenings();
@@ -625,10 +625,12 @@ public:
         for (QAction* a : menuKeys) own(a, a->shortcuts(), QStringLiteral("«%1»").arg(plain(a->text())));
         for (QAction* a : w->findChildren<QAction*>())
             if (a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut)
-                own(a, a->shortcuts(), QStringLiteral("«%1»").arg(plain(a->text().isEmpty() ? a->objectName() : a->text())));
+                own(a, a->shortcuts(),
+                    QStringLiteral("«%1»").arg(plain(a->text().isEmpty() ? a->objectName() : a->text())));
         for (QShortcut* s : w->findChildren<QShortcut*>())
             if (s->isEnabled() && s->context() != Qt::WidgetShortcut)
-                own(s, s->keys(), QStringLiteral("a shortcut of %1").arg(QLatin1String(s->parent()->metaObject()->className())));
+                own(s, s->keys(),
+                    QStringLiteral("a shortcut of %1").arg(QLatin1String(s->parent()->metaObject()->className())));
         QStringList out;
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
             if (it.value().size() > 1)

@@ -152,7 +152,8 @@ TEST_F(RecordEditorKeys, InsertAddsARowAsSoonAsABookOpens) {
         auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
         ASSERT_NE(book, nullptr);
         EXPECT_EQ(QApplication::focusWidget(), book->Спр)
-            << "the keyboard is in " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+            << "the keyboard is in "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         int opened = 0;
         ui::setTestMode([&](const ui::Question& q) {
             if (q.kind == ui::Kind::ShowModal)
