@@ -6,6 +6,8 @@
 #include "current/undo.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
+#include "data/openers.h"
+#include "data/utils.h"
 #include "exchange/frmExport.h"
 #include "exchange/frmImport.h"
 #include "journals/journalframe.h"
@@ -13,6 +15,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/helpkey.h"
 #include "platform/ui/windows.h"
 #include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"
@@ -54,6 +57,8 @@ void InstallProgramHooks() {
         if (frmMain* main = frmMain::instance()) main->LoadNewDoc();
     };
     dbfile::InstallFileGoneOffer();
+    // F1 in every window of its own opens the manual, as the main menu's F1 does inside the main window.
+    ui::setHelpKey([] { SkipOnError([] { ShowManual(); }); });
     // The database-file commands load an opened file exactly as start-up does.
     dbfile::setHooks(
         {[] {

@@ -83,13 +83,15 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     setTag(kTag);
     setAttribute(Qt::WA_DeleteOnClose);
     boards().append(this);
-    // Each step makes its widgets after those of the step before: that order is also their order under Tab.
+    // Each step makes its widgets after those of the step before: that order is also their order under Tab, but for
+    // the workload list, which comes right after the grid; the small scroll and view buttons follow it.
     makeToolBar();
     makeTopBar();
     makeGrid();
     makeBars();
     makeWorkloadList();
     wireWorkloadList();
+    setTabOrder(grid, Нагрузка);
     acceptLessonDrops();
     wireModel();
     installKeyHooks();
@@ -669,6 +671,13 @@ void frmDocument::Вид_Click(int index) {
     syncControls();
 }
 
+void frmDocument::switchWorkloadFocus() {
+    if (Нагрузка->hasFocus())
+        grid->setFocus(Qt::ShortcutFocusReason);
+    else if (Нагрузка->isVisible())
+        Нагрузка->setFocus(Qt::ShortcutFocusReason);
+}
+
 void frmDocument::prop() {
     PropID = 0;
     PropCm = 0;
@@ -860,6 +869,12 @@ void frmDocument::Timer1_Timer() {
         if (u >= 0 && u <= 20)
             Нагрузка->headerItem()->setText(kWorkloadLessonColumn + u,
                                             QStringLiteral("( ") + QString::number(u) + QStringLiteral(" )"));
+        // The marked lesson's caption is wider than the number the column was sized for.
+        for (int n = 0; n <= KolUr && n <= 20; ++n) {
+            const int c = kWorkloadLessonColumn + n;
+            if (c < Нагрузка->columnCount() && !Нагрузка->isColumnHidden(c))
+                Нагрузка->setColumnWidth(c, ColumnWidthForCaption(Нагрузка, c, Нагрузка->columnWidth(c)));
+        }
     });
     const QPalette pal = Нагрузка->palette();
     QList<QTreeWidgetItem*> items;

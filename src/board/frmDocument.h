@@ -67,6 +67,7 @@ public:
     void УстановитьПГА(int tip) override;
     // Hands the cursor cell's lesson, or its column's object, to the lesson information window and opens it.
     void prop() override;
+    void switchWorkloadFocus() override;
     // The lesson operations and the lesson journal. Each reports itself to `operationHook` first; while a hook is
     // set the lesson operations (and a drop) go no further, so tests watch what reaches them, and the journal
     // opens as always.

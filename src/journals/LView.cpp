@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -23,7 +22,6 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
-#include "data/openers.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
 #include "journals/difficulty.h"
@@ -116,9 +114,6 @@ LView::LView(QWidget* parent) : ChildWindow(QStringLiteral("LView"), parent) {
     chartLayout->addWidget(MSChart2, 1);
     layout->addWidget(chartFrame, 1);
     resize(900, 560);
-
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [] { ShowManual(); });
-    help->setContext(Qt::WidgetWithChildrenShortcut);
 
     {
         const QSignalBlocker b1(DT1), b2(DT2);

@@ -6,14 +6,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QShortcut>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "data/boardobjects.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
-#include "data/openers.h"
 #include "data/reportlist.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
@@ -61,8 +59,6 @@ void JournalFrame::setUpList() {
     connect(Замена, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (Замена->topLevelItemCount() > 0) OpenDocAtRow();
     });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this, [] { ShowManual(); });
-    help->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void JournalFrame::Form_Activate() {

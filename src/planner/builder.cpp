@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include "data/counted.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/utils.h"
@@ -125,9 +126,11 @@ public:
 void Builder::leftOutLines() {
     if (skippedRows_ > 0)
         line(QStringLiteral("Занятия подгрупп с номером больше ") + QString::number(subgroupLimit_) +
-             QStringLiteral(" не назначены: ") + QString::number(skippedLessons_) + QStringLiteral(" занятий ") +
-             QString::number(skippedRows_) +
-             QStringLiteral(" строк нагрузки. Их назначает составление расписания по нескольким подгруппам: "
+             QStringLiteral(" не назначены: ") +
+             Counted(skippedLessons_, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+             QStringLiteral(" по ") +
+             Counted(skippedRows_, QStringLiteral("строке"), QStringLiteral("строкам"), QStringLiteral("строкам")) +
+             QStringLiteral(" нагрузки. Их назначает составление расписания по нескольким подгруппам: "
                             "Сервис->Параметры->Расписание->Составлять расписание по нескольким подгруппам (>2)"));
     if (streamLessons_ > 0) line(streamLine());
 }

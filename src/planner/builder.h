@@ -245,6 +245,8 @@ protected:
     // The protocol line on them, and the end of the closing message ("занятий потоков: …").
     QString streamLine() const;
     QString streamsWithout() const;
+    // "N занятий по M строкам нагрузки" of the stream rows left to the board.
+    QString lessonsByRows() const;
     // Whether a target group that a short teacher's search finds only in group 1's turn still takes the
     // search back there; without it the current cell is changed instead.
     bool lastTurnTargets_ = false;

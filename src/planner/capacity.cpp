@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "data/counted.h"
 #include "data/globals.h"
-#include "data/lookups.h"
 #include "data/lists.h"
+#include "data/lookups.h"
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -216,8 +217,9 @@ RunEnd Builder::Capacities() {
                 line(QStringLiteral("Подгруппы по предмету ") + GetNaim(ListSubjects, same.subject).toString() +
                      Term(QStringLiteral(" ведет один преподаватель ")) +
                      GetNaim(ListTeachers, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
-                     QString::number(same.lessons) +
-                     QStringLiteral(" занятий у группы не могут проходить одновременно."));
+                     Counted(same.lessons, QStringLiteral("занятие"), QStringLiteral("занятия"),
+                             QStringLiteral("занятий")) +
+                     QStringLiteral(" у группы не могут проходить одновременно."));
             failed = true;
         }
     }
@@ -306,11 +308,13 @@ bool Builder::dayCapacities() {
         for (int d = 1; d <= D; ++d)
             if (days[d].most < days[d].open)
                 shortDays << dayText(d) + QStringLiteral(" - ") + QString::number(days[d].most) +
-                                 QStringLiteral(" из ") + QString::number(days[d].open) +
-                                 QStringLiteral(" свободных занятий");
-        line(QStringLiteral("Для ") + who + QStringLiteral(" в нагрузке установлено ") + QString::number(need) +
-             QStringLiteral(" занятий ") + weeks_ + QStringLiteral(", по дням можно назначить не более ") +
-             QString::number(week) + QStringLiteral(": ") + shortDays.join(QStringLiteral(", ")) + u'.');
+                                 QStringLiteral(" из ") +
+                                 Counted(days[d].open, QStringLiteral("свободного занятия"),
+                                         QStringLiteral("свободных занятий"), QStringLiteral("свободных занятий"));
+        line(QStringLiteral("Для ") + who + QStringLiteral(" в нагрузке установлено ") +
+             Counted(need, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) + u' ' +
+             weeks_ + QStringLiteral(", по дням можно назначить не более ") + QString::number(week) +
+             QStringLiteral(": ") + shortDays.join(QStringLiteral(", ")) + u'.');
         bool byLimit = false, byBans = false;
         for (int d = 1; d <= D; ++d) {
             const DayRoom& r = days[d];
@@ -336,8 +340,9 @@ bool Builder::dayCapacities() {
             text += rows.isEmpty() ? QStringLiteral("ни одна строка нагрузки не может быть назначена")
                                    : QStringLiteral("могут быть назначены только ") + rows.join(QStringLiteral(", "));
             if (r.barred > 0)
-                text += QStringLiteral("; еще ") + QString::number(r.barred) +
-                        QStringLiteral(" строк нагрузки в этот день не назначить из-за запретов");
+                text += QStringLiteral("; еще ") +
+                        Counted(r.barred, QStringLiteral("строку"), QStringLiteral("строки"), QStringLiteral("строк")) +
+                        QStringLiteral(" нагрузки в этот день не назначить из-за запретов");
             line(text + u'.');
         }
         QStringList causes, advice;
@@ -421,8 +426,11 @@ void Builder::ShortRowsReport() {
     for (int i = 1; i <= d_.ItemCount; ++i)
         if (d_.Items(ItemGroup, i) > 0 && d_.Items(ItemLeft, i) > 0) ++rows, lessons += d_.Items(ItemLeft, i);
     if (rows == 0) return;
-    line(QStringLiteral("Не назначено ") + QString::number(lessons) + QStringLiteral(" занятий по ") +
-         QString::number(rows) + QStringLiteral(" строкам нагрузки:"));
+    line(QStringLiteral("Не назначено ") +
+         Counted(lessons, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+         QStringLiteral(" по ") +
+         Counted(rows, QStringLiteral("строке"), QStringLiteral("строкам"), QStringLiteral("строкам")) +
+         QStringLiteral(" нагрузки:"));
     constexpr int kNamed = 30;  // a longer list is the journal of unassigned lessons' to give
     int named = 0;
     for (int i = 1; i <= d_.ItemCount && named < kNamed; ++i) {
@@ -434,11 +442,13 @@ void Builder::ShortRowsReport() {
              (sub > 0 ? QStringLiteral(" (") + QString::number(sub) + QStringLiteral(" подгр.)") : QString()) +
              QStringLiteral(", ") + GetNaim(ListSubjects, d_.Items(ItemSubject, i)).toString() + QStringLiteral(", ") +
              GetNaim(ListTeachers, d_.TeacherIDP[d_.Items(ItemTeacher, i)]).toString() +
-             QStringLiteral(" - не назначено ") + QString::number(left) + QStringLiteral(" занятий."));
+             QStringLiteral(" - не назначено ") +
+             Counted(left, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) + u'.');
     }
     if (rows > named)
-        line(QStringLiteral("И еще ") + QString::number(rows - named) +
-             QStringLiteral(" строк нагрузки: см. Журнал неназначенных занятий."));
+        line(QStringLiteral("И еще ") +
+             Counted(rows - named, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк")) +
+             QStringLiteral(" нагрузки: см. Журнал неназначенных занятий."));
 }
 
 void Builder::FailureReport() {

@@ -75,7 +75,8 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     Command1[2] = new QPushButton(QStringLiteral("Удалить основное расписание"), commands);
     Text2 = new QPlainTextEdit(commands);
     Text2->setReadOnly(true);
-    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A protocol line is a sentence: it wraps at the box's width, so it reads whole on a small screen.
+    Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Command4 = new QPushButton(QStringLiteral("Открыть протокол"), commands);
     Command3 = new QPushButton(QStringLiteral("Не назначено"), commands);
     auto* cl = new QVBoxLayout(commands);

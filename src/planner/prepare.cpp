@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "current/calc.h"
+#include "data/counted.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -335,21 +336,28 @@ void Builder::countStreamRows(const QHash<qint32, int>& groups) {
 }
 
 QString Builder::streamLine() const {
-    return QStringLiteral("Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не "
-                          "назначено ") +
-           QString::number(streamLessons_) + QStringLiteral(" занятий по ") + QString::number(streamRows_) +
-           QStringLiteral(" строкам нагрузки (") + streamNamed_.join(QStringLiteral("; ")) +
+    return QStringLiteral(
+               "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не "
+               "назначено ") +
+           lessonsByRows() + QStringLiteral(" (") + streamNamed_.join(QStringLiteral("; ")) +
            (streamRows_ > streamNamed_.size()
                 ? QStringLiteral("; и еще ") + QString::number(streamRows_ - streamNamed_.size())
                 : QString()) +
-           QStringLiteral("). Назначьте их на доске основного расписания вручную: при досоставлении расписания "
-                          "назначенные занятия остаются на своих местах.");
+           QStringLiteral(
+               "). Назначьте их на планшете основного расписания вручную: при досоставлении расписания "
+               "назначенные занятия остаются на своих местах.");
 }
 
 QString Builder::streamsWithout() const {
-    return QStringLiteral("занятий потоков: ") + QString::number(streamLessons_) + QStringLiteral(" занятий по ") +
-           QString::number(streamRows_) +
-           QStringLiteral(" строкам нагрузки не назначено. Назначьте их на доске основного расписания (см. протокол).");
+    return QStringLiteral("занятий потоков: ") + lessonsByRows() +
+           QStringLiteral(" не назначено. Назначьте их на планшете основного расписания (см. протокол).");
+}
+
+QString Builder::lessonsByRows() const {
+    return Counted(streamLessons_, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+           QStringLiteral(" по ") +
+           Counted(streamRows_, QStringLiteral("строке"), QStringLiteral("строкам"), QStringLiteral("строкам")) +
+           QStringLiteral(" нагрузки");
 }
 
 }  // namespace planner

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cmath>
+#include <memory>
 
 #include "data/globals.h"
 #include "data/lists.h"
@@ -205,9 +206,16 @@ void frmSPRAV::followSubWindow() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || subWindowHooked_) return;
     subWindowHooked_ = true;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) Form_Activate();
-    });
+    // The book opens with the keyboard in its list, so Insert adds a row at once; the filter above the list would
+    // otherwise take it, as the first control of the window.
+    auto opening = std::make_shared<bool>(true);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, opening](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+                Form_Activate();
+                if (*opening) Спр->setFocus(Qt::OtherFocusReason);
+                *opening = false;
+            });
 }
 
 void frmSPRAV::Form_Activate() {

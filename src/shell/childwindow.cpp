@@ -2,9 +2,13 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QVariant>
+
+#include "data/openers.h"
+#include "data/utils.h"
 
 namespace {
 QHash<QString, ChildWindowFactory>& registry() {
@@ -54,6 +58,15 @@ void WatchActivation(ChildWindow* window, std::function<void()> onActivate) {
 ChildWindow::ChildWindow(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ChildWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        SkipOnError([] { ShowManual(); });
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString ChildWindow::tag() const { return property("Tag").toString(); }

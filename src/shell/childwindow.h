@@ -39,6 +39,8 @@ public:
     virtual void voss() {}
     virtual void zapr() {}
     virtual void prop() {}
+    // The keyboard from the board's grid to its workload list, or from the list back to the grid.
+    virtual void switchWorkloadFocus() {}
     virtual void NagrView(int n) { (void)n; }
     virtual void NagrView2() {}
     virtual void Pic_MouseDown(int button, int shift, double x, double y) {
@@ -64,6 +66,13 @@ public:
     // Reference books: the kind they show (TipSpr when opened); -1 for any other window. The Действия menu of
     // a reference book offers the workload's and the students' own commands by it.
     virtual int SprKind() const { return -1; }
+
+protected:
+    // F1 opens the user manual in every child window, whichever control has the keyboard. Inside the main window
+    // the main menu's F1 takes the key first; a window's own shortcut on it would make the key ambiguous, and the
+    // toolkit then runs neither, so the windows keep no F1 shortcut of their own and F1 reaches here only where the
+    // menu's item does not take it.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Calls `onActivate` each time the window becomes the active window: inside the main window, when its

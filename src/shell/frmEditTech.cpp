@@ -36,8 +36,8 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
     setWindowTitle(QString());
     setObjectName(QStringLiteral("frmEditTech"));
     Text2 = new QPlainTextEdit(this);
-    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The protocol's lines are sentences: they wrap at the window's width rather than run off its edge.
+    Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "data/counted.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
 #include "testutil.h"
@@ -128,6 +129,23 @@ TEST(SmallUtilities, TextRoutines) {
     EXPECT_EQ(CleanFileName(slashes, QString()), QStringLiteral("abc"));
 
     EXPECT_EQ(Term(QStringLiteral("группа"), 1, 0), QStringLiteral("группа"));
+}
+
+// A number takes the form of its noun by its last two digits: 1 (but not 11) the first, 2-4 (but not 12-14) the
+// second, everything else the third.
+TEST(SmallUtilities, CountedTakesTheRussianFormOfItsNumber) {
+    const struct {
+        qint64 n;
+        const char* want;
+    } cases[] = {{0, "0 занятий"},       {1, "1 занятие"},       {2, "2 занятия"},     {4, "4 занятия"},
+                 {5, "5 занятий"},       {11, "11 занятий"},     {12, "12 занятий"},   {14, "14 занятий"},
+                 {20, "20 занятий"},     {21, "21 занятие"},     {22, "22 занятия"},   {25, "25 занятий"},
+                 {101, "101 занятие"},   {111, "111 занятий"},   {112, "112 занятий"}, {123, "123 занятия"},
+                 {1001, "1001 занятие"}, {1011, "1011 занятий"}, {-1, "-1 занятие"},   {-3, "-3 занятия"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Counted(c.n, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")),
+                  QString::fromUtf8(c.want))
+            << c.n;
 }
 
 TEST(SmallUtilities, ShiftChars) {

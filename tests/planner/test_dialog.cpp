@@ -183,7 +183,7 @@ TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {
     // The two-subgroup builder places and saves the row's six lessons, and says that it left the third out.
     QStringList placed = kRunLines;
     placed.insert(placed.indexOf("Расчет успешно завершен.") + 1,
-                  "Занятия подгрупп с номером больше 2 не назначены: 49 занятий 1 строк нагрузки. Их назначает "
+                  "Занятия подгрупп с номером больше 2 не назначены: 49 занятий по 1 строке нагрузки. Их назначает "
                   "составление расписания по нескольким подгруппам: Сервис->Параметры->Расписание->Составлять "
                   "расписание по нескольким подгруппам (>2)");
     auto w = window();

@@ -323,8 +323,8 @@ TEST_F(PairFirst, StoppedAtTheTimeLimit) {
         const int protocol = static_cast<int>(host.lines.indexOf("Идет расчет основного расписания."));
         ASSERT_GE(protocol, 0);
         // The failure report names the row the stop left short.
-        const QStringList report{"Не назначено 1 занятий по 1 строкам нагрузки:",
-                                 "ИС-2, Физика, Петров П.П. - не назначено 1 занятий."};
+        const QStringList report{"Не назначено 1 занятие по 1 строке нагрузки:",
+                                 "ИС-2, Физика, Петров П.П. - не назначено 1 занятие."};
         if (keep) {
             EXPECT_EQ(host.lines.mid(protocol + 1), report);
             EXPECT_EQ(line0(b, dense(is1), names), (std::vector<int>{1, 0, 0}));

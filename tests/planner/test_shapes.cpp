@@ -15,6 +15,8 @@
 #include <tuple>
 
 #include "../../bench/plannershapes.h"
+#include "data/counted.h"
+#include "data/utils.h"
 #include "planner/oldbuilder.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
@@ -569,9 +571,11 @@ TEST_F(Shapes, AShortDayIsRefusedBeforeTheSearchAndComposedWithTheLimitRaised) {
             EXPECT_EQ(end, RunEnd::Impossible) << protocol;
             EXPECT_EQ(b.counts().positions, 0) << "the search ran";
             EXPECT_EQ(host.asked.filter("Затруднительно").size(), 0);
-            const QStringList named = host.lines.filter(QRegularExpression(
-                "^Для группы Группа \\d+ в нагрузке установлено \\d+ занятий в 1 неделе, по дням можно назначить не "
-                "более \\d+: (понедельник|вторник|среда|четверг|пятница|суббота) - \\d+ из \\d+ свободных занятий"));
+            const QStringList named =
+                host.lines.filter(QRegularExpression("^Для группы Группа \\d+ в нагрузке установлено \\d+ "
+                                                     "заняти(е|я|й) в 1 неделе, по дням можно назначить не "
+                                                     "более \\d+: (понедельник|вторник|среда|четверг|пятница|суббота) "
+                                                     "- \\d+ из \\d+ свободн(ого|ых) заняти(я|й)"));
             EXPECT_FALSE(named.isEmpty()) << protocol;
             EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(), 0);
         }
@@ -645,11 +649,17 @@ TEST_F(Shapes, AStoppedRunNamesTheRowsItLeftShort) {
         if (k <= 0) continue;
         lessons += k;
         lacking << rs->value(0).toString() + (sub > 0 ? QStringLiteral(" (%1 подгр.)").arg(sub) : QString()) + ", " +
-                       rs->value(1).toString() + ", " + rs->value(2).toString() +
-                       QStringLiteral(" - не назначено %1 занятий.").arg(k);
+                       rs->value(1).toString() + ", " + rs->value(2).toString() + QStringLiteral(" - не назначено ") +
+                       Counted(k, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+                       u'.';
     }
     ASSERT_FALSE(lacking.isEmpty());
-    const QString head = QStringLiteral("Не назначено %1 занятий по %2 строкам нагрузки:").arg(lessons).arg(lacking.size());
+    const QString head =
+        QStringLiteral("Не назначено ") +
+        Counted(lessons, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+        QStringLiteral(" по ") +
+        Counted(lacking.size(), QStringLiteral("строке"), QStringLiteral("строкам"), QStringLiteral("строкам")) +
+        QStringLiteral(" нагрузки:");
     const qsizetype at = host.lines.indexOf(head);
     ASSERT_GE(at, 0) << head.toStdString() << "\n" << host.lines.join('\n').toStdString();
     ASSERT_LT(at, host.linesAtSaveQuestion);

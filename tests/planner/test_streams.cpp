@@ -50,7 +50,7 @@ TEST_F(LeftToUser, TheBuildersNameTheStreamLessonsTheyLeave) {
         const QString line = QStringLiteral(
             "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не назначено %1 "
             "занятий по 2 строкам нагрузки (ИС-1, Физика, Петров П.П. - %2; ИС-2, Физика, Петров П.П. - 4). "
-            "Назначьте их на доске основного расписания вручную: при досоставлении расписания назначенные занятия "
+            "Назначьте их на планшете основного расписания вручную: при досоставлении расписания назначенные занятия "
             "остаются на своих местах.");
         {
             ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
@@ -58,7 +58,7 @@ TEST_F(LeftToUser, TheBuildersNameTheStreamLessonsTheyLeave) {
             ASSERT_EQ(s.messages().size(), 2) << s.messages().join('\n').toStdString();
             EXPECT_EQ(s.messages()[0],
                       "Расписание составлено и сохранено без занятий потоков: 8 занятий по 2 строкам нагрузки не "
-                      "назначено. Назначьте их на доске основного расписания (см. протокол).");
+                      "назначено. Назначьте их на планшете основного расписания (см. протокол).");
             EXPECT_TRUE(w->Text2->toPlainText().split('\n').contains(line.arg(8).arg(4)))
                 << w->Text2->toPlainText().toStdString();
             EXPECT_EQ(lessonsOf(row), 6);

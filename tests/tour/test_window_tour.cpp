@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -127,6 +128,43 @@ QStringList unreadableListTexts(QWidget* w) {
     return out;
 }
 
+// A control the user gives the keyboard to, as one control: not a part of a box, a picker or a list.
+bool takesFocus(QWidget* c, QWidget* w) {
+    if (c->isWindow() || !c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus)) return false;
+    for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p) ||
+            p->inherits("QCalendarWidget"))
+            return false;
+    return true;
+}
+
+// The actions a key press reached, and whether the toolkit found the key ambiguous. The commands themselves do not
+// run: the tour runs each command from its menu.
+class ShortcutSpy : public QObject {
+public:
+    explicit ShortcutSpy(const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            a->installEventFilter(this);
+            actions_ << a;
+        }
+    }
+    ~ShortcutSpy() override {
+        for (QAction* a : actions_)
+            if (a) a->removeEventFilter(this);
+    }
+    QList<QPair<QAction*, bool>> hits;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Shortcut) return false;
+        hits << qMakePair(static_cast<QAction*>(o), static_cast<QShortcutEvent*>(e)->isAmbiguous());
+        return true;
+    }
+
+private:
+    QList<QPointer<QAction>> actions_;
+};
+
 class Tour {
 public:
     void setMain(frmMain* main) { main_ = main; }
@@ -161,6 +199,7 @@ public:
         switch (q.kind) {
             case ui::Kind::MsgBox: {
                 ++windowsAsked_;
+                if (q.text.startsWith(QStringLiteral("Руководство пользователя"))) ++manualShown_;
                 checkRussian(q.text, QStringLiteral("message"));
                 // An error reaches the user as "number description" or names itself; a refusal is no error.
                 static const QRegularExpression error(QStringLiteral("^-?\\d+ |ошибк|Ошибк"));
@@ -468,6 +507,8 @@ public:
                     for (const QString& c : cutCells(list)) fail(name + QStringLiteral(": ") + c);
         checkRussian(w->windowTitle(), name + QStringLiteral(" title"));
         checkKeysColoursAndDates(w, name);
+        checkFocusMarks(w, name);
+        checkKeyOwners(w, name, child);
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (!c->isVisibleTo(w)) continue;
             QString text;
@@ -490,6 +531,121 @@ public:
         for (const QString& c : keyboardOnOpen(w)) fail(name + QStringLiteral(": ") + c);
         for (const QString& c : unreadableListTexts(w)) fail(name + QStringLiteral(": ") + c);
         for (const QString& c : datesNotTaken(w)) fail(name + QStringLiteral(": ") + c);
+    }
+
+    // Each kind of control the tour meets shows where the keyboard is: its picture with the keyboard differs from
+    // its picture without. The keyboard is put there the way Enter or the program puts it, not by Tab.
+    void checkFocusMarks(QWidget* w, const QString& name) {
+        QPointer<QWidget> before = QApplication::focusWidget();
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!takesFocus(c, w)) continue;
+            const QString kind = QLatin1String(c->metaObject()->className());
+            if (focusKinds_.contains(kind)) continue;
+            c->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+            c->setFocus(Qt::OtherFocusReason);
+            settle();
+            if (!c->hasFocus()) continue;
+            const QImage with = c->grab().toImage();
+            c->clearFocus();
+            settle();
+            const QImage without = c->grab().toImage();
+            focusKinds_.insert(kind);
+            if (with == without)
+                fail(name +
+                     QStringLiteral(": the %1 \"%2\" shows nothing where the keyboard is").arg(kind, c->objectName()));
+        }
+        if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+
+    // In each window every key has one owner. Inside the main window each key of the main menu runs its command
+    // (it reaches the command's action, and not as an ambiguous key, which the toolkit runs for no one); in a window
+    // of its own F1 opens the user manual.
+    void checkKeyOwners(QWidget* w, const QString& name, bool child) {
+        QList<QAction*> menuKeys;
+        if (child) menuKeys = mainMenuKeys();
+        for (const QString& c : sharedKeys(w, menuKeys)) fail(name + QStringLiteral(": ") + c);
+        QPointer<QWidget> before = QApplication::focusWidget();
+        QWidget* target = keyTarget(w);
+        if (!target) return;
+        if (child) {
+            ShortcutSpy spy(menuKeys);
+            for (QAction* a : menuKeys)
+                for (const QKeySequence& key : a->shortcuts()) {
+                    spy.hits.clear();
+                    target->setFocus(Qt::OtherFocusReason);
+                    QTest::keySequence(target, key);
+                    settle();
+                    if (spy.hits.size() != 1 || spy.hits[0].first != a || spy.hits[0].second)
+                        fail(name + QStringLiteral(": %1 does not run «%2»%3")
+                                        .arg(key.toString(QKeySequence::NativeText), plain(a->text()),
+                                             spy.hits.isEmpty()       ? QString()
+                                             : spy.hits[0].second     ? QStringLiteral(" (an ambiguous key)")
+                                             : spy.hits[0].first != a ? QStringLiteral(" (another action takes it)")
+                                                                      : QStringLiteral(" (run twice)")));
+                }
+        } else {
+            const int shown = manualShown_ + desktopOpenings();
+            target->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(target, Qt::Key_F1);
+            settle();
+            if (manualShown_ + desktopOpenings() == shown) fail(name + QStringLiteral(": F1 opens no user manual"));
+        }
+        if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+
+    // The main menu's items that have keys, as the user can choose them now.
+    QList<QAction*> mainMenuKeys() const {
+        QList<QAction*> out;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+                if (a->menu())
+                    walk(a->menu());
+                else if (!a->shortcuts().isEmpty())
+                    out << a;
+            }
+        };
+        for (QAction* top : main_->menuBar()->actions())
+            if (top->menu() && top->isVisible()) walk(top->menu());
+        return out;
+    }
+
+    // The keys that two actions or shortcuts of the window (with the main menu's inside the main window) share.
+    static QStringList sharedKeys(QWidget* w, const QList<QAction*>& menuKeys) {
+        QHash<QString, QStringList> owners;
+        QSet<QObject*> seen;
+        const auto own = [&](QObject* o, const QList<QKeySequence>& keys, const QString& what) {
+            if (seen.contains(o)) return;
+            seen.insert(o);
+            for (const QKeySequence& k : keys)
+                if (!k.isEmpty()) owners[k.toString(QKeySequence::PortableText)] << what;
+        };
+        for (QAction* a : menuKeys) own(a, a->shortcuts(), QStringLiteral("«%1»").arg(plain(a->text())));
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcutContext() != Qt::WidgetShortcut)
+                own(a, a->shortcuts(),
+                    QStringLiteral("«%1»").arg(plain(a->text().isEmpty() ? a->objectName() : a->text())));
+        for (QShortcut* s : w->findChildren<QShortcut*>())
+            if (s->isEnabled() && s->context() != Qt::WidgetShortcut)
+                own(s, s->keys(),
+                    QStringLiteral("a shortcut of %1").arg(QLatin1String(s->parent()->metaObject()->className())));
+        QStringList out;
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            if (it.value().size() > 1)
+                out << QStringLiteral("%1 belongs to %2").arg(it.key(), it.value().join(QStringLiteral(" and ")));
+        return out;
+    }
+
+    // Where the window's keys are pressed: its keyboard when it is not in a field that takes typing (where the
+    // editing keys are the field's own), else a control of the window that takes no typing.
+    static QWidget* keyTarget(QWidget* w) {
+        QWidget* focus = w->focusWidget();
+        if (focus && focus->isVisible() && !takesTyping(focus)) return focus;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (takesFocus(c, w) && !takesTyping(c) && !qobject_cast<QAbstractButton*>(c)) return c;
+        return w->isVisible() ? w : nullptr;
     }
 
     void checkRussian(const QString& text, const QString& where) {
@@ -579,6 +735,9 @@ private:
     // The windows asked for through the program's dialog routine (messages, modal dialogs, file dialogs, input boxes)
     // and the toolkit's own dialogs the tour met.
     int windowsAsked_ = 0;
+    // The kinds of control whose focus mark was seen; the user manual shown (opened or said to be missing).
+    QSet<QString> focusKinds_;
+    int manualShown_ = 0;
     int toolkitDialogs_ = 0;
 };
 

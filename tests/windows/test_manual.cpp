@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -164,6 +165,26 @@ TEST_F(Manual, EveryHelpCommandOpensTheManualBesideTheProgram) {
     main->OpenWindow(QStringLiteral("frmOsnRasp"));
     clickHelp(frmOsnRasp::openInstance());
     EXPECT_EQ(g_opened, QStringList{manual}) << "the main timetable's Помощь";
+}
+
+// Each key of the board's Действия menu (the board's context menu) is in the manual's table of the board's keys, so
+// a key given a command there is told to the user.
+TEST_F(Manual, TheKeysOfTheBoardsMenuAreInTheManual) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString text = pageTexts(builtManual()).join(u'\n');
+    const qsizetype table = text.lastIndexOf(QStringLiteral("Планшет занятий\n"));
+    ASSERT_GT(table, 0) << "the keys chapter has no section on the board";
+    const QString keys = text.mid(table, 3000);
+    QMenu* dey = main->subMenu(QStringLiteral("mnuDey"));
+    ASSERT_NE(dey, nullptr);
+    int named = 0;
+    for (QAction* a : dey->actions())
+        for (const QKeySequence& k : a->shortcuts()) {
+            ++named;
+            EXPECT_TRUE(keys.contains(k.toString(QKeySequence::NativeText)))
+                << k.toString().toStdString() << " of «" << a->text().toStdString() << "»";
+        }
+    EXPECT_GT(named, 0) << "the board's menu names no key";
 }
 
 TEST_F(Manual, TheBuiltManualIsAPdfWithItsChaptersAsBookmarks) {

@@ -1,5 +1,8 @@
 #include "windows.h"
 
+#include "focusmark.h"
+#include "helpkey.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,6 +34,7 @@ namespace ui {
 namespace {
 
 QPointer<QWidget> g_main;
+std::function<void()> g_helpKey;
 
 // The space kept between a control that grew and one it pushed aside, at most: a wider gap of the design
 // simply gets narrower.
@@ -271,9 +275,20 @@ class WindowRules : public QObject {
         return true;
     }
 
+    // F1 that reaches a window of its own opens the manual: the key climbs from the focused control to its window,
+    // and the window takes it here before its own handler, so F1 has one owner and runs once.
+    static bool openManualOnF1(QObject* o, const QKeyEvent* k) {
+        if (k->key() != Qt::Key_F1 || !g_helpKey || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || w == g_main || !isOrdinaryWindow(w)) return false;
+        g_helpKey();
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
+            if (openManualOnF1(o, static_cast<QKeyEvent*>(e))) return true;
             keepCurrentInSight(o);
             return pressFocusedButton(o, static_cast<QKeyEvent*>(e));
         }
@@ -335,6 +350,7 @@ Qt::WindowFlags OwnedWindowFlags() {
 }
 
 void setMainWindow(QWidget* main) { g_main = main; }
+void setHelpKey(std::function<void()> openManual) { g_helpKey = std::move(openManual); }
 QWidget* mainWindow() { return g_main; }
 
 QWidget* FrontWindow() {
@@ -385,6 +401,7 @@ void InstallWindowRules() {
     rules->setParent(qApp);
     qApp->installEventFilter(rules);
     QApplication::setWindowIcon(WindowIcon());
+    InstallFocusMarks();
 }
 
 }  // namespace ui

@@ -43,7 +43,8 @@ void FitToTexts(QWidget* window);
 void CentreOnMainWindow(QWidget* window);
 
 // From now on every window but the main one is fitted to its texts as it is shown, and centred on the main
-// window unless the program placed it itself; every window carries the program's icon.
+// window unless the program placed it itself; every window carries the program's icon and shows where the
+// keyboard is.
 void InstallWindowRules();
 
 }  // namespace ui

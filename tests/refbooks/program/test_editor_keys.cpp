@@ -128,6 +128,54 @@ TEST_F(RecordEditorKeys, TheRecordEditorOpensWithTheKeyboardInItsFirstField) {
     }
 }
 
+// Every reference book opens with the keyboard in its list: Insert, pressed at once where the keyboard is, opens the
+// record editor on a new row, without a Tab or a click first.
+TEST_F(RecordEditorKeys, InsertAddsARowAsSoonAsABookOpens) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QList<QStringList> books;
+    std::function<void(QMenu*, const QStringList&)> walk = [&](QMenu* menu, const QStringList& path) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            if (a->menu())
+                walk(a->menu(), path + QStringList{plain(a->text())});
+            else
+                books << path + QStringList{plain(a->text())};
+        }
+    };
+    walk(p.main->subMenu(QStringLiteral("mnuSpravohnik")), {QStringLiteral("Справочники")});
+    ASSERT_GE(books.size(), 10);
+    for (const QStringList& path : books) {
+        SCOPED_TRACE(path.join(QStringLiteral(" → ")).toStdString());
+        ASSERT_TRUE(p.choose(path));
+        QCoreApplication::processEvents();
+        auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), book->Спр)
+            << "the keyboard is in "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        int opened = 0;
+        ui::setTestMode([&](const ui::Question& q) {
+            if (q.kind == ui::Kind::ShowModal)
+                return ui::dialog([&](QDialog* d) {
+                    if (qobject_cast<frmSD1*>(d)) ++opened;
+                    return int(QDialog::Rejected);
+                });
+            return ui::button(ui::buttonsOf(q.style) == ui::vbYesNoCancel ? ui::vbNo : ui::vbCancel);
+        });
+        QWidget* keyboard = QApplication::focusWidget();
+        QTest::keyClick(keyboard ? keyboard : p.main, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, 1) << "Insert opened no record editor";
+        ui::setTestMode([&p](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+            return ui::button(ui::vbCancel);
+        });
+        p.active()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Enter on a focused button presses it: OK and Отмена of the record editor and of Параметры; in the record
 // editor's fields Enter still moves to the next field.
 TEST_F(RecordEditorKeys, EnterPressesTheFocusedButton) {

@@ -23,7 +23,8 @@ QString letterOf(const QAction* a) {
     return k.isEmpty() ? QString() : k.toString();
 }
 
-// Every menu of the bar, and each of its submenus, as shown now: the items that share a letter.
+// Every menu of the bar, and each of its submenus, as shown now: the items that share a letter, and the items
+// with none that the user can choose (the window list, numbered, has its digits).
 QStringList repeatedLetters(QMenuBar* bar) {
     QStringList out;
     std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& items,
@@ -32,6 +33,8 @@ QStringList repeatedLetters(QMenuBar* bar) {
         for (QAction* a : items) {
             if (a->isSeparator() || !a->isVisible()) continue;
             const QString letter = letterOf(a);
+            if (letter.isEmpty() && !plain(a->text()).isEmpty() && a->isEnabled())
+                out << QStringLiteral("%1: «%2» has no letter").arg(where, plain(a->text()));
             if (!letter.isEmpty()) {
                 if (seen.contains(letter))
                     out << QStringLiteral("%1: «%2» and «%3» share %4")
@@ -304,4 +307,52 @@ TEST_F(ProgramKeys, TheArrowsMoveTheHighlightWithTheCurrentRow) {
         }
         EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 2);
     }
+}
+
+// The workload list is one key away from the board's grid: F12 takes the keyboard there and back, Tab from the grid
+// reaches it at once (the small scroll and view buttons come after it), and the board's context menu names F12 on
+// its item, which moves the keyboard as the key does.
+TEST_F(ProgramKeys, F12AndTabTakeTheKeyboardBetweenTheGridAndTheWorkloadList) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmDocument* b = boardOnALesson(p);
+    ASSERT_NE(b, nullptr);
+    QWidget* grid = b->grid;
+    QWidget* list = b->Нагрузка;
+    const struct {
+        QWidget* from;
+        QKeyCombination key;
+        QWidget* to;
+    } moves[] = {{grid, Qt::Key_F12, list},
+                 {list, Qt::Key_F12, grid},
+                 {grid, Qt::Key_Tab, list},
+                 {list, Qt::Key_Escape, grid},
+                 {list, QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), grid}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(QKeySequence(m.key).toString().toStdString() + (m.from == grid ? " on the grid" : " in the list"));
+        m.from->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(m.from->hasFocus());
+        QTest::keyClick(m.from, m.key.key(), m.key.keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m.to->hasFocus()) << "the keyboard is in "
+                                      << (QApplication::focusWidget()
+                                              ? QApplication::focusWidget()->metaObject()->className()
+                                              : "nothing");
+    }
+
+    // The context menu of the grid shows the key on its item; the item moves the keyboard too.
+    grid->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(grid, Qt::RightButton, Qt::NoModifier, QPoint(grid->width() / 2, grid->height() / 2));
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->shortcut() == QKeySequence(Qt::Key_F12) && a->isVisible()) item = a;
+    ASSERT_NE(item, nullptr) << "the board's context menu names no F12";
+    EXPECT_TRUE(plain(item->text()).contains(QStringLiteral("нагрузки"))) << plain(item->text()).toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->hasFocus());
 }
