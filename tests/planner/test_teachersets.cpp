@@ -137,7 +137,8 @@ TEST_F(TeacherSets, AGroupsTeachersThatCannotFitTogetherAreRefusedBeforeTheSearc
             const RunEnd end = b->Run();
             const std::string protocol = host.lines.join('\n').toStdString();
             if (c.refusal.isEmpty()) {
-                ASSERT_EQ(end, RunEnd::Placed) << protocol;
+                EXPECT_EQ(end, RunEnd::Placed) << protocol;
+                if (end != RunEnd::Placed) continue;
                 EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt(), shape.lessons)
                     << protocol;
                 continue;
