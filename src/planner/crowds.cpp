@@ -54,13 +54,15 @@ public:
                 s.whole += left;
                 continue;
             }
-            const int j = subjectOf.try_emplace(d.Items(ItemSubject, x), static_cast<int>(subjectOf.size())).first->second;
+            const int j =
+                subjectOf.try_emplace(d.Items(ItemSubject, x), static_cast<int>(subjectOf.size())).first->second;
             auto it = std::find_if(s.subjects.begin(), s.subjects.end(), [j](const Part& q) { return q.subject == j; });
             if (it == s.subjects.end()) it = s.subjects.insert(s.subjects.end(), Part{j, 0, 0});
             (sub == 1 ? it->first : it->further) += left;
         }
         // The teachers with the most lessons first: the bound of a set's growth is then the next ones' lessons.
-        std::stable_sort(shares_.begin(), shares_.end(), [](const Share& a, const Share& b) { return a.total > b.total; });
+        std::stable_sort(shares_.begin(), shares_.end(),
+                         [](const Share& a, const Share& b) { return a.total > b.total; });
         firsts_.assign(subjectOf.size(), 0);
         furthers_.assign(subjectOf.size(), 0);
         ones_.assign(subjectOf.size(), 0);
@@ -304,10 +306,10 @@ void Builder::StopReport() {
                     QString::number(left) + QStringLiteral(" занятий.");
     }
     if (byTeacher)
-        line(QStringLiteral("Меньше всего свободного времени у строк нагрузки ") + Term(QStringLiteral("преподавателя")) +
-             u' ' + GetNaim(ListTeachers, d.TeacherIDP[teacher]).toString() + QStringLiteral(": ") +
-             QString::number(teacherNeed) + QStringLiteral(" занятий на ") + QString::number(teacherOpen) +
-             QStringLiteral(" свободных:"));
+        line(QStringLiteral("Меньше всего свободного времени у строк нагрузки ") +
+             Term(QStringLiteral("преподавателя")) + u' ' + GetNaim(ListTeachers, d.TeacherIDP[teacher]).toString() +
+             QStringLiteral(": ") + QString::number(teacherNeed) + QStringLiteral(" занятий на ") +
+             QString::number(teacherOpen) + QStringLiteral(" свободных:"));
     else
         line(QStringLiteral("Меньше всего свободного времени у строк нагрузки ") + Term(QStringLiteral("группы")) +
              u' ' + GetNaim(ListGroups, d.GroupIDG[tight.group]).toString() + u' ' +

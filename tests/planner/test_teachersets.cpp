@@ -62,8 +62,9 @@ QString teachersNamed(int from, int to) {
 }
 
 QString refusalText(int group, const QString& teachers, bool one, int need, int open) {
-    return QStringLiteral("для группы Группа %1 %2 %3 в нагрузке установлено %4 занятий в 1 неделе, которые не могут "
-                          "проходить одновременно, а группа и %5 свободны только в %6 занятиях.")
+    return QStringLiteral(
+               "для группы Группа %1 %2 %3 в нагрузке установлено %4 занятий в 1 неделе, которые не могут "
+               "проходить одновременно, а группа и %5 свободны только в %6 занятиях.")
         .arg(group)
         .arg(one ? "с преподавателем" : "с преподавателями", teachers)
         .arg(need)
@@ -106,9 +107,9 @@ TEST_F(TeacherSets, AGroupsTeachersThatCannotFitTogetherAreRefusedBeforeTheSearc
         // are banned at lesson 3: their 5 lessons have 4 slots, while each alone fits and the third fills the rest.
         {"one teacher teaching both subgroups",
          [] {
-             return oneGroup(2, 3, 3, {{1, 0, 0, 0, 1, 1, 2}, {1, 0, 0, 0, 1, 2, 2}, {2, 0, 0, 0, 2, 0, 1},
-                                       {3, 0, 0, 0, 3, 0, 1}},
-                             banned({1, 2}, 1, 2, 3));
+             return oneGroup(
+                 2, 3, 3, {{1, 0, 0, 0, 1, 1, 2}, {1, 0, 0, 0, 1, 2, 2}, {2, 0, 0, 0, 2, 0, 1}, {3, 0, 0, 0, 3, 0, 1}},
+                 banned({1, 2}, 1, 2, 3));
          },
          refusalText(1, teachersNamed(1, 2), false, 5, 4)},
         // The same slots for two teachers who teach the subgroups of a subject side by side: 8 lessons in 4 slots.
@@ -159,22 +160,26 @@ TEST_F(TeacherSets, AGroupsTeachersThatCannotFitTogetherAreRefusedBeforeTheSearc
 // (one row can never have all its lessons) is stopped as none found in the time given, and the rows with the least
 // room are named.
 TEST_F(TeacherSets, AStoppedRunSaysWhatTheCountsShow) {
-    const Shape fiveTeachers =
-        oneGroup(5, 3, 6,
-                 {{1, 0, 0, 0, 1, 0, 3}, {2, 0, 0, 0, 2, 0, 2}, {3, 0, 0, 0, 3, 0, 2}, {4, 0, 0, 0, 4, 0, 2},
-                  {5, 0, 0, 0, 5, 0, 2}, {6, 0, 0, 0, 6, 0, 4}},
-                 banned({1, 2, 3, 4, 5}, 1, 5, 3));
+    const Shape fiveTeachers = oneGroup(5, 3, 6,
+                                        {{1, 0, 0, 0, 1, 0, 3},
+                                         {2, 0, 0, 0, 2, 0, 2},
+                                         {3, 0, 0, 0, 3, 0, 2},
+                                         {4, 0, 0, 0, 4, 0, 2},
+                                         {5, 0, 0, 0, 5, 0, 2},
+                                         {6, 0, 0, 0, 6, 0, 4}},
+                                        banned({1, 2, 3, 4, 5}, 1, 5, 3));
     const plannershapes::Overbooked overbooked = plannershapes::MakeOverbooked(1, true);
     const struct Case {
         const char* name;
         Shape shape;
         bool proven;
-    } cases[] = {{"five teachers together", fiveTeachers, true},
-                 {"a teacher with fewer slots in a group than lessons", overbooked.shape, true},
-                 {"no count short", plannershapes::Make(plannershapes::SizeOf(plannershapes::Kind::AllFull, 1, true)),
-                  false}};
-    const QString proof = QStringLiteral("Полного расписания не существует, как показывает подсчет по группе вместе с "
-                                         "ее преподавателями: ");
+    } cases[] = {
+        {"five teachers together", fiveTeachers, true},
+        {"a teacher with fewer slots in a group than lessons", overbooked.shape, true},
+        {"no count short", plannershapes::Make(plannershapes::SizeOf(plannershapes::Kind::AllFull, 1, true)), false}};
+    const QString proof = QStringLiteral(
+        "Полного расписания не существует, как показывает подсчет по группе вместе с "
+        "ее преподавателями: ");
     const QString notFound = QStringLiteral("Полное расписание за отведенное время не найдено");
     const QString tightest = QStringLiteral("Меньше всего свободного времени у строк нагрузки ");
     for (const Case& c : cases)
@@ -199,8 +204,9 @@ TEST_F(TeacherSets, AStoppedRunSaysWhatTheCountsShow) {
             if (c.shape.size.groups != 1) {
                 // The teacher who took the row over is free in its group at one slot fewer than its lessons.
                 const Row& r = overbooked.shape.rows[overbooked.first];
-                EXPECT_TRUE(host.lines.contains(proof + refusalText(1, QStringLiteral("Преподаватель %1").arg(r.teacher),
-                                                                    true, r.planted, r.planted - 1)))
+                EXPECT_TRUE(
+                    host.lines.contains(proof + refusalText(1, QStringLiteral("Преподаватель %1").arg(r.teacher), true,
+                                                            r.planted, r.planted - 1)))
                     << protocol;
                 continue;
             }
@@ -209,7 +215,9 @@ TEST_F(TeacherSets, AStoppedRunSaysWhatTheCountsShow) {
                                     ": 11 занятий, которые не могут проходить одновременно, на 10 свободных:");
             QStringList rows;
             for (int p = 1; p <= 5; ++p)
-                rows << QStringLiteral("Группа 1, Дисциплина %1, Преподаватель %1 - %2 занятий.").arg(p).arg(p == 1 ? 3 : 2);
+                rows << QStringLiteral("Группа 1, Дисциплина %1, Преподаватель %1 - %2 занятий.")
+                            .arg(p)
+                            .arg(p == 1 ? 3 : 2);
             EXPECT_EQ(host.lines.mid(at + 1, 5), rows) << protocol;
         }
 }
