@@ -663,6 +663,51 @@ BENCHMARK(BM_ShortByItsPairs)
     ->ArgNames({"seed", "old"})
     ->ArgsProduct({{1, 2, 3}, {0, 1}});
 
+// A group whose lessons with four of its teachers cannot share a slot, one more than the slots open to the group and
+// any of those teachers, while each teacher, the group and each day fit (plannershapes::MakeShortByTeachers): (seed,
+// 1 for the two-subgroup builder). Refused before the search (`refused_before_search` 1, `run_ms` the whole run from
+// its start), naming the group and the four teachers (`named` 1).
+void BM_ShortByTeachers(benchmark::State& state) {
+    const plannershapes::Shape shape = plannershapes::MakeShortByTeachers(static_cast<quint64>(state.range(0)));
+    storeInNewDatabase("teachers", shape);
+    const bool old = state.range(1) != 0;
+    QStringList protocol;
+    for (auto _ : state) {
+        RunHost host;
+        resetPeak(state);
+        const Stopwatch t;
+        const std::unique_ptr<planner::Builder> b = makeBuilder(old, host);
+        const planner::RunEnd end = b->Run();
+        const Span took = t.elapsed();
+        notePeak(state);
+        if (failed(state, host, end)) return;
+        state.counters["run_ms"] = took.wall * 1000;
+        state.counters["run_cpu_ms"] = took.cpu * 1000;
+        state.counters["end"] = static_cast<double>(end);
+        state.counters["positions"] = static_cast<double>(b->counts().positions);
+        state.counters["refused_before_search"] =
+            end == planner::RunEnd::Impossible && b->counts().positions == 0 ? 1 : 0;
+        state.SetLabel(endName(end));
+        protocol = host.lines;
+        if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+    }
+    const int P = shape.size.teachers - 7;
+    const QString named = QStringLiteral("Для группы Группа %1 с преподавателями Преподаватель %2, Преподаватель %3, "
+                                         "Преподаватель %4, Преподаватель %5 в нагрузке установлено 24 занятий")
+                              .arg(shape.size.groups)
+                              .arg(P + 1)
+                              .arg(P + 2)
+                              .arg(P + 3)
+                              .arg(P + 4);
+    state.counters["named"] = protocol.filter(named).isEmpty() ? 0 : 1;
+    state.counters["planted"] = shape.lessons;
+}
+BENCHMARK(BM_ShortByTeachers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->ArgNames({"seed", "old"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}});
+
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
 void BM_OldBuilder(benchmark::State& state) {

@@ -625,6 +625,47 @@ inline Shape MakeShortByPairs(quint64 seed) {
     return shape;
 }
 
+// A group whose teachers together cannot fit: 5 days × 7 lessons, a generated institution and one more group at
+// 100 % of its 35 slots, taught by seven teachers of its own. Four of them (A to D) are banned at the same 12 slots
+// (lessons 6 and 7 every day, lesson 5 on Monday and Tuesday) and teach it 24 lessons that cannot share a slot:
+// A and B 5 whole-group lessons each, C 5 lessons of subgroup 1 and 2 of subgroup 2 of one subject, D 4 whole-group
+// lessons and 3 of subgroup 1 of another subject, whose subgroup 2 (3 lessons) E teaches beside him; F and G teach
+// 6 and 5 whole-group lessons. The group (35 lessons in 35 slots), each teacher and each day fit, but the four
+// teachers' 24 lessons have 23 slots: no complete timetable exists. With `spare`, lesson 5 of Tuesday is open to the
+// four, and the group has one.
+inline Shape MakeShortByTeachers(quint64 seed, bool small = false, bool spare = false) {
+    Size s;
+    s.seed = seed;
+    s.days = 5, s.lessons = 7, s.groups = small ? 3 : 17, s.teachers = small ? 10 : 40, s.fillPercent = 90;
+    s.wholeRows = small ? 6 : 10, s.pairSubjects = 1, s.groupBanPercent = 5, s.roomsPerType = small ? 4 : 10;
+    Shape shape = Make(s);
+    const int g = ++shape.size.groups, P = shape.size.teachers, T = shape.size.types;
+    const int first = shape.subjects + 1;
+    shape.subjects += 7;
+    const auto row = [&](int teacher, int subject, int subgroup, int lessons) {
+        shape.rows.push_back({P + teacher, g, 1 + (subject - first) % T, 0, subject, subgroup, lessons});
+        shape.lessons += lessons;
+    };
+    row(1, first, 0, 5);
+    row(2, first + 1, 0, 5);
+    row(3, first + 2, 1, 5);
+    row(3, first + 2, 2, 2);
+    row(4, first + 3, 0, 4);
+    row(4, first + 4, 1, 3);
+    row(5, first + 4, 2, 3);
+    row(6, first + 5, 0, 6);
+    row(7, first + 6, 0, 5);
+    shape.size.teachers = P + 7;
+    for (int p = P + 1; p <= P + 4; ++p)
+        for (int day = 1; day <= s.days; ++day)
+            for (int ur = day <= (spare ? 1 : 2) ? 5 : 6; ur <= s.lessons; ++ur) shape.bans.push_back({day, ur, p, 0, 0});
+    if (spare) shape.rows.back().planted -= 1, shape.lessons -= 1;
+    shape.groupSlots += spare ? 34 : 35;
+    shape.freeGroupSlots += 35;
+    shape.maxSubgroup = std::max(shape.maxSubgroup, 2);
+    return shape;
+}
+
 // A two-subgroup builder's list that reaches the wrong partner: 5 days × 7 lessons, 19 groups split into two or
 // three subgroups (each subject of subgroups 1 and 2 taught side by side, subgroup 3 alone), and one more group
 // at 100 % of its 35 slots: 28 whole-group lessons and one subject whose subgroup 1 has one row of 5 lessons and

@@ -75,6 +75,11 @@ public:
     std::vector<BuiltLesson> BuiltLessons() const;
     // Writes the advice: the three worst items, teachers, classrooms and classroom types.
     void FailureReport();
+    // The lines of a run stopped at the time limit on what the counts know of the search's start tables: whether a
+    // count over a group's teachers taken together (any number of them now) shows that no complete timetable exists,
+    // naming the group, the teachers, the lessons and the slots, or that none was found in the time given; then the
+    // rows with the least room for their lessons (a group's rows with a few of its teachers, or a teacher's rows).
+    void StopReport();
     // Writes the workload rows the run's tables leave short (group, subgroup, subject, teacher, lessons short), as
     // the journal of unassigned lessons lists them: the report of a run stopped at the time limit.
     void ShortRowsReport();
@@ -83,6 +88,16 @@ public:
     bool TimeCheck();
     RunEnd stopEnd() const { return stopEnd_; }
 
+    // A set of a group's teachers and the group's rows they teach (crowds.cpp): `need` the slots those rows' lessons
+    // take at least, counted as the search fills a group's slot, `open` the slots where the group and at least one of
+    // the teachers are free.
+    struct Crowd {
+        int group = 0;
+        std::vector<int> teachers;  // dense, ascending; empty: no set
+        int need = 0, open = 0;
+        int excess() const { return need - open; }
+        bool found() const { return !teachers.empty(); }
+    };
     const WorkData& data() const { return d_; }
     const Geometry& geometry() const { return geo_; }
     // Lessons in the fullest placement the search reached so far (the one a stopped run keeps).
@@ -132,6 +147,16 @@ protected:
         int barred = 0;             // rows with lessons left that fit nowhere that day
     };
     DayRoom dayRoom(int group, int teacher, int day) const;
+    // Of group g's sets of `fewest` to `most` teachers (and the set of all of them), the one whose need exceeds its
+    // open slots the most, by `floor` at least, ties to the fewer teachers; none when no set reaches `floor`.
+    // `budget` counts down the sets tried; the walk ends at 0.
+    Crowd crowdOf(const WorkData& d, int g, int fewest, int most, int floor, qint64& budget) const;
+    // "для группы … с преподавателями … в нагрузке установлено …, а группа и … свободны только в … занятиях."
+    QString crowdText(const WorkData& d, const Crowd& c) const;
+    // The count over a group's teachers taken together: where the lessons of a group with a set of two to four of its
+    // teachers that cannot share a slot outnumber the slots open to the group and any of those teachers, no complete
+    // timetable exists; the lines name the group, the teachers, the lessons and the slots. False then.
+    bool teacherSetsFit();
     // The pairs of a group's subgroups that the builder's search can make: the builder for any number of subgroups
     // pairs any further subgroup of the subject within reach (its list order sees to it), so it has nothing to do
     // here. The two-subgroup builder puts a group's rows in the order that reaches the pairs its slots need when its

@@ -223,7 +223,7 @@ RunEnd Builder::Capacities() {
             failed = true;
         }
     }
-    if (!failed) failed = !pairsFit() || !dayCapacities();
+    if (!failed) failed = !pairsFit() || !dayCapacities() || !teacherSetsFit();
     return failed ? failureExit() : RunEnd::Prepared;
 }
 

@@ -30,6 +30,7 @@ bool Builder::TimeCheck() {
     if (start_) restoreBest(*start_);
     FailureReport();
     ShortRowsReport();
+    StopReport();
     if (host_.Ask(QStringLiteral("Сохранить частично составленное расписание?"),
                   ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton1) == ui::vbYes) {
         stopEnd_ = RunEnd::Placed;

@@ -322,9 +322,15 @@ TEST_F(PairFirst, StoppedAtTheTimeLimit) {
         EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbQuestion);
         const int protocol = static_cast<int>(host.lines.indexOf("Идет расчет основного расписания."));
         ASSERT_GE(protocol, 0);
-        // The failure report names the row the stop left short.
+        // The failure report names the row the stop left short; no count shows the timetable impossible, and the
+        // rows with the least room are that row's: its lesson has one slot that its teacher and group share.
         const QStringList report{"Не назначено 1 занятие по 1 строке нагрузки:",
-                                 "ИС-2, Физика, Петров П.П. - не назначено 1 занятие."};
+                                 "ИС-2, Физика, Петров П.П. - не назначено 1 занятие.",
+                                 "Полное расписание за отведенное время не найдено; подсчеты занятий и свободного "
+                                 "времени групп и преподавателей не показывают, что его не существует.",
+                                 "Меньше всего свободного времени у строк нагрузки группы ИС-2 с преподавателем Петров "
+                                 "П.П.: 1 занятие, которые не могут проходить одновременно, на 1 свободное:",
+                                 "ИС-2, Физика, Петров П.П. - 1 занятие."};
         if (keep) {
             EXPECT_EQ(host.lines.mid(protocol + 1), report);
             EXPECT_EQ(line0(b, dense(is1), names), (std::vector<int>{1, 0, 0}));

@@ -327,9 +327,14 @@ TEST_F(Shapes, StoppedDuringARepairTurn) {
         EXPECT_EQ(host.linesBeforeQuestion[0], searching + 1);
         const QStringList report = host.lines.mid(searching + 1, host.linesBeforeQuestion[1] - searching - 1);
         EXPECT_FALSE(report.isEmpty());
-        // The worst items and teachers, then the rows the stop leaves short.
+        // The worst items and teachers, the rows the stop leaves short, then what the counts show and the rows with
+        // the least room.
         for (const QString& l : report)
-            EXPECT_TRUE(l.startsWith("Не уложил") || l.startsWith("Не назначено ") || l.contains(" - не назначено "))
+            EXPECT_TRUE(l.startsWith("Не уложил") || l.startsWith("Не назначено ") || l.contains(" - не назначено ") ||
+                        l.startsWith("Полное расписание за отведенное время не найдено") ||
+                        l.startsWith("Полного расписания не существует") ||
+                        l.startsWith("Меньше всего свободного времени у строк нагрузки ") ||
+                        l.contains(QRegularExpression(" - \\d+ занятий\\.$")))
                 << l.toStdString();
         if (!keep) {
             EXPECT_EQ(s.asked().size(), 2u);
