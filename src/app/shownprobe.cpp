@@ -48,8 +48,7 @@ void QuitWhenShown(QWidget* window) {
             told = true;
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("shown %lld %lld
-", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+            std::printf("shown %lld %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                         residentKilobytes());
             std::fflush(stdout);
             if (stay) return;
