@@ -48,7 +48,12 @@ const CopiedTable kTables[] = {
      {}},
     {"UROKI",
      "ID",
-     {{"IDP", "SPPREP"}, {"IDG", "SPGRUP"}, {"IDA", "SPKAUD"}, {"IDD", "SPPRED"}, {"IDN", "SPNAGR"}, {"IDNN", "SPNAGR"}},
+     {{"IDP", "SPPREP"},
+      {"IDG", "SPGRUP"},
+      {"IDA", "SPKAUD"},
+      {"IDD", "SPPRED"},
+      {"IDN", "SPNAGR"},
+      {"IDNN", "SPNAGR"}},
      {}},
     {"LAST",
      "ID",
@@ -162,9 +167,9 @@ void addCopies(sqlite3* h) {
                 if (t.ownGroupOnly) where += QStringLiteral(" AND \"IDG\" > 0");
             }
             for (int k = 2; k <= kCopies; ++k)
-                exec(h, QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 FROM \"%1\"%4 ORDER BY rowid")
-                            .arg(t.name, names.join(QStringLiteral(", ")), copyExpressions(t, columns, shift, k),
-                                 where));
+                exec(h,
+                     QStringLiteral("INSERT INTO \"%1\" (%2) SELECT %3 FROM \"%1\"%4 ORDER BY rowid")
+                         .arg(t.name, names.join(QStringLiteral(", ")), copyExpressions(t, columns, shift, k), where));
         }
         exec(h, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -216,7 +221,8 @@ bool GrowJournal(const QString& path, int rows) {
         exec(h, QStringLiteral("BEGIN IMMEDIATE"));
         for (qint64 have = scalar(h, QStringLiteral("SELECT Count(*) FROM LAST")); have > 0 && have < rows;) {
             const qint64 take = std::min<qint64>(have, rows - have);
-            exec(h, QStringLiteral("INSERT INTO LAST (%1) SELECT %1 FROM LAST ORDER BY ID LIMIT %2").arg(list).arg(take));
+            exec(h,
+                 QStringLiteral("INSERT INTO LAST (%1) SELECT %1 FROM LAST ORDER BY ID LIMIT %2").arg(list).arg(take));
             have += take;
         }
         exec(h, QStringLiteral("COMMIT"));

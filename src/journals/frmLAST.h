@@ -1,16 +1,34 @@
 #pragma once
 // The change-log viewer: every row of the change journal with the kind of the change ("-" removed, "+"
 // added, "?" changed) and the lesson as the row holds it; a removed lesson is greyed. One viewer at a time.
+// The journal grows by tens of thousands of rows a term, so the list reads its first rows at once and the
+// following ones as the user scrolls towards them; the sort and the print read the rest first.
+#include <memory>
+
 #include "journals/journalframe.h"
+
+class ChangeLogReader;
 
 class frmLAST : public JournalFrame {
     Q_OBJECT
 public:
     explicit frmLAST(QWidget* parent = nullptr);
+    ~frmLAST() override;
 
     void Ref() override;
     void bPrint_click() override;
 
+    // The rows read at a time: a screenful many times over, small enough to show at once.
+    static constexpr int kPart = 500;
+
 protected:
     int sortKind(int column) const override;
+    void ensureRows(int rows) override;
+
+private:
+    // Reads the next part when the list is scrolled near its last row read.
+    void readOnNearEnd();
+
+    std::unique_ptr<ChangeLogReader> reader_;
+    bool checkPending_ = false;
 };

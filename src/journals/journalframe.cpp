@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <limits>
 
 #include "data/boardobjects.h"
 #include "data/globals.h"
@@ -94,6 +95,7 @@ void JournalFrame::columnClick(int column) {
     const int index = column + 1;
     if (index == lastSorted_) descending_ = !descending_;
     lastSorted_ = index;
+    ensureRows(std::numeric_limits<int>::max());
     SkipOnError([&] { SortLV(Замена, index, descending_, sortKind(column), 0); });
 }
 
@@ -111,6 +113,9 @@ void JournalFrame::restoreView(const QVariantMap& state) {
     });
     lastSorted_ = state.value(QStringLiteral("sortColumn")).toInt();
     descending_ = state.value(QStringLiteral("descending")).toBool();
+    // The row the user stood on, and a sort of the whole list, need the rows up to it.
+    const QVariantMap place = state.value(QStringLiteral("place")).toMap();
+    ensureRows(lastSorted_ > 0 ? std::numeric_limits<int>::max() : place.value(QStringLiteral("row")).toInt() + 1);
     if (lastSorted_ > 0) SkipOnError([&] { SortLV(Замена, lastSorted_, descending_, sortKind(lastSorted_ - 1), 0); });
     RestoreListPlace(Замена, state.value(QStringLiteral("place")).toMap());
 }
@@ -176,7 +181,7 @@ void JournalFrame::closeWindow() {
         close();
 }
 
-void JournalFrame::showRows(const JournalFill& fill, int boldColumn) {
+void JournalFrame::showRows(const JournalFill& fill, int boldColumn, qint64 total) {
     QList<QTreeWidgetItem*> items;
     items.reserve(fill.rows.size());
     QFont bold = Замена->font();
@@ -191,8 +196,9 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn) {
     }
     Замена->addTopLevelItems(items);
     fitDateColumns();
-    SetStatusText(fill.failed ? QStringLiteral("Возникли ошибки при формировании списка.")
-                              : QStringLiteral("Строк: ") + QString::number(Замена->topLevelItemCount()));
+    SetStatusText(fill.failed
+                      ? QStringLiteral("Возникли ошибки при формировании списка.")
+                      : QStringLiteral("Строк: ") + QString::number(total >= 0 ? total : Замена->topLevelItemCount()));
 }
 
 // ---- Hand-over to a board ----

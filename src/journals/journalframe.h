@@ -54,11 +54,15 @@ protected:
         (void)state;
         return false;
     }
+    // A list read a part at a time reads on until it holds `rows` rows, or all its rows (the sort and the print
+    // need them all); the lists read whole have them already.
+    virtual void ensureRows(int rows) { (void)rows; }
     // Closes the window (its frame inside the main window, when it has one).
     void closeWindow();
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the
     // refresh could not be completed.
-    void showRows(const JournalFill& fill, int boldColumn = 0);
+    // `total`, when given, is the count the status line names for a list that holds only its first rows yet.
+    void showRows(const JournalFill& fill, int boldColumn = 0, qint64 total = -1);
     // Widens each column of dates to its dates where the window's width left it narrower ("01.09.2…").
     void fitDateColumns();
 

@@ -94,32 +94,71 @@ JournalFill ReadLessonJournal(const QString& sql) {
     return out;
 }
 
-QString ChangeLogSQL() {
-    // Journal order, so the list reads as the changes were made.
-    return LessonListSelect(QStringLiteral("LAST"),
-                            QStringLiteral(", IIf([REC]=0,\"-\",IIF([REC]=1,\"+\",\"?\")) AS RECC")) +
-           QStringLiteral("ORDER BY LAST.ID;");
+QString ChangeLogSQL(qint64 after, qint64 through) {
+    // The part's journal rows are picked before the joins: the engine would otherwise go through the whole journal
+    // for each part to find them behind the outer joins. Journal order, so the list reads as the changes were made.
+    QString sql = LessonListSelect(QStringLiteral("LAST"),
+                                   QStringLiteral(", IIf([REC]=0,\"-\",IIF([REC]=1,\"+\",\"?\")) AS RECC")) +
+                  QStringLiteral("ORDER BY LAST.ID;");
+    sql.replace(QStringLiteral(" RIGHT JOIN LAST ON "),
+                QStringLiteral(" RIGHT JOIN (SELECT * FROM LAST WHERE ((LAST.ID)>%1 And (LAST.ID)<=%2)) AS LAST ON ")
+                    .arg(after)
+                    .arg(through));
+    return sql;
 }
 
-JournalFill ReadChangeLog() {
+namespace {
+// Appends the change-log rows of the keys after..through to `out`.
+void readChangeLog(qint64 after, qint64 through, JournalFill& out) {
+    if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
+    auto rs = DB->OpenRecordset(ChangeLogSQL(after, through), dao::dbOpenSnapshot);
+    const QList<int> at = fieldPositions(*rs, lessonFields({"LAST.ID", "IDR", "REC", "RECC"}));
+    const QColor grey = ui::ColorOf(ui::SystemColour(17), QGuiApplication::palette());  // greyed text
+    for (; !rs->Eof(); rs->MoveNext()) {
+        JournalRow row;
+        row.cells = QStringList(17, QString());
+        row.cells[1] = cellText(rs->value(at[15]));
+        lessonCells(*rs, at, at[13], row);
+        row.cells[16] = cellText(rs->value(at[12]));
+        // A removed lesson is shown greyed.
+        if (vb::Val0(rs->value(at[14])) == 0) row.color = grey;
+        out.rows << std::move(row);
+    }
+}
+}  // namespace
+
+ChangeLogReader::ChangeLogReader() {
+    after_ = -1;  // without a file the first `next` reports the fault
+    try {
+        if (!DB) return;
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT Min(ID) AS a, Max(ID) AS b, Count(*) AS n FROM LAST;"),
+                                    dao::dbOpenSnapshot);
+        if (rs->Eof()) return;
+        after_ = qint64(vb::Val0(rs->value(0))) - 1;
+        last_ = qint64(vb::Val0(rs->value(1)));
+        total_ = qint64(vb::Val0(rs->value(2)));
+    } catch (...) {
+        // The first `next` meets the same fault and reports it.
+        after_ = -1;
+        last_ = 0;
+    }
+}
+
+JournalFill ChangeLogReader::next(int rows) {
     JournalFill out;
     try {
-        if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
-        auto rs = DB->OpenRecordset(ChangeLogSQL(), dao::dbOpenSnapshot);
-        const QList<int> at = fieldPositions(*rs, lessonFields({"LAST.ID", "IDR", "REC", "RECC"}));
-        const QColor grey = ui::ColorOf(ui::SystemColour(17), QGuiApplication::palette());  // greyed text
-        for (; !rs->Eof(); rs->MoveNext()) {
-            JournalRow row;
-            row.cells = QStringList(17, QString());
-            row.cells[1] = cellText(rs->value(at[15]));
-            lessonCells(*rs, at, at[13], row);
-            row.cells[16] = cellText(rs->value(at[12]));
-            // A removed lesson is shown greyed.
-            if (vb::Val0(rs->value(at[14])) == 0) row.color = grey;
-            out.rows << std::move(row);
+        // Keys run on with few gaps; where a stretch of them was deleted, the step grows until rows come.
+        qint64 step = std::max(rows, 1);
+        while (!atEnd() && out.rows.size() < rows) {
+            const qint64 through = std::min(last_, after_ + step);
+            const qsizetype before = out.rows.size();
+            readChangeLog(after_, through, out);
+            after_ = through;
+            if (out.rows.size() - before < step / 2) step *= 2;
         }
     } catch (...) {
         out.failed = true;
+        after_ = last_;
     }
     return out;
 }

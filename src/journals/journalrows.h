@@ -31,9 +31,24 @@ QString MainDateText(const QDate& d);
 // The lesson journal's rows of a lesson-list query (sub-items 1..14).
 JournalFill ReadLessonJournal(const QString& sql);
 
-// The change-log viewer's query and its rows (sub-items 1..16).
-QString ChangeLogSQL();
-JournalFill ReadChangeLog();
+// The change-log viewer's query of the journal rows whose key lies in after..through (after left out), in journal
+// order; its rows are sub-items 1..16.
+QString ChangeLogSQL(qint64 after, qint64 through);
+
+// The change log read a part at a time in journal order, so that a journal of any length shows its first rows at
+// once: each `next` reads on from the last row read, at least `rows` rows unless the journal ends first. The
+// journal's extent is taken when the reader is made; rows written later wait for the next refresh.
+class ChangeLogReader {
+public:
+    ChangeLogReader();
+    JournalFill next(int rows);
+    bool atEnd() const { return after_ >= last_; }
+    // Rows of the journal when the reader was made.
+    qint64 total() const { return total_; }
+
+private:
+    qint64 after_ = 0, last_ = 0, total_ = 0;
+};
 
 // ---- The register of unassigned workload ----
 

@@ -18,7 +18,7 @@ GridGeometry GridFrame(const PrintChoice& c, int kolDn, int kolNed, int kolPgr, 
     g.A = g.P == 0 ? 3 : 4;
     g.B = c.PrnTip == 1 ? 2 * kolPgr + 1 : 5;
     g.R = rdsc < 1 ? 1 : rdsc;
-    g.X = (256 - g.A) / g.B;
+    g.X = (xl::kMaxCols - g.A) / g.B;
     SetGridSlots(g, 0, false);
     return g;
 }
@@ -28,6 +28,15 @@ void SetGridSlots(GridGeometry& g, int maxUr, bool hasZero) {
     g.Z = hasZero ? 1 : 0;
     g.f = 1 - g.Z;
     g.L = g.M + g.Z;
+}
+
+QString ColumnLimitQuestion(int most, const QString& plural) {
+    return QStringLiteral(
+               "Поскольку в таблице Excel всего %1 столбца, то максимально можно распечатать расписание "
+               "не более чем %2 %3. Продолжить?")
+        .arg(xl::kMaxCols)
+        .arg(most)
+        .arg(plural);
 }
 
 QString DateCondition(const QDate& d1, const QDate& d2, bool range) {

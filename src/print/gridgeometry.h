@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include "platform/xl/xlconst.h"
+
 struct PrintChoice;
 
 struct GridGeometry {
@@ -39,6 +41,10 @@ struct GridGeometry {
 GridGeometry GridFrame(const PrintChoice& c, int kolDn, int kolNed, int kolPgr, int rdsc);
 // M, Z, f and L from the highest lesson number in use and whether lesson 0 is in use.
 void SetGridSlots(GridGeometry& g, int maxUr, bool hasZero);
+
+// The question asked when a sheet's columns hold only `most` of the objects to print: the sheets the prints write
+// take xl::kMaxCols columns. `plural` is the object kind's plural ("групп").
+QString ColumnLimitQuestion(int most, const QString& plural);
 
 // The condition of a day (d1) or of the dates d1..d2 on UROKI.DAT, ending in "And " so the next condition follows.
 QString DateCondition(const QDate& d1, const QDate& d2, bool range);

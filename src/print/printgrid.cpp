@@ -190,7 +190,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     if (P == 1) boundCol = g.blockColumn(stoppedAtLimit ? g.X : std::max(lastPosition, 0)) + 1;
 
     // 19. Formatting.
-    const int E = std::min(boundCol + B - 1, 256);
+    const int E = std::min(boundCol + B - 1, xl::kMaxCols);
     SkipOnError([&] {
         xl::Range all = a.Range(a.Cells(6, A), a.Cells(boundRow + 1, E));
         if (PrintBig) {
@@ -201,9 +201,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     });
     SkipOnError([&] {
         const int lastSlot = 8 + g.H() * K + 2 * (M - f);
-        xl::BorderRef inner = a.Range(a.Cells(4, A), a.Cells(lastSlot + 1, A + 2)).Borders(xl::xlInsideVertical);
-        inner.setLineStyle(xl::xlContinuous);
-        inner.setWeight(3);
+        DrawLeadLines(a.Range(a.Cells(4, A), a.Cells(lastSlot + 1, A + 2)));
     });
 
     // 20. Bans.
@@ -346,11 +344,7 @@ QString Print_Grid(const PrintChoice& c) {
 
     // 4. A period sheet holds X objects.
     if (g.P == 1 && g.X < p.n) {
-        const QString question =
-            QStringLiteral(
-                "Поскольку в таблице Excel всего 256 столбцов, то максимально можно распечатать расписание "
-                "не более чем ") +
-            QString::number(g.X) + u' ' + kindPlural(c.PrnTip) + QStringLiteral(". Продолжить?");
+        const QString question = ColumnLimitQuestion(g.X, kindPlural(c.PrnTip));
         if (ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) {
             SetStatusText(QStringLiteral("Печатная форма расписания на день не выполнена."));
             return {};

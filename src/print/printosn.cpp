@@ -74,9 +74,7 @@ public:
         for (int k = 1; k <= g.kolNed; ++k)
             SkipOnError([&] {
                 const int c0 = g.weekFirst(k) - 1;
-                xl::BorderRef inner = a.Range(a.Cells(4, c0), a.Cells(last, c0 + 2)).Borders(xl::xlInsideVertical);
-                inner.setLineStyle(xl::xlContinuous);
-                inner.setWeight(3);
+                DrawLeadLines(a.Range(a.Cells(4, c0), a.Cells(last, c0 + 2)));
             });
 
         // 19. Wrapping and vertical centring.

@@ -67,9 +67,7 @@ public:
         // Grid: the lines beside the lead columns, wrapping and centring, the outlines, the approval head.
         const int lastRow = g.lastGridRow(N);
         SkipOnError([&] {
-            xl::BorderRef inner = a.Range(a.Cells(4, 4), a.Cells(lastRow, 6)).Borders(xl::xlInsideVertical);
-            inner.setLineStyle(xl::xlContinuous);
-            inner.setWeight(3);
+            DrawLeadLines(a.Range(a.Cells(4, 4), a.Cells(lastRow, 6)));
         });
         SkipOnError([&] {
             xl::Range all = a.Range(a.Cells(8, 4), a.Cells(9 + (N + 1) * g.H(), 6 + W * g.D));

@@ -363,11 +363,7 @@ QString Print_TwoWeek(const PrintChoice& choice) {
     const TwoWeekGeometry g = TwoWeekFrame(KolPgr, maxUr, zero);
     // 5. The sheet's columns.
     if (g.Nmax() < count) {
-        const QString question =
-            QStringLiteral(
-                "Поскольку в таблице Excel всего 256 столбцов, то максимально можно распечатать расписание не более "
-                "чем ") +
-            QString::number(g.Nmax()) + u' ' + Term(QStringLiteral("групп")) + QStringLiteral(". Продолжить?");
+        const QString question = ColumnLimitQuestion(g.Nmax(), Term(QStringLiteral("групп")));
         if (ui::MsgBox(question, ui::vbYesNo + ui::vbExclamation) != ui::vbYes) {
             SetStatusText(QStringLiteral("Печатная форма расписания на день не выполнена."));
             return {};

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/xl/xlconst.h"
+
 struct PrintChoice;
 
 // The first day of the main timetable's reference calendar, Monday 6 September 1999.
@@ -69,8 +71,8 @@ struct TwoWeekGeometry {
     int B() const { return 2 * P; }
     int f() const { return Z == 1 ? 0 : 1; }
     int L() const { return M + Z; }
-    // The most groups the sheet's 256 columns hold beside the four lead columns.
-    int Nmax() const { return (256 - 4) / B(); }
+    // The most groups the sheet's columns hold beside the four lead columns.
+    int Nmax() const { return (xl::kMaxCols - 4) / B(); }
     int lastColumn(int N) const { return 4 + B() * N; }
     // First column of the block of the g-th group printed, g from 0.
     int block(int g) const { return 5 + B() * g; }

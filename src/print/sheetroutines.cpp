@@ -200,3 +200,9 @@ void PutUtv(xl::Application& app, int last, int col) {
         });
     }
 }
+
+void DrawLeadLines(const xl::Range& r) {
+    xl::BorderRef inner = r.Borders(xl::xlInsideVertical);
+    inner.setLineStyle(xl::xlContinuous);
+    inner.setWeight(xl::xlMedium);
+}

@@ -13,7 +13,8 @@ class Recordset;
 }
 namespace xl {
 class Application;
-}
+class Range;
+}  // namespace xl
 
 // "(IDA=a OR IDG=g OR IDP=p)" over the non-zero keys only, so that a ban never meets a lesson through a key of 0;
 // empty when every key is 0.
@@ -52,3 +53,7 @@ void PutUrTime(xl::Application& app, int row, int col, int first, int last, qint
 // settings row's DIR_P is set, and the responsible person's line one empty row below the table's last row
 // `last` when OTV_P is set.
 void PutUtv(xl::Application& app, int last, int col);
+
+// The heavy lines between the lead columns of a grid (the inside vertical lines of `r`): continuous, of the
+// medium weight, the one between thin and thick that a workbook's border takes.
+void DrawLeadLines(const xl::Range& r);

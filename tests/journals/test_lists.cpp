@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -277,6 +278,62 @@ TEST_F(Lists, TheChangeLogsDatesStayWholeInANarrowWindow) {
         QCoreApplication::processEvents();
         EXPECT_GE(list->columnWidth(2), list->fontMetrics().horizontalAdvance(date) + 6);
     }
+}
+
+// A journal of any length opens with its first rows, the waiting text written under a busy pointer before the read;
+// the rows after them are read as the user scrolls to them, and a sort by a header click sorts the whole journal.
+TEST_F(Lists, ALongChangeLogShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsThem) {
+    OpenJournal();
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    BeginJournalGroup();
+    auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE UR=1", dao::dbOpenDynaset);
+    JournalAppend(*rs, 1, "назначение занятия", false);
+    // 2,048 rows, lesson numbers 1..8 in turn, with a stretch of 700 keys deleted in the middle.
+    for (int i = 0; i < 11; ++i)
+        exec(
+            "INSERT INTO LAST (IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, KOM, REC, ONE, CALC) "
+            "SELECT IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, KOM, REC, ONE, CALC FROM LAST");
+    exec("UPDATE LAST SET UR = (ID Mod 8) + 1");
+    const int first = GetFieldValue("SELECT Min(ID) AS m FROM LAST", "m").toInt();
+    exec("DELETE FROM LAST WHERE ID >= ? AND ID < ?", {first + 600, first + 1300});
+    const int total = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toInt();
+    const QString lastKey = GetFieldValue("SELECT Max(ID) AS m FROM LAST", "m").toString();
+    ASSERT_EQ(total, 2048 - 700);
+
+    frmLAST w;
+    w.resize(640, 400);
+    w.show();
+    QCoreApplication::processEvents();
+    QStringList busyTexts;  // what the line said while the pointer was busy
+    setStatusSink([&](const QString& text) {
+        if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor) busyTexts << text;
+    });
+    w.Ref();
+    setStatusSink(nullptr);
+    QTreeWidget* list = w.list();
+    EXPECT_EQ(busyTexts.value(0), "Пожалуста, подождите. Идет создание списка...");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), frmLAST::kPart);
+    EXPECT_EQ(StatusText(), QString("Строк: %1").arg(total));
+
+    // End, again and again, as a user goes down the list: each time the list reaches its last row read, it reads on.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
+        QTest::keyClick(list, Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(list->topLevelItemCount(), total);
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(16), lastKey);
+
+    // Read afresh, then sorted by «Пара»: every row takes part.
+    w.Ref();
+    ASSERT_EQ(list->topLevelItemCount(), frmLAST::kPart);
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    ASSERT_EQ(list->topLevelItemCount(), total);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "1");
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(3), "8");
 }
 
 // ---- Register of unassigned workload ----

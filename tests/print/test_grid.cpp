@@ -1,5 +1,6 @@
 // The grid print on small fixtures, read back from the saved workbooks.
 #include "print/printgrid.h"
+#include "print/printrows.h"
 #include "print_fixture.h"
 
 using printtest::Book;
@@ -179,32 +180,77 @@ TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
     EXPECT_EQ(b.text(44, 1), "");
 }
 
-TEST_F(GridPrint, SixtyGroupsOnAPeriodSheetAskForFifty) {
+TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuestion) {
     smallInstitution();
-    for (int i = 1; i <= 60; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
+    DB->BeginTrans();
+    for (int i = 1; i <= 200; ++i) addGroup(QString("Г%1").arg(i, 3, 10, QChar('0')));
+    DB->CommitTrans();
+    add({kRefMonday, 1, 1, 200, 0, 1, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, false)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_FALSE(s.messages()[0].contains("столб")) << s.messages()[0].toStdString();
+    // Group j (from 0) heads the block that starts after the four lead columns and j blocks of five.
+    for (int j : {0, 49, 50, 199})
+        EXPECT_EQ(b.text(6, 4 + 1 + 5 * j + 1), QString("Г%1").arg(j + 1, 3, 10, QChar('0'))) << j;
+    EXPECT_EQ(b.text(6, 4 + 1 + 5 * 200 + 1), "");
+    EXPECT_EQ(b.text(8, 4 + 1 + 5 * 199 + 1), "Математика");
+}
+
+TEST_F(GridPrint, APeriodSheetAsksOnlyBeyondTheColumnsOfItsWorkbook) {
+    smallInstitution();
+    DB->BeginTrans();
+    for (int i = 1; i <= 3277; ++i) addGroup(QString("Г%1").arg(i, 4, 10, QChar('0')));
+    DB->CommitTrans();
     PrintChoice c = dayOf(1);
     c.PrnPer = 1;
-    const QString question =
-        "Поскольку в таблице Excel всего 256 столбцов, то максимально можно распечатать расписание не более чем 50 "
-        "групп. Продолжить?";
-    {
-        ui::Script s{ui::button(ui::vbNo)};
-        EXPECT_EQ(Print_Grid(c), "");
-        ASSERT_EQ(s.messages(), QStringList{question});
-        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
-        EXPECT_EQ(StatusText(), "Печатная форма расписания на день не выполнена.");
-        EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+    ui::Script s{ui::button(ui::vbNo)};
+    EXPECT_EQ(Print_Grid(c), "");
+    ASSERT_EQ(s.messages(), QStringList{"Поскольку в таблице Excel всего 16384 столбца, то максимально можно "
+                                        "распечатать расписание не более чем 3276 групп. Продолжить?"});
+    EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation);
+    EXPECT_EQ(StatusText(), "Печатная форма расписания на день не выполнена.");
+    EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+// The heavy lines between the lead columns of the main-timetable prints: drawn in a weight the workbook takes, so
+// none is passed over with a line in the usage log.
+TEST_F(GridPrint, LeadColumnLinesOfTheMainTimetablePrintsAreMediumAndLeaveNoLogLine) {
+    smallInstitution();
+    addGroup("Г1");
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CH) VALUES (1, 1, 1, 10)");
+    add({kRefMonday, 1, 1, 1, 0, 1, 1, 1});
+    const struct {
+        const char* name;
+        QString (*print)(const PrintChoice&);
+        PrintChoice choice;
+        int lastRow;  // a row inside the lines
+    } cases[] = {
+        {"grid", &Print_Grid, mainOf(1, false), 9},
+        {"rows", &Print_Osn, mainOf(1, false), 9},
+        {"dates across", &Print_OsnTek,
+         [] {
+             PrintChoice c = dayOf(1);
+             c.PrnPer = 1;
+             return c;
+         }(),
+         9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        Book b(k.print(k.choice));
+        ASSERT_NE(b.ws, nullptr);
+        for (int r : {4, k.lastRow})
+            for (int c : {4, 5}) {
+                const xl::BorderRef line = b.ws->Cells(r, c).Borders(xl::xlEdgeRight);
+                EXPECT_EQ(line.LineStyle(), xl::xlContinuous) << r << " " << c;
+                EXPECT_EQ(line.Weight(), xl::xlMedium) << r << " " << c;
+            }
     }
-    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
-    Book b(Print_Grid(c));
-    ASSERT_NE(b.ws, nullptr);
-    EXPECT_EQ(s.messages().value(0), question);
-    EXPECT_EQ(b.text(6, 6), "Г01");
-    EXPECT_EQ(b.text(6, 4 + 1 + 5 * 49 + 1), "Г50");
-    EXPECT_EQ(b.text(6, 4 + 1 + 5 * 50 + 1), "");
-    EXPECT_EQ(b.ws->Name(), "07.09.2026-12.09.2026");
-    EXPECT_EQ(b.text(8, 1), "07.09.2026  ПОНЕДЕЛЬНИК");
-    EXPECT_EQ(QFileInfo(b.app->ActiveWorkbook()->FullName()).fileName(), "Расписание на 07.09.2026-12.09.2026.xlsx");
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_FALSE(log.contains("Недопустимая толщина линии")) << log.toStdString();
 }
 
 TEST_F(GridPrint, MissingTemplateAsksAndYesPrintsTheSameCellsWithoutIt) {

@@ -199,13 +199,15 @@ TEST_F(RowsPrint, TwoWeekFormOnlyForATwoWeekCycle) {
     EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
 }
 
-TEST_F(RowsPrint, TwoWeekFormAsksBeyondSixtyThreeGroups) {
+TEST_F(RowsPrint, TwoWeekFormAsksOnlyBeyondTheColumnsOfItsWorkbook) {
     KolNed = 2;
-    groups(64);
+    DB->BeginTrans();
+    groups(4096);
+    DB->CommitTrans();
     ui::Script s{ui::button(ui::vbNo)};
     EXPECT_EQ(Print_TwoWeek(mainOf(1)), "");
-    EXPECT_EQ(s.messages(), QStringList{"Поскольку в таблице Excel всего 256 столбцов, то максимально можно "
-                                        "распечатать расписание не более чем 63 групп. Продолжить?"});
+    EXPECT_EQ(s.messages(), QStringList{"Поскольку в таблице Excel всего 16384 столбца, то максимально можно "
+                                        "распечатать расписание не более чем 4095 групп. Продолжить?"});
     EXPECT_EQ(StatusText(), "Печатная форма расписания на день не выполнена.");
     EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
 }

@@ -101,9 +101,9 @@ TEST(TwoWeekGeometry, BlocksColumnLimitAndSlots) {
         int B, Nmax, band1, slot12, lastRow6;
     };
     const Case cases[] = {
-        {2, 3, false, 4, 63, 24, 28, 103}, {3, 4, false, 6, 42, 24, 28, 103}, {2, 6, false, 4, 63, 32, 36, 151},
-        {2, 4, true, 4, 63, 28, 36, 127},  // slot 0 first: lesson 2 is the third slot
-        {4, 4, false, 8, 31, 24, 28, 103},
+        {2, 3, false, 4, 4095, 24, 28, 103}, {3, 4, false, 6, 2730, 24, 28, 103}, {2, 6, false, 4, 4095, 32, 36, 151},
+        {2, 4, true, 4, 4095, 28, 36, 127},  // slot 0 first: lesson 2 is the third slot
+        {4, 4, false, 8, 2047, 24, 28, 103},
     };
     for (const Case& t : cases) {
         const TwoWeekGeometry g = TwoWeekFrame(t.kolPgr, t.maxUr, t.zero);

@@ -1,0 +1,230 @@
+// The sample institution beside a university of eight such institutions in one file (bench/university.h), so
+// that what grows faster than the data shows: a later start on the file, a board's fill, the change journal (F3;
+// the university's journal grown to 100,000 rows), creating the current timetable of the sample's term and the
+// main timetable's print of every group. Argument 0 is the sample, 1 the university. Each benchmark gives its
+// wall and processor time, the processor time per lesson of the file ("cpu_us_per_lesson") and the memory the
+// step took (the resident peak above the resident size before it, "peak_add_mb").
+#include "benchclock.h"
+#include "benchdb.h"
+#include "benchmain.h"
+#include "university.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "board/boardmodel.h"
+#include "board/frmDocument.h"
+#include "current/tekrasp.h"
+#include "data/globals.h"
+#include "data/lookups.h"
+#include "data/utils.h"
+#include "journals/frmLAST.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "print/printchoice.h"
+#include "print/printgrid.h"
+#include "sample/sample.h"
+
+namespace {
+
+constexpr int kJournalRows = 100000;               // the university's change journal, as a term of daily use leaves it
+const QDate kFrom(2020, 9, 1), kTo(2020, 12, 31);  // the sample's term
+
+QTemporaryDir* g_dir = nullptr;
+QString g_files[2];
+int g_open = -1;
+
+QString fileName(int which) { return g_dir->path() + (which == 0 ? "/sample.db" : "/university.db"); }
+
+// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
+long memoryKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+// The resident size now, with the peak brought down to it.
+long resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    return memoryKb("VmRSS:");
+}
+
+// Closes whatever file is open as the program's end does and starts on file `which` as a later start does.
+void startOn(int which) {
+    if (g_open == which && DB) return;
+    CloseDatabaseAtExit();
+    university::UseAtStart(g_files[which]);
+    if (!OpenStartupDatabase()) std::fprintf(stderr, "the start on %s failed\n", qPrintable(g_files[which]));
+    g_open = which;
+}
+
+double lessons() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toDouble(); }
+
+// Times one step on the open file and writes the counters every benchmark here gives.
+template <class F>
+void measure(benchmark::State& state, F&& step) {
+    const double n = lessons();
+    const long before = resetPeak();
+    const Stopwatch t;
+    step();
+    const Span took = t.elapsed();
+    state.counters["wall_ms"] = took.wall * 1000;
+    state.counters["cpu_ms"] = took.cpu * 1000;
+    state.counters["lessons"] = n;
+    state.counters["cpu_us_per_lesson"] = n > 0 ? took.cpu * 1e6 / n : 0;
+    state.counters["peak_add_mb"] = double(memoryKb("VmHWM:") - before) / 1024;
+}
+
+void setUp() {
+    g_dir = new QTemporaryDir;
+    shell::setAppPath(g_dir->path());
+    settings::setStorePath(g_dir->path() + "/settings.ini");
+    shell::setOpenRecorder([](const QString&) {});
+    PreparePrintFolder(g_dir->path(), {"Расписание на период (шаблон).xlsx"});
+    g_files[0] = fileName(0);
+    g_files[1] = fileName(1);
+    if (!CreateSampleBD(g_files[0])) std::fprintf(stderr, "the sample was not built\n");
+    CloseProgramDatabase();
+    if (!university::MakeUniversityFile(g_files[1])) std::fprintf(stderr, "the university was not built\n");
+    if (!university::GrowJournal(g_files[1], kJournalRows)) std::fprintf(stderr, "the journal did not grow\n");
+}
+
+void tearDown() {
+    CloseProgramDatabase();
+    settings::setStorePath(QString());
+    delete g_dir;
+}
+
+// A later start after the program's end: open (not read whole again), verify, load the working state.
+void BM_Start(benchmark::State& state) {
+    const int which = int(state.range(0));
+    startOn(which);
+    const double n = lessons();
+    for (auto _ : state) {
+        CloseDatabaseAtExit();
+        university::UseAtStart(g_files[which]);
+        const long before = resetPeak();
+        const Stopwatch t;
+        const bool ok = OpenStartupDatabase();
+        const Span took = t.elapsed();
+        if (!ok) state.SkipWithError("the start failed");
+        state.counters["wall_ms"] = took.wall * 1000;
+        state.counters["cpu_ms"] = took.cpu * 1000;
+        state.counters["lessons"] = n;
+        state.counters["cpu_us_per_lesson"] = took.cpu * 1e6 / n;
+        state.counters["peak_add_mb"] = double(memoryKb("VmHWM:") - before) / 1024;
+    }
+}
+BENCHMARK(BM_Start)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A board of the main timetable in the day view, one group per column, built and filled.
+void BM_BoardFill(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (const auto& [key, value] : {std::pair{"Osn", "True"},
+                                     {"Hrono", "False"},
+                                     {"vkv", "2"},
+                                     {"vkg", "12"},
+                                     {"UrVid", "4"},
+                                     {"Tip", "1"},
+                                     {"InfVid", "True"},
+                                     {"InfNag", "True"}})
+        settings::SaveSetting("User", key, value);
+    for (auto _ : state) {
+        measure(state, [] {
+            frmDocument b;
+            b.resize(1280, 800);
+            board::BoardModel& m = b.model;
+            const QList<BoardObject> groups = BoardObjects(1);
+            for (int c = 0; c < m.vkd; ++c) {
+                m.column(c).kindTag = "1";
+                m.column(c).objects = groups;
+                m.column(c).listIndex = (c * 7) % groups.size();
+            }
+            m.All_Ref();
+        });
+    }
+}
+BENCHMARK(BM_BoardFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// F3: the change journal's window opened and shown until its first rows are there.
+void BM_ChangeJournal(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    for (auto _ : state) {
+        frmLAST* w = nullptr;
+        measure(state, [&] {
+            w = new frmLAST;
+            w->resize(960, 440);
+            w->show();
+            w->Ref();
+            QCoreApplication::processEvents();
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["shown_rows"] = w->list()->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChangeJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
+void BM_CreateCurrentTimetable(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                         ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+            DelTekRasp(kFrom, kTo);
+        }
+        state.ResumeTiming();
+        TekRaspRequest r;
+        r.project = 1;
+        r.startWeek = 1;
+        r.from = kFrom;
+        r.to = kTo;
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        measure(state, [&] { CreateTekRaspForPeriod(r); });
+        state.counters["current_lessons"] =
+            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0 AND ZP=False", "n").toDouble();
+    }
+}
+BENCHMARK(BM_CreateCurrentTimetable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// «Все»: the main timetable's grid print of every group, saved into a workbook.
+void BM_PrintAllGroups(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = 1;
+    c.PrnVibTip = 0;
+    c.bans = true;
+    for (auto _ : state) {
+        QString file;
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        measure(state, [&] { file = Print_Grid(c); });
+        if (file.isEmpty()) state.SkipWithError("nothing saved");
+        state.counters["groups"] = GetFieldValue("SELECT Count(*) AS n FROM SPGRUP", "n").toDouble();
+        // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
+        const QString keep = qEnvironmentVariable("RASP_KEEP_PRINTS");
+        if (!keep.isEmpty()) {
+            const QString to = keep + (state.range(0) == 0 ? "/sample.xlsx" : "/university.xlsx");
+            QFile::remove(to);
+            QFile::copy(file, to);
+        }
+        QFile::remove(file);
+    }
+}
+BENCHMARK(BM_PrintAllGroups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, &setUp, &tearDown); }
