@@ -248,7 +248,7 @@ std::optional<ProcessCounts> idle(const QString& program, QProcessEnvironment en
     std::optional<ProcessCounts> counts;
     if (out.contains("shown ")) {
         const ProcessCounts before = countsOf(p.processId());
-        QThread::sleep(std::chrono::seconds(seconds));
+        QThread::sleep(static_cast<unsigned long>(seconds));
         if (p.state() == QProcess::Running) {
             const ProcessCounts after = countsOf(p.processId());
             counts = ProcessCounts{after.switches - before.switches, after.cpuMs - before.cpuMs, after.rssKb};

@@ -1,5 +1,6 @@
 // The program as it comes up, before the user has touched it: the board it opens is ready to work with.
 #include <QMenuBar>
+#include <QTimer>
 
 #include "wholeprogram.h"
 
