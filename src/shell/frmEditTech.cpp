@@ -15,15 +15,15 @@
 
 namespace {
 QPointer<frmEditTech> g_instance;
+constexpr int kViewerMode = 100;
 }  // namespace
 
 frmEditTech* frmEditTech::openInstance() { return g_instance.data(); }
 
-frmEditTech* frmEditTech::Open(QWidget* parent, int mode) {
+frmEditTech* frmEditTech::Open(QWidget* parent) {
     if (!g_instance) {
         g_instance = new frmEditTech(parent);
         g_instance->setAttribute(Qt::WA_DeleteOnClose);
-        g_instance->mode = mode;
         g_instance->Form_Load();
     }
     g_instance->show();
@@ -67,7 +67,8 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
 }
 
 void frmEditTech::Form_Load() {
-    if (mode == kTextViewer) {
+    mode = DialMode;
+    if (mode == kViewerMode) {
         Ok->hide();
         Cancel->hide();
         // The viewer keeps nothing: a close button and Esc take it away wherever the focus is.
@@ -99,7 +100,7 @@ void frmEditTech::closeEvent(QCloseEvent* event) {
 }
 
 void frmEditTech::keyPressEvent(QKeyEvent* event) {
-    if (mode == kTextViewer && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (mode == kViewerMode && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
         changed = false;
         close();
         return;
@@ -109,7 +110,7 @@ void frmEditTech::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (mode == kTextViewer) {
+    if (mode == kViewerMode) {
         changed = false;
         close();
         return;

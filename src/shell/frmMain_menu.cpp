@@ -15,7 +15,6 @@
 #include "childwindow.h"
 #include "clearbd.h"
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/journal.h"
 #include "data/openers.h"
 #include "data/utils.h"
@@ -75,7 +74,7 @@ Action anl(int kind) {
 }
 Action pft(int kind, const char* caption) {
     return [kind, c = QString::fromUtf8(caption)](frmMain& m, int) {
-        TipPFT = kind;
+        TipSpr = static_cast<qint16>(kind);
         m.LoadNewPFT(QStringLiteral("frmPFT"), c);
     };
 }

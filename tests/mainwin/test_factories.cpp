@@ -4,7 +4,6 @@
 #include <QMdiArea>
 #include <QToolBar>
 
-#include "data/reportkind.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "mainwin_fixture.h"
@@ -153,14 +152,14 @@ TEST_F(FactoryTest, ListWindowsAreFoundByTheirCaptionEvenWithAPeriodAdded) {
 
 TEST_F(FactoryTest, AccountingWindowsOfBothKindsLiveSideBySide) {
     registerWindow("frmPFT", [] {
-        return TipPFT == 0 ? QStringLiteral("Учет по типам занятий") : QStringLiteral("Учет по типам групп");
+        return TipSpr == 0 ? QStringLiteral("Учет по типам занятий") : QStringLiteral("Учет по типам групп");
     });
-    TipPFT = 0;
+    TipSpr = 0;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам занятий"));
-    TipPFT = 1;
+    TipSpr = 1;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам групп"));
     EXPECT_EQ(windows(), 2);
-    TipPFT = 0;
+    TipSpr = 0;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам занятий"));
     EXPECT_EQ(windows(), 2);
     // Another window name opens nothing even when no window matches.

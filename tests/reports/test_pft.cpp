@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "data/reportkind.h"
 #include "hoursdb.h"
 #include "platform/settings/settings.h"
 #include "reports/frmPFT.h"
@@ -22,12 +21,12 @@ protected:
         exec("UPDATE SPGRUP SET IDF = 2 WHERE IDG = 2");
     }
     void TearDown() override {
-        TipPFT = 0;
+        TipSpr = 0;
         HoursDb::TearDown();
     }
     // A window of a kind, on the period as the user would set it, built as an activation builds it.
     std::unique_ptr<frmPFT> open(int kind, const QDate& start, const QDate& end, int mode = 0) {
-        TipPFT = kind;
+        TipSpr = kind;
         auto w = std::make_unique<frmPFT>();
         w->picker(1)->setDate(end);
         w->picker(0)->setDate(start);
@@ -126,7 +125,7 @@ TEST_F(TypeReport, TheJournalOfABreakdownRowTakesItsGroupByKey) {
 
 TEST_F(TypeReport, SettingsKeysEndInTheKind) {
     settings::SaveSetting("User", "TipPFT1", "1");
-    TipPFT = 1;
+    TipSpr = 1;
     {
         frmPFT w;
         EXPECT_EQ(w.kind(), 1);

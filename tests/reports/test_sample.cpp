@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -144,7 +143,7 @@ TEST_F(SampleHours, EveryPrintReadsBackWithItsTitlesCaptionsAndRows) {
 
     frmPFA pfa;
     frmPFM pfm;
-    TipPFT = 0;
+    TipSpr = 0;
     frmPFT pft;
     frmPFY pfy;
     pfy.yearUpDown()->setValue(pfy.yearBox()->text().toInt());
