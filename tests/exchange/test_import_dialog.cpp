@@ -182,7 +182,7 @@ TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
     const struct {
         const char* stored;  // nullptr: never stored
         int preselected;
-    } cases[] = {{nullptr, 1}, {"4", 4}, {"5", 5}, {"не число", 0}};
+    } cases[] = {{nullptr, 1}, {"4", 4}, {"5", 5}, {"не число", 1}};  // a stored word reads as never stored
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         if (c.stored)

@@ -143,7 +143,7 @@ const char* const kTestedElsewhere[] = {
     "mnuEditCut", "mnuEditCopy", "mnuEditPaste", "mnuToolsCacl", "mnuToolsLock", "mnuViewToolbar", "mnuViewToolbar1",
     "mnuViewStatusBar", "mnuWindowCascade", "mnuWindowTileHorizontal", "mnuWindowTileVertical", "mnuFileCr",
     "mnuFileOpen", "mnuFileLoc", "mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom", "mnuToolsAcc", "mnuToolsArh",
-    "mnuToolsMail", "mnuProverka", "mnuHelpManual", "mnuBrowser", "mnuFileExit",
+    "mnuToolsMail", "mnuProverka", "mnuHelpManual", "mnuBrowser", "mnuFileExit", "mnuDeyNagrFocus",
     // Items without a command.
     "mnuFileMRU"};
 

@@ -334,7 +334,7 @@ TEST_F(Shapes, StoppedDuringARepairTurn) {
                         l.startsWith("Полное расписание за отведенное время не найдено") ||
                         l.startsWith("Полного расписания не существует") ||
                         l.startsWith("Меньше всего свободного времени у строк нагрузки ") ||
-                        l.contains(QRegularExpression(" - \\d+ занятий\\.$")))
+                        l.contains(QRegularExpression(" - \\d+ заняти[еяй]\\.$")))
                 << l.toStdString();
         if (!keep) {
             EXPECT_EQ(s.asked().size(), 2u);

@@ -98,7 +98,7 @@ TEST_F(LeftToUser, CompletingNamesOnlyTheStreamRowsStillShort) {
         QTest::mouseClick(w->Command1[1], Qt::LeftButton);
         const QString line = QStringLiteral(
             "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не назначено 3 "
-            "занятий по 1 строкам нагрузки (ИС-2, Физика, Петров П.П. - 3). Назначьте их на доске основного "
+            "занятия по 1 строке нагрузки (ИС-2, Физика, Петров П.П. - 3). Назначьте их на планшете основного "
             "расписания вручную: при досоставлении расписания назначенные занятия остаются на своих местах.");
         EXPECT_TRUE(w->Text2->toPlainText().split('\n').contains(line)) << w->Text2->toPlainText().toStdString();
         EXPECT_EQ(lessonsOf(s1), 2);

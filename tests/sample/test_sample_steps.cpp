@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "override.h"
 #include "platform/db/db.h"
@@ -123,6 +124,7 @@ TEST_F(SampleSteps, FileAlreadyThereFails) {
 // the database from being made.
 TEST_F(SampleSteps, ASettingsDialogAnswerThatIsNoNumberCountsAsNo) {
     settings::SaveSetting("User", "RD_Dial", "да");
+    ForgetToldSettings();  // as a new start: a damaged setting another test's run met is told again
     ui::Script s;
     EXPECT_TRUE(build("000000000000000"));
     EXPECT_TRUE(s.messages().isEmpty());

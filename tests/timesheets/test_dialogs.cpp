@@ -103,7 +103,8 @@ TEST_F(Dialogs, StoredValuesAreRestoredWithinTheirLimits) {
         {"1", "4", "2024", "03.02.2025", "Форма ОКУД 0504421", 4, "2024"},
         {"7", "12", "1998", "", "Форма Т-13", 0, "2026"},
         {"x", "-3", "2051", "", "Форма Т-13", 0, "2026"},
-        {"0", "2.6", "20x5", "", "Форма Т-13", 3, "2026"},
+        // A year that does not read as a number takes the default, the year of the month before today's.
+        {"0", "2.6", "20x5", "", "Форма Т-13", 3, "2025"},
     };
     for (const Case& c : cases) {
         settings::SaveSetting("User", "Tabel_Shablon", c.layout);

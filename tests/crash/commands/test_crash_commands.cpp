@@ -108,7 +108,8 @@ TEST_P(DriverCommand, KillLeavesTheStateBeforeOrAfter) {
     for (const QString& f : databaseFiles(ref.app())) after.insert(f, readState(ref.app() + u'/' + f));
     ASSERT_TRUE(after.contains(kSample));
     ASSERT_EQ(after[kSample].integrity, "ok");
-    const QStringList allowed = entries(ref.app());
+    // The start after a kill writes into the usage log each leftover of the cut write it removes.
+    const QStringList allowed = entries(ref.app()) << QStringLiteral("logger");
     QMap<QString, State> afterOther;
     if (!other.isEmpty())
         for (const QString& f : databaseFiles(ref.root + u'/' + other))
