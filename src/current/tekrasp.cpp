@@ -50,9 +50,12 @@ struct DayCopy {
 
 // The columns a copy writes into a current-timetable row: every lesson column the lesson-row writer knows but the
 // substitute's IDU, which a copy never fills.
-QStringList copiedColumns() {
-    QStringList cols = LessonColumns();
-    cols.removeAll(QStringLiteral("IDU"));
+const QStringList& copiedColumns() {
+    static const QStringList cols = [] {
+        QStringList c = LessonColumns();
+        c.removeAll(QStringLiteral("IDU"));
+        return c;
+    }();
     return cols;
 }
 
