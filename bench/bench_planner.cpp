@@ -35,6 +35,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "shell/startupfile.h"
 
 namespace {
 
@@ -837,6 +838,7 @@ QStringList takeFiles(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallSampleStartup();
     const QStringList files = takeFiles(argc, argv);
     const auto registerFiles = [&files] {
         const QStringList names = runNames(files);

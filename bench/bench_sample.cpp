@@ -15,6 +15,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "shell/startupfile.h"
 
 namespace {
 
@@ -88,4 +89,7 @@ BENCHMARK(BM_OpenStartupDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    InstallSampleStartup();
+    return RunBenchmarks(argc, argv);
+}

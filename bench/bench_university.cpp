@@ -28,6 +28,7 @@
 #include "print/printchoice.h"
 #include "print/printgrid.h"
 #include "sample/sample.h"
+#include "shell/startupfile.h"
 
 namespace {
 
@@ -227,4 +228,7 @@ BENCHMARK(BM_PrintAllGroups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, &setUp, &tearDown); }
+int main(int argc, char** argv) {
+    InstallSampleStartup();
+    return RunBenchmarks(argc, argv, &setUp, &tearDown);
+}

@@ -23,6 +23,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "shell/startupfile.h"
 #include "university.h"
 #include "web/frmPrintW.h"
 #include "web/webrun.h"
@@ -206,4 +207,7 @@ BENCHMARK(BM_PublishThroughTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, build, tearDown); }
+int main(int argc, char** argv) {
+    InstallSampleStartup();
+    return RunBenchmarks(argc, argv, build, tearDown);
+}

@@ -15,6 +15,7 @@
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "sample/sample.h"
+#include "shell/startupfile.h"
 
 namespace university {
 namespace {

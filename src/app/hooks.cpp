@@ -4,6 +4,7 @@
 #include "current/calc.h"
 #include "current/frmTekRas.h"
 #include "current/undo.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
 #include "data/openers.h"
@@ -31,6 +32,7 @@
 #include "shell/filegoneoffer.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
+#include "shell/startupfile.h"
 #include "web/frmPrintW.h"
 
 // The subsystems above the shell hand it what it calls.
@@ -38,6 +40,7 @@ void InstallProgramHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
     setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
+    InstallSampleStartup();
     InstallVibNom();
     InstallRefbooks();
     InstallJournals();

@@ -8,9 +8,9 @@
 #include "platform/settings/settingswrites.h"
 #include "platform/ui/datetyping.h"
 #include "platform/ui/windows.h"
-#include "sample/sample.h"
 #include "shell/frmMain.h"
 #include "shell/startup.h"
+#include "shell/startupfile.h"
 #include "shownprobe.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,5 @@
 #pragma once
-// The sample institution and the database file the program starts on: the sample database builder,
-// its constant value lists, the loading of the working state of an opened file, and start-up's
-// choice of file.
+// The sample institution: the sample database builder and its constant value lists.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -54,33 +52,5 @@ QStringList SampleNagrFields();
 // the working state loaded. False after the failure was shown to the user.
 bool CreateSampleBD(const QString& path);
 
-// The settings dialog, shown modally when the per-user setting RD_Dial is 1. The settings window installs
-// it; until then nothing is shown.
-using OptionsDialogHook = void (*)();
-void setOptionsDialogHook(OptionsDialogHook hook);
-
-// ---- The working state of an opened file ----
-
-// On DB, already open: loads the settings limits into the mirror (with their clamps), opens rsRasp and
-// rsLast (on its last row), sets DatUr, writes the start-up view settings of the first board, rebuilds
-// the days off and recounts the workload figures, and shows the settings dialog on request. Throws the
-// database's error when it fails.
-void LoadWorkingState();
-
-// Start-up's database: the file used last (per-user setting) when it still exists: opened, verified and
-// upgraded, opened exclusively as DB with the working state loaded and the lessons beyond the norm
-// marked; no sample rows are written and the current timetable is not created again. Otherwise the sample
-// database "Пример.db" (first free name) in the program folder, which becomes the file used last.
-// False after the failure was shown; the program then ends.
-bool OpenStartupDatabase();
-
-// Flags the lessons beyond the norm of project 1 for every workload row the file holds (its keys
-// need not run from 1 without gaps, as they do in a freshly built sample).
-void MarkBeyondNorm();
-
-// The per-user key (section "User") that remembers the file used last.
-QString LastDatabaseKey();
-
-// The program's end: closes the open file and remembers it as closed cleanly, so that the next start, finding it
-// unchanged, does not read it whole for the engine's check again.
-void CloseDatabaseAtExit();
+// Hands start-up the sample and the loading of an opened file's working state (see shell/startupfile.h).
+void InstallSampleStartup();

@@ -4,6 +4,7 @@
 
 #include "current/calc.h"
 #include "current/tekrasp.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/openbd_quiet.h"
@@ -12,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
+#include "shell/startupfile.h"
 #include "sample.h"
 #include "sample_quiet.h"
 
@@ -194,4 +196,13 @@ bool CreateSampleBD(const QString& path, QString* why) {
         }
         return false;
     }
+}
+
+void InstallSampleStartup() {
+    setStartupFileHooks({[] {
+                             LoadWorkingState();
+                             MarkBeyondNorm();
+                         },
+                         [](const QString& path, QString* why) { return CreateSampleBD(path, why); },
+                         &ReopenWorkingRecords});
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/status.h"

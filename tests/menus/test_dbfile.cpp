@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "current/undo.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lookups.h"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "current/calc.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "platform/db/db.h"
 #include "sampledb.h"

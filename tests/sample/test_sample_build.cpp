@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "current/calc.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/utils.h"
 #include "invariants.h"

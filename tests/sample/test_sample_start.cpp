@@ -27,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
 #include "schemadb.h"
+#include "shell/startupfile.h"
 #include "synccount.h"
 #include "testutil.h"
 #include "tmpfs.h"
@@ -52,6 +53,7 @@ const QByteArray kWalHead = QByteArray::fromHex("377f068200000000");
 
 class StartupDatabase : public ::testing::Test {
 protected:
+    void SetUp() override { InstallSampleStartup(); }
     void TearDown() override { endRun(); }
     testutil::TempAppDir dir_;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <functional>
 
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/settingvalues.h"

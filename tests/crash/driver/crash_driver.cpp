@@ -21,6 +21,7 @@
 
 #include "current/calc.h"
 #include "current/tekrasp.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -30,6 +31,7 @@
 #include "sample/sample.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/startupfile.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ bool run(const QString& command) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallSampleStartup();
     vb::SetRussianLocale();
     const QStringList args = QApplication::arguments().mid(1);
     if (args.size() < 2) {

@@ -1,0 +1,165 @@
+// The working state of an opened database file: the settings limits in the mirror, the settings row and the change
+// journal open, the working date, the first board's view, the days off, the workload figures and the lessons beyond
+// the norm.
+#include "workingstate.h"
+
+#include <sqlite3.h>
+
+#include <QList>
+#include <algorithm>
+
+#include "calc.h"
+#include "data/globals.h"
+#include "data/settingvalues.h"
+#include "data/utils.h"
+#include "platform/compat/dayserial.h"
+#include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+
+namespace {
+
+OptionsDialogHook g_optionsDialog = nullptr;
+
+const QString kUser = QStringLiteral("User");
+
+// A settings-row number read as "0" & value: empty or missing reads 0; stored as a byte.
+int byteOf(const char* column) {
+    return static_cast<int>(
+        static_cast<quint8>(static_cast<int>(vb::Val0(rsRasp->value(QString::fromLatin1(column))))));
+}
+
+void loadLimits() {
+    CloseRs(rsRasp);
+    rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    // 5, 6 and 7 are the week lengths the settings offer and store; a seven-day week stays seven days.
+    const int dn = byteOf("DN");
+    KolDn = (dn >= 5 && dn <= 7) ? dn : 6;
+    const int kn = byteOf("KN");
+    KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
+    AvtoUrPo = byteOf("MAXAV");
+    AvtoUrS = byteOf("MINAV");
+    NulUr = byteOf("URNUL") != 0;
+    if (CountUr0()) NulUr = true;
+    KolUr = std::clamp(byteOf("URMAX"), 4, 20);
+    const int inUse = MaxUr();
+    if (inUse > KolUr) KolUr = inUse;
+    KolPgr = std::max(byteOf("MAXPGG"), 2);
+    // The lesson length comes with the file, so that hours are right from the first window.
+    const int mnj = byteOf("MNJ");
+    ChasUr = mnj > 0 ? mnj : 2;
+}
+
+void openJournal() {
+    CloseRs(rsLast);
+    rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
+    // The journal stays on its last row: its history is kept and undo reaches back through it.
+    if (!(rsLast->Bof() && rsLast->Eof())) rsLast->MoveLast();
+}
+
+void readWorkingDate() {
+    const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
+    if (datr.isNull() || !datr.isValid())
+        throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
+    DatUr = vb::DayDate(datr);
+}
+
+void writeViewSettings() {
+    const std::pair<const char*, QString> keys[] = {
+        {"Cur_data", vb::DateText(vb::DateFromSerial(vb::kMainCycleStart))},
+        {"Osn", QStringLiteral("True")},
+        {"Hrono", QStringLiteral("True")},
+        {"Tip", QStringLiteral("1")},
+        {"ListIndex", QStringLiteral("0")},
+        {"UrCur", QStringLiteral("1")},
+        {"NV", QStringLiteral("0")},
+        {"UrVid", QString::number(KolUr - 1)},
+        {"tipZ", QStringLiteral("1")},
+    };
+    for (const auto& [key, value] : keys) settings::SaveSetting(kUser, QString::fromLatin1(key), value);
+}
+
+// Whether the settings dialog opens with the working state: RD_Dial 1. A value that is no number counts as 0
+// (with a line in the usage log): a damaged setting must not refuse every file at every start.
+int settingsDialogWanted() { return static_cast<int>(NumberSetting(kUser, QStringLiteral("RD_Dial"), 0)); }
+
+// Runs one statement of the engine's own SQL with its parameters; an error is raised as the layer raises its own.
+void runNative(const char* sql, const QVariantList& params) {
+    sqlite3* h = DB->handle();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
+    for (int i = 0; i < params.size(); ++i) sqlite3_bind_double(st, i + 1, params[i].toDouble());
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+}  // namespace
+
+void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
+
+void ReopenWorkingRecords() {
+    loadLimits();
+    openJournal();
+}
+
+// The same result as SetMore(idn, 1) for every workload row, in two statements instead of four per row: each row's
+// NAZNA is the count of its lessons in one cycle of project 1, and those lessons are beyond the norm exactly when
+// that count exceeds the row's CH. Rows and lessons that already hold their value are not written again.
+void MarkBeyondNorm() {
+    const QVariantList cycle{vb::kMainCycleStart, vb::kMainCycleStart + 7.0 * KolNed - 1};
+    // One transaction: both statements stand or fall together.
+    DB->BeginTrans();
+    try {
+        runNative(
+            "WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
+            "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
+            "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
+            "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
+            cycle);
+        runNative(
+            "WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
+            "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
+            "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "
+            "UPDATE UROKI SET MORE = placed.more FROM placed WHERE UROKI.IDN = placed.IDN AND "
+            "UROKI.DAT >= ?1 AND UROKI.DAT <= ?2 AND UROKI.IDR = 1 AND UROKI.ZP = 0 AND "
+            "UROKI.MORE IS NOT placed.more",
+            cycle);
+        DB->CommitTrans();
+        return;
+    } catch (...) {
+        const vb::CaughtError e = vb::CurrentError();
+        DB->Rollback();
+        WriteLog(QStringLiteral("Отметка занятий сверх нормы: ") + QString::number(e.number) + u' ' + e.description +
+                 QStringLiteral(" (пересчет по строкам нагрузки)"));
+    }
+    // Where the engine cannot run them, row by row as every other recount does (each row's errors passed over).
+    QList<int> keys;
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toInt();
+    }
+    DB->BeginTrans();
+    try {
+        for (int idn : keys) SetMore(idn, 1);
+        DB->CommitTrans();
+    } catch (...) {
+        DB->Rollback();
+        throw;
+    }
+}
+
+void LoadWorkingState() {
+    loadLimits();
+    openJournal();
+    readWorkingDate();
+    writeViewSettings();
+    // The days off follow the days per week just loaded, not whatever the mirror held before.
+    FillDayOff();
+    CalcItogi(0, 0, 0);
+    CalcHours(0);
+    if (settingsDialogWanted() == 1 && g_optionsDialog) g_optionsDialog();
+}
