@@ -10,6 +10,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -80,7 +81,7 @@ void zapr(BoardModel& m, const ReasonPicker& reasonPicker) {
                               ui::vbYesNo + ui::vbQuestion + MsgDefBtn) != ui::vbYes) {
             return SetStatusText(notDone);
         }
-        const QDate working = DayOf(Rasp("DATR"));
+        const QDate working = WorkingDate(QDate());
         const QDateTime now = Now();
         const int firstUr = NulUr ? 0 : 1;
         JournalTransaction([&] {

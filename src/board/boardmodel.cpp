@@ -37,8 +37,9 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // ---- Dates ----
 
-QDate DayToDate(int day) { return QDate(1899, 12, 30).addDays(day); }
-int DateToDay(const QDate& date) { return static_cast<int>(QDate(1899, 12, 30).daysTo(date)); }
+QDate DayToDate(int day) { return vb::DateFromSerial(day); }
+int DateToDay(const QDate& date) { return static_cast<int>(vb::ToSerial(date)); }
+QDate StoredBoardDate() { return DateSetting(kUser, QStringLiteral("Cur_data"), QDate::currentDate()); }
 QDate CycleFirst() { return DayToDate(kCycleStart); }
 QDate CycleLast(int kolNed) { return DayToDate(kCycleStart + 7 * std::max(1, kolNed) - 1); }
 
@@ -921,9 +922,7 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
     vertMax = KolUr + 1 - UrVid;
     Верт_Change(UrCur);
     SkipVertChange = false;
-    s.date =
-        QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
-    if (!s.date.isValid()) s.date = QDate::currentDate();
+    s.date = StoredBoardDate();
     readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
     readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
     if (s.listIndex < 0) s.listIndex = 0;
@@ -950,9 +949,7 @@ BoardModel::Stored BoardModel::Reposition() {
     readBool(QStringLiteral("Hrono"), true, periodView);
     readBool(QStringLiteral("Osn"), true, mainTimetable);
     AssignMode = true;
-    s.date =
-        QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(), kDateFormat);
-    if (!s.date.isValid()) s.date = QDate::currentDate();
+    s.date = StoredBoardDate();
     readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
     readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
     if (s.listIndex < 0) s.listIndex = 0;

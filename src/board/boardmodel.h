@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/boardobjects.h"
+#include "platform/compat/vb.h"
 
 namespace board {
 
@@ -31,9 +32,12 @@ inline int CellLine(int index) { return index % 10; }
 inline int CellIndex(int column, int row, int line) { return column * 100 + row * 10 + line; }
 
 // ---- The reference cycle of the main timetable ----
-constexpr int kCycleStart = 36409;  // Monday 6 September 1999 as a day number
+// The cycle the whole program keeps the main timetable in, as a whole day number.
+constexpr int kCycleStart = static_cast<int>(vb::kMainCycleStart);
 QDate DayToDate(int day);
 int DateToDay(const QDate& date);
+// The date the board last showed (per-user setting Cur_data); today when none is stored or it does not read.
+QDate StoredBoardDate();
 QDate CycleFirst();
 QDate CycleLast(int kolNed);
 

@@ -226,10 +226,7 @@ void frmDocument::Form_Activate() {
         SkipOnError([&] {
             const bool storedOsn = BoolSetting(kUser, QStringLiteral("Osn"), true);
             if (storedOsn == model.mainTimetable) {
-                const QDate d =
-                    QDate::fromString(settings::GetSetting(kUser, QStringLiteral("Cur_data"), QString()).trimmed(),
-                                      QStringLiteral("dd.MM.yyyy"));
-                date = d.isValid() ? d : QDate::currentDate();
+                date = StoredBoardDate();
             }
         });
     }

@@ -18,6 +18,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -125,7 +126,7 @@ std::unique_ptr<dao::Recordset> LessonSet(const LessonRow& l) {
 // The recounts that follow a change of a workload's lessons in the version.
 void Recount(qint32 idn, int version) {
     SetMore(idn, version);
-    if (version == 0 && SlotDate < DayOf(Rasp("DATR"))) CalcItogi(idn, 0, 0);
+    if (version == 0 && SlotDate < WorkingDate(QDate())) CalcItogi(idn, 0, 0);
 }
 
 // ---- The checks of Nazn_Ur ----
@@ -637,7 +638,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
             return SetStatusText(notDone);
         JournalTransaction(JournalGroup::New, [&] {
             SlotDate = lesson.dat;
-            const QDate working = DayOf(Rasp("DATR"));
+            const QDate working = WorkingDate(QDate());
             auto rows = LessonSet(lesson);
             for (; !rows->Eof(); rows->MoveNext()) {
                 if (kind == 0 && Num(rows->value(QStringLiteral("IDP"))) != object) continue;
@@ -830,7 +831,7 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
         bool moved = false;
         JournalTransaction([&] {
             if (!Nazn_Ur(m, nzz, false, old.ida, false, true, picker)) return;
-            const QDate working = DayOf(Rasp("DATR"));
+            const QDate working = WorkingDate(QDate());
             for (qint32 id : taken) {
                 auto lesson = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE ((UROKI.ID)=?);"),
                                                 dao::dbOpenDynaset, {id});

@@ -6,6 +6,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -395,7 +396,7 @@ PropInfo LoadPropInfo(qint32 propId, int propCm, qint32 propIdn, bool mainTimeta
                       bool onBoard) {
     PropInfo info = PropDesign();
     Step([&] {
-        if (rsRasp) info.workingDate = vb::DayDate(rsRasp->value(QStringLiteral("DATR")));
+        info.workingDate = WorkingDate(QDate());
     });
     Step([&] {
         const QDate d0 = info.workingDate.addDays(-7 * NomNed(info.workingDate));

@@ -9,6 +9,7 @@
 #include "data/journal.h"
 #include "data/lessonrow.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -38,7 +39,7 @@ bool НазначитьЗанятиеПоНагрузке(qint32 idn, qint32 idp
             // The placed lessons count towards their workloads at once, as Undo will count them again.
             for (const NagrRow& r : rows) {
                 SetMore(r.idn, idr);
-                if (idr == 0 && dat < DayOf(Rasp("DATR"))) CalcItogi(r.idn, 0, 0);
+                if (idr == 0 && dat < WorkingDate(QDate())) CalcItogi(r.idn, 0, 0);
             }
         });
     } catch (...) {

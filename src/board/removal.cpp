@@ -9,6 +9,7 @@
 #include "data/journal.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -81,7 +82,7 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
                 const QDate dat = DayOf(lesson->value(QStringLiteral("DAT")));
                 WithJournalMarker(OneD, [&] { JournalAppend(*lesson, 0, kom, true); });
                 // A lesson of no workload changes no workload's totals.
-                totals = idn > 0 && idr == 0 && dat < DayOf(Rasp("DATR"));
+                totals = idn > 0 && idr == 0 && dat < WorkingDate(QDate());
                 failed = QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ");
                 lesson->Delete();
                 lesson.reset();

@@ -10,6 +10,7 @@
 #include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -114,7 +115,7 @@ struct Refill {
                     end = vb::DayDate(GetFieldValue(project, QStringLiteral("DAT2")));
                     break;
                 }
-                case 3: start = end = vb::DayDate(rsRasp->value(QStringLiteral("DATR"))); break;
+                case 3: start = end = WorkingDate(QDate()); break;
                 case 4: start = end = QDate::currentDate(); break;
                 case 5: start = end = d; break;
                 default: break;

@@ -13,6 +13,7 @@
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -306,7 +307,7 @@ struct Given {
 void calcTotals(const QString* selection, const QList<int>& keys) {
     std::unique_ptr<dao::Recordset> rows, joined;
     try {
-        const double datr = vb::DaySerial(raspValue("DATR"));
+        const double datr = vb::ToSerial(WorkingDate(QDate()));
         const double datnt = vb::DaySerial(raspValue("DATNT"));
         const double datkt = vb::DaySerial(raspValue("DATKT"));
         KolUr = std::clamp(KolUr, 4, 20);

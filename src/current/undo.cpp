@@ -7,6 +7,7 @@
 #include "data/journal.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -203,7 +204,7 @@ struct Walk {
     }
 };
 
-double workingDate() { return rsRasp ? vb::DaySerial(rsRasp->value(QStringLiteral("DATR"))) : 0; }
+double workingDate() { return vb::ToSerial(WorkingDate(QDate())); }
 
 // Undo and Redo each run in one transaction: a failure half way leaves the lessons and the
 // journal exactly as they were, and the journal position where it stood.

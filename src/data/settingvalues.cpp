@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "data/utils.h"
+#include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
@@ -87,3 +88,11 @@ bool BoolSetting(const QString& section, const QString& key, bool defaultValue) 
 }
 
 void ForgetToldSettings() { g_told.clear(); }
+
+QDate DateSetting(const QString& section, const QString& key, const QDate& defaultValue) {
+    const QString text = stored(section, key);
+    if (text == kMissing) return defaultValue;
+    if (const std::optional<QDate> d = vb::DateFromText(text.trimmed()); d && d->isValid()) return *d;
+    logUnreadable(section, key, text, vb::DateText(defaultValue));
+    return defaultValue;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The one reader of the per-user settings read as numbers or yes/no values.
+// The one reader of the per-user settings read as numbers, yes/no values or dates.
+#include <QDate>
 #include <QString>
 #include <limits>
 
@@ -22,6 +23,9 @@ double NumberSetting(const QString& section, const QString& key, double defaultV
 int IntSetting(const QString& section, const QString& key, int defaultValue, int lowest, int highest);
 // A yes/no value: "True", "False", "Истина", "Ложь" or a number, 0 being no.
 bool BoolSetting(const QString& section, const QString& key, bool defaultValue);
+// A date written as a date is typed ("dd.MM.yyyy" and the other forms a date field takes); the default when missing,
+// and when damaged with the same line of the usage log as a number.
+QDate DateSetting(const QString& section, const QString& key, const QDate& defaultValue);
 
 // A new start: each damaged setting is told in the usage log again, once.
 void ForgetToldSettings();

@@ -20,6 +20,7 @@
 #include "data/openers.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
 #include "printgrid.h"
@@ -189,8 +190,7 @@ void frmPrintZ::Form_Load() {
     EnableDays(PrnPer == 2);
     // 8. Date.
     SkipOnError([&] {
-        QDate d = DatUr;
-        if (rsRasp) d = vb::DayDate(RaspValue("DATR"));
+        const QDate d = WorkingDate(DatUr);
         if (d.isValid()) DTPicker1->setDate(d);
     });
     DTPicker1_Change();

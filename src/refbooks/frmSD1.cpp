@@ -20,6 +20,7 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -620,7 +621,7 @@ bool frmSD1::workloadRules() {
 
 bool frmSD1::studentRules() {
     SkipOnError([&] {
-        const QDate datr = variantDateTime(rsRasp->value(QStringLiteral("DATR"))).date();
+        const QDate datr = WorkingDate(QDate());
         DT1[6]->setDateTime(QDateTime(datr.addYears(-15), QTime(0, 0)));
     });
     frmSPRAV* book = openBook(Term(QStringLiteral("Студенты")));

@@ -34,6 +34,7 @@
 #include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "frmBrowser.h"
 #include "frmTip.h"
 #include "platform/compat/dayserial.h"
@@ -84,12 +85,6 @@ MainPlacement defaultsOf(const WinRect& a) {
 qint32 roundTwips(double v) { return static_cast<qint32>(vb::CLng(v)); }
 
 WinRect rectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-QDate dateOf(const QVariant& v) {
-    const QDate d = vb::DayDate(v);
-    if (!d.isValid()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
-    return d;
-}
 
 // Captions of the windows the factories find again.
 QString sprCaption(int kind) { return Term(SprTitle(kind)); }
@@ -364,7 +359,8 @@ void frmMain::ShowWorkingDate() {
         return;
     }
     rsRasp->MoveFirst();
-    const QDate datr = dateOf(rsRasp->value(QStringLiteral("DATR")));
+    const QDate datr = WorkingDate(QDate());
+    if (!datr.isValid()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
     panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));
     panelDate->setToolTip(QStringLiteral("Рабочая дата"));
     panelWeek->setText(QStringLiteral("Неделя: ") + QString::number(NomNed(datr, false)));

@@ -7,6 +7,7 @@
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "webrun.h"
@@ -241,7 +242,7 @@ void JournalPages(WebRun& run) {
     header += QStringLiteral("</tr>");
 
     QString datr;
-    SkipOnError([&] { datr = SqlDate(rsRasp->value(QStringLiteral("DATR"))); });
+    datr = SqlDate(WorkingDate(QDate()));
     std::unique_ptr<dao::Recordset> list;
     SkipOnError([&] {
         list = DB->OpenRecordset(

@@ -14,7 +14,9 @@
 namespace vb {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Constant-initialised (30 December 1899 as a Julian day), so that a date made while other files are still being
+// initialised counts from the right day.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 const QLocale& ru() {
     static const QLocale l(QLocale::Russian, QLocale::Russia);
     return l;

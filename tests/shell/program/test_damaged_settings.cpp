@@ -1,4 +1,4 @@
-// A settings file edited by hand or damaged: every number and yes/no value the start reads holds a word, `inf`,
+// A settings file edited by hand or damaged: every number, yes/no value and date the start reads holds a word, `inf`,
 // `nan` or a number outside its range. The program starts on the sample as usual, each setting at its default, and
 // the usage log names each damaged setting once.
 #include "data/globals.h"
@@ -64,6 +64,7 @@ TEST_F(DamagedSettings, EveryNumberTheStartReadsDamagedGivesTheDefaultsAndOneLog
         {"User", "NV", "1e6"},
         {"User", "Tip", "5"},
         {"User", "ListIndex", "nan"},
+        {"User", "Cur_data", "31.02.2020"},
     };
     QByteArray ini;
     for (const char* section : {"User", "Settings"}) {
