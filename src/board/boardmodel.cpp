@@ -138,7 +138,7 @@ BoardLayout ComputeLayout(const LayoutInput& in) {
     l.vkv = (in.vkv > l.fit || l.fit == 1) ? l.fit : in.vkv;
     const double base = (l.vkv - 1) * l.BandH + in.UrVid * l.rowStep;
     l.base = RoundEven(base);
-    const double top = base + 1135 + (in.InfVid ? 810 : 0);
+    const double top = base + 1135 + (in.InfVid ? 810 + in.panelExtra : 0);
     l.listFits = !(in.H < top + 500);
     if (l.listFits) {
         l.listTop = RoundEven(top + 245);
@@ -150,7 +150,8 @@ BoardLayout ComputeLayout(const LayoutInput& in) {
     l.barTop = RoundEven(base + 1040);
     l.barWidth = RoundEven(in.W - 2270);
     l.buttonsLeft = l.barWidth;
-    l.panelVisible = in.InfVid && in.H >= base + 1900;
+    l.panelVisible = in.InfVid && in.H >= base + 1900 + in.panelExtra;
+    l.panelHeight = 850 + in.panelExtra;
     l.panelTop = RoundEven(base + 1295);
     return l;
 }

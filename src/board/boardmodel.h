@@ -114,6 +114,7 @@ struct LayoutInput {
     bool NulUr = false;
     bool tipZ = false;
     int frameTop = 720;  // top of the first column frame
+    int panelExtra = 0;  // twips the information strip takes beyond its usual height (its counters under its lines)
 };
 
 struct BoardLayout {
@@ -127,7 +128,7 @@ struct BoardLayout {
     int barTop = 0, barWidth = 0;
     int buttonsLeft = 0;
     bool panelVisible = false;
-    int panelTop = 0;
+    int panelTop = 0, panelHeight = 850;
     bool listFits = false, listVisible = false;
     int listTop = 0, listWidth = 0, listHeight = 0;
     QList<int> listColumns;  // widths of the workload list's columns

@@ -193,6 +193,7 @@ BoardLayout frmDocument::layoutFor(double W, double H) const {
     in.KolUr = KolUr;
     in.NulUr = NulUr;
     in.tipZ = ShowTipZ;
+    in.panelExtra = strip ? strip->extraHeight() : 0;
     return ComputeLayout(in);
 }
 
@@ -328,6 +329,12 @@ void frmDocument::Form_Resize() {
     SkipOnError([&] {
         Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
     });
+    // The strip's counters go under its lines where the board is too narrow for them beside, before the list is
+    // placed under the strip.
+    if (strip && Frame5) {
+        const QMargins m = Frame5->contentsMargins();
+        strip->setRoom(width() - Px(30) - Px(30) - m.left() - m.right() - Px(60));
+    }
     const BoardLayout l = layoutFor(W, H);
     model.layout = l;
     if (model.vkv != l.vkv) {
@@ -353,7 +360,7 @@ void frmDocument::Form_Resize() {
     Полоса->setGeometry(twips(0, l.barTop, l.barWidth, 255));
     for (int i = 0; i < 9; ++i) Вид[static_cast<size_t>(i)]->setGeometry(twips(W - 2270 + 255 * i, l.barTop, 255, 255));
     Frame5->setVisible(l.panelVisible);
-    if (l.panelVisible) Frame5->setGeometry(twips(30, l.panelTop, 11895, 850));
+    if (l.panelVisible) Frame5->setGeometry(twips(30, l.panelTop, 11895, l.panelHeight));
     fitStripFrame();
     model.SelectCells(model.nv, model.SelEnd);
     placeStrip();
@@ -362,14 +369,15 @@ void frmDocument::Form_Resize() {
 
 // The lesson numbers and the vertical bar beside the band of the cursor's column.
 // Long names push the strip's labels to the right: its frame grows to hold them, as far as the window's edge
-// (the workload list lies below it), and is never narrower than its own width.
+// (the workload list lies below it), and is never narrower than its own width unless the window is; where the
+// labels need more than the window has, the strip puts its counters under its lines.
 void frmDocument::fitStripFrame() {
     if (!Frame5 || !strip) return;
     const int base = twips(30, 0, 11895, 0).width();
     const QMargins m = Frame5->contentsMargins();
     const int want = strip->neededWidth() + m.left() + m.right() + Px(60);
     const int room = width() - Frame5->x() - Px(30);
-    Frame5->resize(std::max(base, std::min(want, room)), Frame5->height());
+    Frame5->resize(std::max(1, std::min(std::max(base, want), room)), Frame5->height());
 }
 
 void frmDocument::placeStrip() {

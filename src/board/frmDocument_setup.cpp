@@ -268,6 +268,8 @@ void frmDocument::makeWorkloadList() {
     stripLayout->setContentsMargins(0, 0, 0, 0);
     stripLayout->addWidget(strip);
     connect(strip, &board::InfoStripView::neededWidthChanged, this, [this] { fitStripFrame(); });
+    // A lesson with longer names can move the counters under the lines, or back: the list under the strip follows.
+    connect(strip, &board::InfoStripView::extraHeightChanged, this, [this] { Form_Resize(); }, Qt::QueuedConnection);
 }
 
 // What the workload list's keys, clicks, drags, header and menu do, and the refill timer that follows the cursor.

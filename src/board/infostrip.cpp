@@ -70,6 +70,13 @@ const std::vector<std::vector<int>> kRightLines = {
 // The space between a label pushed aside by a longer text and the one before it.
 constexpr int kGap = 60;
 
+// The counters' one line under the lesson's lines (twips): in the place of the third line when that line is empty,
+// otherwise under it; the strip then takes that much height beyond its usual frame.
+constexpr int kThirdLineTop = 680;
+constexpr int kThirdLineExtra = 200;
+constexpr int kUnderThirdTop = 940;
+constexpr int kUnderThirdExtra = 460;
+
 }  // namespace
 
 InfoStripView::InfoStripView(QWidget* parent) : QWidget(parent) {
@@ -118,9 +125,18 @@ void InfoStripView::showStrip(const InfoStrip& s) {
     arrange();
 }
 
+void InfoStripView::setRoom(int px) {
+    if (px == room_) return;
+    room_ = px;
+    arrange();
+}
+
+int InfoStripView::extraHeight() const { return extra_; }
+
 // Each label at its place or, when a label before it in its line has grown, just after that one; each as wide as
 // its place or its text, whichever is wider, but a place that reaches under the next label of its line ends there.
-// The right-hand part moves right as far as the left part's lines reach.
+// The right-hand part moves right as far as the left part's lines reach; where that passes the room the board
+// has, its two lines become one line under the left part, from the strip's left edge.
 void InfoStripView::arrange() {
     const int height = std::max(Px(255), fontMetrics().height());
     struct Item {
@@ -134,7 +150,8 @@ void InfoStripView::arrange() {
         }
         return Item{label1_[static_cast<size_t>(e)], kLabel1[e]};
     };
-    auto layLine = [&](const std::vector<int>& line, int shift) {
+    // `top` (twips), when given, puts the whole line at that height.
+    auto layLine = [&](const std::vector<int>& line, int shift, int top) {
         int reached = 0;
         for (size_t k = 0; k < line.size(); ++k) {
             const Item it = item(line[k]);
@@ -143,18 +160,35 @@ void InfoStripView::arrange() {
             if (next > it.place.left) width = std::min(width, next - it.place.left);
             const int px = std::max(Px(width), it.label->sizeHint().width());
             const int left = std::max(Px(it.place.left) + shift, reached > 0 ? reached + Px(kGap) : 0);
-            it.label->setGeometry(left, Px(it.place.top), px, height);
+            it.label->setGeometry(left, Px(top >= 0 ? top : it.place.top), px, height);
             if (it.label->isVisibleTo(this)) reached = left + px;
         }
         return reached;
     };
-    int reached = 0;
-    for (const auto& line : kLeftLines) reached = std::max(reached, layLine(line, 0));
-    const int shift = std::max(0, reached + Px(kGap) - Px(kRight));
-    for (const auto& line : kRightLines) reached = std::max(reached, layLine(line, shift));
+    int left = 0;
+    for (const auto& line : kLeftLines) left = std::max(left, layLine(line, 0, -1));
+    const int shift = std::max(0, left + Px(kGap) - Px(kRight));
+    int reached = left;
+    for (const auto& line : kRightLines) reached = std::max(reached, layLine(line, shift, -1));
+    const std::vector<int>& third = kLeftLines.back();
+    const bool thirdShown =
+        std::any_of(third.begin(), third.end(), [&](int e) { return item(e).label->isVisibleTo(this); });
+    // The third line reaches under the strip's usual frame: the frame grows to hold it.
+    int extra = thirdShown ? kThirdLineExtra : 0;
+    if (room_ > 0 && reached > room_) {
+        std::vector<int> one;
+        for (const auto& line : kRightLines) one.insert(one.end(), line.begin(), line.end());
+        extra = thirdShown ? kUnderThirdExtra : kThirdLineExtra;
+        reached = std::max(left, layLine(one, Px(kLabel1[0].left) - Px(kRight + 120),
+                                         thirdShown ? kUnderThirdTop : kThirdLineTop));
+    }
     if (reached != needed_) {
         needed_ = reached;
         emit neededWidthChanged(reached);
+    }
+    if (extra != extra_) {
+        extra_ = extra;
+        emit extraHeightChanged();
     }
 }
 

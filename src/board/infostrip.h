@@ -20,12 +20,21 @@ public:
     QLabel* Label2(int i) const { return label2_[static_cast<size_t>(i)]; }
     // The width (pixels) the shown labels reach: the frame that holds the strip is widened to it.
     int neededWidth() const { return needed_; }
+    // The width (pixels) the board has for the labels. Where the counters on the right do not fit beside the
+    // lesson's lines, they go in one line under them, so that every text stays whole.
+    void setRoom(int px);
+    // The height (twips) the strip takes beyond its usual frame: nonzero while the counters stand under the lines.
+    int extraHeight() const;
 
 signals:
     void neededWidthChanged(int width);
+    void extraHeightChanged();
 
 private:
     void arrange();
+
+    int room_ = 0;
+    int extra_ = 0;
 
     std::array<QLabel*, 33> label1_{};
     std::array<QLabel*, 10> label2_{};

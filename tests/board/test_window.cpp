@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,6 +28,7 @@
 #include "board/frmDocument.h"
 #include "board/frmKab.h"
 #include "board/frmProp.h"
+#include "board/infostrip.h"
 #include "board/workload.h"
 #include "data/chartstate.h"
 #include "data/globals.h"
@@ -891,5 +893,54 @@ TEST_F(BoardWindow, TheTopBarsDateShowsWhole) {
         EXPECT_LE(edit->fontMetrics().horizontalAdvance(shown), edit->contentsRect().width() - 4)
             << shown.toStdString() << " is cut";
         EXPECT_TRUE(b->holderDate->parentWidget()->rect().contains(b->holderDate->geometry()));
+    }
+}
+
+// The information strip keeps every text whole however narrow the board: its counters stand beside the lesson's lines
+// where they fit, and in one line under them where they do not, the frame and the workload list making room.
+TEST_F(BoardWindow, TheStripsTextsStayWholeOnANarrowBoard) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    main_->resize(1280, 900);
+    sub->showNormal();
+    InfoStrip s;
+    s.caption[0] = QStringLiteral("Основное:");
+    s.caption[3] = QStringLiteral("Степанова Т.В.");
+    s.caption[4] = QStringLiteral("Иностранный язык (Пр)");
+    s.caption[6] = QStringLiteral("Занятие сверх нагрузки");
+    const char* counters[] = {"Всего:", "32", "План:", "4", "Факт:", "4"};
+    for (int i = 0; i < 6; ++i) s.caption[20 + i] = QString::fromUtf8(counters[i]);
+    s.caption[31] = QStringLiteral("Реком-ся в день:");
+    s.caption[32] = QStringLiteral("0,3");
+    s.label31Visible = s.label32Visible = true;
+    const struct {
+        int width;
+        bool thirdLine;  // the stream's line of the strip shown
+        bool beside;     // the counters beside the lesson's lines
+    } cases[] = {{1200, false, true}, {620, false, false}, {620, true, false}, {1200, true, true}};
+    for (const auto& c : cases) {
+        s.caption[14] = c.thirdLine ? QStringLiteral("Поток:") : QString();
+        b->strip->showStrip(s);
+        sub->resize(c.width, 700);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QString where = QStringLiteral("%1 px, stream line %2").arg(c.width).arg(c.thirdLine);
+        ASSERT_TRUE(b->Frame5->isVisible()) << where.toStdString();
+        const QRect frame = b->Frame5->geometry();
+        EXPECT_TRUE(b->rect().contains(frame)) << where.toStdString();
+        for (int i = 0; i < 33; ++i) {
+            QLabel* l = b->strip->Label1(i);
+            if (!l->isVisibleTo(b->strip)) continue;
+            const QRect r(l->mapTo(b, QPoint(0, 0)), l->size());
+            EXPECT_TRUE(frame.contains(r)) << where.toStdString() << ": " << l->text().toStdString() << " is cut";
+            EXPECT_GE(r.width(), l->sizeHint().width()) << l->text().toStdString();
+            if (b->Нагрузка->isVisible()) {
+                EXPECT_LE(r.bottom(), b->Нагрузка->geometry().top()) << l->text().toStdString() << " under the list";
+            }
+        }
+        // Beside: the counters' first line above the lesson's second line (the main timetable's lesson).
+        EXPECT_EQ(b->strip->Label1(20)->y() < b->strip->Label1(7)->y(), c.beside) << where.toStdString();
     }
 }
