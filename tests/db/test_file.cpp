@@ -441,3 +441,22 @@ TEST_F(DbTest, AFirstWriteAfterTheDiskWentNamesTheFileAndTellsTheProgram) {
         EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }
+
+// The program keeps its open file in a program-wide value, taken down with the others when the process ends: a file
+// still open then (a start that ended before its main window, a tool that leaves it to the end) closes without
+// touching what was taken down before it. The check runs in a fresh process, where the connection is the first of
+// the two to be made.
+TEST(DbAtExit, AFileStillOpenWhenTheProcessEndsClosesCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("test.db"));
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<dao::Database> kept;
+            kept = dao::CreateDatabase(file);
+            kept->Close();
+            kept = dao::OpenDatabase(file, true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -46,8 +46,9 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to) {
 }
 
 QSet<QString>& openAsideFiles() {
-    static QSet<QString> files;
-    return files;
+    // Kept to the end: a file open in a program-wide value closes as the process ends.
+    static auto* files = new QSet<QString>;
+    return *files;
 }
 
 }  // namespace

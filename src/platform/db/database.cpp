@@ -33,10 +33,12 @@ void updateHook(void* p, int, const char*, const char* table, sqlite3_int64) {
 
 }  // namespace
 
-// The connections whose file is watched (see watchFile), by their engine handle.
+// The connections whose file is watched (see watchFile), by their engine handle. Kept for the whole run: a
+// connection held in a program-wide value is closed as the process ends, after every list made later than it
+// would have gone.
 QHash<const sqlite3*, const DatabaseImpl*>& watchedConnections() {
-    static QHash<const sqlite3*, const DatabaseImpl*> connections;
-    return connections;
+    static auto* connections = new QHash<const sqlite3*, const DatabaseImpl*>;
+    return *connections;
 }
 
 DatabaseImpl::~DatabaseImpl() {

@@ -16,8 +16,9 @@ namespace {
 
 // Canonical path -> the signature the file had when this run closed it after a check.
 QHash<QString, QString>& cleanFiles() {
-    static QHash<QString, QString> files;
-    return files;
+    // Kept to the end: a file open in a program-wide value closes as the process ends.
+    static auto* files = new QHash<QString, QString>;
+    return *files;
 }
 
 QString cleanKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -41,8 +42,9 @@ qint64 wallClockNs() {
 // identity, size and times: any later change stamps a later change time, so while those stand the content is as
 // it was read. The margin covers the coarsest steps file systems keep their times in (two seconds).
 QHash<QString, QString>& settledSignatures() {
-    static QHash<QString, QString> signatures;
-    return signatures;
+    // Kept to the end: a file open in a program-wide value closes as the process ends.
+    static auto* signatures = new QHash<QString, QString>;
+    return *signatures;
 }
 constexpr qint64 kSettledNs = 3000000000LL;
 

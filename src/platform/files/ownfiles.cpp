@@ -167,8 +167,9 @@ void saveRecordedFolders(const QStringList& folders) {
 
 // Writes of this process still open, per folder: a folder leaves the record when its last one ends.
 QHash<QString, int>& openWrites() {
-    static QHash<QString, int> writes;
-    return writes;
+    // Kept to the end: a write still open in a program-wide value ends as the process does.
+    static auto* writes = new QHash<QString, int>;
+    return *writes;
 }
 
 }  // namespace
