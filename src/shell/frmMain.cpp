@@ -215,9 +215,10 @@ void giveWholeWidth(QMdiArea* MDIArea) {
     }
 }
 
-// A control the user types text into.
+// A control the user types text into. A read-only line field counts too: the user in it takes it for a text field,
+// and the undo keys there must not take back a lesson change out of sight (the field itself does nothing with them).
 bool isTextField(const QObject* o) {
-    if (const auto* e = qobject_cast<const QLineEdit*>(o)) return !e->isReadOnly();
+    if (qobject_cast<const QLineEdit*>(o)) return true;
     if (const auto* t = qobject_cast<const QTextEdit*>(o)) return !t->isReadOnly();
     if (const auto* t = qobject_cast<const QPlainTextEdit*>(o)) return !t->isReadOnly();
     if (const auto* s = qobject_cast<const QAbstractSpinBox*>(o)) return !s->isReadOnly();

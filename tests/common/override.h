@@ -1,6 +1,8 @@
 #pragma once
 // A program global set for the length of a scope and put back as it was when the scope ends, however the test
 // leaves it (a failed ASSERT returns early).
+#include <algorithm>
+#include <cstddef>
 
 namespace testutil {
 
@@ -18,6 +20,20 @@ public:
 private:
     T& global_;
     T saved_;
+};
+
+// A program-wide array (the confirmations, the palette, the preferred classrooms), kept and put back whole.
+template <class T, std::size_t N>
+class Override<T[N]> {
+public:
+    explicit Override(T (&global)[N]) : global_(global) { std::copy(global, global + N, saved_); }
+    ~Override() { std::copy(saved_, saved_ + N, global_); }
+    Override(const Override&) = delete;
+    Override& operator=(const Override&) = delete;
+
+private:
+    T (&global_)[N];
+    T saved_[N];
 };
 
 }  // namespace testutil

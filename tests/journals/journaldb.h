@@ -6,11 +6,17 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
 
 class JournalDb : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
+        chasUrKept_{ChasUr};
+    testutil::Override<bool> nulUrKept_{NulUr};
+
 protected:
     void SetUp() override {
         path_ = dir_.file("test.db");

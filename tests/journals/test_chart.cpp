@@ -18,6 +18,11 @@
 namespace {
 
 class Chart : public JournalDb {
+    // What the test hands over as a board would is put back as the test found it.
+    testutil::Override<bool> grafFromDocKept_{GrafFromDoc};
+    testutil::Override<qint32> grafIdgKept_{GrafIDG};
+    testutil::Override<int> docIdrKept_{DocIDR};
+
 protected:
     void SetUp() override {
         JournalDb::SetUp();

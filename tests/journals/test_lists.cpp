@@ -341,6 +341,9 @@ TEST_F(Lists, ALongChangeLogShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsThem) 
 namespace {
 
 class Register : public Lists {
+    // The palette SetUp sets is put back as the test found it.
+    testutil::Override<qint32[8]> colorsKept_{Colors};
+
 protected:
     void SetUp() override {
         Lists::SetUp();

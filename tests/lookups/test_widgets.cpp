@@ -91,12 +91,11 @@ TEST(TypeAhead, UnmatchedTextStaysUntilTheComboIsLeft) {
     EXPECT_EQ(t.combo.currentIndex(), -1);
 
     // Switched off, the combo neither completes nor clears.
-    QuickFind = false;
+    testutil::Override<bool> quickFindKept(QuickFind, false);
     type(t.edit, QStringLiteral("ма"));
     EXPECT_EQ(t.edit->text(), QStringLiteral("ма"));
     leave(t.edit);
     EXPECT_EQ(t.edit->text(), QStringLiteral("ма"));
-    QuickFind = true;
 }
 
 // As the program sees them: keys and the loss of focus arrive at the combo box, which has the focus.
@@ -311,6 +310,12 @@ void fakeChooser(const VibNomProps& props) {
 }  // namespace
 
 TEST(Openers, ChooserHandsTheChoiceOverAndBack) {
+    // What the stand-in chooser and the test hand over is put back as the test found it.
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIdsKept(VibIDs);
+    testutil::Override<bool> vibSvyazKept(VibSvyaz), dialOkKept(DialOK);
+    testutil::Override<QString> vibTextKept(VibText);
     setVibNomHook(&fakeChooser);
     QLineEdit text;
     text.setText(QStringLiteral("прежний выбор"));

@@ -8,6 +8,7 @@
 
 #include "data/globals.h"
 #include "data/journal.h"
+#include "override.h"
 #include "shell/childwindow.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
@@ -46,6 +47,13 @@ inline int logCount(const testutil::TempAppDir& dir, const QString& line) {
 }
 
 class MainWinTest : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolDocKept_{KolDoc}, tipLvKept_{TipLV}, tipAnlKept_{TipAnl};
+    testutil::Override<qint16> tipSprKept_{TipSpr};
+    testutil::Override<bool> appStartedKept_{AppStarted}, monopolKept_{Monopol}, printBigKept_{PrintBig},
+        showZanKept_{ShowZan};
+    testutil::Override<QString> pathBdKept_{PathBD};
+
 protected:
     void SetUp() override {
         frmSplash::setDelay(0);

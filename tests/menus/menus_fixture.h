@@ -11,6 +11,7 @@
 
 #include "data/globals.h"
 #include "data/journal.h"
+#include "override.h"
 #include "platform/shell/shell.h"
 #include "shell/childwindow.h"
 #include "shell/clearbd.h"
@@ -100,6 +101,13 @@ inline QStringList logActions(const testutil::TempAppDir& dir) {
 }
 
 class MenuTest : public ::testing::Test {
+    // What SetUp and the test set of these, and the commands hand over, is put back as the test found it.
+    testutil::Override<int> kolDocKept_{KolDoc}, tipLvKept_{TipLV}, tipAnlKept_{TipAnl}, raspIdrKept_{RaspIDR},
+        tipZanyatKept_{TipZanyat}, dialModeKept_{DialMode};
+    testutil::Override<qint16> tipSprKept_{TipSpr};
+    testutil::Override<bool> docPosKept_{DocPos}, appStartedKept_{AppStarted};
+    testutil::Override<QString> optCallerKept_{OptCaller}, pathBdKept_{PathBD}, assistPathKept_{AssistPath};
+
 protected:
     void SetUp() override {
         calls.clear();

@@ -8,6 +8,7 @@
 #include "data/journal.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -25,6 +26,10 @@ const QString kQuestion = QStringLiteral(
     "операции очистки базы данных, \"Нет\" - отмена операции.");
 
 class ClearTest : public ::testing::Test {
+    // What SetUp and the test set of these, and the chooser hands back, is put back as the test found it.
+    testutil::Override<bool> appStartedKept_{AppStarted}, dialOkKept_{DialOK};
+    testutil::Override<QString> pathBdKept_{PathBD};
+
 protected:
     void SetUp() override {
         dbfile::setHooks({[] { LoadWorkingState(); }, {}});

@@ -40,6 +40,12 @@
 namespace {
 
 class DbFileTest : public ::testing::Test {
+    // What the test sets of these, and the commands hand over, is put back as the test found it.
+    testutil::Override<bool> appStartedKept_{AppStarted};
+    testutil::Override<QString> pathBdKept_{PathBD};
+    testutil::Override<int> kolDocKept_{KolDoc}, tipAnlKept_{TipAnl};
+    testutil::Override<qint16> tipSprKept_{TipSpr};
+
 protected:
     void SetUp() override {
         remembered.clear();

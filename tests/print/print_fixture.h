@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -63,6 +64,12 @@ inline void copyTemplates(testutil::TempAppDir& dir) {
 }  // namespace printtest
 
 class PrintDb : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
+        chasUrKept_{ChasUr};
+    testutil::Override<bool> printBigKept_{PrintBig};
+    testutil::Override<QString[3]> termNameKept_{TermName[0]};
+
 protected:
     void SetUp() override {
         path_ = dir_.file("test.db");

@@ -25,6 +25,13 @@ void tick(QTreeWidget* v, const QStringList& names) {
 }  // namespace
 
 class PrintChooser : public PrintDb {
+    // What SetUp and the test set of these, and the chooser hands back, is put back as the test found it.
+    testutil::Override<int> vibTipKept_{VibTip};
+    testutil::Override<qint32> vibKolKept_{VibKol};
+    testutil::Override<QList<qint32>> vibIdsKept_{VibIDs};
+    testutil::Override<QString> vibTextKept_{VibText};
+    testutil::Override<bool> vibSvyazKept_{VibSvyaz}, dialOkKept_{DialOK};
+
 protected:
     void SetUp() override {
         PrintDb::SetUp();

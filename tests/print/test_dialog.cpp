@@ -34,6 +34,10 @@ void recordForms() {
 }  // namespace
 
 class PrintDialog : public PrintDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<bool> showTipZKept_{ShowTipZ};
+    testutil::Override<int> raspIdrKept_{RaspIDR};
+
 protected:
     void SetUp() override {
         PrintDb::SetUp();
@@ -45,7 +49,6 @@ protected:
     }
     void TearDown() override {
         frmPrintZ::forms() = realForms_;
-        RaspIDR = 0;
         PrintDb::TearDown();
     }
 

@@ -13,12 +13,14 @@
 using printtest::Book;
 
 class SamplePrint : public SampleDb {
+    // The groups' word the prints name, for each test, put back after it.
+    testutil::Override<QString> groupWordKept_{TermName[0][1], QStringLiteral("Группа")};
+
 protected:
     static void SetUpTestSuite() {
         SampleDb::SetUpTestSuite();
         printtest::copyTemplates(*dir_);
         QDir().mkpath(dir_->file("Документы"));
-        TermName[0][1] = "Группа";
     }
     void SetUp() override {
         ASSERT_TRUE(built_);

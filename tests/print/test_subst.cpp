@@ -171,7 +171,7 @@ TEST_F(SubstitutionSheet, ThePrintDialogWritesTheSheetOfItsDate) {
     addGroup("Г1");
     KolNed = 1;
     setRasp("VEROS", 1);
-    RaspIDR = 0;
+    testutil::Override<int> raspIdrKept(RaspIDR, 0);
     frmPrintZ w;
     w.DTPicker1->setDate(kTuesday);
     ui::Script s{ui::button(ui::vbOK)};

@@ -7,11 +7,18 @@
 
 #include "data/globals.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
 
 class RefDb : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, chasUrKept_{ChasUr}, kolPgrKept_{KolPgr},
+        osnIdrKept_{OsnIDR};
+    testutil::Override<bool> quickFindKept_{QuickFind};
+    testutil::Override<qint32[8]> colorsKept_{Colors};
+
 protected:
     void SetUp() override {
         path_ = dir_.file("test.db");

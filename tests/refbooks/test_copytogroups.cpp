@@ -9,6 +9,12 @@
 #include "settings/VibNom.h"
 
 class CopyTest : public RowCmd {
+    // What SetUp sets of these, and the chooser hands back, is put back as the test found it.
+    testutil::Override<int> vibTipKept_{VibTip};
+    testutil::Override<qint32> vibKolKept_{VibKol};
+    testutil::Override<QList<qint32>> vibIdsKept_{VibIDs};
+    testutil::Override<bool> vibSvyazKept_{VibSvyaz};
+
 protected:
     void SetUp() override {
         RowCmd::SetUp();

@@ -26,7 +26,7 @@ namespace {
 // ---- Placement ----
 
 TEST(EditorLayout, WorkloadLessonTimesSpecialtiesAndTwoLineCaptions) {
-    KolNed = 2;
+    testutil::Override<int> kolNedKept(KolNed, 2);
     const Sd1Fields workload = BuildSd1Fields(0);
     ASSERT_EQ(workload.n(), 16);
     EXPECT_EQ(workload.FldCaption[7], "Вводить количество часов в 2 нед.");

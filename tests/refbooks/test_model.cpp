@@ -32,7 +32,7 @@ protected:
 }  // namespace
 
 TEST(Definitions, EveryKindWithAWindowHasConsistentColumnsAndTheTitles) {
-    KolNed = 2;
+    testutil::Override<int> kolNedKept(KolNed, 2);
     for (int kind = 0; kind <= 17; ++kind) {
         const SprDefinition d = BuildSprDefinition(kind);
         if (kind == 11 || kind == 13) {
@@ -67,7 +67,7 @@ TEST(Definitions, EveryKindWithAWindowHasConsistentColumnsAndTheTitles) {
 }
 
 TEST(Definitions, WorkloadCaptionsCarryTheCycleWhenBuilt) {
-    KolNed = 2;
+    testutil::Override<int> kolNedKept(KolNed, 2);
     const SprDefinition two = BuildSprDefinition(0);
     KolNed = 4;
     EXPECT_EQ(two.ColCaptions[8].toString(), "План в 2 нед., час.");

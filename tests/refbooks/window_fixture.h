@@ -11,6 +11,15 @@
 #include "refbooks_fixture.h"
 
 class Window : public RefDb {
+    // What SetUp and the test set of these, and the windows hand over, is put back as the test found it.
+    testutil::Override<QString[3]> termLetterKept_{TermLetter[0]};
+    testutil::Override<QString[3]> termNameKept_{TermName[0]};
+    testutil::Override<int> tipUchKept_{TipUch}, msgDefBtnKept_{MsgDefBtn}, sprVerKept_{SprVer};
+    testutil::Override<qint16> tipSprKept_{TipSpr};
+    testutil::Override<bool> dialOkKept_{DialOK}, sprCopyKept_{SprCopy};
+    testutil::Override<qint32> sprIdKept_{SprID}, sprFiltrIdKept_{SprFiltrID};
+    testutil::Override<QString> jurSqlKept_{JurSQL};
+
 protected:
     void SetUp() override {
         RefDb::SetUp();

@@ -10,13 +10,18 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "schemadb.h"
 #include "testutil.h"
 
 class ReportDb : public ::testing::Test {
-protected:
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
+        chasUrKept_{ChasUr};
+    testutil::Override<qint16> tipSprKept_{TipSpr};
 
+protected:
     void SetUp() override {
         path_ = dir_.file("test.db");
         ASSERT_TRUE(testutil::copyFullSchema(path_));

@@ -19,6 +19,9 @@ QString user(const char* key) { return settings::GetSetting("User", key, "<none>
 }  // namespace
 
 class GoToDocTest : public ReportDb {
+    // What SetUp and the test set of this is put back as the test found it.
+    testutil::Override<bool> docPosKept_{DocPos};
+
 protected:
     void SetUp() override {
         ReportDb::SetUp();

@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/hoursframe.h"
@@ -36,6 +37,9 @@ inline void RecordJournals() {
 }
 
 class HoursDb : public ReportDb {
+    // What SetUp sets of this is put back as the test found it.
+    testutil::Override<int> tipUchKept_{TipUch};
+
 protected:
     void SetUp() override {
         ReportDb::SetUp();

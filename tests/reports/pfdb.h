@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "hoursdb.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "refbooks/frmSPRAV.h"
 #include "reports/frmPF.h"
@@ -18,6 +19,9 @@
 #include "terms.h"
 
 class PfDb : public ReportDb {
+    // What SetUp sets of this is put back as the test found it.
+    testutil::Override<int> tipUchKept_{TipUch};
+
 protected:
     void SetUp() override {
         ReportDb::SetUp();

@@ -244,6 +244,9 @@ TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
 namespace {
 
 class Analysis : public PfDb {
+    // What the test sets of this is put back as the test found it.
+    testutil::Override<int> tipAnlKept_{TipAnl};
+
 protected:
     void SetUp() override {
         PfDb::SetUp();

@@ -185,7 +185,7 @@ TEST_F(PfPrint, MessagesOnTheWay) {
 }
 
 TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
-    TipAnl = 1;
+    testutil::Override<int> tipAnlKept(TipAnl, 1);
     QFile(docs("Анализ нагрузки групп.xlsx")).open(QIODevice::WriteOnly);
     QFile(docs("Анализ нагрузки групп (1).xlsx")).open(QIODevice::WriteOnly);
     frmAnl w;

@@ -11,6 +11,7 @@
 
 #include "data/globals.h"
 #include "data/reportlist.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -143,7 +144,7 @@ TEST_F(SampleHours, EveryPrintReadsBackWithItsTitlesCaptionsAndRows) {
 
     frmPFA pfa;
     frmPFM pfm;
-    TipSpr = 0;
+    testutil::Override<qint16> tipSprKept(TipSpr, 0);
     frmPFT pft;
     frmPFY pfy;
     pfy.yearUpDown()->setValue(pfy.yearBox()->text().toInt());

@@ -602,6 +602,53 @@ TEST_F(StartupDatabase, ASampleThatCannotBeTakenUpQuietlyIsLeftAndANewOneMade) {
     }
 }
 
+// A file that passes every check of the opening and then fails while its lessons beyond the norm are marked (a
+// trigger of another program refuses the placed counts, undoing the whole transaction): as the file used last it is
+// named with what failed; as the program folder's sample, taken up without a word, nothing is said and a new sample
+// is made beside it. Either way the start goes on.
+TEST_F(StartupDatabase, AFileThatFailsOnceAcceptedIsNamedOnlyWhereTheOpeningIsNotQuiet) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const auto plant = [](const QString& file) {
+        runSqlAsAnotherProgram(
+            file,
+            "INSERT INTO SPNAGR (IDP, IDG, IDD, CH, NAZNA) VALUES (1, 1, 1, 2, 5); CREATE TRIGGER "
+            "planted BEFORE UPDATE OF NAZNA ON SPNAGR BEGIN SELECT RAISE(ROLLBACK, 'planted'); END;");
+    };
+
+    // The file used last: the opening is the user's, and says why it failed.
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath("Колледж.db");
+    ASSERT_TRUE(QFile::copy(sample, file));
+    plant(file);
+    settings::SaveSetting("User", LastDatabaseKey(), file);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        ASSERT_TRUE(OpenStartupDatabase());
+        ASSERT_EQ(s.messages().size(), 1);
+        const QString said = s.messages()[0];
+        EXPECT_TRUE(said.startsWith("Не удалось открыть базу данных \"" + file + "\": ") &&
+                    said.endsWith(" Файл оставлен как есть."))
+            << said.toStdString();
+        EXPECT_EQ(PathBD, sample);
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sample);
+    }
+    endRun();
+
+    // The program folder's sample: the opening is quiet, and says nothing.
+    plant(sample);
+    settings::DeleteSetting("User", LastDatabaseKey());
+    {
+        ui::Script s;
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(s.messages(), QStringList{});
+        EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath());
+    }
+    endRun();
+}
+
 // Process numbers come round: a start may carry the number of an earlier run that was killed while it made the
 // sample, and find that run's unfinished file under its own temporary name. It is no write of this start: it goes
 // (the engine would not make the sample over it) and the sample is made.

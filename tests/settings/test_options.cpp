@@ -21,6 +21,7 @@
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/crypt/crypt.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
@@ -70,6 +71,11 @@ void flushDeletes() {
 }  // namespace
 
 class OptionsDb : public CalcDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<bool> appStartedKept_{AppStarted};
+    testutil::Override<QString> optCallerKept_{OptCaller};
+    testutil::Override<int> kolDocKept_{KolDoc};
+
 protected:
     void SetUp() override {
         CalcDb::SetUp();

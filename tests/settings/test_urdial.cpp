@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "data/globals.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "settings/frmUrDial.h"
@@ -50,6 +51,10 @@ TEST(UrDialFlags, ShortStringsTickEverythingOtherwiseByPosition) {
 }
 
 class UrDialTest : public ::testing::Test {
+    // What the test hands to the dialog and the dialog hands back is put back as the test found it.
+    testutil::Override<int> dialModeKept_{DialMode};
+    testutil::Override<bool> dialOkKept_{DialOK};
+
 protected:
     testutil::TempAppDir dir_;
 };

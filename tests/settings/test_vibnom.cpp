@@ -8,6 +8,7 @@
 #include "../current/calc_fixture.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 #include "settings/VibNom.h"
 
@@ -68,6 +69,13 @@ TEST(VibRows, FromTheTallestBox) {
 }
 
 class VibNomDb : public CalcDb {
+    // What SetUp sets of these and the chooser hands back is put back as the test found it.
+    testutil::Override<int> kolPgrKept_{KolPgr}, vibTipKept_{VibTip};
+    testutil::Override<qint32> vibKolKept_{VibKol};
+    testutil::Override<QList<qint32>> vibIdsKept_{VibIDs};
+    testutil::Override<QString> vibTextKept_{VibText};
+    testutil::Override<bool> vibSvyazKept_{VibSvyaz};
+
 protected:
     void SetUp() override {
         CalcDb::SetUp();

@@ -9,6 +9,7 @@
 
 #include "data/globals.h"
 #include "data/openers.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -28,6 +29,9 @@ void ignoreOpened(const QString&) {}
 
 // A program folder with an assistant of two pages; the commands that links run are recorded.
 class Assistant : public ::testing::Test {
+    // The start page SetUp names is put back as the test found it.
+    testutil::Override<QString> assistPathKept_{AssistPath};
+
 protected:
     void SetUp() override {
         QDir(dir.path()).mkdir(QStringLiteral("Помощник"));
@@ -47,7 +51,6 @@ protected:
         }
         shellhooks::setCommandHook(nullptr);
         shell::setOpenRecorder(&ignoreOpened);
-        AssistPath.clear();
     }
     QString pageDir() const { return dir.path() + "/Помощник"; }
     QUrl page(const QString& name) const { return QUrl::fromLocalFile(pageDir() + u'/' + name); }
@@ -59,6 +62,7 @@ protected:
 }  // namespace
 
 TEST(AssistantLinks, EveryWordRunsItsMainWindowCommand) {
+    testutil::Override<bool> docPosKept(DocPos);
     // The binding as the help pages are written against it.
     const std::vector<std::pair<QString, QString>> expected = {
         {"СоздатьБазуДанных", "mnuFileCr_Click"},

@@ -102,7 +102,7 @@ TEST(Period, LastDateIsTheDayAfterTheSeventhStudyDayPastDaysOff) {
 TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
     testutil::Override kolDn(KolDn, 6);
     testutil::Override mode(DialMode, 0);
-    DialOK = false;
+    testutil::Override dialOk(DialOK, false);
     frmInput f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
     EXPECT_FALSE(f.FramePeriod->isHidden());
@@ -121,7 +121,8 @@ TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
 
 TEST(Period, ClassModeHandsBackTheChosenEntry) {
     testutil::Override mode(DialMode, 1);
-    DialID = 0;
+    testutil::Override dialId(DialID, 0);
+    testutil::Override<bool> dialOk(DialOK);
     frmInput f;
     EXPECT_FALSE(f.FrameClass->isHidden());
     EXPECT_TRUE(f.FramePeriod->isHidden());
@@ -135,6 +136,10 @@ TEST(Period, ClassModeHandsBackTheChosenEntry) {
 
 namespace {
 class TextWindow : public ::testing::Test {
+    // What SetUp and the test hand to the window is put back as the test found it.
+    testutil::Override<QString> editTextKept_{EditText};
+    testutil::Override<int> dialModeKept_{DialMode};
+
 protected:
     void SetUp() override {
         EditText = QStringLiteral("Протокол: 120 занятий поставлено");
@@ -145,8 +150,6 @@ protected:
             w->changed = false;
             delete w;
         }
-        EditText.clear();
-        DialMode = 0;
     }
 };
 }  // namespace
@@ -192,11 +195,9 @@ TEST_F(TextWindow, IsOneWindowThatKeepsItsText) {
 
 namespace {
 class DriveChooser : public ::testing::Test {
-protected:
-    void TearDown() override {
-        SelDrive.clear();
-        DialOK = false;
-    }
+    // What the test proposes and the chooser hands back is put back as the test found it.
+    testutil::Override<QString> selDriveKept_{SelDrive};
+    testutil::Override<bool> dialOkKept_{DialOK};
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "data/globals.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
@@ -211,6 +212,9 @@ TEST(PasswordHash, SaltedAndTamperEvident) {
 
 TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
     testutil::TempAppDir dir;
+    // What the dialog hands over is put back as the test found it.
+    testutil::Override<bool> dialOkKept(DialOK);
+    testutil::Override<QString> loginNameKept(LoginName), loginPasswKept(LoginPassw);
     {
         frmLoginMulti f;
         EXPECT_EQ(f.windowTitle(), ui::appTitle());
@@ -228,6 +232,4 @@ TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
     EXPECT_EQ(g.txtLogin->text(), QStringLiteral("Иванова"));
     g.cmdCancel->click();
     EXPECT_FALSE(DialOK);
-    LoginName.clear();
-    LoginPassw.clear();
 }

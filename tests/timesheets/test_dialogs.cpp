@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "data/openers.h"
+#include "override.h"
 #include "print_fixture.h"
 #include "reports/frmRepFG.h"
 #include "reports/frmTabel.h"
@@ -20,6 +21,13 @@ using namespace tstest;
 namespace {
 
 class Dialogs : public PrintDb {
+    // What the stand-in choosers hand over is put back as the test found it.
+    testutil::Override<int> vibTipKept_{VibTip};
+    testutil::Override<qint32> vibKolKept_{VibKol};
+    testutil::Override<QList<qint32>> vibIdsKept_{VibIDs};
+    testutil::Override<QString> vibTextKept_{VibText};
+    testutil::Override<bool> dialOkKept_{DialOK};
+
 protected:
     void SetUp() override {
         PrintDb::SetUp();

@@ -6,6 +6,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "override.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -26,6 +27,9 @@ const QString kStreamCell = QStringLiteral(
     "аудитории\">101</a><BR><a class=\"z3\" href=\"j5.htm\" title=\"Журнал занятий\">Физика</a></TD>");
 
 class TimetablePagesTest : public WebDb {
+    // What SetUp and the test set of this is put back as the test found it.
+    testutil::Override<int> kolPgrKept_{KolPgr};
+
 protected:
     void SetUp() override {
         WebDb::SetUp();

@@ -51,6 +51,7 @@
 #include "journals/frmSelDial.h"
 #include "journals/frmSelect.h"
 #include "journals/frmUROKI.h"
+#include "override.h"
 #include "planner/frmOsnRasp.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -104,6 +105,13 @@ void shoot(const QString& name) {
 }
 
 class Windows : public CalcDb {
+    // What the tests hand to the windows, and the windows hand back, is put back as the test found it.
+    testutil::Override<int> dialModeKept_{DialMode}, dialIdKept_{DialID}, nomUrKept_{NomUr}, raspIdrKept_{RaspIDR},
+        kabFiltrKept_{KabFiltr}, vibTipKept_{VibTip}, tipAnlKept_{TipAnl};
+    testutil::Override<qint32> urokIdKept_{UrokID}, kolChelKept_{KolChel};
+    testutil::Override<QString> editTextKept_{EditText}, assistPathKept_{AssistPath};
+    testutil::Override<QDate> datUrKept_{DatUr};
+
 protected:
     static void SetUpTestSuite() { ui::InstallWindowRules(); }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "data/journal.h"
 #include "data/status.h"
 #include "datefields.h"
 #include "platform/db/db.h"
@@ -186,7 +187,6 @@ TEST_F(ProgramKeys, UndoAndRedoAlsoTakeCtrlZAndCtrlY) {
     ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuDey4"))));
     QCoreApplication::processEvents();
     QAction* undo = p.main->menuItem(QStringLiteral("mnuEditUndo"));
-    QAction* redo = p.main->menuItem(QStringLiteral("mnuEditRedo"));
     ASSERT_TRUE(undo->isEnabled());
     const struct {
         Qt::Key key;
@@ -206,25 +206,127 @@ TEST_F(ProgramKeys, UndoAndRedoAlsoTakeCtrlZAndCtrlY) {
         EXPECT_EQ(StatusText(), QString::fromUtf8(k.status));
     }
     ASSERT_TRUE(undo->isEnabled());
+}
 
-    // In a text field (the workload book's filter) Ctrl+Z takes back the typing, not the cancelled lesson.
-    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+namespace {
+
+// What the Undo and Redo commands can reach: the journal's position, the lessons and the two commands' captions.
+struct LessonState {
+    qint64 journal = 0;
+    int lessons = 0;
+    QString undo, redo;
+    bool operator==(const LessonState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LessonState& s) {
+    return os << "journal at " << s.journal << ", " << s.lessons << " lessons, «" << s.undo.toStdString() << "» / «"
+              << s.redo.toStdString() << "»";
+}
+
+LessonState lessonState(frmMain* main) {
+    LessonState s;
+    s.journal = JournalPosition();
+    s.lessons = DB->OpenRecordset(QStringLiteral("SELECT Count(*) FROM UROKI"), dao::dbOpenSnapshot)->value(0).toInt();
+    s.undo = main->menuItem(QStringLiteral("mnuEditUndo"))->text();
+    s.redo = main->menuItem(QStringLiteral("mnuEditRedo"))->text();
+    return s;
+}
+
+}  // namespace
+
+// In a line field Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z do what the field does with them: an editable field takes back
+// and gives back its typing, a read-only one does nothing. None of them undoes or redoes a lesson change of the
+// board, whether the field can be typed into or not.
+TEST_F(ProgramKeys, TheUndoKeysInALineFieldAreTheFieldsOwn) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_NE(boardOnALesson(p), nullptr);
+    // One lesson cancelled, with the main timetable's lock lifted.
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), false);
+    rsRasp->Update();
+    answerYes(p);
+    ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuDey4"))));
     QCoreApplication::processEvents();
-    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
-    ASSERT_NE(book, nullptr);
-    QLineEdit* filter = book->Cm1[0]->lineEdit();
-    ASSERT_NE(filter, nullptr);
-    QTest::mouseClick(filter, Qt::LeftButton);
-    const QString before = filter->text();
-    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
-    pressLetter(filter, QChar(u'ж'), Qt::NoModifier);
-    ASSERT_NE(filter->text(), before);
-    SetStatusText(QString());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    // ... and taken back from the menu, so that either key, let through, would change something.
+    ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuEditUndo"))));
     QCoreApplication::processEvents();
-    EXPECT_NE(StatusText(), QStringLiteral("Последнее действие отменено."));
-    EXPECT_TRUE(undo->text() != QStringLiteral("Нельзя отменить") && redo->text() == QStringLiteral("Нельзя вернуть"))
-        << undo->text().toStdString() << " / " << redo->text().toStdString();
+    const LessonState changed = lessonState(p.main);
+    ASSERT_TRUE(p.main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled());
+    ASSERT_TRUE(p.main->menuItem(QStringLiteral("mnuEditRedo"))->isEnabled());
+
+    const struct {
+        const char* name;
+        QStringList command;
+        std::function<QLineEdit*(QWidget* window)> field;
+        std::function<void(QWidget* focus)> edit;  // the typing made before the keys; none in a read-only field
+    } fields[] = {
+        {"a line field (the month's report's year)",
+         {QStringLiteral("Отчеты"), QStringLiteral("Выполнение за месяц")},
+         [](QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); },
+         [](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Delete); }},
+        {"a read-only line field (the transfer report's year)",
+         {QStringLiteral("Отчеты"), QStringLiteral("Передача нагрузки")},
+         [](QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); },
+         nullptr},
+        {"an editable combo box (the workload book's filter)",
+         {QStringLiteral("Справочники"), QStringLiteral("Нагрузка")},
+         [](QWidget* w) {
+             auto* book = qobject_cast<frmSPRAV*>(w);
+             return book ? book->Cm1[0]->lineEdit() : nullptr;
+         },
+         [](QWidget* focus) { pressLetter(focus, QChar(u'ж'), Qt::NoModifier); }},
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+        QKeySequence::StandardKey standard;
+    } keys[] = {{Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", QKeySequence::Undo},
+                {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y", QKeySequence::Redo},
+                {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z", QKeySequence::Redo}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(p.choose(f.command));
+        QCoreApplication::processEvents();
+        ASSERT_NE(p.active(), nullptr);
+        QLineEdit* field = f.field(p.active()->widget());
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        ASSERT_EQ(field->isReadOnly(), !f.edit);
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.name);
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus == field || (focus && focus->isAncestorOf(field)));
+            const QString before = field->text();
+            if (f.edit) f.edit(focus);
+            QCoreApplication::processEvents();
+            const QString edited = field->text();
+            ASSERT_EQ(edited != before, bool(f.edit));
+            // A redo key has something to give back once the typing is taken back.
+            if (k.standard == QKeySequence::Redo) {
+                QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(field->text(), before);
+            }
+            SetStatusText(QString());
+            QTest::keyClick(focus, k.key, k.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(lessonState(p.main), changed);
+            EXPECT_NE(StatusText(), QStringLiteral("Последнее действие отменено."));
+            EXPECT_NE(StatusText(), QStringLiteral("Действие возвращено."));
+            // What the field itself makes of the key on this desktop: its undo, its redo, or nothing.
+            const bool fieldsOwn = QKeySequence::keyBindings(k.standard).contains(QKeySequence(k.key | k.modifiers));
+            const QString expected = k.standard == QKeySequence::Undo ? before : fieldsOwn ? edited : before;
+            EXPECT_EQ(field->text(), expected);
+            // Each case starts from the field as it was.
+            if (field->text() != before) QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(lessonState(p.main), changed);
+        }
+    }
 }
 
 // Esc closes the main and the current timetable's windows as their Отмена does; Ctrl+F4 closes the child window in
