@@ -27,6 +27,7 @@
 
 #include "childwindow.h"
 #include "data/globals.h"
+#include "data/reportkind.h"
 #include "data/lists.h"
 #include "data/lognote.h"
 #include "data/lookups.h"
@@ -395,6 +396,7 @@ void frmMain::Form_Load() {
         SkipOnError([&] { ShowWorkingDate(); });
         SkipOnError([&] {
             if (!ActiveChild()) LoadNewDoc();
+            childActivated();
         });
     } else {
         SkipOnError([&] { ShowWorkCommands(false); });
@@ -522,10 +524,12 @@ QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindow
 namespace {
 
 // The program-wide values a child window reads when it is created to know its kind and record.
-QVariantList handOverValues() { return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR}; }
+QVariantList handOverValues() {
+    return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR, TipPFT};
+}
 
 void setHandOverValues(const QVariantList& v) {
-    if (v.size() != 9) return;
+    if (v.size() != 10) return;
     TipSpr = static_cast<qint16>(v[0].toInt());
     TipLV = v[1].toInt();
     TipAnl = v[2].toInt();
@@ -535,6 +539,7 @@ void setHandOverValues(const QVariantList& v) {
     DocPos = v[6].toBool();
     DocIDR = v[7].toInt();
     RaspIDR = v[8].toInt();
+    TipPFT = v[9].toInt();
 }
 
 const char* const kHandOver = "handOver";
@@ -590,7 +595,9 @@ QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
         r.name = w->objectName();
         r.geometry = w->geometry();
         r.state = place(w);
-        r.active = QApplication::activeWindow() == w;
+        // The window the user works in, also while a question it asked has just gone and the desktop has not yet
+        // given it the activation back.
+        r.active = ui::WorkingWindow() == w;
         r.beside = true;
         r.view = view->viewState();
         out.append(r);
@@ -855,6 +862,14 @@ void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
 
 ChildWindow* frmMain::ActiveChild() const {
     QMdiSubWindow* sub = MDIArea->currentSubWindow();
+    // Until the desktop has activated one of the windows (a start under a window manager that activates the main
+    // window after its board has opened), the one in front is the one the user works in: its menus show and its
+    // timers find it.
+    if (!sub) {
+        const QList<QMdiSubWindow*> stack = MDIArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend() && !sub; ++it)
+            if ((*it)->isVisible() && !(*it)->isMinimized()) sub = *it;
+    }
     return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
 }
 

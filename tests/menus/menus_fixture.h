@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 
 #include "data/globals.h"
+#include "data/reportkind.h"
 #include "data/journal.h"
 #include "platform/shell/shell.h"
 #include "shell/childwindow.h"
@@ -79,8 +80,8 @@ inline const char* const kOpenedWindows[] = {"frmOptions", "frmTekRas",  "frmCal
                                              "AnyDesk",    "AmmyyAdmin", "RemoteInstructions"};
 
 inline QString handOver(const QString& name) {
-    if (name == QStringLiteral("frmSPRAV") || name == QStringLiteral("frmPFT"))
-        return QStringLiteral(" TipSpr=%1").arg(TipSpr);
+    if (name == QStringLiteral("frmSPRAV")) return QStringLiteral(" TipSpr=%1").arg(TipSpr);
+    if (name == QStringLiteral("frmPFT")) return QStringLiteral(" TipPFT=%1").arg(TipPFT);
     if (name == QStringLiteral("frmAnl")) return QStringLiteral(" TipAnl=%1").arg(TipAnl);
     if (name == QStringLiteral("frmPrintZ")) return QStringLiteral(" RaspIDR=%1").arg(RaspIDR);
     if (name == QStringLiteral("frmDocument")) return DocPos ? QStringLiteral(" DocPos=true") : QString();

@@ -1,6 +1,7 @@
 // The print dialog: its mode and choices from the settings, the enabling rules, the object selection, and
 // "Печать" storing the choices and running the form of the dispatch table.
 #include <QCheckBox>
+#include <QTest>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,8 +25,14 @@ void recordForms() {
     g_runs.clear();
     auto record = [](const char* name) {
         return [name](frmPrintZ& w) {
-            EXPECT_FALSE(w.isEnabled());
+            static bool running = false;
+            EXPECT_FALSE(running) << "a second print started while one ran";
+            if (running) return;
+            running = true;
             g_runs << Run{QString::fromLatin1(name), w.choice()};
+            // The dialog takes no second command while its print runs.
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            running = false;
         };
     };
     frmPrintZ::forms() = {record("LZ"), record("OsnTek"), record("Prep"), record("Osn"), record("TwoWeek")};

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "data/globals.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -143,7 +144,7 @@ TEST_F(SampleHours, EveryPrintReadsBackWithItsTitlesCaptionsAndRows) {
 
     frmPFA pfa;
     frmPFM pfm;
-    TipSpr = 0;
+    TipPFT = 0;
     frmPFT pft;
     frmPFY pfy;
     pfy.yearUpDown()->setValue(pfy.yearBox()->text().toInt());

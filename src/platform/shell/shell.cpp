@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -115,9 +117,40 @@ StatusHook& statusHook() {
 }
 QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
 
-// The failure is shown once no question is open; until then it waits, looking again a moment later.
+// The user's last key or click, so that a message waits until the user has stopped typing: a message that came up
+// meanwhile would take the keys meant for the window the user works in.
+class InputWatch : public QObject {
+public:
+    static InputWatch& instance() {
+        static InputWatch* watch = [] {
+            auto* w = new InputWatch;
+            w->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(w);
+            w->last_.start();
+            return w;
+        }();
+        return *watch;
+    }
+    bool idle() const { return last_.hasExpired(kIdleMs); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: last_.start(); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kIdleMs = 1000;
+    QElapsedTimer last_;
+};
+
+// The failure is shown once no question is open and the user is idle; until then it waits, looking again a moment
+// later.
 void sayWhenFree(const QString& pathOrUrl, const QString& text) {
-    if (ui::QuestionOpen()) {
+    if (ui::QuestionOpen() || !InputWatch::instance().idle()) {
         QTimer::singleShot(200, QCoreApplication::instance(), [pathOrUrl, text] { sayWhenFree(pathOrUrl, text); });
         return;
     }
@@ -137,16 +170,25 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
     // The pointer is busy until the opener answers, and for a few seconds at most: an opener that runs on with the
     // program it started answers only when that program is closed.
     auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
-    if (*busy) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    const auto idle = [busy] {
+    if (*busy) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        InputWatch::instance();
+    }
+    // The line says it is opening until the opener answers or is given up: an opener that runs on with the program
+    // it started would otherwise leave it there until that program is closed.
+    auto waiting = std::make_shared<bool>(true);
+    const auto idle = [busy, waiting, putBack] {
+        if (*waiting) {
+            *waiting = false;
+            if (putBack) putBack();
+        }
         if (!*busy) return;
         *busy = false;
         QGuiApplication::restoreOverrideCursor();
     };
-    if (*busy) QTimer::singleShot(5000, QCoreApplication::instance(), idle);
-    OpenDocument(pathOrUrl, [pathOrUrl, putBack, failureText, idle](bool opened) {
+    QTimer::singleShot(5000, QCoreApplication::instance(), idle);
+    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle](bool opened) {
         idle();
-        if (putBack) putBack();
         if (opened) {
             g_opening.remove(pathOrUrl);
             return;

@@ -24,6 +24,9 @@ QWidget* mainWindow();
 // window. A dialog or window a command opens belongs to it, so that the window manager keeps the new one above
 // the window it was opened from and not beneath it.
 QWidget* FrontWindow();
+// The window the user works in as the desktop tells it, or, while the desktop has not yet handed the activation back
+// after a message or question, the window that asked it; none when neither is shown.
+QWidget* WorkingWindow();
 
 // The window flags of a window of its own beside the main window (the current or the main timetable, the
 // timesheet, the calendar …), created with the window it belongs to as its parent: a window with its title bar's

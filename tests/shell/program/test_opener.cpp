@@ -236,3 +236,55 @@ TEST_F(DesktopOpener, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) 
     QTest::qWait(1500);
     EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
 }
+
+// A workbook the desktop opens with a program that runs on (the opener answers only when that program is closed): the
+// status line says it is being opened until the opener is given up, then shows again what it said before, and the
+// pointer is no longer busy.
+TEST_F(DesktopOpener, TheOpeningStatusEndsWhenTheOpenerIsGivenUp) {
+    StandInOpener opener(0, 60);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    answerYes(p);
+    ASSERT_TRUE(p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")}));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    const auto opening = [&] { return p.main->panelStatus->text().startsWith(QStringLiteral("Идет открытие")); };
+    ASSERT_TRUE(opening()) << p.main->panelStatus->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opening(); }, 20000)) << p.main->panelStatus->text().toStdString();
+    EXPECT_FALSE(opener.ended()) << "the opener was still at work";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The user goes on typing in the board while the desktop's opener fails on the manual: the failure waits until the
+// user stops, so that it takes none of the keys meant for the board, and then comes once.
+TEST_F(DesktopOpener, TheOpenersLateFailureWaitsUntilTheUserStopsTyping) {
+    StandInOpener opener(3, 1);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ui::setTestMode([&p](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+    });
+    p.messages.clear();
+    const auto told = [&] {
+        int n = 0;
+        for (const QString& m : p.messages)
+            if (m.startsWith(QStringLiteral("Не удается открыть Руководство пользователя"))) ++n;
+        return n;
+    };
+    frmDocument* board = p.board();
+    ASSERT_NE(board, nullptr);
+    QApplication::setActiveWindow(p.main);
+    QTest::keyClick(p.main, Qt::Key_F1);
+    // The cursor walks the board, key after key, until well after the opener has ended.
+    const QList<Qt::Key> keys{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+    for (int i = 0; !opener.ended() || i < 40; ++i) {
+        ASSERT_LT(i, 1000) << "the opener never ended";
+        QTest::keyClick(board->grid, keys[i % keys.size()]);
+        QTest::qWait(50);
+        ASSERT_EQ(told(), 0) << "the message came while the user was typing";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told() > 0; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
+}
