@@ -16,8 +16,8 @@
 #include <QTreeWidget>
 
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/lookups.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"

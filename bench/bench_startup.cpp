@@ -220,7 +220,8 @@ ProcessCounts countsOf(qint64 pid) {
         QFile f(proc + QStringLiteral("/task/") + task + QStringLiteral("/status"));
         if (!f.open(QIODevice::ReadOnly)) continue;
         const QByteArray status = f.readAll();
-        c.switches += statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+        c.switches +=
+            statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
     }
     QFile stat(proc + QStringLiteral("/stat"));
     if (stat.open(QIODevice::ReadOnly)) {
@@ -260,7 +261,8 @@ std::optional<ProcessCounts> idle(const QString& program, QProcessEnvironment en
 }
 
 void BM_IdleMinute(benchmark::State& state) {
-    const int seconds = qEnvironmentVariableIsSet("RASP_IDLE_SECONDS") ? qEnvironmentVariableIntValue("RASP_IDLE_SECONDS") : 60;
+    const int seconds =
+        qEnvironmentVariableIsSet("RASP_IDLE_SECONDS") ? qEnvironmentVariableIntValue("RASP_IDLE_SECONDS") : 60;
     Folder f;
     QProcessEnvironment env = f.environment();
     env.remove(QStringLiteral("RASP_QUIT_WHEN_SHOWN"));

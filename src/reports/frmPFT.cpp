@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/lists.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"

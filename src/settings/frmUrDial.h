@@ -1,7 +1,8 @@
 #pragma once
 // The column chooser: a modal list of check boxes through which a printed list lets the user pick its
-// columns, and through which the clearing command picks the parts of the database to clear. The choice lives in the per-user store as a flag string, one "0" or "1" per item, under a key
-// the caller names; the caller reads it back after OK.
+// columns, and through which the clearing command picks the parts of the database to clear. The choice lives in the
+// per-user store as a flag string, one "0" or "1" per item, under a key the caller names; the caller reads it back
+// after OK.
 #include <QDialog>
 #include <QList>
 #include <QString>

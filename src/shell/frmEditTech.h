@@ -1,8 +1,8 @@
 #pragma once
 // The text window: shows `EditText` (the protocol of the last automatic timetabling run). In the viewer mode
-// (kTextViewer, handed to Open) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is, and any key
-// pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about when
-// the window closes.
+// (kTextViewer, handed to Open) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is,
+// and any key pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about
+// when the window closes.
 #include <QWidget>
 
 class QPlainTextEdit;

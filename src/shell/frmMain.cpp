@@ -27,11 +27,11 @@
 
 #include "childwindow.h"
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/lists.h"
 #include "data/lognote.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/reportkind.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -862,15 +862,15 @@ void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
 
 ChildWindow* frmMain::ActiveChild() const {
     QMdiSubWindow* sub = MDIArea->currentSubWindow();
+    if (auto* child = sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr) return child;
     // Until the desktop has activated one of the windows (a start under a window manager that activates the main
-    // window after its board has opened), the one in front is the one the user works in: its menus show and its
-    // timers find it.
-    if (!sub) {
-        const QList<QMdiSubWindow*> stack = MDIArea->subWindowList(QMdiArea::StackingOrder);
-        for (auto it = stack.rbegin(); it != stack.rend() && !sub; ++it)
-            if ((*it)->isVisible() && !(*it)->isMinimized()) sub = *it;
-    }
-    return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
+    // window after its board has opened), or while the one current is the assistant's page, which has no commands of
+    // its own, the window in front is the one the user works in: its menus show and its timers find it.
+    const QList<QMdiSubWindow*> stack = MDIArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            if (auto* child = qobject_cast<ChildWindow*>((*it)->widget())) return child;
+    return nullptr;
 }
 
 void frmMain::CallActive(const std::function<void(ChildWindow&)>& operation) {

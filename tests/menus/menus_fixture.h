@@ -10,8 +10,8 @@
 #include <QMdiSubWindow>
 
 #include "data/globals.h"
-#include "data/reportkind.h"
 #include "data/journal.h"
+#include "data/reportkind.h"
 #include "platform/shell/shell.h"
 #include "shell/childwindow.h"
 #include "shell/clearbd.h"

@@ -1,13 +1,13 @@
 // The print dialog: its mode and choices from the settings, the enabling rules, the object selection, and
 // "Печать" storing the choices and running the form of the dispatch table.
 #include <QCheckBox>
-#include <QTest>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "platform/settings/settings.h"
 #include "print/frmPrintZ.h"

@@ -137,9 +137,7 @@ TEST(Period, ClassModeHandsBackTheChosenEntry) {
 namespace {
 class TextWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        EditText = QStringLiteral("Протокол: 120 занятий поставлено");
-    }
+    void SetUp() override { EditText = QStringLiteral("Протокол: 120 занятий поставлено"); }
     static frmEditTech* viewer() { return frmEditTech::Open(nullptr, frmEditTech::kTextViewer); }
     void TearDown() override {
         if (frmEditTech* w = frmEditTech::openInstance()) {

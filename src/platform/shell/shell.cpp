@@ -117,8 +117,8 @@ StatusHook& statusHook() {
 }
 QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
 
-// The user's last key or click, so that a message waits until the user has stopped typing: a message that came up
-// meanwhile would take the keys meant for the window the user works in.
+// When the user last pressed a key or a mouse button, on one clock that runs from the first opening on: a failure
+// that comes while the user is at work in a window takes none of the keys meant for it.
 class InputWatch : public QObject {
 public:
     static InputWatch& instance() {
@@ -126,32 +126,38 @@ public:
             auto* w = new InputWatch;
             w->setParent(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(w);
-            w->last_.start();
+            w->clock_.start();
             return w;
         }();
         return *watch;
     }
-    bool idle() const { return last_.hasExpired(kIdleMs); }
+    qint64 now() const { return clock_.elapsed(); }
+    // True while the user has pressed a key or a button since `since` and not yet paused for a moment.
+    bool busySince(qint64 since) const { return last_ > since && clock_.elapsed() - last_ < kPauseMs; }
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick: last_.start(); break;
+            case QEvent::MouseButtonDblClick: last_ = clock_.elapsed(); break;
             default: break;
         }
         return false;
     }
 
 private:
-    static constexpr int kIdleMs = 1000;
-    QElapsedTimer last_;
+    // Shorter than any pause between the command that opens and the opener's answer, longer than one between keys.
+    static constexpr qint64 kPauseMs = 500;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
 };
 
-// The failure is shown once no question is open and the user is idle; until then it waits, looking again a moment
-// later.
-void sayWhenFree(const QString& pathOrUrl, const QString& text) {
-    if (ui::QuestionOpen() || !InputWatch::instance().idle()) {
-        QTimer::singleShot(200, QCoreApplication::instance(), [pathOrUrl, text] { sayWhenFree(pathOrUrl, text); });
+// The failure is shown once no question is open, at once as a rule. Only when it comes while the user, who has gone
+// on since the opening began, is typing or clicking in a window, does it wait for the user's pause: a box that came
+// up then would take the next key. Until then it looks again a moment later.
+void sayWhenFree(const QString& pathOrUrl, const QString& text, qint64 started) {
+    if (ui::QuestionOpen() || InputWatch::instance().busySince(started)) {
+        QTimer::singleShot(100, QCoreApplication::instance(),
+                           [pathOrUrl, text, started] { sayWhenFree(pathOrUrl, text, started); });
         return;
     }
     ui::MsgBox(text, ui::vbExclamation);
@@ -170,10 +176,8 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
     // The pointer is busy until the opener answers, and for a few seconds at most: an opener that runs on with the
     // program it started answers only when that program is closed.
     auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
-    if (*busy) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        InputWatch::instance();
-    }
+    if (*busy) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    const qint64 started = InputWatch::instance().now();
     // The line says it is opening until the opener answers or is given up: an opener that runs on with the program
     // it started would otherwise leave it there until that program is closed.
     auto waiting = std::make_shared<bool>(true);
@@ -187,13 +191,13 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
         QGuiApplication::restoreOverrideCursor();
     };
     QTimer::singleShot(5000, QCoreApplication::instance(), idle);
-    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle](bool opened) {
+    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle, started](bool opened) {
         idle();
         if (opened) {
             g_opening.remove(pathOrUrl);
             return;
         }
-        sayWhenFree(pathOrUrl, failureText);
+        sayWhenFree(pathOrUrl, failureText, started);
     });
 }
 

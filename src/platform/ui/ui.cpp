@@ -107,10 +107,7 @@ public:
         QWidget* target = focus_ && focus_->isVisible() && focus_->isEnabled() ? focus_.data() : nullptr;
         QWidget* window = target ? target->window() : asker_.data();
         if (!window || !window->isVisible()) return;
-        if (!window->isActiveWindow()) {
-            window->raise();
-            window->activateWindow();
-        }
+        if (!window->isActiveWindow()) HandBackTo(window);
         if (target) target->setFocus(Qt::ActiveWindowFocusReason);
     }
     GiveBack(const GiveBack&) = delete;

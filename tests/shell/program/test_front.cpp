@@ -14,7 +14,8 @@ namespace {
 
 class Front : public ProgramOnSample {};
 
-// Every message box shown and closed by a click on its default button (Yes to a question), its text kept.
+// Every message box shown and closed by a click on its button: Yes to a question, else its default one; its text
+// kept.
 void clickEveryBox(Program& p) {
     ui::setTestMode([&p](const ui::Question& q) {
         if (q.kind != ui::Kind::MsgBox) return ui::button(ui::vbCancel);
@@ -24,6 +25,8 @@ void clickEveryBox(Program& p) {
             if (!box) return int(QDialog::Rejected);
             if (!QTest::qWaitForWindowExposed(box, 5000)) return int(QDialog::Rejected);
             QAbstractButton* button = box->defaultButton();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == QStringLiteral("Да")) button = b;
             if (button) QTest::mouseClick(button, Qt::LeftButton);
             return box->result();
         });
@@ -53,7 +56,8 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         ASSERT_FALSE(p.messages.isEmpty());
         EXPECT_EQ(p.main->MDIArea->activeSubWindow(), print) << "the board came in front of the print window";
         EXPECT_TRUE(print->widget()->isAncestorOf(QApplication::focusWidget()))
-            << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
     {
         SCOPED_TRACE("the builder's «Составить»");
@@ -66,12 +70,18 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         QCoreApplication::processEvents();
         frmOsnRasp* builder = frmOsnRasp::openInstance();
         ASSERT_NE(builder, nullptr);
+        // The user's click on «Составить» activates the builder, as a window manager does.
+        builder->activateWindow();
+        QApplication::setActiveWindow(builder);
+        QCoreApplication::processEvents();
         clickEveryBox(p);
         QTest::mouseClick(builder->Command1[0], Qt::LeftButton);
         for (int i = 0; i < 10; ++i) QTest::qWait(20);
         ASSERT_TRUE(p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")))
             << p.messages.join(u'\n').toStdString();
-        EXPECT_EQ(QApplication::activeWindow(), builder);
+        EXPECT_EQ(QApplication::activeWindow(), builder)
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+            << " " << p.messages.join(u'|').toStdString();
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         ASSERT_NE(keys, nullptr);
         QTest::keyClick(keys, Qt::Key_Escape);
