@@ -776,7 +776,9 @@ void frmMain::LoadNewDoc() {
             }
             return;
         }
-        if (ChildWindow* active = ActiveChild(); active && active->windowTitle().left(7) == QStringLiteral("Планшет"))
+        // A board already current stays; one behind the assistant's page comes forward.
+        QMdiSubWindow* current = MDIArea->currentSubWindow();
+        if (current && current->widget() && current->widget()->windowTitle().left(7) == QStringLiteral("Планшет"))
             return;
         for (QMdiSubWindow* sub : LoadedWindows()) {
             auto* c = qobject_cast<ChildWindow*>(sub->widget());

@@ -130,7 +130,7 @@ protected:
         }
         frmMain::setUndoRedoCommands([] { record("UndoLast"); }, [] { record("RedoLast"); });
         setClearingChooser([] {
-            record("chooser DialMode=" + QString::number(DialMode));
+            record("chooser");
             return false;
         });
         main = new frmMain;

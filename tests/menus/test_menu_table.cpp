@@ -83,7 +83,7 @@ const Row kRows[] = {
     {"mnuOperOsn", -1, "Действия, Основное расписание", "open frmOsnRasp"},
     {"mnuOperAkt", -1, "Дейтсвия, Текущее расписание", "open frmTekRas"},
     {"mnuOperSel", -1, "Выборка занятий", "open frmSelect"},
-    {"mnuDel", -1, "Очистить базу данных", "chooser DialMode=5"},
+    {"mnuDel", -1, "Очистить базу данных", "chooser"},
     // Справочники
     {"mnuSpravohnicPrepod", -1, "Открытие окна Преподаватели (3)", "open frmSPRAV TipSpr=3"},
     {"mnuSpravohnicKaf", -1, "Открытие окна Кафедры (7)", "open frmSPRAV TipSpr=7"},
@@ -124,7 +124,7 @@ const Row kRows[] = {
     {"mnuReportPF", -1, "Выполнение нагрузки", "open frmPF"},
     // Сервис
     {"mnuToolsDay", -1, "Календарь", "open frmCalend"},
-    {"mnuToolsDel2", -1, "Очистить базу данных", "chooser DialMode=5"},
+    {"mnuToolsDel2", -1, "Очистить базу данных", "chooser"},
     {"mnuToolsOptions", -1, "Параметры", "open frmOptions OptCaller=''"},
     {"mnuAnyDesk", -1, "", "open AnyDesk"},
     {"mnuAA", -1, "", "open AmmyyAdmin"},
