@@ -9,7 +9,7 @@
 // RASP_STARTUP_OTHER=<another build of the program> launches that build too in every round, right after this one,
 // with a folder and settings of its own: two builds compared interleaved (the other_* counters).
 // The idle minute: each of the two started again and left waiting for the user, from its painted window on, for a
-// minute (RASP_IDLE_SECONDS shortens it): its wake-ups (the context switches of its threads), its processor time
+// minute (RASP_IDLE_SECONDS shortens it): its wake-ups (the context switches of its main thread), its processor time
 // and its resident memory, beside those of the bare window.
 #include <benchmark/benchmark.h>
 
@@ -199,7 +199,7 @@ void measure(benchmark::State& state, bool firstStart) {
     state.counters["settings_syncs_end"] = d.syncsEnd;
 }
 
-// What the kernel counts of a running process: the context switches of all its threads, its processor time in
+// What the kernel counts of a running process: the context switches of its main thread, its processor time in
 // milliseconds and its resident memory in kilobytes.
 struct ProcessCounts {
     qint64 switches = 0;
@@ -216,12 +216,12 @@ qint64 statusField(const QByteArray& status, const QByteArray& name) {
 ProcessCounts countsOf(qint64 pid) {
     ProcessCounts c;
     const QString proc = QStringLiteral("/proc/") + QString::number(pid);
-    for (const QString& task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(proc + QStringLiteral("/task/") + task + QStringLiteral("/status"));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QByteArray status = f.readAll();
-        c.switches +=
-            statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+    // The main thread's: the one that waits for the user and that the timers wake. Threads of the toolkit that come
+    // and go between two readings would take their counts with them.
+    QFile mainThread(proc + QStringLiteral("/task/") + QString::number(pid) + QStringLiteral("/status"));
+    if (mainThread.open(QIODevice::ReadOnly)) {
+        const QByteArray status = mainThread.readAll();
+        c.switches = statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
     }
     QFile stat(proc + QStringLiteral("/stat"));
     if (stat.open(QIODevice::ReadOnly)) {
