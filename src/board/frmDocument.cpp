@@ -854,11 +854,8 @@ void frmDocument::NagrView2() {
 }
 
 void frmDocument::Timer1_Timer() {
-    // Tried again at the next tick until this board is the active one and not minimised; the first fill, 350 ms after
-    // the board opens, needs only the board on the screen, whichever window the desktop or the database check has put
-    // in front meanwhile.
-    const bool first = refills == 0 && isVisible() && !(parentWidget() && parentWidget()->isMinimized());
-    if (!first && !isActiveBoard()) return;
+    // Tried again at the next tick until this board is the active one and not minimised.
+    if (!isActiveBoard()) return;
     Timer1->stop();
     ++refills;
     Нагрузка->clear();
