@@ -17,6 +17,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -86,10 +87,10 @@ void BM_MonthBreakdown(benchmark::State& state) {
 BENCHMARK(BM_MonthBreakdown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TypeTeacherSummary(benchmark::State& state) {
-    const int saved = TipSpr;
-    TipSpr = int(state.range(0));
+    const int saved = TipPFT;
+    TipPFT = int(state.range(0));
     frmPFT w;
-    TipSpr = saved;
+    TipPFT = saved;
     w.picker(1)->setDate(QDate(2026, 12, 31));
     w.picker(0)->setDate(QDate(2026, 9, 1));
     for (auto _ : state) {

@@ -55,7 +55,7 @@ void slot() {
     DialMode = 1;
     board::SlotDate = kDay;
     NomUr = 3;
-    RaspIDR = 0;
+    board::SlotIDR = 0;
     UrokID = 0;
     KabFiltr = 0;
     KolChel = 25;

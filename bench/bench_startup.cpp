@@ -8,6 +8,9 @@
 // into place) and disk syncs until the window is shown and in the close that follows.
 // RASP_STARTUP_OTHER=<another build of the program> launches that build too in every round, right after this one,
 // with a folder and settings of its own: two builds compared interleaved (the other_* counters).
+// The idle minute: each of the two started again and left waiting for the user, from its painted window on, for a
+// minute (RASP_IDLE_SECONDS shortens it): its wake-ups (the context switches of its main thread), its processor time
+// and its resident memory, beside those of the bare window.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,8 +21,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -194,11 +199,98 @@ void measure(benchmark::State& state, bool firstStart) {
     state.counters["settings_syncs_end"] = d.syncsEnd;
 }
 
+// What the kernel counts of a running process: the context switches of its main thread, its processor time in
+// milliseconds and its resident memory in kilobytes.
+struct ProcessCounts {
+    qint64 switches = 0;
+    double cpuMs = 0;
+    qint64 rssKb = 0;
+};
+
+qint64 statusField(const QByteArray& status, const QByteArray& name) {
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(name + ':')) return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+ProcessCounts countsOf(qint64 pid) {
+    ProcessCounts c;
+    const QString proc = QStringLiteral("/proc/") + QString::number(pid);
+    // The main thread's: the one that waits for the user and that the timers wake. Threads of the toolkit that come
+    // and go between two readings would take their counts with them.
+    QFile mainThread(proc + QStringLiteral("/task/") + QString::number(pid) + QStringLiteral("/status"));
+    if (mainThread.open(QIODevice::ReadOnly)) {
+        const QByteArray status = mainThread.readAll();
+        c.switches = statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+    }
+    QFile stat(proc + QStringLiteral("/stat"));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // The fields after the command's name, which ends with the last ')': utime and stime are the 12th and 13th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        c.cpuMs = double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 /
+                  double(sysconf(_SC_CLK_TCK));
+    }
+    QFile status(proc + QStringLiteral("/status"));
+    if (status.open(QIODevice::ReadOnly)) c.rssKb = statusField(status.readAll(), "VmRSS");
+    return c;
+}
+
+// Starts `program`, waits for its painted window and counts what it does, waiting for the user, for `seconds`;
+// nothing when it showed no window.
+std::optional<ProcessCounts> idle(const QString& program, QProcessEnvironment env, int seconds) {
+    env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), QStringLiteral("stay"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    QByteArray out;
+    while (!out.contains("shown ") && p.state() != QProcess::NotRunning && p.waitForReadyRead(120000))
+        out += p.readAllStandardOutput();
+    std::optional<ProcessCounts> counts;
+    if (out.contains("shown ")) {
+        const ProcessCounts before = countsOf(p.processId());
+        QThread::sleep(static_cast<unsigned long>(seconds));
+        if (p.state() == QProcess::Running) {
+            const ProcessCounts after = countsOf(p.processId());
+            counts = ProcessCounts{after.switches - before.switches, after.cpuMs - before.cpuMs, after.rssKb};
+        }
+    }
+    p.kill();
+    p.waitForFinished();
+    return counts;
+}
+
+void BM_IdleMinute(benchmark::State& state) {
+    const int seconds =
+        qEnvironmentVariableIsSet("RASP_IDLE_SECONDS") ? qEnvironmentVariableIntValue("RASP_IDLE_SECONDS") : 60;
+    Folder f;
+    QProcessEnvironment env = f.environment();
+    env.remove(QStringLiteral("RASP_QUIT_WHEN_SHOWN"));
+    // The sample made and the settings written by a first start: what is measured is a later start, left alone.
+    if (launch(f.program(), {}, f.environment()).ms < 0) state.SkipWithError("the program showed no window");
+    for (auto _ : state) {
+        const auto bare = idle(QStringLiteral(RASP_BARE_WINDOW), env, seconds);
+        const auto program = idle(f.program(), env, seconds);
+        if (!bare || !program) {
+            state.SkipWithError("no window shown");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["bare_wakeups"] = double(bare->switches);
+        state.counters["bare_cpu_ms"] = bare->cpuMs;
+        state.counters["bare_rss_kb"] = double(bare->rssKb);
+        state.counters["wakeups"] = double(program->switches);
+        state.counters["cpu_ms"] = program->cpuMs;
+        state.counters["rss_kb"] = double(program->rssKb);
+    }
+}
+
 void BM_SecondStart(benchmark::State& state) { measure(state, false); }
 void BM_FirstStart(benchmark::State& state) { measure(state, true); }
 
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_IdleMinute)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -566,9 +566,9 @@ void takeShots(frmMain& main) {
     closeChildren(main);
     dialogShot(main, QStringLiteral("options.png"), [&] { main.Click(QStringLiteral("mnuToolsOptions")); });
     // The teacher picker of a substitution: the first lesson of the shown day, every department listed.
-    DatUr = kShownDay;
+    board::SlotDate = kShownDay;
     NomUr = 1;
-    RaspIDR = 0;
+    board::SlotIDR = 0;
     UrokID = 0;
     KabFiltr = 0;
     KolChel = 0;

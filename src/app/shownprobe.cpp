@@ -35,12 +35,14 @@ long long residentKilobytes() {
 
 void QuitWhenShown(QWidget* window) {
     if (!window || qEnvironmentVariableIsEmpty("RASP_QUIT_WHEN_SHOWN")) return;
+    // "stay": the moment is told and the program goes on waiting, for a measure of the idle program.
+    const bool stay = qEnvironmentVariable("RASP_QUIT_WHEN_SHOWN") == QLatin1String("stay");
     auto* watch = new PaintWatch(window);
     window->installEventFilter(watch);
     QPointer<PaintWatch> guard(watch);
     QPointer<QWidget> shown(window);
     QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard, shown] {
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, watch, [guard, shown, stay] {
             static bool told = false;
             if (told || !guard || !guard->painted) return;
             told = true;
@@ -49,6 +51,7 @@ void QuitWhenShown(QWidget* window) {
             std::printf("shown %lld %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                         residentKilobytes());
             std::fflush(stdout);
+            if (stay) return;
             // The user's close, when the loop next runs: what the window's close writes is part of every run.
             QMetaObject::invokeMethod(
                 qApp,

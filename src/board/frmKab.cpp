@@ -147,7 +147,7 @@ void frmKab::Form_Load() {
             entry = i;
             break;
         }
-    if (RaspIDR > 0 && KabFiltr > 0) {
+    if (board::SlotIDR > 0 && KabFiltr > 0) {
         Ck1->setEnabled(false);
         No_kab->setEnabled(false);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // "Аудитории" / "Преподаватели": the picker from which the lesson operations take a classroom or a teacher for
 // one lesson slot. The caller sets the hand-over values (DialMode 1 classrooms, else teachers; SlotDate, NomUr,
-// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel) and shows it with ShowKab, which gives the answer: the key of
+// SlotIDR, UrokID, KabFiltr, KabPrior, KolChel) and shows it with ShowKab, which gives the answer: the key of
 // the row taken, 0 for "Без аудитории", nothing for "Отмена" or any other way of closing.
 #include <QDialog>
 #include <array>

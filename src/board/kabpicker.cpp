@@ -84,7 +84,7 @@ KabSlot KabSlotFromHandOver(bool freeOnly) {
     s.classrooms = DialMode == 1;
     s.date = SlotDate;
     s.nomUr = NomUr;
-    s.raspIdr = RaspIDR;
+    s.raspIdr = SlotIDR;
     s.urokId = UrokID;
     s.filter = KabFiltr;
     for (int i = 0; i < 4; ++i) s.prior[static_cast<size_t>(i)] = KabPrior[i];

@@ -23,11 +23,13 @@ struct KabSlot {
     bool freeOnly = false;
 };
 
-// The date of the slot a lesson operation hands to the picker, set beside the other hand-over values (NomUr,
-// RaspIDR …); the working date (DatUr) is a value of its own.
+// The date and the timetable version (0 the current timetable, 1 or more a main-timetable project) of the slot a
+// lesson operation hands to the picker, set beside the other hand-over values (NomUr, UrokID …); the working date
+// (DatUr) and the version to print (RaspIDR) are values of their own.
 inline QDate SlotDate;
+inline int SlotIDR = 0;
 
-// The slot the hand-over values describe (DialMode, SlotDate, NomUr, RaspIDR, UrokID, KabFiltr, KabPrior, KolChel).
+// The slot the hand-over values describe (DialMode, SlotDate, NomUr, SlotIDR, UrokID, KabFiltr, KabPrior, KolChel).
 KabSlot KabSlotFromHandOver(bool freeOnly);
 
 // One candidate as the list shows it: sub-items 0..9 in classroom mode, 0..7 in teacher mode (see the column

@@ -348,7 +348,7 @@ std::optional<qint32> PickClassroom(const NagrRow& r, bool z, const LessonRow& o
                                     bool vosst, const KabPicker& picker) {
     UrokID = z ? old.id : 0;
     KabPrior[0] = proposed;
-    RaspIDR = version;
+    SlotIDR = version;
     KabFiltr = r.idt;
     SetStatusText(QStringLiteral("Выберите аудиторию..."));
     DialMode = 1;
@@ -534,7 +534,7 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
                      groups = Num(GetNaim(ListRoomOfGroup, lesson.idg));
         KabPrior[1] = groupFirst ? groups : teachers;
         KabPrior[2] = groupFirst ? teachers : groups;
-        RaspIDR = WorkingVersion(m);
+        SlotIDR = WorkingVersion(m);
         // The picker weighs the classrooms against the people of this lesson: the groups of its stream at the slot.
         const auto [where, params] = SetCondition(lesson);
         KolChel = Num(GetFieldValue(QStringLiteral("SELECT Sum(SPGRUP.kolStud) AS n FROM UROKI INNER JOIN SPGRUP ON "
@@ -609,7 +609,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
         const qint32 object = objects.objectKey();
         KabFiltr = Num(GetFieldValue(QStringLiteral("SELECT SPPREP.IDK FROM SPPREP WHERE ((SPPREP.IDP)=?);"),
                                      QStringLiteral("IDK"), {lesson.idp}));
-        RaspIDR = 0;
+        SlotIDR = 0;
         DialMode = 2;
         const std::optional<qint32> chosen = picker ? picker() : std::nullopt;
         SetStatusText(QStringLiteral("Выполняется замена преподавателя..."));

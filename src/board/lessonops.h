@@ -15,7 +15,7 @@
 namespace board {
 
 // Shows the classroom and teacher picker with the hand-over values the operation set (DialMode, SlotDate, NomUr,
-// RaspIDR, UrokID, KabFiltr, KabPrior, KolChel); its answer is the key taken (0 none), nothing when cancelled.
+// SlotIDR, UrokID, KabFiltr, KabPrior, KolChel); its answer is the key taken (0 none), nothing when cancelled.
 using KabPicker = std::function<std::optional<qint32>()>;
 
 // Shows the ban-reason picker with the reason `preselect` chosen; its answer is the reason (IDI) to set the bans

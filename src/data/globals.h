@@ -42,7 +42,7 @@ extern QString PathBD;  // full path of the open database file
 extern int SprVer;      // counts changes of the reference books
 
 // ---- Dialog hand-over ----
-extern int DialMode;
+extern int DialMode;  // the classroom and teacher picker's list: 1 classrooms, else teachers
 extern bool DialOK;  // true only after a successful OK (why these two stay globals: globals.cpp)
 extern int DialID;   // the class frmInput hands back
 
@@ -74,7 +74,7 @@ inline QString VibText;        // the choice summarised for display
 inline int DocIDR = 0;  // the timetable version the difficulty chart uses when opened from a board
 
 // ---- Report lists (inline, like the blocks above) ----
-inline qint16 TipSpr = 0;  // the kind handed to a child window; -100 only during the stream-once report fill
+inline qint16 TipSpr = 0;  // the reference-book kind handed to a book's window, its record editor and its import
 
 // ---- Start-up and the main window (inline, like the blocks above) ----
 inline bool PrintBig = false;     // enlarge the cells of printed timetables (setting Uvelpech)
@@ -110,7 +110,8 @@ inline int RaspIDR = 0;    // the timetable version to print: 0 the current time
 inline int TipZanyat = 0;  // occupancy overlay handed to the active board: 0 teacher, 1 group, 2 classroom, 3 type
 
 // ---- Classroom and teacher picker's hand-over (inline, like the blocks above) ----
-// The slot is SlotDate (its date), NomUr (its lesson number) and RaspIDR (its version: 0 the current timetable).
+// The slot is board::SlotDate (its date), NomUr (its lesson number) and board::SlotIDR (its version: 0 the current
+// timetable).
 inline int NomUr = 0;
 inline qint32 UrokID = 0;     // the lesson being changed, which occupies nothing; 0 for a new lesson
 inline int KabFiltr = 0;      // classroom type (IDT) or department (IDK) listed first; 0 all

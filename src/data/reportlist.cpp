@@ -702,7 +702,7 @@ void FillOtchet(QTreeWidget* lv, const QString& sql, const QString& sqlTotals, Q
 void FillOtchet2(QTreeWidget* lv, const QString& sql, QList<int>& presence, int expandedPos,
                  const QVariantList& captions, const QVariantList& fields, const QVariantList& sums,
                  QVariantList& totals, qint32 tipCol, int noTotals, const QString&, const QVariant& labelCol,
-                 const QString& subQuery) {
+                 const QString& subQuery, bool streamOnce) {
     if (!lv) return;
     lv->clear();
     auto rs = openOrNull(sql);
@@ -712,7 +712,7 @@ void FillOtchet2(QTreeWidget* lv, const QString& sql, QList<int>& presence, int 
     o.tipCol = tipCol;
     o.subQuery = subQuery;
     o.nameColumns = true;
-    o.streamOnce = TipSpr == -100;
+    o.streamOnce = streamOnce;
     fillRows(lv, *rs, presence, captions, fields, sums, totals, o);
     rs.reset();
 

@@ -119,12 +119,12 @@ void FillOtchet(QTreeWidget* lv, const QString& sql, const QString& sqlTotals, Q
 // The cross-tab variant: the totals row is made from the totals added up while filling; the field
 // name "CNTI2" with a sub-query template (containing "@idp") shows the template's result per row; the
 // fields "[SPTIPZ.NAIM]" and "[SPTIPG.NAIM]" show "Не указано" when blank. `tipCol`: the column whose
-// text begins the tooltips; `labelCol`: the column that reads "ИТОГО:" (0 for 2). While TipSpr is
-// -100, a lesson of a stream adds to the totals only on the stream's own workload row.
+// text begins the tooltips; `labelCol`: the column that reads "ИТОГО:" (0 for 2). With `streamOnce`,
+// a lesson of a stream adds to the totals only on the stream's own workload row.
 void FillOtchet2(QTreeWidget* lv, const QString& sql, QList<int>& presence, int expandedPos,
                  const QVariantList& captions, const QVariantList& fields, const QVariantList& sums,
                  QVariantList& totals, qint32 tipCol, int noTotals = 0, const QString& unusedText = QString(),
-                 const QVariant& labelCol = 0, const QString& subQuery = QString());
+                 const QVariant& labelCol = 0, const QString& subQuery = QString(), bool streamOnce = false);
 
 // ---- The multi-level chooser's filter ----
 

@@ -204,7 +204,8 @@ void frmListZam::OpenDocAtRow() {
         in.subgroupCell = row->text(6);
         if (const auto d = ListDate(row->text(1))) in.date = *d;
     }
-    DatUr = in.date;
+    // The row's date reaches the board as the date it opens on; the working date that the other windows propose
+    // (a new record's dates, the print's day) stays as it is.
     ApplyHandOver(OpenDocAtRowValues(in));
 }
 

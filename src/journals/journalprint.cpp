@@ -109,7 +109,6 @@ QString RegisterProjectLine() {
 
 void PrintJournal(const JournalPrintForm& form, const QTreeWidget* list, const QVariantList& captions) {
     SetStatusText(form.building);
-    DialMode = 3;
     {
         frmUrDial dialog(frmMain::instance());
         dialog.univers(captions, form.chooserKey, 0, QString(), form.notOffered, false);

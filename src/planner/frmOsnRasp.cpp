@@ -204,15 +204,11 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
     protocol_ = state.value(QStringLiteral("protocol")).toString();
     Text2->setPlainText(state.value(QStringLiteral("protocolShown")).toString());
     if (!state.contains(QStringLiteral("textWindow"))) return;
-    // The text window reads its text and mode from the program-wide values when it opens; those are left as
-    // they were.
+    // The text window reads its text from the program-wide value when it opens; that is left as it was.
     const QString text = EditText;
-    const int mode = DialMode;
     EditText = state.value(QStringLiteral("textWindowText")).toString();
-    DialMode = state.value(QStringLiteral("textWindowMode")).toInt();
-    frmEditTech* t = frmEditTech::Open(this);
+    frmEditTech* t = frmEditTech::Open(this, state.value(QStringLiteral("textWindowMode")).toInt());
     EditText = text;
-    DialMode = mode;
     t->setGeometry(state.value(QStringLiteral("textWindow")).toRect());
     t->changed = state.value(QStringLiteral("textWindowChanged")).toBool();
 }
@@ -423,8 +419,7 @@ int frmOsnRasp::DelOsnRasp(int bansAnswer, bool automatic, bool byHand) {
 
 void frmOsnRasp::Command4_Click() {
     EditText = protocol_;
-    DialMode = 100;
-    frmEditTech::Open(this);
+    frmEditTech::Open(this, frmEditTech::kTextViewer);
 }
 
 void frmOsnRasp::Options_Click() {

@@ -1,6 +1,7 @@
 #include "frmPrintZ.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -273,12 +274,40 @@ void frmPrintZ::cmdVib_Click() {
     SkipOnError([&] { SetVibNom(PrnVibTip, PrnVibKol, PrnVibIDs, lblVib, kind, false, link, 0); });
 }
 
+namespace {
+// The user's keys and clicks aimed at one window and its controls, dropped while it is busy.
+class InputDrop : public QObject {
+public:
+    explicit InputDrop(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel: {
+                auto* w = qobject_cast<QWidget*>(watched);
+                return w && (w == window_ || window_->isAncestorOf(w));
+            }
+            default: return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+};
+}  // namespace
+
 void frmPrintZ::runForm(const std::function<void(frmPrintZ&)>& form) {
     if (!form) return;
-    // While a print runs the dialog takes no second command.
-    setEnabled(false);
+    // While a print runs the dialog takes no second command. It is not disabled for that: a disabled window gives
+    // up the keyboard, and the window manager would hand it, and the front, to the board behind once the print's
+    // message closes.
+    const InputDrop busy(this);
     SkipOnError([&] { form(*this); });
-    setEnabled(true);
 }
 
 void frmPrintZ::Command1_Click() {

@@ -102,7 +102,6 @@ void PrintSprav(frmSPRAV& w) {
     // Lists of a few columns print whole; the others let the user pick the columns.
     const bool chooser = n >= 4;
     if (chooser) {
-        DialMode = 3;
         frmUrDial dialog(frmMain::instance());
         dialog.univers(w.def.ColCaptions, key, 0, QString(), kind == 0 ? 1 : 0, false);
         dialog.Show();

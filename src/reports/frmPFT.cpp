@@ -6,6 +6,7 @@
 
 #include "data/globals.h"
 #include "data/lists.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -46,7 +47,7 @@ const QList<ColumnRow>& frmPFT::breakdownTable() {
     return t;
 }
 
-frmPFT::frmPFT(QWidget* parent) : frmPFA(QStringLiteral("frmPFT"), TipSpr == 1 ? 1 : 0, "PFT", parent) {
+frmPFT::frmPFT(QWidget* parent) : frmPFA(QStringLiteral("frmPFT"), TipPFT == 1 ? 1 : 0, "PFT", parent) {
     setWindowTitle(caption(ReportKind));
     SummaryColumns.ExpandedAt = 2;
     keyFiltr->setVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 // Hours by lesson type (kind 0) or by group type (kind 1): for a period, the hours each teacher (or group)
 // taught of each type, with a breakdown of the selected row by the other kind of object, subgroup, subject
-// and type. The window's kind is the one handed over in TipSpr when it is created.
+// and type. The window's kind is the one handed over in TipPFT when it is created.
 #include "reports/frmPFA.h"
 
 class frmPFT : public frmPFA {

@@ -173,15 +173,12 @@ void frmPFY::Ref() {
     QVariantList totals = SummaryColumns.zeroTotals();
     QList<int> present = SummaryColumns.allPresent();
     setUpList(Лист, SummaryColumns);
-    const int saved = TipSpr;
     // The fill's stream rule: a stream given to several groups at once adds to the totals once.
-    TipSpr = -100;
     SkipOnError([&] {
         FillOtchet2(Лист, hours::TransferSummarySql(PeriodStart, PeriodEnd, ChasUr), present, SummaryColumns.ExpandedAt,
                     SummaryColumns.Captions, SummaryColumns.FieldNames, SummaryColumns.NumericFlags, totals, 2, 0,
-                    QString(), 2, QString());
+                    QString(), 2, QString(), true);
     });
-    TipSpr = saved;
     filling = false;
     SkipOnError([&] { RefSpr(); });
 }

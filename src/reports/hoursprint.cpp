@@ -349,7 +349,6 @@ void PrintHoursList(HoursFrame& w, const HoursPrintContext& c) {
 
     const ColumnSet& columns = summary ? w.SummaryColumns : w.BreakdownColumns;
     const QString key = text(spec->key);
-    DialMode = 3;
     {
         frmUrDial chooser(frmMain::instance());
         chooser.univers(columns.Captions, key, spec->chooserAt, text(spec->chooserCaption), spec->chooserTrailing,

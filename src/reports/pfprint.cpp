@@ -28,7 +28,6 @@ const QString kUser = QStringLiteral("User");
 
 // Shows the column chooser over `captions` with the choice kept under `key`; false when it was cancelled.
 bool chooseColumns(const QVariantList& captions, const QString& key) {
-    DialMode = 3;
     frmUrDial dialog(frmMain::instance());
     dialog.univers(captions, key, 0, QString(), 0, false);
     dialog.Show();

@@ -41,7 +41,7 @@ QList<bool> UrDialFlags(const QString& stored, int n) {
     return flags;
 }
 
-frmUrDial::frmUrDial(QWidget* parent) : QDialog(parent) {
+frmUrDial::frmUrDial(QWidget* parent, Use use) : QDialog(parent), use_(use) {
     setWindowTitle(QStringLiteral("Печатная форма"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     frame_ = new QGroupBox(QStringLiteral("Выберите графы для печати"), this);
@@ -73,7 +73,7 @@ void frmUrDial::Form_Load() {
     DialOK = false;
     qDeleteAll(boxes_);
     boxes_.clear();
-    if (DialMode == 5) {
+    if (use_ == Use::Clearing) {
         setWindowTitle(QStringLiteral("Очистить базу данных"));
         frame_->setTitle(QStringLiteral("Выберите данные, которые необходимо очистить:"));
     } else {
@@ -99,7 +99,7 @@ void frmUrDial::Form_Load() {
         connect(box, &QCheckBox::clicked, this, [this, i] { Ch1_Click(i); });
         box->show();
     }
-    if (DialMode == 5) applyClearingRule();
+    if (use_ == Use::Clearing) applyClearingRule();
 }
 
 // Clearing the projects or the workload takes both timetables with it, so those two are forced on while
@@ -114,7 +114,7 @@ void frmUrDial::applyClearingRule() {
 }
 
 void frmUrDial::Ch1_Click(int index) {
-    if (DialMode == 5 && (index == 2 || index == 3)) applyClearingRule();
+    if (use_ == Use::Clearing && (index == 2 || index == 3)) applyClearingRule();
 }
 
 void frmUrDial::Show() {
@@ -152,8 +152,7 @@ void frmUrDial::keyPressEvent(QKeyEvent* e) {
 }
 
 bool AskClearingChoice() {
-    frmUrDial dlg;
-    DialMode = 5;
+    frmUrDial dlg(nullptr, frmUrDial::Use::Clearing);
     const QVariantList sc{QString(),
                           QStringLiteral("Текущее расписание"),
                           QStringLiteral("Основное расписание"),

@@ -1,8 +1,8 @@
 #pragma once
 // The column chooser: a modal list of check boxes through which a printed list lets the user pick its
-// columns (mode 3), and through which the clearing command picks the parts of the database to clear
-// (mode 5). The choice lives in the per-user store as a flag string, one "0" or "1" per item, under a key
-// the caller names; the caller reads it back after OK.
+// columns, and through which the clearing command picks the parts of the database to clear. The choice lives in the
+// per-user store as a flag string, one "0" or "1" per item, under a key the caller names; the caller reads it back
+// after OK.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,12 +24,14 @@ QList<bool> UrDialFlags(const QString& stored, int n);
 
 class frmUrDial : public QDialog {
 public:
-    explicit frmUrDial(QWidget* parent = nullptr);
+    // What the list is for, fixed when the dialog is made.
+    enum class Use { Columns, Clearing };
+    explicit frmUrDial(QWidget* parent = nullptr, Use use = Use::Columns);
 
     // Prepares the list and the settings key; the next Show builds the boxes from them.
     void univers(const QVariantList& sc, const QString& optt, int nper, const QString& naim, int minus, bool rper);
 
-    // Builds the boxes for the current DialMode and the stored choice, shows the dialog modally and
+    // Builds the boxes for the dialog's use and the stored choice, shows the dialog modally and
     // returns when it has closed; DialOK tells whether OK closed it.
     void Show();
 
@@ -51,6 +53,7 @@ private:
     void Ch1_Click(int index);
     void applyClearingRule();
 
+    Use use_ = Use::Columns;
     QStringList items_;
     QString key_;
     QGroupBox* frame_ = nullptr;

@@ -122,7 +122,6 @@ bool ClearBD(const QString& choice) {
 
 void ClearDatabaseCommand() {
     WriteLog(QStringLiteral("Очистить базу данных"));
-    DialMode = 5;
     DialOK = false;
     const bool ok = g_chooser ? g_chooser() : false;
     if (!ok) {

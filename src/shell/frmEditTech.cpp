@@ -15,15 +15,15 @@
 
 namespace {
 QPointer<frmEditTech> g_instance;
-constexpr int kViewerMode = 100;
 }  // namespace
 
 frmEditTech* frmEditTech::openInstance() { return g_instance.data(); }
 
-frmEditTech* frmEditTech::Open(QWidget* parent) {
+frmEditTech* frmEditTech::Open(QWidget* parent, int mode) {
     if (!g_instance) {
         g_instance = new frmEditTech(parent);
         g_instance->setAttribute(Qt::WA_DeleteOnClose);
+        g_instance->mode = mode;
         g_instance->Form_Load();
     }
     g_instance->show();
@@ -67,8 +67,7 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
 }
 
 void frmEditTech::Form_Load() {
-    mode = DialMode;
-    if (mode == kViewerMode) {
+    if (mode == kTextViewer) {
         Ok->hide();
         Cancel->hide();
         // The viewer keeps nothing: a close button and Esc take it away wherever the focus is.
@@ -100,7 +99,7 @@ void frmEditTech::closeEvent(QCloseEvent* event) {
 }
 
 void frmEditTech::keyPressEvent(QKeyEvent* event) {
-    if (mode == kViewerMode && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (mode == kTextViewer && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
         changed = false;
         close();
         return;
@@ -110,7 +109,7 @@ void frmEditTech::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (mode == kViewerMode) {
+    if (mode == kTextViewer) {
         changed = false;
         close();
         return;

@@ -1,8 +1,8 @@
 #pragma once
-// The text window: shows `EditText` (the protocol of the last automatic timetabling run). In mode 100
-// (`DialMode`) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is, and any key
-// pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about when
-// the window closes.
+// The text window: shows `EditText` (the protocol of the last automatic timetabling run). In the viewer mode
+// (kTextViewer, handed to Open) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is,
+// and any key pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about
+// when the window closes.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -11,9 +11,10 @@ class QPushButton;
 class frmEditTech : public QWidget {
     Q_OBJECT
 public:
-    // Creates the one window (reading `EditText` and `DialMode`) or brings the open one forward with its
-    // current text.
-    static frmEditTech* Open(QWidget* parent = nullptr);
+    static constexpr int kTextViewer = 100;  // the mode of a window that only shows its text
+    // Creates the one window (reading `EditText`) in `mode`, or brings the open one forward with its current text
+    // and mode.
+    static frmEditTech* Open(QWidget* parent = nullptr, int mode = 0);
     static frmEditTech* openInstance();
 
     explicit frmEditTech(QWidget* parent = nullptr);

@@ -23,7 +23,7 @@ QDate PeriodLastDate(const QDate& first, int studyDays) {
     return d;
 }
 
-frmInput::frmInput(QWidget* parent) : QDialog(parent) {
+frmInput::frmInput(QWidget* parent, int mode) : QDialog(parent), mode(mode) {
     setWindowTitle(QStringLiteral("Form1"));
     FrameClass = new QGroupBox(QStringLiteral("Выберите класс:"), this);
     Cm1 = new QComboBox(FrameClass);
@@ -65,7 +65,7 @@ frmInput::frmInput(QWidget* parent) : QDialog(parent) {
 }
 
 void frmInput::Form_Load() {
-    if (DialMode == 1) {
+    if (mode == 1) {
         FramePeriod->hide();
         FrameClass->show();
     }
@@ -81,7 +81,7 @@ void frmInput::DT1_Change() {
 void frmInput::DT2_Change() { PeriodEnd = DT2->date(); }
 
 void frmInput::Cmd1_Click() {
-    if (DialMode == 1 && Cm1->currentIndex() >= 0) DialID = Cm1->currentData().toInt();
+    if (mode == 1 && Cm1->currentIndex() >= 0) DialID = Cm1->currentData().toInt();
     DialOK = true;
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A dialog that asks either for a class (`DialMode` 1; the chosen entry's item data goes to `DialID`) or for
-// a period of dates (`PeriodStart`, `PeriodEnd`). "ОК" sets `DialOK`; "Отмена" leaves it as it was.
+// A dialog that asks either for a class (mode 1, given when it is made; the chosen entry's item data goes to
+// `DialID`) or for a period of dates (`PeriodStart`, `PeriodEnd`). "ОК" sets `DialOK`; "Отмена" leaves it as it was.
 #include <QDate>
 #include <QDialog>
 
@@ -12,7 +12,9 @@ class QPushButton;
 class frmInput : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInput(QWidget* parent = nullptr);
+    explicit frmInput(QWidget* parent = nullptr, int mode = 0);
+
+    const int mode;  // 1 a class, anything else a period
 
     QGroupBox* FrameClass;   // "Выберите класс:"
     QComboBox* Cm1;          // filled by the caller: text and item data

@@ -31,6 +31,7 @@
 #include "data/lognote.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/reportkind.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -392,6 +393,7 @@ void frmMain::Form_Load() {
         SkipOnError([&] { ShowWorkingDate(); });
         SkipOnError([&] {
             if (!ActiveChild()) LoadNewDoc();
+            childActivated();
         });
     } else {
         SkipOnError([&] { ShowWorkCommands(false); });
@@ -519,10 +521,12 @@ QList<QMdiSubWindow*> frmMain::LoadedWindows() const { return MDIArea->subWindow
 namespace {
 
 // The program-wide values a child window reads when it is created to know its kind and record.
-QVariantList handOverValues() { return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR}; }
+QVariantList handOverValues() {
+    return {TipSpr, TipLV, TipAnl, PropID, PropIDN, PropCm, DocPos, DocIDR, RaspIDR, TipPFT};
+}
 
 void setHandOverValues(const QVariantList& v) {
-    if (v.size() != 9) return;
+    if (v.size() != 10) return;
     TipSpr = static_cast<qint16>(v[0].toInt());
     TipLV = v[1].toInt();
     TipAnl = v[2].toInt();
@@ -532,6 +536,7 @@ void setHandOverValues(const QVariantList& v) {
     DocPos = v[6].toBool();
     DocIDR = v[7].toInt();
     RaspIDR = v[8].toInt();
+    TipPFT = v[9].toInt();
 }
 
 const char* const kHandOver = "handOver";
@@ -587,7 +592,9 @@ QList<frmMain::ChildWindowRecord> frmMain::OpenChildWindows() const {
         r.name = w->objectName();
         r.geometry = w->geometry();
         r.state = place(w);
-        r.active = QApplication::activeWindow() == w;
+        // The window the user works in, also while a question it asked has just gone and the desktop has not yet
+        // given it the activation back.
+        r.active = ui::WorkingWindow() == w;
         r.beside = true;
         r.view = view->viewState();
         out.append(r);
@@ -766,7 +773,9 @@ void frmMain::LoadNewDoc() {
             }
             return;
         }
-        if (ChildWindow* active = ActiveChild(); active && active->windowTitle().left(7) == QStringLiteral("Планшет"))
+        // A board already current stays; one behind the assistant's page comes forward.
+        QMdiSubWindow* current = MDIArea->currentSubWindow();
+        if (current && current->widget() && current->widget()->windowTitle().left(7) == QStringLiteral("Планшет"))
             return;
         for (QMdiSubWindow* sub : LoadedWindows()) {
             auto* c = qobject_cast<ChildWindow*>(sub->widget());
@@ -852,7 +861,15 @@ void frmMain::LoadNewPFT(const QString& windowName, const QString& caption) {
 
 ChildWindow* frmMain::ActiveChild() const {
     QMdiSubWindow* sub = MDIArea->currentSubWindow();
-    return sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr;
+    if (auto* child = sub ? qobject_cast<ChildWindow*>(sub->widget()) : nullptr) return child;
+    // Until the desktop has activated one of the windows (a start under a window manager that activates the main
+    // window after its board has opened), or while the one current is the assistant's page, which has no commands of
+    // its own, the window in front is the one the user works in: its menus show and its timers find it.
+    const QList<QMdiSubWindow*> stack = MDIArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            if (auto* child = qobject_cast<ChildWindow*>((*it)->widget())) return child;
+    return nullptr;
 }
 
 void frmMain::CallActive(const std::function<void(ChildWindow&)>& operation) {

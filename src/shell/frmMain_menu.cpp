@@ -17,6 +17,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/openers.h"
+#include "data/reportkind.h"
 #include "data/utils.h"
 #include "dbfile.h"
 #include "frmMain.h"
@@ -74,7 +75,7 @@ Action anl(int kind) {
 }
 Action pft(int kind, const char* caption) {
     return [kind, c = QString::fromUtf8(caption)](frmMain& m, int) {
-        TipSpr = static_cast<qint16>(kind);
+        TipPFT = kind;
         m.LoadNewPFT(QStringLiteral("frmPFT"), c);
     };
 }

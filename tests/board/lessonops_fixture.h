@@ -82,7 +82,7 @@ public:
         m.UrVid = 4;
         InstallContents(m);
         picker = [this]() -> std::optional<qint32> {
-            PickerCall c{DialMode, RaspIDR, KabFiltr, UrokID, KolChel, {}, SlotDate, NomUr};
+            PickerCall c{DialMode, SlotIDR, KabFiltr, UrokID, KolChel, {}, SlotDate, NomUr};
             for (int i = 0; i < 4; ++i) c.prior[static_cast<size_t>(i)] = KabPrior[i];
             calls.push_back(c);
             EXPECT_FALSE(answers.empty()) << "the picker was not expected";

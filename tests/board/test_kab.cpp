@@ -49,7 +49,7 @@ public:
         DialMode = mode;
         SlotDate = kSlot;
         NomUr = 2;
-        RaspIDR = 0;
+        SlotIDR = 0;
         UrokID = 0;
         KabFiltr = 0;
         for (int& p : KabPrior) p = 0;
@@ -121,7 +121,7 @@ TEST_F(Picker, TheLessonBeingChangedAndOtherVersionsOccupyNothing) {
     }
     UrokID = 0;
     EXPECT_FALSE(KabFree(*find(build(), "101"), true)) << "with no lesson being changed every lesson counts";
-    testutil::Override<int> raspIDRKept(RaspIDR, 1);
+    testutil::Override<int> slotIDRKept(SlotIDR, 1);
     const KabList project = build();
     EXPECT_FALSE(KabFree(*find(project, "102"), true));
     EXPECT_TRUE(find(project, "103")->banned);
@@ -329,7 +329,7 @@ TEST_F(Picker, AKeyAboveSixteenBitsIsHandedBackWhole) {
 TEST_F(Picker, TheWindowOfEachMode) {
     testutil::Override<qint32> kolChelKept(KolChel, 25);
     testutil::Override<int> kabFiltrKept(KabFiltr, lab);
-    testutil::Override<int> raspIDRKept(RaspIDR, 1);
+    testutil::Override<int> slotIDRKept(SlotIDR, 1);
     pick([&](frmKab& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Аудитории на количество чел: 25"));
         EXPECT_EQ(f.Метка1->text(), QStringLiteral("Тип ауд.:"));

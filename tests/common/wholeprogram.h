@@ -196,9 +196,13 @@ public:
     QMdiSubWindow* active() const { return main->MDIArea->activeSubWindow(); }
     // The board in front, opened by F2 as a user does when it is not in front already; null when none came.
     frmDocument* board() {
-        if (!qobject_cast<frmDocument*>(main->ActiveChild())) QTest::keyClick(main, Qt::Key_F2);
+        const auto front = [this] {
+            QMdiSubWindow* sub = main->MDIArea->currentSubWindow();
+            return sub ? qobject_cast<frmDocument*>(sub->widget()) : nullptr;
+        };
+        if (!front()) QTest::keyClick(main, Qt::Key_F2);
         QCoreApplication::processEvents();
-        return qobject_cast<frmDocument*>(main->ActiveChild());
+        return front();
     }
 
     frmMain* main = nullptr;

@@ -15,6 +15,7 @@
 #include "journaldb.h"
 #include "journals/frmListZam.h"
 #include "journals/frmProb.h"
+#include "override.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -111,6 +112,7 @@ TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
 }
 
 TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
+    testutil::Override<QDate> working(DatUr, QDate(2024, 3, 5));
     frmListZam w;
     EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 5));
     EXPECT_EQ(w.windowTitle(), "Журнал замен занятий за 05.03.2024 г.  Неделя: 1.");
@@ -124,8 +126,9 @@ TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
     EXPECT_EQ(settings::GetSetting(kUser, "LZ_DAT1"), "01.03.2024");
     w.Toolbar1_ButtonClick("keyEnter");
     EXPECT_EQ(boards, 1);
-    EXPECT_EQ(DatUr, QDate(2024, 3, 1));
+    // The board opens on the row's date; the working date the other windows propose stays.
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
+    EXPECT_EQ(DatUr, QDate(2024, 3, 5));
 }
 
 // The lesson taken off and the lesson put in its place have the same three columns; on screen each column says

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QToolBar>
 
+#include "data/reportkind.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "mainwin_fixture.h"
@@ -152,14 +153,14 @@ TEST_F(FactoryTest, ListWindowsAreFoundByTheirCaptionEvenWithAPeriodAdded) {
 
 TEST_F(FactoryTest, AccountingWindowsOfBothKindsLiveSideBySide) {
     registerWindow("frmPFT", [] {
-        return TipSpr == 0 ? QStringLiteral("Учет по типам занятий") : QStringLiteral("Учет по типам групп");
+        return TipPFT == 0 ? QStringLiteral("Учет по типам занятий") : QStringLiteral("Учет по типам групп");
     });
-    TipSpr = 0;
+    TipPFT = 0;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам занятий"));
-    TipSpr = 1;
+    TipPFT = 1;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам групп"));
     EXPECT_EQ(windows(), 2);
-    TipSpr = 0;
+    TipPFT = 0;
     main->LoadNewPFT(QStringLiteral("frmPFT"), QStringLiteral("Учет по типам занятий"));
     EXPECT_EQ(windows(), 2);
     // Another window name opens nothing even when no window matches.

@@ -11,6 +11,7 @@
 
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/reportkind.h"
 #include "override.h"
 #include "platform/shell/shell.h"
 #include "shell/childwindow.h"
@@ -80,8 +81,8 @@ inline const char* const kOpenedWindows[] = {"frmOptions", "frmTekRas",  "frmCal
                                              "AnyDesk",    "AmmyyAdmin", "RemoteInstructions"};
 
 inline QString handOver(const QString& name) {
-    if (name == QStringLiteral("frmSPRAV") || name == QStringLiteral("frmPFT"))
-        return QStringLiteral(" TipSpr=%1").arg(TipSpr);
+    if (name == QStringLiteral("frmSPRAV")) return QStringLiteral(" TipSpr=%1").arg(TipSpr);
+    if (name == QStringLiteral("frmPFT")) return QStringLiteral(" TipPFT=%1").arg(TipPFT);
     if (name == QStringLiteral("frmAnl")) return QStringLiteral(" TipAnl=%1").arg(TipAnl);
     if (name == QStringLiteral("frmPrintZ")) return QStringLiteral(" RaspIDR=%1").arg(RaspIDR);
     if (name == QStringLiteral("frmDocument")) return DocPos ? QStringLiteral(" DocPos=true") : QString();
@@ -137,7 +138,7 @@ protected:
         }
         frmMain::setUndoRedoCommands([] { record("UndoLast"); }, [] { record("RedoLast"); });
         setClearingChooser([] {
-            record("chooser DialMode=" + QString::number(DialMode));
+            record("chooser");
             return false;
         });
         main = new frmMain;

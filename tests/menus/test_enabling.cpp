@@ -55,7 +55,7 @@ TEST_F(EnablingTest, EveryStandardButtonLogsItsLineThenRunsItsCommand) {
         {"keyVnagr", "Выполнение нагрузки", "", "open frmPF"},
         {"keyPublweb", "Публикация веб страниц", "", "open frmPrintW"},
         {"keyRef", "Обновить текущее окно (F5)", "", "Ref"},
-        {"keyDel1", "Очистить базу данных", "Очистить базу данных", "chooser DialMode=5"},
+        {"keyDel1", "Очистить базу данных", "Очистить базу данных", "chooser"},
     };
     for (const ButtonRow& row : rows) {
         SCOPED_TRACE(row.key);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "platform/settings/settings.h"
 #include "print/frmPrintZ.h"
@@ -24,8 +25,14 @@ void recordForms() {
     g_runs.clear();
     auto record = [](const char* name) {
         return [name](frmPrintZ& w) {
-            EXPECT_FALSE(w.isEnabled());
+            static bool running = false;
+            EXPECT_FALSE(running) << "a second print started while one ran";
+            if (running) return;
+            running = true;
             g_runs << Run{QString::fromLatin1(name), w.choice()};
+            // The dialog takes no second command while its print runs.
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            running = false;
         };
     };
     frmPrintZ::forms() = {record("LZ"), record("OsnTek"), record("Prep"), record("Osn"), record("TwoWeek")};

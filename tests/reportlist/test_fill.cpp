@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 
 #include "data/reportlist.h"
+#include "override.h"
 #include "reportdb.h"
 
 namespace {
@@ -111,8 +112,8 @@ protected:
         InitLV(&lv, captions, {0, 0, 0, 1, QVariantList{1, 1}, 1});
     }
 
-    void fill(int labelCol = 0, int noTotals = 0) {
-        FillOtchet2(&lv, sql, presence, 4, captions, fields, sums, totals, 1, noTotals, "", labelCol, sub);
+    void fill(int labelCol = 0, int noTotals = 0, bool streamOnce = false) {
+        FillOtchet2(&lv, sql, presence, 4, captions, fields, sums, totals, 1, noTotals, "", labelCol, sub, streamOnce);
     }
 
     const QString sql =
@@ -144,11 +145,18 @@ TEST_F(FillOtchet2Test, RowsNameColumnsSubQueryAndComputedTotals) {
     EXPECT_EQ(totals[4].toList(), QVariantList({12.0, 0}));
 }
 
-TEST_F(FillOtchet2Test, AStreamCountsOnceOnlyWhileTipSprAsksForIt) {
-    TipSpr = -100;
-    // Stream 1 of one teacher: its first row counts, the other not.
+TEST_F(FillOtchet2Test, AStreamCountsOnceOnlyWhenTheFillAsksForIt) {
+    // Stream 1 of one teacher: its first row counts, the other not; a fill that does not ask counts both, whatever
+    // kind another window handed over last.
     exec("UPDATE SPNAGR SET IDP = 1 WHERE IDN = 2");
-    fill();
+    for (const qint16 kind : {qint16(0), qint16(-100)}) {
+        testutil::Override<qint16> handedOver(TipSpr, kind);
+        totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
+        fill();
+        EXPECT_EQ(lv.topLevelItem(3)->text(3), "35") << kind;
+    }
+    totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
+    fill(0, 0, true);
     EXPECT_EQ(lv.topLevelItem(3)->text(3), "15");
     EXPECT_EQ(lv.topLevelItem(3)->text(4), "6");
     // The rows themselves are all shown.
@@ -157,14 +165,14 @@ TEST_F(FillOtchet2Test, AStreamCountsOnceOnlyWhileTipSprAsksForIt) {
     // Given by two teachers, the stream counts once for each.
     exec("UPDATE SPNAGR SET IDP = 2 WHERE IDN = 2");
     totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
-    fill();
+    fill(0, 0, true);
     EXPECT_EQ(lv.topLevelItem(3)->text(3), "35");
 
     // Without the row that carries the stream's number the stream still counts, through its first row.
     exec("UPDATE SPNAGR SET IDP = 1 WHERE IDN = 2");
     exec("DELETE FROM SPNAGR WHERE IDN = 1");
     totals = {0, 0, 0, 0, QVariantList{0, 0}, 0};
-    fill();
+    fill(0, 0, true);
     ASSERT_EQ(lv.topLevelItemCount(), 3);
     EXPECT_EQ(lv.topLevelItem(2)->text(3), "25");
 }

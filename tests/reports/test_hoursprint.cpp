@@ -16,6 +16,7 @@
 #include "platform/xl/workbook.h"
 #include "reports/frmPFA.h"
 #include "reports/frmPFM.h"
+#include "data/reportkind.h"
 #include "reports/frmPFT.h"
 #include "reports/frmPFY.h"
 #include "reports/hoursprint.h"
@@ -185,9 +186,9 @@ TEST_F(HoursPrint, ClassroomSummaryReadBack) {
 
 TEST_F(HoursPrint, TypeBreakdownNamesItsObjectCleanedInTheFileName) {
     exec("UPDATE SPPREP SET FAMIO = 'Иванов/Ив.' WHERE IDP = 1");
-    TipSpr = 1;
+    TipPFT = 1;
     frmPFT w;
-    TipSpr = 0;
+    TipPFT = 0;
     w.picker(1)->setDate(QDate(2022, 10, 31));
     w.picker(0)->setDate(QDate(2022, 9, 1));
     w.Ref();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include "data/reportkind.h"
 #include "hoursdb.h"
 #include "platform/settings/settings.h"
 #include "reports/frmPFT.h"
@@ -21,12 +22,12 @@ protected:
         exec("UPDATE SPGRUP SET IDF = 2 WHERE IDG = 2");
     }
     void TearDown() override {
-        TipSpr = 0;
+        TipPFT = 0;
         HoursDb::TearDown();
     }
     // A window of a kind, on the period as the user would set it, built as an activation builds it.
     std::unique_ptr<frmPFT> open(int kind, const QDate& start, const QDate& end, int mode = 0) {
-        TipSpr = kind;
+        TipPFT = kind;
         auto w = std::make_unique<frmPFT>();
         w->picker(1)->setDate(end);
         w->picker(0)->setDate(start);
@@ -125,7 +126,7 @@ TEST_F(TypeReport, TheJournalOfABreakdownRowTakesItsGroupByKey) {
 
 TEST_F(TypeReport, SettingsKeysEndInTheKind) {
     settings::SaveSetting("User", "TipPFT1", "1");
-    TipSpr = 1;
+    TipPFT = 1;
     {
         frmPFT w;
         EXPECT_EQ(w.kind(), 1);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "data/globals.h"
+#include "data/reportkind.h"
 #include "data/reportlist.h"
 #include "override.h"
 #include "platform/db/db.h"
@@ -144,7 +145,7 @@ TEST_F(SampleHours, EveryPrintReadsBackWithItsTitlesCaptionsAndRows) {
 
     frmPFA pfa;
     frmPFM pfm;
-    testutil::Override<qint16> tipSprKept(TipSpr, 0);
+    testutil::Override<int> tipPftKept(TipPFT, 0);
     frmPFT pft;
     frmPFY pfy;
     pfy.yearUpDown()->setValue(pfy.yearBox()->text().toInt());

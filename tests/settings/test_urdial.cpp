@@ -62,7 +62,6 @@ protected:
 TEST_F(UrDialTest, PrintModeOpensWithTheStoredTicksAndOkStoresTheFlagString) {
     settings::SaveSetting("User", "PFY", "01011");
     frmUrDial dlg;
-    DialMode = 3;
     dlg.univers(five(kSub), "PFY", 2, {}, 0, true);
     QList<bool> opened;
     ui::Script s{ui::dialog([&](QDialog*) {
@@ -84,7 +83,6 @@ TEST_F(UrDialTest, PrintModeOpensWithTheStoredTicksAndOkStoresTheFlagString) {
 TEST_F(UrDialTest, SignatureItemDecidesUrDial1) {
     for (bool ticked : {true, false}) {
         frmUrDial dlg;
-        DialMode = 3;
         dlg.univers({"k", "Группа", "Подпись", "id"}, "Opt6", 0, {}, 0, false);
         ui::Script s{ui::dialog([&](QDialog*) {
             dlg.boxes().last()->setChecked(ticked);
@@ -101,7 +99,6 @@ TEST_F(UrDialTest, SixteenItemsPutTheSixteenthAtTheTopOfTheSecondColumn) {
     for (int i = 0; i < 16; ++i) sc << QString::number(i);
     sc << "id";
     frmUrDial dlg;
-    DialMode = 3;
     dlg.univers(sc, "Spr3", 0, {}, 0, false);
     ui::Script s{ui::dialog([&](QDialog*) {
         EXPECT_EQ(dlg.boxes().size(), 16);
@@ -117,7 +114,6 @@ TEST_F(UrDialTest, CancelAndCloseBoxLeaveTheStoreAlone) {
     settings::SaveSetting("User", "Opt5", "101");
     for (int way = 0; way < 2; ++way) {
         frmUrDial dlg;
-        DialMode = 3;
         dlg.univers(five(), "Opt5", 0, {}, 0, false);
         ui::Script s{ui::dialog([&](QDialog*) {
             for (auto* b : dlg.boxes()) b->setChecked(false);
@@ -160,9 +156,36 @@ TEST_F(UrDialTest, ClearingDialogForcesBothTimetablesWhileProjectsOrWorkloadAreT
     })};
     EXPECT_TRUE(AskClearingChoice());
     EXPECT_TRUE(sawCaption);
-    EXPECT_EQ(DialMode, 5);
     EXPECT_EQ(user("MnuDel"), "1000");
     EXPECT_EQ(user("UrDial1"), "0");
+}
+
+// What the list is for is the dialog's own: whatever code another dialog (the classroom picker, the builder's text
+// window, the clearing command) left in the dialogs' shared mode, a print's chooser offers columns and the clearing
+// command's chooser offers the parts of the file, with its rule.
+TEST_F(UrDialTest, ItsUseIsItsOwnWhateverModeAnotherDialogLeft) {
+    const struct {
+        frmUrDial::Use use;
+        const char* title;
+        bool coupled;
+    } uses[] = {{frmUrDial::Use::Columns, "Печатная форма", false},
+                {frmUrDial::Use::Clearing, "Очистить базу данных", true}};
+    settings::SaveSetting("User", "Four", "0010");
+    for (const int left : {0, 1, 2, 3, 5, 100})
+        for (const auto& u : uses) {
+            SCOPED_TRACE(std::string(u.title) + " after " + std::to_string(left));
+            testutil::Override<int> mode(DialMode, left);
+            frmUrDial dlg(nullptr, u.use);
+            dlg.univers({"k", "Текущее расписание", "Основное расписание", "Проекты расписания", "Нагрузка", "id"},
+                        "Four", 0, {}, 0, false);
+            ui::Script s{ui::dialog([&](QDialog*) {
+                EXPECT_EQ(dlg.windowTitle(), u.title);
+                // The projects ticked: the clearing forces both timetables on, a print leaves them as stored.
+                EXPECT_EQ(dlg.boxes().at(0)->isChecked(), u.coupled);
+                return int(QDialog::Rejected);
+            })};
+            dlg.Show();
+        }
 }
 
 TEST_F(UrDialTest, ClearingDialogCancelledReportsFalse) {
@@ -179,7 +202,6 @@ TEST_F(UrDialTest, ThirtyThreeItemsStandInThreeColumnsInLine) {
     sc << "id";
     settings::SaveSetting("User", "Wide", QString(33, u'0'));
     frmUrDial dlg;
-    DialMode = 3;
     dlg.univers(sc, "Wide", 0, {}, 0, false);
     ui::Script s{ui::dialog([&](QDialog*) {
         dlg.show();

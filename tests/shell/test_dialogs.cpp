@@ -101,7 +101,8 @@ TEST(Period, LastDateIsTheDayAfterTheSeventhStudyDayPastDaysOff) {
 
 TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
     testutil::Override kolDn(KolDn, 6);
-    testutil::Override mode(DialMode, 0);
+    // Whatever the classroom picker left in the dialogs' shared mode.
+    testutil::Override mode(DialMode, 1);
     testutil::Override dialOk(DialOK, false);
     frmInput f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
@@ -120,10 +121,10 @@ TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
 }
 
 TEST(Period, ClassModeHandsBackTheChosenEntry) {
-    testutil::Override mode(DialMode, 1);
+    testutil::Override mode(DialMode, 0);
     testutil::Override dialId(DialID, 0);
     testutil::Override<bool> dialOk(DialOK);
-    frmInput f;
+    frmInput f(nullptr, 1);
     EXPECT_FALSE(f.FrameClass->isHidden());
     EXPECT_TRUE(f.FramePeriod->isHidden());
     f.Cm1->addItem("ИС-21", 17);
@@ -141,10 +142,8 @@ class TextWindow : public ::testing::Test {
     testutil::Override<int> dialModeKept_{DialMode};
 
 protected:
-    void SetUp() override {
-        EditText = QStringLiteral("Протокол: 120 занятий поставлено");
-        DialMode = 100;
-    }
+    void SetUp() override { EditText = QStringLiteral("Протокол: 120 занятий поставлено"); }
+    static frmEditTech* viewer() { return frmEditTech::Open(nullptr, frmEditTech::kTextViewer); }
     void TearDown() override {
         if (frmEditTech* w = frmEditTech::openInstance()) {
             w->changed = false;
@@ -155,7 +154,7 @@ protected:
 }  // namespace
 
 TEST_F(TextWindow, ViewerModeHidesOkAndCancelAndAnyKeyCloses) {
-    frmEditTech* w = frmEditTech::Open();
+    frmEditTech* w = viewer();
     EXPECT_TRUE(w->Ok->isHidden());
     EXPECT_TRUE(w->Cancel->isHidden());
     EXPECT_FALSE(w->Комманда2->isHidden());
@@ -174,7 +173,7 @@ TEST_F(TextWindow, ViewerModeHidesOkAndCancelAndAnyKeyCloses) {
 }
 
 TEST_F(TextWindow, ClosingAnEditedTextAsksAndCancelKeepsItOpen) {
-    frmEditTech* w = frmEditTech::Open();
+    frmEditTech* w = viewer();
     w->Text2->setPlainText("другой текст");
     ui::Script s{ui::button(ui::vbCancel), ui::button(ui::vbNo)};
     EXPECT_FALSE(w->close());
@@ -185,11 +184,24 @@ TEST_F(TextWindow, ClosingAnEditedTextAsksAndCancelKeepsItOpen) {
     EXPECT_EQ(EditText, QStringLiteral("Протокол: 120 занятий поставлено")) << "the window hands nothing back";
 }
 
+// The window is a viewer when its opener says so, whatever code another dialog left in the dialogs' shared mode.
+TEST_F(TextWindow, ItsModeIsTheOnesItsOpenerGives) {
+    for (const int left : {0, 1, 2, 3, 5, 100})
+        for (const int mode : {0, frmEditTech::kTextViewer}) {
+            SCOPED_TRACE(std::to_string(mode) + " after " + std::to_string(left));
+            testutil::Override shared(DialMode, left);
+            frmEditTech* w = frmEditTech::Open(nullptr, mode);
+            EXPECT_EQ(w->Ok->isHidden(), mode == frmEditTech::kTextViewer);
+            EXPECT_EQ(w->CloseButton->isHidden(), mode != frmEditTech::kTextViewer);
+            delete w;
+        }
+}
+
 TEST_F(TextWindow, IsOneWindowThatKeepsItsText) {
-    frmEditTech* w = frmEditTech::Open();
+    frmEditTech* w = viewer();
     w->Text2->setPlainText("уже правлено");
     EditText = "новый протокол";
-    EXPECT_EQ(frmEditTech::Open(), w);
+    EXPECT_EQ(viewer(), w);
     EXPECT_EQ(w->Text2->toPlainText(), QStringLiteral("уже правлено"));
 }
 

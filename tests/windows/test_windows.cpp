@@ -206,14 +206,12 @@ TEST_F(Windows, ShellWindowsShowEveryTextWholeAndOpenCentred) {
         w->close();
     }
     for (int mode : {0, 1}) {
-        DialMode = mode;
-        frmInput w(main);
+        frmInput w(main, mode);
         check(&w, QStringLiteral("frmInput-%1").arg(mode));
     }
     {
         EditText = QStringLiteral("Протокол составления расписания");
-        DialMode = 100;
-        frmEditTech* w = frmEditTech::Open(main);
+        frmEditTech* w = frmEditTech::Open(main, frmEditTech::kTextViewer);
         check(w, QStringLiteral("frmEditTech"));
         w->close();
     }
@@ -273,7 +271,6 @@ TEST_F(Windows, SettingsAndChoosersShowEveryTextWholeAndOpenCentred) {
     {
         ui::Script s{checkModal(QStringLiteral("frmUrDial-print"))};
         frmUrDial w;
-        DialMode = 0;
         QVariantList sc{QString()};
         for (const char* item : {"Дата", "День недели", "Номер занятия", "Время занятия", "Учебная группа",
                                  "Дисциплина", "Тип занятия", "Преподаватель", "Аудитория", "Подпись"})
@@ -501,9 +498,9 @@ TEST_F(Windows, ClassroomAndTeacherPickerShowsEveryTextWholeAndOpensCentred) {
     DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA, KOL, MEMO) VALUES ('301', 1, 0, 25, 'Информатика')");
     for (int mode : {1, 2}) {
         DialMode = mode;
-        DatUr = QDate(2026, 9, 8);
+        board::SlotDate = QDate(2026, 9, 8);
         NomUr = 1;
-        RaspIDR = 0;
+        board::SlotIDR = 0;
         UrokID = 0;
         KabFiltr = 0;
         KolChel = 25;

@@ -5,10 +5,12 @@
 
 namespace shell {
 
-// Opens as OpenDocument does, showing the user that it is under way: while the desktop's opener works the status
-// line says `opening` and the pointer is busy; asked again for the same document meanwhile, nothing new starts.
-// When it could not be opened, the message `failureText` (with the warning icon) waits until no other question of
-// the program is open, so that it never lands on top of one, and is shown once.
+// Opens as OpenDocument does, showing the user that it is under way: until the desktop's opener answers, and for
+// five seconds at most (an opener may run on with the program it started), the status line says `opening` and the
+// pointer is busy; asked again for the same document meanwhile, nothing new starts. When it could not be opened,
+// the message `failureText` (with the warning icon) comes at once, unless another question of the program is open or
+// the user, gone on to work meanwhile, is typing or clicking: then it waits until that question has closed and the
+// user pauses, so that it never lands on top of one nor takes the user's keys; it is shown once.
 void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText);
 
 // How the status line shows a text for a while (the program's status line; nothing until set): the hook shows the

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -115,10 +117,47 @@ StatusHook& statusHook() {
 }
 QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
 
-// The failure is shown once no question is open; until then it waits, looking again a moment later.
-void sayWhenFree(const QString& pathOrUrl, const QString& text) {
-    if (ui::QuestionOpen()) {
-        QTimer::singleShot(200, QCoreApplication::instance(), [pathOrUrl, text] { sayWhenFree(pathOrUrl, text); });
+// When the user last pressed a key or a mouse button, on one clock that runs from the first opening on: a failure
+// that comes while the user is at work in a window takes none of the keys meant for it.
+class InputWatch : public QObject {
+public:
+    static InputWatch& instance() {
+        static InputWatch* watch = [] {
+            auto* w = new InputWatch;
+            w->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(w);
+            w->clock_.start();
+            return w;
+        }();
+        return *watch;
+    }
+    qint64 now() const { return clock_.elapsed(); }
+    // True while the user has pressed a key or a button since `since` and not yet paused for a moment.
+    bool busySince(qint64 since) const { return last_ > since && clock_.elapsed() - last_ < kPauseMs; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: last_ = clock_.elapsed(); break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    // Shorter than any pause between the command that opens and the opener's answer, longer than one between keys.
+    static constexpr qint64 kPauseMs = 500;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+};
+
+// The failure is shown once no question is open, at once as a rule. Only when it comes while the user, who has gone
+// on since the opening began, is typing or clicking in a window, does it wait for the user's pause: a box that came
+// up then would take the next key. Until then it looks again a moment later.
+void sayWhenFree(const QString& pathOrUrl, const QString& text, qint64 started) {
+    if (ui::QuestionOpen() || InputWatch::instance().busySince(started)) {
+        QTimer::singleShot(100, QCoreApplication::instance(),
+                           [pathOrUrl, text, started] { sayWhenFree(pathOrUrl, text, started); });
         return;
     }
     ui::MsgBox(text, ui::vbExclamation);
@@ -138,20 +177,27 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
     // program it started answers only when that program is closed.
     auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
     if (*busy) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    const auto idle = [busy] {
+    const qint64 started = InputWatch::instance().now();
+    // The line says it is opening until the opener answers or is given up: an opener that runs on with the program
+    // it started would otherwise leave it there until that program is closed.
+    auto waiting = std::make_shared<bool>(true);
+    const auto idle = [busy, waiting, putBack] {
+        if (*waiting) {
+            *waiting = false;
+            if (putBack) putBack();
+        }
         if (!*busy) return;
         *busy = false;
         QGuiApplication::restoreOverrideCursor();
     };
-    if (*busy) QTimer::singleShot(5000, QCoreApplication::instance(), idle);
-    OpenDocument(pathOrUrl, [pathOrUrl, putBack, failureText, idle](bool opened) {
+    QTimer::singleShot(5000, QCoreApplication::instance(), idle);
+    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle, started](bool opened) {
         idle();
-        if (putBack) putBack();
         if (opened) {
             g_opening.remove(pathOrUrl);
             return;
         }
-        sayWhenFree(pathOrUrl, failureText);
+        sayWhenFree(pathOrUrl, failureText, started);
     });
 }
 

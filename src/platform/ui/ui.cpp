@@ -94,6 +94,36 @@ struct Asking {
 
 bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget() != nullptr; }
 
+namespace {
+QPointer<QWidget> g_asker;  // the window that asked the last question shown
+
+// Gives the keyboard back, once a question shown on the screen has gone, to the window that asked it, at the control
+// that had it: the window manager hands the activation to whichever window it likes (the main window, or none), and
+// Esc, Enter or the next key would go astray.
+class GiveBack {
+public:
+    explicit GiveBack(QWidget* asker) : asker_(asker), focus_(QApplication::focusWidget()) { g_asker = asker; }
+    ~GiveBack() {
+        QWidget* target = focus_ && focus_->isVisible() && focus_->isEnabled() ? focus_.data() : nullptr;
+        QWidget* window = target ? target->window() : asker_.data();
+        if (!window || !window->isVisible()) return;
+        if (!window->isActiveWindow()) HandBackTo(window);
+        if (target) target->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    GiveBack(const GiveBack&) = delete;
+    GiveBack& operator=(const GiveBack&) = delete;
+
+private:
+    QPointer<QWidget> asker_;
+    QPointer<QWidget> focus_;
+};
+}  // namespace
+
+QWidget* WorkingWindow() {
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+    return g_asker && g_asker->isVisible() ? g_asker.data() : nullptr;
+}
+
 // The room a window manager's title bar takes beside the title: the window's icon and its three buttons.
 constexpr int kTitleBarRoom = 160;
 
@@ -107,6 +137,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
         drive = std::move(a->onDialog);
     }
 
+    const GiveBack giveBack(FrontWindow());
     QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
     box.setText(text);
@@ -203,7 +234,11 @@ int ShowModal(QDialog* dialog) {
         giveBack();
         return result;
     }
-    const int result = dialog->exec();
+    int result = 0;
+    {
+        const GiveBack keyboard(front);
+        result = dialog->exec();
+    }
     giveBack();
     return result;
 }

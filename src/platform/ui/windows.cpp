@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -353,13 +354,47 @@ void setMainWindow(QWidget* main) { g_main = main; }
 void setHelpKey(std::function<void()> openManual) { g_helpKey = std::move(openManual); }
 QWidget* mainWindow() { return g_main; }
 
+namespace {
+QPointer<QWidget> g_handedBack;  // the window asked to be active again, until it is
+
+// The user's own click or key (not one a program sends) ends the wait for a window handed back: from then on the
+// window the user chose is the one in front.
+class HandBackWatch : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->spontaneous() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+            g_handedBack = nullptr;
+        return false;
+    }
+};
+}  // namespace
+
+void HandBackTo(QWidget* window) {
+    if (!window || !window->isVisible()) return;
+    static HandBackWatch* watch = [] {
+        auto* w = new HandBackWatch;
+        w->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(w);
+        return w;
+    }();
+    (void)watch;
+    g_handedBack = window;
+    window->raise();
+    window->activateWindow();
+}
+
 QWidget* FrontWindow() {
     // A frameless window (the start-up picture) goes away by itself; nothing is to belong to it.
     const auto usable = [](QWidget* w) {
         return w && w->isVisible() && isOrdinaryWindow(w) && !(w->windowFlags() & Qt::FramelessWindowHint);
     };
     if (QWidget* modal = QApplication::activeModalWidget(); usable(modal)) return modal;
-    if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+    QWidget* active = QApplication::activeWindow();
+    if (g_handedBack && (!usable(g_handedBack) || g_handedBack == active)) g_handedBack = nullptr;
+    // Nothing active yet, or the main window the desktop falls back on: the window handed back is on its way.
+    if (g_handedBack && (!usable(active) || active == g_main)) return g_handedBack;
+    if (usable(active)) return active;
     return g_main && g_main->isVisible() ? g_main.data() : nullptr;
 }
 

@@ -22,8 +22,16 @@ QWidget* mainWindow();
 
 // The window the user works in: the modal window on top while one is up, else the active window, else the main
 // window. A dialog or window a command opens belongs to it, so that the window manager keeps the new one above
-// the window it was opened from and not beneath it.
+// the window it was opened from and not beneath it. While a window is being given the activation back after a
+// question (HandBackTo) and the desktop has not yet done so, that window is the one: a second question that follows
+// the first at once belongs to the window that asked both, not to whichever the desktop activated meanwhile.
 QWidget* FrontWindow();
+// Asks the desktop to activate `window` again and remembers it for FrontWindow until it is active, hidden, or the
+// user clicks or types somewhere.
+void HandBackTo(QWidget* window);
+// The window the user works in as the desktop tells it, or, while the desktop has not yet handed the activation back
+// after a message or question, the window that asked it; none when neither is shown.
+QWidget* WorkingWindow();
 
 // The window flags of a window of its own beside the main window (the current or the main timetable, the
 // timesheet, the calendar …), created with the window it belongs to as its parent: a window with its title bar's

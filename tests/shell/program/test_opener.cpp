@@ -236,3 +236,60 @@ TEST_F(DesktopOpener, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) 
     QTest::qWait(1500);
     EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
 }
+
+// A workbook the desktop opens with a program that runs on (the opener answers only when that program is closed): the
+// status line says it is being opened until the opener is given up, then shows again what it said before, and the
+// pointer is no longer busy.
+TEST_F(DesktopOpener, TheOpeningStatusEndsWhenTheOpenerIsGivenUp) {
+    StandInOpener opener(0, 60);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    answerYes(p);
+    ASSERT_TRUE(p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")}));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    const auto opening = [&] { return p.main->panelStatus->text().startsWith(QStringLiteral("Идет открытие")); };
+    ASSERT_TRUE(opening()) << p.main->panelStatus->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opening(); }, 20000)) << p.main->panelStatus->text().toStdString();
+    EXPECT_FALSE(opener.ended()) << "the opener was still at work";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The user goes on typing in the board while the desktop's opener fails on the manual: the failure waits until the
+// user pauses, so that it takes none of the keys meant for the board, and then comes once. (Keys come every 50 ms;
+// the message is to come only after a pause longer than that rhythm, whenever a busy machine makes one.)
+TEST_F(DesktopOpener, TheOpenersLateFailureWaitsUntilTheUserStopsTyping) {
+    StandInOpener opener(3, 1);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastKey = -1, said = -1, gap = -1;
+    int told = 0;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство"))) {
+            ++told;
+            said = clock.elapsed();
+            gap = said - lastKey;
+        }
+        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+    });
+    frmDocument* board = p.board();
+    ASSERT_NE(board, nullptr);
+    QApplication::setActiveWindow(p.main);
+    QTest::keyClick(p.main, Qt::Key_F1);
+    // The cursor walks the board, key after key, until well after the opener has ended.
+    const QList<Qt::Key> keys{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+    qint64 ended = -1;
+    for (int i = 0; ended < 0 || clock.elapsed() < ended + 1500; ++i) {
+        ASSERT_LT(clock.elapsed(), 60000) << "the opener never ended";
+        if (ended < 0 && opener.ended()) ended = clock.elapsed();
+        QTest::keyClick(board->grid, keys[i % keys.size()]);
+        lastKey = clock.elapsed();
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, 10000));
+    EXPECT_GE(gap, 300) << "the message came " << gap << " ms after a key the user typed";
+    QTest::qWait(500);
+    EXPECT_EQ(told, 1);
+}
