@@ -35,8 +35,11 @@ void updateHook(void* p, int, const char*, const char* table, sqlite3_int64) {
 
 // The connections whose file is watched (see watchFile), by their engine handle.
 QHash<const sqlite3*, const DatabaseImpl*>& watchedConnections() {
-    static QHash<const sqlite3*, const DatabaseImpl*> connections;
-    return connections;
+    // Never taken down: the program's own connection lives in a program-wide variable, closed by the exit handlers
+    // when the program ends through exit() (the toolkit's way out when the display goes away), and those may run
+    // after the destructor of a table kept here would have.
+    static auto* const connections = new QHash<const sqlite3*, const DatabaseImpl*>;
+    return *connections;
 }
 
 DatabaseImpl::~DatabaseImpl() {

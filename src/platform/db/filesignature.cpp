@@ -15,9 +15,10 @@ namespace dao {
 namespace {
 
 // Canonical path -> the signature the file had when this run closed it after a check.
+// Like every table of the layer that a closing connection reaches, it is never taken down (see watchedConnections).
 QHash<QString, QString>& cleanFiles() {
-    static QHash<QString, QString> files;
-    return files;
+    static auto* const files = new QHash<QString, QString>;
+    return *files;
 }
 
 QString cleanKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -41,8 +42,8 @@ qint64 wallClockNs() {
 // identity, size and times: any later change stamps a later change time, so while those stand the content is as
 // it was read. The margin covers the coarsest steps file systems keep their times in (two seconds).
 QHash<QString, QString>& settledSignatures() {
-    static QHash<QString, QString> signatures;
-    return signatures;
+    static auto* const signatures = new QHash<QString, QString>;
+    return *signatures;
 }
 constexpr qint64 kSettledNs = 3000000000LL;
 
