@@ -105,6 +105,10 @@ frmDocument::~frmDocument() {
     const QObjectList children = this->children();
     for (QObject* child : children)
         if (auto* hook = dynamic_cast<board::EventHook*>(child)) delete hook;
+    // The grid works on the model too: it goes now, while the model is whole, so that the window's own taking down
+    // (a shown board gives up the focus as it is hidden) no longer reaches the grid's focus handling.
+    delete grid;
+    grid = nullptr;
     boards().removeAll(this);
     boards().removeAll(nullptr);
 }

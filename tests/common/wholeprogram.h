@@ -23,6 +23,7 @@
 #include "board/frmDocument.h"
 #include "data/globals.h"
 #include "hooks.h"
+#include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -246,6 +247,41 @@ protected:
     void TearDown() override {
         shell::setOpenRecorder([](const QString&) {});
     }
+
+    // The next Program starts on a file of the test's own (on a disk that can vanish, say), as a start opens the
+    // file used last, instead of on the shared sample: the file is made a copy of the sample with the sample
+    // closed, so that it holds all the sample holds. Once this goes, the sample is the program's database again,
+    // with its working state, for the tests after.
+    class StartOn {
+    public:
+        explicit StartOn(const QString& file)
+            : last_(settings::GetSetting(QStringLiteral("User"), LastDatabaseKey(), QString())) {
+            CloseProgramDatabase();
+            copied_ = QFile::copy(sample(), file);
+            settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), file);
+            setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
+        }
+        ~StartOn() {
+            setDatabaseStep([](const QString&) { return true; });
+            settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), sample());
+            const bool reopened = OpenStartupDatabase() && PathBD == QFileInfo(sample()).absoluteFilePath();
+            EXPECT_TRUE(reopened) << "the shared sample did not open again";
+            if (last_.isEmpty())
+                settings::DeleteSetting(QStringLiteral("User"), LastDatabaseKey());
+            else
+                settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), last_);
+        }
+        StartOn(const StartOn&) = delete;
+        StartOn& operator=(const StartOn&) = delete;
+
+        // False when the copy could not be made.
+        bool ready() const { return copied_; }
+
+    private:
+        static QString sample() { return dir_->file(QStringLiteral("sample.db")); }
+        QString last_;
+        bool copied_ = false;
+    };
 
 public:
     // Closes the shared sample once the program's tests are done.

@@ -460,3 +460,25 @@ TEST(DbAtExit, AFileStillOpenWhenTheProcessEndsClosesCleanly) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+// A connection held in a program-wide variable, as the program holds its database: made before anything of the
+// layer, so it is taken down after the layer's own tables when the program ends through exit().
+std::unique_ptr<dao::Database> g_heldToTheEnd;
+}  // namespace
+
+// The toolkit ends the program with exit() when its display goes away: the exit handlers then close the program's
+// connection after the layer's own tables are gone, and closing it must not touch them. (The use of freed memory
+// this was is seen by the sanitizer build; without one the child ends normally either way.)
+TEST_F(DbTest, AConnectionClosedByTheExitHandlersTouchesNothingTakenDown) {
+    makeStageOne();
+    db->Close();
+    const QString file = path();
+    EXPECT_EXIT(
+        {
+            g_heldToTheEnd = dao::OpenDatabase(file, true);
+            g_heldToTheEnd->Execute(QStringLiteral("INSERT INTO MONTH (MN, NAIM) VALUES (1, 'Январь')"));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

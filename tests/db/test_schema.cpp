@@ -48,7 +48,8 @@ TEST_F(DbTest, StageOneTablesReadBackJetTypesSizesAndAttributes) {
     QStringList idx;
     for (const auto& i : uroki.Indexes) idx << i.Name + u'=' + i.Fields + (i.Primary ? QStringLiteral("!") : QString());
     EXPECT_EQ(idx.join(u' '), QStringLiteral("IDA=+IDA IDG=+IDG IDP=+IDP IDR=+IDR PrimaryKey=+ID! Zapret=-ZP;+DAT"));
-    const dao::Index& holi = db->TableDefs[QStringLiteral("HOLI")].Indexes[QStringLiteral("primarykey")];
+    // A copy: a definition read from TableDefs owns what its lists hand out, and this one is a temporary.
+    const dao::Index holi = db->TableDefs[QStringLiteral("HOLI")].Indexes[QStringLiteral("primarykey")];
     EXPECT_EQ(holi.Fields, QStringLiteral("+MN;+DAY"));
     EXPECT_FALSE(holi.Primary);
     EXPECT_EQ(db->TableDefs[QStringLiteral("LAST")].Indexes[QStringLiteral("DAT")].Fields, QStringLiteral("+DAT"));
@@ -107,7 +108,7 @@ TEST_F(DbTest, TableDefinitionInterfaceCreatesAndExtendsTables) {
     stored.Fields.Append(stored.CreateField(QStringLiteral("ADRESS"), dao::dbMemo));
     stored.Fields.Append(stored.CreateField(QStringLiteral("RABDAY"), dao::dbBoolean));
     EXPECT_EQ(stored.Fields.Count(), 6);
-    const dao::Field& memo = db->TableDefs[QStringLiteral("SPTIPZ")].Fields[QStringLiteral("ADRESS")];
+    const dao::Field memo = db->TableDefs[QStringLiteral("SPTIPZ")].Fields[QStringLiteral("ADRESS")];
     EXPECT_EQ(memo.Type, dao::dbMemo);
     EXPECT_EQ(memo.Size, 0);
     auto again = db->OpenRecordset(QStringLiteral("SPTIPZ"));

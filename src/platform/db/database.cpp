@@ -33,11 +33,12 @@ void updateHook(void* p, int, const char*, const char* table, sqlite3_int64) {
 
 }  // namespace
 
-// The connections whose file is watched (see watchFile), by their engine handle. Kept for the whole run: a
-// connection held in a program-wide value is closed as the process ends, after every list made later than it
-// would have gone.
+// The connections whose file is watched (see watchFile), by their engine handle.
 QHash<const sqlite3*, const DatabaseImpl*>& watchedConnections() {
-    static auto* connections = new QHash<const sqlite3*, const DatabaseImpl*>;
+    // Never taken down: the program's own connection lives in a program-wide variable, closed by the exit handlers
+    // when the program ends through exit() (the toolkit's way out when the display goes away), and those may run
+    // after the destructor of a table kept here would have.
+    static auto* const connections = new QHash<const sqlite3*, const DatabaseImpl*>;
     return *connections;
 }
 

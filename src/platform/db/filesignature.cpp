@@ -15,9 +15,9 @@ namespace dao {
 namespace {
 
 // Canonical path -> the signature the file had when this run closed it after a check.
+// Like every table of the layer that a closing connection reaches, it is never taken down (see watchedConnections).
 QHash<QString, QString>& cleanFiles() {
-    // Kept to the end: a file open in a program-wide value closes as the process ends.
-    static auto* files = new QHash<QString, QString>;
+    static auto* const files = new QHash<QString, QString>;
     return *files;
 }
 
@@ -42,8 +42,7 @@ qint64 wallClockNs() {
 // identity, size and times: any later change stamps a later change time, so while those stand the content is as
 // it was read. The margin covers the coarsest steps file systems keep their times in (two seconds).
 QHash<QString, QString>& settledSignatures() {
-    // Kept to the end: a file open in a program-wide value closes as the process ends.
-    static auto* signatures = new QHash<QString, QString>;
+    static auto* const signatures = new QHash<QString, QString>;
     return *signatures;
 }
 constexpr qint64 kSettledNs = 3000000000LL;

@@ -340,16 +340,17 @@ TEST_F(ProgramKeys, EscClosesTheTimetableWindowsAndCtrlF4TheChildInFront) {
                                                               ? QStringLiteral("Основное расписание...")
                                                               : QStringLiteral("Текущее расписание...")}));
         QCoreApplication::processEvents();
-        QWidget* w = nullptr;
+        // Closed, the window deletes itself: the test must not read it afterwards.
+        QPointer<QWidget> w;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->inherits(window)) w = top;
         ASSERT_NE(w, nullptr);
         w->activateWindow();
         QApplication::setActiveWindow(w);
         QCoreApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(!w || !w->isVisible());
     }
     for (const QKeySequence& close : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         SCOPED_TRACE(close.toString().toStdString());
