@@ -11,6 +11,7 @@
 #include "university.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
@@ -88,12 +89,18 @@ template <class F>
 void measure(benchmark::State& state, F&& step) {
     const double n = lessons();
     const long before = resetPeak();
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_THREAD, &r0);
     const Stopwatch t;
     // Under `valgrind --tool=callgrind --instr-atstart=no` only the step itself is counted.
     CALLGRIND_START_INSTRUMENTATION;
     step();
     CALLGRIND_STOP_INSTRUMENTATION;
     const Span took = t.elapsed();
+    getrusage(RUSAGE_THREAD, &r1);
+    // The part of the processor time spent in the system for the program (reads and writes of the file).
+    state.counters["sys_ms"] = double(r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1000 +
+                               double(r1.ru_stime.tv_usec - r0.ru_stime.tv_usec) / 1000;
     state.counters["wall_ms"] = took.wall * 1000;
     state.counters["cpu_ms"] = took.cpu * 1000;
     state.counters["lessons"] = n;
