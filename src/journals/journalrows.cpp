@@ -117,21 +117,34 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
     }
     try {
         requireDatabase();
-        // The query's conditions and order with the key alone, over the same outer joins written from the lessons
-        // outwards: a term's lessons are listed in a blink, where their every column of eight tables takes seconds
-        // and hundreds of megabytes, and the joins as the list's own query writes them, towards the lessons, take the
-        // engine over a second even for the key alone.
-        auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT UROKI.ID FROM (((((((UROKI LEFT JOIN SPPREP ON SPPREP.IDP = UROKI.IDP) LEFT JOIN "
-                           "SPGRUP ON UROKI.IDG = SPGRUP.IDG) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) LEFT JOIN "
-                           "SPOTD ON SPGRUP.IDO = SPOTD.IDO) LEFT JOIN SPKAF ON SPKAF.IDK = SPPREP.IDK) LEFT JOIN "
-                           "SPAUD ON SPAUD.IDT = SPKAUD.IDT) LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) ") +
-                sql.mid(head.size()),
-            dao::dbOpenSnapshot);
+        // The query's conditions and order with the key alone, over those of the outer joins its conditions and order
+        // name, written from the lessons outwards: a term's lessons are listed in a blink, where their every column of
+        // eight tables takes seconds and hundreds of megabytes. Each join meets one row at most (the tables' keys), so
+        // the joins left out change no row of the list.
+        const QString tail = sql.mid(head.size());
+        const auto named = [&tail](const char* table) {
+            const QString t = QLatin1String(table);
+            return tail.contains(t + u'.', Qt::CaseInsensitive) || tail.contains(t + u'!', Qt::CaseInsensitive) ||
+                   tail.contains(u'[' + t + u']', Qt::CaseInsensitive);
+        };
+        const bool kaf = named("SPKAF"), otd = named("SPOTD"), aud = named("SPAUD");
+        QString from = QStringLiteral("UROKI");
+        const auto join = [&from](const QString& on) {
+            from = u'(' + from + QStringLiteral(" LEFT JOIN ") + on + u')';
+        };
+        if (kaf || named("SPPREP")) join(QStringLiteral("SPPREP ON SPPREP.IDP = UROKI.IDP"));
+        if (otd || named("SPGRUP")) join(QStringLiteral("SPGRUP ON UROKI.IDG = SPGRUP.IDG"));
+        if (aud || named("SPKAUD")) join(QStringLiteral("SPKAUD ON UROKI.IDA = SPKAUD.IDA"));
+        if (otd) join(QStringLiteral("SPOTD ON SPGRUP.IDO = SPOTD.IDO"));
+        if (kaf) join(QStringLiteral("SPKAF ON SPKAF.IDK = SPPREP.IDK"));
+        if (aud) join(QStringLiteral("SPAUD ON SPAUD.IDT = SPKAUD.IDT"));
+        if (named("SPPRED")) join(QStringLiteral("SPPRED ON UROKI.IDD = SPPRED.IDD"));
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM ") + from + u' ' + tail, dao::dbOpenSnapshot);
         for (; !rs->Eof(); rs->MoveNext()) keys_ << rs->value(0).toLongLong();
     } catch (...) {
+        // Read whole, where the query's own failure, if it has one, is reported.
         keys_.clear();
-        failed_ = true;
+        whole_ = true;
     }
 }
 
@@ -140,11 +153,6 @@ JournalFill LessonJournalReader::next(int rows) {
     if (whole_) {
         whole_ = false;
         return ReadLessonJournal(sql_);
-    }
-    if (failed_) {
-        failed_ = false;
-        out.failed = true;
-        return out;
     }
     // A part's keys are read in pieces of a bounded size, so that the sort's and the print's read of the rest holds
     // one piece's columns at a time.

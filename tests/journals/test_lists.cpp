@@ -260,6 +260,31 @@ TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsTh
         keys << list->topLevelItem(r)->text(14);
     }
     EXPECT_EQ(keys.size(), total);
+
+    // Criteria on the tables joined to the lessons pick the same rows, in the order the query asks for (timetable,
+    // date, lesson number; lessons alike in all three may come in either order), read a part at a time.
+    exec("UPDATE SPKAUD SET IDT=2 WHERE IDA=1");
+    for (const char* where : {" WHERE ((SPPREP.IDK)=1)", " WHERE ((SPGRUP.IDO)=1) AND ((UROKI.UR)>4)",
+                              " WHERE ((SPKAUD.IDT)=2) AND ((UROKI.IDR)=0)", " WHERE ((SPKAF.IDK)=1)"}) {
+        SCOPED_TRACE(where);
+        const JournalFill all = ReadLessonJournal(SelectListSQL(where));
+        ASSERT_FALSE(all.failed);
+        ASSERT_GT(all.rows.size(), 300);
+        LessonJournalReader reader(SelectListSQL(where));
+        EXPECT_EQ(reader.total(), all.rows.size());
+        QStringList partOrder, wholeOrder, partRows, wholeRows;
+        const auto take = [](const JournalRow& r, QStringList& order, QStringList& rows) {
+            order << r.cells[1] + ' ' + r.cells[12] + r.cells[2] + ' ' + r.cells[3];
+            rows << r.cells.mid(2).join('|');  // the row without its number, which two alike may swap
+        };
+        while (!reader.atEnd())
+            for (const JournalRow& r : reader.next(300).rows) take(r, partOrder, partRows);
+        for (const JournalRow& r : all.rows) take(r, wholeOrder, wholeRows);
+        EXPECT_EQ(partOrder, wholeOrder);
+        partRows.sort();
+        wholeRows.sort();
+        EXPECT_EQ(partRows, wholeRows);
+    }
 }
 
 // ---- Change-log viewer ----
