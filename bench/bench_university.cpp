@@ -1,6 +1,7 @@
 // The sample institution beside a university of eight such institutions in one file (bench/university.h), so
 // that what grows faster than the data shows: a later start on the file, a board's fill, the change journal (F3;
-// the university's journal grown to 100,000 rows), creating the current timetable of the sample's term and the
+// the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
+// the term, creating the current timetable of the sample's term and the
 // main timetable's print of every group. Argument 0 is the sample, 1 the university. Each benchmark gives its
 // wall and processor time, the processor time per lesson of the file ("cpu_us_per_lesson") and the memory the
 // step took (the resident peak above the resident size before it, "peak_add_mb").
@@ -9,10 +10,20 @@
 #include "benchmain.h"
 #include "university.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "board/boardmodel.h"
 #include "board/frmDocument.h"
@@ -21,12 +32,16 @@
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "journals/frmLAST.h"
+#include "journals/frmListZam.h"
+#include "journals/frmUROKI.h"
+#include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
 #include "sample/sample.h"
 #include "shell/startupfile.h"
 
@@ -50,8 +65,10 @@ long memoryKb(const char* field) {
             return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
 }
-// The resident size now, with the peak brought down to it.
+// The resident size now, with the peak brought down to it (and the heap's free memory given back first, so that
+// what a step before left free does not hide the growth of this one).
 long resetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
     return memoryKb("VmRSS:");
@@ -73,14 +90,26 @@ template <class F>
 void measure(benchmark::State& state, F&& step) {
     const double n = lessons();
     const long before = resetPeak();
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_THREAD, &r0);
     const Stopwatch t;
+    // Under `valgrind --tool=callgrind --instr-atstart=no` only the step itself is counted.
+    CALLGRIND_START_INSTRUMENTATION;
     step();
+    CALLGRIND_STOP_INSTRUMENTATION;
     const Span took = t.elapsed();
+    getrusage(RUSAGE_THREAD, &r1);
+    // The part of the processor time spent in the system for the program (reads and writes of the file).
+    state.counters["sys_ms"] = double(r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1000 +
+                               double(r1.ru_stime.tv_usec - r0.ru_stime.tv_usec) / 1000;
     state.counters["wall_ms"] = took.wall * 1000;
     state.counters["cpu_ms"] = took.cpu * 1000;
     state.counters["lessons"] = n;
     state.counters["cpu_us_per_lesson"] = n > 0 ? took.cpu * 1e6 / n : 0;
-    state.counters["peak_add_mb"] = double(memoryKb("VmHWM:") - before) / 1024;
+    // The largest of the iterations: a later one may find memory an earlier one left to the heap.
+    const double added = double(memoryKb("VmHWM:") - before) / 1024;
+    const auto it = state.counters.find("peak_add_mb");
+    state.counters["peak_add_mb"] = it == state.counters.end() ? added : std::max(double(it->second), added);
 }
 
 void setUp() {
@@ -164,7 +193,9 @@ void BM_ChangeJournal(benchmark::State& state) {
             w = new frmLAST;
             w->resize(960, 440);
             w->show();
-            w->Ref();
+            // The fill of its first activation, as the main window's opening gives it (the activation the showing
+            // brings a moment later falls within the same second and leaves the list as it is).
+            w->Form_Activate();
             QCoreApplication::processEvents();
         });
         state.counters["journal_rows"] = rows;
@@ -175,6 +206,58 @@ void BM_ChangeJournal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangeJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The lesson journal of the query builder with no criterion set: every lesson and ban of the file, opened and
+// shown until its first rows are there.
+void BM_LessonJournal(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
+    for (auto _ : state) {
+        frmUROKI* w = nullptr;
+        measure(state, [&] {
+            JurSQL = SelectListSQL(QString());
+            w = new frmUROKI;
+            w->resize(960, 440);
+            w->show();
+            // The fill of its first activation, as the main window's opening gives it (the activation the showing
+            // brings a moment later falls within the same second and leaves the list as it is).
+            w->Form_Activate();
+            QCoreApplication::processEvents();
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["shown_rows"] = w->list()->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LessonJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The substitution journal over the sample's whole term, shown until its first rows are there.
+void BM_SubstitutionJournal(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new frmListZam;
+        w->resize(960, 440);
+        w->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        measure(state, [&] {
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+        });
+        state.counters["shown_rows"] = w->list()->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SubstitutionJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {

@@ -18,17 +18,11 @@ public:
     void Ref() override;
     void bPrint_click() override;
 
-    // The rows read at a time: a screenful many times over, small enough to show at once.
-    static constexpr int kPart = 500;
-
 protected:
     int sortKind(int column) const override;
-    void ensureRows(int rows) override;
+    bool rowsLeft() const override;
+    void readRows(int rows) override;
 
 private:
-    // Reads the next part when the list is scrolled near its last row read.
-    void readOnNearEnd();
-
     std::unique_ptr<ChangeLogReader> reader_;
-    bool checkPending_ = false;
 };

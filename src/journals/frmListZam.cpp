@@ -8,11 +8,13 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <limits>
 
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "data/waitscope.h"
 #include "data/workingdate.h"
 #include "journals/LView.h"
 #include "journals/frmLAST.h"
@@ -26,10 +28,6 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "shell/frmMain.h"
-
-namespace {
-
-}  // namespace
 
 frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZam"), true, parent) {
     setWindowTitle(QStringLiteral("Журнал замен занятий"));
@@ -73,8 +71,8 @@ frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZa
     // also says which timetable it shows (the printed journal keeps its own captions).
     for (int c = 7; c <= 13 && c < Замена->columnCount(); ++c)
         if (c != 10)
-            Замена->headerItem()->setText(
-                c, captions.value(c).toString() + (c < 10 ? QStringLiteral("\n(основное)") : QStringLiteral("\n(текущее)")));
+            Замена->headerItem()->setText(c, captions.value(c).toString() + (c < 10 ? QStringLiteral("\n(основное)")
+                                                                                    : QStringLiteral("\n(текущее)")));
     resize(1000, 440);
     Form_Activate();
     for (QDateEdit* p : DTPicker1) {
@@ -85,6 +83,8 @@ frmListZam::frmListZam(QWidget* parent) : JournalFrame(QStringLiteral("frmListZa
     connect(DTPicker1[1], &QDateEdit::dateChanged, this, [this] { pickerChanged(1); });
     Ref();
 }
+
+frmListZam::~frmListZam() = default;
 
 QWidget* frmListZam::escapeTarget() const { return DTPicker1[1]; }
 
@@ -134,7 +134,16 @@ void frmListZam::Ref() {
         Метка2[i]->setToolTip(QStringLiteral("Неделя: ") + QString::number(week));
         SkipOnError([&] { HoliLabel(Метка2[i], DTPicker1[i], false); });
     }
-    const QList<ZamJournalRow> rows = LoadSubstitutions(first, last, [](const QString& s) { SetStatusText(s); });
+    reader_ = std::make_unique<SubstitutionReader>(first, last, [](const QString& s) { SetStatusText(s); });
+    const WaitScope wait(QStringLiteral("..."));
+    addRows(reader_->next(kPart));
+}
+
+bool frmListZam::rowsLeft() const { return reader_ && !reader_->atEnd(); }
+
+void frmListZam::readRows(int rows) { addRows(reader_->next(rows)); }
+
+void frmListZam::addRows(const QList<ZamJournalRow>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     const auto cell = [](QTreeWidgetItem* item, int c, const QString& text, const char* tip) {
@@ -210,6 +219,7 @@ void frmListZam::OpenDocAtRow() {
 }
 
 void frmListZam::bPrint_click() {
+    ensureRows(std::numeric_limits<int>::max());
     const QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
     PrintSheet(SubstitutionSheetForm(first, last, KolNed, NomNed(first)), Замена);
 }

@@ -1,10 +1,12 @@
 #include "frmUROKI.h"
 
 #include <QTreeWidget>
+#include <limits>
 
 #include "data/globals.h"
 #include "data/reportlist.h"
 #include "data/status.h"
+#include "data/waitscope.h"
 #include "journals/frmSelect.h"
 #include "journals/journalprint.h"
 #include "journals/journalrows.h"
@@ -33,6 +35,8 @@ frmUROKI::frmUROKI(QWidget* parent) : JournalFrame(QStringLiteral("frmUROKI"), L
     }
 }
 
+frmUROKI::~frmUROKI() = default;
+
 int frmUROKI::sortKind(int column) const { return column == 2 ? SortDate : SortText; }
 
 QVariantMap frmUROKI::choiceState() const { return {{QStringLiteral("query"), listSQL_}}; }
@@ -45,20 +49,27 @@ bool frmUROKI::restoreChoice(const QVariantMap& state) {
 }
 
 void frmUROKI::Ref() {
-    SetStatusText(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+    const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     Замена->clear();
+    reader_.reset();
     if (listSQL_.trimmed().isEmpty()) {
         SetStatusText(QStringLiteral("Строк: 0"));
         return;
     }
-    const JournalFill fill = ReadLessonJournal(listSQL_);
-    showRows(fill);
+    reader_ = std::make_unique<LessonJournalReader>(listSQL_);
+    const JournalFill fill = reader_->next(kPart);
+    showRows(fill, 0, reader_->total());
     // A query that finds nothing leaves no journal behind: the window closes rather than lingering
     // hidden and out of reach.
     if (!fill.failed && fill.rows.isEmpty()) closeWindow();
 }
 
+bool frmUROKI::rowsLeft() const { return reader_ && !reader_->atEnd(); }
+
+void frmUROKI::readRows(int rows) { showRows(reader_->next(rows), 0, reader_->total()); }
+
 void frmUROKI::bPrint_click() {
+    ensureRows(std::numeric_limits<int>::max());
     const QString noun = Term(QStringLiteral("занятий"));
     if (Замена->topLevelItemCount() == 0) {
         ui::MsgBox(QStringLiteral("Журнал ") + noun + QStringLiteral(" пуст, печать невозможна."), ui::vbExclamation);

@@ -2,12 +2,19 @@
 // The lesson journal: the lessons and bans one query picks, main-timetable and current-timetable rows
 // together. The query is taken when the window opens: the text an opener left in JurSQL (which the window
 // then clears), or else the lesson query builder's list SQL. Every opening makes a new window.
+// A query of a whole term lists tens of thousands of lessons, so the list reads its first rows at once and the
+// following ones as the user scrolls towards them; the sort and the print read the rest first.
+#include <memory>
+
 #include "journals/journalframe.h"
+
+class LessonJournalReader;
 
 class frmUROKI : public JournalFrame {
     Q_OBJECT
 public:
     explicit frmUROKI(QWidget* parent = nullptr);
+    ~frmUROKI() override;
 
     void Ref() override;
     void bPrint_click() override;
@@ -19,7 +26,10 @@ protected:
     int sortKind(int column) const override;
     QVariantMap choiceState() const override;
     bool restoreChoice(const QVariantMap& state) override;
+    bool rowsLeft() const override;
+    void readRows(int rows) override;
 
 private:
     QString listSQL_;
+    std::unique_ptr<LessonJournalReader> reader_;
 };

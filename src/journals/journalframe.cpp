@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <limits>
 
 #include "data/boardobjects.h"
@@ -17,6 +20,7 @@
 #include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "data/waitscope.h"
 #include "journals/journalrows.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -59,6 +63,29 @@ void JournalFrame::setUpList() {
     connect(Замена->header(), &QHeaderView::sectionClicked, this, [this](int c) { columnClick(c); });
     connect(Замена, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (Замена->topLevelItemCount() > 0) OpenDocAtRow();
+    });
+    connect(Замена->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { readOnNearEnd(); });
+    connect(Замена->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { readOnNearEnd(); });
+}
+
+void JournalFrame::ensureRows(int rows) {
+    if (!rowsLeft() || Замена->topLevelItemCount() >= rows) return;
+    const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+    readRows(rows - Замена->topLevelItemCount());
+}
+
+void JournalFrame::readOnNearEnd() {
+    // Looked at once the list has laid its rows out: while a refill runs, the scroll bar passes through ranges that
+    // say nothing of where the user is.
+    if (checkPending_ || !rowsLeft()) return;
+    checkPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        checkPending_ = false;
+        if (!rowsLeft() || !Замена->isVisible()) return;
+        const QScrollBar* bar = Замена->verticalScrollBar();
+        // Within a page or two of the last row read (or no scrolling yet: the part does not fill the list).
+        if (bar->maximum() - bar->value() > 2 * std::max(bar->pageStep(), 1)) return;
+        readRows(kPart);
     });
 }
 

@@ -38,6 +38,8 @@ public:
     // The frame lays its controls out by hand, so the main window sizes it from this.
     QSize sizeHint() const override { return QSize(960, 440); }
     QToolBar* toolBar() const { return Toolbar1; }
+    // The rows a list read a part at a time reads at once: a screenful many times over, small enough to show at once.
+    static constexpr int kPart = 500;
 
 protected:
     // The row action of Enter, a double-click and keyEnter; the list-only windows open a board at the
@@ -54,9 +56,12 @@ protected:
         (void)state;
         return false;
     }
-    // A list read a part at a time reads on until it holds `rows` rows, or all its rows (the sort and the print
-    // need them all); the lists read whole have them already.
-    virtual void ensureRows(int rows) { (void)rows; }
+    // A list read a part at a time: whether rows of its query are left to read, and reading at least `rows` more of
+    // them into the list; the lists read whole have none left.
+    virtual bool rowsLeft() const { return false; }
+    virtual void readRows(int rows) { (void)rows; }
+    // Reads on until the list holds `rows` rows, or all its rows (the sort and the print need them all).
+    void ensureRows(int rows);
     // Closes the window (its frame inside the main window, when it has one).
     void closeWindow();
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the
@@ -79,12 +84,15 @@ protected:
 
 private:
     void setUpList();
+    // Reads the next part when the list is scrolled near its last row read.
+    void readOnNearEnd();
 
     ActivationThrottle throttle_;
     bool listOnly_ = false;
     int lastSorted_ = 0;
     bool descending_ = false;
     bool hooked_ = false;
+    bool checkPending_ = false;
 };
 
 // Registers the journal windows with the main window: the list factory, the commands and the lesson

@@ -1,6 +1,8 @@
 #include "journalqueries.h"
 
 #include <QHash>
+#include <algorithm>
+#include <limits>
 
 #include "data/globals.h"
 #include "data/lookups.h"
@@ -78,22 +80,58 @@ QList<ProblemRow> LoadProblems(const QDate& d, int idr) {
 
 QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
                                        const std::function<void(const QString&)>& status) {
+    if (!DB || !first.isValid() || !last.isValid()) return {};
+    return SubstitutionReader(first, last, status).next(std::numeric_limits<int>::max());
+}
+
+SubstitutionReader::SubstitutionReader(const QDate& first, const QDate& last,
+                                       std::function<void(const QString&)> status)
+    : next_(first), last_(last), status_(std::move(status)) {
+    if (!DB || !first.isValid() || !last.isValid()) {
+        next_ = QDate();
+        return;
+    }
+    // The names are read once for the period, not joined to every date's lessons; a key no row answers reads as
+    // no name, as the outer joins give it.
+    const auto names = [](const QString& sql, QHash<qint32, QString>& into) {
+        try {
+            auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+            for (; !rs->Eof(); rs->MoveNext()) into.insert(id(rs->value(0)), text(rs->value(1)));
+        } catch (...) {
+            LogPassedError();
+        }
+    };
+    names(QStringLiteral("SELECT IDP, FAMIO FROM SPPREP;"), teachers_);
+    names(QStringLiteral("SELECT IDD, Naim FROM SPPRED;"), subjects_);
+    names(QStringLiteral("SELECT IDA, KAUDI FROM SPKAUD;"), rooms_);
+    try {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.NAIM FROM SPGRUP LEFT JOIN SPOTD ON "
+                                                   "SPGRUP.IDO = SPOTD.IDO ORDER BY SPOTD.Sokr, SPGRUP.NAIM;"),
+                                    dao::dbOpenSnapshot);
+        for (int place = 0; !rs->Eof(); rs->MoveNext(), ++place)
+            groups_.insert(id(rs->value(0)), {place, text(rs->value(1))});
+    } catch (...) {
+        LogPassedError();
+    }
+}
+
+QList<ZamJournalRow> SubstitutionReader::next(int rows) {
     QList<ZamJournalRow> out;
-    if (!DB || !first.isValid() || !last.isValid()) return out;
-    // One prepared statement serves every date of the period.
+    // One prepared statement serves every date: the date's lessons by their keys alone, the main timetable's
+    // only where their workload row covers the date.
     static const QString sql = QStringLiteral(
-        "SELECT UROKI.IDR, UROKI.IDG, UROKI.UR, UROKI.IDGG, UROKI.IDP, UROKI.IDD, UROKI.IDA, SPPREP.FAMIO, "
-        "SPPRED.Naim AS PREDMET, SPKAUD.KAUDI, SPGRUP.NAIM "
-        "FROM (((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) "
-        "LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) "
-        "LEFT JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO) LEFT JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN "
+        "SELECT UROKI.IDR, UROKI.IDG, UROKI.UR, UROKI.IDGG, UROKI.IDP, UROKI.IDD, UROKI.IDA "
+        "FROM UROKI LEFT JOIN SPNAGR ON UROKI.IDN = SPNAGR.IDN "
         "WHERE (UROKI.ZP = False AND UROKI.IDR = 0 AND UROKI.DAT = ?) "
-        "OR (UROKI.IDR = ? AND UROKI.DAT = ? AND SPNAGR.DATNN <= ? AND SPNAGR.DATKK >= ?) "
-        "ORDER BY SPOTD.Sokr, SPGRUP.NAIM, UROKI.UR, UROKI.IDGG, UROKI.IDR DESC;");
-    const qint64 days = first.daysTo(last);
-    QList<ZamRecord> records;
-    for (qint64 i = 0; i <= days; ++i) {
-        const QDate d = first.addDays(i);
+        "OR (UROKI.IDR = ? AND UROKI.DAT = ? AND SPNAGR.DATNN <= ? AND SPNAGR.DATKK >= ?);");
+    struct Keyed {
+        int place;
+        ZamRecord record;
+    };
+    QList<Keyed> day;
+    while (!atEnd() && out.size() < rows) {
+        const QDate d = next_;
+        next_ = next_.addDays(1);
         int fw = 0;
         QDate d1, d2;
         int p = 0;
@@ -104,26 +142,51 @@ QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
             p = 0;
         }
         if (p == 0) {
-            if (status)
-                status(d.toString(QStringLiteral("dd.MM.yyyy")) +
-                       QStringLiteral(": действующее основное расписание не найдено."));
+            if (status_)
+                status_(d.toString(QStringLiteral("dd.MM.yyyy")) +
+                        QStringLiteral(": действующее основное расписание не найдено."));
             continue;
         }
-        if (status) status(QStringLiteral("..."));
+        if (status_) status_(QStringLiteral("..."));
         const int week = NomNed(d);
         const QDate r = OsnDate(d);
-        records.clear();
+        day.clear();
         try {
             auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot, {d, p, r, d, d});
-            for (; !rs->Eof(); rs->MoveNext())
-                records.append(ZamRecord{id(rs->value(0)), id(rs->value(1)), int(id(rs->value(2))),
-                                         int(id(rs->value(3))), id(rs->value(4)), id(rs->value(5)), id(rs->value(6)),
-                                         text(rs->value(7)), text(rs->value(8)), text(rs->value(9)),
-                                         text(rs->value(10))});
+            for (; !rs->Eof(); rs->MoveNext()) {
+                Keyed k;
+                ZamRecord& z = k.record;
+                z.idr = id(rs->value(0));
+                z.idg = id(rs->value(1));
+                z.ur = int(id(rs->value(2)));
+                z.idgg = int(id(rs->value(3)));
+                z.idp = id(rs->value(4));
+                z.idd = id(rs->value(5));
+                z.ida = id(rs->value(6));
+                z.teacher = teachers_.value(z.idp);
+                z.subject = subjects_.value(z.idd);
+                z.room = rooms_.value(z.ida);
+                // A lesson of a group no longer listed comes first, as a missing name sorts first.
+                const auto g = groups_.constFind(z.idg);
+                k.place = g == groups_.constEnd() ? -1 : g->first;
+                if (g != groups_.constEnd()) z.group = g->second;
+                day.append(std::move(k));
+            }
         } catch (...) {
             LogPassedError();
             continue;
         }
+        // The journal's order: by specialty and group name (the group's place), lesson number and subgroup, and
+        // within a subgroup the main timetable's rows before the current ones.
+        std::stable_sort(day.begin(), day.end(), [](const Keyed& a, const Keyed& b) {
+            if (a.place != b.place) return a.place < b.place;
+            if (a.record.ur != b.record.ur) return a.record.ur < b.record.ur;
+            if (a.record.idgg != b.record.idgg) return a.record.idgg < b.record.idgg;
+            return a.record.idr > b.record.idr;
+        });
+        QList<ZamRecord> records;
+        records.reserve(day.size());
+        for (Keyed& k : day) records.append(std::move(k.record));
         const QString wd = WeekdayAbbr(d);
         for (ZamRow& row : PairSubstitutions(records, KolPgr)) out.append(ZamJournalRow{d, week, wd, std::move(row)});
     }

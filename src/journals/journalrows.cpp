@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPalette>
+#include <algorithm>
+#include <functional>
 
 #include "current/calc.h"
 #include "data/globals.h"
@@ -61,35 +63,131 @@ QString MainDateText(const QDate& d) {
            QStringLiteral(" д.") + vb::Format(QVariant(d), QStringLiteral("ddd"));
 }
 
+namespace {
+
+// Appends to `out` the lesson journal's rows of an open lesson-list query, numbered by `number`.
+void readLessonRows(dao::Recordset& rs, JournalFill& out, const std::function<int()>& number) {
+    const QList<int> at = fieldPositions(rs, lessonFields({"UROKI.ID", "IDR", "MORE"}));
+    const QColor beyondNorm(176, 96, 176);  // 0xB060B0
+    QHash<QDate, QString> tips;             // a term has few dates and many lessons on each
+    for (; !rs.Eof(); rs.MoveNext()) {
+        JournalRow row;
+        row.cells = QStringList(15, QString());
+        row.cells[1] = QString::number(number());
+        const QDate current = lessonCells(rs, at, at[13], row);
+        row.cells[14] = cellText(rs.value(at[12]));
+        if (current.isValid()) {
+            auto tip = tips.constFind(current);
+            if (tip == tips.constEnd())
+                tip = tips.insert(current, QString::number(NomNed(current)) + QStringLiteral(" нед., ") +
+                                               DayName(current) + QStringLiteral("."));
+            row.dateTip = *tip;
+        }
+        if (rs.value(at[14]).toBool()) {
+            row.color = beyondNorm;
+            row.colorFrom = 2;
+        }
+        out.rows << std::move(row);
+    }
+}
+
+void requireDatabase() {
+    if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
+}
+
+}  // namespace
+
 JournalFill ReadLessonJournal(const QString& sql) {
     JournalFill out;
     try {
-        if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
+        requireDatabase();
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-        const QList<int> at = fieldPositions(*rs, lessonFields({"UROKI.ID", "IDR", "MORE"}));
-        const QColor beyondNorm(176, 96, 176);  // 0xB060B0
-        QHash<QDate, QString> tips;             // a term has few dates and many lessons on each
-        for (; !rs->Eof(); rs->MoveNext()) {
-            JournalRow row;
-            row.cells = QStringList(15, QString());
-            row.cells[1] = QString::number(out.rows.size() + 1);
-            const QDate current = lessonCells(*rs, at, at[13], row);
-            row.cells[14] = cellText(rs->value(at[12]));
-            if (current.isValid()) {
-                auto tip = tips.constFind(current);
-                if (tip == tips.constEnd())
-                    tip = tips.insert(current, QString::number(NomNed(current)) + QStringLiteral(" нед., ") +
-                                                   DayName(current) + QStringLiteral("."));
-                row.dateTip = *tip;
+        readLessonRows(*rs, out, [&out] { return int(out.rows.size()) + 1; });
+    } catch (...) {
+        out.failed = true;
+    }
+    return out;
+}
+
+LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
+    static const QString head = LessonListSelect();
+    if (!sql.startsWith(head)) {
+        whole_ = true;
+        return;
+    }
+    try {
+        requireDatabase();
+        // The query's conditions and order with the key alone, over those of the outer joins its conditions and order
+        // name, written from the lessons outwards: a term's lessons are listed in a blink, where their every column of
+        // eight tables takes seconds and hundreds of megabytes. Each join meets one row at most (the tables' keys), so
+        // the joins left out change no row of the list.
+        const QString tail = sql.mid(head.size());
+        const auto named = [&tail](const char* table) {
+            const QString t = QLatin1String(table);
+            return tail.contains(t + u'.', Qt::CaseInsensitive) || tail.contains(t + u'!', Qt::CaseInsensitive) ||
+                   tail.contains(u'[' + t + u']', Qt::CaseInsensitive);
+        };
+        const bool kaf = named("SPKAF"), otd = named("SPOTD"), aud = named("SPAUD");
+        QString from = QStringLiteral("UROKI");
+        const auto join = [&from](const QString& on) {
+            from = u'(' + from + QStringLiteral(" LEFT JOIN ") + on + u')';
+        };
+        if (kaf || named("SPPREP")) join(QStringLiteral("SPPREP ON SPPREP.IDP = UROKI.IDP"));
+        if (otd || named("SPGRUP")) join(QStringLiteral("SPGRUP ON UROKI.IDG = SPGRUP.IDG"));
+        if (aud || named("SPKAUD")) join(QStringLiteral("SPKAUD ON UROKI.IDA = SPKAUD.IDA"));
+        if (otd) join(QStringLiteral("SPOTD ON SPGRUP.IDO = SPOTD.IDO"));
+        if (kaf) join(QStringLiteral("SPKAF ON SPKAF.IDK = SPPREP.IDK"));
+        if (aud) join(QStringLiteral("SPAUD ON SPAUD.IDT = SPKAUD.IDT"));
+        if (named("SPPRED")) join(QStringLiteral("SPPRED ON UROKI.IDD = SPPRED.IDD"));
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM ") + from + u' ' + tail, dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) keys_ << rs->value(0).toLongLong();
+    } catch (...) {
+        // Read whole, where the query's own failure, if it has one, is reported.
+        keys_.clear();
+        whole_ = true;
+    }
+}
+
+JournalFill LessonJournalReader::next(int rows) {
+    JournalFill out;
+    if (whole_) {
+        whole_ = false;
+        return ReadLessonJournal(sql_);
+    }
+    // A part's keys are read in pieces of a bounded size, so that the sort's and the print's read of the rest holds
+    // one piece's columns at a time.
+    constexpr qsizetype kPiece = 1000;
+    try {
+        requireDatabase();
+        while (!atEnd() && out.rows.size() < rows) {
+            const qsizetype n = std::min({kPiece, keys_.size() - done_, qsizetype(rows) - out.rows.size()});
+            QStringList listed;
+            listed.reserve(n);
+            for (qsizetype i = done_; i < done_ + n; ++i) listed << QString::number(keys_[i]);
+            // The piece's lessons are picked before the joins, as the change log's part is.
+            QString sql = LessonListSelect();
+            sql.replace(QStringLiteral(" RIGHT JOIN UROKI ON "),
+                        QStringLiteral(" RIGHT JOIN (SELECT * FROM UROKI WHERE UROKI.ID IN (") + listed.join(u',') +
+                            QStringLiteral(")) AS UROKI ON "));
+            auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+            JournalFill piece;
+            readLessonRows(*rs, piece, [] { return 0; });
+            // Back into the query's order, numbered by their place in it; a lesson removed since the keys were read
+            // leaves no row.
+            QHash<qint64, QList<JournalRow>> byKey;
+            for (JournalRow& r : piece.rows) byKey[r.cells[14].toLongLong()] << std::move(r);
+            for (qsizetype i = done_; i < done_ + n; ++i) {
+                auto it = byKey.find(keys_[i]);
+                if (it == byKey.end() || it->isEmpty()) continue;
+                JournalRow r = it->takeFirst();
+                r.cells[1] = QString::number(i + 1);
+                out.rows << std::move(r);
             }
-            if (rs->value(at[14]).toBool()) {
-                row.color = beyondNorm;
-                row.colorFrom = 2;
-            }
-            out.rows << std::move(row);
+            done_ += n;
         }
     } catch (...) {
         out.failed = true;
+        done_ = keys_.size();
     }
     return out;
 }

@@ -31,6 +31,26 @@ QString MainDateText(const QDate& d);
 // The lesson journal's rows of a lesson-list query (sub-items 1..14).
 JournalFill ReadLessonJournal(const QString& sql);
 
+// The lesson journal read a part at a time in the order of its query, so that a query of a whole term shows its first
+// rows at once: the query's lessons are listed by their keys alone when the reader is made, and each `next` reads the
+// rows of the following keys, at least `rows` of them unless the list ends first. A query not of the lesson-journal
+// form (LessonListSelect and its own WHERE and ORDER BY), or whose keys cannot be read so, is read whole by the first
+// `next`.
+class LessonJournalReader {
+public:
+    explicit LessonJournalReader(const QString& sql);
+    JournalFill next(int rows);
+    bool atEnd() const { return done_ >= keys_.size() && !whole_; }
+    // The rows of the query when the reader was made; -1 when it is read whole.
+    qint64 total() const { return whole_ ? -1 : keys_.size(); }
+
+private:
+    QString sql_;
+    QList<qint64> keys_;
+    qsizetype done_ = 0;
+    bool whole_ = false;  // not of the form, or its keys could not be read: the first `next` reads it whole
+};
+
 // The change-log viewer's query of the journal rows whose key lies in after..through (after left out), in journal
 // order; its rows are sub-items 1..16.
 QString ChangeLogSQL(qint64 after, qint64 through);

@@ -181,7 +181,10 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
 
     // 15-17. Object names and lesson cells.
     progress.start(n);
-    walkObjects(progress);
+    {
+        const LessonTimesScope times;
+        walkObjects(progress);
+    }
 
     // 18. Grid bounds.
     const int K = P == 0 ? (blocks.empty() ? 0 : blocks.back().band) : printedDays - 1;

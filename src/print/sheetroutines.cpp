@@ -1,5 +1,9 @@
 #include "sheetroutines.h"
 
+#include <QHash>
+#include <QPair>
+#include <optional>
+
 #include "data/lvexcel.h"
 
 #include "data/globals.h"
@@ -33,7 +37,12 @@ qint32 keyOf(const dao::Recordset& rs, const char* field) {
     return LeadingNumber(rs.value(QString::fromLatin1(field)));
 }
 
+// The times a LessonTimesScope read: each lesson number and group's first time in the table's order, as the query
+// of a single time finds it.
+std::optional<QHash<QPair<qint64, qint64>, QString>> g_times;
+
 QString lessonTime(int ur, qint32 idg) {
+    if (g_times) return g_times->value({ur, idg});
     return GetFieldValue(QStringLiteral("SELECT * FROM UR_TIME WHERE UR_TIME.IDUR=") + QString::number(ur) +
                              QStringLiteral(" and idg=") + QString::number(idg) + QStringLiteral("; "),
                          QStringLiteral("NAIM"))
@@ -150,6 +159,26 @@ bool MarkZapret(const PrintChoice& c, qint32 idp, qint32 idg, qint32 ida, int ur
         return true;
     }
 }
+
+LessonTimesScope::LessonTimesScope() {
+    try {
+        if (!DB) return;
+        QHash<QPair<qint64, qint64>, QString> times;
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT UR_TIME.IDUR, UR_TIME.IDG, UR_TIME.NAIM FROM UR_TIME WHERE UR_TIME.IDUR Is Not Null "
+                           "AND UR_TIME.IDG Is Not Null;"),
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QPair<qint64, qint64> key{rs->value(0).toLongLong(), rs->value(1).toLongLong()};
+            if (!times.contains(key)) times.insert(key, rs->value(2).toString());
+        }
+        g_times = std::move(times);
+    } catch (...) {
+        LogPassedError();
+    }
+}
+
+LessonTimesScope::~LessonTimesScope() { g_times.reset(); }
 
 void PutUrTime2(xl::Application& app, int row, int col, qint32 idg, int ur) {
     const QString t = lessonTime(ur, idg);

@@ -49,6 +49,17 @@ void PutUrTime2(xl::Application& app, int row, int col, qint32 idg, int ur);
 // The times of lessons first..last, `step` rows apart from `row`.
 void PutUrTime(xl::Application& app, int row, int col, int first, int last, qint32 idg, int step);
 
+// While one lives, the lesson times are read from the file once and looked up in memory by PutUrTime2 and
+// PutUrTime: a print of a whole institution writes a time beside each of its tens of thousands of lessons. When the
+// times cannot be read at once, each is read on its own as without it.
+class LessonTimesScope {
+public:
+    LessonTimesScope();
+    ~LessonTimesScope();
+    LessonTimesScope(const LessonTimesScope&) = delete;
+    LessonTimesScope& operator=(const LessonTimesScope&) = delete;
+};
+
 // The approval header above the table (four rows inserted at the top, right-aligned in column `col`) when the
 // settings row's DIR_P is set, and the responsible person's line one empty row below the table's last row
 // `last` when OTV_P is set.

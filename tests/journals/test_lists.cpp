@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -185,6 +186,105 @@ TEST_F(Lists, EscClosesAJournalAndEnterOpensABoardAtTheRow) {
     pressKey(list, Qt::Key_Escape);
     flushDeletes();
     EXPECT_TRUE(w.isNull());
+}
+
+// A query of a whole term opens with its first rows, the waiting text written under a busy pointer before the read;
+// the rows after them are read as the user scrolls to them, in the query's order and numbered as a whole read numbers
+// them, and a sort by a header click sorts every row the query picks (and none it leaves out).
+TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsThem) {
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    // 2,048 lessons of two teachers, three timetables, twenty dates and eight lesson numbers, in an order of the
+    // query that is not the order of their keys.
+    for (int i = 0; i < 11; ++i)
+        exec(
+            "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI) "
+            "SELECT DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI FROM UROKI");
+    exec(
+        "UPDATE UROKI SET UR = (ID Mod 8) + 1, IDR = (ID Mod 3), IDP = IIf((ID Mod 16) < 8, 1, 2), "
+        "DAT = DAT + (ID Mod 20)");
+    const QString sql = SelectListSQL(" WHERE ((UROKI.IDP)=2)");
+    const JournalFill whole = ReadLessonJournal(sql);
+    ASSERT_FALSE(whole.failed);
+    const int total = int(whole.rows.size());
+    ASSERT_EQ(total, 1024);
+    const auto sameRows = [&](QTreeWidget* list) {
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            for (int c = 1; c < 15; ++c)
+                if (list->topLevelItem(r)->text(c) != whole.rows[r].cells[c])
+                    return QString("row %1, column %2: %3 where a whole read has %4")
+                        .arg(r + 1)
+                        .arg(c)
+                        .arg(list->topLevelItem(r)->text(c), whole.rows[r].cells[c]);
+        return QString();
+    };
+
+    JurSQL = sql;
+    frmUROKI w;
+    w.resize(640, 400);
+    w.show();
+    QCoreApplication::processEvents();
+    QStringList busyTexts;  // what the line said while the pointer was busy
+    setStatusSink([&](const QString& text) {
+        if (const QCursor* c = QApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor) busyTexts << text;
+    });
+    w.Ref();
+    setStatusSink(nullptr);
+    QTreeWidget* list = w.list();
+    EXPECT_EQ(busyTexts.value(0), "Пожалуста, подождите. Идет создание списка...");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
+    EXPECT_EQ(StatusText(), QString("Строк: %1").arg(total));
+    EXPECT_EQ(sameRows(list), "");
+
+    // End, again and again, as a user goes down the list: each time the list reaches its last row read, it reads on.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
+        QTest::keyClick(list, Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(list->topLevelItemCount(), total);
+    EXPECT_EQ(sameRows(list), "");
+
+    // Read afresh, then sorted by «Пара»: every row the query picks takes part, once.
+    w.Ref();
+    ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    ASSERT_EQ(list->topLevelItemCount(), total);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), "1");
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(3), "8");
+    QSet<QString> keys;
+    for (int r = 0; r < total; ++r) {
+        EXPECT_EQ(list->topLevelItem(r)->text(4), "Петров") << "row " << r + 1;
+        keys << list->topLevelItem(r)->text(14);
+    }
+    EXPECT_EQ(keys.size(), total);
+
+    // Criteria on the tables joined to the lessons pick the same rows, in the order the query asks for (timetable,
+    // date, lesson number; lessons alike in all three may come in either order), read a part at a time.
+    exec("UPDATE SPKAUD SET IDT=2 WHERE IDA=1");
+    for (const char* where : {" WHERE ((SPPREP.IDK)=1)", " WHERE ((SPGRUP.IDO)=1) AND ((UROKI.UR)>4)",
+                              " WHERE ((SPKAUD.IDT)=2) AND ((UROKI.IDR)=0)", " WHERE ((SPKAF.IDK)=1)"}) {
+        SCOPED_TRACE(where);
+        const JournalFill all = ReadLessonJournal(SelectListSQL(where));
+        ASSERT_FALSE(all.failed);
+        ASSERT_GT(all.rows.size(), 300);
+        LessonJournalReader reader(SelectListSQL(where));
+        EXPECT_EQ(reader.total(), all.rows.size());
+        QStringList partOrder, wholeOrder, partRows, wholeRows;
+        const auto take = [](const JournalRow& r, QStringList& order, QStringList& rows) {
+            order << r.cells[1] + ' ' + r.cells[12] + r.cells[2] + ' ' + r.cells[3];
+            rows << r.cells.mid(2).join('|');  // the row without its number, which two alike may swap
+        };
+        while (!reader.atEnd())
+            for (const JournalRow& r : reader.next(300).rows) take(r, partOrder, partRows);
+        for (const JournalRow& r : all.rows) take(r, wholeOrder, wholeRows);
+        EXPECT_EQ(partOrder, wholeOrder);
+        partRows.sort();
+        wholeRows.sort();
+        EXPECT_EQ(partRows, wholeRows);
+    }
 }
 
 // ---- Change-log viewer ----

@@ -2,11 +2,13 @@
 // the hand-over to a board.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -155,6 +157,69 @@ TEST_F(JournalWindows, TheSubstitutionJournalsTwoLessonGroupsSayWhichTimetableTh
     }
     // Both lines of a caption fit the header's height.
     EXPECT_GE(list->header()->height(), 2 * list->header()->fontMetrics().height());
+}
+
+// A period of many substitutions opens with the first dates' rows, under a busy pointer; the later dates are compared
+// as the user scrolls to them, and a sort by a header click covers every date of the period.
+TEST_F(JournalWindows, ALongPeriodShowsItsFirstDatesAndComparesTheRestAsTheUserNeedsThem) {
+    const QDate first(2024, 3, 4), last(2024, 6, 29);  // seventeen weeks of six study days
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {first, last});
+    InvalidateProjectCache();
+    // Ten lessons a day added to the current timetable, none in the main one: each is a row.
+    DB->BeginTrans();
+    int days = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1)) {
+        if (d.dayOfWeek() > KolDn) continue;
+        ++days;
+        for (int ur = 1; ur <= 10; ++ur) lesson(d, ur, 1 + ur % 2, 1, 1, 0);
+    }
+    DB->CommitTrans();
+    const int total = days * 10;
+    ASSERT_GT(total, 2 * frmListZam::kPart);
+
+    frmListZam w;
+    w.resize(1000, 440);
+    w.show();
+    QCoreApplication::processEvents();
+    w.picker(1)->setDate(last);
+    bool busy = false;  // whether the pointer was busy while the dates were compared
+    setStatusSink([&](const QString& text) {
+        if (const QCursor* c = QApplication::overrideCursor(); text == "..." && c && c->shape() == Qt::WaitCursor)
+            busy = true;
+    });
+    w.picker(0)->setDate(first);
+    setStatusSink(nullptr);
+    QTreeWidget* list = w.list();
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_GE(list->topLevelItemCount(), frmListZam::kPart);
+    EXPECT_LT(list->topLevelItemCount(), total);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "04.03.2024");
+
+    // End, again and again: each time the list reaches its last row, the next dates are compared.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
+        QTest::keyClick(list, Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(list->topLevelItemCount(), total);
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(1), "29.06.2024");
+    // The day's last row: the second group by name, its last lesson.
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(4), "ИС-12");
+    EXPECT_EQ(list->topLevelItem(total - 1)->text(5), "9");
+
+    // Another period, then sorted by «Пара» with a click on its header: every date of the period takes part.
+    w.picker(0)->setDate(QDate(2024, 3, 11));
+    ASSERT_LT(list->topLevelItemCount(), total - 60);
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2));
+    ASSERT_EQ(list->topLevelItemCount(), total - 60);
+    QSet<QString> dates;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) dates << list->topLevelItem(r)->text(1);
+    EXPECT_EQ(dates.size(), days - 6);
+    EXPECT_TRUE(dates.contains("29.06.2024"));
+    EXPECT_FALSE(dates.contains("09.03.2024"));
 }
 
 TEST_F(JournalWindows, ProblemListOpensOnTheJournalsFirstDayWhileAJournalIsOpen) {

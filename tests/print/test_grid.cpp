@@ -130,6 +130,33 @@ TEST_F(GridPrint, LessonZeroAndSixNumberSevenSlotsWithTheirHours) {
     EXPECT_EQ(b.text(22, 1), "");
 }
 
+// With the lesson times printed, each lesson's row shows its group's own time of its lesson number, the first one the
+// table lists for them: neither another group's time nor a later line of the same group's.
+TEST_F(GridPrint, EachLessonRowShowsItsGroupsFirstTimeOfItsNumber) {
+    smallInstitution();
+    addGroup("Г1");
+    addGroup("Г2");
+    setRasp("TIME_P", true);
+    const struct {
+        int ur, idg;
+        const char* time;
+    } times[] = {{1, 1, "8.30-10.00"}, {1, 1, "9.00-10.30"}, {2, 2, "10.10-11.40"}, {3, 1, "12.20-13.50"}};
+    for (const auto& t : times)
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, ?, ?)", {t.ur, t.idg, QString(t.time)});
+    for (int ur = 1; ur <= 3; ++ur) add({kMonday, ur, 1, 1, 0, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    const auto timeOf = [&](int ur) {
+        for (int r = 6; r <= 30; ++r)
+            if (b.text(r, 1) == QString::number(ur)) return b.text(r, 3);
+        return QString("no row of lesson %1").arg(ur);
+    };
+    EXPECT_EQ(timeOf(1), "8.30-10.00");
+    EXPECT_EQ(timeOf(2), "");
+    EXPECT_EQ(timeOf(3), "12.20-13.50");
+}
+
 TEST_F(GridPrint, BandsOfFourAndTheLastBandsFreeBlocksUndivided) {
     smallInstitution();
     for (int i = 1; i <= 10; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
