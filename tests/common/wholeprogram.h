@@ -32,6 +32,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/startup.h"
+#include "shell/startupfile.h"
 
 namespace progtest {
 
