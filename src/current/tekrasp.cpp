@@ -11,6 +11,7 @@
 #include "data/journal.h"
 #include "data/lessonrow.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
@@ -367,7 +368,7 @@ int LessonNorm(double chsem, int mnj) {
 
 void CreateTekRasp() {
     const QString flags =
-        settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), QStringLiteral("111111111111111"));
+        FlagSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), QStringLiteral("111111111111111"));
     if (flags.size() < 14 || flags.at(13) != u'1') return;
     bool began = false;
     try {

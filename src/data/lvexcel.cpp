@@ -58,7 +58,7 @@ int XlPrepare(xl::Application& app, const QVariantList& captions, const QString&
         expandedPos = 0;
     }
     const QString all(std::max(n, 0), u'1');
-    const QString flags = (settings::GetSetting(QStringLiteral("User"), flagsKey, all).trimmed() + all).left(n);
+    const QString flags = (FlagSetting(QStringLiteral("User"), flagsKey, all) + all).left(n);
 
     const int o = numbered ? 1 : 0;
     int d = 0, s = 0;

@@ -96,3 +96,12 @@ QDate DateSetting(const QString& section, const QString& key, const QDate& defau
     logUnreadable(section, key, text, vb::DateText(defaultValue));
     return defaultValue;
 }
+
+QString FlagSetting(const QString& section, const QString& key, const QString& defaultFlags) {
+    const QString text = stored(section, key);
+    if (text == kMissing) return defaultFlags;
+    const QString flags = text.trimmed();
+    if (std::all_of(flags.begin(), flags.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return flags;
+    logUnreadable(section, key, text, defaultFlags);
+    return defaultFlags;
+}

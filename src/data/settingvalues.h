@@ -1,5 +1,5 @@
 #pragma once
-// The one reader of the per-user settings read as numbers, yes/no values or dates.
+// The one reader of the per-user settings read as numbers, yes/no values, dates or rows of flags.
 #include <QDate>
 #include <QString>
 #include <limits>
@@ -26,6 +26,11 @@ bool BoolSetting(const QString& section, const QString& key, bool defaultValue);
 // A date written as a date is typed ("dd.MM.yyyy" and the other forms a date field takes); the default when missing,
 // and when damaged with the same line of the usage log as a number.
 QDate DateSetting(const QString& section, const QString& key, const QDate& defaultValue);
+
+// A row of flags written as digits, one per place ("1" to "9" ticked, "0" not): the default when missing; a stored row
+// holding anything but digits is damaged, and the default is used with the same line of the usage log as a number.
+// A row shorter or longer than its reader's places is the reader's to fill or cut.
+QString FlagSetting(const QString& section, const QString& key, const QString& defaultFlags);
 
 // A new start: each damaged setting is told in the usage log again, once.
 void ForgetToldSettings();

@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/lvexcel.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "frmSPRAV.h"
@@ -190,7 +191,7 @@ void PrintSprav(frmSPRAV& w) {
     int R = 0;
     if (chooser) {
         const QString all(n - 1, u'1');
-        const QString flags = (settings::GetSetting(QStringLiteral("User"), key, all).trimmed() + all).left(n - 1);
+        const QString flags = (FlagSetting(QStringLiteral("User"), key, all) + all).left(n - 1);
         for (int p = 1; p <= n - 1; ++p) {
             const QChar ch = flags[p - 1];
             if (ch >= u'1' && ch <= u'9') continue;

@@ -7,6 +7,7 @@
 #include "data/lookups.h"
 #include "data/lvexcel.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -165,7 +166,7 @@ void frmPF::bPrint_click() {
     }
 
     // The summary's template carries four columns after its own that no list fills.
-    const int d = deleteUnticked(app, pf::PrintedColumns(settings::GetSetting(kUser, key), last), detail ? 30 : 17, 2);
+    const int d = deleteUnticked(app, pf::PrintedColumns(FlagSetting(kUser, key, QString()), last), detail ? 30 : 17, 2);
     const int lastColumn = (detail ? 31 : 18) - d;
     frame(app, 4, 1, 4, lastColumn);
     frame(app, 5, 1, n + 4, lastColumn);
@@ -209,7 +210,7 @@ void frmAnl::bPrint_click() {
         for (int c = 2; c <= 6; ++c) put(app, 3 + n, c, u'\'' + it->text(c - 1));
     }
     const int offered = int(Captions.size()) - 2;
-    const int d = deleteUnticked(app, pf::PrintedColumns(settings::GetSetting(kUser, key), offered), offered, 2);
+    const int d = deleteUnticked(app, pf::PrintedColumns(FlagSetting(kUser, key, QString()), offered), offered, 2);
     frame(app, 4, 1, 3 + n, 6 - d);
     frame(app, 3, 1, 3, 6 - d);
     SkipOnError([&] { app.Range(QStringLiteral("A1")).Select(); });

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/openbd_quiet.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -154,7 +155,7 @@ bool CreateSampleBD(const QString& path) { return CreateSampleBD(path, nullptr);
 bool CreateSampleBD(const QString& path, QString* why) {
     CloseProgramDatabase();
     bool result = false;
-    const QString flags = settings::GetSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), kAllSteps);
+    const QString flags = FlagSetting(QStringLiteral("User"), QStringLiteral("CreateBD"), kAllSteps);
     std::unique_ptr<dao::Recordset> rs;
     try {
         // OpenBD has shown its own message when it refuses: the failure then carries no error of its own.

@@ -8,6 +8,7 @@
 
 #include "data/globals.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 
@@ -81,7 +82,7 @@ void frmUrDial::Form_Load() {
         frame_->setTitle(QStringLiteral("Выберите графы для печати"));
     }
     const int n = static_cast<int>(items_.size());
-    const QList<bool> flags = UrDialFlags(settings::GetSetting(kUser, key_, QString(n, QLatin1Char('1'))), n);
+    const QList<bool> flags = UrDialFlags(FlagSetting(kUser, key_, QString(n, QLatin1Char('1'))), n);
     // Columns of fifteen boxes, 2640 twips apart; a list longer than thirty opens a third column (and more)
     // beside the two rather than running below the frame, and the frame and the dialog widen with it.
     const int columns = std::max(2, (n + 14) / 15);

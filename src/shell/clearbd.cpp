@@ -8,6 +8,7 @@
 
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "frmMain.h"
@@ -129,7 +130,7 @@ void ClearDatabaseCommand() {
         return;
     }
     const QString choice =
-        settings::GetSetting(QStringLiteral("User"), QStringLiteral("MnuDel"), QStringLiteral("1111"));
+        FlagSetting(QStringLiteral("User"), QStringLiteral("MnuDel"), QStringLiteral("1111"));
     if (!choice.contains(u'1')) {
         SetStatusText(kNotDone);
         return;

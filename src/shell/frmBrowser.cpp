@@ -14,6 +14,7 @@
 
 #include "data/globals.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -187,12 +188,13 @@ QSize frmBrowser::clientArea() {
 
 bool frmBrowser::Form_Load() {
     const QSize client = clientArea();
-    const BrowserPlacement p = ComputeBrowserPlacement(
-        client.width(), client.height(), settings::GetSetting(kSettings, QStringLiteral("BrowserState"), "0"),
-        settings::GetSetting(kSettings, QStringLiteral("BrowserLeft"), "0"),
-        settings::GetSetting(kSettings, QStringLiteral("BrowserTop"), "0"),
-        settings::GetSetting(kSettings, QStringLiteral("BrowserWidth"), "11000"),
-        settings::GetSetting(kSettings, QStringLiteral("BrowserHeight"), "6500"));
+    // Read through the settings' one reader, so that a damaged value is logged; the placement then checks the range.
+    auto stored = [](const char* key, double def) {
+        return QString::number(NumberSetting(kSettings, QString::fromLatin1(key), def), 'g', 15);
+    };
+    const BrowserPlacement p =
+        ComputeBrowserPlacement(client.width(), client.height(), stored("BrowserState", 0), stored("BrowserLeft", 0),
+                                stored("BrowserTop", 0), stored("BrowserWidth", 11000), stored("BrowserHeight", 6500));
     QWidget* f = frame();
     f->setGeometry(qRound(p.left / kTwipsPerPixel), qRound(p.top / kTwipsPerPixel), qRound(p.width / kTwipsPerPixel),
                    qRound(p.height / kTwipsPerPixel));

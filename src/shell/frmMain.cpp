@@ -399,7 +399,7 @@ void frmMain::Form_Load() {
         SkipOnError([&] { ShowWorkCommands(false); });
     }
     SkipOnError([&] {
-        QString req = settings::GetSetting(kUser, QStringLiteral("ReQ"), QStringLiteral("0000000"));
+        QString req = FlagSetting(kUser, QStringLiteral("ReQ"), QStringLiteral("0000000"));
         if (req.size() < 7) req = QStringLiteral("0000000");
         for (int i = 0; i < 7; ++i) {
             try {

@@ -1,4 +1,4 @@
-// A settings file edited by hand or damaged: every number, yes/no value and date the start reads holds a word, `inf`,
+// A settings file edited by hand or damaged: every number, yes/no value, date and row of flags the start reads holds a word, `inf`,
 // `nan` or a number outside its range. The program starts on the sample as usual, each setting at its default, and
 // the usage log names each damaged setting once.
 #include "data/globals.h"
@@ -65,6 +65,8 @@ TEST_F(DamagedSettings, EveryNumberTheStartReadsDamagedGivesTheDefaultsAndOneLog
         {"User", "Tip", "5"},
         {"User", "ListIndex", "nan"},
         {"User", "Cur_data", "31.02.2020"},
+        {"User", "ReQ", "да"},
+        {"Settings", "BrowserWidth", "шире"},
     };
     QByteArray ini;
     for (const char* section : {"User", "Settings"}) {
