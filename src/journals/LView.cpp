@@ -23,6 +23,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "journals/difficulty.h"
 #include "platform/compat/vb.h"
@@ -32,10 +33,7 @@ namespace {
 
 const QString kUser = QStringLiteral("User");
 
-QDate storedDate(const QString& key, const QDate& fallback) {
-    if (const auto d = ListDate(settings::GetSetting(kUser, key, QString()))) return *d;
-    return fallback;
-}
+QDate storedDate(const QString& key, const QDate& fallback) { return DateSetting(kUser, key, fallback); }
 
 void setFontSize(QFont& f, int points) { f.setPointSize(points); }
 

@@ -14,6 +14,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/workingdate.h"
 #include "journals/journalprint.h"
 #include "journals/journalqueries.h"
@@ -25,11 +26,7 @@ namespace {
 
 const QString kUser = QStringLiteral("User");
 
-QDate settingDate(const QString& key, const QDate& fallback) {
-    const QString text = settings::GetSetting(kUser, key, QString());
-    if (const auto d = ListDate(text)) return *d;
-    return fallback;
-}
+QDate settingDate(const QString& key, const QDate& fallback) { return DateSetting(kUser, key, fallback); }
 
 bool journalOpen() {
     for (QWidget* w : QApplication::allWidgets())

@@ -19,6 +19,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "frmRepFG.h"
@@ -109,9 +110,7 @@ void frmTabel::Form_Load() {
     });
     reportdialog::RestoreMonthAndYear(Cm1, Text1, UD1);
     SkipOnError([&] {
-        const QString stored = settings::GetSetting(kUser, QStringLiteral("Tabel_Date"));
-        const QDate d = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
-        DT1->setDate(d.isValid() ? d : monthsettings::Today());
+        DT1->setDate(DateSetting(kUser, QStringLiteral("Tabel_Date"), monthsettings::Today()));
     });
     TabVibTip = 0;
     TabVibKol = 0;
