@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -61,12 +62,9 @@ void ShowManual() {
 
 void ShowAssistant(bool force) {
     WriteLog(QStringLiteral("Открытие помощника"));
-    QString wish = settings::GetSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QString());
-    if (wish.isEmpty()) {
-        wish = QStringLiteral("1");
-        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), wish);
-    }
-    const bool wanted = vb::Val(wish) > 0;
+    if (settings::GetSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QString()).isEmpty())
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    const bool wanted = IntSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), 1, -32768, 32767) > 0;
     if (!force && !wanted) return;
     const QString page = assistPath();
     if (QFileInfo(page).isFile()) {

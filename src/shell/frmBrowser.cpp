@@ -207,12 +207,9 @@ bool frmBrowser::Form_Load() {
     }
     Navigate(QUrl::fromLocalFile(page));
 
-    QString wanted = settings::GetSetting(kUser, QStringLiteral("IsOurHelp"));
-    if (wanted.isEmpty()) {
-        wanted = QStringLiteral("1");
-        settings::SaveSetting(kUser, QStringLiteral("IsOurHelp"), wanted);
-    }
-    Check1->setChecked(vb::Val(wanted) == 1);
+    if (settings::GetSetting(kUser, QStringLiteral("IsOurHelp")).isEmpty())
+        settings::SaveSetting(kUser, QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    Check1->setChecked(IntSetting(kUser, QStringLiteral("IsOurHelp"), 1, -32768, 32767) == 1);
     layoutControls();
     return true;
 }
