@@ -56,7 +56,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
 void frmImport::Form_Load() {
     SetStatusText(QStringLiteral("Начат импорт данных."));
     const bool check1 = Check1FromSetting(
-        settings::GetSetting(QStringLiteral("User"), QStringLiteral("FrmSprav_chk2"), QStringLiteral("0")));
+        QString::number(IntSetting(QStringLiteral("User"), QStringLiteral("FrmSprav_chk2"), 0, -32768, 32767)));
     Check1->setChecked(check1);
     const int kind = TipSpr;
     if (kind == kRefusedKind) {

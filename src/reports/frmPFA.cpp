@@ -89,8 +89,9 @@ frmPFA::frmPFA(const QString& name, int kind, const char* prefix, QWidget* paren
     }
     watchKeys({День[0], День[1]});
 
-    const DatePeriod p = OpeningPeriod(WorkingDate(), settings::GetSetting(kUser, key("PFAd0")),
-                                       settings::GetSetting(kUser, key("PFAd1")), QDate::currentDate());
+    // Read through the settings' one reader (a damaged date is logged); the period's own rules then judge it.
+    auto stored = [&](const char* k) { return vb::DateText(DateSetting(kUser, key(k), QDate())); };
+    const DatePeriod p = OpeningPeriod(WorkingDate(), stored("PFAd0"), stored("PFAd1"), QDate::currentDate());
     PeriodStart = p.start;
     PeriodEnd = p.end;
     for (int i = 0; i < 2; ++i) {
