@@ -44,6 +44,9 @@ class LessonOps : public lessondb::LessonDb {
     testutil::Override<bool> jurOneKept_{JurOne};
     testutil::Override<qint32> kolChelKept_{KolChel};
     testutil::Override<int> msgDefBtnKept_{MsgDefBtn};
+    testutil::Override<int[4]> kabPriorKept_{KabPrior};
+    testutil::Override<bool[7]> podtvKept_{Podtv};
+    testutil::Override<QDate> datUrKept_{DatUr};
 
 public:
     void SetUp() override {
@@ -95,7 +98,6 @@ public:
     }
     void TearDown() override {
         CloseRs(rsLast);
-        for (bool& p : Podtv) p = false;
         LessonDb::TearDown();
     }
 

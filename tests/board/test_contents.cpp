@@ -31,6 +31,12 @@ struct Lesson {
 };
 
 class BoardContents : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolPgrKept_{KolPgr}, chasUrKept_{ChasUr};
+    testutil::Override<bool> showTipZKept_{ShowTipZ}, showPodchKept_{ShowPodch};
+    testutil::Override<qint32[8]> colorsKept_{Colors};
+    testutil::Override<QString[3]> termLetterKept_{TermLetter[0]};  // the word set the cells are read in
+
 protected:
     void SetUp() override {
         path_ = dir_.file("test.db");
@@ -74,7 +80,6 @@ protected:
         CloseRs(rsRasp);
         if (DB) DB->Close();
         DB.reset();
-        ShowPodch = true;
     }
     void exec(const QString& sql) { DB->Execute(sql); }
     void exec(const char* sql) { DB->Execute(QString::fromUtf8(sql)); }
@@ -388,7 +393,6 @@ TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {
     EXPECT_EQ(m.strip.boxCaption[1], QStringLiteral("2"));
     EXPECT_EQ(m.strip.boxCaption[2], QString());
     EXPECT_EQ(m.strip.boxToolTip[1], QStringLiteral("Г1, Сидоров, 205, Физика."));
-    KolPgr = 2;
 }
 
 TEST_F(BoardContents, HighlightOfAStreamsWorkloads) {

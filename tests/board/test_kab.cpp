@@ -27,6 +27,14 @@ namespace {
 const QDate kSlot(2026, 9, 14);
 
 class Picker : public lessondb::LessonDb {
+    // The picker's hand-over and its kept sort, set by SetUp and the tests, put back as the test found them.
+    testutil::Override<int> dialModeKept_{DialMode}, nomUrKept_{NomUr}, slotIDRKept_{SlotIDR}, kabFiltrKept_{KabFiltr},
+        sortColKept_{frmKab::SortCol};
+    testutil::Override<qint32> urokIDKept_{UrokID}, kolChelKept_{KolChel};
+    testutil::Override<QDate> slotDateKept_{SlotDate};
+    testutil::Override<int[4]> kabPriorKept_{KabPrior};
+    testutil::Override<bool> bDescKept_{frmKab::bDesc};
+
 public:
     void SetUp() override {
         LessonDb::SetUp();

@@ -4,6 +4,7 @@
 
 #include "board/boardmodel.h"
 #include "data/globals.h"
+#include "override.h"
 
 using namespace board;
 
@@ -104,6 +105,10 @@ TEST(BoardState, ACursorOutsideTheCellsBecomesCellZero) {
 
 // A model with a list of objects of every kind and a record of the fills.
 class ModelTest : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolNedKept_{KolNed}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr};
+    testutil::Override<bool> nulUrKept_{NulUr};
+
 protected:
     void SetUp() override {
         KolNed = 2;

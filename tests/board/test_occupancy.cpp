@@ -16,6 +16,8 @@ namespace {
 const QDate kMonday = DayToDate(kCycleStart);
 
 class Occupancy : public lessondb::LessonDb {
+    testutil::Override<int> tipZanyatKept_{TipZanyat};  // set by SetUp and the tests
+
 protected:
     void SetUp() override {
         LessonDb::SetUp();

@@ -22,6 +22,7 @@
 #include "data/journal.h"
 #include "data/status.h"
 #include "lessondb.h"
+#include "override.h"
 #include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
@@ -35,6 +36,9 @@ namespace {
 const QDate kMonday = DayToDate(kCycleStart);
 
 class PanelWindow : public lessondb::LessonDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<bool> showTipZKept_{ShowTipZ}, showZanKept_{ShowZan};
+
 protected:
     void SetUp() override {
         LessonDb::SetUp();
@@ -61,7 +65,6 @@ protected:
         delete b;
         frmDocument::operationHook = nullptr;
         frmDocument::runLessonDrag = nullptr;
-        ShowZan = true;
         LessonDb::TearDown();
     }
     qint32 load(qint32 idp, qint32 idg, int ch) {
@@ -291,7 +294,7 @@ TEST_F(PanelWindow, FocusClicksAndNavigationKeysShowTheWorkloadAndLosingTheFocus
 TEST_F(PanelWindow, AnEmptyJournalSaysSoAndLeavesTheQueryEmpty) {
     load(ivanov, groups[0], 4);
     showTeacher(ivanov);
-    JurSQL = QStringLiteral("stale");
+    testutil::Override<QString> jurSQLKept(JurSQL, QStringLiteral("stale"));
     ui::Script s{ui::button(ui::vbOK)};
     b->Jurnal();
     ASSERT_EQ(s.asked().size(), 1u);
@@ -320,7 +323,7 @@ TEST_F(PanelWindow, PrintAsksForTheSheetOnlyFromTheList) {
     b->Нагрузка->setFocus();
     ASSERT_EQ(b->focusWidget(), b->Нагрузка);
     ui::Script s{ui::button(ui::vbNo)};
-    RaspIDR = 7;
+    testutil::Override<int> raspIDRKept(RaspIDR, 7);
     b->bPrint_click();
     EXPECT_EQ(s.messages(), QStringList{"Печатать лист нагрузки?"});
     EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);

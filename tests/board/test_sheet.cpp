@@ -13,6 +13,7 @@
 #include "board/workloadsheet.h"
 #include "data/globals.h"
 #include "data/status.h"
+#include "override.h"
 #include "platform/compat/vb.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -28,6 +29,10 @@ const QString kTemplate = QStringLiteral("Лист нагрузки (шабло�
 void recordOpen(const QString&) {}
 
 class WorkloadSheet : public ::testing::Test {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<int> kolUrKept_{KolUr};
+    testutil::Override<bool> nulUrKept_{NulUr};
+
 protected:
     void SetUp() override {
         QDir().mkpath(dir_.file(QStringLiteral("Шаблоны")));
@@ -38,10 +43,6 @@ protected:
         KolUr = 4;
         NulUr = false;
         list.setColumnCount(WorkloadColumnCount(false));
-    }
-    void TearDown() override {
-        KolUr = 8;
-        NulUr = false;
     }
     // A list row: the leading texts, lesson n's column reading "L<n>", and the end date with its start in the tip.
     void addRow(const QString& teacher) {

@@ -24,6 +24,7 @@
 #include "board/frmDocument.h"
 #include "board/picsquare.h"
 #include "data/globals.h"
+#include "override.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "sampledb.h"
@@ -164,6 +165,8 @@ Strays Compare(const QImage& before, const QImage& after, const QRegion& within,
 }
 
 class BoardStrokes : public SampleDb {
+    testutil::Override<int> kolDocKept_{KolDoc};  // counted up by the board the test opens
+
 protected:
     void SetUp() override {
         ASSERT_TRUE(built_);
@@ -188,7 +191,6 @@ protected:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UnregisterChildWindow(QStringLiteral("frmDocument"));
-        KolDoc = 0;
     }
     static void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -605,6 +605,7 @@ TEST_F(BoardWindow, PrintOpensTheTimetablePrintForTheBoardsTimetable) {
         bool main;
         int veros, raspIdr;
     } cases[] = {{false, 3, 0}, {true, 0, 1}, {true, 3, 3}};
+    testutil::Override<int> raspIDRKept(RaspIDR);
     for (const auto& c : cases) {
         rsRasp->Edit();
         rsRasp->setValue("VEROS", c.veros);

@@ -17,6 +17,10 @@ namespace {
 const QDate kMonday = DayToDate(kCycleStart);
 
 class Panel : public lessondb::LessonDb {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<qint32[8]> colorsKept_{Colors};
+    testutil::Override<bool> showTipZKept_{ShowTipZ}, showZanKept_{ShowZan};
+
 protected:
     void SetUp() override {
         LessonDb::SetUp();
@@ -41,10 +45,6 @@ protected:
         KolUr = 6;
         NulUr = false;
         ShowTipZ = false;
-    }
-    void TearDown() override {
-        ShowZan = true;
-        LessonDb::TearDown();
     }
     qint32 load(qint32 idp, qint32 idg, int ch = 4, int nazna = 0, int idgg = 0, int idnn = 0) {
         Workload w{idp, idg, 0, lecture, physics, 40, ch, nazna};

@@ -21,6 +21,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "httppeer.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -243,7 +244,7 @@ TEST_F(PageWindow, AmmyyAdminShowsItsPageAfterTheNoticeLinksLeadOut) {
     EXPECT_NE(second, w);
     EXPECT_TRUE(w->isVisible());
 
-    DialOK = true;
+    testutil::Override<bool> dialOKKept(DialOK, true);
     QPointer<FrmObnova> closing = w;
     w->Cancel_Click();
     EXPECT_FALSE(DialOK);
@@ -387,7 +388,7 @@ TEST_F(NewsWindow, NewsPageIsFetchedFromTheSettingsAddressAndShownWithItsNote) {
     EXPECT_EQ(w->height(), 500);
 
     // "Обновить" hands the maker's download page to the desktop's browser and starts nothing.
-    DialOK = false;
+    testutil::Override<bool> dialOKKept(DialOK, false);
     QPointer<FrmObnova> closing = w;
     w->Ok_Click();
     EXPECT_TRUE(DialOK);
@@ -433,6 +434,11 @@ TEST_F(NewsWindow, ANewsPageThatCannotBeFetchedSaysWhyAndKeepsTheWindowUsable) {
 }
 
 class ArchiveMail : public RemoteHelp {
+    // What SetUp and the test set of these is put back as the test found it.
+    testutil::Override<QString> pathBDKept_{PathBD}, osnProtokolKept_{OsnProtokol};
+    testutil::Override<int> tipUchKept_{TipUch};
+    testutil::Override<QString[3]> tipUchNameKept_{TipUchName};
+
 protected:
     void SetUp() override {
         RemoteHelp::SetUp();
@@ -448,8 +454,6 @@ protected:
         CloseRs(rsRasp);
         if (DB) DB->Close();
         DB.reset();
-        PathBD.clear();
-        OsnProtokol.clear();
         RemoteHelp::TearDown();
     }
     void setName(const QString& name) {
@@ -461,7 +465,8 @@ protected:
 };
 
 TEST(ArchiveMailText, BodyLinesWithAndWithoutTheProtocol) {
-    TipUch = 0;
+    testutil::Override<int> tipUchKept(TipUch, 0);
+    testutil::Override<QString[3]> tipUchNameKept(TipUchName);
     TipUchName[0] = QStringLiteral("Колледж");
     const QString head = QStringLiteral(
         "Здравствуйте!\r\n\r\nВысылаем Вам базу данных для разрешения возникших затруднений \r\n(кратко опишите "

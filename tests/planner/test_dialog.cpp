@@ -248,6 +248,9 @@ TEST_F(Dialog, ScopeOptionsAndText) {
 
     // The chooser: OK replaces the scope and its text, Cancel changes nothing.
     static bool confirm = true;
+    // The chooser's answers below are put back when the test ends.
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<QString> vibTextKept(VibText);
     setVibNomHook([](const VibNomProps& props) {
         EXPECT_EQ(props.bMod, 0);
         EXPECT_FALSE(props.bPgg);

@@ -34,6 +34,8 @@ struct Engine {
 void PrintTo(const Engine& e, std::ostream* os) { *os << e.name; }
 
 class Save : public PlannerDb, public ::testing::WithParamInterface<Engine> {
+    testutil::Override<bool> jurOneKept_{JurOne};  // set by SetUp, turned by every journalled operation
+
 public:
     void SetUp() override {
         PlannerDb::SetUp();

@@ -18,6 +18,7 @@
 #include "data/openbd.h"
 #include "data/utils.h"
 #include "leftovercopies.h"
+#include "override.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
@@ -52,6 +53,9 @@ const QByteArray kWalHead = QByteArray::fromHex("377f068200000000");
 }  // namespace
 
 class StartupDatabase : public ::testing::Test {
+    // Cleared by the tests to see start-up load them again; put back as the test found them.
+    testutil::Override<int> kolDnKept_{KolDn}, kolUrKept_{KolUr};
+
 protected:
     void SetUp() override { InstallSampleStartup(); }
     void TearDown() override { endRun(); }

@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/schema.h"
+#include "override.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "testutil.h"
@@ -77,6 +78,8 @@ QStringList dump(const QString& path) {
 }
 
 class OpenBDTest : public ::testing::Test {
+    testutil::Override<int> chasUrKept_{ChasUr};  // set by SetUp; new columns take it as their first value
+
 protected:
     void SetUp() override {
         path = dir.file(QStringLiteral("Тест.db"));
