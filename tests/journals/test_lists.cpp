@@ -41,6 +41,8 @@ void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 
 class Lists : public JournalDb {
 protected:
+    // The query each test hands the journal is put back as the test found it.
+    testutil::Override<QString> jurSqlKept_{JurSQL};
     void SetUp() override {
         JournalDb::SetUp();
         boards = 0;

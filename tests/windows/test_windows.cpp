@@ -494,6 +494,10 @@ TEST_F(Windows, TheBoardWithItsWorkloadPanelFilled) {
 }
 
 TEST_F(Windows, ClassroomAndTeacherPickerShowsEveryTextWholeAndOpensCentred) {
+    // The picker's slot and mode the test sets are put back as the test found them.
+    const testutil::Override<int> modeKept(DialMode);
+    const testutil::Override<QDate> slotDateKept(board::SlotDate);
+    const testutil::Override<int> slotIdrKept(board::SlotIDR);
     DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Компьютерный класс', 0)");
     DB->Execute("INSERT INTO SPKAUD (KAUDI, IDT, IA, KOL, MEMO) VALUES ('301', 1, 0, 25, 'Информатика')");
     for (int mode : {1, 2}) {
