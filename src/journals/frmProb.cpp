@@ -84,7 +84,7 @@ frmProb::frmProb(QWidget* parent) : JournalFrame(QStringLiteral("frmProb"), fals
     minimums = QVariantList{0, 100, 100, 100, 100, 100, 100, 100};
     SkipOnError([&] { InitLV(Замена, captions, alignments); });
 
-    mode_ = settings::GetSetting(kUser, QStringLiteral("Osn"), QStringLiteral("True")) != QStringLiteral("False");
+    mode_ = BoolSetting(kUser, QStringLiteral("Osn"), true);
     QDate start;
     const bool journal = journalOpen();
     if (journal) {
