@@ -59,6 +59,25 @@ TEST_F(RsTest, MovesBofEofPositionsAndBookmarks) {
     EXPECT_EQ(errorOf([&] { empty->MoveFirst(); }), 3021);
 }
 
+// Without a current index a table's rows come in the order they were added, whatever order its indexes keep
+// (the row keys are read from the smallest index, which holds them in its own order).
+TEST_F(RsTest, ATableWithoutACurrentIndexWalksItsRowsInTheOrderTheyWereAdded) {
+    auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    EXPECT_EQ(walk(*rs).join(u' '), QStringLiteral("7.1 1.1 8.3 1.5 9.5 4.11 1.5"));
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->Delete();
+    rs->AddNew();
+    (*rs)[QStringLiteral("DAY")] = 2;
+    (*rs)[QStringLiteral("MN")] = 1;
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("2.1");
+    rs->Update();
+    auto again = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    EXPECT_EQ(walk(*again).join(u' '), QStringLiteral("7.1 8.3 1.5 9.5 4.11 1.5 2.1"));
+    again->MoveLast();
+    EXPECT_EQ(again->value(QStringLiteral("NAIM")).toString(), QStringLiteral("2.1"));
+}
+
 TEST_F(RsTest, SeekOnATwoFieldIndex) {
     auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
     EXPECT_EQ(errorOf([&] { rs->Seek(QStringLiteral("="), 5, 1); }), 3019);

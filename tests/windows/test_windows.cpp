@@ -12,10 +12,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QHeaderView>
-#include <QTest>
-#include <QTreeView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -30,7 +28,9 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -666,6 +666,12 @@ TEST_F(Windows, TheMainWindowIsTitledBeforeItIsLoadedAndEveryWindowCarriesThePro
     const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 32, 48, 256}) EXPECT_TRUE(ui::ProgramIcon().availableSizes().contains(QSize(size, size)));
+    // Each size is its own picture, not another one scaled.
+    for (int size : {16, 48, 128})
+        EXPECT_EQ(ui::ProgramIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  QImage(QStringLiteral(":/icon/program-%1.png").arg(size))
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << size;
     // A window hands every picture of its icon to the display server as it is made: the 256-pixel one, which no
     // window manager shows, would cost each window more than all the others together.
     const QList<QSize> carried = main->windowIcon().availableSizes();

@@ -184,7 +184,11 @@ void RecordsetImpl::loadTableRows() {
         order << qid(cols[keyCols[k]].name) + (keyDesc[k] ? QStringLiteral(" DESC") : QString());
     }
     order << QStringLiteral("rowid");
-    sql += QStringLiteral(" FROM ") + qid(baseTable) + QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    sql += QStringLiteral(" FROM ") + qid(baseTable);
+    // Without an index the rows come in row-key order. Those keys alone are read from the table's smallest index
+    // and sorted here: the engine reads the whole table for them in order (the change journal's is the file's
+    // largest, and it is opened at every start), an index a tenth of it otherwise.
+    if (!keyCols.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
     syncedVersion = db->version(baseKey);
     Stmt st(db->prepare(sql));
     int rc;
@@ -194,6 +198,7 @@ void RecordsetImpl::loadTableRows() {
         std::vector<qint64> ids;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
         if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+        std::sort(ids.begin(), ids.end());
         rows.reserve(rows.size() + ids.size());
         for (const qint64 id : ids) {
             RsRow& r = rows.emplace_back();

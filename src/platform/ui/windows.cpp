@@ -14,7 +14,8 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
-#include <QTreeView>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -315,12 +317,56 @@ protected:
 
 namespace {
 
-QIcon iconUpTo(int largest) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        if (size <= largest) icon.addFile(QStringLiteral(":/icon/program-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
+// The program's pictures, each read when it is first drawn: a window manager asks for all of them when the first
+// window appears, and nothing before that needs them. They are read as the PNG pictures they are: a file handed to
+// an icon by name is first offered to every picture format plug-in the system has, each loaded for it (some 20 ms
+// before the first window).
+class ProgramIconEngine : public QIconEngine {
+public:
+    explicit ProgramIconEngine(int largest) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            if (size <= largest) sizes_ << QSize(size, size);
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const QSize best = bestFor(size);
+        return best.isValid() ? best.scaled(size, Qt::KeepAspectRatio) : QSize();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const QSize best = bestFor(size);
+        if (!best.isValid()) return {};
+        QPixmap& picture = read_[best.width()];
+        if (picture.isNull()) {
+            QImageReader reader(QStringLiteral(":/icon/program-%1.png").arg(best.width()), QByteArrayLiteral("png"));
+            reader.setAutoDetectImageFormat(false);
+            picture = QPixmap::fromImage(reader.read());
+        }
+        QPixmap shown = best == size || picture.isNull()
+                            ? picture
+                            : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Disabled && !shown.isNull()) {
+            QStyleOption option;
+            shown = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+        }
+        return shown;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    // The smallest picture at least as large as asked for, or the largest there is.
+    QSize bestFor(const QSize& size) const {
+        for (const QSize& s : sizes_)
+            if (s.width() >= size.width() && s.height() >= size.height()) return s;
+        return sizes_.isEmpty() ? QSize() : sizes_.last();
+    }
+    QList<QSize> sizes_;
+    QHash<int, QPixmap> read_;
+};
+
+QIcon iconUpTo(int largest) { return QIcon(new ProgramIconEngine(largest)); }
 
 }  // namespace
 
@@ -362,8 +408,7 @@ QPointer<QWidget> g_handedBack;  // the window asked to be active again, until i
 class HandBackWatch : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->spontaneous() &&
-            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        if (event->spontaneous() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
             g_handedBack = nullptr;
         return false;
     }
