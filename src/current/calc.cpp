@@ -593,7 +593,8 @@ void SetMore(int idn, int idr) {
                                        "AND((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),
                     {cycleFirst(), cycleLast(), idn, idr});
     } catch (...) {
-        // Ends without a message; updates already run stay.
+        // Ends without a message; updates already run stay. The log keeps what was passed over.
+        LogPassedError();
     }
 }
 

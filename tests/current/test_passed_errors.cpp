@@ -1,10 +1,12 @@
 // Steps whose failure the program passes over leave their trace in the usage log: the cut of the redo tail at the
-// start of a command, the week offset stored for a new current timetable, and the week of the cycle of a day.
+// start of a command, the week offset stored for a new current timetable, the marking of lessons beyond a
+// workload's norm, and the week of the cycle of a day.
 #include <sqlite3.h>
 
 #include <QRegularExpression>
 
 #include "calc_fixture.h"
+#include "current/calc.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -57,6 +59,13 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              refuse("UPDATE", "RASP");
              StoreWeekOffset(1, QDate(2010, 9, 1), QDate(2010, 12, 31));
          }},
+        {"Отметка занятий сверх нормы", "calc.cpp",
+         [this] {
+             const int idn = addWorkload(1, 1, 2, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             for (int j = 0; j < 3; ++j) addLesson(idn, QDate(2010, 9, 6 + j), 1);
+             refuse("UPDATE", "UROKI");
+             SetMore(idn, 0);
+         }},
         {"Неделя цикла", "lookups.cpp",
          [] {
              DB->Execute("DROP TABLE SPRASP;");
@@ -75,4 +84,4 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 4));
