@@ -477,8 +477,8 @@ void frmMain::Form_Load() {
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
         setWindowTitle(title);
     });
-    Timer3->start();
-    TimerAvtoObn->start();
+    // Timer3 and TimerAvtoObn have nothing to do when they fire: left stopped, they do not wake the idle program
+    // every six seconds for nothing.
     WriteLog(QStringLiteral("Открыто главное окно"));
 }
 

@@ -68,8 +68,8 @@ public:
     QAction* mnuViewStatusBar;
     QTimer* Timer1;  // archive mail; never armed here
     QTimer* Timer2;  // refresh by the change counter; never fires
-    QTimer* Timer3;
-    QTimer* TimerAvtoObn;
+    QTimer* Timer3;        // a minute's timer with nothing to do: never started
+    QTimer* TimerAvtoObn;  // the automatic refresh's six-second timer, with nothing to do: never started
 
     // The load: placement, bars, status panels, the first board, preferences, the tip of the day, the folders
     // beside the program, the assistant, the title, and the log line. Start-up runs it once before showing.
