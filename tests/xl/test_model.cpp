@@ -116,9 +116,11 @@ TEST(XlModel, MergeUnmergeAndMergeArea) {
     Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
     ws->Cells(1, 1).setValue("'Заголовок");
     ws->Cells(1, 2).setValue("'лишнее");
+    ws->Cells(1, 5).setValue("'справа");
     ws->Range(ws->Cells(1, 1), ws->Cells(1, 4)).Merge();
     EXPECT_EQ(ws->merges(), (std::vector<Rect>{{1, 1, 1, 4}}));
     EXPECT_EQ(text(ws, 1, 1), QStringLiteral("Заголовок"));
+    EXPECT_EQ(text(ws, 1, 5), QStringLiteral("справа"));  // beside the block: kept
     EXPECT_FALSE(ws->Cells(1, 2).Value().isValid());  // only the upper-left value stays
     EXPECT_TRUE(ws->Range("A1:D1").MergeCells());
     EXPECT_TRUE(ws->Cells(1, 3).MergeCells());  // a cell of a merged area

@@ -241,12 +241,16 @@ void Range::Merge(bool across) {
         // value in reading order, which moves to the upper-left cell.
         const int last = std::min(r.r2, int(ws_->rows_.size()));
         CellValue kept;
-        for (int row = r.r1; row <= last; ++row)
-            for (auto& e : ws_->rows_[row - 1].cells)
-                if (e.col >= r.c1 && e.col <= r.c2) {
-                    if (std::holds_alternative<std::monostate>(kept)) kept = e.cell.value;
-                    e.cell.value = std::monostate{};
-                }
+        for (int row = r.r1; row <= last; ++row) {
+            // A row's cells are in column order: those of the block are found without walking the whole row.
+            auto& cells = ws_->rows_[row - 1].cells;
+            auto e = std::lower_bound(cells.begin(), cells.end(), r.c1,
+                                      [](const Worksheet::Entry& x, int col) { return x.col < col; });
+            for (; e != cells.end() && e->col <= r.c2; ++e) {
+                if (std::holds_alternative<std::monostate>(kept)) kept = e->cell.value;
+                e->cell.value = std::monostate{};
+            }
+        }
         if (!std::holds_alternative<std::monostate>(kept)) ws_->touchCell(r.r1, r.c1).value = kept;
         ws_->merges_.add(r);
     };
