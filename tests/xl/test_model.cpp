@@ -121,7 +121,7 @@ TEST(XlModel, MergeUnmergeAndMergeArea) {
     EXPECT_EQ(ws->merges(), (std::vector<Rect>{{1, 1, 1, 4}}));
     EXPECT_EQ(text(ws, 1, 1), QStringLiteral("Заголовок"));
     EXPECT_EQ(text(ws, 1, 5), QStringLiteral("справа"));  // beside the block: kept
-    EXPECT_FALSE(ws->Cells(1, 2).Value().isValid());  // only the upper-left value stays
+    EXPECT_FALSE(ws->Cells(1, 2).Value().isValid());      // only the upper-left value stays
     EXPECT_TRUE(ws->Range("A1:D1").MergeCells());
     EXPECT_TRUE(ws->Cells(1, 3).MergeCells());  // a cell of a merged area
     EXPECT_FALSE(ws->Range("C1:E1").MergeCells());
@@ -468,13 +468,14 @@ TEST(XlModel, UsedRangeAndLastCell) {
 // list keeps the order in which the areas were made.
 TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
     // Two one-row areas in every slot of 200 slots (rows 1-400, columns A:C), one tall area (K500:K700) and a
-    // staircase of two areas (E300:F300, F301:G302).
+    // staircase of two areas (E303:F303, F304:G305) and an area across columns O:Q of row 20.
     const auto build = [](Application& app) {
         Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
         for (int r = 1; r <= 400; ++r) ws->Range(ws->Cells(r, 1), ws->Cells(r, 3)).Merge();
         ws->Range("K500:K700").Merge();
-        ws->Range("E300:F300").Merge();
-        ws->Range("F301:G302").Merge();
+        ws->Range("E303:F303").Merge();
+        ws->Range("F304:G305").Merge();
+        ws->Range("O20:Q20").Merge();
         return ws;
     };
     struct Case {
@@ -488,9 +489,11 @@ TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
         // The lower edge of the tall area.
         {"I700:K701", {500, 9, 701, 11}, {{500, 11, 700, 11}}},
         // The first area widens the block down to a row where the second begins.
-        {"D300:E301", {300, 4, 302, 7}, {{300, 5, 300, 6}, {301, 6, 302, 7}}},
+        {"D303:E304", {303, 4, 305, 7}, {{303, 5, 303, 6}, {304, 6, 305, 7}}},
         // The lower row of a two-row area only.
-        {"G302:H302", {301, 6, 302, 8}, {{301, 6, 302, 7}}},
+        {"G305:H305", {304, 6, 305, 8}, {{304, 6, 305, 7}}},
+        // The right end of the area across O:Q only.
+        {"Q20:R21", {20, 15, 21, 18}, {{20, 15, 20, 17}}},
         // Nothing near: a new area of its own.
         {"M10:N11", {10, 13, 11, 14}, {}},
     };
@@ -517,7 +520,7 @@ TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
     Application app;
     Worksheet* ws = build(app);
     for (int r = 1; r <= 399; r += 2) ws->Range(ws->Cells(r, 2), ws->Cells(r + 1, 2)).Merge();
-    ASSERT_EQ(ws->merges().size(), 203u);
+    ASSERT_EQ(ws->merges().size(), 204u);
     EXPECT_EQ(ws->merges().back(), (Rect{399, 1, 400, 3}));
     EXPECT_EQ(ws->Cells(250, 3).MergeArea().Address(), QStringLiteral("A249:C250"));
     const std::vector<Rect> before = ws->merges();
@@ -528,7 +531,7 @@ TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
     EXPECT_EQ(ws->merges(), before);
     // Unmerging one cell of an area removes the whole area and no other.
     ws->Range("B250").UnMerge();
-    EXPECT_EQ(ws->merges().size(), 202u);
+    EXPECT_EQ(ws->merges().size(), 203u);
     EXPECT_EQ(ws->Cells(250, 3).MergeArea().Address(), QStringLiteral("C250"));
     EXPECT_EQ(ws->Cells(252, 3).MergeArea().Address(), QStringLiteral("A251:C252"));
 }

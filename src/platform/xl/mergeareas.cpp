@@ -24,18 +24,18 @@ std::vector<Rect>& MergeAreas::edit() {
 
 void MergeAreas::indexOne(uint32_t at) const {
     const Rect& m = rects_[at];
-    if (m.rows() > kIndexedRows) {
-        tall_.push_back(at);
+    if (tile(m.r2) - tile(m.r1) >= kTileSpan || tile(m.c2) - tile(m.c1) >= kTileSpan) {
+        large_.push_back(at);
         return;
     }
-    if (int(byRow_.size()) < m.r2) byRow_.resize(size_t(m.r2));
-    for (int row = m.r1; row <= m.r2; ++row) byRow_[size_t(row - 1)].push_back(at);
+    for (int tr = tile(m.r1); tr <= tile(m.r2); ++tr)
+        for (int tc = tile(m.c1); tc <= tile(m.c2); ++tc) byTile_[tileKey(tr, tc)].push_back(at);
 }
 
 void MergeAreas::buildIndex() const {
     compact();
-    byRow_.clear();
-    tall_.clear();
+    byTile_.clear();
+    large_.clear();
     for (uint32_t i = 0; i < rects_.size(); ++i) indexOne(i);
     indexed_ = true;
 }

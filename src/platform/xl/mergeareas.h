@@ -1,9 +1,10 @@
 #pragma once
 // The merged areas of a sheet. The file lists them in the order they were made, so that order is kept; a print
 // makes tens of thousands of them, one lesson cell after another, and each new one must be checked against those
-// it touches: an index by row finds those without walking them all.
+// it touches: an index by tiles of the sheet finds those without walking them all.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "xlconst.h"
@@ -44,8 +45,11 @@ public:
     void removeIntersecting(const Rect& r, P&& pred);
 
 private:
-    // Areas taller than this are looked at for every block rather than listed under each of their rows.
-    static constexpr int kIndexedRows = 64;
+    // The index lists each area under the tiles of 16 rows by 16 columns it crosses; an area over more than four
+    // tiles down or across (a title over the whole width, a day's label) is looked at for every block instead.
+    static constexpr int kTileSpan = 4;
+    static int tile(int n) { return (n - 1) >> 4; }
+    static uint64_t tileKey(int row, int column) { return uint64_t(uint32_t(row)) << 32 | uint32_t(column); }
     void compact() const;
     void buildIndex() const;
     void indexOne(uint32_t at) const;
@@ -57,21 +61,33 @@ private:
     mutable std::vector<Rect> rects_;
     mutable size_t removed_ = 0;
     mutable bool indexed_ = false;
-    mutable std::vector<std::vector<uint32_t>> byRow_;  // positions of the areas crossing each row (from row 1)
-    mutable std::vector<uint32_t> tall_;                // positions of the areas too tall for byRow_
+    mutable std::unordered_map<uint64_t, std::vector<uint32_t>> byTile_;  // positions of the areas crossing a tile
+    mutable std::vector<uint32_t> large_;                                 // positions of the areas over too many tiles
 };
 
 template <class F>
 void MergeAreas::forEachPosition(const Rect& r, F&& f) const {
     if (!indexed_) buildIndex();
-    const int last = std::min(r.r2, int(byRow_.size()));
-    for (int row = std::max(r.r1, 1); row <= last; ++row)
-        for (const uint32_t i : byRow_[size_t(row - 1)]) {
-            const Rect& m = rects_[i];
-            // An area under several rows is met once, at the first of its rows the block covers.
-            if (m.r1 != 0 && row == std::max(m.r1, r.r1) && m.intersects(r)) f(i);
+    const int top = tile(std::max(r.r1, 1)), bottom = tile(r.r2);
+    const int left = tile(std::max(r.c1, 1)), right = tile(r.c2);
+    // A block over more tiles than there are areas (whole rows, a large paste) walks the areas instead.
+    if (double(bottom - top + 1) * double(right - left + 1) > double(rects_.size())) {
+        for (uint32_t i = 0; i < rects_.size(); ++i)
+            if (rects_[i].r1 != 0 && rects_[i].intersects(r)) f(i);
+        return;
+    }
+    for (int tr = top; tr <= bottom; ++tr)
+        for (int tc = left; tc <= right; ++tc) {
+            const auto it = byTile_.find(tileKey(tr, tc));
+            if (it == byTile_.end()) continue;
+            for (const uint32_t i : it->second) {
+                const Rect& m = rects_[i];
+                // An area listed under several tiles is met once, at the first of its tiles the block covers.
+                if (m.r1 != 0 && tr == std::max(tile(m.r1), top) && tc == std::max(tile(m.c1), left) && m.intersects(r))
+                    f(i);
+            }
         }
-    for (const uint32_t i : tall_)
+    for (const uint32_t i : large_)
         if (rects_[i].r1 != 0 && rects_[i].intersects(r)) f(i);
 }
 
