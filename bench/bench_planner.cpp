@@ -10,6 +10,7 @@
 #include "benchmain.h"
 #include "benchplanner.h"
 #include "plannershapes.h"
+#include "university.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,21 +73,14 @@ struct RunHost : planner::Host {
     }
 };
 
-// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
-long memoryKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 void resetPeak(benchmark::State& state) {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
-    state.counters["rss_before_kb"] = static_cast<double>(memoryKb("VmRSS:"));
+    state.counters["rss_before_kb"] = static_cast<double>(university::MemoryKb("VmRSS:"));
 }
-void notePeak(benchmark::State& state) { state.counters["peak_kb"] = static_cast<double>(memoryKb("VmHWM:")); }
+void notePeak(benchmark::State& state) {
+    state.counters["peak_kb"] = static_cast<double>(university::MemoryKb("VmHWM:"));
+}
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;

@@ -56,22 +56,13 @@ int g_open = -1;
 
 QString fileName(int which) { return g_dir->path() + (which == 0 ? "/sample.db" : "/university.db"); }
 
-// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
-long memoryKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 // The resident size now, with the peak brought down to it (and the heap's free memory given back first, so that
 // what a step before left free does not hide the growth of this one).
 long resetPeak() {
     malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
-    return memoryKb("VmRSS:");
+    return university::MemoryKb("VmRSS:");
 }
 
 // Closes whatever file is open as the program's end does and starts on file `which` as a later start does.
@@ -107,7 +98,7 @@ void measure(benchmark::State& state, F&& step) {
     state.counters["lessons"] = n;
     state.counters["cpu_us_per_lesson"] = n > 0 ? took.cpu * 1e6 / n : 0;
     // The largest of the iterations: a later one may find memory an earlier one left to the heap.
-    const double added = double(memoryKb("VmHWM:") - before) / 1024;
+    const double added = double(university::MemoryKb("VmHWM:") - before) / 1024;
     const auto it = state.counters.find("peak_add_mb");
     state.counters["peak_add_mb"] = it == state.counters.end() ? added : std::max(double(it->second), added);
 }
@@ -149,7 +140,7 @@ void BM_Start(benchmark::State& state) {
         state.counters["cpu_ms"] = took.cpu * 1000;
         state.counters["lessons"] = n;
         state.counters["cpu_us_per_lesson"] = took.cpu * 1e6 / n;
-        state.counters["peak_add_mb"] = double(memoryKb("VmHWM:") - before) / 1024;
+        state.counters["peak_add_mb"] = double(university::MemoryKb("VmHWM:") - before) / 1024;
     }
 }
 BENCHMARK(BM_Start)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -183,14 +174,17 @@ void BM_BoardFill(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// F3: the change journal's window opened and shown until its first rows are there.
-void BM_ChangeJournal(benchmark::State& state) {
+// A journal window opened and shown until its first rows are there, `prepare` run first within the measured step;
+// `table` is the table whose rows the journal lists.
+template <class Window>
+void openJournal(benchmark::State& state, const char* table, void (*prepare)() = nullptr) {
     startOn(int(state.range(0)));
-    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    const double rows = GetFieldValue(QStringLiteral("SELECT Count(*) AS n FROM ") + table, "n").toDouble();
     for (auto _ : state) {
-        frmLAST* w = nullptr;
+        Window* w = nullptr;
         measure(state, [&] {
-            w = new frmLAST;
+            if (prepare) prepare();
+            w = new Window;
             w->resize(960, 440);
             w->show();
             // The fill of its first activation, as the main window's opening gives it (the activation the showing
@@ -205,31 +199,14 @@ void BM_ChangeJournal(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// F3: the change journal's window.
+void BM_ChangeJournal(benchmark::State& state) { openJournal<frmLAST>(state, "LAST"); }
 BENCHMARK(BM_ChangeJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The lesson journal of the query builder with no criterion set: every lesson and ban of the file, opened and
-// shown until its first rows are there.
+// The lesson journal of the query builder with no criterion set: every lesson and ban of the file.
 void BM_LessonJournal(benchmark::State& state) {
-    startOn(int(state.range(0)));
-    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
-    for (auto _ : state) {
-        frmUROKI* w = nullptr;
-        measure(state, [&] {
-            JurSQL = SelectListSQL(QString());
-            w = new frmUROKI;
-            w->resize(960, 440);
-            w->show();
-            // The fill of its first activation, as the main window's opening gives it (the activation the showing
-            // brings a moment later falls within the same second and leaves the list as it is).
-            w->Form_Activate();
-            QCoreApplication::processEvents();
-        });
-        state.counters["journal_rows"] = rows;
-        state.counters["shown_rows"] = w->list()->topLevelItemCount();
-        state.PauseTiming();
-        delete w;
-        state.ResumeTiming();
-    }
+    openJournal<frmUROKI>(state, "UROKI", [] { JurSQL = SelectListSQL(QString()); });
 }
 BENCHMARK(BM_LessonJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -122,23 +122,13 @@ void use(Source source) {
     QDir().mkpath(g_dir->path() + "/www");
 }
 
-// The process's resident memory in kB: now (VmRSS) or its peak since the last reset (VmHWM).
-long memoryKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // Times the run, counts the pages it left and the memory it took above what the process held before it.
 template <class Run>
 void measure(benchmark::State& state, Run&& run) {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
     clear.close();
-    const long before = memoryKb("VmRSS:");
+    const long before = university::MemoryKb("VmRSS:");
     const Stopwatch t;
     const bool ok = run();
     const Span took = t.elapsed();
@@ -149,7 +139,7 @@ void measure(benchmark::State& state, Run&& run) {
     state.counters["ok"] = ok ? 1 : 0;
     state.counters["pages"] = pages;
     state.counters["cpu_ms_per_page"] = pages > 0 ? took.cpu * 1000 / pages : 0;
-    state.counters["added_mb"] = static_cast<double>(memoryKb("VmHWM:") - before) / 1024;
+    state.counters["added_mb"] = static_cast<double>(university::MemoryKb("VmHWM:") - before) / 1024;
 }
 
 void tearDown() {

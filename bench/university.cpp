@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -181,19 +182,11 @@ void addCopies(sqlite3* h) {
 
 void report(const QString& what) { std::fprintf(stderr, "university file: %s\n", what.toUtf8().constData()); }
 
-}  // namespace
-
-bool MakeUniversityFile(const QString& path) {
-    if (!CreateSampleBD(path)) {
-        report(QStringLiteral("the sample was not built at ") + path);
-        return false;
-    }
-    CloseProgramDatabase();
+// Runs a step on the file; false, with the reason on the error output, when it failed.
+template <class Step>
+bool reported(Step&& step) {
     try {
-        // The layer's own connection, for the file's text order on its named columns.
-        auto db = dao::OpenDatabase(path, true);
-        addCopies(db->handle());
-        db->Close();
+        step();
     } catch (const Failure& f) {
         report(f.what());
         return false;
@@ -204,13 +197,29 @@ bool MakeUniversityFile(const QString& path) {
     return true;
 }
 
+}  // namespace
+
+bool MakeUniversityFile(const QString& path) {
+    if (!CreateSampleBD(path)) {
+        report(QStringLiteral("the sample was not built at ") + path);
+        return false;
+    }
+    CloseProgramDatabase();
+    return reported([&] {
+        // The layer's own connection, for the file's text order on its named columns.
+        auto db = dao::OpenDatabase(path, true);
+        addCopies(db->handle());
+        db->Close();
+    });
+}
+
 void UseAtStart(const QString& path) {
     settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), QFileInfo(path).absoluteFilePath());
     settings::Flush();
 }
 
 bool GrowJournal(const QString& path, int rows) {
-    try {
+    return reported([&] {
         auto db = dao::OpenDatabase(path, true);
         sqlite3* h = db->handle();
         const auto columns = columnsOf(h, QStringLiteral("LAST"));
@@ -228,14 +237,16 @@ bool GrowJournal(const QString& path, int rows) {
         }
         exec(h, QStringLiteral("COMMIT"));
         db->Close();
-    } catch (const Failure& f) {
-        report(f.what());
-        return false;
-    } catch (const vb::RuntimeError& e) {
-        report(e.description());
-        return false;
-    }
-    return true;
+    });
+}
+
+long MemoryKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 }  // namespace university

@@ -25,4 +25,8 @@ void UseAtStart(const QString& path);
 // left alone. False, with the reason on the error output, on failure.
 bool GrowJournal(const QString& path, int rows);
 
+// The process's resident memory in kB: now ("VmRSS:") or its peak since the last reset ("VmHWM:"); -1 when it
+// cannot be read.
+long MemoryKb(const char* field);
+
 }  // namespace university

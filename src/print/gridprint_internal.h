@@ -40,7 +40,12 @@ public:
     // ---- Lesson cells ----
     void walkObjects(PrintProgress& progress);
     void lessonRow(const dao::Recordset& rs, int F, int k, std::array<bool, 21>& used);
+    // The lesson query's columns and joins, without its condition.
+    QString lessonSelect() const;
+    // The lessons of one object on one date, without the end of the condition.
     QString lessonQuery(qint32 key, const QDate& d) const;
+    // Every lesson of the printed version in the print's dates, ordered by object, date and slot.
+    QString periodLessonQuery() const;
     QString streamText(const QVariant& ur, const QVariant& idnn, qint32 key, const QDate& d) const;
     // Removes the inner column lines of the slots of a block whose lessons left the used flag clear.
     void emptySlots(int F, int k, const std::array<bool, 21>& used);

@@ -21,7 +21,7 @@ const char* const kKeys[3] = {"IDP", "IDG", "IDA"};
 
 }  // namespace
 
-QString GridPrint::lessonQuery(qint32 key, const QDate& d) const {
+QString GridPrint::lessonSelect() const {
     QString s;
     if (c.types)
         s = QStringLiteral(
@@ -37,11 +37,23 @@ QString GridPrint::lessonQuery(qint32 key, const QDate& d) const {
             "FROM (((((UROKI LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) "
             "LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG) LEFT JOIN SPOTD "
             "ON SPGRUP.IDO = SPOTD.IDO) LEFT JOIN SPPRIH ON UROKI.IDI = SPPRIH.IDI   ");
-    static const char* const letters[3] = {"P", "G", "A"};
-    s += QStringLiteral("Where (((UROKI.ID") + QLatin1String(letters[c.PrnTip]) + QStringLiteral(")=") +
-         QString::number(key) + QStringLiteral(") And ((UROKI.IDR) = ") + QString::number(c.PrnIDR) +
-         QStringLiteral(") And UROKI.DAT = #") + SqlDate(d);
     return s;
+}
+
+QString GridPrint::lessonQuery(qint32 key, const QDate& d) const {
+    static const char* const letters[3] = {"P", "G", "A"};
+    return lessonSelect() + QStringLiteral("Where (((UROKI.ID") + QLatin1String(letters[c.PrnTip]) +
+           QStringLiteral(")=") + QString::number(key) + QStringLiteral(") And ((UROKI.IDR) = ") +
+           QString::number(c.PrnIDR) + QStringLiteral(") And UROKI.DAT = #") + SqlDate(d);
+}
+
+QString GridPrint::periodLessonQuery() const {
+    // By object and date, and within a day in the order of a block's lessons: slot, subgroup, then as entered.
+    const QString key = QStringLiteral("UROKI.") + QLatin1String(kKeys[c.PrnTip]);
+    return lessonSelect() + QStringLiteral("Where ((UROKI.IDR) = ") + QString::number(c.PrnIDR) +
+           QStringLiteral(" And UROKI.DAT >= #") + SqlDate(g.D1) + QStringLiteral("# And UROKI.DAT <= #") +
+           SqlDate(g.D2) + QStringLiteral("# And UROKI.ZP = False) ORDER BY ") + key +
+           QStringLiteral(", UROKI.DAT, UROKI.UR, UROKI.IDGG, UROKI.ID;");
 }
 
 QString GridPrint::streamText(const QVariant& ur, const QVariant& idnn, qint32 key, const QDate& d) const {
@@ -63,6 +75,24 @@ void GridPrint::walkObjects(PrintProgress& progress) {
     xl::Application& a = *app;
     const int tip = c.PrnTip;
     const bool times = RaspFlag("TIME_P");
+    // The lessons of every object and date of the print come in one query, and each block of a date takes its run
+    // of rows: a query for each object and date reads all that day's lessons every time, which grows with the
+    // square of the institution.
+    std::unique_ptr<dao::Recordset> lessons;
+    QHash<std::pair<qint32, double>, std::pair<int, int>> runs;  // (object, day) -> first row and row count
+    SkipOnError([&] {
+        lessons = DB->OpenRecordset(periodLessonQuery(), dao::dbOpenSnapshot);
+        const QString keyField = QString::fromLatin1(kKeys[tip]);
+        for (int i = 0; !lessons->Eof(); lessons->MoveNext(), ++i) {
+            const std::pair<qint32, double> at{qint32(LeadingNumber(lessons->value(keyField))),
+                                               vb::DaySerial(lessons->value(QStringLiteral("DAT")))};
+            auto it = runs.find(at);
+            if (it == runs.end())
+                runs.insert(at, {i, 1});
+            else
+                ++it->second;
+        }
+    });
     auto rs = DB->OpenRecordset(objectQuery(), dao::dbOpenSnapshot);
     int k = -1, b = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -97,12 +127,10 @@ void GridPrint::walkObjects(PrintProgress& progress) {
             std::array<bool, 21> used{};
             const int day = g.P == 1 ? j++ : b;
             SkipOnError([&] {
-                const QString sql = lessonQuery(key, d) +
-                                    (c.types ? QStringLiteral("# And UROKI.ZP = False) ")
-                                             : QStringLiteral("# And UROKI.ZP = False)  ")) +
-                                    QStringLiteral("ORDER BY UROKI.UR, UROKI.IDGG;");
-                auto lessons = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-                for (; !lessons->Eof(); lessons->MoveNext()) {
+                const std::pair<int, int> run = runs.value({key, vb::ToSerial(d)}, {0, 0});
+                if (run.second == 0) return;
+                lessons->setAbsolutePosition(run.first);
+                for (int i = 0; i < run.second; ++i, lessons->MoveNext()) {
                     SkipOnError([&] { lessonRow(*lessons, F, day, used); });
                     if (times)
                         SkipOnError([&] {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <algorithm>
+#include <vector>
 
 #include "platform/compat/vberror.h"
 #include "platform/xl/workbook.h"
@@ -114,10 +116,12 @@ TEST(XlModel, MergeUnmergeAndMergeArea) {
     Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
     ws->Cells(1, 1).setValue("'Заголовок");
     ws->Cells(1, 2).setValue("'лишнее");
+    ws->Cells(1, 5).setValue("'справа");
     ws->Range(ws->Cells(1, 1), ws->Cells(1, 4)).Merge();
     EXPECT_EQ(ws->merges(), (std::vector<Rect>{{1, 1, 1, 4}}));
     EXPECT_EQ(text(ws, 1, 1), QStringLiteral("Заголовок"));
-    EXPECT_FALSE(ws->Cells(1, 2).Value().isValid());  // only the upper-left value stays
+    EXPECT_EQ(text(ws, 1, 5), QStringLiteral("справа"));  // beside the block: kept
+    EXPECT_FALSE(ws->Cells(1, 2).Value().isValid());      // only the upper-left value stays
     EXPECT_TRUE(ws->Range("A1:D1").MergeCells());
     EXPECT_TRUE(ws->Cells(1, 3).MergeCells());  // a cell of a merged area
     EXPECT_FALSE(ws->Range("C1:E1").MergeCells());
@@ -457,4 +461,77 @@ TEST(XlModel, UsedRangeAndLastCell) {
     app.ActiveCell().setFormulaR1C1(QStringLiteral("=A2"));  // a value, never computed
     EXPECT_EQ(ws->Cells(1, 1).Value(), QVariant(QStringLiteral("=A2")));
     EXPECT_EQ(ws->LastCell().Column(), 5);
+}
+
+// A sheet as a large print leaves it, with hundreds of merged areas: each new merge still finds every area it
+// touches, wherever that area begins, however tall it is and after earlier merges took others in, and the file's
+// list keeps the order in which the areas were made.
+TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
+    // Two one-row areas in every slot of 200 slots (rows 1-400, columns A:C), one tall area (K500:K700) and a
+    // staircase of two areas (E303:F303, F304:G305) and an area across columns O:Q of row 20.
+    const auto build = [](Application& app) {
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        for (int r = 1; r <= 400; ++r) ws->Range(ws->Cells(r, 1), ws->Cells(r, 3)).Merge();
+        ws->Range("K500:K700").Merge();
+        ws->Range("E303:F303").Merge();
+        ws->Range("F304:G305").Merge();
+        ws->Range("O20:Q20").Merge();
+        return ws;
+    };
+    struct Case {
+        const char* merged;         // the block merged last
+        Rect area;                  // the area it becomes
+        std::vector<Rect> takenIn;  // the areas it took in
+    };
+    const std::vector<Case> cases = {
+        // Both rows of a slot, found under the second row as well as under the first.
+        {"B101:B102", {101, 1, 102, 3}, {{101, 1, 101, 3}, {102, 1, 102, 3}}},
+        // The lower edge of the tall area.
+        {"I700:K701", {500, 9, 701, 11}, {{500, 11, 700, 11}}},
+        // The first area widens the block down to a row where the second begins.
+        {"D303:E304", {303, 4, 305, 7}, {{303, 5, 303, 6}, {304, 6, 305, 7}}},
+        // The lower row of a two-row area only.
+        {"G305:H305", {304, 6, 305, 8}, {{304, 6, 305, 7}}},
+        // The right end of the area across O:Q only.
+        {"Q20:R21", {20, 15, 21, 18}, {{20, 15, 20, 17}}},
+        // Nothing near: a new area of its own.
+        {"M10:N11", {10, 13, 11, 14}, {}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.merged);
+        Application app;
+        Worksheet* ws = build(app);
+        std::vector<Rect> want = ws->merges();
+        std::erase_if(
+            want, [&](const Rect& m) { return std::find(t.takenIn.begin(), t.takenIn.end(), m) != t.takenIn.end(); });
+        ASSERT_EQ(want.size() + t.takenIn.size(), ws->merges().size());
+        want.push_back(t.area);
+        ws->Range(t.merged).Merge();
+        EXPECT_EQ(ws->merges(), want);
+        // Every cell of the new area answers with it; a cell beside it keeps its own area.
+        for (int r = t.area.r1; r <= t.area.r2; ++r)
+            for (int c = t.area.c1; c <= t.area.c2; ++c)
+                EXPECT_EQ(ws->Cells(r, c).MergeArea().Address(), AddressOf(t.area)) << r << ',' << c;
+        EXPECT_EQ(ws->Cells(103, 2).MergeArea().Address(), QStringLiteral("A103:C103"));
+    }
+
+    // Merges taken in one after another, then a paste that would cut through an area: refused, the areas as they
+    // were.
+    Application app;
+    Worksheet* ws = build(app);
+    for (int r = 1; r <= 399; r += 2) ws->Range(ws->Cells(r, 2), ws->Cells(r + 1, 2)).Merge();
+    ASSERT_EQ(ws->merges().size(), 204u);
+    EXPECT_EQ(ws->merges().back(), (Rect{399, 1, 400, 3}));
+    EXPECT_EQ(ws->Cells(250, 3).MergeArea().Address(), QStringLiteral("A249:C250"));
+    const std::vector<Rect> before = ws->merges();
+    ws->Range("M1:O1").Copy();
+    EXPECT_EQ(errorNumber([&] { ws->Paste(ws->Cells(250, 1)); }), 1004);
+    EXPECT_EQ(errorNumber([&] { ws->Paste(ws->Cells(600, 9)); }), 1004);  // the tall area's column
+    app.setCutCopyMode(false);
+    EXPECT_EQ(ws->merges(), before);
+    // Unmerging one cell of an area removes the whole area and no other.
+    ws->Range("B250").UnMerge();
+    EXPECT_EQ(ws->merges().size(), 203u);
+    EXPECT_EQ(ws->Cells(250, 3).MergeArea().Address(), QStringLiteral("C250"));
+    EXPECT_EQ(ws->Cells(252, 3).MergeArea().Address(), QStringLiteral("A251:C252"));
 }

@@ -192,8 +192,8 @@ void Range::setValue(const QVariant& v) {
         for (int col = r.c1; col <= r.c2; ++col) {
             // A merged area shows and keeps the value of its upper-left cell only.
             if (several && !ws_->merges_.empty()) {
-                const int m = ws_->mergeIndexAt(row, col);
-                if (m >= 0 && (ws_->merges_[m].r1 != row || ws_->merges_[m].c1 != col)) continue;
+                const Rect* m = ws_->merges_.at(row, col);
+                if (m && (m->r1 != row || m->c1 != col)) continue;
             }
             if (empty) {
                 ws_->clearBlock({row, col, row, col}, true, false);
@@ -227,25 +227,32 @@ void Range::Merge(bool across) {
         // An existing merged area that touches the block becomes part of it.
         for (bool grown = true; grown;) {
             grown = false;
-            for (const Rect& m : ws_->merges_)
-                if (m.intersects(r) && !r.contains(m)) {
-                    r = {std::min(r.r1, m.r1), std::min(r.c1, m.c1), std::max(r.r2, m.r2), std::max(r.c2, m.c2)};
-                    grown = true;
-                }
+            Rect wider = r;
+            ws_->merges_.forEachIntersecting(r, [&](const Rect& m) {
+                if (r.contains(m)) return;
+                wider = {std::min(wider.r1, m.r1), std::min(wider.c1, m.c1), std::max(wider.r2, m.r2),
+                         std::max(wider.c2, m.c2)};
+                grown = true;
+            });
+            r = wider;
         }
-        std::erase_if(ws_->merges_, [&](const Rect& m) { return r.contains(m); });
+        ws_->merges_.removeIntersecting(r, [&](const Rect& m) { return r.contains(m); });
         // One value stays, as in any spreadsheet: the upper-left one, or, when that cell is blank, the first
         // value in reading order, which moves to the upper-left cell.
         const int last = std::min(r.r2, int(ws_->rows_.size()));
         CellValue kept;
-        for (int row = r.r1; row <= last; ++row)
-            for (auto& e : ws_->rows_[row - 1].cells)
-                if (e.col >= r.c1 && e.col <= r.c2) {
-                    if (std::holds_alternative<std::monostate>(kept)) kept = e.cell.value;
-                    e.cell.value = std::monostate{};
-                }
+        for (int row = r.r1; row <= last; ++row) {
+            // A row's cells are in column order: those of the block are found without walking the whole row.
+            auto& cells = ws_->rows_[row - 1].cells;
+            auto e = std::lower_bound(cells.begin(), cells.end(), r.c1,
+                                      [](const Worksheet::Entry& x, int col) { return x.col < col; });
+            for (; e != cells.end() && e->col <= r.c2; ++e) {
+                if (std::holds_alternative<std::monostate>(kept)) kept = e->cell.value;
+                e->cell.value = std::monostate{};
+            }
+        }
         if (!std::holds_alternative<std::monostate>(kept)) ws_->touchCell(r.r1, r.c1).value = kept;
-        ws_->merges_.push_back(r);
+        ws_->merges_.add(r);
     };
     if (across) {
         for (int row = rect_.r1; row <= rect_.r2; ++row) mergeOne({row, rect_.c1, row, rect_.c2});
@@ -255,12 +262,12 @@ void Range::Merge(bool across) {
 }
 
 void Range::UnMerge() {
-    std::erase_if(ws_->merges_, [&](const Rect& m) { return m.intersects(rect_); });
+    ws_->merges_.removeIntersecting(rect_, [](const Rect&) { return true; });
 }
 
 bool Range::MergeCells() const {
-    const int i = ws_->mergeIndexAt(rect_.r1, rect_.c1);
-    return i >= 0 && ws_->merges_[i].contains(rect_);
+    const Rect* m = ws_->merges_.at(rect_.r1, rect_.c1);
+    return m && m->contains(rect_);
 }
 
 void Range::setMergeCells(bool on) {
@@ -271,8 +278,7 @@ void Range::setMergeCells(bool on) {
 }
 
 Range Range::MergeArea() const {
-    const int i = ws_->mergeIndexAt(rect_.r1, rect_.c1);
-    if (i >= 0) return Range(ws_, ws_->merges_[i]);
+    if (const Rect* m = ws_->merges_.at(rect_.r1, rect_.c1)) return Range(ws_, *m);
     return Range(ws_, {rect_.r1, rect_.c1, rect_.r1, rect_.c1});
 }
 
@@ -297,7 +303,7 @@ void Range::ClearContents() { ws_->clearBlock(rect_, true, false); }
 
 void Range::Clear() {
     ws_->clearBlock(rect_, true, true);
-    std::erase_if(ws_->merges_, [&](const Rect& m) { return m.intersects(rect_); });
+    ws_->merges_.removeIntersecting(rect_, [](const Rect&) { return true; });
 }
 
 void Range::ClearFormats() { ws_->clearBlock(rect_, false, true); }

@@ -222,9 +222,10 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
     const Rect t{row, column, row + clip.rect.rows() - 1, column + clip.rect.cols() - 1};
     if (t.r2 > kMaxRows || t.c2 > kMaxCols) refuse(QStringLiteral("Вставка выходит за пределы листа"));
     if (formats) {
-        for (const Rect& m : dest.merges_)
-            if (m.intersects(t) && !t.contains(m))
+        dest.merges_.forEachIntersecting(t, [&](const Rect& m) {
+            if (!t.contains(m))
                 refuse(QStringLiteral("Нельзя изменить часть объединённой ячейки %1").arg(AddressOf(m)));
+        });
     }
     // Styles of another workbook are taken over into this one's pool.
     const StylePool& from = clip.sheet ? clip.sheet->Parent()->styles() : dest.Parent()->styles();
@@ -234,7 +235,7 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
 
     if (values && formats) {
         dest.clearBlock(t, true, true);
-        std::erase_if(dest.merges_, [&](const Rect& m) { return t.contains(m); });
+        dest.merges_.removeIntersecting(t, [&](const Rect& m) { return t.contains(m); });
         for (const auto& [off, c] : clip.cells)
             dest.setCell(t.r1 + off.first, t.c1 + off.second, c.value, styleId(c.style));
     } else if (values) {
@@ -245,7 +246,7 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
         }
     } else {
         dest.clearBlock(t, false, true);
-        std::erase_if(dest.merges_, [&](const Rect& m) { return t.contains(m); });
+        dest.merges_.removeIntersecting(t, [&](const Rect& m) { return t.contains(m); });
         for (const auto& [off, c] : clip.cells)
             dest.touchCell(t.r1 + off.first, t.c1 + off.second).style = styleId(c.style);
     }

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "mergeareas.h"
 #include "style.h"
 #include "xlconst.h"
 
@@ -26,19 +27,6 @@ using CellValue = std::variant<std::monostate, double, QString, bool>;
 struct Cell {
     CellValue value;
     uint32_t style = 0;
-};
-
-// A block of cells, inclusive, 1-based.
-struct Rect {
-    int r1 = 1, c1 = 1, r2 = 1, c2 = 1;
-    bool contains(int r, int c) const { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
-    bool contains(const Rect& o) const { return o.r1 >= r1 && o.r2 <= r2 && o.c1 >= c1 && o.c2 <= c2; }
-    bool intersects(const Rect& o) const { return o.r1 <= r2 && o.r2 >= r1 && o.c1 <= c2 && o.c2 >= c1; }
-    int rows() const { return r2 - r1 + 1; }
-    int cols() const { return c2 - c1 + 1; }
-    bool entireRows() const { return c1 == 1 && c2 == kMaxCols; }
-    bool entireColumns() const { return r1 == 1 && r2 == kMaxRows; }
-    bool operator==(const Rect&) const = default;
 };
 
 // "A1", "A1:C3", "3:5", "B:D" (with or without $) to a block; throws 1004 on a bad address.
@@ -315,7 +303,7 @@ public:
     const ColInfo& colInfo(int column) const;
     RowInfo& rowInfoRef(int row);
     ColInfo& colInfoRef(int column);
-    const std::vector<Rect>& merges() const { return merges_; }
+    const std::vector<Rect>& merges() const { return merges_.list(); }
     void addMerge(const Rect& r);
     // Calls f(row, column, cell) for the cells present in the block, row by row.
     template <class F>
@@ -353,7 +341,6 @@ private:
     // style that f makes of its present style at that place.
     template <class F>
     void modifyStyles(const Rect& r, F&& f);
-    int mergeIndexAt(int r, int c) const;
     void checkMergesForShift(const Rect& band, bool down) const;
     void shiftDown(int r1, int c1, int c2, int n);
     void shiftRight(int r1, int r2, int c1, int n);
@@ -371,7 +358,7 @@ private:
     QString name_;
     std::vector<RowData> rows_;
     std::vector<ColInfo> cols_;
-    std::vector<Rect> merges_;
+    MergeAreas merges_;
     xl::PageSetup pageSetup_;
     Rect selection_{1, 1, 1, 1};
     int activeRow_ = 1, activeCol_ = 1;

@@ -145,7 +145,7 @@ xl::Range Worksheet::UsedRange() const {
 
 xl::Range Worksheet::LastCell() const {
     int r = std::max(1, lastUsedRow()), c = std::max(1, lastUsedColumn());
-    for (const Rect& m : merges_) r = std::max(r, m.r2), c = std::max(c, m.c2);
+    for (const Rect& m : merges_.list()) r = std::max(r, m.r2), c = std::max(c, m.c2);
     return Cells(r, c);
 }
 
@@ -320,25 +320,19 @@ void Worksheet::clearBlock(const Rect& r, bool values, bool formats) {
 
 // ---- merges ----
 
-int Worksheet::mergeIndexAt(int r, int c) const {
-    for (size_t i = 0; i < merges_.size(); ++i)
-        if (merges_[i].contains(r, c)) return int(i);
-    return -1;
-}
-
 void Worksheet::addMerge(const Rect& r) {
     if (r.r1 == r.r2 && r.c1 == r.c2) return;
     // Merged areas never overlap; a damaged file's second claim on the same cells is dropped.
-    for (const Rect& m : merges_)
-        if (m.intersects(r)) return;
-    merges_.push_back(r);
+    bool taken = false;
+    merges_.forEachIntersecting(r, [&](const Rect&) { taken = true; });
+    if (!taken) merges_.add(r);
 }
 
 // Cells moved down (or right) from a band of columns (rows) must carry whole merged areas
 // with them; a merged area that reaches across the band's side would be torn apart, and
 // the spreadsheet refuses that.
 void Worksheet::checkMergesForShift(const Rect& band, bool down) const {
-    for (const Rect& m : merges_) {
+    for (const Rect& m : merges_.list()) {
         if (down) {
             if (m.c2 < band.c1 || m.c1 > band.c2 || m.r2 < band.r1) continue;
             if (m.c1 < band.c1 || m.c2 > band.c2)
@@ -464,12 +458,12 @@ void Worksheet::insertBlock(const Rect& r, bool down) {
         checkMergesForShift({r.r1, r.c1, kMaxRows, r.c2}, true);
         const int n = r.rows();
         shiftDown(r.r1, r.c1, r.c2, n);
-        for (Rect& m : merges_) {
+        for (Rect& m : merges_.edit()) {
             if (m.c1 < r.c1 || m.c2 > r.c2 || m.r2 < r.r1) continue;
             if (m.r1 >= r.r1) m.r1 += n;
             m.r2 += n;
         }
-        std::erase_if(merges_, [](const Rect& m) { return m.r2 > kMaxRows; });
+        std::erase_if(merges_.edit(), [](const Rect& m) { return m.r2 > kMaxRows; });
         // The new cells take the look of the cells above them.
         if (r.r1 > 1) {
             std::vector<std::pair<int, uint32_t>> above;
@@ -489,12 +483,12 @@ void Worksheet::insertBlock(const Rect& r, bool down) {
         checkMergesForShift({r.r1, r.c1, r.r2, kMaxCols}, false);
         const int n = r.cols();
         shiftRight(r.r1, r.r2, r.c1, n);
-        for (Rect& m : merges_) {
+        for (Rect& m : merges_.edit()) {
             if (m.r1 < r.r1 || m.r2 > r.r2 || m.c2 < r.c1) continue;
             if (m.c1 >= r.c1) m.c1 += n;
             m.c2 += n;
         }
-        std::erase_if(merges_, [](const Rect& m) { return m.c2 > kMaxCols; });
+        std::erase_if(merges_.edit(), [](const Rect& m) { return m.c2 > kMaxCols; });
         // The new cells take the look of the cells to their left.
         if (r.c1 > 1) {
             std::vector<std::pair<int, uint32_t>> left;
@@ -520,7 +514,7 @@ void Worksheet::deleteBlock(const Rect& r, bool up) {
         checkMergesForShift({r.r1, r.c1, kMaxRows, r.c2}, true);
         const int n = r.rows();
         std::vector<Rect> kept;
-        for (Rect m : merges_) {
+        for (Rect m : merges_.list()) {
             if (m.c1 < r.c1 || m.c2 > r.c2 || m.r2 < r.r1) {
                 kept.push_back(m);
                 continue;
@@ -532,13 +526,13 @@ void Worksheet::deleteBlock(const Rect& r, bool up) {
             if (height == 0 || (height == 1 && m.c1 == m.c2)) continue;
             kept.push_back({top, m.c1, top + height - 1, m.c2});
         }
-        merges_ = std::move(kept);
+        merges_.edit() = std::move(kept);
         removeDown(r);
     } else {
         checkMergesForShift({r.r1, r.c1, r.r2, kMaxCols}, false);
         const int n = r.cols();
         std::vector<Rect> kept;
-        for (Rect m : merges_) {
+        for (Rect m : merges_.list()) {
             if (m.r1 < r.r1 || m.r2 > r.r2 || m.c2 < r.c1) {
                 kept.push_back(m);
                 continue;
@@ -550,7 +544,7 @@ void Worksheet::deleteBlock(const Rect& r, bool up) {
             if (width == 0 || (width == 1 && m.r1 == m.r2)) continue;
             kept.push_back({m.r1, left, m.r2, left + width - 1});
         }
-        merges_ = std::move(kept);
+        merges_.edit() = std::move(kept);
         removeRight(r);
     }
 }
