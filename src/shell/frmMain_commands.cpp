@@ -140,6 +140,11 @@ void frmMain::OpenWindow(const QString& windowName) {
     }
     for (QMdiSubWindow* sub : LoadedWindows()) {
         if (sub->widget() && sub->widget()->objectName() == windowName) {
+            const auto* open = qobject_cast<ChildWindow*>(sub->widget());
+            if (open && !open->answersHandOver()) {
+                sub->close();
+                break;
+            }
             bringForward(sub, false);
             return;
         }
