@@ -5,7 +5,9 @@
 #include <QToolButton>
 
 #include "journals/frmUROKI.h"
+#include "override.h"
 #include "print/frmPrintZ.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -21,8 +23,12 @@ QString frontShows(Program& p) {
     QWidget* w = sub ? sub->widget() : nullptr;
     if (!w) return QStringLiteral("нет окна");
     QStringList out{w->windowTitle()};
-    if (auto* journal = qobject_cast<frmUROKI*>(w)) {
-        QTreeWidget* list = journal->list();
+    QTreeWidget* list = nullptr;
+    if (auto* journal = qobject_cast<frmUROKI*>(w))
+        list = journal->list();
+    else
+        list = w->findChild<QTreeWidget*>(QStringLiteral("Спр"));
+    if (list) {
         out << QStringLiteral("строк: %1").arg(list->topLevelItemCount());
         for (int r = 0; r < std::min(5, list->topLevelItemCount()); ++r) {
             QStringList cells;
@@ -76,6 +82,19 @@ QString printCommand(Program& p, const QString& item) {
     return frontShows(p);
 }
 
+// The board brought in front by F2 and printed by Ctrl+P.
+QString boardPrint(Program& p) {
+    frmDocument* b = p.board();
+    if (!b) return QStringLiteral("нет планшета");
+    QTest::keyClick(b->grid, Qt::Key_P, Qt::ControlModifier);
+    return frontShows(p);
+}
+
+QString referenceBook(Program& p, const QStringList& command) {
+    if (!p.choose(command)) return QStringLiteral("нет пункта ") + command.join(u'/');
+    return frontShows(p);
+}
+
 }  // namespace
 
 // Each pair of windows in both orders, each in a program of its own: the second window shows what it shows when it
@@ -92,11 +111,28 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
         {"печать текущего и основного расписания",
          [](Program& p) { return printCommand(p, QStringLiteral("Печать текущего расписания...")); },
          [](Program& p) { return printCommand(p, QStringLiteral("Печать основного расписания...")); }},
+        // The board's print asks for the timetable the board shows (the main one), the menu's for the current one.
+        {"печать с планшета и печать текущего расписания", boardPrint,
+         [](Program& p) { return printCommand(p, QStringLiteral("Печать текущего расписания...")); }},
+        // Each reference book is told its kind by the command that opens it.
+        {"справочники преподавателей и групп",
+         [](Program& p) {
+             return referenceBook(p, {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"),
+                                      QStringLiteral("Преподаватели")});
+         },
+         [](Program& p) {
+             return referenceBook(p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"),
+                                      QStringLiteral("Учебные группы")});
+         }},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.what);
         QString alone[2], after[2];
         for (int order = 0; order < 2; ++order) {
+            // A program of its own starts with none of the values the other order's windows handed on.
+            const testutil::Override<QString> query(JurSQL);
+            const testutil::Override<int> version(RaspIDR);
+            const testutil::Override<qint16> kind(TipSpr);
             Program p;
             ASSERT_NE(p.main, nullptr);
             const Open& one = order == 0 ? pair.first : pair.second;
