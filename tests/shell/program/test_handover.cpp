@@ -26,8 +26,8 @@ QString frontShows(Program& p) {
     QTreeWidget* list = nullptr;
     if (auto* journal = qobject_cast<frmUROKI*>(w))
         list = journal->list();
-    else
-        list = w->findChild<QTreeWidget*>(QStringLiteral("Спр"));
+    else if (!(list = w->findChild<QTreeWidget*>(QStringLiteral("Спр"))))
+        list = w->findChild<QTreeWidget*>();
     if (list) {
         out << QStringLiteral("строк: %1").arg(list->topLevelItemCount());
         for (int r = 0; r < std::min(5, list->topLevelItemCount()); ++r) {
@@ -90,7 +90,8 @@ QString boardPrint(Program& p) {
     return frontShows(p);
 }
 
-QString referenceBook(Program& p, const QStringList& command) {
+// A window of the menus by its command: a reference book, an analysis.
+QString menuWindow(Program& p, const QStringList& command) {
     if (!p.choose(command)) return QStringLiteral("нет пункта ") + command.join(u'/');
     return frontShows(p);
 }
@@ -117,12 +118,22 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
         // Each reference book is told its kind by the command that opens it.
         {"справочники преподавателей и групп",
          [](Program& p) {
-             return referenceBook(p, {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"),
+             return menuWindow(p, {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"),
                                       QStringLiteral("Преподаватели")});
          },
          [](Program& p) {
-             return referenceBook(p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"),
+             return menuWindow(p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"),
                                       QStringLiteral("Учебные группы")});
+         }},
+        // Each workload analysis is told its kind by the command that opens it.
+        {"анализ нагрузки преподавателей и групп",
+         [](Program& p) {
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Анализ нагрузки"),
+                                   QStringLiteral("Преподавателей")});
+         },
+         [](Program& p) {
+             return menuWindow(p,
+                               {QStringLiteral("Отчеты"), QStringLiteral("Анализ нагрузки"), QStringLiteral("Групп")});
          }},
     };
     for (const auto& pair : pairs) {
@@ -133,6 +144,7 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
             const testutil::Override<QString> query(JurSQL);
             const testutil::Override<int> version(RaspIDR);
             const testutil::Override<qint16> kind(TipSpr);
+            const testutil::Override<int> analysis(TipAnl);
             Program p;
             ASSERT_NE(p.main, nullptr);
             const Open& one = order == 0 ? pair.first : pair.second;
