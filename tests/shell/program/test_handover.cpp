@@ -118,18 +118,18 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
         // Each reference book is told its kind by the command that opens it.
         {"справочники преподавателей и групп",
          [](Program& p) {
-             return menuWindow(p, {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"),
-                                      QStringLiteral("Преподаватели")});
+             return menuWindow(
+                 p, {QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Преподаватели")});
          },
          [](Program& p) {
              return menuWindow(p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"),
-                                      QStringLiteral("Учебные группы")});
+                                   QStringLiteral("Учебные группы")});
          }},
         // Each workload analysis is told its kind by the command that opens it.
         {"анализ нагрузки преподавателей и групп",
          [](Program& p) {
-             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Анализ нагрузки"),
-                                   QStringLiteral("Преподавателей")});
+             return menuWindow(
+                 p, {QStringLiteral("Отчеты"), QStringLiteral("Анализ нагрузки"), QStringLiteral("Преподавателей")});
          },
          [](Program& p) {
              return menuWindow(p,
