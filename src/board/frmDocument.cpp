@@ -915,6 +915,18 @@ void frmDocument::Timer1_Timer() {
     if (focusWidget() == Нагрузка) Нагрузка_GotFocus();
 }
 
+QVariantMap frmDocument::viewState() const {
+    if (refills == 0) return {};
+    return {{QStringLiteral("workload"), true}, {QStringLiteral("workloadPlace"), ListPlace(Нагрузка)}};
+}
+
+void frmDocument::restoreView(const QVariantMap& state) {
+    // The list is otherwise filled only while the board is the one in front; it is now, just brought back.
+    if (!state.value(QStringLiteral("workload")).toBool()) return;
+    Timer1_Timer();
+    RestoreListPlace(Нагрузка, state.value(QStringLiteral("workloadPlace")).toMap());
+}
+
 void frmDocument::Нагрузка_ColumnClick(int header) {
     static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,
                                 SortNumber, SortNumber, SortNumber, SortNumber};

@@ -60,6 +60,10 @@ public:
     void Form_Unload();
     void Form_Resize() override;
     void SyncModes();
+    // Whether the workload list was filled, and the user's place in it: a board the database check brings back
+    // behind other windows fills its list at once rather than when it is next in front.
+    QVariantMap viewState() const override;
+    void restoreView(const QVariantMap& state) override;
 
     void Ref() override;
     void All_Ref() override;

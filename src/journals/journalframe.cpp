@@ -91,8 +91,20 @@ void JournalFrame::readOnNearEnd() {
 
 void JournalFrame::Form_Activate() {
     if (!throttle_.activate()) return;
+    // The rows read again come back in the order the user sorted them, on the row the user stood on: the sort the
+    // header shows and the next click on it go by the order kept, and the list is not left in another under it.
+    const bool shown = Замена->topLevelItemCount() > 0;
+    const QVariantMap place = shown ? ListPlace(Замена) : QVariantMap();
     SkipOnError([&] { Ref(); });
+    if (shown) putBackView(place);
     if (Замена->isVisible()) Замена->setFocus();
+}
+
+void JournalFrame::putBackView(const QVariantMap& place) {
+    // The row the user stood on, and a sort of the whole list, need the rows up to it.
+    ensureRows(lastSorted_ > 0 ? std::numeric_limits<int>::max() : place.value(QStringLiteral("row")).toInt() + 1);
+    if (lastSorted_ > 0) SkipOnError([&] { SortLV(Замена, lastSorted_, descending_, sortKind(lastSorted_ - 1), 0); });
+    RestoreListPlace(Замена, place);
 }
 
 void JournalFrame::Form_Resize() {
@@ -140,11 +152,7 @@ void JournalFrame::restoreView(const QVariantMap& state) {
     });
     lastSorted_ = state.value(QStringLiteral("sortColumn")).toInt();
     descending_ = state.value(QStringLiteral("descending")).toBool();
-    // The row the user stood on, and a sort of the whole list, need the rows up to it.
-    const QVariantMap place = state.value(QStringLiteral("place")).toMap();
-    ensureRows(lastSorted_ > 0 ? std::numeric_limits<int>::max() : place.value(QStringLiteral("row")).toInt() + 1);
-    if (lastSorted_ > 0) SkipOnError([&] { SortLV(Замена, lastSorted_, descending_, sortKind(lastSorted_ - 1), 0); });
-    RestoreListPlace(Замена, state.value(QStringLiteral("place")).toMap());
+    putBackView(state.value(QStringLiteral("place")).toMap());
 }
 
 void JournalFrame::Toolbar1_ButtonClick(const QString& key) {

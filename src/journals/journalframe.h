@@ -84,6 +84,8 @@ protected:
 
 private:
     void setUpList();
+    // Sorts the list as the user last sorted it and puts the user's place in it (ListPlace) back.
+    void putBackView(const QVariantMap& place);
     // Reads the next part when the list is scrolled near its last row read.
     void readOnNearEnd();
 

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "data/globals.h"
 #include "data/lookups.h"
@@ -154,6 +155,8 @@ frmPrintZ::frmPrintZ(QWidget* parent) : ChildWindow(QStringLiteral("frmPrintZ"),
 
     Form_Load();
 }
+
+bool frmPrintZ::answersHandOver() const { return std::max(PrnIDR, 0) == std::max(RaspIDR, 0); }
 
 void frmPrintZ::Form_Load() {
     // 1-2. The mode, fixed for the dialog's life.

@@ -2,7 +2,8 @@
 // The timetable print dialog: what to print (the timetable or the substitution sheet), for which kind of object,
 // for all objects or a chosen set, for which day or period, in which layout and with which options. "Печать"
 // stores the choices and runs one print form; the dialog stays open. It is a child window of the main window,
-// one instance, in the mode (current timetable or a main-timetable version) it was opened in.
+// one instance, in the mode (current timetable or a main-timetable version) it was opened in; asked for another
+// timetable while it is open, it gives way to a new dialog for that one.
 #include <QList>
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
     // The values a print form reads while it runs.
     PrintChoice choice() const;
     bool mainMode() const { return PrnIDR >= 1; }
+    // The timetable this dialog prints is the one the command opening it asks for (RaspIDR).
+    bool answersHandOver() const override;
 
     void Form_Load();
     void Op1_Click(int index);

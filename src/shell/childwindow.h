@@ -66,6 +66,9 @@ public:
     // Reference books: the kind they show (TipSpr when opened); -1 for any other window. The Действия menu of
     // a reference book offers the workload's and the students' own commands by it.
     virtual int SprKind() const { return -1; }
+    // Whether this window, open already, is the one its command asks for with the hand-over values the command has
+    // just set: one opened for another (the print dialog of the other timetable) gives way to a new one.
+    virtual bool answersHandOver() const { return true; }
 
 protected:
     // F1 opens the user manual in every child window, whichever control has the keyboard. Inside the main window

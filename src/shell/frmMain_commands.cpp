@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -138,13 +139,21 @@ void frmMain::OpenWindow(const QString& windowName) {
         open();
         return;
     }
+    QPointer<QMdiSubWindow> stale;
     for (QMdiSubWindow* sub : LoadedWindows()) {
         if (sub->widget() && sub->widget()->objectName() == windowName) {
+            const auto* open = qobject_cast<ChildWindow*>(sub->widget());
+            if (open && !open->answersHandOver()) {
+                stale = sub;
+                break;
+            }
             bringForward(sub, false);
             return;
         }
     }
+    // The new window is in front before the old one goes, so that the old one's going activates no other.
     if (ChildWindow* w = CreateChildWindow(windowName)) showChild(w);
+    if (stale) stale->close();
 }
 
 ChildWindow* frmMain::OpenNewWindow(const QString& windowName) {

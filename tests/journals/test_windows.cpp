@@ -92,6 +92,40 @@ TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
     EXPECT_EQ(row->foreground(1).color(), QColor(0, 0, 255));
 }
 
+// Activated again after a while, the list is read again and comes back in the order the user sorted it by a click
+// on its header, on the row the user clicked, descending still when the user clicked the header twice.
+TEST_F(JournalWindows, TheRefreshOnActivationKeepsTheUsersSortAndRow) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    const QDate d(2024, 3, 5);
+    for (int ur = 1; ur <= 4; ++ur) lesson(d, ur, 1, 1, 0, 0);
+    frmProb w;
+    w.resize(900, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Form_Activate();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    const auto rows = [list] {
+        QStringList out;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) out << list->topLevelItem(r)->text(2);
+        return out.join(u',');
+    };
+    QHeaderView* header = list->header();
+    const QPoint lessonHead(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, lessonHead);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, lessonHead);
+    const QString sorted = rows();
+    ASSERT_EQ(sorted, "4,3,2,1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->topLevelItem(2)).center());
+    ASSERT_EQ(list->currentItem()->text(2), "2");
+    now_ = now_.addSecs(2);
+    w.Form_Activate();
+    EXPECT_EQ(rows(), sorted);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(2), "2");
+}
+
 TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
     settings::SaveSetting(kUser, "Osn", "False");
     settings::SaveSetting(kUser, "UrCur", "1");

@@ -116,6 +116,13 @@ class DatabaseCheck : public ProgramOnSample {};
 TEST_F(DatabaseCheck, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
     Program p;
     ASSERT_NE(p.main, nullptr);
+    // The board the start opens, with its workload list as the user sees it before opening anything else: one
+    // brought back behind the other windows shows it filled all the same.
+    {
+        frmDocument* board = p.board();
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return board->Нагрузка->topLevelItemCount() > 0; }, 10000));
+    }
     // The teacher chooser of the lesson query builder: the user clicks the second teacher and OK.
     ui::setTestMode([&p](const ui::Question& q) {
         if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
