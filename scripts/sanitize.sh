@@ -10,7 +10,8 @@ JOBS="${JOBS:-3}"
 
 # Leaks are not looked for: Qt, fontconfig and the test frameworks keep memory to the end on purpose, and the
 # reports that matter are misuse. Any report of either sanitizer ends the program, so none passes as a success.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0}"
+# The suppressions name a library's own harmless reports (see the file).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:suppressions=$ROOT/scripts/asan.supp}"
 # The suppressions name the toolkit's own harmless reports (see the file).
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/ubsan.supp}"
 

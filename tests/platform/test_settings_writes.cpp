@@ -138,10 +138,13 @@ TEST(SettingsWrites, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
         writer.start(QCoreApplication::applicationFilePath(),
                      {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsWrites.DISABLED_Writer"});
         ASSERT_TRUE(writer.waitForStarted());
-        // Until the first file is there, then a little longer: somewhere within a write, or between two.
+        // Until the writer has written its file twice, then a little longer: somewhere within a write, or between
+        // two. Waiting for the second generation rather than a fixed time keeps the kills among the writes however
+        // slowly the writer runs (a busy machine, a sanitizer build).
         QElapsedTimer clock;
         clock.start();
-        while (!QFile::exists(file) && clock.elapsed() < 20000) writer.waitForFinished(2);
+        while (onDisk(file, "User/K0").section(u'x', 0, 0).toInt() < 2 && clock.elapsed() < 20000)
+            writer.waitForFinished(2);
         writer.waitForFinished(int(random.bounded(3, 40)));
         ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
         writer.kill();

@@ -1,6 +1,7 @@
 // The window the user works in stays in front with the keyboard after the program's messages and questions: the
 // boxes are shown as they are in a normal run and closed with a click on their button.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "planner/frmOsnRasp.h"
@@ -68,8 +69,9 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         rsRasp->Update();
         ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
         QCoreApplication::processEvents();
-        frmOsnRasp* builder = frmOsnRasp::openInstance();
-        ASSERT_NE(builder, nullptr);
+        // Watched: the builder is taken down once Esc has closed it.
+        QPointer<frmOsnRasp> builder = frmOsnRasp::openInstance();
+        ASSERT_NE(builder.data(), nullptr);
         // The user's click on «Составить» activates the builder, as a window manager does.
         builder->activateWindow();
         QApplication::setActiveWindow(builder);
@@ -79,13 +81,14 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         for (int i = 0; i < 10; ++i) QTest::qWait(20);
         ASSERT_TRUE(p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")))
             << p.messages.join(u'\n').toStdString();
-        EXPECT_EQ(QApplication::activeWindow(), builder)
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
-            << " " << p.messages.join(u'|').toStdString();
+        EXPECT_EQ(QApplication::activeWindow(), builder.data())
+            << "active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none") << " "
+            << p.messages.join(u'|').toStdString();
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         ASSERT_NE(keys, nullptr);
         QTest::keyClick(keys, Qt::Key_Escape);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(builder->isVisible()) << "Esc did not reach the builder";
+        EXPECT_TRUE(!builder || !builder->isVisible()) << "Esc did not reach the builder";
     }
 }
