@@ -231,20 +231,19 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_EQ(w->scopeText(), "по всем группам");
     EXPECT_FALSE(w->cmdVib->isEnabled());
     EXPECT_EQ(w->rtb1->toPlainText(), "Все\n");
-    // The chooser's last results are taken when "Выбрать" is chosen, and kept while "Все" is.
+    // A choice another window's chooser left behind (here two teachers' keys) is not this window's scope: "Выбрать"
+    // takes only what this window's own chooser gave back, nothing before it was used.
     testutil::Override<int> vibTipKept(VibTip, 2);
     testutil::Override<qint32> vibKolKept(VibKol, 1);
     testutil::Override<QList<qint32>> vibIDsKept(VibIDs, {0, is1});
     w->Выбор_Click(1);
     EXPECT_TRUE(w->cmdVib->isEnabled());
-    EXPECT_EQ(w->scope().ScopeKind, 2);
-    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, is1}));
-    EXPECT_EQ(w->scopeText(), "по группам: Все\n");
+    EXPECT_EQ(w->scope().ScopeKind, 0);
+    EXPECT_EQ(w->scope().ScopeCount, 0);
+    EXPECT_EQ(w->scopeText(), "по всем группам");
     w->Выбор_Click(0);
     EXPECT_EQ(w->scopeText(), "по всем группам");
     EXPECT_EQ(w->scope().ScopeCount, 0);
-    w->Выбор_Click(1);
-    EXPECT_EQ(w->scope().ScopeCount, 1);
 
     // The chooser: OK replaces the scope and its text, Cancel changes nothing.
     static bool confirm = true;
@@ -271,6 +270,18 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_EQ(w->scope().ScopeKind, 1);
     EXPECT_EQ(w->rtb1->toPlainText(), "Программирование, Сети");
     setVibNomHook(nullptr);
+
+    // The own chooser's results are kept while "Все" is chosen and taken again with "Выбрать", whatever another
+    // window's chooser leaves meanwhile.
+    w->Выбор_Click(0);
+    EXPECT_EQ(w->scope().ScopeCount, 0);
+    VibTip = 2;
+    VibKol = 1;
+    VibIDs = {0, is1};
+    w->Выбор_Click(1);
+    EXPECT_EQ(w->scope().ScopeKind, 1);
+    EXPECT_EQ(w->scope().ScopeCount, 2);
+    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, 1, 2}));
 
     // A command with "Все" selected works on every group whatever was chosen before.
     w->Выбор_Click(0);
