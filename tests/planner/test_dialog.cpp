@@ -290,6 +290,39 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_TRUE(s.messages()[0].contains("\" по всем группам?"));
 }
 
+// The window brought back after the database check keeps its own chooser's choice for "Выбрать", as it kept it
+// before.
+TEST_F(Dialog, OwnChoiceComesBackWithTheWindow) {
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<QString> vibTextKept(VibText);
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIDsKept(VibIDs);
+    static qint32 group = 0;
+    group = is1;
+    setVibNomHook([](const VibNomProps&) {
+        DialOK = true;
+        VibTip = 2;
+        VibKol = 1;
+        VibIDs = {0, group};
+        VibText = "ИС-1";
+    });
+    auto w = window();
+    w->Выбор_Click(1);
+    w->cmdVib_Click();
+    setVibNomHook(nullptr);
+    w->Выбор_Click(0);
+    const QVariantMap state = w->viewState();
+    w.reset();
+
+    auto again = window();
+    again->restoreView(state);
+    EXPECT_EQ(again->scope().ScopeKind, 0);
+    again->Выбор_Click(1);
+    EXPECT_EQ(again->scope().ScopeKind, 2);
+    EXPECT_EQ(again->scope().ScopeIDs, (QList<qint32>{0, is1}));
+}
+
 TEST_F(Dialog, ProtocolLinesAreAppended) {
     auto w = window();
     OsnProtokol.clear();
