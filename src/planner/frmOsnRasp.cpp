@@ -171,11 +171,16 @@ frmOsnRasp* frmOsnRasp::openInstance() { return g_window; }
 QVariantMap frmOsnRasp::viewState() const {
     QVariantList ids;
     for (qint32 id : scope_.ScopeIDs) ids << id;
+    QVariantList chosenIds;
+    for (qint32 id : chosen_.ScopeIDs) chosenIds << id;
     QVariantMap state{{QStringLiteral("project"), voss},
                       {QStringLiteral("chosenGroups"), Выбор[1]->isChecked()},
                       {QStringLiteral("scopeKind"), scope_.ScopeKind},
                       {QStringLiteral("scopeCount"), scope_.ScopeCount},
                       {QStringLiteral("scopeIds"), ids},
+                      {QStringLiteral("chosenKind"), chosen_.ScopeKind},
+                      {QStringLiteral("chosenCount"), chosen_.ScopeCount},
+                      {QStringLiteral("chosenIds"), chosenIds},
                       {QStringLiteral("scopeText"), rtb1->toPlainText()},
                       {QStringLiteral("protocol"), protocol_},
                       {QStringLiteral("protocolShown"), Text2->toPlainText()}};
@@ -200,6 +205,10 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
     scope_.ScopeCount = state.value(QStringLiteral("scopeCount")).toInt();
     scope_.ScopeIDs.clear();
     for (const QVariant& id : state.value(QStringLiteral("scopeIds")).toList()) scope_.ScopeIDs << id.toInt();
+    chosen_.ScopeKind = state.value(QStringLiteral("chosenKind")).toInt();
+    chosen_.ScopeCount = state.value(QStringLiteral("chosenCount")).toInt();
+    chosen_.ScopeIDs.clear();
+    for (const QVariant& id : state.value(QStringLiteral("chosenIds")).toList()) chosen_.ScopeIDs << id.toInt();
     rtb1->setPlainText(state.value(QStringLiteral("scopeText")).toString());
     protocol_ = state.value(QStringLiteral("protocol")).toString();
     Text2->setPlainText(state.value(QStringLiteral("protocolShown")).toString());
@@ -273,9 +282,11 @@ void frmOsnRasp::Выбор_Click(int index) {
         scope_.ScopeKind = 0;
         scope_.ScopeCount = 0;
     } else {
-        scope_.ScopeKind = VibTip;
-        scope_.ScopeCount = VibKol;
-        scope_.ScopeIDs = VibIDs;
+        // The chooser's last results as this window's chooser gave them: the program-wide ones may be another
+        // window's choice (the timesheet's teachers), whose keys would be taken for groups here.
+        scope_.ScopeKind = chosen_.ScopeKind;
+        scope_.ScopeCount = chosen_.ScopeCount;
+        scope_.ScopeIDs = chosen_.ScopeIDs;
     }
 }
 
@@ -289,6 +300,7 @@ void frmOsnRasp::cmdVib_Click() {
         scope_.ScopeKind = kind;
         scope_.ScopeCount = count;
         scope_.ScopeIDs = ids;
+        chosen_ = scope_;
         rtb1->setPlainText(VibText);
     }
     setFixedSize(size());

@@ -88,7 +88,8 @@ private:
     void setBusy(bool busy);
 
     planner::Scope scope_;
-    QString protocol_;  // Text2's text, lines ended by CR LF
+    planner::Scope chosen_;  // what this window's chooser last gave back, taken again when "Выбрать" is chosen
+    QString protocol_;       // Text2's text, lines ended by CR LF
     bool busy_ = false;
 };
 

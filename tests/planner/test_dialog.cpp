@@ -231,20 +231,19 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_EQ(w->scopeText(), "по всем группам");
     EXPECT_FALSE(w->cmdVib->isEnabled());
     EXPECT_EQ(w->rtb1->toPlainText(), "Все\n");
-    // The chooser's last results are taken when "Выбрать" is chosen, and kept while "Все" is.
+    // A choice another window's chooser left behind (here two teachers' keys) is not this window's scope: "Выбрать"
+    // takes only what this window's own chooser gave back, nothing before it was used.
     testutil::Override<int> vibTipKept(VibTip, 2);
     testutil::Override<qint32> vibKolKept(VibKol, 1);
     testutil::Override<QList<qint32>> vibIDsKept(VibIDs, {0, is1});
     w->Выбор_Click(1);
     EXPECT_TRUE(w->cmdVib->isEnabled());
-    EXPECT_EQ(w->scope().ScopeKind, 2);
-    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, is1}));
-    EXPECT_EQ(w->scopeText(), "по группам: Все\n");
+    EXPECT_EQ(w->scope().ScopeKind, 0);
+    EXPECT_EQ(w->scope().ScopeCount, 0);
+    EXPECT_EQ(w->scopeText(), "по всем группам");
     w->Выбор_Click(0);
     EXPECT_EQ(w->scopeText(), "по всем группам");
     EXPECT_EQ(w->scope().ScopeCount, 0);
-    w->Выбор_Click(1);
-    EXPECT_EQ(w->scope().ScopeCount, 1);
 
     // The chooser: OK replaces the scope and its text, Cancel changes nothing.
     static bool confirm = true;
@@ -272,11 +271,56 @@ TEST_F(Dialog, ScopeOptionsAndText) {
     EXPECT_EQ(w->rtb1->toPlainText(), "Программирование, Сети");
     setVibNomHook(nullptr);
 
+    // The own chooser's results are kept while "Все" is chosen and taken again with "Выбрать", whatever another
+    // window's chooser leaves meanwhile.
+    w->Выбор_Click(0);
+    EXPECT_EQ(w->scope().ScopeCount, 0);
+    VibTip = 2;
+    VibKol = 1;
+    VibIDs = {0, is1};
+    w->Выбор_Click(1);
+    EXPECT_EQ(w->scope().ScopeKind, 1);
+    EXPECT_EQ(w->scope().ScopeCount, 2);
+    EXPECT_EQ(w->scope().ScopeIDs, (QList<qint32>{0, 1, 2}));
+
     // A command with "Все" selected works on every group whatever was chosen before.
     w->Выбор_Click(0);
     ui::Script s{ui::button(ui::vbNo)};
     w->Command1_Click(1);
     EXPECT_TRUE(s.messages()[0].contains("\" по всем группам?"));
+}
+
+// The window brought back after the database check keeps its own chooser's choice for "Выбрать", as it kept it
+// before.
+TEST_F(Dialog, OwnChoiceComesBackWithTheWindow) {
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<QString> vibTextKept(VibText);
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIDsKept(VibIDs);
+    static qint32 group = 0;
+    group = is1;
+    setVibNomHook([](const VibNomProps&) {
+        DialOK = true;
+        VibTip = 2;
+        VibKol = 1;
+        VibIDs = {0, group};
+        VibText = "ИС-1";
+    });
+    auto w = window();
+    w->Выбор_Click(1);
+    w->cmdVib_Click();
+    setVibNomHook(nullptr);
+    w->Выбор_Click(0);
+    const QVariantMap state = w->viewState();
+    w.reset();
+
+    auto again = window();
+    again->restoreView(state);
+    EXPECT_EQ(again->scope().ScopeKind, 0);
+    again->Выбор_Click(1);
+    EXPECT_EQ(again->scope().ScopeKind, 2);
+    EXPECT_EQ(again->scope().ScopeIDs, (QList<qint32>{0, is1}));
 }
 
 TEST_F(Dialog, ProtocolLinesAreAppended) {

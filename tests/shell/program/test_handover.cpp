@@ -1,13 +1,24 @@
 // Windows that hand a value to the window they open (a lesson query, the timetable to print) show the same thing
 // whichever of two such windows the user opens first: a value one of them leaves behind is none of the other's.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "data/chartstate.h"  // GrafFromDoc, GrafIDG
+#include "data/reportkind.h"  // TipPFT
+#include "journals/LView.h"
 #include "journals/frmUROKI.h"
 #include "override.h"
+#include "planner/frmOsnRasp.h"
 #include "print/frmPrintZ.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
+#include "reports/frmTabel.h"
+#include "settings/VibNom.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -23,6 +34,15 @@ QString frontShows(Program& p) {
     QWidget* w = sub ? sub->widget() : nullptr;
     if (!w) return QStringLiteral("нет окна");
     QStringList out{w->windowTitle()};
+    // The difficulty chart: its tab, its class and the days it charts.
+    if (auto* chart = qobject_cast<LView*>(w)) {
+        out << chart->tabs()->tabText(chart->tabs()->currentIndex()) << chart->classes()->currentText()
+            << chart->chartLabels().join(u'|');
+        QStringList values;
+        for (double v : chart->chartValues()) values << QString::number(v);
+        out << values.join(u'|');
+        return out.join(u'\n');
+    }
     QTreeWidget* list = nullptr;
     if (auto* journal = qobject_cast<frmUROKI*>(w))
         list = journal->list();
@@ -96,6 +116,105 @@ QString menuWindow(Program& p, const QStringList& command) {
     return frontShows(p);
 }
 
+// The board's difficulty chart, opened by its tool button for the group the board shows.
+QString boardChart(Program& p) {
+    frmDocument* b = p.board();
+    if (!b) return QStringLiteral("нет планшета");
+    // The board is put on the second group of its list, so its group is not the one the chart lists first (and not
+    // the one a board of an earlier run was left on).
+    for (int up = b->holderList->currentIndex(); up > 0; --up) QTest::keyClick(b->holderList, Qt::Key_Up);
+    QTest::keyClick(b->holderList, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    if (!clickBoardTool(b, "keyGraf")) return QStringLiteral("нет кнопки графика");
+    return frontShows(p);
+}
+
+// The chart the user left in front is closed by «Файл» → «Закрыть» before the other is opened: one chart window
+// serves both commands, and each command must find its own group, not the one the last chart was opened with.
+void closeChart(Program& p) {
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = p.main->MDIArea->currentSubWindow();
+    if (sub && qobject_cast<LView*>(sub->widget())) p.choose({QStringLiteral("Файл"), QStringLiteral("Закрыть")});
+    QCoreApplication::processEvents();
+}
+
+// The window of this kind that the command opened, wherever it stands (in the work area or on its own).
+template <class W>
+W* openedWindow() {
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+// A radio button or a check box clicked on its mark, where a click always reaches it.
+void clickMark(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2)); }
+
+// The chooser's button of this caption.
+QPushButton* chooserButton(VibNom* chooser, const QString& caption) {
+    for (QPushButton* b : chooser->findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+// The level the chooser opens on and the names it has ticked.
+QString ticked(VibNom* chooser) {
+    QStringList out{QStringLiteral("уровень %1").arg(chooser->selectedLevel())};
+    for (int level = 1; level <= 3; ++level)
+        for (QCheckBox* box : chooser->boxes(level))
+            if (box->isVisible() && box->isChecked()) out << box->text();
+    return out.join(u'|');
+}
+
+// The chooser opened by `button`, shown to the user, worked by `act` and closed by `closeWith`; what it showed when
+// it opened.
+QString workChooser(QPushButton* button, const std::function<void(VibNom*)>& act, const QString& closeWith) {
+    QString shown = QStringLiteral("нет выбора");
+    ui::Script s{ui::dialog([&](QDialog* d) {
+        auto* chooser = static_cast<VibNom*>(d);
+        chooser->show();
+        QCoreApplication::processEvents();
+        shown = ticked(chooser);
+        act(chooser);
+        if (QPushButton* b = chooserButton(chooser, closeWith)) QTest::mouseClick(b, Qt::LeftButton);
+        chooser->hide();
+        return d->result();
+    })};
+    QTest::mouseClick(button, Qt::LeftButton);
+    return shown;
+}
+
+// The timesheet's "Выбрать" and its chooser: the first two teachers ticked and confirmed.
+QString timesheetChoice(Program& p) {
+    if (!p.choose({QStringLiteral("Отчеты"), QStringLiteral("Табель по преподавателям...")}))
+        return QStringLiteral("нет пункта табеля");
+    auto* w = openedWindow<frmTabel>();
+    if (!w) return QStringLiteral("нет табеля");
+    clickMark(w->Выбор[1]);
+    const QString opened = workChooser(
+        w->cmdVib,
+        [](VibNom* chooser) {
+            clickMark(chooser->option(2));
+            if (QPushButton* none = chooserButton(chooser, QStringLiteral("--")))
+                QTest::mouseClick(none, Qt::LeftButton);
+            for (QCheckBox* box : chooser->boxes(2).mid(0, 2)) clickMark(box);
+        },
+        QStringLiteral("OK"));
+    return opened + u'\n' + w->rtb1->toPlainText();
+}
+
+// The main-timetable window's "Выбрать" and its chooser, looked at and cancelled: the groups it would work on.
+QString builderChoice(Program& p) {
+    if (!p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}))
+        return QStringLiteral("нет пункта основного расписания");
+    auto* w = openedWindow<frmOsnRasp>();
+    if (!w) return QStringLiteral("нет окна основного расписания");
+    clickMark(w->Выбор[1]);
+    const QString opened = workChooser(
+        w->cmdVib, [](VibNom*) {}, QStringLiteral("Отмена"));
+    return opened + u'\n' + w->scopeText();
+}
+
 }  // namespace
 
 // Each pair of windows in both orders, each in a program of its own: the second window shows what it shows when it
@@ -135,6 +254,36 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
              return menuWindow(p,
                                {QStringLiteral("Отчеты"), QStringLiteral("Анализ нагрузки"), QStringLiteral("Групп")});
          }},
+        // Each list window is told its kind by the command that opens it (the substitution journal, the problem list).
+        {"журнал замен и лист проблем",
+         [](Program& p) {
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Журнал замен занятий")});
+         },
+         [](Program& p) {
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")});
+         }},
+        // Each hours report is told its kind (by lesson types, by group types) by the command that opens it.
+        {"учет по типам занятий и по типам групп",
+         [](Program& p) {
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Учет по типам занятий")});
+         },
+         [](Program& p) {
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Учет по типам групп")});
+         }},
+        // The board's chart is given the board's group and version; the menu's chart, closed or not opened before,
+        // keeps none of them.
+        {"график трудности с планшета и из меню",
+         [](Program& p) {
+             closeChart(p);
+             return boardChart(p);
+         },
+         [](Program& p) {
+             closeChart(p);
+             return menuWindow(p, {QStringLiteral("Отчеты"), QStringLiteral("Динамика трудности расписания")});
+         }},
+        // The main-timetable window's "Выбрать" takes the choice made in its own chooser, never the teachers the
+        // timesheet's chooser left behind.
+        {"выбор в табеле и в окне основного расписания", timesheetChoice, builderChoice},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.what);
@@ -145,6 +294,17 @@ TEST_F(WindowOrder, EachWindowShowsTheSameWhicheverOfTwoIsOpenedFirst) {
             const testutil::Override<int> version(RaspIDR);
             const testutil::Override<qint16> kind(TipSpr);
             const testutil::Override<int> analysis(TipAnl);
+            const testutil::Override<int> list(TipLV);
+            const testutil::Override<int> hours(TipPFT);
+            const testutil::Override<bool> chartFromBoard(GrafFromDoc);
+            const testutil::Override<qint32> chartGroup(GrafIDG);
+            const testutil::Override<int> boardVersion(DocIDR);
+            const testutil::Override<int> chooserLevel(VibTip);
+            const testutil::Override<qint32> chooserCount(VibKol);
+            const testutil::Override<QList<qint32>> chooserIds(VibIDs);
+            const testutil::Override<QString> chooserText(VibText);
+            const testutil::Override<bool> chooserLink(VibSvyaz);
+            const testutil::Override<bool> dialogConfirmed(DialOK);
             Program p;
             ASSERT_NE(p.main, nullptr);
             const Open& one = order == 0 ? pair.first : pair.second;
