@@ -168,19 +168,32 @@ frmOsnRasp* frmOsnRasp::Open(QWidget* parent) {
 
 frmOsnRasp* frmOsnRasp::openInstance() { return g_window; }
 
-QVariantMap frmOsnRasp::viewState() const {
+namespace {
+
+// A scope as the window's kept state holds it, and back.
+QVariantMap scopeState(const planner::Scope& scope) {
     QVariantList ids;
-    for (qint32 id : scope_.ScopeIDs) ids << id;
-    QVariantList chosenIds;
-    for (qint32 id : chosen_.ScopeIDs) chosenIds << id;
+    for (qint32 id : scope.ScopeIDs) ids << id;
+    return {{QStringLiteral("kind"), scope.ScopeKind},
+            {QStringLiteral("count"), scope.ScopeCount},
+            {QStringLiteral("ids"), ids}};
+}
+
+planner::Scope scopeFrom(const QVariantMap& state) {
+    planner::Scope scope;
+    scope.ScopeKind = state.value(QStringLiteral("kind")).toInt();
+    scope.ScopeCount = state.value(QStringLiteral("count")).toInt();
+    for (const QVariant& id : state.value(QStringLiteral("ids")).toList()) scope.ScopeIDs << id.toInt();
+    return scope;
+}
+
+}  // namespace
+
+QVariantMap frmOsnRasp::viewState() const {
     QVariantMap state{{QStringLiteral("project"), voss},
                       {QStringLiteral("chosenGroups"), Выбор[1]->isChecked()},
-                      {QStringLiteral("scopeKind"), scope_.ScopeKind},
-                      {QStringLiteral("scopeCount"), scope_.ScopeCount},
-                      {QStringLiteral("scopeIds"), ids},
-                      {QStringLiteral("chosenKind"), chosen_.ScopeKind},
-                      {QStringLiteral("chosenCount"), chosen_.ScopeCount},
-                      {QStringLiteral("chosenIds"), chosenIds},
+                      {QStringLiteral("scope"), scopeState(scope_)},
+                      {QStringLiteral("chosen"), scopeState(chosen_)},
                       {QStringLiteral("scopeText"), rtb1->toPlainText()},
                       {QStringLiteral("protocol"), protocol_},
                       {QStringLiteral("protocolShown"), Text2->toPlainText()}};
@@ -201,14 +214,8 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
     const bool chosen = state.value(QStringLiteral("chosenGroups")).toBool();
     Выбор[chosen ? 1 : 0]->setChecked(true);
     cmdVib->setEnabled(chosen);
-    scope_.ScopeKind = state.value(QStringLiteral("scopeKind")).toInt();
-    scope_.ScopeCount = state.value(QStringLiteral("scopeCount")).toInt();
-    scope_.ScopeIDs.clear();
-    for (const QVariant& id : state.value(QStringLiteral("scopeIds")).toList()) scope_.ScopeIDs << id.toInt();
-    chosen_.ScopeKind = state.value(QStringLiteral("chosenKind")).toInt();
-    chosen_.ScopeCount = state.value(QStringLiteral("chosenCount")).toInt();
-    chosen_.ScopeIDs.clear();
-    for (const QVariant& id : state.value(QStringLiteral("chosenIds")).toList()) chosen_.ScopeIDs << id.toInt();
+    scope_ = scopeFrom(state.value(QStringLiteral("scope")).toMap());
+    chosen_ = scopeFrom(state.value(QStringLiteral("chosen")).toMap());
     rtb1->setPlainText(state.value(QStringLiteral("scopeText")).toString());
     protocol_ = state.value(QStringLiteral("protocol")).toString();
     Text2->setPlainText(state.value(QStringLiteral("protocolShown")).toString());
