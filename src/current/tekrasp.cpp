@@ -427,7 +427,9 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
                        ui::vbExclamation);
             return false;
         }
-        OpenJournal();
+        // The journal stays where it stands until the creation empties it: a creation refused below must not move
+        // the position, or the next command would cut groups still in effect, or Undo reach groups undone.
+        if (!rsLast) OpenJournal();
 
         auto project =
             DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE ((SPRASP.IDR)=?);"), dao::dbOpenSnapshot, {p});

@@ -233,7 +233,8 @@ void UndoLast() {
     const bool ok = runWalk([&] {
         walk.datr = workingDate();
         if (rsLast->Eof() && rsLast->RecordCount() > 0) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
-        if (!rsLast->Bof() && !rsLast->Eof()) {
+        // A row of an earlier run is never taken back: whether it was still in effect is not known.
+        if (JournalUndoable()) {
             JurOne = journalValue("ONE").toBool();
             done = true;
             while (true) {
@@ -254,18 +255,18 @@ void UndoLast() {
                 walk.noteUncounted();
                 walk.lastText = journalValue("KOM").toString();
                 rsLast->MovePrevious();
-                if (rsLast->Bof()) break;
+                if (!JournalUndoable()) break;
             }
         }
         walk.recountUncounted();
         if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
-        if (!rsLast->Bof() && rsLast->RecordCount() > 0) undoCaption = journalValue("KOM").toString();
+        if (JournalUndoable()) undoCaption = journalValue("KOM").toString();
     });
     if (!ok) {
         SetStatusText(QStringLiteral("Последнее действие не было отменено."));
         return;
     }
-    if (rsLast->Bof() || rsLast->RecordCount() == 0)
+    if (!JournalUndoable())
         SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
     else
         SetUndoCommand(true, QStringLiteral("Отменить ") + undoCaption);
@@ -290,7 +291,8 @@ void RedoLast() {
         walk.datr = workingDate();
         if (rsLast->RecordCount() == 0 || rsLast->Eof()) throw dao::DbError(3021, QStringLiteral("Нет текущей записи."));
         rsLast->MoveNext();
-        if (!rsLast->Eof()) {
+        // Rows of an earlier run are never applied again (only reachable from before the first row).
+        if (!rsLast->Eof() && JournalUndoable()) {
             JurOne = journalValue("ONE").toBool();
             done = true;
             while (!rsLast->Eof() && journalValue("ONE").toBool() == JurOne) {
@@ -315,7 +317,7 @@ void RedoLast() {
         }
         walk.recountUncounted();
         if (walk.lastText == kCreateText || walk.lastText == kDeleteText) CalcItogi(0, 0, 0);
-        redoLeft = !rsLast->Eof();
+        redoLeft = !rsLast->Eof() && JournalUndoable();
         if (redoLeft) redoCaption = journalValue("KOM").toString();
         rsLast->MovePrevious();
     });

@@ -10,6 +10,7 @@
 
 #include "calc.h"
 #include "data/globals.h"
+#include "data/journal.h"
 #include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
@@ -49,13 +50,6 @@ void loadLimits() {
     // The lesson length comes with the file, so that hours are right from the first window.
     const int mnj = byteOf("MNJ");
     ChasUr = mnj > 0 ? mnj : 2;
-}
-
-void openJournal() {
-    CloseRs(rsLast);
-    rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
-    // The journal stays on its last row: its history is kept and undo reaches back through it.
-    if (!(rsLast->Bof() && rsLast->Eof())) rsLast->MoveLast();
 }
 
 void readWorkingDate() {
@@ -102,7 +96,9 @@ void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
 
 void ReopenWorkingRecords() {
     loadLimits();
-    openJournal();
+    // The same journal this run wrote, under the file's final name: it stays undoable as written.
+    CloseRs(rsLast);
+    ReopenJournal(JournalLastRow);
 }
 
 // The same result as SetMore(idn, 1) for every workload row, in two statements instead of four per row: each row's
@@ -154,7 +150,8 @@ void MarkBeyondNorm() {
 
 void LoadWorkingState() {
     loadLimits();
-    openJournal();
+    CloseRs(rsLast);
+    OpenJournal();
     readWorkingDate();
     writeViewSettings();
     // The days off follow the days per week just loaded, not whatever the mirror held before.

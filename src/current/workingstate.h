@@ -8,12 +8,12 @@ using OptionsDialogHook = void (*)();
 void setOptionsDialogHook(OptionsDialogHook hook);
 
 // On DB, already open: loads the settings limits into the mirror (with their clamps), opens rsRasp and rsLast (on its
-// last row), sets DatUr, writes the start-up view settings of the first board, rebuilds the days off and recounts the
+// first row, nothing of an earlier run undoable), sets DatUr, writes the start-up view settings of the first board, rebuilds the days off and recounts the
 // workload figures, and shows the settings dialog on request. Throws the database's error when it fails.
 void LoadWorkingState();
 
-// After the open file was closed and opened again under another name: rsRasp and rsLast on the new connection, the
-// settings limits read again; nothing is recounted.
+// After the open file was closed and opened again under another name: rsRasp and rsLast (on its last row, what this
+// run wrote still undoable) on the new connection, the settings limits read again; nothing is recounted.
 void ReopenWorkingRecords();
 
 // Flags the lessons beyond the norm of project 1 for every workload row the file holds (its keys need not run from 1

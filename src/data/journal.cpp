@@ -9,6 +9,9 @@ namespace {
 UndoRedoState g_state;
 std::function<void(const UndoRedoState&)> g_sink;
 std::function<void()> g_refForms;
+// The newest row the journal held when its file was opened (0 for an empty journal): rows up to it are never undone
+// or redone in this run. The counter only grows, so every row written later lies above it.
+qint64 g_floor = 0;
 
 void publish() {
     if (g_sink) g_sink(g_state);
@@ -16,6 +19,8 @@ void publish() {
 
 bool onRow() { return rsLast && !rsLast->Bof() && !rsLast->Eof(); }
 }  // namespace
+
+bool JournalUndoable() { return onRow() && rsLast->Bookmark() > g_floor; }
 
 const UndoRedoState& UndoRedo() { return g_state; }
 
@@ -39,7 +44,7 @@ void ResetUndoRedo() {
 void ReofferUndoRedo(const UndoRedoState& offered) {
     UndoRedoState now;
     try {
-        if (offered.undoEnabled && onRow()) {
+        if (offered.undoEnabled && JournalUndoable()) {
             now.undoEnabled = true;
             now.undoCaption = QStringLiteral("Отменить ") + rsLast->value(QStringLiteral("KOM")).toString();
         }
@@ -47,11 +52,11 @@ void ReofferUndoRedo(const UndoRedoState& offered) {
         if (offered.redoEnabled && position >= 0) {
             // The first row of the redo tail: the row after the position.
             auto next = DB->OpenRecordset(
-                QStringLiteral("SELECT [LAST].KOM FROM [LAST] WHERE [LAST].ID > ? ORDER BY [LAST].ID;"),
+                QStringLiteral("SELECT [LAST].ID, [LAST].KOM FROM [LAST] WHERE [LAST].ID > ? ORDER BY [LAST].ID;"),
                 dao::dbOpenSnapshot, {position});
-            if (!next->Eof()) {
+            if (!next->Eof() && next->value(QStringLiteral("ID")).toLongLong() > g_floor) {
                 now.redoEnabled = true;
-                now.redoCaption = QStringLiteral("Вернуть ") + next->value(0).toString();
+                now.redoCaption = QStringLiteral("Вернуть ") + next->value(QStringLiteral("KOM")).toString();
             }
         }
     } catch (...) {
@@ -66,7 +71,20 @@ void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink) { g_sink = 
 
 void OpenJournal() {
     rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
-    if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+    g_floor = 0;
+    if (rsLast->RecordCount() == 0) return;
+    rsLast->MoveLast();
+    g_floor = rsLast->Bookmark();
+    rsLast->MoveFirst();
+}
+
+void ReopenJournal(qint64 position) {
+    rsLast = DB->OpenRecordset(QStringLiteral("LAST"), dao::dbOpenTable);
+    if (position < 0) {
+        if (rsLast->RecordCount() > 0) rsLast->MoveLast();
+        return;
+    }
+    RestoreJournalPosition(position);
 }
 
 qint64 JournalPosition() {
@@ -113,7 +131,7 @@ void После_действия() {
     try {
         if (!rsLast) return;
         if (!rsLast->Eof()) SetRedoCommand(false, QStringLiteral("Нельзя вернуть"));
-        if (rsLast->Bof() || rsLast->RecordCount() == 0)
+        if (!JournalUndoable())
             SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
         else
             SetUndoCommand(true, QStringLiteral("Отменить ") + rsLast->value(QStringLiteral("KOM")).toString());

@@ -32,9 +32,19 @@ void ResetUndoRedo();  // both unavailable, as at start-up
 void ReofferUndoRedo(const UndoRedoState& offered);
 void setUndoRedoSink(std::function<void(const UndoRedoState&)> sink);
 
-// Opens rsLast on the table LAST, positioned on its last row, so the history of earlier runs can
-// still be undone and is not cut by the next command.
+// Opens rsLast on the table LAST of a file just opened, positioned on its first row, with Undo and Redo left to
+// the caller (unavailable, as at start-up): the next command cuts every row after the first. The rows found there
+// belong to earlier runs, and whether each was in effect or had been undone when that run ended is not kept in the
+// file: none of them is undone or redone in this run, so nothing can be taken back or applied a second time (a
+// cancelled lesson coming back twice, a whole current timetable deleted by a left-over creation row).
 void OpenJournal();
+// Opens rsLast again on the same file in the same run (the file compacted or checked, the built sample under its
+// final name): at `position` as JournalPosition returned it (0 before the first row), or on the last row for a
+// negative one (JournalLastRow); what this run may undo stays as it was.
+inline constexpr qint64 JournalLastRow = -2;
+void ReopenJournal(qint64 position);
+// Whether Undo may take back the group the position stands on: the position is on a row written in this run.
+bool JournalUndoable();
 
 // Cuts off the redo tail: every row after the current position.
 void Удалить_LAST();

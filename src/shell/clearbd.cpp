@@ -99,6 +99,7 @@ bool ClearBD(const QString& choice) {
     try {
         // The parts go together or not at all; the journal's rows about the deleted lessons go with them, so
         // that Undo can never bring back a lesson of a workload or project that no longer exists.
+        const qint64 position = JournalPosition();
         CloseRs(rsLast);
         DB->BeginTrans();
         try {
@@ -110,6 +111,8 @@ bool ClearBD(const QString& choice) {
             DB->CommitTrans();
         } catch (...) {
             DB->Rollback();
+            // Nothing was cleared: the journal goes on where it stood, what this run may undo with it.
+            SkipOnError([&] { ReopenJournal(position); });
             throw;
         }
     } catch (...) {

@@ -104,8 +104,8 @@ void openAndLoad(const QString& path) {
 void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
     CloseRs(rsRasp);
     rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
-    OpenJournal();
-    if (journalPosition >= 0) RestoreJournalPosition(journalPosition);
+    CloseRs(rsLast);
+    ReopenJournal(journalPosition);
     ReofferUndoRedo(offered);
 }
 

@@ -22,7 +22,9 @@
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "data/globals.h"
+#include "data/lessonrow.h"
 #include "hooks.h"
+#include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -142,6 +144,19 @@ inline void activateMain(frmMain* main) {
     main->activateWindow();
     QApplication::setActiveWindow(main);
     QCoreApplication::processEvents();
+}
+
+// The lessons and bans of every timetable, row for row, without their keys (Undo and Redo give new ones), sorted.
+inline QStringList lessonRowsWithoutKeys() {
+    QStringList out;
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM UROKI;"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (const QString& c : LessonColumns()) cells << rs->value(c).toString();
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
 }
 
 // The program started on the sample as the tour starts it, its questions answered the careful way and the

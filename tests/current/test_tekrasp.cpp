@@ -124,6 +124,14 @@ TEST_F(TekRaspTest, LessonsBeyondTheNormAndTheRunningCount) {
 
 TEST_F(TekRaspTest, RefusalsChangeNothing) {
     addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    // The journal stands in its middle, the group after it undone: a refusal leaves it there, so the next command
+    // cuts only what was undone and Undo reaches only what is in effect.
+    for (bool one : {true, false, true})
+        DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE]) VALUES (1, 1, 'назначение занятия', ?)", {one});
+    rsLast->Requery();
+    rsLast->MoveFirst();
+    rsLast->MoveNext();
+    const qint64 position = JournalPosition();
     struct Case {
         QDate from, to;
         int week;
@@ -154,6 +162,7 @@ TEST_F(TekRaspTest, RefusalsChangeNothing) {
     EXPECT_EQ(ui::defaultOf(no.asked()[0].style), 1);
     EXPECT_TRUE(currentDates().isEmpty());
     EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+    EXPECT_EQ(JournalPosition(), position);
 }
 
 TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {

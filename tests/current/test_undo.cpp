@@ -93,6 +93,17 @@ protected:
         return out;
     }
 
+    // The file closed and opened again, as a new start opens it.
+    void reopenFile() {
+        CloseRs(rsLast);
+        CloseRs(rsRasp);
+        DB->Close();
+        DB = dao::OpenDatabase(path_, true);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        OpenJournal();
+        ResetUndoRedo();
+    }
+
     QVariantList lessonRow(int id) {
         QVariantList out;
         auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenSnapshot, {id});
@@ -199,23 +210,49 @@ TEST_F(JournalTest, CommandAfterUndoCutsTheRedoTail) {
     EXPECT_EQ(markers(), QList<bool>{true});
 }
 
-TEST_F(JournalTest, HistoryOfAnEarlierRunStaysUndoable) {
-    const int kept = assign(QDate(2026, 9, 7), 1);
-    assign(QDate(2026, 9, 7), 2);
-    CloseRs(rsLast);
-    CloseRs(rsRasp);
-    DB->Close();
-    DB = dao::OpenDatabase(path_, true);
-    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    OpenJournal();
-    ResetUndoRedo();
-    UndoLast();
-    EXPECT_EQ(lessonIds(), QList<int>{kept});
-    assign(QDate(2026, 9, 8), 3);  // a new command keeps the first run's group
-    EXPECT_EQ(markers().size(), 2);
-    UndoLast();
-    UndoLast();
-    EXPECT_TRUE(lessonIds().isEmpty());
+// A file opened again: the journal stands on its first row with both commands unavailable, and whether its rows were
+// in effect or undone when the earlier run ended is not in the file, so none of them is taken back or applied again.
+// The next command cuts every row after the first; Undo then takes back that command and stops.
+TEST_F(JournalTest, RowsOfAnEarlierRunAreNeverTakenBackOrAppliedAgain) {
+    const struct {
+        const char* name;
+        int undoneBeforeTheEnd;  // how many of the earlier run's three groups were undone before it ended
+        int lessonsAtTheEnd;
+    } cases[] = {{"all in effect", 0, 1}, {"the cancellation undone", 1, 2}, {"everything undone", 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        ResetUndoRedo();
+        const int a = assign(QDate(2026, 9, 7), 1);
+        assign(QDate(2026, 9, 7), 2);
+        cancel({a});
+        for (int i = 0; i < c.undoneBeforeTheEnd; ++i) UndoLast();
+        ASSERT_EQ(lessonIds().size(), c.lessonsAtTheEnd);
+        const QList<QVariantList> lessonsAtTheEnd = table("UROKI");
+
+        reopenFile();
+        EXPECT_EQ(JournalPosition(), table("LAST").first().first().toLongLong());  // the first row
+        UndoLast();
+        RedoLast();
+        EXPECT_EQ(table("UROKI"), lessonsAtTheEnd);
+
+        assign(QDate(2026, 9, 8), 3);  // cuts the rest of the earlier run
+        EXPECT_EQ(markers().size(), 2);
+        EXPECT_EQ(UndoRedo().undoCaption, "Отменить назначение занятия");
+        UndoLast();
+        EXPECT_EQ(table("UROKI"), lessonsAtTheEnd);
+        EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+        EXPECT_FALSE(UndoRedo().undoEnabled);
+        EXPECT_EQ(UndoRedo().redoCaption, "Вернуть назначение занятия");
+        UndoLast();  // the earlier run's row stays as it is
+        EXPECT_EQ(StatusText(), "Последнее действие не было отменено.");
+        EXPECT_EQ(table("UROKI"), lessonsAtTheEnd);
+        RedoLast();
+        EXPECT_EQ(lessonIds().size(), c.lessonsAtTheEnd + 1);
+        EXPECT_FALSE(UndoRedo().redoEnabled);
+    }
 }
 
 TEST_F(JournalTest, FailedUndoLeavesLessonsAndJournalAsTheyWere) {
@@ -275,12 +312,7 @@ TEST_F(JournalTest, AFailureHalfWayThroughAGroupLeavesNothingOfItAndNoTransactio
         EXPECT_EQ(UndoRedo().redoCaption, commands.redoCaption);
         // What is written next stays written: no transaction of the failed walk swallows it.
         const int c = assign(QDate(2026, 9, 8), 3);
-        CloseRs(rsLast);
-        CloseRs(rsRasp);
-        DB->Close();
-        DB = dao::OpenDatabase(path_, true);
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-        OpenJournal();
+        reopenFile();
         EXPECT_TRUE(lessonIds().contains(c));
     }
 }

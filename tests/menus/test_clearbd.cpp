@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "current/undo.h"
 #include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/journal.h"
@@ -52,10 +53,13 @@ protected:
         idn = addWorkload();
         for (int idr : {0, 0, 1, 2}) addLesson(idr, idn);
         addLesson(0, 999);  // a lesson of no workload row
+        // The journal row written in this run, so that Undo may take it back.
+        OpenJournal();
         DB->Execute(
             "INSERT INTO LAST (IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, KOM, REC, ONE, CALC) "
             "VALUES (1, #09/02/2024#, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'Назначение', 1, -1, 0);");
-        OpenJournal();
+        rsLast->Requery();
+        rsLast->MoveLast();
         После_действия();
     }
     void TearDown() override {
@@ -177,6 +181,10 @@ TEST_F(ClearTest, AFailedRecountTakesTheClearingBack) {
     EXPECT_EQ(s->messages()[3], QStringLiteral("Очистка базы данных не была выполнена."));
     EXPECT_EQ(lessons("WHERE IDR=0"), 3);
     EXPECT_EQ(count("SELECT Count(*) FROM LAST;"), 1);
+    // The journal goes on where it stood: its row is still this run's to take back.
+    EXPECT_TRUE(UndoRedo().undoEnabled);
+    UndoLast();
+    EXPECT_EQ(lessons("WHERE IDR=0"), 2);
 }
 
 TEST_F(ClearTest, TooLittleFreeSpaceRefusesAndDeletesNothing) {

@@ -412,7 +412,7 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
     };
     const char* const moments[] = {"right after a start", "after a command of the user",
                                    "after a command of the user and its Undo",
-                                   "after Undo back to the journal's start"};
+                                   "after Undo back as far as it goes"};
     QToolButton* redoButton = nullptr;
     for (QToolBar* bar : main.findChildren<QToolBar*>())
         if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(main.toolButton("Redo")))) redoButton = b;
@@ -431,12 +431,14 @@ TEST_F(DbFileTest, FileCommandsLeaveUndoAndRedoAsAStartShowsThem) {
                 history::click(undoButton);
                 ASSERT_TRUE(UndoRedo().redoEnabled);
             }
-            // Every group the journal holds taken back: the journal stands before its first row.
+            // Every group of this run taken back: the journal stands on its first row, the earlier run's, which
+            // Undo never takes back.
             for (int undone = 0; moment == 3 && UndoRedo().undoEnabled && undone < 5; ++undone)
                 history::click(undoButton);
             if (moment == 3) {
                 ASSERT_FALSE(UndoRedo().undoEnabled);
-                ASSERT_EQ(JournalPosition(), 0);
+                ASSERT_EQ(JournalPosition(),
+                          DB->OpenRecordset("SELECT Min(ID) FROM [LAST];", dao::dbOpenSnapshot)->value(0).toLongLong());
                 ASSERT_TRUE(UndoRedo().redoCaption.startsWith(QStringLiteral("Вернуть ")));
             }
             const UndoRedoState offered = UndoRedo();

@@ -7,6 +7,7 @@
 
 #include "current/workingstate.h"
 #include "data/globals.h"
+#include "data/journal.h"
 #include "data/openbd.h"
 #include "data/settingvalues.h"
 #include "data/utils.h"
@@ -211,10 +212,13 @@ TEST_F(WorkingState, EmptyWorkingDateFails) {
     EXPECT_THROW(LoadWorkingState(), vb::RuntimeError);
 }
 
-TEST_F(WorkingState, JournalStaysOnItsLastRow) {
+// The journal of a file just opened stands on its first row, and none of its rows is offered for Undo: whether they
+// were still in effect when the earlier run ended is not in the file.
+TEST_F(WorkingState, JournalOpensOnItsFirstRowWithNothingOfAnEarlierRunToUndo) {
     for (int i = 0; i < 3; ++i) DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM) VALUES (?, 1, 'x')", {i + 1});
     LoadWorkingState();
     ASSERT_TRUE(rsLast);
-    EXPECT_EQ(rsLast->value("IDUR").toInt(), 3);
+    EXPECT_EQ(rsLast->value("IDUR").toInt(), 1);
     EXPECT_FALSE(rsLast->Eof());
+    EXPECT_FALSE(JournalUndoable());
 }

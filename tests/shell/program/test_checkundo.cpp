@@ -86,18 +86,6 @@ void clickTool(QToolBar* bar, const QString& key) {
     ADD_FAILURE() << "no button " << key.toStdString();
 }
 
-// The lessons and bans of every timetable, row for row, without their keys (Undo and Redo give new ones).
-QStringList timetableRows() {
-    QStringList out;
-    auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM UROKI;"), dao::dbOpenSnapshot);
-    for (; !rs->Eof(); rs->MoveNext()) {
-        QStringList cells;
-        for (const QString& c : LessonColumns()) cells << rs->value(c).toString();
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
 
 // The user's keys on the main window: Alt+Backspace for Undo, F4 for Redo.
 void pressOnMain(frmMain* main, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -278,7 +266,7 @@ TEST_F(DatabaseCheck, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionA
     rsRasp->Edit();
     rsRasp->setValue(QStringLiteral("LockOR"), false);
     rsRasp->Update();
-    const QStringList before = timetableRows();
+    const QStringList before = lessonRowsWithoutKeys();
     ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
     QCoreApplication::processEvents();
     frmOsnRasp* builder = frmOsnRasp::openInstance();
@@ -289,7 +277,7 @@ TEST_F(DatabaseCheck, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionA
     ASSERT_TRUE(p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")))
         << p.messages.join('\n').toStdString();
     ASSERT_TRUE(StatusText().startsWith(QStringLiteral("Сжатие базы данных выполнено"))) << StatusText().toStdString();
-    const QStringList composed = timetableRows();
+    const QStringList composed = lessonRowsWithoutKeys();
     ASSERT_NE(composed, before);
     builder->close();
     QCoreApplication::processEvents();
@@ -313,13 +301,13 @@ TEST_F(DatabaseCheck, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionA
         EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled());
         pressOnMain(p.main, Qt::Key_Backspace, Qt::AltModifier);
         EXPECT_EQ(StatusText(), QStringLiteral("Последнее действие отменено."));
-        EXPECT_TRUE(timetableRows() == before) << "Undo did not bring the previous timetable back";
+        EXPECT_TRUE(lessonRowsWithoutKeys() == before) << "Undo did not bring the previous timetable back";
         // The composition's group starts with the removal of the timetable it replaces.
         EXPECT_EQ(p.main->menuItem(QStringLiteral("mnuEditRedo"))->text(),
                   QStringLiteral("Вернуть удаление основного расписани (вер.1)"));
         EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditRedo"))->isEnabled());
         pressOnMain(p.main, Qt::Key_F4);
         EXPECT_EQ(StatusText(), QStringLiteral("Действие возвращено."));
-        EXPECT_TRUE(timetableRows() == composed) << "Redo did not bring the composed timetable back";
+        EXPECT_TRUE(lessonRowsWithoutKeys() == composed) << "Redo did not bring the composed timetable back";
     }
 }
