@@ -279,7 +279,9 @@ void CalcHours(int idg) {
                 rs->CancelUpdate();
         }
     } catch (...) {
-        // The pass ends here: rows already saved keep their new CH; the row being edited is not saved.
+        // The pass ends here: rows already saved keep their new CH; the row being edited is not saved. The usage
+        // log keeps why the rest of the rows were not counted.
+        LogPassedError();
     }
 }
 
@@ -492,7 +494,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 rows->CancelUpdate();
         }
     } catch (...) {
-        // Ends without a message; the row being edited is not saved.
+        // Ends without a message; the row being edited is not saved. The usage log keeps why the totals stopped.
+        LogPassedError();
         try {
             if (rows && rows->EditMode() != dao::dbEditNone) rows->CancelUpdate();
         } catch (...) {
@@ -634,6 +637,7 @@ void CalcNazna(int idr, int idg) {
             rs->Update();
         }
     } catch (...) {
+        LogPassedError();
         SetStatusText(QStringLiteral("Произошла ошибка при подсчете назначенных занятий в основном расписании."));
     }
 }

@@ -60,7 +60,8 @@ void ReofferUndoRedo(const UndoRedoState& offered) {
             }
         }
     } catch (...) {
-        // A journal that cannot be read offers nothing, as at start-up.
+        // A journal that cannot be read offers nothing, as at start-up; the usage log says why.
+        LogPassedError();
         now = UndoRedoState{};
     }
     g_state = now;
@@ -138,6 +139,7 @@ void После_действия() {
     } catch (const std::exception& e) {
         // A caption that cannot be refreshed is no reason to throw the history away: say so, keep
         // the journal, and leave Undo unavailable until the next command.
+        LogPassedError();
         SetUndoCommand(false, QStringLiteral("Нельзя отменить"));
         ui::MsgBox(QStringLiteral("Не удалось обновить команды отмены и возврата: ") + QString::fromUtf8(e.what()),
                    ui::vbExclamation);

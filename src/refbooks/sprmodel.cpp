@@ -164,7 +164,9 @@ SprRows ReadSprRows(const SprDefinition& def, const QString& sql, bool workload,
             out.rows << std::move(row);
         }
     } catch (...) {
-        // A record that cannot be read ends the fill; the rows read so far stay.
+        // A record that cannot be read ends the fill; the rows read so far stay, and the usage log says why the list
+        // is short.
+        LogPassedError();
     }
     return out;
 }

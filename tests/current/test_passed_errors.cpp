@@ -1,6 +1,7 @@
 // Steps whose failure the program passes over leave their trace in the usage log: the cut of the redo tail at the
 // start of a command, the week offset stored for a new current timetable, the marking of lessons beyond a
-// workload's norm, and the week of the cycle of a day.
+// workload's norm, the recount of a workload's lessons per week, the journal read again for Undo and Redo, and
+// the week of the cycle of a day.
 #include <sqlite3.h>
 
 #include <QRegularExpression>
@@ -49,7 +50,6 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE], CALC) VALUES (1, 1, 'назначение', True, False);");
              DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE], CALC) VALUES (1, 0, 'удаление', False, False);");
              OpenJournal();
-             rsLast->MovePrevious();
              refuse("DELETE", "LAST");
              BeginJournalGroup();
              EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 2);
@@ -65,6 +65,23 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              for (int j = 0; j < 3; ++j) addLesson(idn, QDate(2010, 9, 6 + j), 1);
              refuse("UPDATE", "UROKI");
              SetMore(idn, 0);
+         }},
+        {"Пересчет часов нагрузки", "calc.cpp",
+         [this] {
+             // Two rows whose lessons per week are out of date: the first write is refused and ends the pass.
+             for (int i = 0; i < 2; ++i) addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             refuse("UPDATE", "SPNAGR");
+             CalcHours(0);
+         }},
+        {"Журнал: команды после сжатия", "journal.cpp",
+         [] {
+             // The journal's table gone behind the program's back: Undo and Redo offer nothing, and say why.
+             OpenJournal();
+             DB->Execute("DROP TABLE [LAST];");
+             UndoRedoState offered;
+             offered.redoEnabled = true;
+             ReofferUndoRedo(offered);
+             EXPECT_FALSE(UndoRedo().redoEnabled);
          }},
         {"Неделя цикла", "lookups.cpp",
          [] {
@@ -84,4 +101,4 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 6));
