@@ -1,6 +1,5 @@
 #include "calc.h"
 
-#include <sqlite3.h>
 #include <QHash>
 #include <QSet>
 #include <QVariant>
@@ -83,15 +82,13 @@ bool bansCopyStands(double datr) {
         "UROKI.ZP = -1 AND DAY_OFF.DAT IS NULL AND DAY_PR.DAT IS NULL) "
         "SELECT (SELECT count(*) FROM ZAPR) = (SELECT count(*) FROM wanted) AND NOT EXISTS "
         "(SELECT * FROM wanted EXCEPT SELECT * FROM ZAPR)";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(DB->handle(), sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
+    try {
+        const QList<QVariantList> rows = DB->ExecuteNative(QString::fromLatin1(sql), {datr});
+        return !rows.isEmpty() && rows.first().value(0).toInt() == 1;
+    } catch (...) {
+        LogPassedError();
         return false;
     }
-    sqlite3_bind_double(st, 1, datr);
-    const bool stands = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
-    sqlite3_finalize(st);
-    return stands;
 }
 
 // The counts of days off and practice days one pass over the workload asks for: its rows share their periods, and

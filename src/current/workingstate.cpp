@@ -3,8 +3,6 @@
 // the norm.
 #include "workingstate.h"
 
-#include <sqlite3.h>
-
 #include <QList>
 #include <algorithm>
 
@@ -78,18 +76,6 @@ void writeViewSettings() {
 // (with a line in the usage log): a damaged setting must not refuse every file at every start.
 int settingsDialogWanted() { return static_cast<int>(NumberSetting(kUser, QStringLiteral("RD_Dial"), 0)); }
 
-// Runs one statement of the engine's own SQL with its parameters; an error is raised as the layer raises its own.
-void runNative(const char* sql, const QVariantList& params) {
-    sqlite3* h = DB->handle();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
-    for (int i = 0; i < params.size(); ++i) sqlite3_bind_double(st, i + 1, params[i].toDouble());
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw vb::RuntimeError(3000, QString::fromUtf8(sqlite3_errmsg(h)));
-}
-
 }  // namespace
 
 void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
@@ -109,13 +95,13 @@ void MarkBeyondNorm() {
     // One transaction: both statements stand or fall together.
     DB->BeginTrans();
     try {
-        runNative(
+        DB->ExecuteNative(
             "WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
             "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
             "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
             "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
             cycle);
-        runNative(
+        DB->ExecuteNative(
             "WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
             "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
             "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "

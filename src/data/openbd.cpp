@@ -1,7 +1,6 @@
 #include "openbd.h"
 #include "openbd_quiet.h"
 
-#include <sqlite3.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -345,18 +344,20 @@ bool Opening::textsFit() {
             parts << q("max(length(") + quoted(f.Name) + q("))");
         }
         if (texts.isEmpty()) continue;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = (q("SELECT ") + parts.join(q(", ")) + q(" FROM ") + quoted(name)).toUtf8();
-        if (sqlite3_prepare_v2(db_->handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW) {
-            for (int i = 0; i < texts.size() && column.isEmpty(); ++i) {
-                if (sqlite3_column_int64(st, i) <= texts[i]->Size) continue;
-                table = name;
-                column = texts[i]->Name;
-                size = texts[i]->Size;
-            }
+        QVariantList longest;
+        try {
+            longest = db_->ExecuteNative(q("SELECT ") + parts.join(q(", ")) + q(" FROM ") + quoted(name)).value(0);
+        } catch (...) {
+            // A table the engine cannot measure is judged by the checks that follow; the log says why.
+            LogPassedError();
+            continue;
         }
-        sqlite3_finalize(st);
+        for (int i = 0; i < texts.size() && column.isEmpty(); ++i) {
+            if (longest.value(i).toLongLong() <= texts[i]->Size) continue;
+            table = name;
+            column = texts[i]->Name;
+            size = texts[i]->Size;
+        }
         if (!column.isEmpty()) break;
     }
     if (column.isEmpty()) return true;

@@ -1,7 +1,6 @@
 #include "dbfile.h"
 #include "filegoneoffer.h"
 
-#include <sqlite3.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -499,20 +498,15 @@ void ArchiveCommand() {
 void MailCommand() { MailArchiveCopy(); }
 
 QStringList IntegrityProblems() {
+    if (!DB || !DB->isOpen()) return {QStringLiteral("база данных не открыта")};
     QStringList problems;
-    if (!DB || !DB->handle()) return {QStringLiteral("база данных не открыта")};
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(DB->handle(), "PRAGMA integrity_check;", -1, &st, nullptr) != SQLITE_OK) {
-        problems << QString::fromUtf8(sqlite3_errmsg(DB->handle()));
-        return problems;
+    try {
+        for (const QVariantList& row : DB->ExecuteNative(QStringLiteral("PRAGMA integrity_check;")))
+            if (row.value(0).toString() != QStringLiteral("ok")) problems << row.value(0).toString();
+    } catch (...) {
+        // A check the engine could not finish is itself a finding.
+        problems << errorText();
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (line != QStringLiteral("ok")) problems << line;
-    }
-    if (rc != SQLITE_DONE) problems << QString::fromUtf8(sqlite3_errmsg(DB->handle()));
-    sqlite3_finalize(st);
     return problems;
 }
 

@@ -289,3 +289,25 @@ TEST_F(RsTest, SeekOnADescendingIndexWithDates) {
     EXPECT_EQ(rs->value(QStringLiteral("ZP")), QVariant(true));
     EXPECT_EQ(rs->value(QStringLiteral("DAT")).toDate(), QDate(2026, 9, 1));
 }
+
+// A statement of the engine's own SQL: its rows come back, its parameters are bound in order, its errors are the
+// layer's errors, and record sets already open see what it wrote, a table emptied at once too.
+TEST_F(RsTest, AStatementOfTheEnginesOwnSqlReadsAndWritesAsTheLayerDoes) {
+    const QList<QVariantList> rows = db->ExecuteNative(
+        QStringLiteral("WITH m(mn, n) AS (SELECT MN, count(*) FROM HOLI WHERE DAY >= ?1 GROUP BY MN) "
+                       "SELECT mn, n FROM m ORDER BY mn"),
+        {4});
+    EXPECT_EQ(rows, (QList<QVariantList>{{1, 1}, {3, 1}, {5, 1}, {11, 1}}));
+
+    auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    ASSERT_EQ(walk(*rs).size(), 7);
+    EXPECT_TRUE(db->ExecuteNative(QStringLiteral("UPDATE HOLI SET NAIM = 'x' || NAIM WHERE DAY = ?"), {9}).isEmpty());
+    EXPECT_EQ(db->RecordsAffected(), 1);
+    EXPECT_TRUE(walk(*rs).contains(QStringLiteral("x9.5")));
+    db->ExecuteNative(QStringLiteral("DELETE FROM HOLI"));
+    rs->Requery();
+    EXPECT_TRUE(rs->Eof());
+
+    EXPECT_EQ(errorOf([&] { db->ExecuteNative(QStringLiteral("SELECT * FROM NOSUCH")); }), 3078);
+    EXPECT_EQ(errorOf([&] { db->ExecuteNative(QStringLiteral("SELECT ?1 + ?2"), {1}); }), 3061);
+}

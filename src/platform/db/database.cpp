@@ -510,6 +510,31 @@ void Database::Execute(const QString& sql, const QVariantList& params) {
     if ((t.kind == jetsql::StatementKind::Delete && unseen) || t.kind == jetsql::StatementKind::Other) d_->touch();
 }
 
+QList<QVariantList> Database::ExecuteNative(const QString& sql, const QVariantList& params) {
+    if (!d_) fail(3420, jetText(3420));
+    d_->recordsAffected = 0;
+    Stmt st(d_->prepare(sql));
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
+    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
+    const quint64 hooked = d_->hookCalls;
+    const int columns = sqlite3_column_count(st);
+    QList<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList& row = rows.emplace_back();
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row << columnValue(st, i);
+    }
+    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
+    if (!sqlite3_stmt_readonly(st)) {
+        d_->recordsAffected = sqlite3_changes(d_->db);
+        // Rows changed that the row counts did not see (a table emptied at once): every record set looks again.
+        if (d_->hookCalls - hooked < quint64(d_->recordsAffected)) d_->touch();
+    }
+    return rows;
+}
+
 void Database::BeginTrans() {
     if (!d_) fail(3420, jetText(3420));
     d_->exec(d_->transLevel == 0 ? QStringLiteral("BEGIN IMMEDIATE")

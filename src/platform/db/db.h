@@ -204,6 +204,10 @@ public:
     // catalog is kept in memory meanwhile and read back from the file once at the end (a new file's dozens of
     // tables and indexes would otherwise read it again after each one).
     void ExecuteSchema(const QStringList& statements);
+    // Runs one statement of the engine's own SQL, for what Jet SQL cannot say (a WITH clause, an UPDATE … FROM, a
+    // PRAGMA, the longest text of each column), with its parameters in order, and returns every row it yields.
+    // Errors are raised as every other database error is; record sets see the rows it writes.
+    QList<QVariantList> ExecuteNative(const QString& sql, const QVariantList& params = {});
     int RecordsAffected() const;
 
     // A record set over a table name, a stored query's name, or a Jet SELECT (or TRANSFORM) text.
