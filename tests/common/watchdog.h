@@ -57,10 +57,14 @@ private:
                      static_cast<long long>(limit_.count()));
         std::fflush(stderr);
         if (release_) {
-            lock.unlock();
-            release_();
-            lock.lock();
-            if (woken_.wait_for(lock, std::chrono::seconds(30), [this] { return ended_; })) return;
+            // Let go again and again: a step may wait on the same thing more than once.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+                lock.unlock();
+                release_();
+                lock.lock();
+                if (woken_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; })) return;
+            }
             std::fprintf(stderr, "[  HUNG    ] %s: %s did not end when let go\n", name_.c_str(), what_.c_str());
         }
         std::fprintf(stderr, "[  FAILED  ] %s (hung)\n", name_.c_str());
@@ -81,14 +85,17 @@ private:
 
 // The release of a step that waits on the named pipe at `path`: a reader waiting for a writer is given one that
 // writes nothing, so it reads the end of the data; a writer waiting for a reader is given one that takes what is
-// written (up to the pipe's buffer) until the release is dropped with its watchdog.
+// written and throws it away, until the release is dropped with its watchdog.
 inline std::function<void()> releasePipe(const std::string& path) {
     auto reader = std::shared_ptr<int>(new int(-1), [](int* fd) {
         if (*fd >= 0) ::close(*fd);
         delete fd;
     });
     return [path, reader] {
-        *reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (*reader < 0) *reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        char drain[4096];
+        while (*reader >= 0 && ::read(*reader, drain, sizeof drain) > 0) {
+        }
         const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0) ::close(writer);
     };

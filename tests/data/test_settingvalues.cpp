@@ -32,6 +32,7 @@ TEST(YesNoSetting, WhatIsWrittenReadsAndAnythingElseIsDamagedLoggedAndTheDefault
             EXPECT_EQ(log.count(QStringLiteral("Параметр ")), c.reads < 0 ? 1 : 0) << log.toStdString();
         }
     // Missing or empty: the default, without a word.
+    QFile::remove(dir.file("logger"));
     for (const bool def : {false, true}) {
         settings::SaveSetting("User", "Flag", QString());
         EXPECT_EQ(BoolSetting("User", "Flag", def), def);

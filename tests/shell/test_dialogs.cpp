@@ -208,7 +208,8 @@ TEST_F(TextWindow, EveryWayOfClosingTheViewerAsksAboutAnEdit) {
         QPointer<frmEditTech> w = viewer();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->Text2->setFocus();
-        QTest::keyClicks(w->Text2, "правка");
+        for (const QChar ch : QStringLiteral("правка"))
+            QTest::sendKeyEvent(QTest::Click, w->Text2, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         ASSERT_TRUE(w->changed);
         {
             ui::Script s{ui::button(ui::vbCancel)};
