@@ -58,10 +58,8 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
 
     connect(Ok, &QPushButton::clicked, this, &frmEditTech::Ok_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmEditTech::Cancel_Click);
-    connect(CloseButton, &QPushButton::clicked, this, [this] {
-        changed = false;
-        close();
-    });
+    // Closing by the button asks about an edited text, as every other way of closing does.
+    connect(CloseButton, &QPushButton::clicked, this, [this] { close(); });
     connect(Комманда2, &QPushButton::clicked, this, [] { shellhooks::OpenManual(); });
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
 }
@@ -70,7 +68,7 @@ void frmEditTech::Form_Load() {
     if (mode == kTextViewer) {
         Ok->hide();
         Cancel->hide();
-        // The viewer keeps nothing: a close button and Esc take it away wherever the focus is.
+        // A close button, and Esc wherever the focus is, take the viewer away; an edited text is asked about first.
         CloseButton->show();
         CloseButton->setDefault(false);
     }
@@ -100,7 +98,6 @@ void frmEditTech::closeEvent(QCloseEvent* event) {
 
 void frmEditTech::keyPressEvent(QKeyEvent* event) {
     if (mode == kTextViewer && event->key() == Qt::Key_Escape && !(event->modifiers() & Qt::ShiftModifier)) {
-        changed = false;
         close();
         return;
     }

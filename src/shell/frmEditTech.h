@@ -1,8 +1,8 @@
 #pragma once
 // The text window: shows `EditText` (the protocol of the last automatic timetabling run). In the viewer mode
 // (kTextViewer, handed to Open) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is,
-// and any key pressed on the window itself closes it. The window hands nothing back; an edited text is only asked about
-// when the window closes.
+// and any other key pressed on the window itself closes it, the edit dropped. The window hands nothing back; an edited
+// text is asked about whenever it closes by its button, Esc or its frame.
 #include <QWidget>
 
 class QPlainTextEdit;

@@ -789,18 +789,24 @@ void pressToolButton(QToolBar* bar, QAction* action) {
     auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_NE(more, nullptr);
     bool chosen = false;
-    QTimer::singleShot(0, [&] {
+    // The menu is looked for until it is up, however late, and then closed by a choice or by the test: its loop
+    // never holds the test.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
+        look.stop();
         const QRect at = menu->actionGeometry(action);
         if (at.isValid()) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
             chosen = true;
-        } else {
-            menu->close();
         }
+        if (menu->isVisible()) menu->close();
     });
+    look.start();
     QTest::mouseClick(more, Qt::LeftButton);
+    look.stop();
     EXPECT_TRUE(chosen) << "not in the extension's menu: " << action->objectName().toStdString();
 }
 

@@ -5,6 +5,8 @@
 // stand in the PDF whole, in their order, next to each other (on one line or on the lines below, or upwards
 // for a turned label), and every cell takes a place of its own: a word cut in its cell but whole in a header
 // elsewhere does not pass. Only test programs that link the workbook layer include this.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -57,9 +59,15 @@ inline Pdf readPdf(const QString& file) {
         QFile::copy(file, kept);
     }
     QProcess boxes;
-    // In the order the PDF draws the words: a cell's words one after another.
+    // In the order the PDF draws the words: a cell's words one after another. A reader that hangs fails the test by
+    // name within its own limit.
     boxes.start(pdftotext, {QStringLiteral("-raw"), QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    boxes.waitForFinished(60000);
+    if (!boxes.waitForFinished(120000)) {
+        boxes.kill();
+        pdf.why = QStringLiteral("pdftotext did not finish within two minutes on ") + file;
+        ADD_FAILURE() << pdf.why.toStdString();
+        return pdf;
+    }
     QXmlStreamReader xml(boxes.readAllStandardOutput());
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -72,7 +80,12 @@ inline Pdf readPdf(const QString& file) {
     }
     QProcess plain;
     plain.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    plain.waitForFinished(60000);
+    if (!plain.waitForFinished(120000)) {
+        plain.kill();
+        pdf.why = QStringLiteral("pdftotext did not finish within two minutes on ") + file;
+        ADD_FAILURE() << pdf.why.toStdString();
+        return pdf;
+    }
     pdf.text = QString::fromUtf8(plain.readAllStandardOutput());
     if (pdf.words.empty()) pdf.why = QStringLiteral("no PDF text from ") + file;
     return pdf;
@@ -97,6 +110,8 @@ inline std::vector<Pdf> readAll(const QStringList& workbooks) {
     convert.start(soffice, args + workbooks);
     if (!convert.waitForFinished(600000)) {
         convert.kill();
+        // A hang is a failure of the test, not a missing tool: said by the test's name.
+        ADD_FAILURE() << "LibreOffice did not finish the PDFs within ten minutes";
         for (Pdf& p : out) p.why = QStringLiteral("LibreOffice did not finish");
         return out;
     }

@@ -159,6 +159,18 @@ inline QStringList lessonRowsWithoutKeys() {
     return out;
 }
 
+// With RASP_SHOTS set to a folder, holds the screen for a picture of it: "<name>.ready" there says the screen is
+// ready, and whoever takes the picture removes it once taken; two minutes at most. Nothing without RASP_SHOTS.
+inline void holdForPicture(const QString& name) {
+    const QString shots = qEnvironmentVariable("RASP_SHOTS");
+    if (shots.isEmpty()) return;
+    const QString ready = shots + u'/' + name + QStringLiteral(".ready");
+    QFile(ready).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(ready); }, 120000))
+        << "no picture taken of " << name.toStdString();
+    QFile::remove(ready);
+}
+
 // The program started on the sample as the tour starts it, its questions answered the careful way and the
 // messages kept; ended again by the destructor.
 class Program {

@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 #include "import_fixture.h"
@@ -196,30 +198,55 @@ TEST_F(ImportDb, ALineThatNeverEndsIsRefusedAtTheLimit) {
                        "нём разделены."));
 }
 
-// A stray quote joins the lines after it into one record; once that record passes the reader's limit still inside
-// the quote, the file is refused as for one endless line, whether the quote stands in the header or in a data row,
-// and no row of it is kept. A quoted field with line breaks that closes below the limit is read as one field.
-TEST_F(ImportDb, AQuoteThatJoinsLinesPastTheLimitIsRefused) {
-    QByteArray lines;
-    lines.reserve(18 << 20);
-    for (int i = 0; i < (17 << 20) / 64; ++i) lines += QByteArray(63, 'n') + '\n';
+// A stray quote joins the lines after it into one record; once that record passes the reader's limit (16 MB of
+// text) still inside the quote, the file is refused as for one endless line, whether the quote stands in the header
+// or in a data row, and no row of it is kept. The reader stops reading there: of a file eight times the limit it
+// reads little more than the limit, not the whole rest of the file. A quoted field with line breaks that closes
+// below the limit is read as one field.
+TEST_F(ImportDb, AQuoteThatJoinsLinesPastTheLimitIsRefusedWhereItPassesIt) {
+    constexpr qint64 kLimit = qint64(16) << 20;
+    // What this thread has read from files so far, in bytes.
+    const auto bytesRead = [] {
+        for (const QByteArray& line : testutil::readFile(QStringLiteral("/proc/thread-self/io")).split('\n'))
+            if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+        ADD_FAILURE() << "no count of the bytes read";
+        return qint64(0);
+    };
+    // The head, then lines of 64 bytes up to eight times the limit, then the tail; written a block at a time.
+    const auto writeLong = [&](const QByteArray& head, const QByteArray& tail) {
+        const QString p = dir_.file(QStringLiteral("joined.csv"));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(head);
+        QByteArray block;
+        for (int i = 0; i < (1 << 20) / 64; ++i) block += QByteArray(63, 'n') + '\n';
+        for (qint64 written = 0; written < 8 * kLimit; written += block.size()) f.write(block);
+        f.write(tail);
+        return p;
+    };
     const struct {
         const char* name;
-        QByteArray text;
+        QByteArray head, tail;
         LoadStatus status;
         qsizetype rows;
     } cases[] = {
-        {"in a data row", "Наименование\nалгебра\n\"геометрия\n" + lines + "физика\n", LoadStatus::LineTooLong, 0},
-        {"in the header", "\"Наименование\n" + lines, LoadStatus::LineTooLong, 0},
-        {"closed below the limit", "Наименование\n\"гео\nметрия\"\nфизика\n", LoadStatus::Ok, 2},
+        {"in a data row", "Наименование\nалгебра\n\"геометрия\n", "физика\n", LoadStatus::LineTooLong, 0},
+        {"in the header", "\"Наименование\n", "", LoadStatus::LineTooLong, 0},
+        {"closed below the limit", "Наименование\n\"гео\nметрия\"\nфизика\n", {}, LoadStatus::Ok, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString p =
+            c.status == LoadStatus::Ok ? write(QStringLiteral("joined.csv"), c.head) : writeLong(c.head, c.tail);
         ImportList rows;
         ui::Script script;
-        EXPECT_EQ(LoadImportFile(write("joined.csv", c.text), TypeCsv, set(7), rows), c.status);
+        const qint64 before = bytesRead();
+        EXPECT_EQ(LoadImportFile(p, TypeCsv, set(7), rows), c.status);
+        const qint64 read = bytesRead() - before;
         EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('\n').toStdString();
         EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_LT(read, 2 * kLimit) << "read " << read << " bytes of a file of " << QFileInfo(p).size();
+        QFile::remove(p);
     }
 }
 

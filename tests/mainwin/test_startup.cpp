@@ -16,6 +16,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "shell/password.h"
+#include "watchdog.h"
 
 using namespace mainwin;
 using settings::GetSetting;
@@ -162,6 +163,9 @@ TEST_F(StartupTest, ASettingsFileThatIsNoFileOfTheProgramsNeverStopsTheStart) {
         SCOPED_TRACE(c.what);
         const QString ini = dir.file(QString::fromUtf8(c.what));
         c.make(ini);
+        // A start that waits on the pipe fails here by name, the pipe let go, rather than hang the test program.
+        const testutil::Watchdog watchdog(std::string("the start and close with ") + c.what, std::chrono::seconds(60),
+                                          testutil::releasePipe(QFile::encodeName(ini).toStdString()));
         const QFileInfo before(ini);
         settings::setStorePath(ini);
         QFile::remove(dir.file("logger"));

@@ -10,13 +10,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <atomic>
-#include <thread>
 
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "testutil.h"
 #include "tmpfs.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -28,33 +27,6 @@ QByteArray standing(const QString& path) {
     if (!fi.isFile()) return "other";
     return QCryptographicHash::hash(testutil::readFile(path), QCryptographicHash::Sha256).toHex();
 }
-
-// A reader blocked on a named pipe is let go after a while by a writer opening and closing it; the test then knows
-// the store opened the pipe.
-class PipeWatch {
-public:
-    explicit PipeWatch(const QString& pipe) : pipe_(QFile::encodeName(pipe)) {
-        thread_ = std::thread([this] {
-            for (int i = 0; i < 200 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (done_) return;
-            const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                released_ = true;
-                ::close(fd);
-            }
-        });
-    }
-    ~PipeWatch() {
-        done_ = true;
-        thread_.join();
-    }
-    bool released() const { return released_; }
-
-private:
-    QByteArray pipe_;
-    std::atomic<bool> done_{false}, released_{false};
-    std::thread thread_;
-};
 
 }  // namespace
 
@@ -99,15 +71,16 @@ TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
         });
         const QByteArray before = standing(file);
         {
-            const PipeWatch watch(file);
+            // A read or a write that waits on the pipe fails here by name, the pipe let go.
+            const testutil::Watchdog watch("reading and writing the settings", std::chrono::seconds(30),
+                                           testutil::releasePipe(QFile::encodeName(file).toStdString()));
             settings::setStorePath(file);
             EXPECT_EQ(settings::GetSetting("User", "Key", "default"), QString::fromUtf8(c.read));
-            EXPECT_FALSE(watch.released()) << "the start waited on the pipe";
+            settings::SaveSetting("User", "Key", "changed");
+            settings::Flush();
+            settings::SaveSetting("User", "Other", "1");
+            settings::Flush();
         }
-        settings::SaveSetting("User", "Key", "changed");
-        settings::Flush();
-        settings::SaveSetting("User", "Other", "1");
-        settings::Flush();
         // The run goes on with its own changes either way.
         EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "changed");
         if (c.kept) {

@@ -89,8 +89,7 @@ bool openAndWait(const QString& pathOrUrl) {
     auto outcome = std::make_shared<Outcome>();
     shell::OpenDocument(pathOrUrl, [outcome](bool opened) { (*outcome)(opened); });
     // Long enough for an opener on a loaded machine; a hung one fails here rather than hanging the suite.
-    for (int i = 0; i < 600 && !outcome->told; ++i) QTest::qWait(100);
-    EXPECT_TRUE(outcome->told) << "the opener never ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->told; }, 60000)) << "the opener never ended";
     return outcome->opened;
 }
 
@@ -134,8 +133,7 @@ TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatusWhenItEnds) {
         if (!QFileInfo::exists(fake.file("started"))) {
             EXPECT_FALSE(outcome->told);
         }
-        for (int i = 0; i < 600 && !outcome->told; ++i) QTest::qWait(100);
-        ASSERT_TRUE(outcome->told);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->told; }, 60000)) << "the opener never ended";
         EXPECT_EQ(outcome->opened, c.opened);
     }
 }
@@ -158,7 +156,7 @@ TEST(Shell, AWorkbookTheDesktopCannotOpenIsToldWithItsFolder) {
     testutil::writeFile(book, "x");
     ui::Script s{ui::button(ui::vbOK)};
     shell::OpenDocumentOrSay(book, QStringLiteral("книгу"));
-    for (int i = 0; i < 600 && s.messages().isEmpty(); ++i) QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.messages().isEmpty(); }, 60000)) << "the opener never ended";
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_EQ(s.messages()[0],
               QStringLiteral("Не удалось открыть книгу \"76-КД-с.xlsx\". В системе не найдена программа, которая "

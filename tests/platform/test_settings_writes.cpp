@@ -137,18 +137,23 @@ TEST(SettingsWrites, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
         writer.setProcessEnvironment(env);
         writer.start(QCoreApplication::applicationFilePath(),
                      {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsWrites.DISABLED_Writer"});
-        ASSERT_TRUE(writer.waitForStarted());
+        ASSERT_TRUE(writer.waitForStarted(60000)) << "the writer did not start within a minute";
         // Until the writer has written its file twice, then a little longer: somewhere within a write, or between
         // two. Waiting for the second generation rather than a fixed time keeps the kills among the writes however
-        // slowly the writer runs (a busy machine, a sanitizer build).
+        // slowly the writer runs (a busy machine, a sanitizer build); the random moment after it is where the kill
+        // falls, not a wait for anything.
         QElapsedTimer clock;
         clock.start();
-        while (onDisk(file, "User/K0").section(u'x', 0, 0).toInt() < 2 && clock.elapsed() < 20000)
+        while (onDisk(file, "User/K0").section(u'x', 0, 0).toInt() < 2 && clock.elapsed() < 60000 &&
+               writer.state() == QProcess::Running)
             writer.waitForFinished(2);
+        ASSERT_GE(onDisk(file, "User/K0").section(u'x', 0, 0).toInt(), 2)
+            << "the writer did not write its file twice within a minute: "
+            << writer.readAllStandardOutput().toStdString();
         writer.waitForFinished(int(random.bounded(3, 40)));
         ASSERT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardOutput().toStdString();
         writer.kill();
-        writer.waitForFinished();
+        ASSERT_TRUE(writer.waitForFinished(60000)) << "the killed writer did not end within a minute";
 
         const QString first = onDisk(file, "User/K0");
         ASSERT_FALSE(first.isEmpty()) << "the file is cut short";

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/ui/syscolor.h"
@@ -175,14 +176,21 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
     field->setFocus();
 
-    // Keeps the focus on `front` when a message box is activated the first time.
+    // Gives the activation back to `front` when a message box is activated the first time, as a window manager that
+    // keeps the focus on the window that was active does, at once or (a busy machine, a slow window manager) a
+    // while later; notes when `front` has been active again after that.
     struct KeepFocus : QObject {
         QWidget* front;
         QSet<QObject*> seen;
+        int lateMs = 0;
+        bool tookBack = false;
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::WindowActivate && qobject_cast<QMessageBox*>(o) && !seen.contains(o)) {
+            if (e->type() != QEvent::WindowActivate) return false;
+            if (qobject_cast<QMessageBox*>(o) && !seen.contains(o)) {
                 seen.insert(o);
-                front->activateWindow();
+                QTimer::singleShot(lateMs, front, [w = front] { w->activateWindow(); });
+            } else if (o == front && !seen.isEmpty()) {
+                tookBack = true;
             }
             return false;
         }
@@ -202,26 +210,37 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
         {"question with Yes by default, Enter", ui::vbYesNo + ui::vbQuestion, Qt::Key_Enter, ui::vbYes},
         {"Yes, No, Cancel, Esc", ui::vbYesNoCancel + ui::vbExclamation, Qt::Key_Escape, ui::vbCancel},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool answeredByKey = false;
-        ui::Script s{ui::dialog([&](QDialog* box) {
-            // The window system settles first; then the user presses the key where the keyboard is.
-            QTest::qWait(150);
-            QWidget* target = QApplication::focusWidget();
-            EXPECT_TRUE(target && target->window() == box)
-                << "the keyboard is on " << (target ? target->metaObject()->className() : "nothing");
-            QTest::keyClick(target ? target : static_cast<QWidget*>(box), c.key);
-            answeredByKey = !box->isVisible();
-            if (box->isVisible()) box->done(QDialog::Rejected);  // the test's own way out
-            return 0;
-        })};
-        const int answer = ui::MsgBox(QStringLiteral("Печатная форма выполнена."), c.style);
-        EXPECT_TRUE(answeredByKey);
-        if (answeredByKey) {
-            EXPECT_EQ(answer, c.answer);
+    for (const int lateMs : {0, 300})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (lateMs ? ", taken back late" : ", taken back at once"));
+            // Each box is new to the window manager, wherever it lies in memory.
+            keep.lateMs = lateMs;
+            keep.seen.clear();
+            keep.tookBack = false;
+            bool answeredByKey = false;
+            ui::Script s{ui::dialog([&](QDialog* box) {
+                // The window manager has taken the first activation back, and the box has the keyboard again; then the
+                // user presses the key where the keyboard is.
+                const auto onBox = [&] {
+                    QWidget* f = QApplication::focusWidget();
+                    return keep.tookBack && f && f->window() == box;
+                };
+                EXPECT_TRUE(QTest::qWaitFor(onBox, 20000))
+                    << (keep.tookBack ? "" : "the activation was never taken back; ") << "the keyboard is on "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                    : "nothing");
+                QWidget* target = QApplication::focusWidget();
+                QTest::keyClick(target ? target : static_cast<QWidget*>(box), c.key);
+                answeredByKey = !box->isVisible();
+                if (box->isVisible()) box->done(QDialog::Rejected);  // the test's own way out
+                return 0;
+            })};
+            const int answer = ui::MsgBox(QStringLiteral("Печатная форма выполнена."), c.style);
+            EXPECT_TRUE(answeredByKey);
+            if (answeredByKey) {
+                EXPECT_EQ(answer, c.answer);
+            }
         }
-    }
     qApp->removeEventFilter(&keep);
 }
 
@@ -240,7 +259,7 @@ TEST(MessageBoxTitle, TheBoxIsAsWideAsItsTitleBesideTheTitleBarsButtons) {
         SCOPED_TRACE(c.text);
         int shown = 0, needed = 0;
         ui::Script s{ui::dialog([&](QDialog* box) {
-            QTest::qWait(20);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
             QFont bold = box->font();
             bold.setBold(true);
             // The title, then at least an icon and three buttons of 32 pixels each.

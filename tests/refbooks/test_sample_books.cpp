@@ -92,6 +92,13 @@ TEST_F(SampleBooks, LettersTypedIntoAListTakeTheRowTheyBeginWith) {
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->resize(1200, 800);
     testutil::showActive(main);
+    // The word is typed in one go, however long a busy machine holds the test between two of its letters: the
+    // pause that starts a new search is made longer than any such hold for the length of the test.
+    struct TypingInterval {
+        const int usual = QApplication::keyboardInputInterval();
+        TypingInterval() { QApplication::setKeyboardInputInterval(60000); }
+        ~TypingInterval() { QApplication::setKeyboardInputInterval(usual); }
+    } typing;
     const struct {
         const char* item;
         const char* column;  // the caption of the column whose text is typed
@@ -122,7 +129,7 @@ TEST_F(SampleBooks, LettersTypedIntoAListTakeTheRowTheyBeginWith) {
         }
         ASSERT_FALSE(wanted.isEmpty());
         list->setFocus();
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);  // what was typed before is over
+        // A window of its own: nothing was typed into its lists before.
         for (const QChar ch : wanted) QTest::sendKeyEvent(QTest::Click, list, Qt::Key_unknown, QString(ch), {});
         ASSERT_NE(list->currentItem(), nullptr);
         EXPECT_TRUE(list->currentItem()->text(column).trimmed().startsWith(wanted, Qt::CaseInsensitive))

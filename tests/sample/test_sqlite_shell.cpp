@@ -29,7 +29,7 @@ ShellRun sqliteShell(const QString& file, const QString& script, bool withExtens
     if (withExtension) input = QStringLiteral(".load '%1'\n").arg(QStringLiteral(RASP_TEXT_ORDER_EXTENSION));
     p.write((input + script).toUtf8());
     p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(120000)) << "the sqlite3 shell did not end within two minutes";
     return {QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "data/globals.h"
 #include "override.h"
@@ -182,6 +185,59 @@ TEST_F(TextWindow, ClosingAnEditedTextAsksAndCancelKeepsItOpen) {
     EXPECT_EQ(s.messages(), (QStringList{"Сохранить изменения?", "Сохранить изменения?"}));
     EXPECT_EQ(s.asked()[0].style, ui::vbYesNoCancel + ui::vbExclamation);
     EXPECT_EQ(EditText, QStringLiteral("Протокол: 120 занятий поставлено")) << "the window hands nothing back";
+}
+
+// The viewer closed by each way a user has, its text edited first: every way asks «Сохранить изменения?», Cancel
+// keeps the window open with the edit, No closes it; an unedited text closes at once without a question.
+TEST_F(TextWindow, EveryWayOfClosingTheViewerAsksAboutAnEdit) {
+    const struct {
+        const char* name;
+        std::function<void(frmEditTech*)> close;
+    } ways[] = {
+        {"«Закрыть»", [](frmEditTech* w) { QTest::mouseClick(w->CloseButton, Qt::LeftButton); }},
+        {"Esc in the text", [](frmEditTech* w) { QTest::keyClick(w->Text2, Qt::Key_Escape); }},
+        {"Esc on «Закрыть»",
+         [](frmEditTech* w) {
+             w->CloseButton->setFocus();
+             QTest::keyClick(w->CloseButton, Qt::Key_Escape);
+         }},
+        {"the window's frame", [](frmEditTech* w) { w->windowHandle()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        QPointer<frmEditTech> w = viewer();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->Text2->setFocus();
+        for (const QChar ch : QStringLiteral("правка"))
+            QTest::sendKeyEvent(QTest::Click, w->Text2, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_TRUE(w->changed);
+        {
+            ui::Script s{ui::button(ui::vbCancel)};
+            way.close(w);
+            EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+            ASSERT_TRUE(w && w->isVisible()) << "closed without the question's answer";
+            EXPECT_TRUE(w->Text2->toPlainText().contains("правка"));
+        }
+        {
+            ui::Script s{ui::button(ui::vbNo)};
+            way.close(w);
+            EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+            EXPECT_TRUE(!w || !w->isVisible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(frmEditTech::openInstance(), nullptr);
+
+        // Not edited: closed at once, nothing asked.
+        w = viewer();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        {
+            ui::Script none;
+            way.close(w);
+            EXPECT_TRUE(none.asked().empty());
+            EXPECT_TRUE(!w || !w->isVisible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The window is a viewer when its opener says so, whatever code another dialog left in the dialogs' shared mode.

@@ -45,7 +45,12 @@ QByteArray pdfTitle(const QString& text) {
 QByteArray runTool(const QString& program, const QStringList& args, bool* ok) {
     QProcess p;
     p.start(program, args);
-    *ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ended = p.waitForFinished(120000);
+    if (!ended) {
+        p.kill();
+        ADD_FAILURE() << program.toStdString() << " did not end within two minutes";
+    }
+    *ok = ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return p.readAllStandardOutput();
 }
 

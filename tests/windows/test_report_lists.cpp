@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -173,10 +174,15 @@ TEST_F(ReportLists, AClickOnTheMonthlyBreakdownLeavesItsFirstColumnsInView) {
                 cut = c;
         ASSERT_GE(cut, 0) << "no column is cut at the right edge";
         const QRect row = days->visualItemRect(days->topLevelItem(0));
+        // The toolkit brings the clicked cell into view a moment after the click (past a double click's time): the
+        // list is slid sideways then, and slid back where the list keeps its first columns. Waited for by that
+        // slide, however late a busy machine lets it come.
+        QSignalSpy slid(days->horizontalScrollBar(), &QScrollBar::valueChanged);
         QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint((header->sectionViewportPosition(cut) + edge) / 2, row.center().y()));
-        // The toolkit brings the clicked cell into view a moment after the click.
-        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !slid.isEmpty(); }, 20000))
+            << "the toolkit never brought the clicked cell into view";
+        QCoreApplication::processEvents();
         EXPECT_TRUE(days->topLevelItem(0)->isSelected());
         EXPECT_EQ(days->horizontalScrollBar()->value(), 0);
         EXPECT_EQ(header->sectionViewportPosition(2), header->sectionPosition(2));

@@ -91,10 +91,11 @@ void settle() {
     QCoreApplication::processEvents();
     const QByteArray shots = qgetenv("RASP_SHOTS");
     if (shots.isEmpty()) return;
-    // A real display paints in its own time; a picture is only worth taking once it has.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // A real display paints in its own time; a picture is only worth taking once every window is on the screen
+    // and the display has caught up with what was painted.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle()) EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+    QGuiApplication::sync();
 }
 
 void shoot(const QString& name) {
@@ -713,9 +714,14 @@ TEST_F(Windows, TheFileDialogsTypeAndDateColumnsShowTheirTextsWhole) {
     ASSERT_TRUE(view && model);
     // The listing settles: the file's type is read and the rows are laid out.
     const auto typeText = [&] { return model->index(path).siblingAtColumn(2).data().toString(); };
-    for (int i = 0; i < 200 && typeText().isEmpty(); ++i) QTest::qWait(20);
-    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typeText().isEmpty(); }, 30000)) << "the file's type was never read";
     const QModelIndex file = model->index(path);
+    const auto wideEnough = [&](int column) {
+        const QString text = model->index(file.row(), column, file.parent()).data().toString();
+        return !text.isEmpty() &&
+               view->header()->sectionSize(column) >= view->fontMetrics().horizontalAdvance(text) + 4;
+    };
+    QTest::qWaitFor([&] { return wideEnough(2) && wideEnough(3); }, 20000);
     settle();
     shoot(QStringLiteral("QFileDialog-detail"));
     for (int column : {2, 3}) {

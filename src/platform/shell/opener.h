@@ -13,6 +13,10 @@ namespace shell {
 // user pauses, so that it never lands on top of one nor takes the user's keys; it is shown once.
 void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText);
 
+// The failures of OpenDocumentWatched heard of and not yet shown (waiting for a question to close or for the user's
+// pause): with OpenersAtWork, what a caller waits for before it looks at what was said.
+int FailuresToTell();
+
 // How the status line shows a text for a while (the program's status line; nothing until set): the hook shows the
 // text and returns what puts the line back as it was, unless something else has been written there meanwhile.
 using StatusHook = std::function<std::function<void()>(const QString& text)>;

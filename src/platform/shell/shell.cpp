@@ -28,6 +28,7 @@ namespace {
 QString g_appPath;
 void (*g_recorder)(const QString&) = nullptr;
 bool g_recordedResult = true;
+int g_openersAtWork = 0;
 
 bool isAddress(const QString& pathOrUrl) {
     return pathOrUrl.contains(QLatin1String("://")) ||
@@ -68,11 +69,13 @@ void OpenDocument(const QString& pathOrUrl, std::function<void(bool)> done) {
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     auto told = std::make_shared<bool>(false);
+    ++g_openersAtWork;
     const auto tell = [process, told, done](bool opened) {
         if (*told) return;
         *told = true;
         process->deleteLater();
         if (done) done(opened);
+        --g_openersAtWork;
     };
     QObject::connect(process, &QProcess::finished, process, [tell](int code, QProcess::ExitStatus status) {
         tell(status == QProcess::NormalExit && code == 0);
@@ -84,6 +87,7 @@ void OpenDocument(const QString& pathOrUrl, std::function<void(bool)> done) {
     process->start();
 }
 
+int OpenersAtWork() { return g_openersAtWork; }
 void setOpenRecorder(void (*recorder)(const QString&)) { g_recorder = recorder; }
 void setOpenResult(bool opened) { g_recordedResult = opened; }
 
@@ -116,6 +120,7 @@ StatusHook& statusHook() {
     return f;
 }
 QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
+int g_failuresToTell = 0;  // failures heard of and not yet shown
 
 // When the user last pressed a key or a mouse button, on one clock that runs from the first opening on: a failure
 // that comes while the user is at work in a window takes none of the keys meant for it.
@@ -160,12 +165,15 @@ void sayWhenFree(const QString& pathOrUrl, const QString& text, qint64 started) 
                            [pathOrUrl, text, started] { sayWhenFree(pathOrUrl, text, started); });
         return;
     }
+    --g_failuresToTell;
     ui::MsgBox(text, ui::vbExclamation);
     g_opening.remove(pathOrUrl);
 }
 }  // namespace
 
 void setStatusHook(StatusHook hook) { statusHook() = std::move(hook); }
+
+int FailuresToTell() { return g_failuresToTell; }
 
 void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText) {
     // Asked again while the first request has not been answered: that one answers for both.
@@ -197,6 +205,7 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
             g_opening.remove(pathOrUrl);
             return;
         }
+        ++g_failuresToTell;
         sayWhenFree(pathOrUrl, failureText, started);
     });
 }

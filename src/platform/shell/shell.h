@@ -21,6 +21,9 @@ QString InAppPath(const QString& name);
 // only its end says how it went.
 // In test mode nothing is opened; the request is recorded instead and `done` is called at once.
 void OpenDocument(const QString& pathOrUrl, std::function<void(bool opened)> done = {});
+// The desktop openers that OpenDocument started and whose end the program has not yet heard of: what a caller
+// waits for before it looks at what the program made of their answers.
+int OpenersAtWork();
 void setOpenRecorder(void (*recorder)(const QString&));
 // In test mode, what a recorded opening reports: true, unless a test makes opening fail.
 void setOpenResult(bool opened);

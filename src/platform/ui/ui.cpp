@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 
 namespace ui {
@@ -183,9 +184,22 @@ int MsgBox(const QString& text, int style, const QString& title) {
         box.activateWindow();
         if (QPushButton* b = box.defaultButton()) b->setFocus(Qt::ActiveWindowFocusReason);
     };
-    // Once as it opens, and again a moment later in case the window manager took the first activation back.
+    // Once as it opens, and again each time the window manager hands the activation back to another window of the
+    // program while the box is up (it may keep the focus on the window that was active): the box is modal, so no
+    // other window of the program is the user's to work in meanwhile. It is taken back when that happens, however
+    // late, not after a fixed moment that a busy machine may let pass first. A window of another program taking the
+    // focus is left alone, and so is a dialog opened over the box; a window manager that insists has its way after
+    // a few rounds.
     QTimer::singleShot(0, &box, takeKeyboard);
-    QTimer::singleShot(80, &box, takeKeyboard);
+    int retakes = 0;
+    const QMetaObject::Connection retake = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, &box, [&box, &retakes, takeKeyboard](QWindow* now) {
+            constexpr int kMostRetakes = 8;
+            if (!now || !box.isVisible() || now == box.windowHandle() || retakes >= kMostRetakes) return;
+            if (QApplication::activeModalWidget() != &box || now->transientParent() == box.windowHandle()) return;
+            ++retakes;
+            QTimer::singleShot(0, &box, takeKeyboard);
+        });
     // A short message would make the box narrower than its title: the window manager then cuts the title
     // ("Ливо…ание"). The box is kept as wide as the title in a bold face beside the title bar's icon and buttons.
     // Set last: setting the icon lays the box out anew.
@@ -198,6 +212,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
     }
     if (drive) QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
     box.exec();
+    QObject::disconnect(retake);
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return set[i].result;
     return escape >= 0 ? set[escape].result : set[def].result;

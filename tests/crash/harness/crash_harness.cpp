@@ -170,6 +170,11 @@ ChildRun runDriver(const Work& w, const QStringList& arguments, double killAtMs)
         return true;
     };
     if (!waitFor("begin\n")) {
+        // A driver that runs on without a word is a hang, said by the test's name; one that ended says why below.
+        if (p.state() == QProcess::Running)
+            ADD_FAILURE() << "the crash driver said nothing for " << kPatienceMs / 1000
+                          << " s: " << arguments.join(u' ').toStdString();
+        p.kill();
         p.waitForFinished(kPatienceMs);
         r.exitCode = p.exitCode();
         r.output = QString::fromUtf8(out + p.readAllStandardError());
@@ -184,8 +189,15 @@ ChildRun runDriver(const Work& w, const QStringList& arguments, double killAtMs)
         }
     } else if (waitFor("end\n")) {
         r.durationMs = clock.elapsed();
+    } else if (p.state() == QProcess::Running) {
+        ADD_FAILURE() << "the crash driver's command did not end within " << kPatienceMs / 1000
+                      << " s of its last word: " << arguments.join(u' ').toStdString();
+        p.kill();
     }
-    p.waitForFinished(kPatienceMs);
+    if (!p.waitForFinished(kPatienceMs)) {
+        ADD_FAILURE() << "the crash driver did not end within " << kPatienceMs / 1000 << " s";
+        p.kill();
+    }
     if (!r.killed) r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = QString::fromUtf8(out + p.readAllStandardOutput() + p.readAllStandardError());
     return r;
@@ -224,7 +236,10 @@ ChildRun runProgram(const Work& w, double killAtMs) {
         // The main window writes its line to the usage log once it is open; the program then waits for the user.
         while (!mainWindowOpened(w) && clock.elapsed() < kPatienceMs && p.state() == QProcess::Running)
             p.waitForFinished(10);
-        if (mainWindowOpened(w)) r.durationMs = clock.elapsed();
+        if (mainWindowOpened(w))
+            r.durationMs = clock.elapsed();
+        else if (p.state() == QProcess::Running)
+            ADD_FAILURE() << "the program's main window did not open within " << kPatienceMs / 1000 << " s";
     }
     r.killed = p.state() == QProcess::Running;
     p.kill();

@@ -249,12 +249,10 @@ TEST_F(DatabaseCheck, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
     EXPECT_EQ(is.size(), was.size());
     for (int i = 0; i < std::max(is.size(), was.size()); ++i)
         EXPECT_EQ(is.value(i).left(3000).toStdString(), was.value(i).left(3000).toStdString()) << "window " << i;
-    // With RASP_SHOTS set, the desktop after the check is held a while for a picture of the whole screen.
-    if (const QString shots = qEnvironmentVariable("RASP_SHOTS"); !shots.isEmpty()) {
+    // With RASP_SHOTS set, the desktop after the check is held for a picture of the whole screen.
+    if (const QString shots = qEnvironmentVariable("RASP_SHOTS"); !shots.isEmpty())
         p.main->grab().save(shots + QStringLiteral("/after-check.png"));
-        QFile(shots + QStringLiteral("/after-check.ready")).open(QIODevice::WriteOnly);
-        QTest::qWait(4000);
-    }
+    holdForPicture(QStringLiteral("after-check"));
 }
 
 // The builder proposes the compaction right after composing; afterwards, and after the check of the file, Undo

@@ -24,11 +24,16 @@ void clickEveryBox(Program& p) {
         return ui::dialog([](QDialog* d) {
             auto* box = qobject_cast<QMessageBox*>(d);
             if (!box) return int(QDialog::Rejected);
-            if (!QTest::qWaitForWindowExposed(box, 5000)) return int(QDialog::Rejected);
             QAbstractButton* button = box->defaultButton();
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove(u'&') == QStringLiteral("Да")) button = b;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000)) << "the box never came up";
             if (button) QTest::mouseClick(button, Qt::LeftButton);
+            // The test's own way out: a box the click left open would hold the test in its loop for ever.
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the click left the box open: " << box->text().toStdString();
+                box->done(QDialog::Rejected);
+            }
             return box->result();
         });
     });
@@ -53,7 +58,15 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         ASSERT_TRUE(print && qobject_cast<frmPrintZ*>(print->widget()));
         clickEveryBox(p);
         QTest::mouseClick(qobject_cast<frmPrintZ*>(print->widget())->Command1, Qt::LeftButton);
-        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        // The window system hands the keyboard back in its own time: waited for, then looked at once all that
+        // was pending has been delivered, so that a later move of the keyboard is seen too.
+        QTest::qWaitFor(
+            [&] {
+                return !p.messages.isEmpty() && p.main->MDIArea->activeSubWindow() == print &&
+                       print->widget()->isAncestorOf(QApplication::focusWidget());
+            },
+            20000);
+        QCoreApplication::processEvents();
         ASSERT_FALSE(p.messages.isEmpty());
         EXPECT_EQ(p.main->MDIArea->activeSubWindow(), print) << "the board came in front of the print window";
         EXPECT_TRUE(print->widget()->isAncestorOf(QApplication::focusWidget()))
@@ -78,7 +91,13 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         QCoreApplication::processEvents();
         clickEveryBox(p);
         QTest::mouseClick(builder->Command1[0], Qt::LeftButton);
-        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        QTest::qWaitFor(
+            [&] {
+                return p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")) &&
+                       QApplication::activeWindow() == builder.data();
+            },
+            20000);
+        QCoreApplication::processEvents();
         ASSERT_TRUE(p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")))
             << p.messages.join(u'\n').toStdString();
         EXPECT_EQ(QApplication::activeWindow(), builder.data())

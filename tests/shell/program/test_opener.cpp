@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "platform/shell/opener.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -17,19 +18,25 @@ namespace {
 
 // The desktop's opener replaced, for the length of a test, by a script that ends with the given exit status after
 // the given time, as a desktop does that tries its programs one after another and finds none; opening is no longer
-// recorded. The script leaves "ended" beside itself as it ends.
+// recorded. The script leaves "ended" beside itself as it ends. At the end of the test a script still at work is
+// told to end, and the program to have heard of it, so that no opener of one test answers in the next.
 class StandInOpener {
 public:
-    StandInOpener(int exitCode, double seconds) : path_(qgetenv("PATH")) {
+    StandInOpener(int exitCode, double seconds) : path_(qgetenv("PATH")), atWork_(shell::OpenersAtWork()) {
         const QString opener = bin_.filePath(QStringLiteral("xdg-open"));
-        testutil::writeFile(opener, "#!/bin/sh\nsleep " + QByteArray::number(seconds) +
-                                        "\ntouch \"$(dirname \"$0\")/ended\"\nexit " + QByteArray::number(exitCode) +
-                                        "\n");
+        testutil::writeFile(opener, "#!/bin/sh\ndir=\"$(dirname \"$0\")\"\ni=0\nwhile [ $i -lt " +
+                                        QByteArray::number(qRound(seconds * 10)) +
+                                        " ] && [ ! -e \"$dir/stop\" ]; do sleep 0.1; i=$((i+1)); done\n"
+                                        "touch \"$dir/ended\"\nexit " +
+                                        QByteArray::number(exitCode) + "\n");
         QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(bin_.path()) + ":" + path_);
         shell::setOpenRecorder(nullptr);
     }
     ~StandInOpener() {
+        testutil::writeFile(bin_.filePath(QStringLiteral("stop")), "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shell::OpenersAtWork() <= atWork_; }, 60000))
+            << "an opener of this test ran on past it";
         shell::setOpenRecorder([](const QString&) {});
         qputenv("PATH", path_);
     }
@@ -38,15 +45,22 @@ public:
 
     bool ended() const { return QFile::exists(bin_.filePath(QStringLiteral("ended"))); }
     // Waits, the program running on, until the opener has ended and the program has heard of it; a minute at most.
-    void waitForTheEnd() {
-        for (int i = 0; i < 600 && !ended(); ++i) QTest::qWait(100);
-        QTest::qWait(300);
+    // False when that did not come.
+    [[nodiscard]] bool waitForTheEnd() {
+        const bool heard = QTest::qWaitFor([&] { return ended() && shell::OpenersAtWork() <= atWork_; }, 60000);
         QFile::remove(bin_.filePath(QStringLiteral("ended")));
+        return heard;
+    }
+    // Waits until, besides the opener having been heard of, every failure heard of has been shown; a minute at most.
+    [[nodiscard]] bool waitUntilAllIsSaid() {
+        return QTest::qWaitFor([&] { return shell::OpenersAtWork() <= atWork_ && shell::FailuresToTell() == 0; },
+                               60000);
     }
 
 private:
     QTemporaryDir bin_;
     QByteArray path_;
+    int atWork_;
 };
 
 class DesktopOpener : public ProgramOnSample {};
@@ -66,7 +80,8 @@ TEST_F(DesktopOpener, OpeningTheDatabasesFolderSaysWhenTheDesktopCannotOpenIt) {
         ASSERT_NE(p.main, nullptr);
         p.messages.clear();
         ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Открыть расположение базы данных...")}));
-        opener.waitForTheEnd();
+        ASSERT_TRUE(opener.waitForTheEnd()) << "the opener's end was not heard of";
+        ASSERT_TRUE(opener.waitUntilAllIsSaid());
         EXPECT_EQ(!p.messages.isEmpty() &&
                       p.messages.first().startsWith(QStringLiteral("Не удалось открыть папку базы данных")),
                   c.told)
@@ -86,11 +101,8 @@ TEST_F(DesktopOpener, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
     d.show();
     auto* model = d.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    QElapsedTimer t;
-    t.start();
     QModelIndex dirIndex = model->index(folder.path());
-    while (model->rowCount(dirIndex) < 2 && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTest::qWaitFor([&] { return model->rowCount(dirIndex) >= 2; }, 30000);
     ASSERT_EQ(model->rowCount(dirIndex), 2);
     for (int r = 0; r < 2; ++r) {
         const QModelIndex row = model->index(r, 0, dirIndex);
@@ -187,7 +199,8 @@ TEST_F(DesktopOpener, HelpAndWorkbooksTheDesktopCannotOpenAreSaidWithTheFileAndI
         // The command came back while the opener was still at work, and nothing is said before it ends.
         EXPECT_FALSE(opener.ended()) << "the program waited for the opener";
         EXPECT_TRUE(said().isEmpty());
-        opener.waitForTheEnd();
+        ASSERT_TRUE(opener.waitForTheEnd()) << "the opener's end was not heard of";
+        ASSERT_TRUE(opener.waitUntilAllIsSaid());
         EXPECT_TRUE(said().contains(c.names)) << p.messages.join(u'\n').toStdString();
     }
 }
@@ -219,21 +232,13 @@ TEST_F(DesktopOpener, TheOpenersLateFailureWaitsForAnOpenQuestionAndIsToldOnce) 
     QDialog question(p.main);
     question.setModal(true);
     question.show();
-    opener.waitForTheEnd();
-    // The program has heard the opener's answer once the status line no longer says it is opening; a busy machine
-    // may take longer than the opener's end to tell it.
-    for (int i = 0; i < 100 && p.main->panelStatus->text() == QStringLiteral("Открывается руководство пользователя...");
-         ++i)
-        QTest::qWait(50);
-    QTest::qWait(400);
+    ASSERT_TRUE(opener.waitForTheEnd()) << "the opener's end was not heard of";
     EXPECT_EQ(told(), 0) << "the message came over the open question";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_NE(p.main->panelStatus->text(), QStringLiteral("Открывается руководство пользователя..."));
     question.close();
-    for (int i = 0; i < 50 && told() == 0; ++i) QTest::qWait(50);
-    EXPECT_EQ(told(), 1);
-    // The other presses started no opener of their own: nothing more comes.
-    QTest::qWait(1500);
+    // The other presses started no opener of their own: once all that was heard of is said, it was said once.
+    ASSERT_TRUE(opener.waitUntilAllIsSaid());
     EXPECT_EQ(told(), 1) << p.messages.join(u'\n').toStdString();
 }
 
@@ -288,8 +293,7 @@ TEST_F(DesktopOpener, TheOpenersLateFailureWaitsUntilTheUserStopsTyping) {
         lastKey = clock.elapsed();
         QTest::qWait(50);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, 10000));
+    EXPECT_TRUE(opener.waitUntilAllIsSaid());
     EXPECT_GE(gap, 300) << "the message came " << gap << " ms after a key the user typed";
-    QTest::qWait(500);
     EXPECT_EQ(told, 1);
 }

@@ -339,14 +339,11 @@ TEST_F(ProgramWindows, WindowsOfTheirOwnBelongToTheMainWindowAndStayInFrontOfIt)
     ASSERT_TRUE(builder->isVisible());
     checkOwned(builder, "Основное расписание after the compaction");
     // The main window comes forward, as after a click on it; the window manager keeps the builder in front. With
-    // RASP_SHOTS set, the screen is held a while for a picture of it.
+    // RASP_SHOTS set, the screen is held for a picture of it.
     p.main->raise();
     p.main->activateWindow();
     QCoreApplication::processEvents();
-    if (const QString shots = qEnvironmentVariable("RASP_SHOTS"); !shots.isEmpty()) {
-        QFile(shots + QStringLiteral("/owner.ready")).open(QIODevice::WriteOnly);
-        QTest::qWait(4000);
-    }
+    holdForPicture(QStringLiteral("owner"));
     builder->close();
 }
 
@@ -560,8 +557,12 @@ TEST_F(ProgramWindows, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction
     QPushButton* printButton = dialog->Command1;  // "Печать"
     p.messages.clear();
     QTest::mouseClick(printButton, Qt::LeftButton);
-    // The print's return settles: the windows take back the focus and report what they report.
-    for (int i = 0; i < 5; ++i) QTest::qWait(20);
+    // The print's return settles: the windows take back the focus and report what they report. Waited for, then
+    // looked at once all that was pending has been delivered.
+    QTest::qWaitFor(
+        [&] { return !p.messages.isEmpty() && p.main->panelStatus->text().endsWith(QStringLiteral("выполнена.")); },
+        20000);
+    QCoreApplication::processEvents();
     ASSERT_FALSE(p.messages.isEmpty());
     const QString outcome = p.main->panelStatus->text();
     EXPECT_TRUE(outcome.endsWith(QStringLiteral("выполнена."))) << outcome.toStdString();
