@@ -139,8 +139,11 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             });
         SkipOnError([&] { a.setCutCopyMode(false); });
     }
+    // The position just after the last one a period sheet holds lies past the sheet's last column when the
+    // blocks fill the sheet exactly to its end; there is no column there to narrow.
     const int zeroCols = P == 0 ? g.R : g.X;
-    for (int j = 1; j <= zeroCols; ++j) SkipOnError([&] { a.Columns(F0 + B * j).setColumnWidth(0); });
+    for (int j = 1; j <= zeroCols && F0 + B * j <= xl::kMaxCols; ++j)
+        SkipOnError([&] { a.Columns(F0 + B * j).setColumnWidth(0); });
 
     // 13. Slots beyond the template's four, and their numbers.
     if (M > 4 || Z == 1) {

@@ -61,6 +61,35 @@ inline void copyTemplates(testutil::TempAppDir& dir) {
         QFile::copy(from + "/" + name, dir.file(QString("Шаблоны/") + name));
 }
 
+// The usage log read a piece at a time: each call gives the lines that say an error was passed over, written
+// since the last call (or since the reader was made), so a table of prints can name the print that wrote one.
+class PassedErrors {
+public:
+    explicit PassedErrors(QString log) : log_(std::move(log)), read_(QFileInfo(log_).size()) {}
+    // The whole log's.
+    QStringList sinceStart() {
+        read_ = 0;
+        return sinceLast();
+    }
+    QStringList sinceLast() {
+        QFile f(log_);
+        QStringList lines;
+        if (!f.open(QIODevice::ReadOnly)) return lines;
+        // A log rotated in between starts again from its beginning.
+        if (f.size() < read_) read_ = 0;
+        f.seek(read_);
+        const QString text = QString::fromUtf8(f.readAll());
+        read_ = f.pos();
+        for (const QString& line : text.split(u'\n'))
+            if (line.contains(QStringLiteral("Пропущена ошибка"))) lines << line.trimmed();
+        return lines;
+    }
+
+private:
+    QString log_;
+    qint64 read_ = 0;
+};
+
 }  // namespace printtest
 
 class PrintDb : public ::testing::Test {

@@ -223,6 +223,7 @@ TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuest
         EXPECT_EQ(b.text(6, 4 + 1 + 5 * j + 1), QString("Г%1").arg(j + 1, 3, 10, QChar('0'))) << j;
     EXPECT_EQ(b.text(6, 4 + 1 + 5 * 200 + 1), "");
     EXPECT_EQ(b.text(8, 4 + 1 + 5 * 199 + 1), "Математика");
+    EXPECT_EQ(printtest::PassedErrors(dir_.file("logger")).sinceStart(), QStringList());
 }
 
 TEST_F(GridPrint, APeriodSheetAsksOnlyBeyondTheColumnsOfItsWorkbook) {
@@ -241,8 +242,9 @@ TEST_F(GridPrint, APeriodSheetAsksOnlyBeyondTheColumnsOfItsWorkbook) {
     EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
 }
 
-// The heavy lines between the lead columns of the main-timetable prints: drawn in a weight the workbook takes, so
-// none is passed over with a line in the usage log.
+// The heavy lines between the lead columns of the main-timetable prints: drawn in a weight the workbook takes. And
+// no print of the table passes an error over with a line in the usage log (a line drawn in a weight the workbook
+// refuses, a column narrowed past the sheet's last one), read after each print.
 TEST_F(GridPrint, LeadColumnLinesOfTheMainTimetablePrintsAreMediumAndLeaveNoLogLine) {
     smallInstitution();
     addGroup("Г1");
@@ -254,7 +256,8 @@ TEST_F(GridPrint, LeadColumnLinesOfTheMainTimetablePrintsAreMediumAndLeaveNoLogL
         PrintChoice choice;
         int lastRow;  // a row inside the lines
     } cases[] = {
-        {"grid", &Print_Grid, mainOf(1, false), 9},
+        {"grid of the groups", &Print_Grid, mainOf(1, false), 9},
+        {"grid of the teachers", &Print_Grid, mainOf(0, false), 9},
         {"rows", &Print_Osn, mainOf(1, false), 9},
         {"dates across", &Print_OsnTek,
          [] {
@@ -264,8 +267,11 @@ TEST_F(GridPrint, LeadColumnLinesOfTheMainTimetablePrintsAreMediumAndLeaveNoLogL
          }(),
          9},
     };
+    printtest::PassedErrors log(dir_.file("logger"));
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
+        // Each print under its own command, as the print dialog starts it, so the log names it.
+        WriteLog(QStringLiteral("Печать основного расписания"));
         ui::Script s{ui::button(ui::vbOK)};
         Book b(k.print(k.choice));
         ASSERT_NE(b.ws, nullptr);
@@ -275,9 +281,8 @@ TEST_F(GridPrint, LeadColumnLinesOfTheMainTimetablePrintsAreMediumAndLeaveNoLogL
                 EXPECT_EQ(line.LineStyle(), xl::xlContinuous) << r << " " << c;
                 EXPECT_EQ(line.Weight(), xl::xlMedium) << r << " " << c;
             }
+        EXPECT_EQ(log.sinceLast(), QStringList());
     }
-    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
-    EXPECT_FALSE(log.contains("Недопустимая толщина линии")) << log.toStdString();
 }
 
 TEST_F(GridPrint, MissingTemplateAsksAndYesPrintsTheSameCellsWithoutIt) {

@@ -62,18 +62,23 @@ TEST_F(PrintPdf, EveryCellOfEveryTimetablePrintStandsWholeAndReadableInItsPdf) {
         const char* name;
         QString file;
     };
+    const std::pair<const char*, std::function<QString()>> table[] = {
+        {"main timetable, groups as columns", [&] { return Print_Grid(choice(1, 1, 0)); }},
+        {"week of the current timetable, groups as columns", [&] { return Print_Grid(choice(0, 1, 1, monday)); }},
+        {"day of the current timetable, teachers", [&] { return Print_Grid(choice(0, 0, 0, monday)); }},
+        {"substitution sheet", [&] { return Print_LZ(choice(0, 1, 0, monday.addDays(1))); }},
+        {"teachers' timetables", [&] { return Print_Prep(choice(1, 0, 0)); }},
+        {"main timetable, groups as rows", [&] { return Print_Osn(choice(1, 1, 0)); }},
+        {"two-week form", [&] { return Print_TwoWeek(choice(1, 1, 0)); }},
+        {"current timetable, dates across", [&] { return Print_OsnTek(choice(0, 1, 1, monday)); }}};
     std::vector<Print> prints;
-    {
-        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK),
-                     ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)};
-        prints = {{"main timetable, groups as columns", Print_Grid(choice(1, 1, 0))},
-                  {"week of the current timetable, groups as columns", Print_Grid(choice(0, 1, 1, monday))},
-                  {"day of the current timetable, teachers", Print_Grid(choice(0, 0, 0, monday))},
-                  {"substitution sheet", Print_LZ(choice(0, 1, 0, monday.addDays(1)))},
-                  {"teachers' timetables", Print_Prep(choice(1, 0, 0))},
-                  {"main timetable, groups as rows", Print_Osn(choice(1, 1, 0))},
-                  {"two-week form", Print_TwoWeek(choice(1, 1, 0))},
-                  {"current timetable, dates across", Print_OsnTek(choice(0, 1, 1, monday))}};
+    // No print passes an error over: the usage log is read after each, under the print's own command.
+    printtest::PassedErrors log(dir_->file("logger"));
+    for (const auto& [name, print] : table) {
+        WriteLog(QStringLiteral("Печать ") + QString::fromUtf8(name));
+        ui::Script s{ui::button(ui::vbOK)};
+        prints.push_back({name, print()});
+        EXPECT_EQ(log.sinceLast(), QStringList()) << name;
     }
     QStringList files;
     for (const Print& p : prints) {
