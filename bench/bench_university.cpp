@@ -2,19 +2,26 @@
 // that what grows faster than the data shows: a later start on the file, a board's fill, the change journal (F3;
 // the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
 // the term, creating the current timetable of the sample's term and the
-// main timetable's print of every group. Argument 0 is the sample, 1 the university. Each benchmark gives its
-// wall and processor time, the processor time per lesson of the file ("cpu_us_per_lesson") and the memory the
-// step took (the resident peak above the resident size before it, "peak_add_mb").
+// main timetable's print of every group; and the long commands as the user starts them: deleting the current
+// timetable, publishing the site, the database check and the teachers' print. Argument 0 is the sample, 1 the
+// university. Each benchmark gives its wall and processor time, the processor time per lesson of the file
+// ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident size before it,
+// "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click (no turn of
+// the event loop, "freeze_ms"; bench/freeze.h).
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
+#include "freeze.h"
 #include "university.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,8 +34,10 @@
 
 #include "board/boardmodel.h"
 #include "board/frmDocument.h"
+#include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "journals/frmLAST.h"
@@ -41,9 +50,13 @@
 #include "platform/ui/ui.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
+#include "print/printprep.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
 #include "sample/sample.h"
+#include "shell/dbfile.h"
 #include "shell/startupfile.h"
+#include "web/frmPrintW.h"
+#include "web/webrun.h"
 
 namespace {
 
@@ -86,7 +99,7 @@ void measure(benchmark::State& state, F&& step) {
     const Stopwatch t;
     // Under `valgrind --tool=callgrind --instr-atstart=no` only the step itself is counted.
     CALLGRIND_START_INSTRUMENTATION;
-    step();
+    MeasureFreeze(state, step);
     CALLGRIND_STOP_INSTRUMENTATION;
     const Span took = t.elapsed();
     getrusage(RUSAGE_THREAD, &r1);
@@ -271,7 +284,11 @@ void BM_PrintAllGroups(benchmark::State& state) {
     for (auto _ : state) {
         QString file;
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
-        measure(state, [&] { file = Print_Grid(c); });
+        // As the print dialog runs it: a long command, painted at its progress points.
+        measure(state, [&] {
+            const LongCommand busy;
+            file = Print_Grid(c);
+        });
         if (file.isEmpty()) state.SkipWithError("nothing saved");
         state.counters["groups"] = GetFieldValue("SELECT Count(*) AS n FROM SPGRUP", "n").toDouble();
         // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
@@ -285,6 +302,105 @@ void BM_PrintAllGroups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintAllGroups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- The long commands, each as the user starts it, with the longest freeze of the window beside its time ----
+
+// "Удалить текущее расписание" in the current-timetable window over the sample's term, every kind of row deleted;
+// the current timetable is made again afterwards (untimed) for the benchmarks after it.
+void BM_DeleteCurrentTimetable(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = new frmTekRas;
+        w->DTPicker1[0]->setDate(kFrom);
+        w->DTPicker1[1]->setDate(kTo);
+        w->show();
+        QCoreApplication::processEvents();
+        const double rows =
+            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0 AND DAT>=? AND DAT<=?", "n", {kFrom, kTo})
+                .toDouble();
+        {
+            // The questions, the message that it is done, and no compaction after it.
+            ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                         ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK),  ui::button(ui::vbNo)};
+            measure(state, [&] { w->Command1[1]->click(); });
+        }
+        state.counters["deleted_rows"] = rows;
+        state.PauseTiming();
+        delete w;
+        TekRaspRequest r;
+        r.project = 1;
+        r.startWeek = 1;
+        r.from = kFrom;
+        r.to = kTo;
+        {
+            ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+            CreateTekRaspForPeriod(r);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteCurrentTimetable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Начать" in the publishing window: the whole site (every section), written beside the old one and swapped in.
+void BM_PublishSite(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    static bool laid = false;
+    if (!laid) {
+        web::CopyFolderOver(QCoreApplication::applicationDirPath() + "/../bin/Веб-шаблоны",
+                            g_dir->path() + "/Веб-шаблоны");
+        laid = true;
+    }
+    QDir(g_dir->path() + "/www").removeRecursively();
+    QDir().mkpath(g_dir->path() + "/www");
+    settings::SaveSetting("User", "www_pub", "1111110");
+    for (auto _ : state) {
+        frmPrintW w;
+        w.show();
+        QCoreApplication::processEvents();
+        ui::Script done{ui::button(ui::vbOK)};
+        measure(state, [&] { w.Command1->click(); });
+        if (done.messages() != QStringList{QStringLiteral("Создание веб-страниц завершено.")})
+            state.SkipWithError("the site was not published whole");
+        int pages = 0;
+        for (QDirIterator it(g_dir->path() + "/www", {"*.htm"}, QDir::Files); it.hasNext(); it.next()) ++pages;
+        state.counters["pages"] = pages;
+    }
+}
+BENCHMARK(BM_PublishSite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Проверка базы данных": the file closed, opened and verified again, its integrity checked, the working state back.
+void BM_DatabaseCheck(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        ui::Script verdict{ui::button(ui::vbOK)};
+        measure(state, [] { dbfile::CheckCommand(); });
+        if (verdict.messages() != QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")})
+            state.SkipWithError("the check did not find the file sound");
+    }
+}
+BENCHMARK(BM_DatabaseCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The teachers' timetables of the main timetable (one block per teacher), as the print dialog runs them.
+void BM_PrintTeachers(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    PreparePrintFolder(g_dir->path(), {"Расписание преподавателя (шаблон).xlsx"});
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = 0;
+    c.PrnVibTip = 0;
+    for (auto _ : state) {
+        QString file;
+        ui::Script s{ui::button(ui::vbOK)};
+        measure(state, [&] {
+            const LongCommand busy;
+            file = Print_Prep(c);
+        });
+        if (file.isEmpty()) state.SkipWithError("nothing saved");
+        state.counters["teachers"] = GetFieldValue("SELECT Count(*) AS n FROM SPPREP", "n").toDouble();
+        QFile::remove(file);
+    }
+}
+BENCHMARK(BM_PrintTeachers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -399,6 +400,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         const bool anyBan =
             num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) > 0;
         for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
+            // A recount of every row inside a long command lets its window be painted as it goes.
+            LongCommand::Turn();
             double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
             if (byKey) {
                 const Given& g = given[static_cast<int>(num(rows->value(QStringLiteral("IDN"))))];

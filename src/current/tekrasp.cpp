@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lessonrow.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
@@ -122,15 +125,37 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
 // Journals the removal of every current row of the period that `condition` picks (a fixed SQL
 // condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
 // are one statement each: a period may hold a whole term. Returns the number of rows removed.
+// The rows of a deletion go a slice of keys at a time, each slice journalled and deleted before the next (all inside
+// the caller's one transaction): between slices the progress bar moves and the window is painted. The journal keeps
+// the rows of the whole deletion in key order, as one statement would.
+constexpr int kDeletionSlice = 2000;
+
 int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
     const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
                           condition + QStringLiteral("))");
-    if (progress) progress(0, 1);
-    // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
-    // back as placed by hand.
-    const int journalled = JournalLessons(where, {a, b}, 0, kDeleted, false);
-    DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + where + u';', {a, b});
-    const int gone = DB->RecordsAffected();
+    std::vector<qint64> keys;
+    {
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+            dao::dbOpenSnapshot, {a, b});
+        for (; !rs->Eof(); rs->MoveNext()) keys.push_back(rs->value(0).toLongLong());
+    }
+    const int total = static_cast<int>(keys.size());
+    if (progress) progress(0, std::max(total, 1));
+    const QString slice = where + QStringLiteral(" AND ((UROKI.ID)>=?) AND ((UROKI.ID)<=?)");
+    int journalled = 0, gone = 0;
+    for (int i = 0; i < total; i += kDeletionSlice) {
+        const int end = std::min(i + kDeletionSlice, total);
+        const QVariantList bounds{a, b, keys[size_t(i)], keys[size_t(end - 1)]};
+        // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
+        // back as placed by hand.
+        journalled += JournalLessons(slice, bounds, 0, kDeleted, false, false);
+        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + slice + u';', bounds);
+        gone += DB->RecordsAffected();
+        if (progress) progress(end, total);
+        LongCommand::Turn();
+    }
+    if (journalled > 0) JournalToLastRow();
     if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("Журнал изменений и занятия не совпадают."));
     if (progress) progress(1, 1);
     return gone;
@@ -560,7 +585,9 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
             return false;
-        SetStatusText(QStringLiteral("Удаляется текущее расписание..."));
+        // The deletion, with its journal and the totals after it, can take seconds on a large institution: the
+        // window is painted, with this text, before it starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Удаляется текущее расписание..."));
 
         // Automatic rows have HAND false, rows by hand true; bans only when the user said so.
         QStringList kinds;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/schema.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -335,6 +336,8 @@ bool Opening::textsFit() {
         return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
     };
     for (const QString& name : db_->TableDefs.names()) {
+        // A table at a time: the database check's window is painted between them.
+        LongCommand::Turn();
         const dao::TableDef td = db_->TableDefs[name];
         QList<const dao::Field*> texts;
         QStringList parts;

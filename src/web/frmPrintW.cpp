@@ -18,6 +18,7 @@
 
 #include "current/calc.h"
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
@@ -194,20 +195,29 @@ void frmPrintW::Command1_Click() {
         PBar1->setMaximum(maximum);
         PBar1->setValue(value);
     };
-    // Painting only: the run takes no input and lets no timer fire. A page takes well under a millisecond, and
-    // painting the window after each would cost more than the page: the window is painted a few dozen times a
-    // second, which is as often as an eye can follow the bar.
-    QElapsedTimer painted;
-    view.repaint = [this, painted]() mutable {
-        if (painted.isValid() && painted.elapsed() < 40) return;
-        painted.start();
-        repaint();
-    };
-    web::WebRun run(choices, std::move(view));
-    run.Command1_Click();
+    // A run over a large institution takes many seconds: at its progress points the event loop turns (a page takes
+    // well under a millisecond, so a few times a second), the window is painted and «Отмена» answers; nothing else
+    // takes the user's input, and the date's timer waits until the run ends.
+    LongCommand busy;
+    busy_ = &busy;
+    view.repaint = [&busy] { busy.turn(); };
+    view.stoppable = [this, &busy] { busy.allowStop(CancelButton); };
+    view.stopAsked = [&busy] { return busy.stopAsked(); };
+    {
+        web::WebRun run(choices, std::move(view));
+        run.Command1_Click();
+    }
+    busy_ = nullptr;
+    // «Отмена» clicked inside the run: the run has stopped, and the window closes as the button says.
+    if (busy.stopAsked()) CancelButton_Click();
 }
 
 void frmPrintW::CancelButton_Click() {
+    // Inside a run the window stays until the run has stopped.
+    if (busy_) {
+        busy_->askStop();
+        return;
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else

@@ -1,17 +1,22 @@
 // The current-timetable window.
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "calc_fixture.h"
 #include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
+#include "data/status.h"
 #include "override.h"
 #include "platform/ui/ui.h"
 
@@ -98,4 +103,66 @@ TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
     EXPECT_TRUE(compacted);
     EXPECT_TRUE(w.OKButton->isEnabled());
     frmTekRas::compactDatabase = nullptr;
+}
+
+// «Удалить текущее расписание» clicked in the shown window over a term of several thousand rows: the event loop turns
+// first with the waiting text on the status line and every row still there (so it is painted before the work
+// starts), and again while the rows go, the window painting its progress bar part way, until every row is gone.
+TEST_F(TekRasWindow, DeletingTheCurrentTimetablePaintsTheWindowBeforeAndWhileItWorks) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    const QDate first(2026, 9, 7), last(2026, 12, 26);
+    constexpr int kRows = 5000;
+    const int idn = addWorkload(1, 1, 400, first, last);
+    DB->BeginTrans();
+    for (int i = 0; i < kRows; ++i)
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, ?, ?, 0, False, 1, 1, 0, "
+            "False)",
+            {first.addDays(i / 50), 1 + i % 8, idn});
+    DB->CommitTrans();
+    const auto rows = [] { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toInt(); };
+    ASSERT_EQ(rows(), kRows);
+
+    frmTekRas w;
+    w.DTPicker1[0]->setDate(first);
+    w.DTPicker1[1]->setDate(last);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Seen {
+        QString status;
+        int rows, bar, maximum;
+    };
+    std::vector<Seen> turns, painted;
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (LongCommand::Running()) turns.push_back({StatusText(), rows(), w.PBar1->value(), w.PBar1->maximum()});
+        });
+    struct PaintWatch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && LongCommand::Running()) seen();
+            return false;
+        }
+    } paints;
+    paints.seen = [&] { painted.push_back({StatusText(), 0, w.PBar1->value(), w.PBar1->maximum()}); };
+    w.PBar1->installEventFilter(&paints);
+    {
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                     ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK),  ui::button(ui::vbNo)};
+        QTest::mouseClick(w.Command1[1], Qt::LeftButton);
+        EXPECT_EQ(s.messages().value(6), "Текущее расписание удалено.");
+    }
+    QObject::disconnect(awake);
+    w.PBar1->removeEventFilter(&paints);
+    EXPECT_EQ(rows(), 0);
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.front().status, "Удаляется текущее расписание...");
+    EXPECT_EQ(turns.front().rows, kRows);
+    const auto partWay = [](const Seen& t) { return t.bar > 0 && t.bar < t.maximum; };
+    EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                            [&](const Seen& t) { return partWay(t) && t.rows > 0 && t.rows < kRows; }))
+        << turns.size() << " turns";
+    EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), partWay)) << painted.size() << " paints";
+    EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                            [](const Seen& t) { return t.status == "Выполняется расчет итогов..."; }));
 }

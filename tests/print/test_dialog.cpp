@@ -1,5 +1,6 @@
 // The print dialog: its mode and choices from the settings, the enabling rules, the object selection, and
 // "Печать" storing the choices and running the form of the dispatch table.
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "data/longcommand.h"
 #include "platform/settings/settings.h"
 #include "print/frmPrintZ.h"
 #include "print_fixture.h"
@@ -59,7 +61,7 @@ protected:
         PrintDb::TearDown();
     }
 
-private:
+protected:
     frmPrintZ::Forms realForms_;
 };
 
@@ -189,4 +191,65 @@ TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
     w.Op1[1]->click();
     w.bPrint_click();
     EXPECT_EQ(g_runs.last().form, "LZ");
+}
+
+// «Печать» of the teachers in the main mode, the general grid and the individual timetables, clicked in the shown
+// dialog: the event loop turns first with the print's waiting text on the status line and no workbook saved yet,
+// then at every teacher the print lays out, so that the window is painted while it goes on; the workbook is saved
+// at the end.
+TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAtEveryTeacher) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    frmPrintZ::forms() = realForms_;
+    smallInstitution();
+    addGroup("Г1");
+    constexpr int kTeachers = 12;
+    for (int t = 3; t <= kTeachers; ++t) addTeacher(QString("Учитель %1").arg(t, 2, 10, QChar('0')));
+    for (int t = 1; t <= kTeachers; ++t) {
+        addWorkload(1, t);
+        add({QDate(1999, 9, 6).addDays(t % 6), 1 + t % 4, t, 1, 0, 1, 1, 1});
+    }
+    RaspIDR = 1;
+    const struct {
+        int report;  // «Отчет»: 0 общий, 1 индивидуальный
+        QString waiting;
+        QString done;
+    } cases[] = {
+        {0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
+        {1, "Идет печать расписания преподавателей...",
+         "Печатная форма расписания преподавателей выполнена и сохранена"},
+    };
+    const QDir documents(dir_.file("Документы"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        for (const QString& f : documents.entryList(QDir::Files)) QFile::remove(documents.filePath(f));
+        frmPrintZ w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Op2[1]->click();
+        w.Op4[c.report]->click();
+        struct Seen {
+            QString status;
+            bool saved;
+        };
+        std::vector<Seen> turns;
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (LongCommand::Running()) turns.push_back({StatusText(), !documents.isEmpty()});
+            });
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QObject::disconnect(awake);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(c.done)) << s.messages()[0].toStdString();
+        // The command's opening turn, then at once the one that paints the print's own text.
+        const auto waiting =
+            std::find_if(turns.begin(), turns.end(), [&](const Seen& t) { return t.status == c.waiting; });
+        ASSERT_NE(waiting, turns.end());
+        EXPECT_LE(waiting - turns.begin(), 1);
+        EXPECT_FALSE(waiting->saved);
+        const auto laying =
+            std::count_if(turns.begin(), turns.end(), [&](const Seen& t) { return t.status == c.waiting && !t.saved; });
+        EXPECT_GE(laying, kTeachers) << turns.size() << " turns";
+        EXPECT_FALSE(documents.isEmpty());
+    }
 }

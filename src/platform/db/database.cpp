@@ -458,6 +458,21 @@ QString Database::Name() const { return d_ ? d_->path : QString(); }
 OpenMode Database::mode() const { return d_ ? d_->mode : dbShared; }
 bool Database::TakenAsClosed() const { return d_ && d_->takenAsClosed; }
 sqlite3* Database::handle() const { return d_ ? d_->db : nullptr; }
+
+void Database::SetProgressStep(int instructions, void (*step)()) {
+    if (!d_ || !d_->db) return;
+    if (!step || instructions <= 0) {
+        sqlite3_progress_handler(d_->db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        d_->db, instructions,
+        [](void* p) {
+            reinterpret_cast<void (*)()>(p)();
+            return 0;
+        },
+        reinterpret_cast<void*>(step));
+}
 void Database::ExecuteSchema(const QStringList& statements) {
     if (!d_) fail(3420, jetText(3420));
     DatabaseImpl& d = *d_;

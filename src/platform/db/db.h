@@ -236,6 +236,9 @@ public:
 
     // The connection, for the layer's own services (the translator's schema access, tests).
     sqlite3* handle() const;
+    // Calls `step` every `instructions` steps of the engine inside this connection's statements, so that a long
+    // statement's window is painted from inside it; nullptr stops the calls. `step` must not use this connection.
+    void SetProgressStep(int instructions, void (*step)());
 
 private:
     friend class Recordset;
