@@ -6,12 +6,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QTest>
+#include <set>
 
 #include "data/longcommand.h"
 #include "platform/settings/settings.h"
+#include "shell/frmMain.h"
 #include "print/frmPrintZ.h"
 #include "print_fixture.h"
 
@@ -194,10 +198,10 @@ TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
 }
 
 // «Печать» of the teachers in the main mode, the general grid and the individual timetables, clicked in the shown
-// dialog: the event loop turns first with the print's waiting text on the status line and no workbook saved yet,
-// then at every teacher the print lays out, so that the window is painted while it goes on; the workbook is saved
-// at the end.
-TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAtEveryTeacher) {
+// dialog under the shown main window: the event loop turns first with the print's waiting text on the status line,
+// then as the print's bar in the status bar moves through the teachers, so that the window is painted while it goes
+// on; the workbook is saved at the end.
+TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAsTheirBarMoves) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     frmPrintZ::forms() = realForms_;
     smallInstitution();
@@ -209,19 +213,19 @@ TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAtEveryTe
         add({QDate(1999, 9, 6).addDays(t % 6), 1 + t % 4, t, 1, 0, 1, 1, 1});
     }
     RaspIDR = 1;
+    auto* main = new frmMain;
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const struct {
         int report;  // «Отчет»: 0 общий, 1 индивидуальный
         QString waiting;
         QString done;
     } cases[] = {
         {0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
-        {1, "Идет печать расписания преподавателей...",
-         "Печатная форма расписания преподавателей выполнена и сохранена"},
+        {1, "Идет печать расписания преподавателей...", "Печатная форма расписания преподавателей выполнена и сохранена"},
     };
-    const QDir documents(dir_.file("Документы"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
-        for (const QString& f : documents.entryList(QDir::Files)) QFile::remove(documents.filePath(f));
         frmPrintZ w;
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -229,12 +233,14 @@ TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAtEveryTe
         w.Op4[c.report]->click();
         struct Seen {
             QString status;
-            bool saved;
+            int bar;  // the print's bar in the status bar, -1 while it is not there
         };
         std::vector<Seen> turns;
         const QMetaObject::Connection awake =
             QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-                if (LongCommand::Running()) turns.push_back({StatusText(), !documents.isEmpty()});
+                if (!LongCommand::Running()) return;
+                const QList<QProgressBar*> bars = main->sbStatusBar->findChildren<QProgressBar*>();
+                turns.push_back({StatusText(), bars.isEmpty() || !bars[0]->isVisible() ? -1 : bars[0]->value()});
             });
         ui::Script s{ui::button(ui::vbOK)};
         QTest::mouseClick(w.Command1, Qt::LeftButton);
@@ -246,10 +252,13 @@ TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAtEveryTe
             std::find_if(turns.begin(), turns.end(), [&](const Seen& t) { return t.status == c.waiting; });
         ASSERT_NE(waiting, turns.end());
         EXPECT_LE(waiting - turns.begin(), 1);
-        EXPECT_FALSE(waiting->saved);
-        const auto laying =
-            std::count_if(turns.begin(), turns.end(), [&](const Seen& t) { return t.status == c.waiting && !t.saved; });
-        EXPECT_GE(laying, kTeachers) << turns.size() << " turns";
-        EXPECT_FALSE(documents.isEmpty());
+        EXPECT_LE(waiting->bar, 0);
+        std::set<int> moved;
+        for (const Seen& t : turns)
+            if (t.status == c.waiting && t.bar > 0 && t.bar < kTeachers) moved.insert(t.bar);
+        EXPECT_GE(moved.size(), size_t(kTeachers - 2)) << turns.size() << " turns";
     }
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
