@@ -607,6 +607,7 @@ void CheckCommand() {
         const qint64 position = JournalPosition();
         const UndoRedoState offered = UndoRedo();
         CloseDatabase();
+        LongCommand::Turn();
         // The opening routine checks every table, column and index and says itself what it found wrong.
         structureOk = OpenBD(path, false);
         LongCommand::Turn();
