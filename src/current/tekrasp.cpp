@@ -127,8 +127,9 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
 // are one statement each: a period may hold a whole term. Returns the number of rows removed.
 // The rows of a deletion go a slice of keys at a time, each slice journalled and deleted before the next (all inside
 // the caller's one transaction): between slices the progress bar moves and the window is painted. The journal keeps
-// the rows of the whole deletion in key order, as one statement would.
-constexpr int kDeletionSlice = 2000;
+// the rows of the whole deletion in key order, as one statement would. The rows are found once, and each slice names
+// its own by their keys, so that a slice costs what its rows cost.
+constexpr int kDeletionSlice = 2048;
 
 int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
     const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
@@ -142,15 +143,17 @@ int deletePeriod(double a, double b, const QString& condition, const std::functi
     }
     const int total = static_cast<int>(keys.size());
     if (progress) progress(0, std::max(total, 1));
-    const QString slice = where + QStringLiteral(" AND ((UROKI.ID)>=?) AND ((UROKI.ID)<=?)");
+    const QString slice = QStringLiteral("UROKI.ID IN (") + marks(kDeletionSlice) + u')';
     int journalled = 0, gone = 0;
     for (int i = 0; i < total; i += kDeletionSlice) {
         const int end = std::min(i + kDeletionSlice, total);
-        const QVariantList bounds{a, b, keys[size_t(i)], keys[size_t(end - 1)]};
+        QVariantList listed;
+        listed.reserve(kDeletionSlice);
+        for (int k = i; k < i + kDeletionSlice; ++k) listed << (k < end ? keys[size_t(k)] : qint64(-1));
         // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
         // back as placed by hand.
-        journalled += JournalLessons(slice, bounds, 0, kDeleted, false, false);
-        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + slice + u';', bounds);
+        journalled += JournalLessons(slice, listed, 0, kDeleted, false, false);
+        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + slice + u';', listed);
         gone += DB->RecordsAffected();
         if (progress) progress(end, total);
         LongCommand::Turn();

@@ -553,8 +553,8 @@ TEST_F(DbFileTest, TheCheckPaintsItsTextAndKeepsTurningTheEventLoopWhileItReadsT
 }
 
 // The engine's integrity check of a closed file, on a file of a few thousand lessons, turns a long command's event
-// loop from inside its statements, and finds the file sound.
-TEST_F(DbFileTest, TheIntegrityCheckOfAClosedFileTurnsTheEventLoopFromInsideTheEngine) {
+// loop from inside its statements and finds the file sound; and it finds an index that does not match its table.
+TEST_F(DbFileTest, TheIntegrityCheckOfAClosedFileTurnsTheEventLoopFromInsideTheEngineAndFindsADamagedIndex) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     DB->BeginTrans();
     for (int i = 0; i < 3000; ++i)
@@ -576,7 +576,24 @@ TEST_F(DbFileTest, TheIntegrityCheckOfAClosedFileTurnsTheEventLoopFromInsideTheE
     QObject::disconnect(awake);
     EXPECT_EQ(problems, QStringList());
     EXPECT_GE(turns, 3);
-    ASSERT_TRUE(dbfile::SwitchTo(first));
+
+    // An index whose entries no longer match its table's rows (its definition changed behind the engine's back) is
+    // found as the engine's whole check finds it.
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(first).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '(\"IDP\")', "
+                               "'(\"IDG\")') WHERE name='_jetix_UROKI.IDP';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    problems = dbfile::IntegrityProblemsOfFile(first);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const QString& p) { return p.contains(QStringLiteral("_jetix_UROKI.IDP")); }))
+        << problems.join(u'\n').toStdString();
 }
 
 TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
