@@ -224,10 +224,9 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
     if (progress) progress(0, std::max(days, 1));
     int added = 0;
     for (double d = a; d <= b; d += 1) {
-        if (progress) {
-            progress(static_cast<int>(d - a), std::max(days, 1));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (progress) progress(static_cast<int>(d - a), std::max(days, 1));
+        // A day at a time: the window is painted, the bar where it stands, and nothing else of the program runs.
+        LongCommand::Turn();
         const QDate date = vb::DateFromSerial(d);
         if (date.dayOfWeek() > KolDn) continue;
         if (holidays.contains(date.month() * 100 + date.day())) continue;
@@ -285,7 +284,18 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         }
         writeDay(day, realDate, now, insertSql);
     }
-    if (added > 0) JournalLessons(QStringLiteral("UROKI.ID > ?"), {firstNew}, 1, kCreated, false);
+    // The new rows have the keys after `firstNew`, in the order they were added: they are journalled a range of keys at
+    // a time, in that order, the window painted between the ranges.
+    if (added > 0) {
+        const double lastNew =
+            vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
+        for (double from = firstNew; from < lastNew; from += kDeletionSlice) {
+            JournalLessons(QStringLiteral("UROKI.ID > ? AND UROKI.ID <= ?"), {from, from + kDeletionSlice}, 1,
+                           kCreated, false, false);
+            LongCommand::Turn();
+        }
+        JournalToLastRow();
+    }
     // Every workload row's running count, as the copy left it.
     for (auto it = work.cbegin(); it != work.cend(); ++it)
         if (it->kur != 0)
@@ -422,6 +432,9 @@ void CreateTekRasp() {
 
         // The deletion and the copy are one group of the journal: one Undo takes the whole start-up copy back.
         began = true;
+        // A term of a large institution takes seconds to copy: the window is painted, with this text and the bar,
+        // before the work starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Создается текущее расписание..."));
         JournalTransaction(JournalGroup::New, [&] {
             activateProject(1, 1);
             emptyJournal();
@@ -521,6 +534,9 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         // The deletion and the copy are two groups of the journal, undone as two steps, written together or not
         // at all.
         began = true;
+        // A term of a large institution takes seconds to copy: the window is painted, with this text and the bar,
+        // before the work starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Создается текущее расписание..."));
         JournalTransaction(JournalGroup::New, [&] {
             if (req.weekOffset) req.weekOffset();
             activateProject(p, s);

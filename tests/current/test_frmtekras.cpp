@@ -105,64 +105,91 @@ TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
     frmTekRas::compactDatabase = nullptr;
 }
 
-// «Удалить текущее расписание» clicked in the shown window over a term of several thousand rows: the event loop turns
-// first with the waiting text on the status line and every row still there (so it is painted before the work
-// starts), and again while the rows go, the window painting its progress bar part way, until every row is gone.
-TEST_F(TekRasWindow, DeletingTheCurrentTimetablePaintsTheWindowBeforeAndWhileItWorks) {
+// «Создать текущее расписание» and «Удалить текущее расписание» clicked in the shown window over a term of several
+// thousand rows: the event loop turns first with the command's waiting text on the status line and no row yet
+// touched (so it is painted before the work starts), and again while the rows come or go, the window painting its
+// progress bar part way, until the command is done and says so.
+TEST_F(TekRasWindow, TheCurrentTimetableCommandsPaintTheWindowBeforeAndWhileTheyWork) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     const QDate first(2026, 9, 7), last(2026, 12, 26);
-    constexpr int kRows = 5000;
-    const int idn = addWorkload(1, 1, 400, first, last);
-    DB->BeginTrans();
-    for (int i = 0; i < kRows; ++i)
-        DB->Execute(
-            "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, ?, ?, 0, False, 1, 1, 0, "
-            "False)",
-            {first.addDays(i / 50), 1 + i % 8, idn});
-    DB->CommitTrans();
+    constexpr int kGroups = 7;
     const auto rows = [] { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toInt(); };
-    ASSERT_EQ(rows(), kRows);
+    const struct {
+        int button;
+        QString waiting, done;
+        int questions;  // the answers the command asks for before its closing message
+    } cases[] = {
+        {0, "Создается текущее расписание...", "Текущее расписание создано.", 3},
+        {1, "Удаляется текущее расписание...", "Текущее расписание удалено.", 6},
+    };
+    // The project's cycle of two weeks, six days of eight lessons of seven groups: the term of 16 weeks is 5,376
+    // current rows.
+    DB->BeginTrans();
+    for (int g = 1; g <= kGroups; ++g) {
+        const int idn = addWorkload(1, g, 400, first, last);
+        for (int day = 0; day < 14; ++day) {
+            if (day % 7 == 6) continue;
+            for (int ur = 1; ur <= 8; ++ur)
+                DB->Execute(
+                    "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, ?, ?, ?, False, 1, ?, "
+                    "0, False)",
+                    {QDate(1999, 9, 6).addDays(day), ur, idn, first_, g});
+        }
+    }
+    DB->CommitTrans();
+    ASSERT_EQ(rows(), 0);
 
     frmTekRas w;
     w.DTPicker1[0]->setDate(first);
     w.DTPicker1[1]->setDate(last);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    struct Seen {
-        QString status;
-        int rows, bar, maximum;
-    };
-    std::vector<Seen> turns, painted;
-    const QMetaObject::Connection awake =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            if (LongCommand::Running()) turns.push_back({StatusText(), rows(), w.PBar1->value(), w.PBar1->maximum()});
-        });
-    struct PaintWatch : QObject {
-        std::function<void()> seen;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint && LongCommand::Running()) seen();
-            return false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int before = rows();
+        struct Seen {
+            QString status;
+            int rows, bar, maximum;
+        };
+        std::vector<Seen> turns, painted;
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (LongCommand::Running())
+                    turns.push_back({StatusText(), rows(), w.PBar1->value(), w.PBar1->maximum()});
+            });
+        struct PaintWatch : QObject {
+            std::function<void()> seen;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && LongCommand::Running()) seen();
+                return false;
+            }
+        } paints;
+        paints.seen = [&] { painted.push_back({StatusText(), 0, w.PBar1->value(), w.PBar1->maximum()}); };
+        w.PBar1->installEventFilter(&paints);
+        {
+            ui::Script s;
+            for (int q = 0; q < c.questions; ++q) s.add(ui::button(c.button == 0 && q == 1 ? ui::vbOK : ui::vbYes));
+            s.add(ui::button(ui::vbOK));
+            s.add(ui::button(ui::vbNo));  // no compaction
+            QTest::mouseClick(w.Command1[c.button], Qt::LeftButton);
+            EXPECT_EQ(s.messages().value(c.questions), c.done);
         }
-    } paints;
-    paints.seen = [&] { painted.push_back({StatusText(), 0, w.PBar1->value(), w.PBar1->maximum()}); };
-    w.PBar1->installEventFilter(&paints);
-    {
-        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
-                     ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK),  ui::button(ui::vbNo)};
-        QTest::mouseClick(w.Command1[1], Qt::LeftButton);
-        EXPECT_EQ(s.messages().value(6), "Текущее расписание удалено.");
+        QObject::disconnect(awake);
+        w.PBar1->removeEventFilter(&paints);
+        const int after = rows();
+        EXPECT_EQ(after, c.button == 0 ? 5376 : 0);
+        ASSERT_FALSE(turns.empty());
+        EXPECT_EQ(turns.front().status, c.waiting);
+        EXPECT_EQ(turns.front().rows, before);
+        const auto partWay = [](const Seen& t) { return t.bar > 0 && t.bar < t.maximum; };
+        EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                                [&](const Seen& t) {
+                                    return partWay(t) && t.rows > std::min(before, after) &&
+                                           t.rows < std::max(before, after);
+                                }))
+            << turns.size() << " turns";
+        EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), partWay)) << painted.size() << " paints";
+        EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                                [](const Seen& t) { return t.status == "Выполняется расчет итогов..."; }));
     }
-    QObject::disconnect(awake);
-    w.PBar1->removeEventFilter(&paints);
-    EXPECT_EQ(rows(), 0);
-    ASSERT_FALSE(turns.empty());
-    EXPECT_EQ(turns.front().status, "Удаляется текущее расписание...");
-    EXPECT_EQ(turns.front().rows, kRows);
-    const auto partWay = [](const Seen& t) { return t.bar > 0 && t.bar < t.maximum; };
-    EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
-                            [&](const Seen& t) { return partWay(t) && t.rows > 0 && t.rows < kRows; }))
-        << turns.size() << " turns";
-    EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), partWay)) << painted.size() << " paints";
-    EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
-                            [](const Seen& t) { return t.status == "Выполняется расчет итогов..."; }));
 }
