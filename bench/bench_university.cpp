@@ -15,8 +15,11 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -34,6 +37,7 @@
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
 #include "journals/frmUROKI.h"
+#include "journals/journalframe.h"
 #include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -235,6 +239,144 @@ void BM_SubstitutionJournal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SubstitutionJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A journal sorted by a header click, and Ctrl+End ----
+
+// The longest stretch of `step` without a turn of the event loop (a freeze), in milliseconds: a timer of no
+// interval fires at each turn, and the longest gap between the step's start, those turns and its end is the freeze.
+template <class F>
+double journalFreezeMs(F&& step) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start();
+    step();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+// A click on the header of the list's column `column`, as a user clicks it.
+void clickJournalHeader(QTreeWidget* list, int column) {
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+// Ctrl+End in the list, as a user presses it.
+void pressJournalEnd(QTreeWidget* list) {
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+// What a journal benchmark does in its window once it shows its first rows: a header click (column > 0) or
+// Ctrl+End (column 0).
+struct JournalAction {
+    int column = 0;
+};
+
+// Opens a journal window (untimed, `open` makes and fills it), then times one header click or Ctrl+End in it with
+// its freeze; `rows` counts the journal's rows, the unit of its cost.
+template <class Open>
+void timeJournalAction(benchmark::State& state, Open&& open, int column, double rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = open();
+        state.ResumeTiming();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        double freeze = 0;
+        measure(state, [&] {
+            freeze = journalFreezeMs([&] {
+                if (column > 0)
+                    clickJournalHeader(list, column);
+                else
+                    pressJournalEnd(list);
+            });
+        });
+        state.counters["freeze_ms"] = freeze;
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.counters["current_row"] =
+            list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) + 1 : 0;
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+template <class Window>
+JournalFrame* openJournalWindow(int width = 960) {
+    auto* w = new Window;
+    w->resize(width, 440);
+    w->show();
+    w->Form_Activate();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// F3, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_ChangeJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    timeJournalAction(state, [] { return openJournalWindow<frmLAST>(); }, int(state.range(1)), rows);
+}
+BENCHMARK(BM_ChangeJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The lesson journal of every lesson and ban, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_LessonJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            JurSQL = SelectListSQL(QString());
+            return openJournalWindow<frmUROKI>();
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_LessonJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The substitution journal of the sample's term, then a click on «Преподаватель (основное)» (8), on «Дата» (1), or
+// Ctrl+End (0). Its unit is the term's current-timetable lessons, which the journal compares.
+void BM_SubstitutionJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            auto* w = new frmListZam;
+            w->resize(1000, 440);
+            w->show();
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+            return static_cast<JournalFrame*>(w);
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_SubstitutionJournalSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {
