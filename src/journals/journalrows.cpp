@@ -346,10 +346,8 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
         }
         const QString own = at < 0 ? QString() : tail.mid(at + 8).trimmed();
         orderBy_ = own.isEmpty() ? QStringLiteral("UROKI.ID") : own + QStringLiteral(", UROKI.ID");
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(where_ + u' ' + orderBy_) + u' ' +
-                                        where_ + QStringLiteral(" ORDER BY ") + orderBy_,
-                                    dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) keys_ << rs->value(0).toLongLong();
+        keys_ = DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(where_ + u' ' + orderBy_) + u' ' +
+                             where_ + QStringLiteral(" ORDER BY ") + orderBy_);
         own_ = keys_;
     } catch (...) {
         // Read whole, where the query's own failure, if it has one, is reported.
@@ -405,13 +403,8 @@ std::optional<QList<qint64>> LessonJournalReader::sortedKeys(const QList<Journal
         QStringList terms = plan.terms;
         if (plan.ownOrder) terms << orderBy_;
         const QString order = terms.join(QStringLiteral(", "));
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(within + u' ' + order) + u' ' +
-                                        within + QStringLiteral(" ORDER BY ") + order,
-                                    dao::dbOpenSnapshot);
-        QList<qint64> keys;
-        keys.reserve(own_.size());
-        for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toLongLong();
-        return keys;
+        return DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(within + u' ' + order) + u' ' + within +
+                            QStringLiteral(" ORDER BY ") + order);
     }
     // A click on the number, which the engine does not know: each click's key is read for every lesson, and the
     // lessons are sorted here, each click in turn as the list's stable sort does (a cell without a key keeping the
@@ -490,8 +483,7 @@ QString ChangeLogSQL(const QList<qint64>& keys) {
 ChangeLogReader::ChangeLogReader() {
     try {
         requireDatabase();
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT ID FROM LAST ORDER BY ID;"), dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) keys_ << rs->value(0).toLongLong();
+        keys_ = DB->ReadKeys(QStringLiteral("SELECT ID FROM LAST ORDER BY ID;"));
     } catch (...) {
         // The first `next` reports it.
         keys_.clear();
@@ -536,14 +528,8 @@ std::optional<QList<qint64>> ChangeLogReader::sortedKeys(const QList<JournalSort
     // Only the rows listed: one written since waits for the next refresh, as it does unsorted.
     const qint64 last = keys_.isEmpty() ? 0 : *std::max_element(keys_.cbegin(), keys_.cend());
     const QString within = QStringLiteral("WHERE (LAST.ID<=") + QString::number(last) + u')';
-    auto rs = DB->OpenRecordset(QStringLiteral("SELECT LAST.ID FROM ") +
-                                    lessonJoins(QStringLiteral("LAST"), order) + u' ' + within +
-                                    QStringLiteral(" ORDER BY ") + order,
-                                dao::dbOpenSnapshot);
-    QList<qint64> keys;
-    keys.reserve(keys_.size());
-    for (; !rs->Eof(); rs->MoveNext()) keys << rs->value(0).toLongLong();
-    return keys;
+    return DB->ReadKeys(QStringLiteral("SELECT LAST.ID FROM ") + lessonJoins(QStringLiteral("LAST"), order) + u' ' +
+                        within + QStringLiteral(" ORDER BY ") + order);
 }
 
 // ---- The register of unassigned workload ----
