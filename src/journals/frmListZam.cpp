@@ -264,6 +264,7 @@ bool frmListZam::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmListZam::OpenDocAtRow() {
+    readCurrentRow();
     HandOverInput in = StoredBoardView();
     in.problemList = false;
     in.hasRows = Замена->topLevelItemCount() > 0;

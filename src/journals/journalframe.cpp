@@ -358,7 +358,13 @@ void JournalFrame::keyPressEvent(QKeyEvent* e) {
     ChildWindow::keyPressEvent(e);
 }
 
+void JournalFrame::readCurrentRow() {
+    const int row = Замена->currentIndex().row();
+    if (row >= 0) readPlaces(row, row + 1);
+}
+
 void JournalFrame::OpenDocAtRow() {
+    readCurrentRow();
     SkipOnError([&] { GoToDoc(Замена); });
 }
 

@@ -95,6 +95,8 @@ protected:
     void ensureRows(int rows);
     // Empties the list for a fill: its rows, its places and the header clicks it was sorted by since the last fill.
     void clearList();
+    // Reads the row the user stands on when it has a place and is not read yet (a row action needs its texts).
+    void readCurrentRow();
     // Closes the window (its frame inside the main window, when it has one).
     void closeWindow();
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <random>
 
 #include "platform/db/collation.h"
+#include "platform/db/db.h"
 #include "testutil.h"
 
 namespace {
@@ -139,4 +141,29 @@ TEST(TextOrder, AnIndexWrittenUnderOneFormIsSoundUnderTheOther) {
         sqlite3_close(db);
         EXPECT_EQ(report, QStringList{"ok"});
     }
+}
+
+// A query's keys read without a record set come in the query's order, JETTEXT on its texts, parameters bound, Null as
+// 0; a query the engine cannot run fails as a record set's does.
+TEST(TextOrder, KeysReadWithoutARecordSetComeInTheQuerysOrder) {
+    testutil::TempAppDir dir;
+    auto db = dao::CreateDatabase(dir.file("keys.db"));
+    db->Execute(QStringLiteral("CREATE TABLE T ([ID] COUNTER, [NAIM] STRING(20), [K] LONG)"));
+    for (const char* w : {"ёлка", "Елена", "ель", "арбуз", "Ёж", "Борис"})
+        db->Execute(QStringLiteral("INSERT INTO T (NAIM, K) VALUES (?, 1)"), {QString::fromUtf8(w)});
+    db->Execute(QStringLiteral("INSERT INTO T (NAIM) VALUES ('ель')"));
+    EXPECT_EQ(db->ReadKeys(QStringLiteral("SELECT ID FROM T WHERE K=? ORDER BY NAIM DESC, ID"), {1}),
+              (QList<qint64>{3, 1, 2, 5, 6, 4}));
+    EXPECT_EQ(db->ReadKeys(QStringLiteral("SELECT K FROM T WHERE NAIM='ЕЛЬ' ORDER BY ID")), (QList<qint64>{1, 0}));
+    const auto error = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const vb::RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    const int missing = error([&] { db->ReadKeys(QStringLiteral("SELECT ID FROM NoSuchTable")); });
+    EXPECT_NE(missing, 0);
+    EXPECT_EQ(missing, error([&] { db->OpenRecordset(QStringLiteral("SELECT ID FROM NoSuchTable"), dao::dbOpenSnapshot); }));
 }
