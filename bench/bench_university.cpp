@@ -2,12 +2,15 @@
 // that what grows faster than the data shows: a later start on the file, a board's fill, the change journal (F3;
 // the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
 // the term, creating the current timetable of the sample's term and the
-// main timetable's print of every group; and the long commands as the user starts them: deleting the current
-// timetable, publishing the site, the database check and the teachers' print. Argument 0 is the sample, 1 the
-// university. Each benchmark gives its wall and processor time, the processor time per lesson of the file
-// ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident size before it,
-// "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click (no turn of
-// the event loop, "freeze_ms"; bench/freeze.h).
+// main timetable's print of every group; in each journal (the change journal, the lesson journal of every lesson,
+// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list;
+// and the long commands as the user starts them: creating and deleting the current timetable, publishing the site,
+// the database check and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's second
+// argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the processor
+// time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident
+// size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click
+// (no turn of the event loop, "freeze_ms"; bench/freeze.h); a journal benchmark also its processor time per journal
+// row ("cpu_us_per_row").
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -21,9 +24,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -43,6 +48,7 @@
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
 #include "journals/frmUROKI.h"
+#include "journals/journalframe.h"
 #include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -248,6 +254,120 @@ void BM_SubstitutionJournal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SubstitutionJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A journal sorted by a header click, and Ctrl+End ----
+
+// A click on the header of the list's column `column`, as a user clicks it.
+void clickJournalHeader(QTreeWidget* list, int column) {
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+// Ctrl+End in the list, as a user presses it.
+void pressJournalEnd(QTreeWidget* list) {
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+// What a journal benchmark does in its window once it shows its first rows: a header click (column > 0) or
+// Ctrl+End (column 0).
+struct JournalAction {
+    int column = 0;
+};
+
+// Opens a journal window (untimed, `open` makes and fills it), then times one header click or Ctrl+End in it with
+// its freeze; `rows` counts the journal's rows, the unit of its cost.
+template <class Open>
+void timeJournalAction(benchmark::State& state, Open&& open, int column, double rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = open();
+        state.ResumeTiming();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        measure(state, [&] {
+            if (column > 0)
+                clickJournalHeader(list, column);
+            else
+                pressJournalEnd(list);
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.counters["current_row"] =
+            list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) + 1 : 0;
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+template <class Window>
+JournalFrame* openJournalWindow(int width = 960) {
+    auto* w = new Window;
+    w->resize(width, 440);
+    w->show();
+    w->Form_Activate();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// F3, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_ChangeJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    timeJournalAction(state, [] { return openJournalWindow<frmLAST>(); }, int(state.range(1)), rows);
+}
+BENCHMARK(BM_ChangeJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The lesson journal of every lesson and ban, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_LessonJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            JurSQL = SelectListSQL(QString());
+            return openJournalWindow<frmUROKI>();
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_LessonJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The substitution journal of the sample's term, then a click on «Преподаватель (основное)» (8), on «Дата» (1), or
+// Ctrl+End (0). Its unit is the term's current-timetable lessons, which the journal compares.
+void BM_SubstitutionJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            auto* w = new frmListZam;
+            w->resize(1000, 440);
+            w->show();
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+            return static_cast<JournalFrame*>(w);
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_SubstitutionJournalSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {

@@ -248,7 +248,16 @@ TEST_F(JournalWindows, ALongPeriodShowsItsFirstDatesAndComparesTheRestAsTheUserN
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2));
+    // The rows come a part at a time in the new order; Ctrl+End and paging up through the list show them all.
+    EXPECT_EQ(list->topLevelItem(0)->text(5), "1");
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     ASSERT_EQ(list->topLevelItemCount(), total - 60);
+    EXPECT_EQ(list->topLevelItem(total - 61)->text(5), "10");
+    for (int i = 0; i < 1000 && list->currentIndex().row() > 0; ++i) {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QCoreApplication::processEvents();
+    }
     QSet<QString> dates;
     for (int r = 0; r < list->topLevelItemCount(); ++r) dates << list->topLevelItem(r)->text(1);
     EXPECT_EQ(dates.size(), days - 6);

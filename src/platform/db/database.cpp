@@ -253,6 +253,8 @@ sqlite3* openConnection(const QString& path, int flags) {
     // write of a term costs a fraction of it.
     sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
+    // The same order on the texts as the file stores them (UTF-8), which the engine then compares untranslated.
+    sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF8, nullptr, jetTextCollationUtf8, nullptr);
     jetsql::registerFunctions(h);
     return h;
 }

@@ -213,6 +213,10 @@ public:
     // A record set over a table name, a stored query's name, or a Jet SELECT (or TRANSFORM) text.
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDefault,
                                              const QVariantList& params = {});
+    // The first column of a Jet SELECT's rows as whole numbers, in the query's order, read without a record set: a
+    // long list of keys (a journal's hundred thousand rows in a sort's order), where a record set would hold a row of
+    // values for each. A Null reads as 0.
+    QList<qint64> ReadKeys(const QString& sql, const QVariantList& params = {});
 
     // Transactions nest; each level commits or rolls back on its own. Rollback with no transaction
     // open and CommitTrans likewise fail with 3034.
