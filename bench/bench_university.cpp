@@ -382,6 +382,53 @@ BENCHMARK(BM_SubstitutionJournalSort)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// The substitution journal's sort alone is no measure of its cost per row: the sample's term has fewer rows than the
+// list's first part, so its opening compares every date and its sort compares none, where the university's opening
+// compares the first dates only and its sort the rest of the term (a quarter of it). So the term's opening and the
+// click after it are also timed together, each date then compared within the step at both sizes: a click on
+// «Преподаватель (основное)» (8), on «Дата» (1), or Ctrl+End (0).
+void BM_SubstitutionJournalOpenAndSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const int column = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new frmListZam;
+        w->resize(1000, 440);
+        w->show();
+        QCoreApplication::processEvents();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        state.ResumeTiming();
+        double freeze = 0;
+        measure(state, [&] {
+            freeze = journalFreezeMs([&] {
+                for (int i = 0; i < 2; ++i) {
+                    const QSignalBlocker b(w->picker(i));
+                    w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+                }
+                w->Ref();
+                QCoreApplication::processEvents();
+                if (column > 0)
+                    clickJournalHeader(list, column);
+                else
+                    pressJournalEnd(list);
+            });
+        });
+        state.counters["freeze_ms"] = freeze;
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SubstitutionJournalOpenAndSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {
     startOn(int(state.range(0)));
