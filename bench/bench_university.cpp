@@ -3,7 +3,8 @@
 // the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
 // the term, creating the current timetable of the sample's term and the
 // main timetable's print of every group; and in each journal (the change journal, the lesson journal of every lesson,
-// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list.
+// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list
+// (the substitution journal's also timed together with the term's opening, each date then compared in the step).
 // Argument 0 is the sample, 1 the university (a journal benchmark's second argument is the clicked column, 0 for
 // Ctrl+End). Each benchmark gives its wall and processor time, the processor time per lesson of the file
 // ("cpu_us_per_lesson") and the memory the step took (the resident peak above the resident size before it,
