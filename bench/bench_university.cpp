@@ -3,7 +3,8 @@
 // the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
 // the term, creating the current timetable of the sample's term and the
 // main timetable's print of every group; in each journal (the change journal, the lesson journal of every lesson,
-// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list;
+// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list
+// (the substitution journal's also timed together with the term's opening, each date then compared in the step);
 // and the long commands as the user starts them: creating and deleting the current timetable, publishing the site,
 // the database check and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's second
 // argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the processor
@@ -365,6 +366,49 @@ void BM_SubstitutionJournalSort(benchmark::State& state) {
         int(state.range(1)), rows);
 }
 BENCHMARK(BM_SubstitutionJournalSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The substitution journal's sort alone is no measure of its cost per row: the sample's term has fewer rows than the
+// list's first part, so its opening compares every date and its sort compares none, where the university's opening
+// compares the first dates only and its sort the rest of the term (a quarter of it). So the term's opening and the
+// click after it are also timed together, each date then compared within the step at both sizes: a click on
+// «Преподаватель (основное)» (8), on «Дата» (1), or Ctrl+End (0).
+void BM_SubstitutionJournalOpenAndSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const int column = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new frmListZam;
+        w->resize(1000, 440);
+        w->show();
+        QCoreApplication::processEvents();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        state.ResumeTiming();
+        measure(state, [&] {
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+            if (column > 0)
+                clickJournalHeader(list, column);
+            else
+                pressJournalEnd(list);
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SubstitutionJournalOpenAndSort)
     ->ArgsProduct({{0, 1}, {8, 1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -306,6 +306,11 @@ void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
 bool JournalFrame::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Замена && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_End && !Замена->currentIndex().isValid() && Замена->topLevelItemCount() > 0) {
+            // A list with no row of the user's yet (just filled or sorted) would take End to its first row: End goes
+            // from the first row to the last, as it does from any other.
+            Замена->selectionModel()->setCurrentIndex(Замена->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        }
         if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier) &&
             (rowsLeft() || !unread_.isEmpty())) {
             // The real last row at once: every row gets its place and the last screens are read; the list then moves

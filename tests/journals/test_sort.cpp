@@ -8,7 +8,9 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -66,6 +68,45 @@ void clickHeader(QTreeWidget* list, int column) {
 
 void press(QTreeWidget* list, int key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(list, Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+}
+
+// The mouse's wheel turned by `notches` (up when positive) over the list.
+void turnWheel(QTreeWidget* list, int notches) {
+    const QPoint at = list->viewport()->rect().center();
+    QWheelEvent e(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &e);
+    QCoreApplication::processEvents();
+}
+
+// The scroll bar's handle dragged with the mouse to `fraction` of its way down (0 the top, 1 the bottom).
+void dragScrollBar(QTreeWidget* list, double fraction) {
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.subControls = QStyle::SC_All;
+    o.orientation = bar->orientation();
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    o.upsideDown = bar->invertedAppearance();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar);
+    const QPoint from = handle.center();
+    const QPoint to(from.x(), groove.top() + handle.height() / 2 + int(fraction * (groove.height() - handle.height())));
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, p, bar->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
     QCoreApplication::processEvents();
 }
 
@@ -365,5 +406,70 @@ TEST_F(SortedJournals, AfterASortTheRowsTheUserScrollsToAndCtrlEndAreTheRightOne
         EXPECT_EQ(rowsOf(list, at, 1).value(0), mine);
         std::tie(top, bottom) = shownRows(list);
         EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), down.mid(top, bottom - top + 1), top), "");
+    }
+}
+
+// A journal sorted where its rows are and then looked through every way a user moves in a list, from the real last
+// row (Ctrl+End on a list where the user has no row yet) upwards and back: after each move every row on the screen is
+// read and is the row the list's own sort of the whole journal puts there.
+TEST_F(SortedJournals, EveryWayTheUserMovesShowsTheRightRowsOnTheScreen) {
+    lessons(1400);
+    substitutions(17, 12);
+    struct Move {
+        const char* name;
+        std::function<void(QTreeWidget*)> make;
+    };
+    const auto keys = [](int key, int times, Qt::KeyboardModifiers modifiers = {}) {
+        return [=](QTreeWidget* list) {
+            for (int i = 0; i < times; ++i) press(list, key, modifiers);
+        };
+    };
+    const QList<Move> moves{
+        {"Ctrl+End", keys(Qt::Key_End, 1, Qt::ControlModifier)},
+        {"PgUp", keys(Qt::Key_PageUp, 3)},
+        {"Up", keys(Qt::Key_Up, 40)},
+        {"the wheel up", [](QTreeWidget* l) { turnWheel(l, 6); }},
+        {"the scroll bar dragged up", [](QTreeWidget* l) { dragScrollBar(l, 0.7); }},
+        {"PgDn", keys(Qt::Key_PageDown, 2)},
+        {"Down", keys(Qt::Key_Down, 40)},
+        {"the wheel down", [](QTreeWidget* l) { turnWheel(l, -6); }},
+        {"the scroll bar dragged down", [](QTreeWidget* l) { dragScrollBar(l, 0.85); }},
+        {"Ctrl+Home", keys(Qt::Key_Home, 1, Qt::ControlModifier)},
+        {"the scroll bar dragged to the middle", [](QTreeWidget* l) { dragScrollBar(l, 0.6); }},
+        {"Home", keys(Qt::Key_Home, 1)},
+        {"End", keys(Qt::Key_End, 1)},
+        {"PgUp again", keys(Qt::Key_PageUp, 4)},
+    };
+    for (const QSize size : {QSize(1000, 440), QSize(640, 400)}) {
+        for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal, Kind::Substitutions}) {
+            SCOPED_TRACE(QString("%1 at %2x%3").arg(nameOf(kind)).arg(size.width()).arg(size.height()).toStdString());
+            const int n = total(kind);
+            ASSERT_GT(n, 2 * JournalFrame::kPart + 100);
+            auto w = open(kind);
+            w->resize(size);
+            QCoreApplication::processEvents();
+            auto whole = openWhole(kind, n);
+            QTreeWidget* list = w->list();
+            const int teacher = kind == Kind::Substitutions ? 12 : 4;
+            WholeSort reference(whole->list(), kindOf(kind));
+            reference.click(teacher);
+            const QStringList all = rowsOf(whole->list());
+
+            w->Ref();
+            clickHeader(list, teacher);
+            ASSERT_EQ(list->currentItem(), nullptr);
+            ASSERT_EQ(list->topLevelItemCount(), JournalFrame::kPart);
+            for (const Move& m : moves) {
+                SCOPED_TRACE(m.name);
+                m.make(list);
+                const auto [top, bottom] = shownRows(list);
+                ASSERT_GT(bottom, top + 5);
+                EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), all.mid(top, bottom - top + 1), top), "");
+                if (m.name == std::string("Ctrl+End")) {
+                    ASSERT_EQ(list->topLevelItemCount(), n);
+                    EXPECT_EQ(list->currentIndex().row(), n - 1);
+                }
+            }
+        }
     }
 }

@@ -260,6 +260,9 @@ TEST_F(JournalWindows, ALongPeriodShowsItsFirstDatesAndComparesTheRestAsTheUserN
     }
     QSet<QString> dates;
     for (int r = 0; r < list->topLevelItemCount(); ++r) dates << list->topLevelItem(r)->text(1);
+    // No row left blank (an unread row's date would count as one more), and the period's 96 study days, 11.03 to
+    // 29.06, each with its rows.
+    EXPECT_FALSE(dates.contains(QString()));
     EXPECT_EQ(dates.size(), days - 6);
     EXPECT_TRUE(dates.contains("29.06.2024"));
     EXPECT_FALSE(dates.contains("09.03.2024"));
