@@ -197,39 +197,41 @@ TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
     EXPECT_EQ(g_runs.last().form, "LZ");
 }
 
-// «Печать» of the teachers in the main mode, the general grid and the individual timetables, clicked in the shown
-// dialog under the shown main window: the event loop turns first with the print's waiting text on the status line,
-// then as the print's bar in the status bar moves through the teachers, so that the window is painted while it goes
-// on; the workbook is saved at the end.
-TEST_F(PrintDialog, TheTeachersPrintsTurnTheEventLoopBeforeTheyStartAndAsTheirBarMoves) {
+// «Печать» in the main mode of the groups' grid, the teachers' general grid and the teachers' individual timetables,
+// clicked in the shown dialog under the shown main window: the event loop turns first with the print's waiting text
+// on the status line, then as the print's bar in the status bar moves through the groups or the teachers, so that
+// the window is painted while it goes on; the workbook is saved at the end.
+TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirBarMoves) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     frmPrintZ::forms() = realForms_;
     smallInstitution();
-    addGroup("Г1");
-    constexpr int kTeachers = 12;
+    constexpr int kTeachers = 12;  // and as many groups, teacher t teaching group t
+    for (int t = 1; t <= kTeachers; ++t) addGroup(QString("Г%1").arg(t, 2, 10, QChar('0')));
     for (int t = 3; t <= kTeachers; ++t) addTeacher(QString("Учитель %1").arg(t, 2, 10, QChar('0')));
     for (int t = 1; t <= kTeachers; ++t) {
-        addWorkload(1, t);
-        add({QDate(1999, 9, 6).addDays(t % 6), 1 + t % 4, t, 1, 0, 1, 1, 1});
+        addWorkload(t, t);
+        add({QDate(1999, 9, 6).addDays(t % 6), 1 + t % 4, t, t, 0, 1, 1, 1});
     }
     RaspIDR = 1;
     auto* main = new frmMain;
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const struct {
-        int report;  // «Отчет»: 0 общий, 1 индивидуальный
+        int kind;    // 0 группам, 1 преподавателям
+        int report;  // «Отчет» of the teachers: 0 общий, 1 индивидуальный; the groups' 0 вертикали
         QString waiting;
         QString done;
     } cases[] = {
-        {0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
-        {1, "Идет печать расписания преподавателей...", "Печатная форма расписания преподавателей выполнена и сохранена"},
+        {0, 0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
+        {1, 0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
+        {1, 1, "Идет печать расписания преподавателей...", "Печатная форма расписания преподавателей выполнена и сохранена"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(c.kind * 10 + c.report);
         frmPrintZ w;
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.Op2[1]->click();
+        w.Op2[c.kind]->click();
         w.Op4[c.report]->click();
         struct Seen {
             QString status;
