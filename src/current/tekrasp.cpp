@@ -139,7 +139,10 @@ int deletePeriod(double a, double b, const QString& condition, const std::functi
         auto rs = DB->OpenRecordset(
             QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
             dao::dbOpenSnapshot, {a, b});
-        for (; !rs->Eof(); rs->MoveNext()) keys.push_back(rs->value(0).toLongLong());
+        for (; !rs->Eof(); rs->MoveNext()) {
+            keys.push_back(rs->value(0).toLongLong());
+            LongCommand::Turn();
+        }
     }
     const int total = static_cast<int>(keys.size());
     if (progress) progress(0, std::max(total, 1));
@@ -621,6 +624,7 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                            "((UROKI.DAT)<=?) AND (") +
                 condition + QStringLiteral("));"),
             QStringLiteral("n"), {a, b}));
+        LongCommand::Turn();
         // A failure takes back the rows, the journal position, the group marker and what Undo and Redo offered.
         began = true;
         JournalTransaction(found > 0 ? JournalGroup::New : JournalGroup::Open, [&] {
