@@ -398,8 +398,8 @@ bool Opening::open() {
         say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
         return false;
     }
-    // Every opening is exclusive: nothing ever sets the network mode.
-    const bool exclusive = Monopol || !NetVer;
+    // Every opening is exclusive: the program has no network mode.
+    const bool exclusive = true;
     const dao::OpenMode mode = exclusive ? dao::dbExclusive : dao::dbShared;
     if (!takenAsClosed(mode, exclusive)) {
         if (refused_) return false;

@@ -195,7 +195,7 @@ void frmPrintZ::Form_Load() {
     EnableDays(PrnPer == 2);
     // 8. Date.
     SkipOnError([&] {
-        const QDate d = WorkingDate(DatUr);
+        const QDate d = WorkingDate();
         if (d.isValid()) DTPicker1->setDate(d);
     });
     DTPicker1_Change();

@@ -457,7 +457,6 @@ void CompactCommand() {
     const qint64 before = QFileInfo(PathBD).size();
     CloseRs(rsRasp);
     CloseRs(rsLast);
-    CloseRs(rsTmp);
     QString failure;
     try {
         DB->Compact();

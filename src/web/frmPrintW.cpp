@@ -21,6 +21,7 @@
 #include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "platform/compat/vb.h"
@@ -118,21 +119,20 @@ void frmPrintW::Form_Load() {
         Text1->setText(folder.trimmed().isEmpty() ? QStringLiteral("www") : folder);
     });
     SkipOnError([&] {
-        const int index = static_cast<int>(vb::Val(user(QStringLiteral("www_Cm2"), QStringLiteral("0"))));
-        if (index >= 0 && index < Cm2->count()) Cm2->setCurrentIndex(index);
+        if (Cm2->count() > 0) Cm2->setCurrentIndex(IntSetting(kUser, QStringLiteral("www_Cm2"), 0, 0, Cm2->count() - 1));
     });
-    SkipOnError([&] { SetBoxValue(Chk3[0], user(QStringLiteral("www_chk3"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Chk3[0], BoxSetting(kUser, QStringLiteral("www_chk3"), 0)); });
     // The lesson type's box stands 855 twips from the frame's top, as wide and high as the lesson-times box.
     Chk3[1] = new QCheckBox(QStringLiteral("Тип занятий"), Frame1);
     Chk3[1]->setGeometry(Chk3[0]->x(), px(855), Chk3[0]->width(), Chk3[0]->height());
-    SkipOnError([&] { SetBoxValue(Chk3[1], user(QStringLiteral("www_chk3.1"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Chk3[1], BoxSetting(kUser, QStringLiteral("www_chk3.1"), 0)); });
     SkipOnError([&] {
         // An empty column is day 0.
         WorkDate = WorkingDate(QDate(1899, 12, 30));
         DTPicker1->setDate(WorkDate);
     });
     SkipOnError([&] { showWeek(); });
-    const QString pub = web::PubChecks(user(QStringLiteral("www_pub"), QStringLiteral("1111110")));
+    const QString pub = web::PubChecks(FlagSetting(kUser, QStringLiteral("www_pub"), QStringLiteral("1111110")));
     for (int i = 0; i < 7; ++i) SkipOnError([&] { SetBoxValue(Check1[i], pub.mid(i, 1)); });
 }
 

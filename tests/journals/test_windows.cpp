@@ -14,6 +14,7 @@
 
 #include "data/gotodoc.h"
 #include "data/status.h"
+#include "data/workingdate.h"
 #include "journaldb.h"
 #include "journals/frmListZam.h"
 #include "journals/frmProb.h"
@@ -148,7 +149,6 @@ TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
 }
 
 TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
-    testutil::Override<QDate> working(DatUr, QDate(2024, 3, 5));
     frmListZam w;
     EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 5));
     EXPECT_EQ(w.windowTitle(), "Журнал замен занятий за 05.03.2024 г.  Неделя: 1.");
@@ -164,7 +164,7 @@ TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
     EXPECT_EQ(boards, 1);
     // The board opens on the row's date; the working date the other windows propose stays.
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
-    EXPECT_EQ(DatUr, QDate(2024, 3, 5));
+    EXPECT_EQ(WorkingDate(), QDate(2024, 3, 5));
 }
 
 // The lesson taken off and the lesson put in its place have the same three columns; on screen each column says
