@@ -4,7 +4,9 @@
 Each benchmark runs once per build in turn, round after round, so that a change of the machine's load falls on
 every build alike (the machine the benchmarks run on is often shared). For each benchmark and build it prints the
 median and the worst processor time of the search (`search_cpu_ms`, or `run_cpu_ms` for a whole run), and whether
-the build composed the same timetable as the first build in every round (`print_*` counters).
+the build composed and saved the same timetable, with the same journal rows, as the first build in every round
+(`print_*` counters: the placement, the lessons saved and the journal; a build that does not count one of them
+compares as the same there only with another that does not either).
 
     bench/compare_planner.py --rounds 5 --core 6 --filter 'BM_(Term|Shape)' OLD/bench_planner NEW/bench_planner
 """
@@ -53,7 +55,8 @@ def main():
             key = 'search_cpu_ms' if 'search_cpu_ms' in rs[0] else 'run_cpu_ms'
             times = sorted(r.get(key, 0) for r in rs)
             cells.append('%.1f / %.1f' % (statistics.median(times), times[-1]))
-            prints.append({(r.get('print_search'), r.get('print_postpass'), r.get('print_run')) for r in rs})
+            prints.append({(r.get('print_search'), r.get('print_postpass'), r.get('print_run'), r.get('print_saved'),
+                            r.get('print_journal')) for r in rs})
         same = all(p == prints[0] and p is not None and len(p) == 1 for p in prints[1:])
         print(' | '.join([name] + cells + ['same timetable' if same else 'other timetable']))
 

@@ -56,10 +56,17 @@ void Builder::Availability() {
         const int offset = static_cast<int>(date - first), weekday = offset % 7 + 1;
         return weekday > KolDn ? 0 : offset / 7 * KolDn + weekday;
     };
-    const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
-                             rooms = denseColumn("SPKAUD", "IDA", "IA");
-    // Bans: a whole-day ban (255) closes every lesson of automatic placement of its day.
+    // Bans: a whole-day ban (255) closes every lesson of automatic placement of its day. A ban of a teacher, group
+    // or classroom that the run does not number closes nothing, so the run's own numbers do here.
     {
+        const auto numbers = [](const std::vector<qint32>& keys) {
+            QHash<qint32, int> out;
+            out.reserve(static_cast<qsizetype>(keys.size()));
+            for (size_t n = 1; n < keys.size(); ++n) out.insert(keys[n], static_cast<int>(n));
+            return out;
+        };
+        const QHash<qint32, int> teachers = numbers(d_.TeacherIDP), groups = numbers(d_.GroupIDG),
+                                 rooms = numbers(d_.RoomIDA);
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.ZP)=True) AND "
                                                    "((UROKI.IDR)=?) AND ((UROKI.DAT)>=? And (UROKI.DAT)<=?));"),
                                     dao::dbOpenSnapshot, {OsnIDR, first, last});
@@ -80,6 +87,8 @@ void Builder::Availability() {
         }
     }
     if (DoSost_ != 1 && scope_.ScopeKind == 0) return;
+    const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
+                             rooms = denseColumn("SPKAUD", "IDA", "IA");
 
     // The project's lessons: kept where they are; when completing they count as placed.
     const bool completing = DoSost_ == 1;

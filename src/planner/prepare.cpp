@@ -14,6 +14,7 @@
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 
 namespace planner {
@@ -44,12 +45,11 @@ bool numberRows(const QString& table, const QString& key, const QString& column,
         row(*rs);
     }
     if (keys.size() == 1) return refuse(emptyLine);
-    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
-                           QStringLiteral(" = ? WHERE ") + key + QStringLiteral(" = ?;");
-    for (size_t n = 1; n < keys.size(); ++n) {
-        DB->Execute(update, {static_cast<int>(n), keys[n]});
-        if (DB->RecordsAffected() != 1) return refuse(lostLine);
-    }
+    QList<QVariantList> numbers;
+    numbers.reserve(static_cast<qsizetype>(keys.size()) - 1);
+    for (size_t n = 1; n < keys.size(); ++n) numbers << QVariantList{keys[n], static_cast<int>(n)};
+    dao::UpdateRows(*DB, table, key, {column}, numbers);
+    if (DB->RecordsAffected() != numbers.size()) return refuse(lostLine);
     return true;
 }
 
@@ -156,15 +156,16 @@ bool Builder::numberEntities() {
     d_.RoomIDA.assign(1, 0);
     d_.RoomType.assign(1, 0);
     d_.RoomSeats.assign(1, 0);
+    QList<QVariantList> numbers;
     for (; !rooms->Eof(); rooms->MoveNext()) {
         const int t = types.value(static_cast<qint32>(num(rooms->value(1))), 0);
         if (t == 0 || rooms->value(1).isNull()) continue;
         d_.RoomIDA.push_back(static_cast<qint32>(num(rooms->value(0))));
         d_.RoomType.push_back(t);
         d_.RoomSeats.push_back(whole(rooms->value(2)));
-        DB->Execute(QStringLiteral("UPDATE SPKAUD SET IA = ? WHERE IDA = ?;"),
-                    {static_cast<int>(d_.RoomIDA.size()) - 1, d_.RoomIDA.back()});
+        numbers << QVariantList{d_.RoomIDA.back(), static_cast<int>(d_.RoomIDA.size()) - 1};
     }
+    dao::UpdateRows(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IDA"), {QStringLiteral("IA")}, numbers);
     d_.RoomCount = static_cast<int>(d_.RoomIDA.size()) - 1;
     if (d_.RoomCount == 0) return refuse(QStringLiteral("Не заполнен справочник аудиторий или нагрузки."));
     return true;
@@ -247,6 +248,18 @@ bool Builder::readItems() {
     countStreamRows(groups);
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
+    // The item numbers (and, in the scope, the lessons per cycle) go to the rows in two bulk writes, at the end or
+    // at a refusal: the rows numbered before a faulty one keep their numbers.
+    QList<QVariantList> numbered, numberedInScope;
+    const auto write = [&numbered, &numberedInScope] {
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"),
+                        {QStringLiteral("IN"), QStringLiteral("CH")}, numberedInScope);
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("IN")}, numbered);
+    };
+    const auto refuse = [this, &write](const QString& text) {
+        write();
+        return Builder::refuse(text);
+    };
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
         if (i > d_.ItemCount)
             throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
@@ -295,11 +308,12 @@ bool Builder::readItems() {
             if (a > 0) addCapped(d_.RoomDemand[a], c, 255);
             addCapped(d_.TypeDemand[t], c, 32767);
             if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
-            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ?, CH = ? WHERE IDN = ?;"), {i, c, idn});
+            numberedInScope << QVariantList{idn, i, c};
         } else {
-            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ? WHERE IDN = ?;"), {i, idn});
+            numbered << QVariantList{idn, i};
         }
     }
+    write();
     return true;
 }
 
