@@ -731,7 +731,7 @@ void BM_ShortByTeachers(benchmark::State& state) {
     const int P = shape.size.teachers - 7;
     const QString named = QStringLiteral(
                               "Для группы Группа %1 с преподавателями Преподаватель %2, Преподаватель %3, "
-                              "Преподаватель %4, Преподаватель %5 в нагрузке установлено 24 занятий")
+                              "Преподаватель %4, Преподаватель %5 в нагрузке установлено 24 занятия")
                               .arg(shape.size.groups)
                               .arg(P + 1)
                               .arg(P + 2)

@@ -5,8 +5,7 @@ Each benchmark runs once per build in turn, round after round, so that a change 
 every build alike (the machine the benchmarks run on is often shared). For each benchmark and build it prints the
 median and the worst processor time of the search (`search_cpu_ms`, or `run_cpu_ms` for a whole run), and whether
 the build composed and saved the same timetable, with the same journal rows, as the first build in every round
-(`print_*` counters: the placement, the lessons saved and the journal; a build that does not count one of them
-compares as the same there only with another that does not either).
+(`print_*` counters: the placement, the lessons saved and the journal, those that every build counts).
 
     bench/compare_planner.py --rounds 5 --core 6 --filter 'BM_(Term|Shape)' OLD/bench_planner NEW/bench_planner
 """
@@ -55,8 +54,11 @@ def main():
             key = 'search_cpu_ms' if 'search_cpu_ms' in rs[0] else 'run_cpu_ms'
             times = sorted(r.get(key, 0) for r in rs)
             cells.append('%.1f / %.1f' % (statistics.median(times), times[-1]))
-            prints.append({(r.get('print_search'), r.get('print_postpass'), r.get('print_run'), r.get('print_saved'),
-                            r.get('print_journal')) for r in rs})
+            prints.append(rs)
+        # The fingerprints every build counts: an older build may not count the saved lessons or the journal.
+        keys = [k for k in ('print_search', 'print_postpass', 'print_run', 'print_saved', 'print_journal')
+                if all(k in r for rs in prints if rs for r in rs)]
+        prints = [None if rs is None else {tuple(r.get(k) for k in keys) for r in rs} for rs in prints]
         same = all(p == prints[0] and p is not None and len(p) == 1 for p in prints[1:])
         print(' | '.join([name] + cells + ['same timetable' if same else 'other timetable']))
 

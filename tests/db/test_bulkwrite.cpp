@@ -88,13 +88,13 @@ TEST_F(DbTest, ABulkWriteStoresRowsAsSingleWritesDo) {
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L >= 1000")), 2);
 }
 
-// A table with a trigger of the program's own keeps it for a bulk write: only the layer's checks are left to the
-// program's own checking.
+// A table with a trigger of its own in the file keeps it for a bulk write: only the layer's checks are left to the
+// program's checking. (A trigger of the connection's temporary schema fires whatever the switch says.)
 TEST_F(DbTest, ABulkWriteKeepsTheProgramsOwnTriggers) {
     makeTypes();
     db->Execute(QStringLiteral("CREATE TABLE W ([ID] COUNTER, [N] INTEGER)"));
     sqlite3_exec(db->handle(),
-                 "CREATE TEMP TRIGGER seen AFTER INSERT ON \"T\" BEGIN INSERT INTO \"W\" (\"N\") VALUES (NEW.\"L\"); "
+                 "CREATE TRIGGER seen AFTER INSERT ON \"T\" BEGIN INSERT INTO \"W\" (\"N\") VALUES (NEW.\"L\"); "
                  "END;",
                  nullptr, nullptr, nullptr);
     dao::InsertRows(*db, QStringLiteral("T"), kColumns, goodRows(120));

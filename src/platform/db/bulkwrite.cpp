@@ -43,7 +43,8 @@ std::vector<QVariantList> storedRows(const TableInfo& t, const QList<int>& cols,
 }
 
 // The layer's check triggers are switched off while the batch is written, when they are the table's only
-// triggers; the program's own triggers on a table (kept in the temporary schema) keep it on.
+// triggers in the file; any other trigger on the table keeps them on. (The switch leaves the triggers of the
+// connection's temporary schema firing: the program's own, and a test's.)
 class ChecksOff {
 public:
     ChecksOff(DatabaseImpl& d, const TableInfo& t) : db_(d.db) {
