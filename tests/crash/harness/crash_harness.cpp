@@ -194,7 +194,8 @@ ChildRun runDriver(const Work& w, const QStringList& arguments, double killAtMs)
                       << " s of its last word: " << arguments.join(u' ').toStdString();
         p.kill();
     }
-    if (!p.waitForFinished(kPatienceMs)) {
+    // A driver already ended (its command finished, or it ended when killed) has nothing to wait for.
+    if (p.state() != QProcess::NotRunning && !p.waitForFinished(kPatienceMs)) {
         ADD_FAILURE() << "the crash driver did not end within " << kPatienceMs / 1000 << " s";
         p.kill();
     }
