@@ -36,8 +36,7 @@ const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.P
 bool numberRows(const QString& table, const QString& key, const QString& column, const QString& select,
                 const std::function<bool(const QString&)>& refuse, const QString& emptyLine, const QString& lostLine,
                 const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
-    DB->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + table + u'.' + column +
-                QStringLiteral(" = 0;"));
+    dao::SetColumn(*DB, table, column, 0);
     keys.assign(1, 0);
     auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -148,7 +147,7 @@ bool Builder::numberEntities() {
     d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
 
     // Classrooms of a type the workload uses, in key order; the others keep 0.
-    DB->Execute(QStringLiteral("UPDATE SPKAUD SET SPKAUD.IA = 0;"));
+    dao::SetColumn(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IA"), 0);
     auto rooms =
         DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
     if (rooms->Eof()) return refuse(QStringLiteral("Не заполнен справочник аудиторий."));
@@ -215,7 +214,7 @@ void Builder::readPeriod() {
 }
 
 bool Builder::readItems() {
-    DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.[IN] = 0;"));
+    dao::SetColumn(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IN"), 0);
     // Highest subgroup first, whole-group rows last, or simply in key order; a stream's linked rows and rows
     // outside the period are no items.
     auto rs = DB->OpenRecordset(

@@ -50,7 +50,8 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
     JournalTransaction([&] {
         // Composing journals the removal of the old lessons under the run's marker; with nothing to remove,
         // or when completing, the run begins a group of its own.
-        if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope) == 0) BeginJournalGroup();
+        // The removal's recount is left to the one after the new lessons when both count the same project.
+        if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope, VerOsR < 1) == 0) BeginJournalGroup();
         const QString kom = BuilderJournalText(DoSost);
         const QDateTime now = QDateTime::currentDateTime();
         QList<QVariantList> rows;

@@ -8,6 +8,9 @@
 
 #include "platform/db/db_internal.h"
 
+#include <functional>
+#include <memory>
+
 namespace dao {
 
 using namespace detail;
@@ -113,6 +116,31 @@ void stepAll(DatabaseImpl& d, sqlite3_stmt* st) {
     if (rc != SQLITE_DONE) failSqlite(d.db, rc);
 }
 
+// The batch's statements by their number of rows: the full ones are prepared once and reset for each further
+// hundred rows (the text of a hundred rows costs the engine more to compile than to run), the last, shorter one
+// once more.
+class Statements {
+public:
+    Statements(DatabaseImpl& d, std::function<QString(int)> text) : d_(d), text_(std::move(text)) {}
+    sqlite3_stmt* of(int rows) {
+        if (rows_ == rows && st_) {
+            sqlite3_reset(*st_);
+            sqlite3_clear_bindings(*st_);
+            return *st_;
+        }
+        st_.reset();
+        st_ = std::make_unique<Stmt>(d_.prepare(text_(rows)));
+        rows_ = rows;
+        return *st_;
+    }
+
+private:
+    DatabaseImpl& d_;
+    std::function<QString(int)> text_;
+    std::unique_ptr<Stmt> st_;
+    int rows_ = 0;
+};
+
 }  // namespace
 
 qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
@@ -128,9 +156,10 @@ qint64 InsertRows(Database& db, const QString& table, const QStringList& columns
     qint64 first = 0;
     d.recordsAffected = inBatch(d, t, [&] {
         int written = 0;
+        Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())); });
         for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
             const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
-            Stmt st(d.prepare(head + valueGroups(n, static_cast<int>(cols.size()))));
+            sqlite3_stmt* st = statements.of(n);
             int p = 1;
             for (int r = 0; r < n; ++r)
                 for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
@@ -163,9 +192,10 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
                          QStringLiteral(" = v.column1");
     d.recordsAffected = inBatch(d, t, [&] {
         int written = 0;
+        Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())) + tail; });
         for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
             const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
-            Stmt st(d.prepare(head + valueGroups(n, static_cast<int>(cols.size())) + tail));
+            sqlite3_stmt* st = statements.of(n);
             int p = 1;
             for (int r = 0; r < n; ++r)
                 for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
@@ -173,6 +203,22 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
             written += sqlite3_changes(d.db);
         }
         return written;
+    });
+}
+
+void SetColumn(Database& db, const QString& table, const QString& column, const QVariant& value) {
+    DatabaseImpl& d = DatabaseImpl::of(db);
+    d.recordsAffected = 0;
+    const TableInfo& t = d.tableOrFail(table);
+    const QList<int> cols = columnsOf(t, {column});
+    const QVariant stored = toStorage(value, t.columns[cols[0]], true);
+    const QString c = qid(t.columns[cols[0]].name);
+    d.recordsAffected = inBatch(d, t, [&] {
+        Stmt st(d.prepare(QStringLiteral("UPDATE ") + qid(t.name) + QStringLiteral(" SET ") + c +
+                          QStringLiteral(" = ?1 WHERE ") + c + QStringLiteral(" IS NOT ?1")));
+        bindValue(st, 1, stored);
+        stepAll(d, st);
+        return sqlite3_changes(d.db);
     });
 }
 

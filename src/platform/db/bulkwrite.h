@@ -22,4 +22,8 @@ qint64 InsertRows(Database& db, const QString& table, const QStringList& columns
 void UpdateRows(Database& db, const QString& table, const QString& key, const QStringList& columns,
                 const QList<QVariantList>& rows);
 
+// Sets `column` of every row of `table` to `value`, checked once as a record set's write checks it; the rows that
+// already hold it are left alone (RecordsAffected counts the others). A numbering's reset before it is written anew.
+void SetColumn(Database& db, const QString& table, const QString& column, const QVariant& value);
+
 }  // namespace dao
