@@ -17,7 +17,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int kRowsPerStatement = 100;
+constexpr int kRowsPerStatement = 20;
 
 // The table's columns named in `names`, in that order; an unknown one fails as a missing field does.
 QList<int> columnsOf(const TableInfo& t, const QStringList& names) {
@@ -116,9 +116,10 @@ void stepAll(DatabaseImpl& d, sqlite3_stmt* st) {
     if (rc != SQLITE_DONE) failSqlite(d.db, rc);
 }
 
-// The batch's statements by their number of rows: the full ones are prepared once and reset for each further
-// hundred rows (the text of a hundred rows costs the engine more to compile than to run), the last, shorter one
-// once more.
+// The batch's statements by their number of rows: the full one is prepared once and reset for each further
+// kRowsPerStatement rows, the last, shorter one once more. A statement's text costs the engine about as much to
+// compile per row as the row costs to write, so it is compiled once and kept short: a few rows already make the
+// per-statement cost small.
 class Statements {
 public:
     Statements(DatabaseImpl& d, std::function<QString(int)> text) : d_(d), text_(std::move(text)) {}
