@@ -178,18 +178,23 @@ bool Builder::countRows() {
                                          "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND ((SPNAGR.IDGG)<?));"),
                           QStringLiteral("KOL"), {m})));
     if (d_.ItemCount == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    const auto largest = [](const char* column) {
-        const QString c = QString::fromLatin1(column);
-        return static_cast<int>(
-            num(GetFieldValue(QStringLiteral("SELECT SPNAGR.%1, Count(SPNAGR.%1) AS [KOL] From SPNAGR "
-                                             "WHERE %2 GROUP BY SPNAGR.%1 ORDER BY Count(SPNAGR.%1) "
-                                             "DESC, SPNAGR.%1;")
-                                  .arg(c, kTermWorkload),
-                              QStringLiteral("KOL"))));
-    };
-    d_.MaxGroupRows = largest("IDG");
+    // The most term-workload rows of one group and of one teacher, from one pass over the rows (a row without its
+    // group or teacher counts for none).
+    {
+        QHash<qint32, int> byGroup, byTeacher;
+        int mostGroup = 0, mostTeacher = 0;
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDG, SPNAGR.IDP From SPNAGR WHERE ") + kTermWorkload + u';',
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            if (const QVariant g = rs->value(0); !g.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(g)]);
+            if (const QVariant p = rs->value(1); !p.isNull())
+                mostTeacher = std::max(mostTeacher, ++byTeacher[whole(p)]);
+        }
+        d_.MaxGroupRows = mostGroup;
+        d_.MaxTeacherRows = mostTeacher;
+    }
     if (d_.MaxGroupRows == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    d_.MaxTeacherRows = largest("IDP");
     d_.createArrays(geo_);
     return true;
 }
@@ -262,9 +267,11 @@ bool Builder::readItems() {
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
         if (i > d_.ItemCount)
             throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
-        const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
-        const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
-                     ida = whole(v("IDA"));
+        // The query's columns by position: IDN, IDP, IDG, IDT, IDA, IDD, CHSEM, IDGG, CH.
+        enum { IDN, IDP, IDG, IDT, IDA, IDD, CHSEM, IDGG, CH };
+        const auto v = [&rs](int column) { return rs->value(column); };
+        const qint32 idn = whole(v(IDN)), idp = whole(v(IDP)), idg = whole(v(IDG)), idt = whole(v(IDT)),
+                     ida = whole(v(IDA));
         d_.ItemIDN[i] = idn;
         if (idp == 0) return refuse(ofGroup + name(ListGroups, idg) + QStringLiteral(" не указан преподаватель."));
         const int p = teachers.value(idp, 0);
@@ -291,15 +298,15 @@ bool Builder::readItems() {
         d_.Items(ItemGroup, i) = g;
         d_.Items(ItemType, i) = t;
         d_.Items(ItemRoom, i) = a;
-        d_.Items(ItemSubject, i) = whole(v("IDD"));
-        d_.Items(ItemHours, i) = whole(v("CHSEM"));
-        const int sub = whole(v("IDGG"));
+        d_.Items(ItemSubject, i) = whole(v(IDD));
+        d_.Items(ItemHours, i) = whole(v(CHSEM));
+        const int sub = whole(v(IDGG));
         d_.Items(ItemSubgroup, i) = sub;
         if (d_.GroupInScope[g]) {
-            const int c = whole(v("CH"));
+            const int c = whole(v(CH));
             if (c > geo_.CycleSlots)
                 return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") +
-                              name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v("IDD")) +
+                              name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v(IDD)) +
                               QStringLiteral(" превышено допустимое количество занятий ") + weeks_ + u'.');
             d_.Items(ItemLeft, i) = c;
             d_.ItemDay(i, 0) = c / geo_.CycleDays + (c % geo_.CycleDays != 0 ? 1 : 0);

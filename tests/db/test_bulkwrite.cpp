@@ -105,3 +105,25 @@ TEST_F(DbTest, ABulkWriteKeepsTheProgramsOwnTriggers) {
     EXPECT_EQ(errorOf([&] { dao::InsertRows(*db, QStringLiteral("T"), kColumns, rows); }), 3349);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM W")), 120);
 }
+
+// A column set to one value for every row: the value is checked once as a single write checks it (a value that does
+// not fit writes nothing), NULLs take it too, the rows already holding it are not counted, and the table's own
+// checks are on again afterwards.
+TEST_F(DbTest, AColumnSetForEveryRowIsCheckedOnceAndSkipsTheRowsThatHoldIt) {
+    makeTypes();
+    QList<QVariantList> rows = goodRows(30);
+    for (int k = 0; k < 10; ++k) rows[k][2] = 0;   // B already 0
+    for (int k = 10; k < 15; ++k) rows[k][2] = QVariant();  // B empty
+    dao::InsertRows(*db, QStringLiteral("T"), kColumns, rows);
+    EXPECT_EQ(errorOf([&] { dao::SetColumn(*db, QStringLiteral("T"), QStringLiteral("B"), 256); }), 3349);
+    EXPECT_EQ(errorOf([&] { dao::SetColumn(*db, QStringLiteral("T"), QStringLiteral("TX"), QStringLiteral("abcdef")); }),
+              3163);
+    EXPECT_EQ(errorOf([&] { dao::SetColumn(*db, QStringLiteral("T"), QStringLiteral("NOPE"), 0); }), 3265);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE B = 0")), 10);
+    dao::SetColumn(*db, QStringLiteral("T"), QStringLiteral("B"), 0);
+    EXPECT_EQ(db->RecordsAffected(), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE B = 0")), 30);
+    dao::SetColumn(*db, QStringLiteral("T"), QStringLiteral("B"), 0);
+    EXPECT_EQ(db->RecordsAffected(), 0);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE T SET B = 300")); }), 3349);
+}

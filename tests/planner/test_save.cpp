@@ -162,13 +162,20 @@ TEST_P(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     addLesson(a, monday, 3, 1, false, ivanov, is1, r101);
     addLesson(a, monday.addDays(1), 3, 1, false, ivanov, is1, r101);
     const int otherProject = addLesson(b, monday, 1, 2, false, petrov, is1, r101);
+    // A row taken out of the term's workload: the run removes its old lesson and places none, so its count falls
+    // to nothing although no lesson of the run names it.
+    const int gone = item(petrov, is1, lecture, math, 1);
+    addLesson(gone, monday.addDays(2), 3, 1, false, petrov, is1, r101);
+    DB->Execute("UPDATE SPNAGR SET CHSEM=0 WHERE IDN=?", {gone});
     CalcNazna(1, 0);
     const QList<LessonRow> old = lessons();
     ASSERT_EQ(nazna(b), 0);
+    ASSERT_EQ(nazna(gone), 1);
 
     run(0);
     EXPECT_EQ(lessons().size(), 4);
-    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0 AND KOM='удаление основного расписани (вер.1)'"), 2);
+    EXPECT_EQ(nazna(gone), 0);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0 AND KOM='удаление основного расписани (вер.1)'"), 3);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND KOM='составление основного расписания'"), 4);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM (SELECT DISTINCT [ONE] FROM [LAST])"), 1);
     EXPECT_EQ(nazna(a), 2);
@@ -184,6 +191,7 @@ TEST_P(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     EXPECT_EQ(count(QString("SELECT Count(*) AS n FROM UROKI WHERE ID=%1").arg(otherProject)), 1);
     EXPECT_EQ(nazna(a), 2);
     EXPECT_EQ(nazna(b), 0);  // the run's lessons of b are gone again
+    EXPECT_EQ(nazna(gone), 1);
     EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
 
     RedoLast();
