@@ -252,15 +252,19 @@ void frmDocument::Form_Activate() {
         // The reload ran creation again, which resets the guard; this activation stays the one handled.
         model.LastActivated = model.ActivatedAt;
     }
+    showDate(date);
+    SkipOnError([&] { grid->setFocus(); });
+    Form_Resize();
+    SyncModes();
+    syncControls();
+}
+
+void frmDocument::showDate(const QDate& date) {
     SkipOnError([&] {
         model.column(kHolder).date = date;
         model.column(0).date = date;
         model.День_Change(model.periodView ? 0 : kHolder, date);
     });
-    SkipOnError([&] { grid->setFocus(); });
-    Form_Resize();
-    SyncModes();
-    syncControls();
 }
 
 void frmDocument::Form_Deactivate() {
@@ -868,6 +872,8 @@ void frmDocument::Timer1_Timer() {
     Timer1->stop();
     ++refills;
     Нагрузка->clear();
+    // A refill shows the rows in their own order again, whatever header the user clicked last.
+    listSorted_ = false;
     const WorkloadList list = RefillWorkload(model);
     if (!list.refilled) return;
     SyncModes();
@@ -913,33 +919,6 @@ void frmDocument::Timer1_Timer() {
     }
     if (Нагрузка->topLevelItemCount() > 0) Нагрузка->setCurrentItem(Нагрузка->topLevelItem(0));
     if (focusWidget() == Нагрузка) Нагрузка_GotFocus();
-}
-
-QVariantMap frmDocument::viewState() const {
-    if (refills == 0) return {};
-    return {{QStringLiteral("workload"), true}, {QStringLiteral("workloadPlace"), ListPlace(Нагрузка)}};
-}
-
-void frmDocument::restoreView(const QVariantMap& state) {
-    // The list is otherwise filled only while the board is the one in front; it is now, just brought back.
-    if (!state.value(QStringLiteral("workload")).toBool()) return;
-    Timer1_Timer();
-    RestoreListPlace(Нагрузка, state.value(QStringLiteral("workloadPlace")).toMap());
-}
-
-void frmDocument::Нагрузка_ColumnClick(int header) {
-    static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,
-                                SortNumber, SortNumber, SortNumber, SortNumber};
-    if (header == SortCol) SortDesc = !SortDesc;
-    SortCol = header;
-    int kind = SortText;
-    if (header >= 1 && header <= 9)
-        kind = kinds[header - 1];
-    else if (header == 32 || (header >= 35 && header <= 37))
-        kind = SortNumber;
-    else if (header == 33)
-        kind = SortDate;
-    SkipOnError([&] { SortLV(Нагрузка, SortCol, SortDesc, kind, 0); });
 }
 
 void frmDocument::УстановитьПГА(int tip) {

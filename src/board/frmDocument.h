@@ -60,8 +60,10 @@ public:
     void Form_Unload();
     void Form_Resize() override;
     void SyncModes();
-    // Whether the workload list was filled, and the user's place in it: a board the database check brings back
-    // behind other windows fills its list at once rather than when it is next in front.
+    // What the board shows (its timetable, view, object, date, cursor and workload filter) and its workload list
+    // (whether it was filled, its sort and the user's place in it): a board the database check brings back shows
+    // its own again, whatever the windows closed after it stored, and fills its list at once rather than when it
+    // is next in front.
     QVariantMap viewState() const override;
     void restoreView(const QVariantMap& state) override;
 
@@ -182,12 +184,17 @@ private:
     void placeStrip();
     void fitStripFrame();
     board::BoardLayout layoutFor(double W, double H) const;
+    // Puts the board on a date, as an activation does.
+    void showDate(const QDate& date);
+    // Sorts the workload list by SortCol and SortDesc.
+    void sortWorkload();
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;
     bool syncing_ = false;
     bool unloaded_ = false;
     bool connected_ = false;
     bool active_ = false;
+    bool listSorted_ = false;  // the workload list shows the order of a header click, not its own
     QPoint listPress_;  // where the left button went down in the workload list
     QList<QAction*> keys_;
 };
