@@ -1,5 +1,6 @@
 #include "status.h"
 
+#include "data/lognote.h"
 #include "platform/shell/opener.h"
 
 namespace {
@@ -28,6 +29,9 @@ void write(const QString& text, bool held) {
                                                   });
                                               }),
                                               true);
+
+// An opening the desktop could not make leaves its message in the usage log, with the command it belongs to.
+[[maybe_unused]] const bool g_openerLog = (shell::setLogHook([](const QString& line) { LogNote(line); }), true);
 
 // A line a print writes about its end is its outcome; the lines of its progress are not.
 void SetStatusText(const QString& text) { write(text, g_prints > 0 && !isProgress(text)); }
