@@ -15,8 +15,8 @@ namespace shell {
 // on top of it. It is shown once.
 void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const QString& failureText);
 
-// The failures of OpenDocumentWatched heard of and not yet shown (waiting for a newer question to close or a mouse
-// button to be let go): with OpenersAtWork, what a caller waits for before it looks at what was said.
+// The failures of OpenDocumentWatched heard of and not yet shown (waiting for a newer question to close): with
+// OpenersAtWork, what a caller waits for before it looks at what was said.
 int FailuresToTell();
 
 // How the status line shows a text for a while (the program's status line; nothing until set): the hook shows the

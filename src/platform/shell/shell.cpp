@@ -142,15 +142,13 @@ bool newerQuestionOpen(const AskedFrom& asked) {
     return modal && modal != asked.modal;
 }
 
-// The failure's box comes beside the user's work without taking the keyboard, so it need not wait for a pause in the
-// user's typing: only for a newer question to be answered, and for a mouse button the user holds down (the click being
-// made, for two seconds at most) to be let go. Until then it looks again a moment later.
-void sayWhenFree(const QString& pathOrUrl, const QString& text, const AskedFrom& asked, int clickLooks = 0) {
-    const bool clicking = QGuiApplication::mouseButtons() != Qt::NoButton && clickLooks < 20;
-    if (newerQuestionOpen(asked) || clicking) {
-        QTimer::singleShot(100, QCoreApplication::instance(), [pathOrUrl, text, asked, clickLooks, clicking] {
-            sayWhenFree(pathOrUrl, text, asked, clickLooks + (clicking ? 1 : 0));
-        });
+// The failure's box comes beside the user's work without taking the keyboard or locking the windows, so it need
+// not wait for a pause in the user's typing or clicking (a click under way ends where it began): only for a newer
+// question to be answered. Until then it looks again a moment later.
+void sayWhenFree(const QString& pathOrUrl, const QString& text, const AskedFrom& asked) {
+    if (newerQuestionOpen(asked)) {
+        QTimer::singleShot(100, QCoreApplication::instance(),
+                           [pathOrUrl, text, asked] { sayWhenFree(pathOrUrl, text, asked); });
         return;
     }
     --g_failuresToTell;
