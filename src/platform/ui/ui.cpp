@@ -5,10 +5,12 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 namespace ui {
@@ -321,9 +324,49 @@ private:
     QPointer<QWidget> box_, window_, focus_;
 };
 
+// Places the box beside the work rather than over it: where it covers as little as it can of the window the user
+// works in (when that is not the main window, which fills the screen), and neither the control with the keyboard nor
+// the pointer, so that the click the user is about to make lands where it was aimed.
+void placeAside(QWidget* box, QWidget* working, QWidget* focus) {
+    box->ensurePolished();
+    if (QLayout* layout = box->layout()) layout->activate();
+    // The window manager's frame, not known before the box is shown, taken at a title bar and a border.
+    const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint()) + QSize(8, 36);
+    const QScreen* screen = working ? working->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect busy = working && working != mainWindow() ? working->frameGeometry() : QRect();
+    const QRect keys = focus && focus->isVisible() ? QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()) : QRect();
+    const QPoint pointer = QCursor::pos();
+    const auto inside = [&area, &size](int x, int y) {
+        return QRect(QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                            std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))),
+                     size);
+    };
+    // The screen's corners, and each side of the window the user works in.
+    QList<QRect> places{inside(area.right(), area.bottom()), inside(area.left(), area.bottom()),
+                        inside(area.right(), area.top()), inside(area.left(), area.top())};
+    if (busy.isValid())
+        places << inside(busy.right() + 1, busy.top()) << inside(busy.left() - size.width(), busy.top())
+               << inside(busy.left(), busy.bottom() + 1) << inside(busy.left(), busy.top() - size.height());
+    const auto covered = [&busy](const QRect& r) {
+        const QRect both = r.intersected(busy);
+        return both.isValid() ? qint64(both.width()) * both.height() : 0;
+    };
+    const QRect* best = nullptr;
+    for (const QRect& r : places) {
+        if (r.intersects(keys) || r.contains(pointer)) continue;
+        if (!best || covered(r) < covered(*best)) best = &r;
+    }
+    box->move(best ? best->topLeft() : places.first().topLeft());
+}
+
 // Shows the box beside the work without taking the keyboard.
 void showAside(QWidget* box) {
-    new KeepUnfocused(box, QApplication::activeWindow(), QApplication::focusWidget());
+    QWidget* working = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    new KeepUnfocused(box, working, focus);
+    placeAside(box, working, focus);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->show();
 }
@@ -343,9 +386,7 @@ protected:
         o->removeEventFilter(this);
         QWidget* main = mainWindow();
         if (!main || main == o) return false;
-        const QPoint place = box_->pos();
         box_->setParent(main, box_->windowFlags());
-        box_->move(place);
         showAside(box_);
         return false;
     }

@@ -312,11 +312,15 @@ private:
     QString typed_;
 };
 
-// A click as the desktop delivers it: to the window under the pointer, at the control's place in it.
+// A click as the desktop delivers it: to the window on top at the control's place on the screen (a message box stands
+// above the windows it belongs to, and one that came up over the control takes the click), at that place in it.
 void clickAsTheDesktopDoes(QWidget* control) {
-    QWidget* window = control->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      control->mapTo(window, control->rect().center()));
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = control->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != target && w->isVisible() && qobject_cast<QMessageBox*>(w) && w->frameGeometry().contains(global))
+            target = w;
+    QTest::mouseClick(target->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(global));
 }
 
 // The usage log as the program folder holds it.
