@@ -134,7 +134,7 @@ protected:
         ASSERT_NE(window, nullptr);
         QPushButton* help = nullptr;
         for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Помощь")) help = b;
+            if (QString(b->text()).remove(u'&') == QStringLiteral("Помощь")) help = b;
         ASSERT_NE(help, nullptr) << window->windowTitle().toStdString();
         QTest::mouseClick(help, Qt::LeftButton);
     }
