@@ -364,7 +364,7 @@ void frmSPRAV::widenCutColumns(QTreeWidget* lv) {
     int spare = lv->viewport()->width() - used;
     for (int c = 0; c < lv->columnCount() && spare > 0; ++c) {
         if (lv->isColumnHidden(c) || lv->columnWidth(c) <= 0) continue;
-        const int need = lv->sizeHintForColumn(c);
+        const int need = static_cast<const QAbstractItemView*>(lv)->sizeHintForColumn(c);
         if (need <= lv->columnWidth(c)) continue;
         const int more = std::min(need - lv->columnWidth(c), spare);
         lv->setColumnWidth(c, lv->columnWidth(c) + more);

@@ -130,8 +130,7 @@ MainPlacement ComputeMainPlacement(const WinRect& primary,
         p.top = settingNumber(QStringLiteral("MainTop"), d.top, damaged);
         p.width = settingNumber(QStringLiteral("MainWidth"), d.width, damaged);
         p.height = settingNumber(QStringLiteral("MainHeight"), d.height, damaged);
-        // With no state of its own stored (a first start) the window opens maximized, filling the work area: at
-        // 1024 x 768 a window of 80 % cuts the board beside the assistant. Its normal size is the 80 % share.
+        // No state stored (a first start): maximized, as 80 % cuts the board beside the assistant at 1024 x 768.
         p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), 2, damaged, 0, 2)));
         if (damaged) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
         // A window is never restored minimized; any other unknown state counts as normal.
@@ -440,9 +439,7 @@ void frmMain::Form_Load() {
         });
     }
     SkipOnError([&] { Timer2->setInterval(0); });
-    // The assistant opens beside the first board without taking the keyboard from it: the user's first keys are
-    // the board's (arrows, Enter, F12), as they are on every later start without the assistant.
-    QPointer<QMdiSubWindow> keyboardOwner = MDIArea->activeSubWindow();
+    QPointer<QMdiSubWindow> keyboardOwner = MDIArea->activeSubWindow();  // the assistant does not take the keyboard
     SkipOnError([&] {
         if (QFileInfo(AssistPath).isFile()) {
             ShowAssistant(false);
@@ -478,10 +475,7 @@ void frmMain::Form_Load() {
         }
     });
     SkipOnError([&] {
-        if (keyboardOwner && keyboardOwner->isVisible() && MDIArea->activeSubWindow() != keyboardOwner)
-            MDIArea->setActiveSubWindow(keyboardOwner);
-    });
-    SkipOnError([&] {
+        if (keyboardOwner && keyboardOwner->isVisible()) MDIArea->setActiveSubWindow(keyboardOwner);
         QString title = AppTitleText();
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
         setWindowTitle(title);

@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace ui {
 
@@ -50,6 +51,12 @@ public:
         }
         if (ce == CE_ShapedFrame && (opt->state & State_HasFocus) && marksFrame(w))
             drawMark(p, opt->rect, opt->palette);
+    }
+    // A list's or text box's frame is two pixels wide, so that the mark is not hidden under the list's own area;
+    // without the keyboard the inner pixel is the window's background.
+    int pixelMetric(PixelMetric metric, const QStyleOption* opt, const QWidget* w) const override {
+        const int base = QProxyStyle::pixelMetric(metric, opt, w);
+        return metric == PM_DefaultFrameWidth && marksFrame(w) ? std::max(base, 2) : base;
     }
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* w) const override {
