@@ -365,7 +365,7 @@ void dialogShot(frmMain& main, const QString& name, const std::function<void()>&
 // A push button of a window by its caption.
 QAbstractButton* buttonCalled(QWidget* w, const QString& caption) {
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        if (b->text() == caption && b->isVisible()) return b;
+        if (QString(b->text()).remove(u'&') == caption && b->isVisible()) return b;
     std::fprintf(stderr, "grab_shots: нет кнопки «%s»\n", qPrintable(caption));
     g_failed = true;
     return nullptr;

@@ -66,8 +66,9 @@ TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
     // Maximized, filling the work area; restored, 10 % margins on the left and top, 80 % of the work area, whole
     // pixels of whole twips.
     EXPECT_TRUE(m->isMaximized());
-    EXPECT_EQ(m->normalGeometry().topLeft(), QPoint(qRound((a.left() * 15 + 0.1 * a.width() * 15) / 15),
-                                                    qRound((a.top() * 15 + 0.1 * a.height() * 15) / 15)));
+    const QPoint frame = m->geometry().topLeft() - m->pos();  // the window manager's frame around the window
+    EXPECT_EQ(m->normalGeometry().topLeft() - frame, QPoint(qRound((a.left() * 15 + 0.1 * a.width() * 15) / 15),
+                                                            qRound((a.top() * 15 + 0.1 * a.height() * 15) / 15)));
     EXPECT_EQ(m->normalGeometry().size(), QSize(qRound(0.8 * a.width()), qRound(0.8 * a.height())));
     const int shownWidth = m->width();
 

@@ -488,8 +488,7 @@ TEST_F(ProgramKeys, EnterInTheWorkloadBooksFilterGoesToTheListAndKeepsTheFilter)
         QWidget* field = QApplication::focusWidget();
         ASSERT_TRUE(field == filter || filter->isAncestorOf(field));
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(field, wanted.left(std::max<qsizetype>(1, wanted.size() - 1)));
-        QCoreApplication::processEvents();
+        for (const QChar c : wanted.left(std::max<qsizetype>(1, wanted.size() - 1))) pressLetter(field, c, {});
         const int chosen = filter->currentIndex();
         const QString text = filter->currentText();
         const int rows = book->Спр->topLevelItemCount();
@@ -549,7 +548,7 @@ TEST_F(ProgramKeys, TheMainTimetableWindowsKeysLeaveTheGroupsBoxAndPressEachButt
     const QString letter = QKeySequence::mnemonic(w->Выбор[1]->text()).toString(QKeySequence::PortableText);
     ASSERT_FALSE(letter.isEmpty());
     pressLetter(w, letter.back(), Qt::AltModifier);
-    EXPECT_TRUE(w->Выбор[1]->isChecked()) << "Alt+" << letter.back().toLower().unicode();
+    EXPECT_TRUE(w->Выбор[1]->isChecked()) << letter.toStdString();
     EXPECT_TRUE(w->cmdVib->isEnabled());
 }
 
@@ -586,7 +585,7 @@ namespace {
 QStringList boardPicture(frmDocument* b) {
     QStringList out;
     for (int i = 0; i < b->model.vkd * 100; ++i) {
-        const BoardCell& x = b->model.cell(i);
+        const auto& x = b->model.cell(i);
         if (x.underline || x.busyColor >= 0) out << QStringLiteral("%1:%2:%3").arg(i).arg(x.underline).arg(x.busyColor);
     }
     out << StatusText();
@@ -611,7 +610,8 @@ TEST_F(ProgramKeys, ALetterTypedInTheWorkloadListMovesTheBoardsPictureWithTheRow
     int target = -1;
     for (int r = 1; r < list->topLevelItemCount() && target < 0; ++r) {
         const QString t = list->topLevelItem(r)->text(column).trimmed();
-        if (!t.isEmpty() && t.at(0).isLetter() && t.at(0).toLower() != first.value(0).toLower()) target = r;
+        if (!t.isEmpty() && t.at(0).isLetter() && (first.isEmpty() || t.at(0).toLower() != first.at(0).toLower()))
+            target = r;
     }
     ASSERT_GT(target, 0) << "every row of the list begins with the same letter";
     const QChar letter = list->topLevelItem(target)->text(column).trimmed().at(0);

@@ -6,6 +6,7 @@
 // sample for each test.
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -498,19 +499,21 @@ TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardWritesItsDayNamesWholeBesi
         << "\"";
     EXPECT_EQ(check->text().simplified(), QStringLiteral("Открывать Помощник при запуске программы"));
 
-    // Made narrower (as on a smaller screen), the board names a day too long for its box by the day's short name,
-    // never by a cut one.
-    boardSub->resize(boardSub->width() - 220, boardSub->height());
-    QCoreApplication::processEvents();
+    // Made narrower step by step (as on a smaller screen), the board names a day too long for its box by the day's
+    // short name, never by a cut one.
     int shortNames = 0;
-    for (int c = 0; c < std::min(board->model.vkd, 7); ++c) {
-        const QString shown = board->grid->shownHeadText(c);
-        const QDate day = board->model.column(c).date;
-        EXPECT_TRUE(shown == QLocale().toString(day, QStringLiteral("dddd")) ||
-                    shown == QLocale().toString(day, QStringLiteral("ddd")))
-            << "column " << c << " writes \"" << shown.toStdString() << "\" in a box of "
-            << board->grid->headBox(c).width() << " px";
-        if (shown == QLocale().toString(day, QStringLiteral("ddd"))) ++shortNames;
+    for (int width = boardSub->width() - 60; width > 300 && shortNames == 0; width -= 60) {
+        boardSub->resize(width, boardSub->height());
+        QCoreApplication::processEvents();
+        for (int c = 0; c < std::min(board->model.vkd, 7); ++c) {
+            const QString shown = board->grid->shownHeadText(c);
+            const QDate day = board->model.column(c).date;
+            EXPECT_TRUE(shown == QLocale().toString(day, QStringLiteral("dddd")) ||
+                        shown == QLocale().toString(day, QStringLiteral("ddd")))
+                << "column " << c << " writes \"" << shown.toStdString() << "\" in a box of "
+                << board->grid->headBox(c).width() << " px";
+            if (shown == QLocale().toString(day, QStringLiteral("ddd"))) ++shortNames;
+        }
     }
     EXPECT_GT(shortNames, 0) << "the board of " << boardSub->width() << " px was not made narrower";
 }
