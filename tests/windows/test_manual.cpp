@@ -336,8 +336,10 @@ TEST_F(Manual, TheAssistantListsTheStepsInTheManualsOrder) {
             ++found;
             EXPECT_GE(at, last) << target.toStdString() << " comes after " << lastLink.toStdString()
                                 << " on the page, before it in the manual";
-            last = std::max(last, at);
-            lastLink = target;
+            if (at >= last) {
+                last = at;
+                lastLink = target;
+            }
         }
     }
     EXPECT_EQ(found, stepOf.size()) << "a step of the manual has no link on the assistant's page";

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -548,7 +549,8 @@ TEST_F(ProgramKeys, TheMainTimetableWindowsKeysLeaveTheGroupsBoxAndPressEachButt
     const QString letter = QKeySequence::mnemonic(w->Выбор[1]->text()).toString(QKeySequence::PortableText);
     ASSERT_FALSE(letter.isEmpty());
     pressLetter(w, letter.back(), Qt::AltModifier);
-    EXPECT_TRUE(w->Выбор[1]->isChecked()) << letter.toStdString();
+    // A button pressed by its letter is seen pressed a moment before it acts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Выбор[1]->isChecked(); }, 5000)) << letter.toStdString();
     EXPECT_TRUE(w->cmdVib->isEnabled());
 }
 
@@ -602,18 +604,31 @@ TEST_F(ProgramKeys, ALetterTypedInTheWorkloadListMovesTheBoardsPictureWithTheRow
     ASSERT_NE(b, nullptr);
     QTreeWidget* list = b->Нагрузка;
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() > 3; }, 5000));
-    clickRow(list, 0);
-    QCoreApplication::processEvents();
-    const int column = list->currentIndex().column();
-    const QString first = list->topLevelItem(0)->text(column).trimmed();
-    // The first row, after the current one, whose text in the current column begins with another letter.
-    int target = -1;
-    for (int r = 1; r < list->topLevelItemCount() && target < 0; ++r) {
-        const QString t = list->topLevelItem(r)->text(column).trimmed();
-        if (!t.isEmpty() && t.at(0).isLetter() && (first.isEmpty() || t.at(0).toLower() != first.at(0).toLower()))
-            target = r;
+    // A column whose rows begin with different letters (one teacher's rows differ by group), and the first row
+    // whose text there begins with another letter than the first row's.
+    int column = -1, target = -1;
+    for (int c = 0; c < list->columnCount() && target < 0; ++c) {
+        if (list->isColumnHidden(c) || list->columnWidth(c) <= 0) continue;
+        const QString first = list->topLevelItem(0)->text(c).trimmed();
+        for (int r = 1; r < list->topLevelItemCount() && target < 0; ++r) {
+            const QString t = list->topLevelItem(r)->text(c).trimmed();
+            if (!t.isEmpty() && t.at(0).isLetter() && !first.isEmpty() && t.at(0).toLower() != first.at(0).toLower()) {
+                column = c;
+                target = r;
+            }
+        }
     }
     ASSERT_GT(target, 0) << "every row of the list begins with the same letter";
+    // A click on the first row in that column: the list finds typed letters there.
+    const auto clickFirst = [&] {
+        list->scrollToTop();
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(list->header()->sectionViewportPosition(column) + 4, row.center().y()));
+        QCoreApplication::processEvents();
+    };
+    clickFirst();
+    ASSERT_EQ(list->currentIndex().column(), column);
     const QChar letter = list->topLevelItem(target)->text(column).trimmed().at(0);
     const QStringList atFirst = boardPicture(b);
 
@@ -625,8 +640,7 @@ TEST_F(ProgramKeys, ALetterTypedInTheWorkloadListMovesTheBoardsPictureWithTheRow
     ASSERT_NE(byArrows, atFirst) << "the two rows show the same on the board";
 
     // By the letter, from the first row again.
-    clickRow(list, 0);
-    QCoreApplication::processEvents();
+    clickFirst();
     ASSERT_EQ(boardPicture(b), atFirst);
     pressLetter(list, letter, Qt::NoModifier);
     ASSERT_EQ(list->indexOfTopLevelItem(list->currentItem()), target) << "the list did not find the row";
