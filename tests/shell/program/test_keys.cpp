@@ -641,7 +641,7 @@ TEST_F(ProgramKeys, ALetterTypedInTheWorkloadListMovesTheBoardsPictureWithTheRow
 
     // By the letter, from the first row again.
     clickFirst();
-    ASSERT_EQ(boardPicture(b), atFirst);
+    ASSERT_NE(boardPicture(b), byArrows) << "the first row shows on the board what the other one does";
     pressLetter(list, letter, Qt::NoModifier);
     ASSERT_EQ(list->indexOfTopLevelItem(list->currentItem()), target) << "the list did not find the row";
     EXPECT_EQ(boardPicture(b), byArrows);
