@@ -203,16 +203,21 @@ BoardLayout frmDocument::layoutFor(double W, double H) const {
 
 // The narrowest width, from the present one on, at which every head's box holds the longest day name.
 int frmDocument::wholeWidth() const {
-    if (!model.periodView || !model.mainTimetable || !grid) return 0;
-    const QFontMetrics fm = grid->fontMetrics();
-    int longest = 0;
-    for (int day = 0; day < 7; ++day)
-        longest = std::max(
-            longest, fm.horizontalAdvance(QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
-    const double H = height() * double(kTwipsPerPixel);
-    for (int w = width(); w < 4000; w += 8)
-        if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) return w == width() ? 0 : w;
-    return 0;
+    // The tool bar with the object or date box right of it, whole.
+    const int bar = Toolbar1 && Рамка4 ? Toolbar1->sizeHint().width() + Рамка4->width() + 2 : 0;
+    int days = 0;
+    if (model.periodView && model.mainTimetable && grid) {
+        const QFontMetrics fm = grid->fontMetrics();
+        int longest = 0;
+        for (int day = 0; day < 7; ++day)
+            longest = std::max(longest, fm.horizontalAdvance(
+                                            QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
+        const double H = height() * double(kTwipsPerPixel);
+        for (int w = width(); w < 4000 && days == 0; w += 8)
+            if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) days = w;
+    }
+    const int need = std::max(bar, days);
+    return need > width() ? need : 0;
 }
 
 // ---- Activation ----

@@ -112,7 +112,8 @@ public:
     QTimer* Timer1 = nullptr;
     static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
-    // The width at which the period view's heads show every day's name whole; 0 when they do already.
+    // The width at which the tool bar with its object or date box, and the period view's heads with every day's
+    // name, show whole; 0 when they do already.
     Q_INVOKABLE int wholeWidth() const;
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;

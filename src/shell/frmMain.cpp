@@ -130,7 +130,9 @@ MainPlacement ComputeMainPlacement(const WinRect& primary,
         p.top = settingNumber(QStringLiteral("MainTop"), d.top, damaged);
         p.width = settingNumber(QStringLiteral("MainWidth"), d.width, damaged);
         p.height = settingNumber(QStringLiteral("MainHeight"), d.height, damaged);
-        p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), 0, damaged, 0, 2)));
+        // Nothing stored (a first start): maximized, as 80 % cuts the board beside the assistant at 1024 x 768.
+        const bool first = settings::GetSetting(kSettings, QStringLiteral("MainWidth"), QString()).isEmpty();
+        p.state = static_cast<int>(vb::CInt(settingNumber(QStringLiteral("MainState"), first ? 2 : 0, damaged, 0, 2)));
         if (damaged) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
         // A window is never restored minimized; any other unknown state counts as normal.
         if (p.state != 2) p.state = 0;
@@ -384,11 +386,9 @@ void frmMain::Form_Load() {
         if (QAction* b = toolButton(QStringLiteral("keySpr"))) b->setChecked(mnuViewToolbar1->isChecked());
         sbStatusBar->setVisible(mnuViewStatusBar->isChecked());
     });
-    // The frame comes on screen as soon as it is placed: the child windows opened below size themselves
-    // to its client area.
-    SkipOnError([&] {
-        if (!isVisible()) show();
-    });
+    // The frame comes on screen as soon as it is placed, at its final size: the child windows opened below size
+    // themselves to its client area.
+    SkipOnError([&] { ui::ShowPlaced(this); });
     if (AppStarted) {
         SkipOnError([&] { ShowWorkingDate(); });
         SkipOnError([&] {
@@ -438,6 +438,7 @@ void frmMain::Form_Load() {
         });
     }
     SkipOnError([&] { Timer2->setInterval(0); });
+    QPointer<QMdiSubWindow> keyboardOwner = MDIArea->activeSubWindow();  // the assistant does not take the keyboard
     SkipOnError([&] {
         if (QFileInfo(AssistPath).isFile()) {
             ShowAssistant(false);
@@ -473,6 +474,7 @@ void frmMain::Form_Load() {
         }
     });
     SkipOnError([&] {
+        if (keyboardOwner && keyboardOwner->isVisible()) MDIArea->setActiveSubWindow(keyboardOwner);
         QString title = AppTitleText();
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
         setWindowTitle(title);
