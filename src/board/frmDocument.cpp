@@ -168,7 +168,7 @@ void frmDocument::Form_Load() {
         setWindowTitle(BoardCaption(model.ldocc, project ? &*project : nullptr));
     });
     const BoardModel::Stored stored = model.LoadState(BadExit != 0);
-    Рамка4->move(Px(9000), Рамка4->y());
+    placeBars();
     SkipOnError([&] { model.SetUpView(stored); });
     // The workload list's columns.
     SkipOnError([&] {
@@ -323,7 +323,23 @@ void frmDocument::showEvent(QShowEvent* event) {
 
 void frmDocument::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
+    // The bars follow every size the window takes, in front or not (a board laid out beside the assistant while the
+    // assistant had the keyboard); the rest is laid out for the board in front.
+    placeBars();
     Form_Resize();
+}
+
+void frmDocument::placeBars() {
+    const double W = width() * double(kTwipsPerPixel);
+    SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
+    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than the two
+    // together: the box stays whole (the user reads and chooses there what the board shows), and the buttons it
+    // covers are reached through the bar's extension arrow, or their keys.
+    const int frameLeft = std::max(0, std::min(Px(9000), width() - Рамка4->width()));
+    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
+    SkipOnError([&] {
+        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
+    });
 }
 
 void frmDocument::Form_Resize() {
@@ -334,14 +350,7 @@ void frmDocument::Form_Resize() {
     }
     const double W = width() * double(kTwipsPerPixel);
     const double H = height() * double(kTwipsPerPixel);
-    SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
-    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than it; the
-    // bar's buttons keep theirs.
-    const int frameLeft = std::max(Toolbar1->sizeHint().width(), std::min(Px(9000), width() - Рамка4->width()));
-    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
-    SkipOnError([&] {
-        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
-    });
+    placeBars();
     // The strip's counters go under its lines where the board is too narrow for them beside, before the list is
     // placed under the strip.
     if (strip && Frame5) {

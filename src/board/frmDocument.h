@@ -183,6 +183,8 @@ private:
     void setUpChooser(QComboBox* combo, bool holder);
     bool operation(const char* name);
     void placeStrip();
+    // The tool bar, the object or date box right of it and the line under them, at the window's width.
+    void placeBars();
     void fitStripFrame();
     board::BoardLayout layoutFor(double W, double H) const;
     // Puts the board on a date, as an activation does.

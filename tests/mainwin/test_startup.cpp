@@ -63,14 +63,11 @@ TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
     EXPECT_EQ(setting("User", "AppClose"), QStringLiteral("1"));
 
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
-    // Maximized, filling the work area; restored, 10 % margins on the left and top, 80 % of the work area, whole
-    // pixels of whole twips.
-    EXPECT_TRUE(m->isMaximized());
-    const QPoint frame = m->geometry().topLeft() - m->pos();  // the window manager's frame around the window
-    EXPECT_EQ(m->normalGeometry().topLeft() - frame, QPoint(qRound((a.left() * 15 + 0.1 * a.width() * 15) / 15),
-                                                            qRound((a.top() * 15 + 0.1 * a.height() * 15) / 15)));
-    EXPECT_EQ(m->normalGeometry().size(), QSize(qRound(0.8 * a.width()), qRound(0.8 * a.height())));
-    const int shownWidth = m->width();
+    // 10 % margins on the left and top, 80 % of the work area, whole pixels of whole twips.
+    EXPECT_EQ(m->pos(), QPoint(qRound((a.left() * 15 + 0.1 * a.width() * 15) / 15),
+                               qRound((a.top() * 15 + 0.1 * a.height() * 15) / 15)));
+    EXPECT_EQ(m->size(), QSize(qRound(0.8 * a.width()), qRound(0.8 * a.height())));
+    EXPECT_FALSE(m->isMaximized());
 
     EXPECT_TRUE(m->tbToolBar->isVisible());
     EXPECT_FALSE(m->tbSpr->isVisible());
@@ -104,8 +101,8 @@ TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
     EXPECT_EQ(setting("Settings", "Tool0"), QStringLiteral("True"));
     EXPECT_EQ(setting("Settings", "Tool1"), QStringLiteral("False"));
     EXPECT_EQ(setting("Settings", "StBar"), QStringLiteral("True"));
-    EXPECT_EQ(setting("Settings", "MainState"), QStringLiteral("2"));
-    EXPECT_EQ(setting("Settings", "MainWidth"), QString::number(shownWidth * 15));
+    EXPECT_EQ(setting("Settings", "MainState"), QStringLiteral("0"));
+    EXPECT_EQ(setting("Settings", "MainWidth"), QString::number(qRound(0.8 * a.width()) * 15));
 }
 
 TEST_F(StartupTest, TheCrashMarkerOfThePreviousRunIsReadAsANumber) {
@@ -421,20 +418,8 @@ TEST_F(PlacementTest, StoredPlacementIsCheckedAgainstTheWorkArea) {
     }
 }
 
-// Empty settings give the window maximized over the primary's share; restored, that share is where it goes.
-TEST_F(PlacementTest, EmptySettingsOpenMaximizedOverThePrimarysShare) {
-    const MainPlacement p = ComputeMainPlacement(primary, [&](const MainPlacement&) { return primary; });
-    EXPECT_EQ(p.state, 2);
-    EXPECT_DOUBLE_EQ(p.left, 1200);
-    EXPECT_DOUBLE_EQ(p.top, 900);
-    EXPECT_DOUBLE_EQ(p.width, 9600);
-    EXPECT_DOUBLE_EQ(p.height, 7200);
-}
-
 TEST_F(PlacementTest, ADefaultOutsideTheNearestMonitorTakesThatMonitorsShare) {
-    // Only a normal state stored: the primary's share, checked against a second monitor to the right that holds
-    // it not.
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainState"), QStringLiteral("0"));
+    // Empty settings: the primary's share, checked against a second monitor to the right that holds it not.
     const WinRect second{12000, 0, 24000, 6000};
     const MainPlacement p = ComputeMainPlacement(primary, [&](const MainPlacement&) { return second; });
     EXPECT_DOUBLE_EQ(p.left, 13200);

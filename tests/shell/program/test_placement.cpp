@@ -449,8 +449,8 @@ TEST_F(ProgramWindows, TheFirstStartsBoardShowsItsWeekFromMonday) {
     }
 }
 
-// At a first start the main window fills the work area; there the board beside the assistant writes every day name
-// of its week whole, and the assistant's check box shows its whole caption.
+// At a first start the main window takes its default part of the screen, not all of it; there the board beside the
+// assistant still writes every day name of its week whole, and the assistant's check box shows its whole caption.
 TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardWritesItsDayNamesWholeBesideTheAssistant) {
     for (const char* key : {"NV", "Osn", "Hrono", "Cur_data", "Tip", "ListIndex"})
         settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
@@ -461,7 +461,9 @@ TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardWritesItsDayNamesWholeBesi
     Program p(true);
     ASSERT_NE(p.main, nullptr);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(p.main->isMaximized()) << "the main window does not open filling the work area";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_FALSE(p.main->isMaximized());
+    ASSERT_LT(p.main->width(), screen.width() * 9 / 10) << "the main window does not open at its default size";
     frmDocument* board = nullptr;
     QMdiSubWindow* boardSub = nullptr;
     QMdiSubWindow* assistantSub = nullptr;
@@ -530,18 +532,19 @@ void forgetPlacements() {
 }
 }  // namespace
 
-// The first start opens the main window filling the screen's work area (the smallest screen, 1024 x 768, too):
-// the board beside the assistant shows its object box whole, inside the board's window and the work area.
-TEST_F(ProgramWindows, TheFirstStartFillsTheWorkAreaAndShowsTheBoardsObjectBoxWholeOnEveryScreen) {
+// The first start opens the main window at its default part of the work area (on the smallest screen, 1024 x 768,
+// 820 x 640): the board beside the assistant shows its tool bar and object box whole, inside the board's window and
+// the work area.
+TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardsObjectBoxIsWholeBesideTheAssistantOnEveryScreen) {
     forgetPlacements();
     Program p(true);
     ASSERT_NE(p.main, nullptr);
     QCoreApplication::processEvents();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(p.main->isMaximized());
-    EXPECT_EQ(p.main->frameGeometry(), screen) << "the main window opens at " << p.main->width() << " x "
-                                               << p.main->height() << " on a screen of " << screen.width() << " x "
-                                               << screen.height();
+    EXPECT_FALSE(p.main->isMaximized());
+    EXPECT_EQ(p.main->size(), QSize(qRound(0.8 * screen.width()), qRound(0.8 * screen.height())))
+        << "the main window opens at " << p.main->width() << " x " << p.main->height() << " on a screen of "
+        << screen.width() << " x " << screen.height();
     frmDocument* board = nullptr;
     QMdiSubWindow* boardSub = nullptr;
     QMdiSubWindow* assistantSub = nullptr;
@@ -558,9 +561,23 @@ TEST_F(ProgramWindows, TheFirstStartFillsTheWorkAreaAndShowsTheBoardsObjectBoxWh
     ASSERT_TRUE(board->holderList->isVisible());
     const QRect area = p.main->MDIArea->viewport()->rect();
     EXPECT_TRUE(area.contains(boardSub->geometry()));
-    const QRect box(board->holderList->mapTo(boardSub, QPoint(0, 0)), board->holderList->size());
-    EXPECT_TRUE(boardSub->rect().contains(box))
-        << "the object box " << box.left() << ".." << box.right() << " in a board of " << boardSub->width() << " px";
+    const QRect box(board->holderList->mapTo(board, QPoint(0, 0)), board->holderList->size());
+    EXPECT_TRUE(board->rect().contains(box))
+        << "the object box " << box.left() << ".." << box.right() << " in a board of " << board->width() << " px";
+    // The bar the box sits in is whole too, and the tool bar left of it does not run under it: the buttons it has
+    // no room for wait behind its extension arrow.
+    const QRect bar(board->Рамка4->mapTo(board, QPoint(0, 0)), board->Рамка4->size());
+    EXPECT_TRUE(board->rect().contains(bar))
+        << "the object's bar " << bar.left() << ".." << bar.right() << " in a board of " << board->width() << " px";
+    EXPECT_LE(board->Toolbar1->geometry().right(), bar.left()) << "the tool bar runs under the object's bar";
+    const auto* more = board->Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    for (QAction* a : board->Toolbar1->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        const QWidget* button = board->Toolbar1->widgetForAction(a);
+        const bool shown = button && button->isVisible() && board->Toolbar1->rect().contains(button->geometry());
+        EXPECT_TRUE(shown || (more && more->isVisible()))
+            << a->objectName().toStdString() << " is neither on the bar nor behind its arrow";
+    }
     EXPECT_FALSE(boardSub->geometry().intersects(assistantSub->geometry())) << "the assistant lies over the board";
 }
 
