@@ -118,6 +118,12 @@ TEST_F(FocusMarks, AListATextBoxAndADropDownBoxWithTheKeyboardShowATwoPixelFrame
 }
 
 TEST_F(FocusMarks, AListsSelectedRowIsInColourOnlyWhileTheListHasTheKeyboard) {
+    // A desktop whose colours draw a selection alike whether its window is active or not (the toolkit's own palette
+    // greys the inactive one, and would hide the fault).
+    QPalette colours = list->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    list->setPalette(colours);
     QTreeWidgetItem* row = list->topLevelItem(2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(row).center());
     QCoreApplication::processEvents();
