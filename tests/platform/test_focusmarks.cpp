@@ -139,7 +139,11 @@ TEST_F(FocusMarks, AListsSelectedRowIsInColourOnlyWhileTheListHasTheKeyboard) {
     ASSERT_FALSE(list->hasFocus());
     ASSERT_TRUE(row->isSelected());
     const QImage without = list->viewport()->grab().toImage();
-    EXPECT_NE(with.pixelColor(inRow), without.pixelColor(inRow)) << "the selection looks the same without the keyboard";
+    // In colour with the keyboard, grey without: a shade a little lighter of the same colour does not tell the lists
+    // apart.
+    EXPECT_GT(with.pixelColor(inRow).hsvSaturation(), 100) << "the selection is not in colour with the keyboard";
+    EXPECT_LT(without.pixelColor(inRow).hsvSaturation(), 40)
+        << "the selection looks the same without the keyboard: " << without.pixelColor(inRow).name().toStdString();
     EXPECT_NE(without.pixelColor(inRow), without.pixelColor(plainRow)) << "the selection is not seen without the keyboard";
     // The selected row's text stays readable on the grey.
     EXPECT_NE(without.pixelColor(inRow), list->palette().color(QPalette::Text));
