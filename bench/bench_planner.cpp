@@ -2,10 +2,11 @@
 // generated term of 80 groups and on generated institutions shaped like real ones (full weeks, many subgroups,
 // heavy bans), each with a workload that comes from a planted timetable, with the time of each phase, the peak
 // memory, the search counters and the timetable's quality; and deleting a main timetable with its journal rows.
-// Each --db=FILE (repeatable) adds a run on a copy of that database file, with the builder its settings choose.
+// Each --db=FILE (repeatable) adds a run on a copy of that database file, with the builder its settings choose;
+// --university=FILE the same on the university fixture (university.h), made at FILE first when it is not there.
 // --seconds=N answers No to the time-limit question once N seconds of a run have passed and Yes to keeping the
 // partial timetable, so that every run ends with what it reached saved; --keep=DIR keeps each composed copy of a
-// --db file as DIR/<folder>/<name>, the run's name.
+// --db file as DIR/<folder>/<name>, the run's name, and each generated institution as generated (DIR/<kind><n>.db).
 #include "benchclock.h"
 #include "benchmain.h"
 #include "benchplanner.h"
@@ -123,10 +124,27 @@ PlannerTerm openTerm(int fillPercent) {
 // made here (`checkRules`); a database file may hold lessons that no run of the builder made.
 // A partial timetable (`partial`) leaves rows short of their lessons, and a builder may have raised a row's
 // per-day cap to fit it, so those two rules are not checked on it.
+// A fingerprint of the rows a query returns (every column, in the query's order), 24 bits, exact in a counter: the
+// saved timetable and its journal rows, so that two builds can be shown to write the same.
+double rowsPrint(const QString& sql) {
+    quint32 hash = 2166136261u;
+    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext())
+        for (int c = 0; c < rs->FieldCount(); ++c)
+            for (const QChar ch : rs->value(c).toString() + u'|') hash = (hash ^ ch.unicode()) * 16777619u;
+    return static_cast<double>(hash & 0xFFFFFFu);
+}
+
 void countLessons(benchmark::State& state, bool checkRules, bool partial = false) {
     state.counters["to_place"] = vb::Val0(GetFieldValue("SELECT Sum(CH) AS n FROM SPNAGR", "n"));
     state.counters["lessons"] =
         GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
+    state.counters["print_saved"] =
+        rowsPrint(QStringLiteral("SELECT ID, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, IDI, IDNN, IDU, "
+                                 "HAND FROM UROKI ORDER BY ID"));
+    state.counters["print_journal"] = rowsPrint(QStringLiteral(
+        "SELECT ID, IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, IDI, IDNN, IDU, HAND, KOM, REC, ONE, "
+        "CALC FROM [LAST] ORDER BY ID"));
     if (!checkRules) return;
     static const char* const rules[] = {
         "SELECT Count(*) AS n FROM (SELECT IDP FROM UROKI WHERE IDR=1 AND ZP=False GROUP BY IDP, DAT, UR "
@@ -375,14 +393,28 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
         if (cpuName) state.counters[cpuName] = took.cpu * 1000;
         t = Stopwatch();
     };
+    // Each stage per lesson placed (µs), the preparation and the availability together, once the run is saved.
+    const auto perLesson = [&state] {
+        const double placed = std::max(1.0, double(state.counters["placed"]));
+        const auto us = [&](const char* ms) { return double(state.counters[ms]) * 1000 / placed; };
+        state.counters["prepare_us_per_lesson"] = us("prepare_ms");
+        state.counters["availability_us_per_lesson"] = us("availability_ms");
+        state.counters["prepare_availability_us_per_lesson"] = us("prepare_ms") + us("availability_ms");
+        state.counters["capacities_us_per_lesson"] = us("capacities_ms");
+        state.counters["search_us_per_lesson"] = us("search_ms");
+        state.counters["postpass_us_per_lesson"] = us("postpass_ms");
+        state.counters["classrooms_us_per_lesson"] = us("classrooms_ms");
+        state.counters["save_us_per_lesson"] = us("save_ms");
+        state.counters["total_us_per_lesson"] = us("total_ms");
+    };
     b.Start();
     const bool prepared = b.Prepare();
-    lap("prepare_ms");
+    lap("prepare_ms", "prepare_cpu_ms");
     if (!prepared) return planner::RunEnd::DataError;
     b.Availability();
-    lap("availability_ms");
+    lap("availability_ms", "availability_cpu_ms");
     const planner::RunEnd capacities = b.Capacities();
-    lap("capacities_ms");
+    lap("capacities_ms", "capacities_cpu_ms");
     const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
     lap("search_ms", "search_cpu_ms");
     searchCounters(state, b);
@@ -402,8 +434,9 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     lap("classrooms_ms");
     const std::vector<planner::BuiltLesson> built = b.BuiltLessons();
     planner::WriteBuiltTimetable(0, 1, {}, built, b.PartialSave, host);
-    lap("save_ms");
+    lap("save_ms", "save_cpu_ms");
     state.counters["total_ms"] = whole.elapsed().wall * 1000;
+    perLesson();
     return end;
 }
 
@@ -467,6 +500,9 @@ void storeInNewDatabase(const char* stem, const plannershapes::Shape& shape) {
     for (const char* t : {"SPPREP", "SPGRUP", "SPAUD", "SPKAUD", "SPPRED", "SPNAGR", "SPRASP", "UROKI", "LAST"})
         DB->Execute(QStringLiteral("DELETE FROM %1;").arg(QString::fromLatin1(t)));
     plannershapes::Store(shape, kTermStart, kTermEnd);
+    // With --keep, a copy of the institution as generated, for a run of another build on it (--db).
+    if (!keepDir.isEmpty() && QDir().mkpath(keepDir))
+        DB->CopyTo(QDir(keepDir).filePath(QStringLiteral("%1%2.db").arg(QLatin1String(stem)).arg(n)));
 }
 
 // A generated institution of a real shape (plannershapes.h) for seed `seed`, in a database of its own.
@@ -608,9 +644,8 @@ void BM_ShortDay(benchmark::State& state) {
     state.counters["named"] = named ? 1 : 0;
     state.counters["planted"] = made.shape.lessons;
     state.counters["wishes"] = made.wishes;
-    state.counters["expected_end"] =
-        raised ? state.counters["end"] == static_cast<double>(planner::RunEnd::Placed)
-               : state.counters["refused_before_search"] == 1 && named;
+    state.counters["expected_end"] = raised ? state.counters["end"] == static_cast<double>(planner::RunEnd::Placed)
+                                            : state.counters["refused_before_search"] == 1 && named;
     // With the limit raised a row may come twice a day: the one-a-day rule is not checked then.
     countLessons(state, true, raised);
 }
@@ -662,8 +697,15 @@ BENCHMARK(BM_ShortByItsPairs)
 // any of those teachers, while each teacher, the group and each day fit (plannershapes::MakeShortByTeachers): (seed,
 // 1 for the two-subgroup builder). Refused before the search (`refused_before_search` 1, `run_ms` the whole run from
 // its start), naming the group and the four teachers (`named` 1).
+// With many 1, the group stands beside 252 lightly loaded groups (plannershapes::ManyGroupsSizeOf: 253 groups, about
+// 1,600 lessons), the size of a real institution refused so: the refusal needs only the workload and the open slots,
+// and `run_ms` shows it coming before the expensive steps.
 void BM_ShortByTeachers(benchmark::State& state) {
-    const plannershapes::Shape shape = plannershapes::MakeShortByTeachers(static_cast<quint64>(state.range(0)));
+    const bool many = state.range(2) != 0;
+    const auto seed = static_cast<quint64>(state.range(0));
+    const plannershapes::Shape shape = many
+                                           ? plannershapes::MakeShortByTeachersAt(plannershapes::ManyGroupsSizeOf(seed))
+                                           : plannershapes::MakeShortByTeachers(seed);
     storeInNewDatabase("teachers", shape);
     const bool old = state.range(1) != 0;
     QStringList protocol;
@@ -687,8 +729,9 @@ void BM_ShortByTeachers(benchmark::State& state) {
         if (end != planner::RunEnd::Placed) std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     }
     const int P = shape.size.teachers - 7;
-    const QString named = QStringLiteral("Для группы Группа %1 с преподавателями Преподаватель %2, Преподаватель %3, "
-                                         "Преподаватель %4, Преподаватель %5 в нагрузке установлено 24 занятий")
+    const QString named = QStringLiteral(
+                              "Для группы Группа %1 с преподавателями Преподаватель %2, Преподаватель %3, "
+                              "Преподаватель %4, Преподаватель %5 в нагрузке установлено 24 занятия")
                               .arg(shape.size.groups)
                               .arg(P + 1)
                               .arg(P + 2)
@@ -700,8 +743,8 @@ void BM_ShortByTeachers(benchmark::State& state) {
 BENCHMARK(BM_ShortByTeachers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->ArgNames({"seed", "old"})
-    ->ArgsProduct({{1, 2, 3}, {0, 1}});
+    ->ArgNames({"seed", "old", "many"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}, {0, 1}});
 
 // The two-subgroup builder, stage by stage from its preparation to its save, on the sample as created (0) and
 // on the term filled to the given percentage.
@@ -773,7 +816,9 @@ bool openCopy(const QString& path, QString& why) {
 
 // Composes project 1 of the file for every group with the builder its settings choose, every question answered
 // Yes: the builder for any number of subgroups stage by stage, the two-subgroup builder through its entry.
+void makeUniversity(const QString& path);
 void BM_File(benchmark::State& state, const QString& path, const QString& name) {
+    makeUniversity(path);
     QString why;
     if (!openCopy(path, why)) {
         state.SkipWithError(why.toStdString().c_str());
@@ -809,14 +854,27 @@ QStringList runNames(const QStringList& files) {
     return names;
 }
 
-// Takes every --db=FILE, --seconds=N and --keep=DIR out of the arguments, so that the benchmark library does not
-// see them.
+// The university fixture (the sample eight times over, university.h) at `path`, made there first when missing, in
+// a folder of its own: a --db run on a university-size institution.
+QStringList universityPaths;
+void makeUniversity(const QString& path) {
+    if (!universityPaths.contains(path) || QFileInfo::exists(path)) return;
+    useFolder();
+    QDir().mkpath(QFileInfo(path).path());
+    if (!university::MakeUniversityFile(path))
+        std::fprintf(stderr, "the university was not built at %s\n", qPrintable(path));
+}
+
+// Takes every --db=FILE, --university=FILE, --seconds=N and --keep=DIR out of the arguments, so that the benchmark
+// library does not see them.
 QStringList takeFiles(int& argc, char** argv) {
     QStringList files;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
         if (i > 0 && std::strncmp(argv[i], "--db=", 5) == 0)
             files << QFile::decodeName(argv[i] + 5);
+        else if (i > 0 && std::strncmp(argv[i], "--university=", 13) == 0)
+            files << (universityPaths << QFile::decodeName(argv[i] + 13)).back();
         else if (i > 0 && std::strncmp(argv[i], "--seconds=", 10) == 0)
             stopSeconds = std::max(0, std::atoi(argv[i] + 10));
         else if (i > 0 && std::strncmp(argv[i], "--keep=", 7) == 0)

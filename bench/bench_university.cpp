@@ -2,21 +2,34 @@
 // that what grows faster than the data shows: a later start on the file, a board's fill, the change journal (F3;
 // the university's journal grown to 100,000 rows), the lesson journal of every lesson, the substitution journal of
 // the term, creating the current timetable of the sample's term and the
-// main timetable's print of every group. Argument 0 is the sample, 1 the university. Each benchmark gives its
-// wall and processor time, the processor time per lesson of the file ("cpu_us_per_lesson") and the memory the
-// step took (the resident peak above the resident size before it, "peak_add_mb").
+// main timetable's print of every group; in each journal (the change journal, the lesson journal of every lesson,
+// the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list
+// (the substitution journal's also timed together with the term's opening, each date then compared in the step);
+// and the long commands as the user starts them: creating and deleting the current timetable, publishing the site,
+// the database check and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's second
+// argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the processor
+// time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident
+// size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click
+// (no turn of the event loop, "freeze_ms"; bench/freeze.h); a journal benchmark also its processor time per journal
+// row ("cpu_us_per_row").
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
+#include "freeze.h"
 #include "university.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -27,13 +40,16 @@
 
 #include "board/boardmodel.h"
 #include "board/frmDocument.h"
+#include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
 #include "journals/frmUROKI.h"
+#include "journals/journalframe.h"
 #include "journals/selectrules.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -41,9 +57,13 @@
 #include "platform/ui/ui.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
+#include "print/printprep.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
 #include "sample/sample.h"
+#include "shell/dbfile.h"
 #include "shell/startupfile.h"
+#include "web/frmPrintW.h"
+#include "web/webrun.h"
 
 namespace {
 
@@ -86,7 +106,7 @@ void measure(benchmark::State& state, F&& step) {
     const Stopwatch t;
     // Under `valgrind --tool=callgrind --instr-atstart=no` only the step itself is counted.
     CALLGRIND_START_INSTRUMENTATION;
-    step();
+    MeasureFreeze(state, step);
     CALLGRIND_STOP_INSTRUMENTATION;
     const Span took = t.elapsed();
     getrusage(RUSAGE_THREAD, &r1);
@@ -236,6 +256,163 @@ void BM_SubstitutionJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_SubstitutionJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- A journal sorted by a header click, and Ctrl+End ----
+
+// A click on the header of the list's column `column`, as a user clicks it.
+void clickJournalHeader(QTreeWidget* list, int column) {
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                             header->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+// Ctrl+End in the list, as a user presses it.
+void pressJournalEnd(QTreeWidget* list) {
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+// What a journal benchmark does in its window once it shows its first rows: a header click (column > 0) or
+// Ctrl+End (column 0).
+struct JournalAction {
+    int column = 0;
+};
+
+// Opens a journal window (untimed, `open` makes and fills it), then times one header click or Ctrl+End in it with
+// its freeze; `rows` counts the journal's rows, the unit of its cost.
+template <class Open>
+void timeJournalAction(benchmark::State& state, Open&& open, int column, double rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = open();
+        state.ResumeTiming();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        measure(state, [&] {
+            if (column > 0)
+                clickJournalHeader(list, column);
+            else
+                pressJournalEnd(list);
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.counters["current_row"] =
+            list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) + 1 : 0;
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+template <class Window>
+JournalFrame* openJournalWindow(int width = 960) {
+    auto* w = new Window;
+    w->resize(width, 440);
+    w->show();
+    w->Form_Activate();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// F3, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_ChangeJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    timeJournalAction(state, [] { return openJournalWindow<frmLAST>(); }, int(state.range(1)), rows);
+}
+BENCHMARK(BM_ChangeJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The lesson journal of every lesson and ban, then a click on «Преподаватель» (4), on «Дата» (2), or Ctrl+End (0).
+void BM_LessonJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            JurSQL = SelectListSQL(QString());
+            return openJournalWindow<frmUROKI>();
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_LessonJournalSort)
+    ->ArgsProduct({{0, 1}, {4, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The substitution journal of the sample's term, then a click on «Преподаватель (основное)» (8), on «Дата» (1), or
+// Ctrl+End (0). Its unit is the term's current-timetable lessons, which the journal compares.
+void BM_SubstitutionJournalSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    timeJournalAction(
+        state,
+        [] {
+            auto* w = new frmListZam;
+            w->resize(1000, 440);
+            w->show();
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+            return static_cast<JournalFrame*>(w);
+        },
+        int(state.range(1)), rows);
+}
+BENCHMARK(BM_SubstitutionJournalSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// The substitution journal's sort alone is no measure of its cost per row: the sample's term has fewer rows than the
+// list's first part, so its opening compares every date and its sort compares none, where the university's opening
+// compares the first dates only and its sort the rest of the term (a quarter of it). So the term's opening and the
+// click after it are also timed together, each date then compared within the step at both sizes: a click on
+// «Преподаватель (основное)» (8), on «Дата» (1), or Ctrl+End (0).
+void BM_SubstitutionJournalOpenAndSort(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const int column = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* w = new frmListZam;
+        w->resize(1000, 440);
+        w->show();
+        QCoreApplication::processEvents();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        state.ResumeTiming();
+        measure(state, [&] {
+            for (int i = 0; i < 2; ++i) {
+                const QSignalBlocker b(w->picker(i));
+                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+            }
+            w->Ref();
+            QCoreApplication::processEvents();
+            if (column > 0)
+                clickJournalHeader(list, column);
+            else
+                pressJournalEnd(list);
+        });
+        state.counters["journal_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["shown_rows"] = list->topLevelItemCount();
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SubstitutionJournalOpenAndSort)
+    ->ArgsProduct({{0, 1}, {8, 1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {
     startOn(int(state.range(0)));
@@ -271,7 +448,11 @@ void BM_PrintAllGroups(benchmark::State& state) {
     for (auto _ : state) {
         QString file;
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
-        measure(state, [&] { file = Print_Grid(c); });
+        // As the print dialog runs it: a long command, painted at its progress points.
+        measure(state, [&] {
+            const LongCommand busy;
+            file = Print_Grid(c);
+        });
         if (file.isEmpty()) state.SkipWithError("nothing saved");
         state.counters["groups"] = GetFieldValue("SELECT Count(*) AS n FROM SPGRUP", "n").toDouble();
         // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
@@ -285,6 +466,105 @@ void BM_PrintAllGroups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintAllGroups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- The long commands, each as the user starts it, with the longest freeze of the window beside its time ----
+
+// "Удалить текущее расписание" in the current-timetable window over the sample's term, every kind of row deleted;
+// the current timetable is made again afterwards (untimed) for the benchmarks after it.
+void BM_DeleteCurrentTimetable(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        auto* w = new frmTekRas;
+        w->DTPicker1[0]->setDate(kFrom);
+        w->DTPicker1[1]->setDate(kTo);
+        w->show();
+        QCoreApplication::processEvents();
+        const double rows =
+            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0 AND DAT>=? AND DAT<=?", "n", {kFrom, kTo})
+                .toDouble();
+        {
+            // The questions, the message that it is done, and no compaction after it.
+            ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                         ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK),  ui::button(ui::vbNo)};
+            measure(state, [&] { w->Command1[1]->click(); });
+        }
+        state.counters["deleted_rows"] = rows;
+        state.PauseTiming();
+        delete w;
+        TekRaspRequest r;
+        r.project = 1;
+        r.startWeek = 1;
+        r.from = kFrom;
+        r.to = kTo;
+        {
+            ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+            CreateTekRaspForPeriod(r);
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteCurrentTimetable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Начать" in the publishing window: the whole site (every section), written beside the old one and swapped in.
+void BM_PublishSite(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    static bool laid = false;
+    if (!laid) {
+        web::CopyFolderOver(QCoreApplication::applicationDirPath() + "/../bin/Веб-шаблоны",
+                            g_dir->path() + "/Веб-шаблоны");
+        laid = true;
+    }
+    QDir(g_dir->path() + "/www").removeRecursively();
+    QDir().mkpath(g_dir->path() + "/www");
+    settings::SaveSetting("User", "www_pub", "1111110");
+    for (auto _ : state) {
+        frmPrintW w;
+        w.show();
+        QCoreApplication::processEvents();
+        ui::Script done{ui::button(ui::vbOK)};
+        measure(state, [&] { w.Command1->click(); });
+        if (done.messages() != QStringList{QStringLiteral("Создание веб-страниц завершено.")})
+            state.SkipWithError("the site was not published whole");
+        int pages = 0;
+        for (QDirIterator it(g_dir->path() + "/www", {"*.htm"}, QDir::Files); it.hasNext(); it.next()) ++pages;
+        state.counters["pages"] = pages;
+    }
+}
+BENCHMARK(BM_PublishSite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Проверка базы данных": the file closed, opened and verified again, its integrity checked, the working state back.
+void BM_DatabaseCheck(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    for (auto _ : state) {
+        ui::Script verdict{ui::button(ui::vbOK)};
+        measure(state, [] { dbfile::CheckCommand(); });
+        if (verdict.messages() != QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")})
+            state.SkipWithError("the check did not find the file sound");
+    }
+}
+BENCHMARK(BM_DatabaseCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The teachers' timetables of the main timetable (one block per teacher), as the print dialog runs them.
+void BM_PrintTeachers(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    PreparePrintFolder(g_dir->path(), {"Расписание преподавателя (шаблон).xlsx"});
+    PrintChoice c;
+    c.PrnIDR = 1;
+    c.PrnTip = 0;
+    c.PrnVibTip = 0;
+    for (auto _ : state) {
+        QString file;
+        ui::Script s{ui::button(ui::vbOK)};
+        measure(state, [&] {
+            const LongCommand busy;
+            file = Print_Prep(c);
+        });
+        if (file.isEmpty()) state.SkipWithError("nothing saved");
+        state.counters["teachers"] = GetFieldValue("SELECT Count(*) AS n FROM SPPREP", "n").toDouble();
+        QFile::remove(file);
+    }
+}
+BENCHMARK(BM_PrintTeachers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

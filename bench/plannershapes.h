@@ -633,11 +633,29 @@ inline Shape MakeShortByPairs(quint64 seed) {
 // 6 and 5 whole-group lessons. The group (35 lessons in 35 slots), each teacher and each day fit, but the four
 // teachers' 24 lessons have 23 slots: no complete timetable exists. With `spare`, lesson 5 of Tuesday is open to the
 // four, and the group has one.
+inline Shape MakeShortByTeachersAt(const Size& s, bool spare = false);
 inline Shape MakeShortByTeachers(quint64 seed, bool small = false, bool spare = false) {
     Size s;
     s.seed = seed;
     s.days = 5, s.lessons = 7, s.groups = small ? 3 : 17, s.teachers = small ? 10 : 40, s.fillPercent = 90;
     s.wholeRows = small ? 6 : 10, s.pairSubjects = 1, s.groupBanPercent = 5, s.roomsPerType = small ? 4 : 10;
+    return MakeShortByTeachersAt(s, spare);
+}
+
+// The same group beside a large, lightly loaded institution: 5 days × 7 lessons, 252 groups of about six lessons a
+// week each with 200 teachers, and the group of seven teachers at 100 %: 253 groups and about 1,600 lessons, the size
+// of a real institution refused for one group's teachers taken together. The refusal needs only the workload and
+// the open slots, so it is to come at once, whatever the size of the rest.
+inline Size ManyGroupsSizeOf(quint64 seed) {
+    Size s;
+    s.seed = seed;
+    s.days = 5, s.lessons = 7, s.groups = 252, s.teachers = 200, s.fillPercent = 18, s.wholeRows = 5;
+    s.pairSubjects = 1, s.groupBanPercent = 5, s.roomsPerType = 40;
+    return s;
+}
+
+// The group whose four teachers cannot fit together, added to the institution `s` makes.
+inline Shape MakeShortByTeachersAt(const Size& s, bool spare) {
     Shape shape = Make(s);
     const int g = ++shape.size.groups, P = shape.size.teachers, T = shape.size.types;
     const int first = shape.subjects + 1;
@@ -658,7 +676,8 @@ inline Shape MakeShortByTeachers(quint64 seed, bool small = false, bool spare = 
     shape.size.teachers = P + 7;
     for (int p = P + 1; p <= P + 4; ++p)
         for (int day = 1; day <= s.days; ++day)
-            for (int ur = day <= (spare ? 1 : 2) ? 5 : 6; ur <= s.lessons; ++ur) shape.bans.push_back({day, ur, p, 0, 0});
+            for (int ur = day <= (spare ? 1 : 2) ? 5 : 6; ur <= s.lessons; ++ur)
+                shape.bans.push_back({day, ur, p, 0, 0});
     if (spare) shape.rows.back().planted -= 1, shape.lessons -= 1;
     shape.groupSlots += spare ? 34 : 35;
     shape.freeGroupSlots += 35;
@@ -682,7 +701,8 @@ inline Shape MakeUnreachedPartner(quint64 seed, bool small = false) {
     shape.rows.push_back({P + 1, g, 1, 0, subject, 1, 5});
     shape.rows.push_back({P + 2, g, 1, 0, subject, 2, 2});
     shape.rows.push_back({P + 3, g, 1, 0, subject, 2, 3});
-    for (int k = 0; k < 7; ++k) shape.rows.push_back({P + 4 + k, g, 1 + k % shape.size.types, 0, ++shape.subjects, 0, 4});
+    for (int k = 0; k < 7; ++k)
+        shape.rows.push_back({P + 4 + k, g, 1 + k % shape.size.types, 0, ++shape.subjects, 0, 4});
     shape.size.teachers = P + 10;
     shape.lessons += 38;
     shape.groupSlots += 35;

@@ -13,23 +13,7 @@ if(NOT SRC OR NOT MANIFEST)
 endif()
 include(${MANIFEST})
 
-# The folder a path under src belongs to: platform/<service>, or its first component.
-function(layer_folder path out)
-  string(REGEX MATCH "^platform/[^/]+/" sub "${path}")
-  if(sub)
-    string(REGEX REPLACE "/$" "" folder "${sub}")
-  else()
-    string(REGEX REPLACE "/.*" "" folder "${path}")
-  endif()
-  set(${out} ${folder} PARENT_SCOPE)
-endfunction()
-
-# The place of a folder in the layer order, -1 when it has none.
-function(layer_rank folder out)
-  string(REGEX REPLACE "/.*" "" top "${folder}")
-  list(FIND RASP_LAYERS ${top} rank)
-  set(${out} ${rank} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
 
 # A source file longer than this says in its opening comment why it stays one file.
 set(RASP_LONG_FILE 1000)

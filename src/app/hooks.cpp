@@ -64,10 +64,7 @@ void InstallProgramHooks() {
     ui::setHelpKey([] { SkipOnError([] { ShowManual(); }); });
     // The database-file commands load an opened file exactly as start-up does.
     dbfile::setHooks(
-        {[] {
-             LoadWorkingState();
-             MarkBeyondNorm();
-         },
+        {&LoadOpenedFile,
          [](const QString& path) { settings::SaveSetting(QStringLiteral("User"), LastDatabaseKey(), path); }});
     setClearingChooser(&AskClearingChoice);
     setClearingRecalc([] {

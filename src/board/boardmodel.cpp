@@ -75,8 +75,7 @@ qint32 BoardColumn::objectKey() const {
 
 QString KindLetter(int kind) {
     if (kind < 0 || kind > 2) return {};
-    const int set = (TipUch >= 0 && TipUch <= 1) ? TipUch : 0;
-    const QString letter = TermLetter[set][kind];
+    const QString letter = TermLetter[WordSet()][kind];
     if (!letter.isEmpty()) return letter;
     static const char* const kLetters[] = {"П", "Г", "А"};
     return QString::fromUtf8(kLetters[kind]);

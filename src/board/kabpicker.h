@@ -25,7 +25,7 @@ struct KabSlot {
 
 // The date and the timetable version (0 the current timetable, 1 or more a main-timetable project) of the slot a
 // lesson operation hands to the picker, set beside the other hand-over values (NomUr, UrokID …); the working date
-// (DatUr) and the version to print (RaspIDR) are values of their own.
+// (WorkingDate) and the version to print (RaspIDR) are values of their own.
 inline QDate SlotDate;
 inline int SlotIDR = 0;
 

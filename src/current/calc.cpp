@@ -9,12 +9,14 @@
 #include <tuple>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -49,19 +51,21 @@ double cycleFirst() { return vb::kMainCycleStart; }
 double cycleLast() { return vb::kMainCycleStart + 7.0 * KolNed - 1; }
 
 int countPlacedInCycle(int idn, int idr) {
-    const QVariant v = GetFieldValue(
-        QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.DAT)>=? And "
-                       "(UROKI.DAT)<=?) AND ((UROKI.IDN)=?) AND((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),
-        QStringLiteral("Count-ID"), {cycleFirst(), cycleLast(), idn, idr});
+    const QVariant v =
+        GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI WHERE (((UROKI.DAT)>=? And "
+                                     "(UROKI.DAT)<=?) AND ((UROKI.IDN)=?) AND((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),
+                      QStringLiteral("Count-ID"), {cycleFirst(), cycleLast(), idn, idr});
     return static_cast<int>(num(v));
 }
 
-// The workload rows of group idg (idg > 0) or all rows, for editing.
-std::unique_ptr<dao::Recordset> workloadRows(int idg) {
+// The workload rows of group idg (idg > 0) or all rows: the given columns, read only.
+std::unique_ptr<dao::Recordset> workloadRows(int idg, const QString& columns) {
     if (idg > 0)
-        return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR  WHERE ((SPNAGR.IDG)=?);"), dao::dbOpenDynaset,
-                                 {idg});
-    return DB->OpenRecordset(QStringLiteral("SELECT * FROM SPNAGR ;"), dao::dbOpenDynaset);
+        return DB->OpenRecordset(
+            QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM SPNAGR WHERE ((SPNAGR.IDG)=?);"),
+            dao::dbOpenSnapshot, {idg});
+    return DB->OpenRecordset(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM SPNAGR;"),
+                             dao::dbOpenSnapshot);
 }
 
 // A stored query is made again only when its text changes (the working date moved), and a recount that finds the
@@ -126,17 +130,17 @@ bool setColumn(dao::Recordset& rs, const QString& name, const QVariant& value) {
 // Days off, practice days, planned hours
 
 int DayOffCount(double a, double b) {
-    return static_cast<int>(num(GetFieldValue(
-        QStringLiteral("SELECT Count(DAY_OFF.DAT) AS [CD] From DAY_OFF WHERE (((DAY_OFF.DAT)>=? And "
-                       "(DAY_OFF.DAT)<=?));"),
-        QStringLiteral("CD"), {a, b})));
+    return static_cast<int>(
+        num(GetFieldValue(QStringLiteral("SELECT Count(DAY_OFF.DAT) AS [CD] From DAY_OFF WHERE (((DAY_OFF.DAT)>=? And "
+                                         "(DAY_OFF.DAT)<=?));"),
+                          QStringLiteral("CD"), {a, b})));
 }
 
 int PracticeDayCount(int g, double a, double b) {
-    return static_cast<int>(num(GetFieldValue(
-        QStringLiteral("SELECT Count(DAY_PR.DAT) AS [CD] From DAY_PR WHERE (((DAY_PR.IDG)=?) AND "
-                       "((DAY_PR.DAT)>=? And (DAY_PR.DAT)<=?));"),
-        QStringLiteral("CD"), {g, a, b})));
+    return static_cast<int>(
+        num(GetFieldValue(QStringLiteral("SELECT Count(DAY_PR.DAT) AS [CD] From DAY_PR WHERE (((DAY_PR.IDG)=?) AND "
+                                         "((DAY_PR.DAT)>=? And (DAY_PR.DAT)<=?));"),
+                          QStringLiteral("CD"), {g, a, b})));
 }
 
 void FillDayOff() {
@@ -207,8 +211,8 @@ void FillDayPr(int idg) {
         }
         DB->Execute(del + u';', delParams);
 
-        QString sql = QStringLiteral(
-            "SELECT SPNAGR.* From SPNAGR Where (((SPNAGR.Po_Zam) = True) And ((SPNAGR.PRAKT) = True) ");
+        QString sql =
+            QStringLiteral("SELECT SPNAGR.* From SPNAGR Where (((SPNAGR.Po_Zam) = True) And ((SPNAGR.PRAKT) = True) ");
         QVariantList params;
         if (idg > 0) {
             sql += QStringLiteral("AND ((SPNAGR.IDG)=?)");
@@ -246,38 +250,44 @@ void FillDayPr(int idg) {
 }
 
 void CalcHours(int idg) {
+    // The rows whose CH changes, written together at the end: a write per row would cost the builder's preparation
+    // more than its reading.
+    QList<QVariantList> changed;
+    const auto write = [&changed] {
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("CH")}, changed);
+    };
     try {
         BulkWrite tx;
         DayCounts counts;
-        auto rs = workloadRows(idg);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            rs->Edit();
-            bool changed = false;  // a row whose CH stands is not written
-            const QVariant nnV = rs->value(QStringLiteral("DATNN"));
-            const QVariant kkV = rs->value(QStringLiteral("DATKK"));
-            const bool noCalc = num(rs->value(QStringLiteral("NO_CALC"))) != 0;
-            // A row without its period keeps the CH it has.
-            if (!noCalc && !nnV.isNull() && !kkV.isNull()) {
+        auto rs = workloadRows(idg, QStringLiteral("IDN, DATNN, DATKK, NO_CALC, Po_Zam, PRAKT, IDG, CHSEM, CH"));
+        try {
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const QVariant nnV = rs->value(1), kkV = rs->value(2);
+                const bool noCalc = num(rs->value(3)) != 0;
+                // A row without its period keeps the CH it has.
+                if (noCalc || nnV.isNull() || kkV.isNull()) continue;
                 const double nn = vb::DaySerial(nnV), kk = vb::DaySerial(kkV);
                 double days = kk - nn + 1 - counts.dayOff(nn, kk);
-                const bool practiceRow = num(rs->value(QStringLiteral("Po_Zam"))) != 0 &&
-                                         num(rs->value(QStringLiteral("PRAKT"))) != 0;
-                if (!practiceRow)
-                    days -= counts.practice(static_cast<int>(num(rs->value(QStringLiteral("IDG")))), nn, kk);
+                const bool practiceRow = num(rs->value(4)) != 0 && num(rs->value(5)) != 0;
+                if (!practiceRow) days -= counts.practice(static_cast<int>(num(rs->value(6))), nn, kk);
                 if (days < 1) days = 1;
-                const double chsem = num(rs->value(QStringLiteral("CHSEM")));
+                const double chsem = num(rs->value(7));
                 int ch = vb::CInt(chsem * (static_cast<double>(KolDn) * KolNed / ChasUr) / days);
                 if (chsem < ch) ch = static_cast<int>(chsem);
-                changed = setColumn(*rs, QStringLiteral("CH"), ch);
+                // A row whose CH stands is not written.
+                const QVariant before = rs->value(8);
+                if (before.isNull() || num(before) != ch) changed << QVariantList{rs->value(0), ch};
             }
-            if (changed)
-                rs->Update();
-            else
-                rs->CancelUpdate();
+        } catch (...) {
+            // The pass ends here: the rows counted before keep their new CH. The usage log keeps why the rest of the
+            // rows were not counted.
+            LogPassedError();
+            write();
+            return;
         }
+        write();
     } catch (...) {
-        // The pass ends here: rows already saved keep their new CH; the row being edited is not saved. The usage
-        // log keeps why the rest of the rows were not counted.
+        // Nothing more is written; the usage log keeps why the rows were not counted.
         LogPassedError();
     }
 }
@@ -399,6 +409,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         const bool anyBan =
             num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) > 0;
         for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
+            // A recount of every row inside a long command lets its window be painted as it goes.
+            LongCommand::Turn();
             double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
             if (byKey) {
                 const Given& g = given[static_cast<int>(num(rows->value(QStringLiteral("IDN"))))];
@@ -446,8 +458,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                 changed |= setColumn(*rows, QStringLiteral("CZPD"), wholeDays);
 
                 int p1 = 0, p2 = 0, p3 = 0;
-                const bool practiceRow = num(rows->value(QStringLiteral("Po_Zam"))) != 0 &&
-                                         num(rows->value(QStringLiteral("PRAKT"))) != 0;
+                const bool practiceRow =
+                    num(rows->value(QStringLiteral("Po_Zam"))) != 0 && num(rows->value(QStringLiteral("PRAKT"))) != 0;
                 if (!practiceRow) {
                     p1 = counts.practice(g, n, k);
                     if (p1 > 0) {
@@ -464,8 +476,8 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
 
                 changed |= setColumn(*rows, QStringLiteral("CURP"), countOwn * ChasUr);
 
-                const float remaining = static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr -
-                                                           wholeDays - p2);
+                const float remaining =
+                    static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr - wholeDays - p2);
                 int toGive = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))) - cur);
                 if (toGive <= 0) toGive = 0;
                 changed |=
@@ -544,9 +556,9 @@ void SetMore(int idn, int idr) {
             rs->Close();
             const int n = static_cast<int>(lessons.size());
             if (n > 0) {
-                const double chsem = num(GetFieldValue(
-                    QStringLiteral("SELECT SPNAGR.* From SPNAGR WHERE (((SPNAGR.IDN)=?));"), QStringLiteral("CHSEM"),
-                    {idn}));
+                const double chsem =
+                    num(GetFieldValue(QStringLiteral("SELECT SPNAGR.* From SPNAGR WHERE (((SPNAGR.IDN)=?));"),
+                                      QStringLiteral("CHSEM"), {idn}));
                 if (static_cast<double>(ChasUr) * n > chsem + 1) {
                     const double r = vb::RoundHalfEven(chsem + ChasUr);
                     int j = 0;  // the last lesson within the norm
@@ -599,8 +611,8 @@ void SetMore(int idn, int idr) {
 }
 
 void SetMoreAll() {
-    const int n = static_cast<int>(num(GetFieldValue(QStringLiteral("SELECT COUNT(*) as g FROM SPNAGR"),
-                                                     QStringLiteral("g"))));
+    const int n =
+        static_cast<int>(num(GetFieldValue(QStringLiteral("SELECT COUNT(*) as g FROM SPNAGR"), QStringLiteral("g"))));
     try {
         BulkWrite tx;
         for (int k = 1; k <= n; ++k) SetMore(k, 1);
@@ -623,16 +635,17 @@ void CalcNazna(int idr, int idg) {
             for (; !counts->Eof(); counts->MoveNext())
                 placed.insert(static_cast<int>(num(counts->value(0))), static_cast<int>(num(counts->value(1))));
         }
-        auto rs = workloadRows(idg);
+        // The rows whose count changed, written together.
+        QList<QVariantList> changed;
+        auto rs = workloadRows(idg, QStringLiteral("IDN, NAZNA"));
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int key = static_cast<int>(num(rs->value(QStringLiteral("IDN"))));
-            const QVariant stored = rs->value(QStringLiteral("NAZNA"));
+            const int key = static_cast<int>(num(rs->value(0)));
+            const QVariant stored = rs->value(1);
             const int count = placed.value(key, 0);
             if (!stored.isNull() && num(stored) == count) continue;
-            rs->Edit();
-            rs->setValue(QStringLiteral("NAZNA"), count);
-            rs->Update();
+            changed << QVariantList{rs->value(0), count};
         }
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("NAZNA")}, changed);
     } catch (...) {
         LogPassedError();
         SetStatusText(QStringLiteral("Произошла ошибка при подсчете назначенных занятий в основном расписании."));
@@ -645,11 +658,11 @@ void CalcNazna(int idr, int idg) {
 int MaxUr() {
     try {
         const int v = rsRasp ? static_cast<int>(num(raspValue("VEROS"))) : 0;
-        const double m = num(GetFieldValue(
-            QStringLiteral("SELECT Max(UROKI.UR) AS [MaxUR] From UROKI WHERE (((UROKI.UR)<>255) AND "
-                           "(((UROKI.IDR)=0) OR ((UROKI.IDR)=%1)));")
-                .arg(v),
-            QStringLiteral("MaxUR")));
+        const double m =
+            num(GetFieldValue(QStringLiteral("SELECT Max(UROKI.UR) AS [MaxUR] From UROKI WHERE (((UROKI.UR)<>255) AND "
+                                             "(((UROKI.IDR)=0) OR ((UROKI.IDR)=%1)));")
+                                  .arg(v),
+                              QStringLiteral("MaxUR")));
         if (m < 4) return 4;
         if (m > 20) return 20;
         return static_cast<int>(m);

@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lessonrow.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
@@ -122,15 +125,43 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
 // Journals the removal of every current row of the period that `condition` picks (a fixed SQL
 // condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
 // are one statement each: a period may hold a whole term. Returns the number of rows removed.
+// The rows of a deletion go a slice of keys at a time, each slice journalled and deleted before the next (all inside
+// the caller's one transaction): between slices the progress bar moves and the window is painted. The journal keeps
+// the rows of the whole deletion in key order, as one statement would. The rows are found once, and each slice names
+// its own by their keys, so that a slice costs what its rows cost.
+constexpr int kDeletionSlice = 2048;
+
 int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
     const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
                           condition + QStringLiteral("))");
-    if (progress) progress(0, 1);
-    // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
-    // back as placed by hand.
-    const int journalled = JournalLessons(where, {a, b}, 0, kDeleted, false);
-    DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + where + u';', {a, b});
-    const int gone = DB->RecordsAffected();
+    std::vector<qint64> keys;
+    {
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
+            dao::dbOpenSnapshot, {a, b});
+        for (; !rs->Eof(); rs->MoveNext()) {
+            keys.push_back(rs->value(0).toLongLong());
+            LongCommand::Turn();
+        }
+    }
+    const int total = static_cast<int>(keys.size());
+    if (progress) progress(0, std::max(total, 1));
+    const QString slice = QStringLiteral("UROKI.ID IN (") + marks(kDeletionSlice) + u')';
+    int journalled = 0, gone = 0;
+    for (int i = 0; i < total; i += kDeletionSlice) {
+        const int end = std::min(i + kDeletionSlice, total);
+        QVariantList listed;
+        listed.reserve(kDeletionSlice);
+        for (int k = i; k < i + kDeletionSlice; ++k) listed << (k < end ? keys[size_t(k)] : qint64(-1));
+        // The journal keeps each row as it was, HAND included, so Undo brings a lesson placed by hand
+        // back as placed by hand.
+        journalled += JournalLessons(slice, listed, 0, kDeleted, false, false);
+        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + slice + u';', listed);
+        gone += DB->RecordsAffected();
+        if (progress) progress(end, total);
+        LongCommand::Turn();
+    }
+    if (journalled > 0) JournalToLastRow();
     if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("Журнал изменений и занятия не совпадают."));
     if (progress) progress(1, 1);
     return gone;
@@ -196,10 +227,9 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
     if (progress) progress(0, std::max(days, 1));
     int added = 0;
     for (double d = a; d <= b; d += 1) {
-        if (progress) {
-            progress(static_cast<int>(d - a), std::max(days, 1));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        if (progress) progress(static_cast<int>(d - a), std::max(days, 1));
+        // A day at a time: the window is painted, the bar where it stands, and nothing else of the program runs.
+        LongCommand::Turn();
         const QDate date = vb::DateFromSerial(d);
         if (date.dayOfWeek() > KolDn) continue;
         if (holidays.contains(date.month() * 100 + date.day())) continue;
@@ -257,7 +287,18 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         }
         writeDay(day, realDate, now, insertSql);
     }
-    if (added > 0) JournalLessons(QStringLiteral("UROKI.ID > ?"), {firstNew}, 1, kCreated, false);
+    // The new rows have the keys after `firstNew`, in the order they were added: they are journalled a range of keys at
+    // a time, in that order, the window painted between the ranges.
+    if (added > 0) {
+        const double lastNew =
+            vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
+        for (double from = firstNew; from < lastNew; from += kDeletionSlice) {
+            JournalLessons(QStringLiteral("UROKI.ID > ? AND UROKI.ID <= ?"), {from, from + kDeletionSlice}, 1,
+                           kCreated, false, false);
+            LongCommand::Turn();
+        }
+        JournalToLastRow();
+    }
     // Every workload row's running count, as the copy left it.
     for (auto it = work.cbegin(); it != work.cend(); ++it)
         if (it->kur != 0)
@@ -394,6 +435,9 @@ void CreateTekRasp() {
 
         // The deletion and the copy are one group of the journal: one Undo takes the whole start-up copy back.
         began = true;
+        // A term of a large institution takes seconds to copy: the window is painted, with this text and the bar,
+        // before the work starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Создается текущее расписание..."));
         JournalTransaction(JournalGroup::New, [&] {
             activateProject(1, 1);
             emptyJournal();
@@ -493,6 +537,9 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         // The deletion and the copy are two groups of the journal, undone as two steps, written together or not
         // at all.
         began = true;
+        // A term of a large institution takes seconds to copy: the window is painted, with this text and the bar,
+        // before the work starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Создается текущее расписание..."));
         JournalTransaction(JournalGroup::New, [&] {
             if (req.weekOffset) req.weekOffset();
             activateProject(p, s);
@@ -560,7 +607,9 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление текущего расписания. Удаляем?"),
                        ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) != ui::vbYes)
             return false;
-        SetStatusText(QStringLiteral("Удаляется текущее расписание..."));
+        // The deletion, with its journal and the totals after it, can take seconds on a large institution: the
+        // window is painted, with this text, before it starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Удаляется текущее расписание..."));
 
         // Automatic rows have HAND false, rows by hand true; bans only when the user said so.
         QStringList kinds;
@@ -575,6 +624,7 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
                            "((UROKI.DAT)<=?) AND (") +
                 condition + QStringLiteral("));"),
             QStringLiteral("n"), {a, b}));
+        LongCommand::Turn();
         // A failure takes back the rows, the journal position, the group marker and what Undo and Redo offered.
         began = true;
         JournalTransaction(found > 0 ? JournalGroup::New : JournalGroup::Open, [&] {

@@ -50,11 +50,11 @@ void loadLimits() {
     ChasUr = mnj > 0 ? mnj : 2;
 }
 
-void readWorkingDate() {
+// A settings row without a working date is no working state: every window proposes it.
+void requireWorkingDate() {
     const QVariant datr = rsRasp->value(QStringLiteral("DATR"));
     if (datr.isNull() || !datr.isValid())
         throw vb::RuntimeError(94, QStringLiteral("Недопустимое использование пустого значения (Null)"));
-    DatUr = vb::DayDate(datr);
 }
 
 void writeViewSettings() {
@@ -138,11 +138,16 @@ void LoadWorkingState() {
     loadLimits();
     CloseRs(rsLast);
     OpenJournal();
-    readWorkingDate();
+    requireWorkingDate();
     writeViewSettings();
     // The days off follow the days per week just loaded, not whatever the mirror held before.
     FillDayOff();
     CalcItogi(0, 0, 0);
     CalcHours(0);
     if (settingsDialogWanted() == 1 && g_optionsDialog) g_optionsDialog();
+}
+
+void LoadOpenedFile() {
+    LoadWorkingState();
+    MarkBeyondNorm();
 }

@@ -8,9 +8,14 @@ using OptionsDialogHook = void (*)();
 void setOptionsDialogHook(OptionsDialogHook hook);
 
 // On DB, already open: loads the settings limits into the mirror (with their clamps), opens rsRasp and rsLast (on its
-// first row, nothing of an earlier run undoable), sets DatUr, writes the start-up view settings of the first board, rebuilds the days off and recounts the
-// workload figures, and shows the settings dialog on request. Throws the database's error when it fails.
+// first row, nothing of an earlier run undoable), checks the working date, writes the start-up view settings of the
+// first board, rebuilds the days off and recounts the workload figures, and shows the settings dialog on request.
+// Throws the database's error when it fails.
 void LoadWorkingState();
+
+// A file the user opened, at the start or by a file command: its working state loaded and the lessons beyond the
+// norm flagged. The one way every opening loads a file.
+void LoadOpenedFile();
 
 // After the open file was closed and opened again under another name: rsRasp and rsLast (on its last row, what this
 // run wrote still undoable) on the new connection, the settings limits read again; nothing is recounted.

@@ -6,7 +6,6 @@
 std::unique_ptr<dao::Database> DB;
 std::unique_ptr<dao::Recordset> rsRasp;
 std::unique_ptr<dao::Recordset> rsLast;
-std::unique_ptr<dao::Recordset> rsTmp;
 bool JurOne = false;
 
 int KolNed = 0;
@@ -20,23 +19,20 @@ int ChasUr = 2;
 int OsnIDR = 0;
 
 bool Monopol = false;
-bool NetVer = false;
 QString PathBD;
 int SprVer = 0;
 
 int DialMode = 0;
 // The board's classroom, teacher and ban-reason pickers give their answers as values. The other dialogs still
 // answer here: DialOK after a successful OK (the choosers of the prints and journals, the settings' and the shell's
-// dialogs), DialID with the class frmInput hands back. They stay globals because those dialogs' choices go on in
-// other globals (VibIDs, VibText, PeriodStart …) that their callers read after the modal dialog, and the scripts
-// that stand in for the dialogs in tests answer through them.
+// dialogs). It stays a global because those dialogs' choices go on in other globals (VibIDs, VibText, PeriodStart …)
+// that their callers read after the modal dialog, and the scripts that stand in for the dialogs in tests answer
+// through them.
 bool DialOK = false;
-int DialID = 0;
 
 void CloseProgramDatabase() {
     CloseRs(rsRasp);
     CloseRs(rsLast);
-    CloseRs(rsTmp);
     if (DB) {
         try {
             DB->Close();

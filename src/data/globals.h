@@ -21,7 +21,6 @@ constexpr int AppRevision = 12;
 extern std::unique_ptr<dao::Database> DB;       // the open file, exclusively held
 extern std::unique_ptr<dao::Recordset> rsRasp;  // the settings row
 extern std::unique_ptr<dao::Recordset> rsLast;  // the change journal
-extern std::unique_ptr<dao::Recordset> rsTmp;
 extern bool JurOne;  // the journal's group marker, alternating from one operation to the next
 
 // ---- The settings mirror ----
@@ -37,14 +36,12 @@ extern int OsnIDR;    // the main-timetable project in use
 
 // ---- Run state ----
 extern bool Monopol;    // "/m" was given on the command line
-extern bool NetVer;     // network mode; nothing sets it
 extern QString PathBD;  // full path of the open database file
 extern int SprVer;      // counts changes of the reference books
 
 // ---- Dialog hand-over ----
 extern int DialMode;  // the classroom and teacher picker's list: 1 classrooms, else teachers
 extern bool DialOK;  // true only after a successful OK (why these two stay globals: globals.cpp)
-extern int DialID;   // the class frmInput hands back
 
 // ---- The lesson information window's hand-over ----
 inline qint32 PropID = 0;   // the lesson shown, 0 for none
@@ -59,8 +56,6 @@ inline QString EditText;       // the text that the text window shows when it lo
 inline QString SelDrive;       // the drive proposed to and chosen in the drive dialog
 inline QDate PeriodStart;      // the period dialog's first date
 inline QDate PeriodEnd;        // the period dialog's last date
-inline QString LoginName;      // the user name given in the login dialog
-inline QString LoginPassw;     // the password typed in the login dialog (kept in memory only)
 
 // ---- Type-ahead switch and the multi-level chooser's hand-over (inline, like the block above) ----
 inline bool QuickFind = true;  // combo boxes complete typed text; the per-user setting ShC, on by default
@@ -80,8 +75,11 @@ inline qint16 TipSpr = 0;  // the reference-book kind handed to a book's window,
 inline bool PrintBig = false;     // enlarge the cells of printed timetables (setting Uvelpech)
 inline int BadExit = 0;           // 1: the previous run did not end normally
 inline bool AppStarted = false;   // true once start-up has opened the database and is showing the main window
-inline int TipUch = 0;            // institution type; also the word set of the terminology tables
+inline int TipUch = 0;            // institution type 0..2 (the index of TipUchName); nothing assigns it
 inline QString TipUchName[3];     // "Колледж", "Школа", "ВУЗ"
+// The word set of the terminology tables for the institution type: the school words for a school, else the
+// college and university ones; any other type reads as a college.
+inline int WordSet() { return TipUch == 1 ? 1 : 0; }
 inline QString TermLetter[2][3];  // [word set][0 teacher, 1 group, 2 classroom]
 inline QString TermName[2][3];
 inline QString TermDative[2][3];
@@ -101,9 +99,6 @@ inline QString OsnProtokol;  // the builder's last protocol in this run, lines e
 // ---- Settings dialog (inline, like the blocks above) ----
 inline bool ShowTipZ = false;  // show the lesson type in timetable cells (setting tipZ)
 inline QString OptCaller;      // the window that opened the settings dialog; "" for the main window and start-up
-
-// ---- Working date (inline, like the blocks above) ----
-inline QDate DatUr;  // the working date: RASP.DATR when the working state is loaded
 
 // ---- Main menu hand-over (inline, like the blocks above) ----
 inline int RaspIDR = 0;    // the timetable version to print: 0 the current timetable, else the main-timetable version

@@ -152,7 +152,8 @@ void BeginJournalGroup() {
     if (onRow()) JurOne = !rsLast->value(QStringLiteral("ONE")).toBool();
 }
 
-int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc) {
+int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc,
+                   bool toLast) {
     QString cols = QStringLiteral("IDUR"), values = QStringLiteral("UROKI.ID");
     for (const QString& c : LessonColumns()) {
         cols += QStringLiteral(", ") + c;
@@ -165,11 +166,14 @@ int JournalLessons(const QString& where, const QVariantList& params, int rec, co
                     QStringLiteral(" ORDER BY UROKI.ID;"),
                 all);
     const int n = DB->RecordsAffected();
-    if (n > 0 && rsLast) {
-        rsLast->Requery();
-        rsLast->MoveLast();
-    }
+    if (n > 0 && toLast) JournalToLastRow();
     return n;
+}
+
+void JournalToLastRow() {
+    if (!rsLast) return;
+    rsLast->Requery();
+    if (rsLast->RecordCount() > 0) rsLast->MoveLast();
 }
 
 void JournalAppend(dao::Recordset& lesson, int rec, const QString& kom, bool calc) {

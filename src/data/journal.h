@@ -57,9 +57,13 @@ void BeginJournalGroup();
 
 // Journals, with one statement, every UROKI row that `where` (a fixed SQL condition on UROKI with
 // `?` for `params`, never typed text) picks, in the order of their IDs, as it stands now: for a bulk
-// command that adds or removes a term's lessons. Puts rsLast on the journal's last row. Returns the
-// number of rows journalled.
-int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc);
+// command that adds or removes a term's lessons. Puts rsLast on the journal's last row, unless `toLast` is false: a
+// command that journals its rows a slice at a time reads the journal again once, after its last slice, with
+// JournalToLastRow(). Returns the number of rows journalled.
+int JournalLessons(const QString& where, const QVariantList& params, int rec, const QString& kom, bool calc,
+                   bool toLast = true);
+// Reads the journal again and puts rsLast on its last row.
+void JournalToLastRow();
 
 // Appends one journal row through rsLast and moves to it. `lesson` stands on the UROKI row (for an
 // added row, on the row as written; for a removed or changed row, before the change); its ID and

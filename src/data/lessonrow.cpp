@@ -1,4 +1,5 @@
 #include "data/lessonrow.h"
+#include "data/lessonrowvalues.h"
 
 #include "platform/db/db.h"
 
@@ -28,4 +29,25 @@ void WriteLessonRow(dao::Recordset& rs, const LessonValues& v) {
     if (v.idi) rs.setValue(QStringLiteral("IDI"), *v.idi);
     if (v.dt) rs.setValue(QStringLiteral("DT"), *v.dt);
     if (v.hand) rs.setValue(QStringLiteral("HAND"), *v.hand);
+}
+
+QVariantList NewLessonRowValues(const LessonValues& v) {
+    const auto given = [](const auto& o) { return o ? QVariant(*o) : QVariant(); };
+    // In the order of LessonColumns(): DAT, IDN, IDP, IDG, IDA, IDD, UR, IDGG, IDR, ZP, IDI, MORE, IDNN, IDU, DT, HAND.
+    return {QDateTime(v.dat, QTime(0, 0)),
+            v.idn,
+            v.idp,
+            v.idg,
+            v.ida,
+            v.idd,
+            v.ur,
+            v.idgg,
+            v.idr,
+            v.zp,
+            given(v.idi),
+            v.more,
+            v.idnn,
+            QVariant(),
+            given(v.dt),
+            given(v.hand)};
 }

@@ -11,6 +11,7 @@
 
 #include "data/globals.h"
 #include "data/lognote.h"
+#include "data/longcommand.h"
 #include "data/schema.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -341,6 +342,8 @@ bool Opening::textsFit() {
         return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
     };
     for (const QString& name : db_->TableDefs.names()) {
+        // A table at a time: the database check's window is painted between them.
+        LongCommand::Turn();
         const dao::TableDef td = db_->TableDefs[name];
         QList<const dao::Field*> texts;
         QStringList parts;
@@ -401,8 +404,8 @@ bool Opening::open() {
         say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
         return false;
     }
-    // Every opening is exclusive: nothing ever sets the network mode.
-    const bool exclusive = Monopol || !NetVer;
+    // Every opening is exclusive: the program has no network mode.
+    const bool exclusive = true;
     const dao::OpenMode mode = exclusive ? dao::dbExclusive : dao::dbShared;
     if (!takenAsClosed(mode, exclusive)) {
         if (refused_) return false;

@@ -550,6 +550,8 @@ std::optional<QString> SortKey(const QString& cell, int kind, bool totals) {
     }
 }
 
+bool SortKeyLess(const QString& a, const QString& b) { return keyLess(a, b); }
+
 void SortLV(QTreeWidget* lv, int column, bool descending, int kind, int labelSub) {
     if (!lv || column < 2) return;
     const int sub = column - 1;

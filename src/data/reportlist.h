@@ -87,6 +87,8 @@ std::optional<QString> SortKey(const QString& cell, int kind, bool totals);
 // whose sub-item `labelSub` reads "ИТОГО:" gets the greatest key, so it comes last ascending and first
 // descending; `labelSub` 0 or less: no totals row. Column below 2: nothing changes.
 void SortLV(QTreeWidget* lv, int column, bool descending, int kind, int labelSub);
+// The order SortLV gives its keys: the list's text order, a totals row's key last.
+bool SortKeyLess(const QString& a, const QString& b);
 
 // Every element as text through Term; the source unchanged when it is not an array or one of its
 // elements is itself an array.

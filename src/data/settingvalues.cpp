@@ -73,6 +73,15 @@ int IntSetting(const QString& section, const QString& key, int defaultValue, int
     return std::clamp(static_cast<int>(std::nearbyint(v)), lowest, highest);
 }
 
+int BoxSetting(const QString& section, const QString& key, int defaultState) {
+    double v = defaultState;
+    const SettingRead read = ReadNumberSetting(section, key, 0, 2, v);
+    if (read != SettingRead::Read) return defaultState;
+    if (v == std::nearbyint(v)) return static_cast<int>(v);
+    logUnreadable(section, key, stored(section, key), QString::number(defaultState));
+    return defaultState;
+}
+
 bool BoolSetting(const QString& section, const QString& key, bool defaultValue) {
     const QString text = stored(section, key);
     if (text == kMissing) return defaultValue;

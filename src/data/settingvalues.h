@@ -21,6 +21,9 @@ double NumberSetting(const QString& section, const QString& key, double defaultV
                      double highest = std::numeric_limits<double>::max());
 // The same rounded to the nearest whole number (a half to the even one).
 int IntSetting(const QString& section, const QString& key, int defaultValue, int lowest, int highest);
+// A check box's state: 0 not ticked, 1 ticked, 2 greyed; anything else is damaged, and the default is used with
+// the same line of the usage log as a number.
+int BoxSetting(const QString& section, const QString& key, int defaultState);
 // A yes/no value: "True", "False", "Истина", "Ложь" or a number, 0 being no.
 bool BoolSetting(const QString& section, const QString& key, bool defaultValue);
 // A date written as a date is typed ("dd.MM.yyyy" and the other forms a date field takes); the default when missing,

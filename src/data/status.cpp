@@ -5,6 +5,8 @@
 #include <QVariant>
 
 #include "data/lognote.h"
+#include "longcommand.h"
+
 #include "platform/shell/opener.h"
 
 namespace {
@@ -52,7 +54,11 @@ void write(const QString& text, bool held, QObject* owner = nullptr) {
 [[maybe_unused]] const bool g_openerLog = (shell::setLogHook([](const QString& line) { LogNote(line); }), true);
 
 // A line a print writes about its end is its outcome; the lines of its progress are not.
-void SetStatusText(const QString& text) { write(text, g_prints > 0 && !isProgress(text)); }
+void SetStatusText(const QString& text) {
+    write(text, g_prints > 0 && !isProgress(text));
+    // A long command's new line is what the user waits on: it is painted now, not at the next progress point.
+    if (LongCommand::Running()) LongCommand::TurnNow();
+}
 
 QString StatusText() { return g_text; }
 

@@ -178,7 +178,11 @@ void SetBoxValue(QCheckBox* box, const QString& stored) {
     bool ok = false;
     const int v = stored.trimmed().toInt(&ok);
     if (!ok) throw vb::RuntimeError(13, QStringLiteral("Несоответствие типов"));
-    if (v < 0 || v > 2) throw vb::RuntimeError(380, QStringLiteral("Недопустимое значение свойства"));
-    if (v == 2) box->setTristate(true);
-    box->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    SetBoxValue(box, v);
+}
+
+void SetBoxValue(QCheckBox* box, int state) {
+    if (state < 0 || state > 2) throw vb::RuntimeError(380, QStringLiteral("Недопустимое значение свойства"));
+    if (state == 2) box->setTristate(true);
+    box->setCheckState(state == 0 ? Qt::Unchecked : state == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }

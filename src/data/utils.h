@@ -55,6 +55,8 @@ int BoxValue(const QCheckBox* box);
 // Sets a check box from a stored value; a text that is no number (13) or a number other than 0, 1 and 2 (380)
 // raises the error and leaves the box as it is.
 void SetBoxValue(QCheckBox* box, const QString& stored);
+// The same from a state already read (a stored one through `BoxSetting`).
+void SetBoxValue(QCheckBox* box, int state);
 
 // Cycles a mode number kept in the widget's "Tag" property through 0 .. 2 - n:
 // forwards on the left button (1), backwards on any other.

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <limits>
 
 #include "data/globals.h"
@@ -135,41 +136,102 @@ void frmListZam::Ref() {
         SkipOnError([&] { HoliLabel(Метка2[i], DTPicker1[i], false); });
     }
     reader_ = std::make_unique<SubstitutionReader>(first, last, [](const QString& s) { SetStatusText(s); });
+    rows_.clear();
+    order_.clear();
+    keys_.clear();
+    positions_.clear();
     const WaitScope wait(QStringLiteral("..."));
-    addRows(reader_->next(kPart));
+    readRows(kPart);
 }
 
-bool frmListZam::rowsLeft() const { return reader_ && !reader_->atEnd(); }
-
-void frmListZam::readRows(int rows) { addRows(reader_->next(rows)); }
-
-void frmListZam::addRows(const QList<ZamJournalRow>& rows) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    const auto cell = [](QTreeWidgetItem* item, int c, const QString& text, const char* tip) {
-        item->setText(c, text);
-        item->setToolTip(c, QString::fromUtf8(tip) + text);
-    };
-    for (const ZamJournalRow& r : rows) {
-        auto* item = new QTreeWidgetItem;
-        const QString sub = QString::number(r.row.subgroup);
-        cell(item, 1, r.date.toString(QStringLiteral("dd.MM.yyyy")), "Дата: ");
-        cell(item, 2, QString::number(r.week), "Неделя: ");
-        cell(item, 3, r.weekday, "День недели: ");
-        cell(item, 4, r.row.group, "Группа: ");
-        cell(item, 5, QString::number(r.row.ur), "Пара уроков: ");
-        cell(item, 6, sub, "Подгруппа: ");
-        cell(item, 7, r.row.main.subject, "Снято занятие: ");
-        cell(item, 8, r.row.main.teacher, "Освобожден преподаватель: ");
-        cell(item, 9, r.row.main.room, "Освобождена аудитория: ");
-        cell(item, 10, sub, "Подгруппа: ");
-        cell(item, 11, r.row.current.subject, "Назначено занятие: ");
-        cell(item, 12, r.row.current.teacher, "Назначен преподаватель: ");
-        cell(item, 13, r.row.current.room, "Назначена аудитория: ");
-        items.append(item);
+void frmListZam::compare(int rows) {
+    if (!reader_) return;
+    const QList<ZamJournalRow> more = reader_->next(rows);
+    for (const ZamJournalRow& r : more) {
+        order_ << int(rows_.size());
+        rows_ << r;
+        keys_ << QString();
     }
+    positions_.clear();
+}
+
+bool frmListZam::rowsLeft() const {
+    return order_.size() > Замена->topLevelItemCount() || (reader_ && !reader_->atEnd());
+}
+
+void frmListZam::readRows(int rows) {
+    const int have = Замена->topLevelItemCount();
+    if (order_.size() - have < rows) compare(rows - int(order_.size() - have));
+    const int upto = int(std::min<qsizetype>(order_.size(), qsizetype(have) + rows));
+    QList<QTreeWidgetItem*> items;
+    items.reserve(upto - have);
+    for (int p = have; p < upto; ++p) items << new QTreeWidgetItem;
+    readRowsAt(have, items);
     Замена->addTopLevelItems(items);
     fitDateColumns();
+}
+
+qint64 frmListZam::rowTotal(bool count) {
+    if (reader_ && !reader_->atEnd()) {
+        if (!count) return -1;
+        const WaitScope wait(QStringLiteral("..."));
+        compare(std::numeric_limits<int>::max());
+    }
+    return order_.size();
+}
+
+qint64 frmListZam::rowKey(int position) const {
+    return position >= 0 && position < order_.size() ? order_[position] : -1;
+}
+
+int frmListZam::rowPosition(qint64 key) const {
+    if (positions_.size() != order_.size()) {
+        positions_ = QList<int>(order_.size(), -1);
+        for (int p = 0; p < order_.size(); ++p) positions_[order_[p]] = p;
+    }
+    return key >= 0 && key < positions_.size() ? positions_[key] : -1;
+}
+
+bool frmListZam::orderRows(const QList<JournalSort>& sorts) {
+    // Every date compared first; then the newest click sorts the rows as the list's own sort does, stably, from
+    // the order the clicks before left.
+    if (sorts.isEmpty()) return false;
+    rowTotal(true);
+    const JournalSort s = sorts.last();
+    const int kind = ZamSortKind(s.column);
+    for (qsizetype i = 0; i < rows_.size(); ++i)
+        if (const auto key = SortKey(ZamCells(rows_[i]).value(s.column), kind, false)) keys_[i] = *key;
+    if (s.descending)
+        std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) { return SortKeyLess(keys_[b], keys_[a]); });
+    else
+        std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) { return SortKeyLess(keys_[a], keys_[b]); });
+    positions_.clear();
+    return true;
+}
+
+void frmListZam::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
+    // Each cell says in its tool tip what it shows.
+    static const char* const tips[] = {"",
+                                       "Дата: ",
+                                       "Неделя: ",
+                                       "День недели: ",
+                                       "Группа: ",
+                                       "Пара уроков: ",
+                                       "Подгруппа: ",
+                                       "Снято занятие: ",
+                                       "Освобожден преподаватель: ",
+                                       "Освобождена аудитория: ",
+                                       "Подгруппа: ",
+                                       "Назначено занятие: ",
+                                       "Назначен преподаватель: ",
+                                       "Назначена аудитория: "};
+    for (qsizetype i = 0; i < items.size() && from + i < order_.size(); ++i) {
+        const QStringList cells = ZamCells(rows_[order_[from + i]]);
+        for (int c = 1; c < cells.size(); ++c) {
+            items[i]->setText(c, cells[c]);
+            items[i]->setToolTip(c, QString::fromUtf8(tips[c]) + cells[c]);
+        }
+    }
 }
 
 void frmListZam::toolKey(const QString& key) {
@@ -202,6 +264,7 @@ bool frmListZam::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void frmListZam::OpenDocAtRow() {
+    readCurrentRow();
     HandOverInput in = StoredBoardView();
     in.problemList = false;
     in.hasRows = Замена->topLevelItemCount() > 0;

@@ -3,6 +3,7 @@
 // timetable valid on that date; every changed, cancelled or added lesson with both sides.
 // A period of a whole term compares a university's tens of thousands of lessons, so the list compares the first
 // dates at once and the following ones as the user scrolls towards them; the sort and the print compare the rest first.
+// The rows compared are kept in the window, where a header click sorts them; the list shows them a part at a time.
 #include <memory>
 
 #include "journals/journalframe.h"
@@ -33,12 +34,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool rowsLeft() const override;
     void readRows(int rows) override;
+    qint64 rowTotal(bool count) override;
+    void readRowsAt(int from, const QList<QTreeWidgetItem*>& items) override;
+    qint64 rowKey(int position) const override;
+    int rowPosition(qint64 key) const override;
+    bool orderRows(const QList<JournalSort>& sorts) override;
 
 private:
     void pickerChanged(int index);
-    void addRows(const QList<ZamJournalRow>& rows);
+    // Compares the dates after those compared until at least `rows` more rows are kept (or the period ends).
+    void compare(int rows);
 
     std::unique_ptr<SubstitutionReader> reader_;
+    // The rows compared, in the order of their dates; the list's order (positions to rows); each row's sort key, as a
+    // header click leaves it (a cell that cannot be keyed keeps the key of the click before).
+    QList<ZamJournalRow> rows_;
+    QList<int> order_;
+    QStringList keys_;
+    mutable QList<int> positions_;  // rows to positions, made when first asked for
 
     QDateEdit* DTPicker1[2] = {nullptr, nullptr};
     QLabel* Метка2[2] = {nullptr, nullptr};

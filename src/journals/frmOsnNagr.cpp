@@ -48,7 +48,7 @@ void frmOsnNagr::Ref() {
     try {
         const RegisterProject p = ReadRegisterProject();
         setWindowTitle(p.caption);
-        Замена->clear();
+        clearList();
         fill = ReadRegister(ChasUr, p.first, p.last);
     } catch (...) {
         fill.failed = true;

@@ -139,7 +139,7 @@ void frmProb::pickerChanged() {
 
 void frmProb::Ref() {
     SkipOnError([&] { HoliLabel(Метка2, DTPicker1, mode_); });
-    Замена->clear();
+    clearList();
     // The main timetable's days are chosen by weekday with the spin buttons, real dates from a calendar. The
     // format is set only when the mode changes it: setting it again sends the cursor back to the first section,
     // so the next Up or Down would step the weekday instead of the month being edited.

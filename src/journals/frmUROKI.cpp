@@ -50,7 +50,7 @@ bool frmUROKI::restoreChoice(const QVariantMap& state) {
 
 void frmUROKI::Ref() {
     const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
-    Замена->clear();
+    clearList();
     reader_.reset();
     if (listSQL_.trimmed().isEmpty()) {
         SetWindowStatusText(this, QStringLiteral("Строк: 0"));
@@ -67,6 +67,18 @@ void frmUROKI::Ref() {
 bool frmUROKI::rowsLeft() const { return reader_ && !reader_->atEnd(); }
 
 void frmUROKI::readRows(int rows) { showRows(reader_->next(rows), 0, reader_->total()); }
+
+qint64 frmUROKI::rowTotal(bool) { return reader_ ? reader_->total() : -1; }
+
+void frmUROKI::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
+    if (reader_) fillRows(items, reader_->at(from, items.size()));
+}
+
+qint64 frmUROKI::rowKey(int position) const { return reader_ ? reader_->keyAt(position) : -1; }
+
+int frmUROKI::rowPosition(qint64 key) const { return reader_ ? int(reader_->positionOf(key)) : -1; }
+
+bool frmUROKI::orderRows(const QList<JournalSort>& sorts) { return reader_ && reader_->order(sorts); }
 
 void frmUROKI::bPrint_click() {
     ensureRows(std::numeric_limits<int>::max());

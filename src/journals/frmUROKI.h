@@ -3,7 +3,8 @@
 // together. The query is taken when the window opens: the text an opener left in JurSQL (which the window
 // then clears), or else the lesson query builder's list SQL. Every opening makes a new window.
 // A query of a whole term lists tens of thousands of lessons, so the list reads its first rows at once and the
-// following ones as the user scrolls towards them; the sort and the print read the rest first.
+// following ones as the user scrolls towards them; a header click orders the lessons where they are and the list
+// reads its first rows again; the print reads the rest first.
 #include <memory>
 
 #include "journals/journalframe.h"
@@ -28,6 +29,11 @@ protected:
     bool restoreChoice(const QVariantMap& state) override;
     bool rowsLeft() const override;
     void readRows(int rows) override;
+    qint64 rowTotal(bool count) override;
+    void readRowsAt(int from, const QList<QTreeWidgetItem*>& items) override;
+    qint64 rowKey(int position) const override;
+    int rowPosition(qint64 key) const override;
+    bool orderRows(const QList<JournalSort>& sorts) override;
 
 private:
     QString listSQL_;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -68,20 +69,93 @@ void JournalFrame::setUpList() {
     connect(Замена->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { readOnNearEnd(); });
 }
 
+void JournalFrame::clearList() {
+    Замена->clear();
+    unread_.clear();
+    sorts_.clear();
+}
+
 void JournalFrame::ensureRows(int rows) {
-    if (!rowsLeft() || Замена->topLevelItemCount() >= rows) return;
+    const int have = Замена->topLevelItemCount();
+    const bool inOrder = unread_.isEmpty() && rowsLeft() && have < rows;
+    bool gaps = false;
+    for (int i = 0; !inOrder && i < std::min(rows, int(unread_.size())) && !gaps; ++i) gaps = unread_.testBit(i);
+    if (!inOrder && !gaps) return;
     const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
-    readRows(rows - Замена->topLevelItemCount());
+    if (inOrder) readRows(rows - have);
+    if (gaps) readPlaces(0, rows);
+}
+
+bool JournalFrame::placeAllRows() {
+    qint64 total = -1;
+    SkipOnError([&] { total = rowTotal(true); });
+    if (total < 0) return false;
+    const int have = Замена->topLevelItemCount();
+    if (unread_.isEmpty()) unread_ = QBitArray(have, false);
+    if (total > have) {
+        // Places without texts: what a row costs before it is read is its item alone.
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(total) - have);
+        for (qint64 i = have; i < total; ++i) items << new QTreeWidgetItem;
+        Замена->addTopLevelItems(items);
+        unread_.resize(int(total));
+        unread_.fill(true, have, int(total));
+    }
+    return true;
+}
+
+void JournalFrame::readPlaces(int first, int last) {
+    last = std::min(last, int(unread_.size()));
+    for (int i = std::max(first, 0); i < last;) {
+        if (!unread_.testBit(i)) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        QList<QTreeWidgetItem*> items;
+        for (; j < last && unread_.testBit(j); ++j) {
+            items << Замена->topLevelItem(j);
+            unread_.clearBit(j);
+        }
+        SkipOnError([&] { readRowsAt(i, items); });
+        i = j;
+    }
+}
+
+namespace {
+// The rows a screen of the list shows (at least one).
+int screenRows(const QTreeWidget* list) {
+    const int row = list->topLevelItemCount() > 0 ? list->visualItemRect(list->topLevelItem(0)).height() : 0;
+    return std::max(list->viewport()->height() / std::max(row, list->fontMetrics().height()), 1) + 1;
+}
+}  // namespace
+
+void JournalFrame::readShownPlaces() {
+    const int n = Замена->topLevelItemCount();
+    if (unread_.isEmpty() || n == 0) return;
+    const QRect area = Замена->viewport()->rect();
+    const QModelIndex top = Замена->indexAt(QPoint(1, area.top() + 1));
+    const QModelIndex bottom = Замена->indexAt(QPoint(1, area.bottom() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : std::min(n - 1, first + screenRows(Замена));
+    const int screen = last - first + 1;
+    readPlaces(first - screen, last + 1 + screen);
 }
 
 void JournalFrame::readOnNearEnd() {
     // Looked at once the list has laid its rows out: while a refill runs, the scroll bar passes through ranges that
     // say nothing of where the user is.
-    if (checkPending_ || !rowsLeft()) return;
+    if (checkPending_ || (!rowsLeft() && unread_.isEmpty())) return;
     checkPending_ = true;
     QTimer::singleShot(0, this, [this] {
         checkPending_ = false;
-        if (!rowsLeft() || !Замена->isVisible()) return;
+        if (!Замена->isVisible()) return;
+        // Every row has its place: the rows that came into view are read.
+        if (!unread_.isEmpty()) {
+            readShownPlaces();
+            return;
+        }
+        if (!rowsLeft()) return;
         const QScrollBar* bar = Замена->verticalScrollBar();
         // Within a page or two of the last row read (or no scrolling yet: the part does not fill the list).
         if (bar->maximum() - bar->value() > 2 * std::max(bar->pageStep(), 1)) return;
@@ -101,10 +175,24 @@ void JournalFrame::Form_Activate() {
 }
 
 void JournalFrame::putBackView(const QVariantMap& place) {
-    // The row the user stood on, and a sort of the whole list, need the rows up to it.
-    ensureRows(lastSorted_ > 0 ? std::numeric_limits<int>::max() : place.value(QStringLiteral("row")).toInt() + 1);
-    if (lastSorted_ > 0) SkipOnError([&] { SortLV(Замена, lastSorted_, descending_, sortKind(lastSorted_ - 1), 0); });
+    if (lastSorted_ > 1) {
+        sorts_ = {JournalSort{lastSorted_ - 1, descending_}};
+        sortList();
+    }
+    // The row the user stood on: read up to it, or, far beyond the rows read, shown at once in its place.
+    const int row = place.value(QStringLiteral("row"), -1).toInt();
+    const int have = Замена->topLevelItemCount();
+    if (row >= have) {
+        qint64 total = -1;
+        SkipOnError([&] { total = rowTotal(false); });
+        if (!(total >= 0 && row >= have + kPart && placeAllRows())) ensureRows(row + 1);
+    }
+    if (!unread_.isEmpty() && row >= 0) {
+        const int screen = screenRows(Замена);
+        readPlaces(row - 2 * screen, row + 2 * screen);
+    }
     RestoreListPlace(Замена, place);
+    readShownPlaces();
 }
 
 void JournalFrame::Form_Resize() {
@@ -134,8 +222,61 @@ void JournalFrame::columnClick(int column) {
     const int index = column + 1;
     if (index == lastSorted_) descending_ = !descending_;
     lastSorted_ = index;
-    ensureRows(std::numeric_limits<int>::max());
-    SkipOnError([&] { SortLV(Замена, index, descending_, sortKind(column), 0); });
+    if (index < 2) return;
+    sorts_ << JournalSort{column, descending_};
+    sortList();
+}
+
+void JournalFrame::sortList() {
+    const JournalSort s = sorts_.last();
+    // The row the user stands on and the rows picked, known by their keys, so that the new order finds them again.
+    const int currentRow = Замена->currentIndex().row();
+    const qint64 current = currentRow >= 0 ? rowKey(currentRow) : -1;
+    QList<qint64> picked;
+    for (const QModelIndex& i : Замена->selectionModel()->selectedRows()) picked << rowKey(i.row());
+    bool ordered = false;
+    {
+        const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+        SkipOnError([&] { ordered = orderRows(sorts_); });
+        if (ordered) {
+            Замена->clear();
+            unread_.clear();
+            readRows(kPart);
+        }
+    }
+    if (!ordered) {
+        // Sorted in the list: every row read first.
+        ensureRows(std::numeric_limits<int>::max());
+        SkipOnError([&] { SortLV(Замена, s.column + 1, s.descending, sortKind(s.column), 0); });
+        return;
+    }
+    Замена->header()->setSectionsClickable(true);
+    Замена->header()->setSortIndicator(0, s.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // As a sort in the list leaves them: the same rows picked, and the view on the row the user stands on, wherever
+    // the new order puts it.
+    const int at = current >= 0 ? rowPosition(current) : -1;
+    QList<int> rows;
+    for (qint64 k : picked)
+        if (const int p = k >= 0 ? rowPosition(k) : -1; p >= 0) rows << p;
+    std::sort(rows.begin(), rows.end());
+    const int furthest = std::max(at, rows.isEmpty() ? -1 : rows.last());
+    if (furthest >= Замена->topLevelItemCount() && !placeAllRows()) ensureRows(furthest + 1);
+    if (at >= 0 && !unread_.isEmpty()) {
+        const int screen = screenRows(Замена);
+        readPlaces(at - screen, at + screen);
+    }
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] <= rows[j] + 1) ++j;
+        if (rows[j] < Замена->topLevelItemCount())
+            selection.select(Замена->model()->index(rows[i], 0), Замена->model()->index(rows[j], 0));
+        i = j + 1;
+    }
+    if (at >= 0 && at < Замена->topLevelItemCount())
+        Замена->setCurrentItem(Замена->topLevelItem(at), 0, QItemSelectionModel::NoUpdate);
+    Замена->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    readShownPlaces();
 }
 
 QVariantMap JournalFrame::viewState() const {
@@ -165,6 +306,23 @@ void JournalFrame::Toolbar1_ButtonClick(const QString& key) {
 bool JournalFrame::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Замена && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_End && !Замена->currentIndex().isValid() && Замена->topLevelItemCount() > 0) {
+            // A list with no row of the user's yet (just filled or sorted) would take End to its first row: End goes
+            // from the first row to the last, as it does from any other.
+            Замена->selectionModel()->setCurrentIndex(Замена->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        }
+        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier) &&
+            (rowsLeft() || !unread_.isEmpty())) {
+            // The real last row at once: every row gets its place and the last screens are read; the list then moves
+            // there itself.
+            const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+            if (placeAllRows()) {
+                const int n = Замена->topLevelItemCount();
+                readPlaces(n - 2 * screenRows(Замена), n);
+            } else {
+                ensureRows(std::numeric_limits<int>::max());
+            }
+        }
         if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 if (Замена->topLevelItemCount() > 0) OpenDocAtRow();
@@ -205,7 +363,13 @@ void JournalFrame::keyPressEvent(QKeyEvent* e) {
     ChildWindow::keyPressEvent(e);
 }
 
+void JournalFrame::readCurrentRow() {
+    const int row = Замена->currentIndex().row();
+    if (row >= 0) readPlaces(row, row + 1);
+}
+
 void JournalFrame::OpenDocAtRow() {
+    readCurrentRow();
     SkipOnError([&] { GoToDoc(Замена); });
 }
 
@@ -216,6 +380,15 @@ void JournalFrame::closeWindow() {
         close();
 }
 
+namespace {
+void setRowLook(QTreeWidgetItem* item, const JournalRow& r, int boldColumn, const QFont& bold) {
+    if (r.color.isValid())
+        for (int i = r.colorFrom; i < r.cells.size(); ++i) item->setForeground(i, r.color);
+    if (!r.dateTip.isEmpty()) item->setToolTip(2, r.dateTip);
+    if (boldColumn > 0) item->setFont(boldColumn, bold);
+}
+}  // namespace
+
 void JournalFrame::showRows(const JournalFill& fill, int boldColumn, qint64 total) {
     QList<QTreeWidgetItem*> items;
     items.reserve(fill.rows.size());
@@ -223,10 +396,7 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn, qint64 tota
     bold.setBold(true);
     for (const JournalRow& r : fill.rows) {
         auto* item = new QTreeWidgetItem(r.cells);
-        if (r.color.isValid())
-            for (int i = r.colorFrom; i < r.cells.size(); ++i) item->setForeground(i, r.color);
-        if (!r.dateTip.isEmpty()) item->setToolTip(2, r.dateTip);
-        if (boldColumn > 0) item->setFont(boldColumn, bold);
+        setRowLook(item, r, boldColumn, bold);
         items.append(item);
     }
     Замена->addTopLevelItems(items);
@@ -235,6 +405,18 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn, qint64 tota
     SetWindowStatusText(this, fill.failed ? QStringLiteral("Возникли ошибки при формировании списка.")
                                           : QStringLiteral("Строк: ") +
                                                 QString::number(total >= 0 ? total : Замена->topLevelItemCount()));
+}
+
+void JournalFrame::fillRows(const QList<QTreeWidgetItem*>& items, const JournalFill& fill, int boldColumn) {
+    QFont bold = Замена->font();
+    bold.setBold(true);
+    for (qsizetype i = 0; i < items.size() && i < fill.rows.size(); ++i) {
+        const JournalRow& r = fill.rows[i];
+        for (int c = 0; c < r.cells.size(); ++c)
+            if (!r.cells[c].isEmpty()) items[i]->setText(c, r.cells[c]);
+        setRowLook(items[i], r, boldColumn, bold);
+    }
+    if (fill.failed) SetStatusText(QStringLiteral("Возникли ошибки при формировании списка."));
 }
 
 // ---- Hand-over to a board ----

@@ -4,6 +4,10 @@
 // and the substitution journal add a band of date pickers and a tool bar above the list and open a board
 // through their own row action; the lesson journal, the change-log viewer and the register have the list
 // alone, close on Esc and hand the selected row to GoToDoc.
+// A list read a part at a time is sorted by a header click where its rows are (the window orders them and the list
+// reads its first rows again), and Ctrl+End goes to its real last row at once: the list then holds a place for every
+// row and reads the rows that come into view.
+#include <QBitArray>
 #include <QDateTime>
 #include <QVariantList>
 #include <functional>
@@ -14,6 +18,7 @@
 
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct JournalFill;
 
 class JournalFrame : public ChildWindow {
@@ -60,14 +65,46 @@ protected:
     // them into the list; the lists read whole have none left.
     virtual bool rowsLeft() const { return false; }
     virtual void readRows(int rows) { (void)rows; }
-    // Reads on until the list holds `rows` rows, or all its rows (the sort and the print need them all).
+    // A list read a part at a time, by position: the rows of its order, read or not (-1 while not known; with `count`
+    // the window may read what it needs to know it); the rows at positions from.. put into `items` (one each, in the
+    // list already); the key a row is known by across orders, and the position of a key (-1 when none).
+    virtual qint64 rowTotal(bool count) {
+        (void)count;
+        return -1;
+    }
+    virtual void readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
+        (void)from;
+        (void)items;
+    }
+    virtual qint64 rowKey(int position) const {
+        (void)position;
+        return -1;
+    }
+    virtual int rowPosition(qint64 key) const {
+        (void)key;
+        return -1;
+    }
+    // Orders the rows where they are by the header clicks since the last fill (oldest first; the order the clicks
+    // before the newest left is the window's own) and starts reading in order again at the first row, the list being
+    // emptied by the frame; false when the window cannot, and the frame sorts the rows in the list.
+    virtual bool orderRows(const QList<JournalSort>& sorts) {
+        (void)sorts;
+        return false;
+    }
+    // Reads on until the list holds `rows` rows, or all its rows (the print needs them all).
     void ensureRows(int rows);
+    // Empties the list for a fill: its rows, its places and the header clicks it was sorted by since the last fill.
+    void clearList();
+    // Reads the row the user stands on when it has a place and is not read yet (a row action needs its texts).
+    void readCurrentRow();
     // Closes the window (its frame inside the main window, when it has one).
     void closeWindow();
     // Puts rows read by a refresh into the list and writes the status texts; the failure text when the
     // refresh could not be completed.
     // `total`, when given, is the count the status line names for a list that holds only its first rows yet.
     void showRows(const JournalFill& fill, int boldColumn = 0, qint64 total = -1);
+    // Puts rows read by position into the list's places for them.
+    void fillRows(const QList<QTreeWidgetItem*>& items, const JournalFill& fill, int boldColumn = 0);
     // Widens each column of dates to its dates where the window's width left it narrower ("01.09.2…").
     void fitDateColumns();
 
@@ -86,10 +123,21 @@ private:
     void setUpList();
     // Sorts the list as the user last sorted it and puts the user's place in it (ListPlace) back.
     void putBackView(const QVariantMap& place);
-    // Reads the next part when the list is scrolled near its last row read.
+    // Reads the next part when the list is scrolled near its last row read, and the rows that come into view.
     void readOnNearEnd();
+    // Sorts the list by the header clicks since the last fill (sorts_): where the rows are when the window can, else
+    // every row read and sorted in the list.
+    void sortList();
+    // Gives every row of the list a place (read or not), so that any row can be shown at once; false when the list
+    // cannot be read by position.
+    bool placeAllRows();
+    // Reads the rows of places first..last-1 not read yet, and those in view (with a screenful either side).
+    void readPlaces(int first, int last);
+    void readShownPlaces();
 
     ActivationThrottle throttle_;
+    QList<JournalSort> sorts_;
+    QBitArray unread_;  // once every row has a place: the places whose row is not read yet
     bool listOnly_ = false;
     int lastSorted_ = 0;
     bool descending_ = false;

@@ -78,6 +78,24 @@ QList<ProblemRow> LoadProblems(const QDate& d, int idr) {
     return out;
 }
 
+QStringList ZamCells(const ZamJournalRow& r) {
+    const QString sub = QString::number(r.row.subgroup);
+    return {QString(),
+            r.date.toString(QStringLiteral("dd.MM.yyyy")),
+            QString::number(r.week),
+            r.weekday,
+            r.row.group,
+            QString::number(r.row.ur),
+            sub,
+            r.row.main.subject,
+            r.row.main.teacher,
+            r.row.main.room,
+            sub,
+            r.row.current.subject,
+            r.row.current.teacher,
+            r.row.current.room};
+}
+
 QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
                                        const std::function<void(const QString&)>& status) {
     if (!DB || !first.isValid() || !last.isValid()) return {};

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "journals/journalrules.h"
@@ -21,6 +22,9 @@ struct ZamJournalRow {
     QString weekday;
     ZamRow row;
 };
+
+// The texts of a journal row's cells as the list shows and sorts them: sub-items 1..13 (0 stays empty).
+QStringList ZamCells(const ZamJournalRow& r);
 
 // The substitutions of every date from `first` to `last`; `status` receives the text for the first panel
 // of the status bar at each date (the note of a date without a valid main timetable, or "...").

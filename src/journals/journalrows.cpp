@@ -109,6 +109,221 @@ JournalFill ReadLessonJournal(const QString& sql) {
     return out;
 }
 
+namespace {
+
+// Rows are read in pieces of a bounded size, so that reading many of them (a print's, a jump's) holds one piece's
+// columns at a time.
+constexpr qsizetype kPiece = 1000;
+
+// The outer joins, written from the lessons' table `t` outwards, of the tables `text` names (and of those they are
+// reached through: a department through its teacher, a specialty through its group, a classroom type through its
+// classroom). Each join meets one row at most (the tables' keys), so the joins left out change no row of the list.
+QString lessonJoins(const QString& t, const QString& text) {
+    const auto named = [&text](const char* table) {
+        const QString n = QLatin1String(table);
+        return text.contains(n + u'.', Qt::CaseInsensitive) || text.contains(n + u'!', Qt::CaseInsensitive) ||
+               text.contains(u'[' + n + u']', Qt::CaseInsensitive);
+    };
+    const bool kaf = named("SPKAF"), otd = named("SPOTD"), aud = named("SPAUD");
+    QString from = t;
+    const auto join = [&from](const QString& on) { from = u'(' + from + QStringLiteral(" LEFT JOIN ") + on + u')'; };
+    if (kaf || named("SPPREP")) join(QStringLiteral("SPPREP ON SPPREP.IDP = ") + t + QStringLiteral(".IDP"));
+    if (otd || named("SPGRUP")) join(QStringLiteral("SPGRUP ON ") + t + QStringLiteral(".IDG = SPGRUP.IDG"));
+    if (aud || named("SPKAUD")) join(QStringLiteral("SPKAUD ON ") + t + QStringLiteral(".IDA = SPKAUD.IDA"));
+    if (otd) join(QStringLiteral("SPOTD ON SPGRUP.IDO = SPOTD.IDO"));
+    if (kaf) join(QStringLiteral("SPKAF ON SPKAF.IDK = SPPREP.IDK"));
+    if (aud) join(QStringLiteral("SPAUD ON SPAUD.IDT = SPKAUD.IDT"));
+    if (named("SPPRED")) join(QStringLiteral("SPPRED ON ") + t + QStringLiteral(".IDD = SPPRED.IDD"));
+    return from;
+}
+
+QString keyList(const QList<qint64>& keys) {
+    QStringList listed;
+    listed.reserve(keys.size());
+    for (qint64 k : keys) listed << QString::number(k);
+    return listed.join(u',');
+}
+
+// The engine's order of a journal's header clicks: the ORDER BY terms, newest click first, each click's key being
+// what the list's stable sort by it leaves (a click on a column whose cells are alike, or whose key a newer click
+// already orders by, adds nothing). `unique` says which columns key every row apart: the clicks before the newest of
+// those, and the journal's own order, then break no tie. `inMemory` when a click's key is not the engine's (the
+// lesson journal's number): `steps` are then the clicks that count, oldest first.
+struct SortPlan {
+    QStringList terms;
+    bool ownOrder = true;
+    bool inMemory = false;
+    QList<JournalSort> steps;
+};
+
+SortPlan planSort(const QString& table, const QList<JournalSort>& sorts, const std::function<bool(int)>& unique) {
+    SortPlan plan;
+    qsizetype from = 0;
+    for (qsizetype i = sorts.size() - 1; i >= 0; --i)
+        if (unique(sorts[i].column)) {
+            from = i;
+            plan.ownOrder = false;
+            break;
+        }
+    plan.steps = sorts.mid(from);
+    QStringList keys;  // each kept click's key, oldest first
+    QString before = QStringLiteral("\"\"");
+    for (const JournalSort& s : plan.steps) {
+        const QString key = JournalSortKeySQL(table, s.column, before);
+        if (key.isEmpty()) {
+            plan.inMemory = true;
+            return plan;
+        }
+        keys << key;
+        before = key;
+    }
+    QStringList seen;
+    for (qsizetype i = plan.steps.size() - 1; i >= 0; --i) {
+        if (keys[i] == QStringLiteral("\"\"") || seen.contains(keys[i])) continue;
+        seen << keys[i];
+        plan.terms << keys[i] + (plan.steps[i].descending ? QStringLiteral(" DESC") : QString());
+    }
+    return plan;
+}
+
+}  // namespace
+
+// ---- Reading by position ----
+
+qsizetype JournalReader::positionOf(qint64 key) const {
+    if (positions_.isEmpty() && !keys_.isEmpty()) {
+        positions_.reserve(keys_.size());
+        for (qsizetype i = 0; i < keys_.size(); ++i) positions_.insert(keys_[i], i);
+    }
+    return positions_.value(key, -1);
+}
+
+void JournalReader::readPlaced(qsizetype from, qsizetype count, bool keep, JournalFill& out) {
+    qsizetype i = std::max<qsizetype>(from, 0);
+    qsizetype end = std::min(from + count, keys_.size());
+    while (i < end) {
+        const qsizetype n = std::min(kPiece, end - i);
+        const QList<qint64> piece = keys_.mid(i, n);
+        QList<JournalRow> rows;
+        readRows(piece, rows);
+        QHash<qint64, qsizetype> byKey;
+        byKey.reserve(rows.size());
+        for (qsizetype j = 0; j < rows.size(); ++j) byKey.insert(rows[j].cells.value(keyCell()).toLongLong(), j);
+        QList<qint64> kept;
+        for (qint64 k : piece) {
+            const auto it = byKey.constFind(k);
+            if (it == byKey.constEnd()) {
+                if (keep) {
+                    JournalRow empty;
+                    empty.cells = QStringList(keyCell() + 1, QString());
+                    out.rows << std::move(empty);
+                }
+                continue;
+            }
+            JournalRow r = std::move(rows[*it]);
+            placeRow(r);
+            out.rows << std::move(r);
+            kept << k;
+        }
+        if (!keep && kept.size() < n) {
+            // The rows removed since they were listed leave the list, and the places after them move up.
+            keys_.remove(i, n);
+            for (qsizetype j = 0; j < kept.size(); ++j) keys_.insert(i + j, kept[j]);
+            positions_.clear();
+            end -= n - kept.size();
+            i += kept.size();
+            done_ = i;
+            continue;
+        }
+        i += n;
+        if (!keep) done_ = i;
+    }
+}
+
+JournalFill JournalReader::next(int rows) {
+    JournalFill out;
+    try {
+        while (!atEnd() && out.rows.size() < rows)
+            readPlaced(done_, std::min<qsizetype>(kPiece, qsizetype(rows) - out.rows.size()), false, out);
+    } catch (...) {
+        out.failed = true;
+        done_ = keys_.size();
+    }
+    return out;
+}
+
+JournalFill JournalReader::at(qsizetype from, qsizetype count) {
+    JournalFill out;
+    done_ = keys_.size();
+    try {
+        readPlaced(from, count, true, out);
+    } catch (...) {
+        out.failed = true;
+    }
+    return out;
+}
+
+bool JournalReader::order(const QList<JournalSort>& sorts) {
+    std::optional<QList<qint64>> keys;
+    try {
+        keys = sortedKeys(sorts);
+    } catch (...) {
+        // The window sorts what it reads instead, where the fault, if it lasts, is reported.
+        LogPassedError();
+        keys.reset();
+    }
+    if (!keys) return false;
+    keys_ = std::move(*keys);
+    done_ = 0;
+    positions_.clear();
+    return true;
+}
+
+QString JournalSortKeySQL(const QString& table, int column, const QString& before) {
+    const QString t = table + u'.';
+    const bool log = table.compare(QLatin1String("LAST"), Qt::CaseInsensitive) == 0;
+    // The cell's text: Null as "", a line break as one blank.
+    const auto cell = [](const QString& e) {
+        return QStringLiteral("Replace((") + e + QStringLiteral(") & \"\", Chr(13) & Chr(10), \" \")");
+    };
+    switch (column) {
+        case 1: return log ? cell(QStringLiteral("IIf(LAST.REC=0,\"-\",IIf(LAST.REC=1,\"+\",\"?\"))")) : QString();
+        case 2: {
+            // A main-timetable lesson shows its week and day, whose text is its key; a current-timetable lesson its
+            // date, keyed yyyymmdd; none for a lesson without a date, or with a time alone.
+            const QString d = t + QStringLiteral("DAT");
+            const QString key =
+                QStringLiteral("IIf(") + d + QStringLiteral(" Is Null, Null, IIf(") + t +
+                QStringLiteral("IDR>0, \" Нед.\" & ((Int(") + d + QStringLiteral(")-") +
+                QString::number(qint64(vb::kMainCycleStart)) + QStringLiteral(")\\7+1) & \", \" & Weekday(") + d +
+                QStringLiteral(",2) & \" д.\" & Format(") + d + QStringLiteral(",\"ddd\"), IIf(Int(") + d +
+                QStringLiteral(")=0 And ") + d + QStringLiteral("<>Int(") + d + QStringLiteral("), Null, Format(") + d +
+                QStringLiteral(",\"yyyymmdd\"))))");
+            if (before.isEmpty()) return key;
+            return QStringLiteral("(Nz(") + key + QStringLiteral(", ") + before + QStringLiteral(") & \"\")");
+        }
+        case 3: return cell(QStringLiteral("IIf(") + t + QStringLiteral("UR=255,\"День\",") + t + QStringLiteral("UR)"));
+        case 4: return cell(QStringLiteral("SPPREP.FAMIO"));
+        case 5: return cell(QStringLiteral("SPGRUP.NAIM"));
+        case 6: return cell(t + QStringLiteral("IDGG"));
+        case 7: return cell(QStringLiteral("SPPRED.NAIM"));
+        case 8: return cell(QStringLiteral("SPKAUD.KAUDI"));
+        case 9: return cell(QStringLiteral("SPAUD.NAIM"));
+        case 10: return cell(QStringLiteral("SPKAF.NAIM"));
+        case 11: return cell(QStringLiteral("SPOTD.NAIM"));
+        case 12:
+            return cell(QStringLiteral("IIf(") + t + QStringLiteral("IDR=0,\"Текущее\",\"Основное (вер.\" & ") + t +
+                        QStringLiteral("IDR & \")\")"));
+        case 13: return cell(QStringLiteral("IIf(") + t + QStringLiteral("ZP=False,\"Занятие\",\"Запрет\")"));
+        case 14: return log ? QStringLiteral("\"\"") : cell(t + QStringLiteral("ID"));
+        case 15: return log ? QStringLiteral("\"\"") : QString();
+        case 16: return log ? cell(t + QStringLiteral("ID")) : QString();
+        default: return QString();
+    }
+}
+
+// ---- The lesson journal ----
+
 LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
     static const QString head = LessonListSelect();
     if (!sql.startsWith(head)) {
@@ -118,29 +333,22 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
     try {
         requireDatabase();
         // The query's conditions and order with the key alone, over those of the outer joins its conditions and order
-        // name, written from the lessons outwards: a term's lessons are listed in a blink, where their every column of
-        // eight tables takes seconds and hundreds of megabytes. Each join meets one row at most (the tables' keys), so
-        // the joins left out change no row of the list.
-        const QString tail = sql.mid(head.size());
-        const auto named = [&tail](const char* table) {
-            const QString t = QLatin1String(table);
-            return tail.contains(t + u'.', Qt::CaseInsensitive) || tail.contains(t + u'!', Qt::CaseInsensitive) ||
-                   tail.contains(u'[' + t + u']', Qt::CaseInsensitive);
-        };
-        const bool kaf = named("SPKAF"), otd = named("SPOTD"), aud = named("SPAUD");
-        QString from = QStringLiteral("UROKI");
-        const auto join = [&from](const QString& on) {
-            from = u'(' + from + QStringLiteral(" LEFT JOIN ") + on + u')';
-        };
-        if (kaf || named("SPPREP")) join(QStringLiteral("SPPREP ON SPPREP.IDP = UROKI.IDP"));
-        if (otd || named("SPGRUP")) join(QStringLiteral("SPGRUP ON UROKI.IDG = SPGRUP.IDG"));
-        if (aud || named("SPKAUD")) join(QStringLiteral("SPKAUD ON UROKI.IDA = SPKAUD.IDA"));
-        if (otd) join(QStringLiteral("SPOTD ON SPGRUP.IDO = SPOTD.IDO"));
-        if (kaf) join(QStringLiteral("SPKAF ON SPKAF.IDK = SPPREP.IDK"));
-        if (aud) join(QStringLiteral("SPAUD ON SPAUD.IDT = SPKAUD.IDT"));
-        if (named("SPPRED")) join(QStringLiteral("SPPRED ON UROKI.IDD = SPPRED.IDD"));
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.ID FROM ") + from + u' ' + tail, dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) keys_ << rs->value(0).toLongLong();
+        // name: a term's lessons are listed in a blink, where their every column of eight tables takes seconds and
+        // hundreds of megabytes. Lessons alike in the query's order come by key, so that the order is one the engine
+        // gives again when a header click orders the list and breaks its ties by it.
+        QString tail = sql.mid(head.size()).trimmed();
+        while (tail.endsWith(u';')) tail.chop(1);
+        const qsizetype at = tail.lastIndexOf(QLatin1String("ORDER BY"), -1, Qt::CaseInsensitive);
+        where_ = (at < 0 ? tail : tail.left(at)).trimmed();
+        if (!where_.isEmpty() && !where_.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive)) {
+            whole_ = true;
+            return;
+        }
+        const QString own = at < 0 ? QString() : tail.mid(at + 8).trimmed();
+        orderBy_ = own.isEmpty() ? QStringLiteral("UROKI.ID") : own + QStringLiteral(", UROKI.ID");
+        keys_ = DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(where_ + u' ' + orderBy_) + u' ' +
+                             where_ + QStringLiteral(" ORDER BY ") + orderBy_);
+        own_ = keys_;
     } catch (...) {
         // Read whole, where the query's own failure, if it has one, is reported.
         keys_.clear();
@@ -148,68 +356,154 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
     }
 }
 
+QString LessonJournalReader::joinsFor(const QString& text) const { return lessonJoins(QStringLiteral("UROKI"), text); }
+
 JournalFill LessonJournalReader::next(int rows) {
-    JournalFill out;
     if (whole_) {
-        whole_ = false;
+        if (wholeRead_) return {};
+        wholeRead_ = true;
         return ReadLessonJournal(sql_);
     }
-    // A part's keys are read in pieces of a bounded size, so that the sort's and the print's read of the rest holds
-    // one piece's columns at a time.
-    constexpr qsizetype kPiece = 1000;
-    try {
-        requireDatabase();
-        while (!atEnd() && out.rows.size() < rows) {
-            const qsizetype n = std::min({kPiece, keys_.size() - done_, qsizetype(rows) - out.rows.size()});
-            QStringList listed;
-            listed.reserve(n);
-            for (qsizetype i = done_; i < done_ + n; ++i) listed << QString::number(keys_[i]);
-            // The piece's lessons are picked before the joins, as the change log's part is.
-            QString sql = LessonListSelect();
-            sql.replace(QStringLiteral(" RIGHT JOIN UROKI ON "),
-                        QStringLiteral(" RIGHT JOIN (SELECT * FROM UROKI WHERE UROKI.ID IN (") + listed.join(u',') +
-                            QStringLiteral(")) AS UROKI ON "));
-            auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
-            JournalFill piece;
-            readLessonRows(*rs, piece, [] { return 0; });
-            // Back into the query's order, numbered by their place in it; a lesson removed since the keys were read
-            // leaves no row.
-            QHash<qint64, QList<JournalRow>> byKey;
-            for (JournalRow& r : piece.rows) byKey[r.cells[14].toLongLong()] << std::move(r);
-            for (qsizetype i = done_; i < done_ + n; ++i) {
-                auto it = byKey.find(keys_[i]);
-                if (it == byKey.end() || it->isEmpty()) continue;
-                JournalRow r = it->takeFirst();
-                r.cells[1] = QString::number(i + 1);
-                out.rows << std::move(r);
-            }
-            done_ += n;
-        }
-    } catch (...) {
-        out.failed = true;
-        done_ = keys_.size();
-    }
-    return out;
+    return JournalReader::next(rows);
 }
 
-QString ChangeLogSQL(qint64 after, qint64 through) {
-    // The part's journal rows are picked before the joins: the engine would otherwise go through the whole journal
-    // for each part to find them behind the outer joins. Journal order, so the list reads as the changes were made.
+void LessonJournalReader::readRows(const QList<qint64>& keys, QList<JournalRow>& rows) {
+    requireDatabase();
+    // The piece's lessons are picked before the joins, as the change log's are.
+    QString sql = LessonListSelect();
+    sql.replace(QStringLiteral(" RIGHT JOIN UROKI ON "),
+                QStringLiteral(" RIGHT JOIN (SELECT * FROM UROKI WHERE UROKI.ID IN (") + keyList(keys) +
+                    QStringLiteral(")) AS UROKI ON "));
+    auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
+    JournalFill piece;
+    readLessonRows(*rs, piece, [] { return 0; });
+    rows = std::move(piece.rows);
+}
+
+void LessonJournalReader::placeRow(JournalRow& row) {
+    // Numbered by the lesson's place in the query's own order, whatever order the list shows it in.
+    const qint64 key = row.cells[14].toLongLong();
+    if (numbers_.isEmpty() && !own_.isEmpty()) {
+        numbers_.reserve(own_.size());
+        for (qsizetype i = 0; i < own_.size(); ++i) numbers_.insert(own_[i], i + 1);
+    }
+    row.cells[1] = QString::number(numbers_.value(key));
+}
+
+std::optional<QList<qint64>> LessonJournalReader::sortedKeys(const QList<JournalSort>& sorts) {
+    if (whole_) return std::nullopt;
+    requireDatabase();
+    const SortPlan plan = planSort(QStringLiteral("UROKI"), sorts, [](int c) { return c == 1 || c == 14; });
+    // Only the lessons listed: one written since waits for the next refresh, as it does unsorted.
+    const qint64 last = own_.isEmpty() ? 0 : *std::max_element(own_.cbegin(), own_.cend());
+    const QString within = QStringLiteral("WHERE ") +
+                           (where_.isEmpty() ? QString() : u'(' + where_.mid(6).trimmed() + QStringLiteral(") AND ")) +
+                           QStringLiteral("(UROKI.ID<=") + QString::number(last) + u')';
+    if (!plan.inMemory) {
+        QStringList terms = plan.terms;
+        if (plan.ownOrder) terms << orderBy_;
+        const QString order = terms.join(QStringLiteral(", "));
+        return DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(within + u' ' + order) + u' ' + within +
+                            QStringLiteral(" ORDER BY ") + order);
+    }
+    // A click on the number, which the engine does not know: each click's key is read for every lesson, and the
+    // lessons are sorted here, each click in turn as the list's stable sort does (a cell without a key keeping the
+    // key of the click before).
+    QStringList fields;
+    for (const JournalSort& s : plan.steps)
+        if (s.column != 1) fields << JournalSortKeySQL(QStringLiteral("UROKI"), s.column, QString());
+    QStringList select{QStringLiteral("UROKI.ID")};
+    for (qsizetype i = 0; i < fields.size(); ++i) select << fields[i] + QStringLiteral(" AS k") + QString::number(i);
+    QHash<qint64, QList<std::optional<QString>>> own;
+    own.reserve(own_.size());
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" FROM ") + joinsFor(within + u' ' + fields.join(u' ')) + u' ' +
+                                        within,
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QList<std::optional<QString>> values;
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                const QVariant v = rs->value(int(i) + 1);
+                values << (v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
+            }
+            own.insert(rs->value(0).toLongLong(), std::move(values));
+        }
+    }
+    struct Row {
+        qint64 key;
+        QStringList keys;  // the key each kept click leaves the row, oldest first
+    };
+    QList<Row> rows;
+    rows.reserve(own.size());
+    for (qsizetype p = 0; p < own_.size(); ++p) {
+        const auto it = own.constFind(own_[p]);
+        if (it == own.constEnd()) continue;
+        Row r{own_[p], {}};
+        QString previous;
+        qsizetype field = 0;
+        for (const JournalSort& s : plan.steps) {
+            if (s.column == 1) {
+                previous = QString::number(p + 1);
+            } else {
+                const std::optional<QString>& v = (*it)[field++];
+                if (v) previous = *v;
+            }
+            r.keys << previous;
+        }
+        rows << std::move(r);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&plan](const Row& a, const Row& b) {
+        for (qsizetype i = plan.steps.size() - 1; i >= 0; --i) {
+            const int c = dao::compareText(a.keys[i], b.keys[i]);
+            if (c != 0) return plan.steps[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    QList<qint64> keys;
+    keys.reserve(rows.size());
+    for (const Row& r : rows) keys << r.key;
+    return keys;
+}
+
+// ---- The change log ----
+
+QString ChangeLogSQL(const QList<qint64>& keys) {
+    // The rows are picked before the joins: the engine would otherwise go through the whole journal to find them
+    // behind the outer joins. Journal order, so the list reads as the changes were made.
     QString sql = LessonListSelect(QStringLiteral("LAST"),
                                    QStringLiteral(", IIf([REC]=0,\"-\",IIF([REC]=1,\"+\",\"?\")) AS RECC")) +
                   QStringLiteral("ORDER BY LAST.ID;");
-    sql.replace(QStringLiteral(" RIGHT JOIN LAST ON "),
-                QStringLiteral(" RIGHT JOIN (SELECT * FROM LAST WHERE ((LAST.ID)>%1 And (LAST.ID)<=%2)) AS LAST ON ")
-                    .arg(after)
-                    .arg(through));
+    if (!keys.isEmpty())
+        sql.replace(QStringLiteral(" RIGHT JOIN LAST ON "), QStringLiteral(" RIGHT JOIN (SELECT * FROM LAST WHERE LAST.ID IN (") +
+                                                                keyList(keys) + QStringLiteral(")) AS LAST ON "));
     return sql;
 }
 
-namespace {
-// Appends the change-log rows of the keys after..through to `out`.
-void readChangeLog(qint64 after, qint64 through, JournalFill& out) {
-    if (!DB) throw dao::DbError(3420, QStringLiteral("Объект недействителен или больше не существует."));
-    auto rs = DB->OpenRecordset(ChangeLogSQL(after, through), dao::dbOpenSnapshot);
+ChangeLogReader::ChangeLogReader() {
+    try {
+        requireDatabase();
+        keys_ = DB->ReadKeys(QStringLiteral("SELECT ID FROM LAST ORDER BY ID;"));
+    } catch (...) {
+        // The first `next` reports it.
+        keys_.clear();
+        failed_ = true;
+    }
+}
+
+JournalFill ChangeLogReader::next(int rows) {
+    if (failed_) {
+        failed_ = false;
+        JournalFill out;
+        out.failed = true;
+        return out;
+    }
+    return JournalReader::next(rows);
+}
+
+void ChangeLogReader::readRows(const QList<qint64>& keys, QList<JournalRow>& rows) {
+    requireDatabase();
+    auto rs = DB->OpenRecordset(ChangeLogSQL(keys), dao::dbOpenSnapshot);
     const QList<int> at = fieldPositions(*rs, lessonFields({"LAST.ID", "IDR", "REC", "RECC"}));
     const QColor grey = ui::ColorOf(ui::SystemColour(17), QGuiApplication::palette());  // greyed text
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -220,45 +514,22 @@ void readChangeLog(qint64 after, qint64 through, JournalFill& out) {
         row.cells[16] = cellText(rs->value(at[12]));
         // A removed lesson is shown greyed.
         if (vb::Val0(rs->value(at[14])) == 0) row.color = grey;
-        out.rows << std::move(row);
-    }
-}
-}  // namespace
-
-ChangeLogReader::ChangeLogReader() {
-    after_ = -1;  // without a file the first `next` reports the fault
-    try {
-        if (!DB) return;
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT Min(ID) AS a, Max(ID) AS b, Count(*) AS n FROM LAST;"),
-                                    dao::dbOpenSnapshot);
-        if (rs->Eof()) return;
-        after_ = qint64(vb::Val0(rs->value(0))) - 1;
-        last_ = qint64(vb::Val0(rs->value(1)));
-        total_ = qint64(vb::Val0(rs->value(2)));
-    } catch (...) {
-        // The first `next` meets the same fault and reports it.
-        after_ = -1;
-        last_ = 0;
+        rows << std::move(row);
     }
 }
 
-JournalFill ChangeLogReader::next(int rows) {
-    JournalFill out;
-    try {
-        // Keys run on with few gaps; where a stretch of them was deleted, the step grows until rows come.
-        qint64 step = std::max(rows, 1);
-        while (!atEnd() && out.rows.size() < rows) {
-            const qint64 through = std::min(last_, after_ + step);
-            const qsizetype before = out.rows.size();
-            readChangeLog(after_, through, out);
-            after_ = through;
-            if (out.rows.size() - before < step / 2) step *= 2;
-        }
-    } catch (...) {
-        out.failed = true;
-        after_ = last_;
-    }
-    return out;
+std::optional<QList<qint64>> ChangeLogReader::sortedKeys(const QList<JournalSort>& sorts) {
+    requireDatabase();
+    const SortPlan plan = planSort(QStringLiteral("LAST"), sorts, [](int c) { return c == 16; });
+    if (plan.inMemory) return std::nullopt;
+    QStringList terms = plan.terms;
+    if (plan.ownOrder) terms << QStringLiteral("LAST.ID");
+    const QString order = terms.join(QStringLiteral(", "));
+    // Only the rows listed: one written since waits for the next refresh, as it does unsorted.
+    const qint64 last = keys_.isEmpty() ? 0 : *std::max_element(keys_.cbegin(), keys_.cend());
+    const QString within = QStringLiteral("WHERE (LAST.ID<=") + QString::number(last) + u')';
+    return DB->ReadKeys(QStringLiteral("SELECT LAST.ID FROM ") + lessonJoins(QStringLiteral("LAST"), order) + u' ' +
+                        within + QStringLiteral(" ORDER BY ") + order);
 }
 
 // ---- The register of unassigned workload ----

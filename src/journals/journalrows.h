@@ -4,10 +4,13 @@
 // tip, the register's query, period, caption and stream colours.
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "journals/journalrules.h"
 
 // One list row; cells[k] is sub-item k (cells[0], the sort key, stays empty).
 struct JournalRow {
@@ -31,43 +34,105 @@ QString MainDateText(const QDate& d);
 // The lesson journal's rows of a lesson-list query (sub-items 1..14).
 JournalFill ReadLessonJournal(const QString& sql);
 
-// The lesson journal read a part at a time in the order of its query, so that a query of a whole term shows its first
-// rows at once: the query's lessons are listed by their keys alone when the reader is made, and each `next` reads the
-// rows of the following keys, at least `rows` of them unless the list ends first. A query not of the lesson-journal
-// form (LessonListSelect and its own WHERE and ORDER BY), or whose keys cannot be read so, is read whole by the first
-// `next`.
-class LessonJournalReader {
+// The rows of a journal listed by their keys in the list's order and read a piece at a time by position, so that a
+// journal of any length shows its first rows at once, reads on as the user scrolls, shows any row at once, and is
+// sorted by a header click where its rows are: the keys are listed again in the order of the clicks by a query, and
+// only the rows shown are read. The extent is taken when the keys are listed; rows written later wait for the next
+// refresh.
+class JournalReader {
 public:
-    explicit LessonJournalReader(const QString& sql);
-    JournalFill next(int rows);
-    bool atEnd() const { return done_ >= keys_.size() && !whole_; }
-    // The rows of the query when the reader was made; -1 when it is read whole.
-    qint64 total() const { return whole_ ? -1 : keys_.size(); }
+    virtual ~JournalReader() = default;
+    // The rows listed; -1 while not known (a query read whole by the first `next`).
+    virtual qint64 total() const { return keys_.size(); }
+    virtual bool atEnd() const { return done_ >= keys_.size(); }
+    // The rows after those read in order: at least `rows` of them unless the list ends first. A row removed since it
+    // was listed leaves no row.
+    virtual JournalFill next(int rows);
+    // The rows at positions from..from+count-1 of the list, one each (a row removed since it was listed comes back
+    // with empty cells). From then on the list holds a place for every row, so nothing is left to read in order.
+    JournalFill at(qsizetype from, qsizetype count);
+    // The key of the row at a position (-1 outside the list) and the position of a key (-1 when not listed).
+    qint64 keyAt(qsizetype position) const { return position >= 0 && position < keys_.size() ? keys_[position] : -1; }
+    qsizetype positionOf(qint64 key) const;
+    // Lists the keys again in the order the header clicks `sorts` (oldest first) leave the list in, each click a
+    // stable sort of the order before it (rows alike under every click stay in the journal's own order), and starts
+    // the reading in order again at the first row. False, with nothing changed, when the journal cannot be ordered
+    // where its rows are (the window then sorts the rows it read).
+    bool order(const QList<JournalSort>& sorts);
 
-private:
-    QString sql_;
+protected:
+    // Reads the rows of `keys` (in any order; a key no row answers gives none); each row's key is in cell keyCell().
+    virtual void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) = 0;
+    virtual int keyCell() const = 0;
+    // The journal's keys in the order of `sorts`; nullopt when it cannot be ordered so.
+    virtual std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) = 0;
+    // Gives a row read by position what depends on its place in the journal's own order (the lesson journal's number).
+    virtual void placeRow(JournalRow& row) { (void)row; }
+
     QList<qint64> keys_;
     qsizetype done_ = 0;
-    bool whole_ = false;  // not of the form, or its keys could not be read: the first `next` reads it whole
-};
-
-// The change-log viewer's query of the journal rows whose key lies in after..through (after left out), in journal
-// order; its rows are sub-items 1..16.
-QString ChangeLogSQL(qint64 after, qint64 through);
-
-// The change log read a part at a time in journal order, so that a journal of any length shows its first rows at
-// once: each `next` reads on from the last row read, at least `rows` rows unless the journal ends first. The
-// journal's extent is taken when the reader is made; rows written later wait for the next refresh.
-class ChangeLogReader {
-public:
-    ChangeLogReader();
-    JournalFill next(int rows);
-    bool atEnd() const { return after_ >= last_; }
-    // Rows of the journal when the reader was made.
-    qint64 total() const { return total_; }
 
 private:
-    qint64 after_ = 0, last_ = 0, total_ = 0;
+    // Reads the rows of keys_[from..from+count-1] in the list's order; `keep` gives a removed row an empty one.
+    void readPlaced(qsizetype from, qsizetype count, bool keep, JournalFill& out);
+    mutable QHash<qint64, qsizetype> positions_;  // made when first asked for
+};
+
+// The Jet SQL of a lesson row's sort key under sub-item `column` of the lesson journal (1..14) and the change-log
+// viewer (1..16), the lessons' table being `table` (UROKI or LAST): the text the list shows in that cell (a line break
+// inside a value as one blank), so that the engine's JETTEXT order sorts as the list's own text order does. The date
+// column's key is the date as yyyymmdd for a current-timetable lesson and the shown week and day for a main-timetable
+// one; a lesson without a date takes the key `before`, the key of the sort before (as a stable sort by a key a cell
+// cannot give leaves the row its previous key). Empty for a column that has no key in the journal (the lesson
+// journal's number, which is the row's place in the journal's order).
+QString JournalSortKeySQL(const QString& table, int column, const QString& before = QStringLiteral("\"\""));
+
+// The lesson journal of a query: the query's lessons are listed by their keys alone when the reader is made (in the
+// query's order, lessons alike in it by key), and their every column read a piece at a time. A query not of the
+// lesson-journal form (LessonListSelect and its own WHERE and ORDER BY), or whose keys cannot be read so, is read
+// whole by the first `next` and cannot be ordered where its rows are.
+class LessonJournalReader : public JournalReader {
+public:
+    explicit LessonJournalReader(const QString& sql);
+    qint64 total() const override { return whole_ ? -1 : keys_.size(); }
+    bool atEnd() const override { return whole_ ? wholeRead_ : JournalReader::atEnd(); }
+    JournalFill next(int rows) override;
+
+protected:
+    void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) override;
+    int keyCell() const override { return 14; }
+    std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) override;
+    void placeRow(JournalRow& row) override;
+
+private:
+    // The FROM part with the outer joins the named tables need, from the lessons outwards.
+    QString joinsFor(const QString& text) const;
+
+    QString sql_;
+    QString where_, orderBy_;  // the query's WHERE part (may be empty) and its ORDER BY terms with the key last
+    QList<qint64> own_;        // the keys in the query's own order, which numbers the rows
+    mutable QHash<qint64, qsizetype> numbers_;
+    bool whole_ = false;  // not of the form, or its keys could not be read: the first `next` reads it whole
+    bool wholeRead_ = false;
+};
+
+// The change-log viewer's query of the journal rows of the keys listed (none: every row), in journal order; its rows
+// are sub-items 1..16.
+QString ChangeLogSQL(const QList<qint64>& keys);
+
+// The change log, in journal order until a header click sorts it.
+class ChangeLogReader : public JournalReader {
+public:
+    ChangeLogReader();
+    JournalFill next(int rows) override;
+
+protected:
+    void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) override;
+    int keyCell() const override { return 16; }
+    std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) override;
+
+private:
+    bool failed_ = false;  // the journal could not be listed: the first `next` reports it
 };
 
 // ---- The register of unassigned workload ----

@@ -90,6 +90,12 @@ void FollowPeriod(QDate& first, QDate& last, int changed);
 
 // ---- Frame ----
 
+// One header click on a journal's list: the sub-item it sorted by and its direction.
+struct JournalSort {
+    int column = 0;
+    bool descending = false;
+};
+
 // Monday 6 September 1999: the first day of the main-timetable calendar.
 inline const QDate kMainCycleDay0(1999, 9, 6);
 

@@ -56,21 +56,30 @@ void Builder::Availability() {
         const int offset = static_cast<int>(date - first), weekday = offset % 7 + 1;
         return weekday > KolDn ? 0 : offset / 7 * KolDn + weekday;
     };
-    const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
-                             rooms = denseColumn("SPKAUD", "IDA", "IA");
-    // Bans: a whole-day ban (255) closes every lesson of automatic placement of its day.
+    // Bans: a whole-day ban (255) closes every lesson of automatic placement of its day. A ban of a teacher, group
+    // or classroom that the run does not number closes nothing, so the run's own numbers do here.
     {
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.ZP)=True) AND "
-                                                   "((UROKI.IDR)=?) AND ((UROKI.DAT)>=? And (UROKI.DAT)<=?));"),
+        const auto numbers = [](const std::vector<qint32>& keys) {
+            QHash<qint32, int> out;
+            out.reserve(static_cast<qsizetype>(keys.size()));
+            for (size_t n = 1; n < keys.size(); ++n) out.insert(keys[n], static_cast<int>(n));
+            return out;
+        };
+        const QHash<qint32, int> teachers = numbers(d_.TeacherIDP), groups = numbers(d_.GroupIDG),
+                                 rooms = numbers(d_.RoomIDA);
+        // Only the five columns the bans are read by, by position: a ban is a whole lesson row, and reading every
+        // column of a thousand of them by name cost more than all the rest of this step.
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.DAT, UROKI.UR, UROKI.IDP, UROKI.IDG, UROKI.IDA From UROKI "
+                                                   "WHERE (((UROKI.ZP)=True) AND ((UROKI.IDR)=?) AND "
+                                                   "((UROKI.DAT)>=? And (UROKI.DAT)<=?));"),
                                     dao::dbOpenSnapshot, {OsnIDR, first, last});
         for (; !rs->Eof(); rs->MoveNext()) {
-            const int d = dayOf(vb::DaySerial(rs->value(QStringLiteral("DAT"))));
+            const int d = dayOf(vb::DaySerial(rs->value(0)));
             if (d < 1 || d > D) continue;
-            const int u = number(rs->value(QStringLiteral("UR")));
+            const int u = number(rs->value(1));
             if (!((u >= AvtoUrS && u <= AvtoUrPo) || u == 255)) continue;
             const int from = u == 255 ? AvtoUrS : u, to = u == 255 ? AvtoUrPo : u;
-            const int idp = number(rs->value(QStringLiteral("IDP"))), idg = number(rs->value(QStringLiteral("IDG"))),
-                      ida = number(rs->value(QStringLiteral("IDA")));
+            const int idp = number(rs->value(2)), idg = number(rs->value(3)), ida = number(rs->value(4));
             for (int n = from; n <= to; ++n) {
                 const int h = (d - 1) * L + n - AvtoUrS + 1;
                 if (idp > 0 && teachers.contains(idp)) d_.TeacherOpen(teachers.value(idp), h) = 0;
@@ -80,6 +89,8 @@ void Builder::Availability() {
         }
     }
     if (DoSost_ != 1 && scope_.ScopeKind == 0) return;
+    const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
+                             rooms = denseColumn("SPKAUD", "IDA", "IA");
 
     // The project's lessons: kept where they are; when completing they count as placed.
     const bool completing = DoSost_ == 1;

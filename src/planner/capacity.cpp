@@ -58,6 +58,7 @@ RunEnd Builder::Capacities() {
         }
     // Slots that no lesson can use are closed.
     const auto item = [this](int col, int i) { return d_.Items(col, i); };
+    std::vector<int> typeItems(d_.TypeCount + 1);
     for (int h = 1; h <= H; ++h) {
         for (int g = 1; g <= d_.GroupCount; ++g) {
             bool any = false;
@@ -65,25 +66,30 @@ RunEnd Builder::Capacities() {
                 any = d_.TeacherOpen(item(ItemTeacher, d_.GroupItems(g, k)), h) != 0;
             if (!any) d_.GroupOpen(g, h) = 0;
         }
+        // A teacher's own items are his list: no pass over every item for each teacher.
         for (int p = 1; p <= d_.TeacherCount; ++p) {
             bool any = false;
-            for (int i = 1; i <= d_.ItemCount && !any; ++i)
-                any = item(ItemTeacher, i) == p && d_.GroupOpen(item(ItemGroup, i), h) != 0;
+            for (int k = 1; k <= d_.TeacherItems(p, 0) && !any; ++k)
+                any = d_.GroupOpen(item(ItemGroup, d_.TeacherItems(p, k)), h) != 0;
             if (!any) d_.TeacherOpen(p, h) = 0;
         }
-        for (const bool byTeacher : {false, true})
+        // The items of each type that could come at h, counted for all types in one pass over the items.
+        for (const bool byTeacher : {false, true}) {
+            std::fill(typeItems.begin(), typeItems.end(), 0);
+            for (int i = 1; i <= d_.ItemCount; ++i) {
+                const int t = item(ItemType, i);
+                if (t > 0 && t <= d_.TypeCount && item(ItemGroup, i) > 0 &&
+                    (byTeacher ? d_.TeacherOpen(item(ItemTeacher, i), h) : d_.GroupOpen(item(ItemGroup, i), h)) != 0)
+                    ++typeItems[t];
+            }
             for (int t = 1; t <= d_.TypeCount; ++t) {
-                int n = 0;
-                for (int i = 1; i <= d_.ItemCount; ++i)
-                    if (item(ItemType, i) == t && item(ItemGroup, i) > 0 &&
-                        (byTeacher ? d_.TeacherOpen(item(ItemTeacher, i), h) : d_.GroupOpen(item(ItemGroup, i), h)) !=
-                            0)
-                        ++n;
+                const int n = typeItems[t];
                 d_.TypeAhead(t, h) = std::min(n, d_.TypeAhead(t, h));
                 if (n == 0)
                     for (int a = 1; a <= d_.RoomCount; ++a)
                         if (d_.RoomType[a] == t) d_.RoomOpen(a, h) = 0;
             }
+        }
     }
     // Usable slots from each slot to the end of the visit order.
     {
@@ -348,8 +354,9 @@ bool Builder::dayCapacities() {
         QStringList causes, advice;
         if (byLimit) {
             causes << QStringLiteral("ограничение числа занятий одного предмета в день");
-            advice << QStringLiteral("увеличьте число занятий одного предмета в день (Сервис->Параметры->"
-                                     "Расписание->Занятий в день одного предмета)");
+            advice << QStringLiteral(
+                "увеличьте число занятий одного предмета в день (Сервис->Параметры->"
+                "Расписание->Занятий в день одного предмета)");
         }
         if (byBans || !byLimit) {
             causes << QStringLiteral("запреты этого дня");

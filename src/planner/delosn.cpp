@@ -31,7 +31,7 @@ QString scopeCondition(const Scope& scope) {
 
 }  // namespace
 
-int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope) {
+int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope, bool recount) {
     const int p = std::max(project, 1);
     // Lessons by their HAND flag (an empty flag counts as placed by the builder); bans only when asked.
     QStringList lessonKinds;
@@ -56,7 +56,7 @@ int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const S
     }
     // Recounted rather than zeroed: a deletion of only bans, or only of lessons placed by hand, leaves
     // lessons in place that still count.
-    CalcNazna(p, 0);
+    if (recount) CalcNazna(p, 0);
     if (found > 0) После_действия();
     return found;
 }

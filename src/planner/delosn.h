@@ -18,6 +18,8 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
 // scope of chosen groups only rows of those groups. The removed rows share one new journal group, begun
 // only when a row goes; the placed counts NAZNA of the project are recounted. Runs inside the caller's
 // transaction; returns the number of rows deleted.
-int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope);
+// With `recount` false the workload's counts of placed lessons (NAZNA) are left to the caller, who recounts them
+// after writing lessons of its own.
+int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope, bool recount = true);
 
 }  // namespace planner

@@ -14,6 +14,7 @@
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 
 namespace planner {
@@ -35,8 +36,7 @@ const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.P
 bool numberRows(const QString& table, const QString& key, const QString& column, const QString& select,
                 const std::function<bool(const QString&)>& refuse, const QString& emptyLine, const QString& lostLine,
                 const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
-    DB->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + table + u'.' + column +
-                QStringLiteral(" = 0;"));
+    dao::SetColumn(*DB, table, column, 0);
     keys.assign(1, 0);
     auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -44,12 +44,11 @@ bool numberRows(const QString& table, const QString& key, const QString& column,
         row(*rs);
     }
     if (keys.size() == 1) return refuse(emptyLine);
-    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
-                           QStringLiteral(" = ? WHERE ") + key + QStringLiteral(" = ?;");
-    for (size_t n = 1; n < keys.size(); ++n) {
-        DB->Execute(update, {static_cast<int>(n), keys[n]});
-        if (DB->RecordsAffected() != 1) return refuse(lostLine);
-    }
+    QList<QVariantList> numbers;
+    numbers.reserve(static_cast<qsizetype>(keys.size()) - 1);
+    for (size_t n = 1; n < keys.size(); ++n) numbers << QVariantList{keys[n], static_cast<int>(n)};
+    dao::UpdateRows(*DB, table, key, {column}, numbers);
+    if (DB->RecordsAffected() != numbers.size()) return refuse(lostLine);
     return true;
 }
 
@@ -148,7 +147,7 @@ bool Builder::numberEntities() {
     d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
 
     // Classrooms of a type the workload uses, in key order; the others keep 0.
-    DB->Execute(QStringLiteral("UPDATE SPKAUD SET SPKAUD.IA = 0;"));
+    dao::SetColumn(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IA"), 0);
     auto rooms =
         DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
     if (rooms->Eof()) return refuse(QStringLiteral("Не заполнен справочник аудиторий."));
@@ -156,15 +155,16 @@ bool Builder::numberEntities() {
     d_.RoomIDA.assign(1, 0);
     d_.RoomType.assign(1, 0);
     d_.RoomSeats.assign(1, 0);
+    QList<QVariantList> numbers;
     for (; !rooms->Eof(); rooms->MoveNext()) {
         const int t = types.value(static_cast<qint32>(num(rooms->value(1))), 0);
         if (t == 0 || rooms->value(1).isNull()) continue;
         d_.RoomIDA.push_back(static_cast<qint32>(num(rooms->value(0))));
         d_.RoomType.push_back(t);
         d_.RoomSeats.push_back(whole(rooms->value(2)));
-        DB->Execute(QStringLiteral("UPDATE SPKAUD SET IA = ? WHERE IDA = ?;"),
-                    {static_cast<int>(d_.RoomIDA.size()) - 1, d_.RoomIDA.back()});
+        numbers << QVariantList{d_.RoomIDA.back(), static_cast<int>(d_.RoomIDA.size()) - 1};
     }
+    dao::UpdateRows(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IDA"), {QStringLiteral("IA")}, numbers);
     d_.RoomCount = static_cast<int>(d_.RoomIDA.size()) - 1;
     if (d_.RoomCount == 0) return refuse(QStringLiteral("Не заполнен справочник аудиторий или нагрузки."));
     return true;
@@ -178,18 +178,23 @@ bool Builder::countRows() {
                                          "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND ((SPNAGR.IDGG)<?));"),
                           QStringLiteral("KOL"), {m})));
     if (d_.ItemCount == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    const auto largest = [](const char* column) {
-        const QString c = QString::fromLatin1(column);
-        return static_cast<int>(
-            num(GetFieldValue(QStringLiteral("SELECT SPNAGR.%1, Count(SPNAGR.%1) AS [KOL] From SPNAGR "
-                                             "WHERE %2 GROUP BY SPNAGR.%1 ORDER BY Count(SPNAGR.%1) "
-                                             "DESC, SPNAGR.%1;")
-                                  .arg(c, kTermWorkload),
-                              QStringLiteral("KOL"))));
-    };
-    d_.MaxGroupRows = largest("IDG");
+    // The most term-workload rows of one group and of one teacher, from one pass over the rows (a row without its
+    // group or teacher counts for none).
+    {
+        QHash<qint32, int> byGroup, byTeacher;
+        int mostGroup = 0, mostTeacher = 0;
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDG, SPNAGR.IDP From SPNAGR WHERE ") + kTermWorkload + u';',
+            dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            if (const QVariant g = rs->value(0); !g.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(g)]);
+            if (const QVariant p = rs->value(1); !p.isNull())
+                mostTeacher = std::max(mostTeacher, ++byTeacher[whole(p)]);
+        }
+        d_.MaxGroupRows = mostGroup;
+        d_.MaxTeacherRows = mostTeacher;
+    }
     if (d_.MaxGroupRows == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    d_.MaxTeacherRows = largest("IDP");
     d_.createArrays(geo_);
     return true;
 }
@@ -214,7 +219,7 @@ void Builder::readPeriod() {
 }
 
 bool Builder::readItems() {
-    DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.[IN] = 0;"));
+    dao::SetColumn(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IN"), 0);
     // Highest subgroup first, whole-group rows last, or simply in key order; a stream's linked rows and rows
     // outside the period are no items.
     auto rs = DB->OpenRecordset(
@@ -247,12 +252,26 @@ bool Builder::readItems() {
     countStreamRows(groups);
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
+    // The item numbers (and, in the scope, the lessons per cycle) go to the rows in two bulk writes, at the end or
+    // at a refusal: the rows numbered before a faulty one keep their numbers.
+    QList<QVariantList> numbered, numberedInScope;
+    const auto write = [&numbered, &numberedInScope] {
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"),
+                        {QStringLiteral("IN"), QStringLiteral("CH")}, numberedInScope);
+        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("IN")}, numbered);
+    };
+    const auto refuse = [this, &write](const QString& text) {
+        write();
+        return Builder::refuse(text);
+    };
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
         if (i > d_.ItemCount)
             throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
-        const auto v = [&rs](const char* f) { return rs->value(QString::fromLatin1(f)); };
-        const qint32 idn = whole(v("IDN")), idp = whole(v("IDP")), idg = whole(v("IDG")), idt = whole(v("IDT")),
-                     ida = whole(v("IDA"));
+        // The query's columns by position: IDN, IDP, IDG, IDT, IDA, IDD, CHSEM, IDGG, CH.
+        enum { IDN, IDP, IDG, IDT, IDA, IDD, CHSEM, IDGG, CH };
+        const auto v = [&rs](int column) { return rs->value(column); };
+        const qint32 idn = whole(v(IDN)), idp = whole(v(IDP)), idg = whole(v(IDG)), idt = whole(v(IDT)),
+                     ida = whole(v(IDA));
         d_.ItemIDN[i] = idn;
         if (idp == 0) return refuse(ofGroup + name(ListGroups, idg) + QStringLiteral(" не указан преподаватель."));
         const int p = teachers.value(idp, 0);
@@ -279,15 +298,15 @@ bool Builder::readItems() {
         d_.Items(ItemGroup, i) = g;
         d_.Items(ItemType, i) = t;
         d_.Items(ItemRoom, i) = a;
-        d_.Items(ItemSubject, i) = whole(v("IDD"));
-        d_.Items(ItemHours, i) = whole(v("CHSEM"));
-        const int sub = whole(v("IDGG"));
+        d_.Items(ItemSubject, i) = whole(v(IDD));
+        d_.Items(ItemHours, i) = whole(v(CHSEM));
+        const int sub = whole(v(IDGG));
         d_.Items(ItemSubgroup, i) = sub;
         if (d_.GroupInScope[g]) {
-            const int c = whole(v("CH"));
+            const int c = whole(v(CH));
             if (c > geo_.CycleSlots)
                 return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") +
-                              name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v("IDD")) +
+                              name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v(IDD)) +
                               QStringLiteral(" превышено допустимое количество занятий ") + weeks_ + u'.');
             d_.Items(ItemLeft, i) = c;
             d_.ItemDay(i, 0) = c / geo_.CycleDays + (c % geo_.CycleDays != 0 ? 1 : 0);
@@ -295,11 +314,12 @@ bool Builder::readItems() {
             if (a > 0) addCapped(d_.RoomDemand[a], c, 255);
             addCapped(d_.TypeDemand[t], c, 32767);
             if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
-            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ?, CH = ? WHERE IDN = ?;"), {i, c, idn});
+            numberedInScope << QVariantList{idn, i, c};
         } else {
-            DB->Execute(QStringLiteral("UPDATE SPNAGR SET [IN] = ? WHERE IDN = ?;"), {i, idn});
+            numbered << QVariantList{idn, i};
         }
     }
+    write();
     return true;
 }
 

@@ -7,9 +7,11 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lessonrow.h"
+#include "data/lessonrowvalues.h"
 #include "data/utils.h"
 #include "planner/delosn.h"
 #include "platform/compat/vb.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -22,28 +24,48 @@ QString BuilderJournalText(int DoSost) {
                        : QStringLiteral("составление основного расписания");
 }
 
+namespace {
+
+// One journal row per lesson added (REC 1, CALC False), in the order of the lessons, as the journal copies an
+// added row: its key and its sixteen lesson columns. `first` is the key of the first lesson, the others following
+// it. Written in bulk with the lessons: a statement per row would cost the save more than the lessons themselves.
+void JournalAdded(qint64 first, const QList<QVariantList>& lessons, const QString& kom) {
+    const QStringList columns =
+        QStringList{QStringLiteral("IDUR")} + LessonColumns() +
+        QStringList{QStringLiteral("REC"), QStringLiteral("KOM"), QStringLiteral("ONE"), QStringLiteral("CALC")};
+    QList<QVariantList> rows;
+    rows.reserve(lessons.size());
+    for (qsizetype k = 0; k < lessons.size(); ++k)
+        rows << (QVariantList{first + k} + lessons[k] + QVariantList{1, kom, JurOne, false});
+    dao::InsertRows(*DB, QStringLiteral("LAST"), columns, rows);
+    if (rsLast) {
+        rsLast->Requery();
+        rsLast->MoveLast();
+    }
+}
+
+}  // namespace
+
 void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons) {
     JournalTransaction([&] {
         // Composing journals the removal of the old lessons under the run's marker; with nothing to remove,
         // or when completing, the run begins a group of its own.
-        if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope) == 0) BeginJournalGroup();
+        // The removal's recount is left to the one after the new lessons when both count the same project.
+        if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope, VerOsR < 1) == 0) BeginJournalGroup();
         const QString kom = BuilderJournalText(DoSost);
         const QDateTime now = QDateTime::currentDateTime();
-        auto uroki =
-            DB->OpenRecordset(QStringLiteral("SELECT UROKI.* FROM UROKI WHERE UROKI.ID = 0;"), dao::dbOpenDynaset);
-        QVariant firstId;
+        QList<QVariantList> rows;
+        rows.reserve(static_cast<qsizetype>(lessons.size()));
         for (const BuiltLesson& l : lessons) {
-            uroki->AddNew();
-            if (firstId.isNull()) firstId = uroki->value(QStringLiteral("ID"));
             const QDate day = vb::DateFromSerial(CycleDayDate(l.day, KolDn));
             LessonValues v{.dat = day, .ur = l.UR, .idr = VerOsR, .idi = 0, .dt = now, .hand = false};
             std::tie(v.idn, v.idp, v.idg, v.idgg, v.ida, v.idd) = std::tie(l.IDN, l.IDP, l.IDG, l.IDGG, l.IDA, l.IDD);
-            WriteLessonRow(*uroki, v);
-            uroki->Update();
+            rows << NewLessonRowValues(v);
         }
-        // Then one journal row per lesson, in the order of the lessons, with one statement: the keys the
-        // counter gave out from the first lesson on belong to this run alone.
-        if (!firstId.isNull()) JournalLessons(QStringLiteral("UROKI.ID >= ?"), {firstId}, 1, kom, false);
+        // The lessons, then a journal row for each: the keys the counter gave out from the first lesson on belong
+        // to this run alone.
+        if (!rows.isEmpty())
+            JournalAdded(dao::InsertRows(*DB, QStringLiteral("UROKI"), LessonColumns(), rows), rows, kom);
         CalcNazna(VerOsR, 0);
     });
 }

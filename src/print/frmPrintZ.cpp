@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/status.h"
@@ -194,7 +195,7 @@ void frmPrintZ::Form_Load() {
     EnableDays(PrnPer == 2);
     // 8. Date.
     SkipOnError([&] {
-        const QDate d = WorkingDate(DatUr);
+        const QDate d = WorkingDate();
         if (d.isValid()) DTPicker1->setDate(d);
     });
     DTPicker1_Change();
@@ -277,39 +278,13 @@ void frmPrintZ::cmdVib_Click() {
     SkipOnError([&] { SetVibNom(PrnVibTip, PrnVibKol, PrnVibIDs, lblVib, kind, false, link, 0); });
 }
 
-namespace {
-// The user's keys and clicks aimed at one window and its controls, dropped while it is busy.
-class InputDrop : public QObject {
-public:
-    explicit InputDrop(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel: {
-                auto* w = qobject_cast<QWidget*>(watched);
-                return w && (w == window_ || window_->isAncestorOf(w));
-            }
-            default: return false;
-        }
-    }
-
-private:
-    QWidget* window_;
-};
-}  // namespace
-
 void frmPrintZ::runForm(const std::function<void(frmPrintZ&)>& form) {
     if (!form) return;
-    // While a print runs the dialog takes no second command. It is not disabled for that: a disabled window gives
-    // up the keyboard, and the window manager would hand it, and the front, to the board behind once the print's
-    // message closes.
-    const InputDrop busy(this);
+    // A print of every teacher or group of a large institution takes seconds: the window is painted as it goes. While
+    // it runs neither this dialog nor any other window takes a command. The dialog is not disabled for that: a
+    // disabled window gives up the keyboard, and the window manager would hand it, and the front, to the board
+    // behind once the print's message closes.
+    const LongCommand busy;
     SkipOnError([&] { form(*this); });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/lvexcel.h"
 #include "data/status.h"
@@ -125,6 +126,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     SkipOnError([&] { a.Columns(F0).setColumnWidth(0); });
     SkipOnError([&] { a.Range(a.Cells(g.headerRow(0), F0 + 1), a.Cells(g.headerRow(0), F0 + B - 1)).Merge(); });
 
+    LongCommand::Turn();
     // 12. Every further block is a copy of the first.
     const int copies = P == 0 ? g.R - 1 : n - 1;
     if (copies > 0) {
@@ -145,6 +147,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     for (int j = 1; j <= zeroCols && F0 + B * j <= xl::kMaxCols; ++j)
         SkipOnError([&] { a.Columns(F0 + B * j).setColumnWidth(0); });
 
+    LongCommand::Turn();
     // 13. Slots beyond the template's four, and their numbers.
     if (M > 4 || Z == 1) {
         for (int i = 0; i < M - 4 + Z; ++i)
@@ -166,6 +169,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     }
     if (!RaspFlag("TIME_P")) SkipOnError([&] { a.Columns(P + 3).setColumnWidth(0); });
 
+    LongCommand::Turn();
     // 14. Days or bands.
     printedDays = 0;
     for (QDate d = g.D1; d <= g.D2; d = d.addDays(1))
@@ -189,7 +193,8 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         walkObjects(progress);
     }
 
-    // 18. Grid bounds.
+    LongCommand::Turn();
+    // 18. Grid bounds. Each step from here on walks the whole sheet: a long command's window is painted between them.
     const int K = P == 0 ? (blocks.empty() ? 0 : blocks.back().band) : printedDays - 1;
     boundRow = 8 + g.H() * (K + 1);
     int boundCol = B * g.R;
@@ -210,9 +215,11 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         DrawLeadLines(a.Range(a.Cells(4, A), a.Cells(lastSlot + 1, A + 2)));
     });
 
+    LongCommand::Turn();
     // 20. Bans.
     if (c.bans) SkipOnError([&] { drawBans(); });
 
+    LongCommand::Turn();
     // 21. The free positions of a day sheet's last band show undivided slots.
     if (P == 0) {
         const int filled = blocks.empty() ? 0 : int(blocks.size()) - blocks.back().band * g.R;
@@ -242,6 +249,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             });
             SkipOnError([&] { FitTurnedLabel(a, r, 1); });
         }
+        LongCommand::Turn();
         // 23. Frame and approval.
         const int lastRow = 8 + 2 * L * printedDays - 1;
         const int printedObjects = int(blocks.size());
@@ -250,6 +258,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             XlBorders(a, 1);
         });
         SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
+        LongCommand::Turn();
         // 24. Pages: whole days down the sheet and whole objects across it, at a scale that reads.
         SkipOnError([&] {
             PageBlocks pages;
@@ -266,6 +275,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         return;
     }
 
+    LongCommand::Turn();
     // 24. Empty lesson rows at the end of each band.
     int Q = bands * (2 * L + 1);
     if (RaspFlag("DEL_STR")) {
@@ -301,12 +311,14 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         }
     }
 
+    LongCommand::Turn();
     // 25. Frame and approval.
     SkipOnError([&] {
         select(a, 4, 1, Q + 6, A + B * g.R);
         XlBorders(a, 1);
     });
     SkipOnError([&] { PutUtv(a, Q + 6, A + B * g.R); });
+    LongCommand::Turn();
     // 26. Pages break between bands: each band starts with a head row like the first band's.
     SkipOnError([&] {
         const int off = RaspFlag("DIR_P") ? 4 : 0;

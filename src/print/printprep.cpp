@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/lvexcel.h"
 #include "data/status.h"
 #include "data/utils.h"
+#include "pagination.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/xl/workbook.h"
-#include "pagination.h"
 #include "printchoice.h"
 #include "printvalues.h"
 #include "sheetroutines.h"
@@ -29,7 +30,10 @@ bool cellEmpty(xl::Application& a, int r, int c) {
     return !v.isValid() || v.isNull() || v.toString().isEmpty();
 }
 
-QString lessonsQuery(bool types, const QDate& last, int V, qint32 idp) {
+// One teacher's lessons, the teacher's key bound as the one parameter. The version is compared as a sum so that the
+// engine finds the rows through the teacher's index: through the version's index it would read every lesson of the
+// version for each teacher, and a print of every teacher of a large institution would grow with the square of it.
+QString lessonsQuery(bool types, const QDate& last, int V) {
     QString sql = QStringLiteral(
         "SELECT UROKI.*, SPOTD.SOKR, SPGRUP.NAIM, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.Naim AS PREDMET, SPPRIH.NAIM");
     QString from = QStringLiteral(
@@ -43,8 +47,8 @@ QString lessonsQuery(bool types, const QDate& last, int V, qint32 idp) {
             QStringLiteral(" LEFT JOIN SPNAGR ON SPNAGR.IDN = UROKI.IDN) LEFT JOIN SPTIPZ ON SPTIPZ.IDZ = SPNAGR.IDZ)");
     }
     return sql + QStringLiteral(" FROM ") + from + QStringLiteral(" Where (((UROKI.dat) >= #") + SqlDate(kFirstDay) +
-           QStringLiteral("# And (UROKI.dat) <= #") + SqlDate(last) + QStringLiteral("#) And ((UROKI.idp) = ") +
-           QString::number(idp) + QStringLiteral(") And ((UROKI.idr) = ") + QString::number(V) +
+           QStringLiteral("# And (UROKI.dat) <= #") + SqlDate(last) +
+           QStringLiteral("#) And ((UROKI.idp) = ?) And ((UROKI.idr + 0) = ") + QString::number(V) +
            QStringLiteral(")) ORDER BY UROKI.ZP DESC, UROKI.DAT, UROKI.UR, UROKI.IDGG;");
 }
 
@@ -145,6 +149,7 @@ struct PrepPrint {
         teachers.PrnTip = 0;
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPPREP.* FROM SPPREP ORDER BY SPPREP.FAMIO;"),
                                     dao::dbOpenSnapshot);
+        const QString lessonsSql = lessonsQuery(c.types, lastDay, V);
         int count = 0;
         SkipOnError([&] { count = rs->RecordCount(); });
         progress.start(count);
@@ -164,9 +169,8 @@ struct PrepPrint {
             });
             SkipOnError([&] { a.Cells(H * i + 2, 1).setValue(u'\'' + rs->value(QStringLiteral("FAMIO")).toString()); });
             SkipOnError([&] {
-                auto lessons = DB->OpenRecordset(
-                    lessonsQuery(c.types, lastDay, V, LeadingNumber(rs->value(QStringLiteral("IDP")))),
-                    dao::dbOpenSnapshot);
+                auto lessons = DB->OpenRecordset(lessonsSql, dao::dbOpenSnapshot,
+                                                 {LeadingNumber(rs->value(QStringLiteral("IDP")))});
                 for (; !lessons->Eof(); lessons->MoveNext()) place(*lessons, i);
             });
         }
@@ -174,8 +178,10 @@ struct PrepPrint {
         if (i >= 0) SkipOnError([&] { a.Selection().Delete(xl::xlUp); });
         if (i < 0) return;
         // A subject longer than its column wraps and its row grows; pages break between teachers.
-        for (int k = 0; k <= i; ++k)
+        for (int k = 0; k <= i; ++k) {
             SkipOnError([&] { WrapLongTexts(a, H * k + 5, H * (k + 1), 3, g.lastColumn()); });
+            LongCommand::Turn();
+        }
         SkipOnError([&] {
             PageBlocks pages;
             for (int k = 0; k <= i; ++k) pages.rowStarts << H * k + 1;

@@ -280,7 +280,7 @@ void frmSD1::createControls() {
                         emptyTimes_.insert(i);
                     } else {
                         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-                        d->setDateTime(QDateTime(DatUr.isValid() ? DatUr : QDate::currentDate(), QTime(0, 0)));
+                        d->setDateTime(QDateTime(WorkingDate(), QTime(0, 0)));
                     }
                     connect(d, &QDateTimeEdit::dateTimeChanged, this, [this, i] { DT1_Change(i); });
                     DT1[i] = d;

@@ -254,7 +254,7 @@ bool frmPF::eventFilter(QObject* watched, QEvent* e) {
 
 void frmPF::Ref() {
     const int m = std::clamp(mode(), 0, 2);
-    const int words = std::clamp(TipUch, 0, 1);
+    const int words = WordSet();
     showMode(QStringLiteral("Выполнение нагрузки на ") + vb::DateText(DatPF), m);
     SkipOnError([&] { HoliLabel(Метка2_1, День, false); });
     static const char* const nameFields[3] = {"FAMIO", "OTD", "AUD"};

@@ -143,7 +143,7 @@ void frmPFA::Ref() {
         SummaryColumns = BuildColumns(
             summaryTable(), m,
             listColumns(ListRooms, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
-        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[TipUch][m];
+        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[WordSet()][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();
     QList<int> present = SummaryColumns.allPresent();

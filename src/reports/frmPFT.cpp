@@ -64,7 +64,7 @@ void frmPFT::Ref() {
                                                        QStringLiteral("Не указан"))
                                          : listColumns(ListGroupTypes, QStringLiteral("IDF"), QStringLiteral("NAIM"),
                                                        QStringLiteral("Не указан")));
-        if (m == 0 || m == 1) SummaryColumns.Captions[1] = TermName[TipUch][m];
+        if (m == 0 || m == 1) SummaryColumns.Captions[1] = TermName[WordSet()][m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();
     QList<int> present = SummaryColumns.allPresent();

@@ -340,11 +340,11 @@ void HoursFrame::showMode(const QString& caption, int m) {
     setWindowTitle(caption);
     if (parentWidget()) parentWidget()->setWindowTitle(caption);
     if (m < 0 || m > 2) return;
-    Метка2->setText(TermLetter[TipUch][m]);
-    Метка2->setToolTip(QStringLiteral("По ") + TermDative[TipUch][m]);
+    Метка2->setText(TermLetter[WordSet()][m]);
+    Метка2->setToolTip(QStringLiteral("По ") + TermDative[WordSet()][m]);
 }
 
-QDate HoursFrame::WorkingDate() { return ::WorkingDate(DatUr.isValid() ? DatUr : QDate::currentDate()); }
+QDate HoursFrame::WorkingDate() { return ::WorkingDate(); }
 
 int HoursFrame::totalsLabelColumn(const QTreeWidget*) const { return 2; }
 

@@ -98,7 +98,7 @@ void frmPF::bPrint_click() {
     const QTreeWidget* lv = detail ? Спр : Лист;
     SetStatusText(QStringLiteral("Идет создание печатной формы отчета о выполнении нагрузки..."));
     const int m = std::clamp(mode(), 0, 2);
-    const int words = std::clamp(TipUch, 0, 1);
+    const int words = WordSet();
     const ColumnSet& columns = detail ? BreakdownColumns : SummaryColumns;
     const QString key = detail ? QStringLiteral("Opt2") : QStringLiteral("Opt1");
     if (!chooseColumns(columns.Captions, key)) return;

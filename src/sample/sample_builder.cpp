@@ -200,10 +200,7 @@ bool CreateSampleBD(const QString& path, QString* why) {
 }
 
 void InstallSampleStartup() {
-    setStartupFileHooks({[] {
-                             LoadWorkingState();
-                             MarkBeyondNorm();
-                         },
+    setStartupFileHooks({&LoadOpenedFile,
                          [](const QString& path, QString* why) { return CreateSampleBD(path, why); },
                          &ReopenWorkingRecords});
 }

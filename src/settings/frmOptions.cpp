@@ -22,6 +22,7 @@
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
@@ -39,7 +40,6 @@ namespace {
 const QString kUser = QStringLiteral("User");
 const QString kSettings = QStringLiteral("Settings");
 
-QString user(const QString& key, const QString& def) { return settings::GetSetting(kUser, key, def); }
 
 QString boxText(const QCheckBox* b) { return QString::number(BoxValue(b)); }
 bool ticked(const QCheckBox* b) { return b->checkState() != Qt::Unchecked; }
@@ -468,7 +468,7 @@ void frmOptions::Form_Load() {
         CloseRs(rsRasp);
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
-    SkipOnError([&] { SetBoxValue(Check13, user(QStringLiteral("Uvelpech"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Check13, BoxSetting(kUser, QStringLiteral("Uvelpech"), 0)); });
     SkipOnError([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
     SkipOnError([&] { Text12->setValue(ChasUr); });
     SkipOnError([&] {
@@ -485,16 +485,9 @@ void frmOptions::Form_Load() {
         const QDate d = vb::DayDate(row().value(QStringLiteral("DATR")));
         if (d.isValid()) DT0->setDate(d);
     });
-    SkipOnError([&] { SetBoxValue(Ch1[2], user(QStringLiteral("RD_Dial"), QStringLiteral("0"))); });
-    SkipOnError([&] {
-        SetBoxValue(Ch1[3], user(QStringLiteral("tipZ"), TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0")));
-    });
-    ShowTipZ = ticked(Ch1[3]);
-    SkipOnError([&] {
-        const QString tip = user(QStringLiteral("RD_Tip"), QStringLiteral("0"));
-        for (int i = 0; i < 3; ++i)
-            if (tip == QString::number(i)) Op1[i]->setChecked(true);
-    });
+    SkipOnError([&] { SetBoxValue(Ch1[2], BoxSetting(kUser, QStringLiteral("RD_Dial"), 0)); });
+    SkipOnError([&] { SetBoxValue(Ch1[3], BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0)); });
+    SkipOnError([&] { Op1[IntSetting(kUser, QStringLiteral("RD_Tip"), 0, 0, 2)]->setChecked(true); });
     SkipOnError([&] { KolUr = asByte(rowNum(row(), "UrMax")); });
     KolUr = std::clamp(KolUr, 4, 20);
     SkipOnError([&] { KolUr = std::max(KolUr, MaxUr()); });
@@ -532,26 +525,21 @@ void frmOptions::Form_Load() {
         Option1[0]->setChecked(!g);
         Option1[1]->setChecked(g);
     });
+    // The stored choices show in the boxes only: the program goes on by its own until OK takes them.
     SkipOnError([&] {
-        QString req = user(QStringLiteral("ReQ"), QStringLiteral("0000000"));
+        QString req = FlagSetting(kUser, QStringLiteral("ReQ"), QStringLiteral("0000000"));
         if (req.size() < 7) req = QStringLiteral("0000000");
-        for (int i = 0; i < 7; ++i) {
-            SkipOnError([&] { SetBoxValue(Check2[i], req.mid(i, 1)); });
-            SkipOnError([&] { Podtv[i] = vb::CBool(QVariant(req.mid(i, 1))); });
-        }
+        for (int i = 0; i < 7; ++i) SkipOnError([&] { SetBoxValue(Check2[i], req.mid(i, 1)); });
     });
-    SkipOnError([&] { DefDa = vb::CBool(QVariant(user(QStringLiteral("RDf"), QStringLiteral("0")))); });
-    Option4[0]->setChecked(DefDa);
-    Option4[1]->setChecked(!DefDa);
-    MsgDefBtn = DefDa ? 0 : 256;
-    SkipOnError([&] { ShowZan = vb::CBool(QVariant(user(QStringLiteral("ShZ"), QStringLiteral("1")))); });
-    Check3->setChecked(ShowZan);
-    SkipOnError([&] { ShowPodch = vb::CBool(QVariant(user(QStringLiteral("ShU"), QStringLiteral("1")))); });
-    Check8->setChecked(ShowPodch);
-    SkipOnError([&] { QuickFind = vb::CBool(QVariant(user(QStringLiteral("ShC"), QStringLiteral("1")))); });
-    Check7->setChecked(QuickFind);
+    bool yesFirst = false;
+    SkipOnError([&] { yesFirst = BoolSetting(kUser, QStringLiteral("RDf"), false); });
+    Option4[0]->setChecked(yesFirst);
+    Option4[1]->setChecked(!yesFirst);
+    SkipOnError([&] { Check3->setChecked(BoolSetting(kUser, QStringLiteral("ShZ"), true)); });
+    SkipOnError([&] { Check8->setChecked(BoolSetting(kUser, QStringLiteral("ShU"), true)); });
+    SkipOnError([&] { Check7->setChecked(BoolSetting(kUser, QStringLiteral("ShC"), true)); });
     SkipOnError([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
-    SkipOnError([&] { SetBoxValue(Check12, user(QStringLiteral("FrmSprav_chk2"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Check12, BoxSetting(kUser, QStringLiteral("FrmSprav_chk2"), 0)); });
     Check12->setText(QStringLiteral("Конвертировать план занятий в ") + QString::number(KolNed) +
                      QStringLiteral(" нед. при импорте"));
     SkipOnError([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
@@ -685,8 +673,7 @@ void frmOptions::cmdOK_Click() {
     for (int i = 0; i < 3; ++i)
         if (Op1[i]->isChecked()) choice = i;
     SkipOnError([&] {
-        const QString def = TipUch == 2 ? QStringLiteral("1") : QStringLiteral("0");
-        if (vb::Val(user(QStringLiteral("tipZ"), def)) != BoxValue(Ch1[3])) {
+        if (BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0) != BoxValue(Ch1[3])) {
             settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
             ShowTipZ = ticked(Ch1[3]);
             refreshFlag = true;

@@ -15,6 +15,7 @@
 #include "clearbd.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/longcommand.h"
 #include "data/openbd.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -467,7 +468,6 @@ void CompactCommand() {
     const qint64 before = QFileInfo(PathBD).size();
     CloseRs(rsRasp);
     CloseRs(rsLast);
-    CloseRs(rsTmp);
     QString failure;
     try {
         DB->Compact();
@@ -521,6 +521,49 @@ QStringList IntegrityProblems() {
     return problems;
 }
 
+QStringList IntegrityProblemsOfFile(const QString& path) {
+    std::unique_ptr<dao::Database> file;
+    try {
+        file = dao::OpenDatabase(path);
+    } catch (...) {
+        return {errorText()};
+    }
+    // The engine's statements run for seconds on a large file; the window is painted from inside them. They run on
+    // a connection of their own, which nothing that runs at those turns can reach.
+    file->SetProgressStep(2000, [] { LongCommand::Turn(); });
+    QStringList problems;
+    const auto run = [&](const QString& check) {
+        try {
+            for (const QVariantList& row : file->ExecuteNative(check)) {
+                const QString line = row.value(0).toString();
+                if (line != QStringLiteral("ok") && !problems.contains(line)) problems << line;
+            }
+        } catch (...) {
+            // A check the engine could not finish is itself a finding.
+            const QString why = errorText();
+            if (!problems.contains(why)) problems << why;
+        }
+    };
+    // The engine walks the pages it checks in one step that nothing interrupts, and the first walk reads them from
+    // the disk: the whole check is made table by table (each table with its indexes), which walks one table's pages
+    // at a time, and then the quick look at the whole file, which finds its pages read, adds what only a look at
+    // every page finds (pages no table uses, the list of free pages).
+    QStringList tables;
+    try {
+        for (const QVariantList& row :
+             file->ExecuteNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name;")))
+            tables << row.value(0).toString();
+    } catch (...) {
+        problems << errorText();
+    }
+    for (const QString& table : tables)
+        run(QStringLiteral("PRAGMA integrity_check(\"") + QString(table).replace(u'"', QStringLiteral("\"\"")) +
+            QStringLiteral("\");"));
+    run(QStringLiteral("PRAGMA quick_check;"));
+    file->SetProgressStep(0, nullptr);
+    return problems;
+}
+
 void CheckCommand() {
     if (!DB || PathBD.isEmpty()) return;
     // The check opens the file again by its path: a file gone from there would be lost with the connection.
@@ -565,24 +608,33 @@ void CheckCommand() {
         if (main && DB) main->ReopenChildWindows(windows);
         giveBack();
     };
-    SetStatusText(QStringLiteral("Выполняется проверка базы данных..."));
     const QString path = PathBD;
-    const qint64 position = JournalPosition();
-    const UndoRedoState offered = UndoRedo();
-    CloseDatabase();
-    // The opening routine checks every table, column and index and says itself what it found wrong.
-    const bool structureOk = OpenBD(path, false);
-    try {
-        DB = dao::OpenDatabase(path, true);
-        PathBD = path;
-        reopenRecordsets(position, offered);
-    } catch (...) {
+    bool structureOk = false;
+    QStringList problems;
+    {
+        // The check reads the whole file, seconds on a large one: the window is painted while it goes on.
+        const LongCommand busy(QStringLiteral("Выполняется проверка базы данных..."));
+        const qint64 position = JournalPosition();
+        const UndoRedoState offered = UndoRedo();
         CloseDatabase();
-        reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));
-        reopen();
-        return;
+        LongCommand::Turn();
+        // The opening routine checks every table, column and index and says itself what it found wrong.
+        structureOk = OpenBD(path, false);
+        LongCommand::Turn();
+        // While the program's own connection is closed.
+        problems = IntegrityProblemsOfFile(path);
+        LongCommand::Turn();
+        try {
+            DB = dao::OpenDatabase(path, true);
+            PathBD = path;
+            reopenRecordsets(position, offered);
+        } catch (...) {
+            CloseDatabase();
+            reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));
+            reopen();
+            return;
+        }
     }
-    const QStringList problems = IntegrityProblems();
     reopen();
     if (structureOk && problems.isEmpty()) {
         SetStatusText(QStringLiteral("Проверка базы данных завершена: ошибок не найдено."));

@@ -44,5 +44,8 @@ void CheckCommand();
 // The engine's own integrity check of the open database: the empty list when the file is sound, otherwise
 // the problems it reports.
 QStringList IntegrityProblems();
+// The same of the closed file at `path`, on a connection of its own, turning a long command's event loop from inside
+// the engine's statements.
+QStringList IntegrityProblemsOfFile(const QString& path);
 
 }  // namespace dbfile

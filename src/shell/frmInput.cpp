@@ -81,7 +81,7 @@ void frmInput::DT1_Change() {
 void frmInput::DT2_Change() { PeriodEnd = DT2->date(); }
 
 void frmInput::Cmd1_Click() {
-    if (mode == 1 && Cm1->currentIndex() >= 0) DialID = Cm1->currentData().toInt();
+    if (mode == 1 && Cm1->currentIndex() >= 0) chosenClass = Cm1->currentData().toInt();
     DialOK = true;
     accept();
 }

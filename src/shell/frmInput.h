@@ -1,6 +1,6 @@
 #pragma once
 // A dialog that asks either for a class (mode 1, given when it is made; the chosen entry's item data goes to
-// `DialID`) or for a period of dates (`PeriodStart`, `PeriodEnd`). "ОК" sets `DialOK`; "Отмена" leaves it as it was.
+// `chosenClass`) or for a period of dates (`PeriodStart`, `PeriodEnd`). "ОК" sets `DialOK`; "Отмена" leaves it as it was.
 #include <QDate>
 #include <QDialog>
 
@@ -14,7 +14,8 @@ class frmInput : public QDialog {
 public:
     explicit frmInput(QWidget* parent = nullptr, int mode = 0);
 
-    const int mode;  // 1 a class, anything else a period
+    const int mode;       // 1 a class, anything else a period
+    int chosenClass = 0;  // after OK in mode 1: the chosen entry's item data
 
     QGroupBox* FrameClass;   // "Выберите класс:"
     QComboBox* Cm1;          // filled by the caller: text and item data

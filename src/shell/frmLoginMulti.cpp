@@ -42,9 +42,9 @@ frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
 
 void frmLoginMulti::cmdOK_Click() {
     DialOK = true;
-    LoginName = txtLogin->text();
-    LoginPassw = txtPassword->text();
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Login"), LoginName);
+    loginName = txtLogin->text();
+    password = txtPassword->text();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Login"), loginName);
     accept();
 }
 

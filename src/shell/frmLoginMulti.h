@@ -1,5 +1,5 @@
 #pragma once
-// The login dialog: a user name and a password. "OK" hands both over (`LoginName`, `LoginPassw`) with
+// The login dialog: a user name and a password. "OK" hands both over (`loginName`, `password`) with
 // `DialOK` true and remembers the user name for the next time; "Отмена" gives `DialOK` false.
 #include <QDialog>
 
@@ -19,6 +19,8 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdApply;
+    QString loginName;  // after OK: the user name given
+    QString password;   // after OK: the password typed, kept by the dialog only
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -207,7 +208,7 @@ frmTPmail::frmTPmail(QWidget* parent) : QDialog(parent) {
     Text5->setText(user(QStringLiteral("mailTPmail")));
     Text6->setText(
         user(QStringLiteral("mailTPlogin"), settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("Логин"))));
-    const bool byEmail = vb::Val(user(QStringLiteral("mailOrTelTPmail"), QStringLiteral("0"))) == 0;
+    const bool byEmail = NumberSetting(QStringLiteral("User"), QStringLiteral("mailOrTelTPmail"), 0) == 0;
     Option1[byEmail ? 0 : 1]->setChecked(true);
     Option1_Click();
 

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "data/longcommand.h"
 #include "data/savedbook.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -46,10 +47,13 @@ void PrintProgress::start(int maximum) {
 
 void PrintProgress::step() {
     ++value_;
-    if (!bar_) return;
-    bar_->widget->setValue(std::min(value_, bar_->widget->maximum()));
-    // The print runs to its end on this thread; the bar is only painted.
-    bar_->widget->repaint();
+    if (bar_) bar_->widget->setValue(std::min(value_, bar_->widget->maximum()));
+    // Inside a long command the window is painted at its turns; otherwise the print holds the program to its end and
+    // only the bar is painted.
+    if (LongCommand::Running())
+        LongCommand::Turn();
+    else if (bar_)
+        bar_->widget->repaint();
 }
 
 namespace {

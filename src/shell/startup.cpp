@@ -101,7 +101,6 @@ bool Main(const QStringList& arguments) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QStringLiteral("1"));
     AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
     Monopol = CommandLineMonopol(arguments);
-    NetVer = false;
     fillTerminology();
 
     {

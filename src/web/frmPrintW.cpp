@@ -18,8 +18,10 @@
 
 #include "current/calc.h"
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "platform/compat/vb.h"
@@ -117,21 +119,20 @@ void frmPrintW::Form_Load() {
         Text1->setText(folder.trimmed().isEmpty() ? QStringLiteral("www") : folder);
     });
     SkipOnError([&] {
-        const int index = static_cast<int>(vb::Val(user(QStringLiteral("www_Cm2"), QStringLiteral("0"))));
-        if (index >= 0 && index < Cm2->count()) Cm2->setCurrentIndex(index);
+        if (Cm2->count() > 0) Cm2->setCurrentIndex(IntSetting(kUser, QStringLiteral("www_Cm2"), 0, 0, Cm2->count() - 1));
     });
-    SkipOnError([&] { SetBoxValue(Chk3[0], user(QStringLiteral("www_chk3"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Chk3[0], BoxSetting(kUser, QStringLiteral("www_chk3"), 0)); });
     // The lesson type's box stands 855 twips from the frame's top, as wide and high as the lesson-times box.
     Chk3[1] = new QCheckBox(QStringLiteral("Тип занятий"), Frame1);
     Chk3[1]->setGeometry(Chk3[0]->x(), px(855), Chk3[0]->width(), Chk3[0]->height());
-    SkipOnError([&] { SetBoxValue(Chk3[1], user(QStringLiteral("www_chk3.1"), QStringLiteral("0"))); });
+    SkipOnError([&] { SetBoxValue(Chk3[1], BoxSetting(kUser, QStringLiteral("www_chk3.1"), 0)); });
     SkipOnError([&] {
         // An empty column is day 0.
         WorkDate = WorkingDate(QDate(1899, 12, 30));
         DTPicker1->setDate(WorkDate);
     });
     SkipOnError([&] { showWeek(); });
-    const QString pub = web::PubChecks(user(QStringLiteral("www_pub"), QStringLiteral("1111110")));
+    const QString pub = web::PubChecks(FlagSetting(kUser, QStringLiteral("www_pub"), QStringLiteral("1111110")));
     for (int i = 0; i < 7; ++i) SkipOnError([&] { SetBoxValue(Check1[i], pub.mid(i, 1)); });
 }
 
@@ -194,20 +195,29 @@ void frmPrintW::Command1_Click() {
         PBar1->setMaximum(maximum);
         PBar1->setValue(value);
     };
-    // Painting only: the run takes no input and lets no timer fire. A page takes well under a millisecond, and
-    // painting the window after each would cost more than the page: the window is painted a few dozen times a
-    // second, which is as often as an eye can follow the bar.
-    QElapsedTimer painted;
-    view.repaint = [this, painted]() mutable {
-        if (painted.isValid() && painted.elapsed() < 40) return;
-        painted.start();
-        repaint();
-    };
-    web::WebRun run(choices, std::move(view));
-    run.Command1_Click();
+    // A run over a large institution takes many seconds: at its progress points the event loop turns (a page takes
+    // well under a millisecond, so a few times a second), the window is painted and «Отмена» answers; nothing else
+    // takes the user's input, and the date's timer waits until the run ends.
+    LongCommand busy;
+    busy_ = &busy;
+    view.repaint = [&busy] { busy.turn(); };
+    view.stoppable = [this, &busy] { busy.allowStop(CancelButton); };
+    view.stopAsked = [&busy] { return busy.stopAsked(); };
+    {
+        web::WebRun run(choices, std::move(view));
+        run.Command1_Click();
+    }
+    busy_ = nullptr;
+    // «Отмена» clicked inside the run: the run has stopped, and the window closes as the button says.
+    if (busy.stopAsked()) CancelButton_Click();
 }
 
 void frmPrintW::CancelButton_Click() {
+    // Inside a run the window stays until the run has stopped.
+    if (busy_) {
+        busy_->askStop();
+        return;
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->close();
     else

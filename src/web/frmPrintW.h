@@ -7,6 +7,7 @@
 
 #include "shell/childwindow.h"
 
+class LongCommand;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -65,6 +66,7 @@ protected:
 private:
     void showWeek();
     QString log_;
+    LongCommand* busy_ = nullptr;  // the run going on, whose «Отмена» stops it
     bool placed_ = false;
 };
 

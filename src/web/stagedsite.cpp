@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/longcommand.h"
 #include "platform/files/ownsites.h"
 
 namespace web {
@@ -73,6 +74,7 @@ QString fillFrom(const QString& site, const QString& staging) {
     QDirIterator it(site, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        LongCommand::Turn();
         const QString path = it.next();
         const QString relative = source.relativeFilePath(path);
         const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(staging + u'/' + relative);
@@ -122,6 +124,26 @@ void carryOver(const QString& old, const QString& site) {
     }
 }
 
+// Removes a folder with everything in it an entry at a time: a site of thousands of pages takes seconds to remove,
+// and a long command's window is painted on the way. Links are removed, never followed.
+void removeTree(const QString& folder) {
+    QStringList files, folders;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QFileInfo entry = it.nextFileInfo();
+        (entry.isDir() && !entry.isSymLink() ? folders : files) << entry.filePath();
+    }
+    for (const QString& file : files) {
+        ::unlink(QFile::encodeName(file).constData());
+        LongCommand::Turn();
+    }
+    // The deepest first: a folder's own folders come after it in the walk.
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) ::rmdir(QFile::encodeName(*it).constData());
+    // Whatever the walk could not take (an entry made meanwhile) goes with the folder.
+    QDir(folder).removeRecursively();
+}
+
 int openFolder(const QString& folder) {
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -153,7 +175,7 @@ StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFile
         why_ = QStringLiteral("она — отдельный диск (точка подключения)");
         return;
     }
-    if (QFileInfo::exists(staging_)) QDir(staging_).removeRecursively();
+    if (QFileInfo::exists(staging_)) removeTree(staging_);
     if (::mkdir(QFile::encodeName(staging_).constData(), 0700) != 0) {
         why_ = QStringLiteral("рядом с ней нельзя создать папку (") + errnoText() + u')';
         return;
@@ -164,11 +186,11 @@ StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFile
     else
         why_ = fillFrom(site_, staging_);
     ready_ = why_.isEmpty();
-    if (!ready_) QDir(staging_).removeRecursively();
+    if (!ready_) removeTree(staging_);
 }
 
 StagedSite::~StagedSite() {
-    if (ready_) QDir(staging_).removeRecursively();
+    if (ready_) removeTree(staging_);
 }
 
 QString StagedSite::swapIn() {
@@ -206,7 +228,7 @@ QString StagedSite::swapIn() {
     // The old site, now under a hidden name, is a leftover once marked: a kill while it is removed leaves it to the
     // next start.
     ownfiles::MarkStagedSite(old);
-    QDir(old).removeRecursively();
+    removeTree(old);
     return {};
 }
 

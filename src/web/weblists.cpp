@@ -49,6 +49,7 @@ void ListPages(WebRun& run) {
             run.PageValues[7] = u'b' + letter;
             run.PageValues[8] = u'v' + letter;
             run.finishPage(sectionLetter + letter);
+            if (run.Stopped) return;
         }
     }
 }

@@ -91,6 +91,7 @@ void WebRun::AddLog(const QString& line) {
 
 void WebRun::Repaint() {
     if (view_.repaint) view_.repaint();
+    if (stoppable_ && view_.stopAsked && view_.stopAsked()) Stopped = true;
 }
 
 void WebRun::setProgress(int value, int maximum) {
@@ -155,15 +156,19 @@ void WebRun::Command1_Click() {
         settings::SaveSetting(kUser, QStringLiteral("www_chk3.1"), QString::number(choices.showTypes));
     });
     SetStatusText(QStringLiteral("Идет создание веб-страниц..."));
+    Repaint();
     prepareTables();
     AllOk = true;
     NotWritten = 0;
     SwapError.clear();
+    Stopped = false;
     // The run writes into a folder beside the site, which takes the site's place whole at the end.
     const QString site = SitePath;
     StagedSite staged(site);
     if (staged.ready()) {
         SitePath = staged.path();
+        stoppable_ = true;
+        if (view_.stoppable) view_.stoppable();
     } else if (ui::MsgBox(QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(site) +
                               QStringLiteral("\" нельзя заменить целиком: ") + staged.why() +
                               QStringLiteral(". Страницы будут записаны прямо в неё, одна за другой; если создание "
@@ -175,8 +180,15 @@ void WebRun::Command1_Click() {
         return;
     }
     copyTemplateFiles();
+    Repaint();
     runSections();
     SitePath = site;
+    if (Stopped) {
+        // The pages written so far go with the folder beside the site; the site stays as it was.
+        SetStatusText(kNotMade);
+        setProgress(0, barMaximum_);
+        return;
+    }
     if (staged.ready()) {
         SwapError = staged.swapIn();
         if (!SwapError.isEmpty()) {
@@ -291,7 +303,8 @@ void WebRun::prepareTables() {
 void WebRun::runSections() {
     // The list pages read three templates and keep a frame of their own.
     if (choices.checks[0] == 1) ListPages(*this);
-    for (int i = 1; i < 6; ++i) {
+    if (Stopped) return;
+    for (int i = 1; i < 6 && !Stopped; ++i) {
         if (choices.checks[i] != 1) continue;
         const SectionDef& s = kSections[i - 1];
         setProgress(0, barMaximum_);

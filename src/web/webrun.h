@@ -1,8 +1,8 @@
 #pragma once
 // The publishing run: settles the site folder, copies the style sheets, the pictures and the index page from
 // the template folder, prepares the values every section shares, runs the chosen sections in their fixed
-// order and reports the result. It runs to its end on the calling thread; it repaints the window through its
-// view but takes no input, so nothing else of the program runs inside it.
+// order and reports the result. It runs to its end on the calling thread; at its progress points the window's view
+// lets the event loop turn (the window painted, nothing else of the program taking input) and may ask it to stop.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -28,6 +28,11 @@ struct RunView {
     std::function<void(const QString& line)> addLog;
     std::function<void(int value, int maximum)> progress;
     std::function<void()> repaint;
+    // Told once the old site can stay whole whatever happens (the run writes beside it): from then on the run may be
+    // stopped. A run that writes into the site itself is never stopped half-way.
+    std::function<void()> stoppable;
+    // Asked at each progress point: true when the user asked the run to stop.
+    std::function<bool()> stopAsked;
 };
 
 // The values of the section boxes and of "открывать страницу" as stored: one character per box, 0 clear,
@@ -53,8 +58,9 @@ public:
     QString TplText;
     QString ErrText;
     bool AllOk = true;
-    int NotWritten = 0;  // files of the site that could not be written in this run
-    QString SwapError;   // why the new site could not take the old one's place; "" when it did
+    int NotWritten = 0;    // files of the site that could not be written in this run
+    QString SwapError;     // why the new site could not take the old one's place; "" when it did
+    bool Stopped = false;  // the user stopped the run: the sections end at their next page, nothing is published
     bool ShowTypes = false;
     QStringList KindLetter;
     QStringList SectionLetter;    // by section: "b", "c", "v"
@@ -98,6 +104,7 @@ private:
     void finish();
 
     RunView view_;
+    bool stoppable_ = false;
     int barValue_ = 0;
     int barMaximum_ = 0;
 };

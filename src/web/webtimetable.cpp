@@ -102,6 +102,7 @@ public:
                 QHash<QPair<int, int>, Slot> bySlot;
                 if (lessons) SkipOnError([&] { bySlot = takeObject(*lessons, kind, key); });
                 page(kind, key, name, bySlot);
+                if (run_.Stopped) return;
             }
         }
     }
@@ -134,7 +135,9 @@ public:
                            QString::number(P_) + QStringLiteral("\">&nbsp;</td></tr>");
             SkipOnError([&] {
                 auto rs = DB->OpenRecordset(run_.KindListSql[kind], dao::dbOpenSnapshot);
-                for (; !rs->Eof(); rs->MoveNext()) {
+                for (; !rs->Eof() && !run_.Stopped; rs->MoveNext()) {
+                    // One page holds every object of the kind: the window is painted on the way.
+                    run_.Repaint();
                     const int key = whole(rs->value(QStringLiteral("ID") + letter));
                     const QString cell = QStringLiteral("<a class=hd href=\"c") + letter +
                                          Html(rs->value(QStringLiteral("ID") + letter).toString()) +
@@ -144,7 +147,9 @@ public:
                 }
             });
             run_.PageValues[2] = rows;
+            if (run_.Stopped) return;
             run_.finishPage(u'h' + letter);
+            if (run_.Stopped) return;
         }
     }
 

@@ -229,6 +229,7 @@ void WorkloadPages(WebRun& run) {
             run.PageValues[7] = u'b' + letter + id;
             run.PageValues[8] = u'v' + letter + id;
             run.finishPage(u'v' + letter + id);
+            if (run.Stopped) return;
         }
     }
 }
@@ -278,6 +279,7 @@ void JournalPages(WebRun& run) {
         run.PageValues[7] = QStringLiteral("bg");
         run.PageValues[8] = QStringLiteral("vg");
         run.finishPage(u'j' + QString::number(idn));
+        if (run.Stopped) return;
     }
 }
 

@@ -46,7 +46,6 @@ class LessonOps : public lessondb::LessonDb {
     testutil::Override<int> msgDefBtnKept_{MsgDefBtn};
     testutil::Override<int[4]> kabPriorKept_{KabPrior};
     testutil::Override<bool[7]> podtvKept_{Podtv};
-    testutil::Override<QDate> datUrKept_{DatUr};
 
 public:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // Assigning and replacing a lesson, its classroom and its teacher on the board: the refusals and questions, the
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
 #include "board/lessonops.h"
+#include "data/workingdate.h"
 #include "lessonops_fixture.h"
 #include "override.h"
 
@@ -529,6 +530,7 @@ TEST_F(LessonOps, HandingTheSlotToThePickerLeavesTheWorkingDateAlone) {
     const QDate working(2026, 9, 8);
     add(Lesson{kMon, 1, ivanov, is1, 0, r101, math, w1, 0});
     setRasp("SelKab", true);
+    setRasp("DATR", QDateTime(working, QTime()));
     struct Case {
         const char* what;
         QDate cell;
@@ -540,7 +542,6 @@ TEST_F(LessonOps, HandingTheSlotToThePickerLeavesTheWorkingDateAlone) {
         {"replacing the teacher", kMon, [this] { ChPr(m, picker); }},
     };
     for (const Case& c : cases) {
-        DatUr = working;
         show(1, is1, c.cell);
         calls.clear();
         answers = {{false, 0}};
@@ -548,7 +549,7 @@ TEST_F(LessonOps, HandingTheSlotToThePickerLeavesTheWorkingDateAlone) {
         c.run();
         ASSERT_EQ(calls.size(), 1u) << c.what;
         EXPECT_EQ(calls[0].date, c.cell) << c.what;
-        EXPECT_EQ(DatUr, working) << c.what;
+        EXPECT_EQ(WorkingDate(), working) << c.what;
     }
 }
 

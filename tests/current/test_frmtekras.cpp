@@ -1,17 +1,22 @@
 // The current-timetable window.
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "calc_fixture.h"
 #include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
+#include "data/status.h"
 #include "override.h"
 #include "platform/ui/ui.h"
 
@@ -98,4 +103,93 @@ TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
     EXPECT_TRUE(compacted);
     EXPECT_TRUE(w.OKButton->isEnabled());
     frmTekRas::compactDatabase = nullptr;
+}
+
+// «Создать текущее расписание» and «Удалить текущее расписание» clicked in the shown window over a term of several
+// thousand rows: the event loop turns first with the command's waiting text on the status line and no row yet
+// touched (so it is painted before the work starts), and again while the rows come or go, the window painting its
+// progress bar part way, until the command is done and says so.
+TEST_F(TekRasWindow, TheCurrentTimetableCommandsPaintTheWindowBeforeAndWhileTheyWork) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    const QDate first(2026, 9, 7), last(2026, 12, 26);
+    constexpr int kGroups = 7;
+    const auto rows = [] { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toInt(); };
+    const struct {
+        int button;
+        QString waiting, done;
+        int questions;  // the answers the command asks for before its closing message
+    } cases[] = {
+        {0, "Создается текущее расписание...", "Текущее расписание создано.", 3},
+        {1, "Удаляется текущее расписание...", "Текущее расписание удалено.", 6},
+    };
+    // The project's cycle of two weeks, six days of eight lessons of seven groups: the term of 16 weeks is 5,376
+    // current rows.
+    DB->BeginTrans();
+    for (int g = 1; g <= kGroups; ++g) {
+        const int idn = addWorkload(1, g, 400, first, last);
+        for (int day = 0; day < 14; ++day) {
+            if (day % 7 == 6) continue;
+            for (int ur = 1; ur <= 8; ++ur)
+                DB->Execute(
+                    "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, ?, ?, ?, False, 1, ?, "
+                    "0, False)",
+                    {QDate(1999, 9, 6).addDays(day), ur, idn, first_, g});
+        }
+    }
+    DB->CommitTrans();
+    ASSERT_EQ(rows(), 0);
+
+    frmTekRas w;
+    w.DTPicker1[0]->setDate(first);
+    w.DTPicker1[1]->setDate(last);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int before = rows();
+        struct Seen {
+            QString status;
+            int rows, bar, maximum;
+        };
+        std::vector<Seen> turns, painted;
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (LongCommand::Running())
+                    turns.push_back({StatusText(), rows(), w.PBar1->value(), w.PBar1->maximum()});
+            });
+        struct PaintWatch : QObject {
+            std::function<void()> seen;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && LongCommand::Running()) seen();
+                return false;
+            }
+        } paints;
+        paints.seen = [&] { painted.push_back({StatusText(), 0, w.PBar1->value(), w.PBar1->maximum()}); };
+        w.PBar1->installEventFilter(&paints);
+        {
+            ui::Script s;
+            for (int q = 0; q < c.questions; ++q) s.add(ui::button(c.button == 0 && q == 1 ? ui::vbOK : ui::vbYes));
+            s.add(ui::button(ui::vbOK));
+            s.add(ui::button(ui::vbNo));  // no compaction
+            QTest::mouseClick(w.Command1[c.button], Qt::LeftButton);
+            EXPECT_EQ(s.messages().value(c.questions), c.done);
+        }
+        QObject::disconnect(awake);
+        w.PBar1->removeEventFilter(&paints);
+        const int after = rows();
+        EXPECT_EQ(after, c.button == 0 ? 5376 : 0);
+        ASSERT_FALSE(turns.empty());
+        EXPECT_EQ(turns.front().status, c.waiting);
+        EXPECT_EQ(turns.front().rows, before);
+        const auto partWay = [](const Seen& t) { return t.bar > 0 && t.bar < t.maximum; };
+        EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                                [&](const Seen& t) {
+                                    return partWay(t) && t.rows > std::min(before, after) &&
+                                           t.rows < std::max(before, after);
+                                }))
+            << turns.size() << " turns";
+        EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), partWay)) << painted.size() << " paints";
+        EXPECT_TRUE(std::any_of(turns.begin(), turns.end(),
+                                [](const Seen& t) { return t.status == "Выполняется расчет итогов..."; }));
+    }
 }

@@ -40,3 +40,26 @@ TEST(YesNoSetting, WhatIsWrittenReadsAndAnythingElseIsDamagedLoggedAndTheDefault
     }
     EXPECT_FALSE(testutil::readFile(dir.file("logger")).contains("Flag"));
 }
+
+// A check box's stored state: 0, 1 or 2 as written; anything else (a word, `inf`, a half, a number past 2) is damaged,
+// the default, one line of the usage log.
+TEST(BoxSetting, ZeroOneAndTwoReadAndAnythingElseIsDamagedLoggedAndTheDefault) {
+    testutil::TempAppDir dir;
+    const struct {
+        const char* stored;
+        int reads;  // the state, -1 damaged: the default
+    } cases[] = {{"0", 0},    {"1", 1},     {" 2 ", 2},   {"1,0", 1},  {"3", -1}, {"-1", -1},
+                 {"0.5", -1}, {"inf", -1},  {"nan", -1},  {"да", -1},  {"True", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
+        settings::SaveSetting("User", "Box", QString::fromUtf8(c.stored));
+        EXPECT_EQ(BoxSetting("User", "Box", 1), c.reads < 0 ? 1 : c.reads);
+        const QString log = QString::fromUtf8(testutil::readFile(dir.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр User\\Box не прочитан (\"") + QString::fromUtf8(c.stored)),
+                  c.reads < 0 ? 1 : 0)
+            << log.toStdString();
+    }
+    EXPECT_EQ(BoxSetting("User", "Missing", 2), 2);
+}

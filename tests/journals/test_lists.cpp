@@ -39,6 +39,16 @@ void pressKey(QWidget* w, int key) {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+// Ctrl+End, then up a page at a time to the first row, as a user looks through a whole list: every row is read.
+void readThrough(QTreeWidget* list) {
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 1000 && list->currentIndex().row() > 0; ++i) {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QCoreApplication::processEvents();
+    }
+}
+
 class Lists : public JournalDb {
 protected:
     // The query each test hands the journal is put back as the test found it.
@@ -247,14 +257,18 @@ TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsTh
     ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(sameRows(list), "");
 
-    // Read afresh, then sorted by «Пара»: every row the query picks takes part, once.
+    // Read afresh, then sorted by «Пара» where the lessons are: the first rows come in the new order, and every row
+    // the query picks takes part, once (Ctrl+End and paging up through the list read them all).
     w.Ref();
     ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
-    ASSERT_EQ(list->topLevelItemCount(), total);
+    ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
     EXPECT_EQ(list->topLevelItem(0)->text(3), "1");
+    EXPECT_EQ(StatusText(), QString("Строк: %1").arg(total));
+    readThrough(list);
+    ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(list->topLevelItem(total - 1)->text(3), "8");
     QSet<QString> keys;
     for (int r = 0; r < total; ++r) {
@@ -427,15 +441,22 @@ TEST_F(Lists, ALongChangeLogShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsThem) 
     ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(list->topLevelItem(total - 1)->text(16), lastKey);
 
-    // Read afresh, then sorted by «Пара»: every row takes part.
+    // Read afresh, then sorted by «Пара» where the journal is: the first rows come in the new order, and every row
+    // takes part, once.
     w.Ref();
     ASSERT_EQ(list->topLevelItemCount(), frmLAST::kPart);
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
-    ASSERT_EQ(list->topLevelItemCount(), total);
+    ASSERT_EQ(list->topLevelItemCount(), frmLAST::kPart);
     EXPECT_EQ(list->topLevelItem(0)->text(3), "1");
+    readThrough(list);
+    ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(list->topLevelItem(total - 1)->text(3), "8");
+    QSet<QString> keys;
+    for (int r = 0; r < total; ++r) keys << list->topLevelItem(r)->text(16);
+    EXPECT_EQ(keys.size(), total);
+    EXPECT_FALSE(keys.contains(QString()));
 }
 
 // ---- Register of unassigned workload ----

@@ -14,6 +14,7 @@
 
 #include "data/gotodoc.h"
 #include "data/status.h"
+#include "data/workingdate.h"
 #include "journaldb.h"
 #include "journals/frmListZam.h"
 #include "journals/frmProb.h"
@@ -148,7 +149,6 @@ TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
 }
 
 TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
-    testutil::Override<QDate> working(DatUr, QDate(2024, 3, 5));
     frmListZam w;
     EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 5));
     EXPECT_EQ(w.windowTitle(), "Журнал замен занятий за 05.03.2024 г.  Неделя: 1.");
@@ -164,7 +164,7 @@ TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
     EXPECT_EQ(boards, 1);
     // The board opens on the row's date; the working date the other windows propose stays.
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "01.03.2024");
-    EXPECT_EQ(DatUr, QDate(2024, 3, 5));
+    EXPECT_EQ(WorkingDate(), QDate(2024, 3, 5));
 }
 
 // The lesson taken off and the lesson put in its place have the same three columns; on screen each column says
@@ -248,9 +248,21 @@ TEST_F(JournalWindows, ALongPeriodShowsItsFirstDatesAndComparesTheRestAsTheUserN
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2));
+    // The rows come a part at a time in the new order; Ctrl+End and paging up through the list show them all.
+    EXPECT_EQ(list->topLevelItem(0)->text(5), "1");
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     ASSERT_EQ(list->topLevelItemCount(), total - 60);
+    EXPECT_EQ(list->topLevelItem(total - 61)->text(5), "10");
+    for (int i = 0; i < 1000 && list->currentIndex().row() > 0; ++i) {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QCoreApplication::processEvents();
+    }
     QSet<QString> dates;
     for (int r = 0; r < list->topLevelItemCount(); ++r) dates << list->topLevelItem(r)->text(1);
+    // No row left blank (an unread row's date would count as one more), and the period's 96 study days, 11.03 to
+    // 29.06, each with its rows.
+    EXPECT_FALSE(dates.contains(QString()));
     EXPECT_EQ(dates.size(), days - 6);
     EXPECT_TRUE(dates.contains("29.06.2024"));
     EXPECT_FALSE(dates.contains("09.03.2024"));

@@ -1,5 +1,6 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -501,6 +503,97 @@ TEST_F(DbFileTest, CheckFindsAMissingTable) {
     // The file stays the working one.
     EXPECT_EQ(PathBD, first);
     EXPECT_TRUE(DB && rsRasp);
+}
+
+// The database check started from the shown main window's menu keeps the window painted: the event loop turns first
+// with «Выполняется проверка базы данных...» on the status line, which is painted there, while the file is still
+// open; and it turns again while the file is being checked, the program's own connection closed.
+TEST_F(DbFileTest, TheCheckPaintsItsTextAndKeepsTurningTheEventLoopWhileItReadsTheFile) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    auto* main = new frmMain;
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    struct Seen {
+        QString status;
+        bool open;
+    };
+    std::vector<Seen> turns;
+    QStringList painted;
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (LongCommand::Running()) turns.push_back({StatusText(), DB != nullptr});
+        });
+    struct PaintWatch : QObject {
+        QLabel* label = nullptr;
+        QStringList* painted = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && LongCommand::Running()) *painted << label->text();
+            return false;
+        }
+    } paints;
+    paints.label = main->panelStatus;
+    paints.painted = &painted;
+    main->panelStatus->installEventFilter(&paints);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        main->menuItem(QStringLiteral("mnuProverka"))->trigger();
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+    }
+    QObject::disconnect(awake);
+    main->panelStatus->removeEventFilter(&paints);
+    ASSERT_FALSE(turns.empty());
+    EXPECT_EQ(turns.front().status, QStringLiteral("Выполняется проверка базы данных..."));
+    EXPECT_TRUE(turns.front().open);
+    EXPECT_TRUE(painted.contains(QStringLiteral("Выполняется проверка базы данных...")))
+        << painted.join(", ").toStdString();
+    EXPECT_GE(std::count_if(turns.begin(), turns.end(), [](const Seen& t) { return !t.open; }), 2) << turns.size();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The engine's integrity check of a closed file, on a file of a few thousand lessons, turns a long command's event
+// loop from inside its statements and finds the file sound; and it finds an index that does not match its table.
+TEST_F(DbFileTest, TheIntegrityCheckOfAClosedFileTurnsTheEventLoopFromInsideTheEngineAndFindsADamagedIndex) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    DB->BeginTrans();
+    for (int i = 0; i < 3000; ++i)
+        DB->Execute(
+            "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, ?, 0, 0, False, ?, ?, "
+            "0, False)",
+            {QDate(2026, 9, 7).addDays(i / 40), 1 + i % 8, 1 + i % 30, 1 + i % 20});
+    DB->CommitTrans();
+    dbfile::CloseDatabase();
+    int turns = 0;
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++turns; });
+    QStringList problems;
+    {
+        const LongCommand busy;
+        turns = 0;
+        problems = dbfile::IntegrityProblemsOfFile(first);
+    }
+    QObject::disconnect(awake);
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_GE(turns, 3);
+
+    // An index whose entries no longer match its table's rows (its definition changed behind the engine's back) is
+    // found as the engine's whole check finds it.
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(first).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '(\"IDP\")', "
+                               "'(\"IDG\")') WHERE name='_jetix_UROKI.IDP';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    problems = dbfile::IntegrityProblemsOfFile(first);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const QString& p) { return p.contains(QStringLiteral("_jetix_UROKI.IDP")); }))
+        << problems.join(u'\n').toStdString();
 }
 
 TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {

@@ -8,8 +8,11 @@
 #include <memory>
 #include <tuple>
 
+#include "../../bench/plannershapes.h"
 #include "current/calc.h"
 #include "current/undo.h"
+#include "data/journal.h"
+#include "data/lessonrow.h"
 #include "data/status.h"
 #include "planner/oldbuilder.h"
 #include "planner/save.h"
@@ -159,13 +162,20 @@ TEST_P(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     addLesson(a, monday, 3, 1, false, ivanov, is1, r101);
     addLesson(a, monday.addDays(1), 3, 1, false, ivanov, is1, r101);
     const int otherProject = addLesson(b, monday, 1, 2, false, petrov, is1, r101);
+    // A row taken out of the term's workload: the run removes its old lesson and places none, so its count falls
+    // to nothing although no lesson of the run names it.
+    const int gone = item(petrov, is1, lecture, math, 1);
+    addLesson(gone, monday.addDays(2), 3, 1, false, petrov, is1, r101);
+    DB->Execute("UPDATE SPNAGR SET CHSEM=0 WHERE IDN=?", {gone});
     CalcNazna(1, 0);
     const QList<LessonRow> old = lessons();
     ASSERT_EQ(nazna(b), 0);
+    ASSERT_EQ(nazna(gone), 1);
 
     run(0);
     EXPECT_EQ(lessons().size(), 4);
-    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0 AND KOM='удаление основного расписани (вер.1)'"), 2);
+    EXPECT_EQ(nazna(gone), 0);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0 AND KOM='удаление основного расписани (вер.1)'"), 3);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1 AND KOM='составление основного расписания'"), 4);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM (SELECT DISTINCT [ONE] FROM [LAST])"), 1);
     EXPECT_EQ(nazna(a), 2);
@@ -181,6 +191,7 @@ TEST_P(Save, ComposingOverOldLessonsIsUndoneInOneStep) {
     EXPECT_EQ(count(QString("SELECT Count(*) AS n FROM UROKI WHERE ID=%1").arg(otherProject)), 1);
     EXPECT_EQ(nazna(a), 2);
     EXPECT_EQ(nazna(b), 0);  // the run's lessons of b are gone again
+    EXPECT_EQ(nazna(gone), 1);
     EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
 
     RedoLast();
@@ -416,3 +427,42 @@ TEST_P(Save, LessonWithoutAFreeClassroomKeepsNone) {
 INSTANTIATE_TEST_SUITE_P(Builders, Save,
                          ::testing::Values(Engine{"s3", &planner::s3, false}, Engine{"s3_old", &planner::s3_old, true}),
                          [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });
+
+// A term of lessons, more than one statement of the bulk writing holds, composed over a timetable already there:
+// every journal row copies its lesson whole, in the lessons' order, the journal stands on its last row, and one Undo
+// takes the run back to the timetable before it.
+TEST_P(Save, ATermOfLessonsIsJournalledWholeAndUndoneInOneStep) {
+    resetData();
+    DB->Execute("DELETE FROM SPRASP;");
+    plannershapes::Size size = plannershapes::SizeOf(plannershapes::Kind::Light, 1, true);
+    size.groups = 8;
+    const plannershapes::Shape shape = plannershapes::Make(size);
+    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    setRasp("NewRaspMetod", !GetParam().old);
+    run(0);
+    const QList<LessonRow> first = lessons();
+    ASSERT_GT(first.size(), 150);
+    DB->Execute("DELETE FROM [LAST];");
+    OpenJournal();
+    host.lines.clear();
+    run(0);
+    const int n = count("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False");
+    ASSERT_EQ(n, first.size());
+    // The removal of the first run's lessons, then a row per lesson added.
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=0"), first.size());
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] WHERE REC=1"), n);
+    QString same = "SELECT Count(*) AS n FROM [LAST] INNER JOIN UROKI ON [LAST].IDUR = UROKI.ID WHERE [LAST].REC=1 "
+                   "AND [LAST].KOM='составление основного расписания' AND [LAST].CALC=False";
+    for (const QString& c : LessonColumns())
+        same += QStringLiteral(" AND Nz([LAST].%1,-7)=Nz(UROKI.%1,-7)").arg(c);
+    EXPECT_EQ(count(same), n);
+    EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST] a INNER JOIN [LAST] b ON b.ID = a.ID + 1 WHERE a.REC=1 AND "
+                    "b.REC=1 AND b.IDUR <> a.IDUR + 1"),
+              0);
+    EXPECT_EQ(JournalPosition(), count("SELECT Max(ID) AS n FROM [LAST]"));
+    UndoLast();
+    QList<LessonRow> back = lessons(), before = first;
+    std::sort(back.begin(), back.end());
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(back, before);
+}

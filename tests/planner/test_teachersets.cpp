@@ -105,6 +105,11 @@ TEST_F(TeacherSets, AGroupsTeachersThatCannotFitTogetherAreRefusedBeforeTheSearc
         {"four teachers, one lesson more than their slots", [] { return plannershapes::MakeShortByTeachers(1, true); },
          refusalText(4, teachersNamed(11, 14), false, 24, 23)},
         {"the same with a slot to spare", [] { return plannershapes::MakeShortByTeachers(1, true, true); }, {}},
+        // The same group beside 252 lightly loaded groups (about 1,600 lessons): the same refusal for the same reason,
+        // however large the rest of the institution.
+        {"the group beside 252 others",
+         [] { return plannershapes::MakeShortByTeachersAt(plannershapes::ManyGroupsSizeOf(1)); },
+         refusalText(253, teachersNamed(201, 204), false, 24, 23)},
         // The first teacher teaches both subgroups of a subject (4 lessons), the second one whole-group lesson; both
         // are banned at lesson 3: their 5 lessons have 4 slots, while each alone fits and the third fills the rest.
         {"one teacher teaching both subgroups",

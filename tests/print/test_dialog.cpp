@@ -1,15 +1,21 @@
 // The print dialog: its mode and choices from the settings, the enabling rules, the object selection, and
 // "Печать" storing the choices and running the form of the dispatch table.
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QTest>
+#include <set>
 
+#include "data/longcommand.h"
 #include "platform/settings/settings.h"
+#include "shell/frmMain.h"
 #include "print/frmPrintZ.h"
 #include "print_fixture.h"
 
@@ -59,7 +65,7 @@ protected:
         PrintDb::TearDown();
     }
 
-private:
+protected:
     frmPrintZ::Forms realForms_;
 };
 
@@ -189,4 +195,72 @@ TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
     w.Op1[1]->click();
     w.bPrint_click();
     EXPECT_EQ(g_runs.last().form, "LZ");
+}
+
+// «Печать» in the main mode of the groups' grid, the teachers' general grid and the teachers' individual timetables,
+// clicked in the shown dialog under the shown main window: the event loop turns first with the print's waiting text
+// on the status line, then as the print's bar in the status bar moves through the groups or the teachers, so that
+// the window is painted while it goes on; the workbook is saved at the end.
+TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirBarMoves) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    frmPrintZ::forms() = realForms_;
+    smallInstitution();
+    constexpr int kTeachers = 12;  // and as many groups, teacher t teaching group t
+    for (int t = 1; t <= kTeachers; ++t) addGroup(QString("Г%1").arg(t, 2, 10, QChar('0')));
+    for (int t = 3; t <= kTeachers; ++t) addTeacher(QString("Учитель %1").arg(t, 2, 10, QChar('0')));
+    for (int t = 1; t <= kTeachers; ++t) {
+        addWorkload(t, t);
+        add({QDate(1999, 9, 6).addDays(t % 6), 1 + t % 4, t, t, 0, 1, 1, 1});
+    }
+    RaspIDR = 1;
+    auto* main = new frmMain;
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    const struct {
+        int kind;    // 0 группам, 1 преподавателям
+        int report;  // «Отчет» of the teachers: 0 общий, 1 индивидуальный; the groups' 0 вертикали
+        QString waiting;
+        QString done;
+    } cases[] = {
+        {0, 0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
+        {1, 0, "Идет создание печатной формы основного расписания...", "Печатная форма расписания выполнена и сохранена"},
+        {1, 1, "Идет печать расписания преподавателей...", "Печатная форма расписания преподавателей выполнена и сохранена"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.report);
+        frmPrintZ w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Op2[c.kind]->click();
+        w.Op4[c.report]->click();
+        struct Seen {
+            QString status;
+            int bar;  // the print's bar in the status bar, -1 while it is not there
+        };
+        std::vector<Seen> turns;
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (!LongCommand::Running()) return;
+                const QList<QProgressBar*> bars = main->sbStatusBar->findChildren<QProgressBar*>();
+                turns.push_back({StatusText(), bars.isEmpty() || !bars[0]->isVisible() ? -1 : bars[0]->value()});
+            });
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        QObject::disconnect(awake);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(c.done)) << s.messages()[0].toStdString();
+        // The command's opening turn, then at once the one that paints the print's own text.
+        const auto waiting =
+            std::find_if(turns.begin(), turns.end(), [&](const Seen& t) { return t.status == c.waiting; });
+        ASSERT_NE(waiting, turns.end());
+        EXPECT_LE(waiting - turns.begin(), 1);
+        EXPECT_LE(waiting->bar, 0);
+        std::set<int> moved;
+        for (const Seen& t : turns)
+            if (t.status == c.waiting && t.bar > 0 && t.bar < kTeachers) moved.insert(t.bar);
+        EXPECT_GE(moved.size(), size_t(kTeachers - 2)) << turns.size() << " turns";
+    }
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "data/reportkind.h"
 #include "data/reportlist.h"
+#include "data/workingdate.h"
 #include "override.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(SampleHours, TheMonthlyStatementAddsUp) {
     frmPFM w;
-    EXPECT_EQ(w.MonthEnd.month(), DatUr.month());
+    EXPECT_EQ(w.MonthEnd.month(), WorkingDate().month());
     w.Ref();
     const QTreeWidget* lv = w.summary();
     ASSERT_GT(lv->topLevelItemCount(), 1);
@@ -135,7 +136,7 @@ TEST_F(SampleHours, EveryPrintReadsBackWithItsTitlesCaptionsAndRows) {
         auto rs = DB->OpenRecordset(
             "SELECT TOP 4 UROKI.ID, UROKI.IDP FROM UROKI WHERE UROKI.IDR=0 AND UROKI.ZP=False AND Nz(UROKI.IDNN, 0)=0 "
             "AND UROKI.DAT>=? ORDER BY UROKI.DAT, UROKI.ID",
-            dao::dbOpenSnapshot, {QDate(DatUr.year(), DatUr.month(), 1)});
+            dao::dbOpenSnapshot, {QDate(WorkingDate().year(), WorkingDate().month(), 1)});
         QList<std::pair<QVariant, QVariant>> lessons;
         for (; !rs->Eof(); rs->MoveNext()) lessons.append({rs->value("ID"), rs->value("IDP")});
         ASSERT_FALSE(lessons.isEmpty());

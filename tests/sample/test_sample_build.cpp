@@ -8,6 +8,7 @@
 #include "current/calc.h"
 #include "current/workingstate.h"
 #include "data/globals.h"
+#include "data/workingdate.h"
 #include "data/utils.h"
 #include "invariants.h"
 #include "platform/compat/vb.h"
@@ -129,7 +130,7 @@ TEST_F(FullSample, WorkingStateIsLoaded) {
     EXPECT_EQ(AvtoUrPo, 4);
     EXPECT_FALSE(NulUr);
     EXPECT_EQ(ChasUr, 2);
-    EXPECT_EQ(DatUr, QDate(2020, 9, 20));
+    EXPECT_EQ(WorkingDate(), QDate(2020, 9, 20));
     ASSERT_TRUE(rsRasp && rsRasp->isOpen());
     ASSERT_TRUE(rsLast && rsLast->isOpen());
     EXPECT_EQ(DB->mode(), dao::dbExclusive);

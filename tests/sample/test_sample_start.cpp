@@ -19,6 +19,7 @@
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "leftovercopies.h"
 #include "nodac.h"
 #include "override.h"
@@ -92,7 +93,7 @@ TEST_F(StartupDatabase, SecondStartOpensTheSameFile) {
     // The working state is loaded.
     EXPECT_EQ(KolDn, 6);
     EXPECT_EQ(KolUr, 8);
-    EXPECT_EQ(DatUr, QDate(2020, 9, 20));
+    EXPECT_EQ(WorkingDate(), QDate(2020, 9, 20));
     EXPECT_EQ(DB->mode(), dao::dbExclusive);
     // Workload row 1 now has one lesson beyond its norm in the main timetable.
     EXPECT_EQ(count("SELECT NAZNA FROM SPNAGR WHERE IDN=1"), 3);

@@ -227,16 +227,17 @@ TEST_F(OptionsDb, LoadingRaisesLessonsPerDayAndLessonZeroToWhatIsInUse) {
 
 TEST_F(OptionsDb, LoadingReadsThePreferences) {
     settings::SaveSetting("User", "ReQ", "1010101");
+    for (int i = 0; i < 7; ++i) Podtv[i] = false;
     frmOptions dlg;
     dlg.Form_Load();
     const QList<bool> expected{true, false, true, false, true, false, true};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(dlg.Check2[i]->isChecked(), expected[i]) << i;
-        EXPECT_EQ(Podtv[i], expected[i]) << i;
+        // Shown only: the program's own questions change on OK.
+        EXPECT_FALSE(Podtv[i]) << i;
     }
     // RDf and tipZ absent: "Нет", and no lesson type.
     EXPECT_TRUE(dlg.Option4[1]->isChecked());
-    EXPECT_EQ(MsgDefBtn, 256);
     EXPECT_FALSE(dlg.Ch1[3]->isChecked());
     EXPECT_EQ(dlg.pass->text(), "");
     EXPECT_EQ(dlg.timeout->text(), "150");
@@ -247,7 +248,7 @@ TEST_F(OptionsDb, LoadingReadsThePreferences) {
     frmOptions::vkl = 4;
     frmOptions again;
     again.Form_Load();
-    for (int i = 0; i < 7; ++i) EXPECT_FALSE(Podtv[i]) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(again.Check2[i]->isChecked()) << i;
     EXPECT_EQ(again.tbsOptions->tabText(again.tbsOptions->currentIndex()), "&Учебное заведение");
 }
 

@@ -125,7 +125,6 @@ TEST(Period, ChangingTheFirstDateProposesTheLastAndOkAccepts) {
 
 TEST(Period, ClassModeHandsBackTheChosenEntry) {
     testutil::Override mode(DialMode, 0);
-    testutil::Override dialId(DialID, 0);
     testutil::Override<bool> dialOk(DialOK);
     frmInput f(nullptr, 1);
     EXPECT_FALSE(f.FrameClass->isHidden());
@@ -134,7 +133,7 @@ TEST(Period, ClassModeHandsBackTheChosenEntry) {
     f.Cm1->addItem("ИС-22", 18);
     f.Cm1->setCurrentIndex(1);
     f.Cmd1->click();
-    EXPECT_EQ(DialID, 18);
+    EXPECT_EQ(f.chosenClass, 18);
     EXPECT_TRUE(DialOK);
 }
 

@@ -214,7 +214,6 @@ TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
     testutil::TempAppDir dir;
     // What the dialog hands over is put back as the test found it.
     testutil::Override<bool> dialOkKept(DialOK);
-    testutil::Override<QString> loginNameKept(LoginName), loginPasswKept(LoginPassw);
     {
         frmLoginMulti f;
         EXPECT_EQ(f.windowTitle(), ui::appTitle());
@@ -224,8 +223,8 @@ TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
         DialOK = false;
         f.cmdOK->click();
         EXPECT_TRUE(DialOK);
-        EXPECT_EQ(LoginName, QStringLiteral("Иванова"));
-        EXPECT_EQ(LoginPassw, QStringLiteral("123"));
+        EXPECT_EQ(f.loginName, QStringLiteral("Иванова"));
+        EXPECT_EQ(f.password, QStringLiteral("123"));
         EXPECT_FALSE(writtenSettings(dir.file("settings.ini")).contains("123"));
     }
     frmLoginMulti g;

@@ -2,6 +2,7 @@
 // template folder, the section frame's failure path, the result, the opening of the site, and the working
 // date stored by the timer.
 #include <unistd.h>
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -22,9 +24,11 @@
 #include <set>
 
 #include "current/calc.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "diskfull.h"
+#include "override.h"
 #include "platform/files/ownfiles.h"
 #include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
@@ -81,7 +85,7 @@ TEST_F(WebRunTest, StoredSectionChoicesAreReadAsSevenBoxes) {
         const char* stored;  // nullptr: nothing stored
         const char* boxes;
     } cases[] = {
-        {nullptr, "1111110"},   {"abc", "1111111"},     {"111111", "1111111"},
+        {nullptr, "1111110"},   {"abc", "1111110"} /* no row of flags: the default */, {"111111", "1111111"},
         {"0000001", "0000001"}, {"2100000", "2100000"}, {"01234567", "0120000"},
     };
     for (const auto& c : cases) {
@@ -331,6 +335,8 @@ TEST_F(WebRunTest, ADateChangeIsStoredByTheTimerAndRecalculatesTheTotals) {
 }
 
 TEST_F(WebRunTest, TheDateTimerNeverFiresInsideARun) {
+    // The run turns the event loop at every page: the timer, due at once, is held until the run ends.
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     setSetting("www_pub", QStringLiteral("1111111"));
     frmPrintW w;
     w.DTPicker1->setDate(QDate(2026, 9, 21));
@@ -464,6 +470,49 @@ TEST_F(WebRunTest, ASiteThatCannotTakeTheOldOnesPlaceLeavesTheOldSiteUnderItsNam
         EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
     }
+}
+
+// «Отмена» clicked while the site is being written (at a turn of the event loop inside the run, the progress bar part
+// way through the list pages): the run stops at its next page and goes no further, nothing of it is published (the
+// old site stays byte for byte and nothing of the run is left beside it), the status line says the pages were not
+// made, no box is shown, and the window closes as the button says. A click on «Начать» inside the run starts
+// nothing.
+TEST_F(WebRunTest, CancelInsideARunStopsItAndLeavesTheOldSiteWhole) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    setSetting("www_pub", QStringLiteral("1111110"));
+    const QString www = QDir::cleanPath(site(QString()));
+    testutil::writeFile(site(QStringLiteral("index.htm")), "<html>прежний сайт</html>");
+    testutil::writeFile(site(QStringLiteral("bp1.htm")), "<html>прежняя страница</html>");
+    const QMap<QString, QByteArray> old = filesOf(www);
+    QPointer<frmPrintW> w = new frmPrintW;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+    int clickedAt = -1;
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (clickedAt >= 0 || !LongCommand::Running() || !w || w->PBar1->value() < 2) return;
+            clickedAt = w->PBar1->value();
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        });
+    ui::Script script;
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QObject::disconnect(awake);
+    EXPECT_GE(clickedAt, 2) << "no turn of the event loop with the bar moved";
+    EXPECT_EQ(script.messages(), QStringList());
+    ASSERT_TRUE(w);
+    const QString log = w->Text2->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("Создание страниц-списков...")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Создание страниц основного расписания..."))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Завершено"))) << log.toStdString();
+    EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
+    EXPECT_EQ(filesOf(www), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    delete w;
 }
 
 // A site folder that is a disk of its own cannot change places with a folder beside it: before writing a page the

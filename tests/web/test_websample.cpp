@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "../common/sampledb.h"
+#include "data/workingdate.h"
 #include "platform/files/ownsites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -41,7 +42,7 @@ protected:
         c.folderText = folder;
         c.encoding = encoding;
         c.checks = {1, 1, 1, 1, 1, 1, 1};
-        c.workDate = DatUr;
+        c.workDate = WorkingDate();
         web::RunView view;
         view.addLog = [this](const QString& line) { log_ += line + u'\n'; };
         web::WebRun run(c, view);
@@ -170,7 +171,7 @@ TEST_F(WebSample, ARunKilledHalfWayLeavesTheOldSiteWhole) {
             r.folderText = name;
             r.encoding = 1;
             r.checks = {1, 1, 1, 1, 1, 1, 1};
-            r.workDate = DatUr;
+            r.workDate = WorkingDate();
             web::WebRun run(r, view);
             run.Command1_Click();
             return run.AllOk;

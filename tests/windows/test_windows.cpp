@@ -107,11 +107,10 @@ void shoot(const QString& name) {
 
 class Windows : public CalcDb {
     // What the tests hand to the windows, and the windows hand back, is put back as the test found it.
-    testutil::Override<int> dialModeKept_{DialMode}, dialIdKept_{DialID}, nomUrKept_{NomUr}, raspIdrKept_{RaspIDR},
+    testutil::Override<int> dialModeKept_{DialMode}, nomUrKept_{NomUr}, raspIdrKept_{RaspIDR},
         kabFiltrKept_{KabFiltr}, vibTipKept_{VibTip}, tipAnlKept_{TipAnl};
     testutil::Override<qint32> urokIdKept_{UrokID}, kolChelKept_{KolChel};
     testutil::Override<QString> editTextKept_{EditText}, assistPathKept_{AssistPath};
-    testutil::Override<QDate> datUrKept_{DatUr};
 
 protected:
     static void SetUpTestSuite() { ui::InstallWindowRules(); }
@@ -406,7 +405,6 @@ TEST_F(Windows, TheBoardWithARectangularSelectionAndTheBanReasonPickerOverIt) {
     EXPECT_EQ(b->model.MarkedCells(), 9);
     check(b->grid, QStringLiteral("frmDocument-selection"), false);
     {
-        DialID = 0;
         ui::Script s{checkModal(QStringLiteral("frmPrZap-over-board"))};
         ShowPrZap(main);
     }

@@ -18,4 +18,10 @@ int compareUtf16(const char16_t* a, qsizetype na, const char16_t* b, qsizetype n
 // SQLITE_UTF16_ALIGNED.
 int jetTextCollation(void*, int na, const void* a, int nb, const void* b);
 
+// The same order on UTF-8 texts as the engine stores them (lengths in bytes): the texts read as the UTF-16 units the
+// engine's own translation gives them, so that both forms order every text alike. Registered with SQLITE_UTF8 beside
+// the UTF-16 form, it spares the engine translating both texts of each comparison of a sort or an index search.
+int compareUtf8(const unsigned char* a, qsizetype na, const unsigned char* b, qsizetype nb);
+int jetTextCollationUtf8(void*, int na, const void* a, int nb, const void* b);
+
 }  // namespace dao::detail

@@ -253,6 +253,8 @@ sqlite3* openConnection(const QString& path, int flags) {
     // write of a term costs a fraction of it.
     sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr, jetTextCollation, nullptr);
+    // The same order on the texts as the file stores them (UTF-8), which the engine then compares untranslated.
+    sqlite3_create_collation_v2(h, kTextOrderName, SQLITE_UTF8, nullptr, jetTextCollationUtf8, nullptr);
     jetsql::registerFunctions(h);
     return h;
 }
@@ -458,6 +460,21 @@ QString Database::Name() const { return d_ ? d_->path : QString(); }
 OpenMode Database::mode() const { return d_ ? d_->mode : dbShared; }
 bool Database::TakenAsClosed() const { return d_ && d_->takenAsClosed; }
 sqlite3* Database::handle() const { return d_ ? d_->db : nullptr; }
+
+void Database::SetProgressStep(int instructions, void (*step)()) {
+    if (!d_ || !d_->db) return;
+    if (!step || instructions <= 0) {
+        sqlite3_progress_handler(d_->db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        d_->db, instructions,
+        [](void* p) {
+            reinterpret_cast<void (*)()>(p)();
+            return 0;
+        },
+        reinterpret_cast<void*>(step));
+}
 void Database::ExecuteSchema(const QStringList& statements) {
     if (!d_) fail(3420, jetText(3420));
     DatabaseImpl& d = *d_;

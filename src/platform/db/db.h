@@ -215,6 +215,10 @@ public:
     // A record set over a table name, a stored query's name, or a Jet SELECT (or TRANSFORM) text.
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, int type = dbOpenDefault,
                                              const QVariantList& params = {});
+    // The first column of a Jet SELECT's rows as whole numbers, in the query's order, read without a record set: a
+    // long list of keys (a journal's hundred thousand rows in a sort's order), where a record set would hold a row of
+    // values for each. A Null reads as 0.
+    QList<qint64> ReadKeys(const QString& sql, const QVariantList& params = {});
 
     // Transactions nest; each level commits or rolls back on its own. Rollback with no transaction
     // open and CommitTrans likewise fail with 3034.
@@ -238,6 +242,9 @@ public:
 
     // The connection, for the layer's own services (the translator's schema access, tests).
     sqlite3* handle() const;
+    // Calls `step` every `instructions` steps of the engine inside this connection's statements, so that a long
+    // statement's window is painted from inside it; nullptr stops the calls. `step` must not use this connection.
+    void SetProgressStep(int instructions, void (*step)());
 
 private:
     friend class Recordset;

@@ -177,6 +177,8 @@ struct DatabaseImpl {
         const int i = catalog.byName.value(upperName, -1);
         return i < 0 ? tableOrFail(upperName) : catalog.tables[i];
     }
+    // The inner workings of an open database object, for the layer's free functions (the bulk writes).
+    static DatabaseImpl& of(Database& db);
     qint64 reserveCounter(const TableInfo& t);
     // After a record set's own insert: when the row took a key at or below the reservation and nothing
     // else wrote to the table meanwhile, the reservation still stands.
@@ -221,6 +223,8 @@ struct RsRow {
 };
 
 struct RecordsetImpl {
+    // A database object's inner workings: a record set's, as a friend of the database, are the layer's way in.
+    static DatabaseImpl* implOf(Database& db) { return db.d_.get(); }
     DatabaseImpl* db = nullptr;
     int type = dbOpenDynaset;
     QString source;
@@ -298,5 +302,11 @@ public:
 private:
     std::shared_ptr<Node> root_;
 };
+
+inline DatabaseImpl& DatabaseImpl::of(Database& db) {
+    DatabaseImpl* d = RecordsetImpl::implOf(db);
+    if (!d) fail(3420, jetText(3420));
+    return *d;
+}
 
 }  // namespace dao::detail

@@ -488,6 +488,21 @@ using namespace detail;
 
 // ---------------------------------------------------------------------------------------------------------
 
+QList<qint64> Database::ReadKeys(const QString& sql, const QVariantList& params) {
+    if (!d_) fail(3420, jetText(3420));
+    const jetsql::Translation tr = d_->translate(sql);
+    if (tr.kind != jetsql::StatementKind::Select) fail(3219, jetText(3219));
+    Stmt st(d_->prepare(tr.sql));
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
+    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
+    QList<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) keys << sqlite3_column_int64(st, 0);
+    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
+    return keys;
+}
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, const QVariantList& params) {
     if (!d_) fail(3420, jetText(3420));
     auto impl = std::make_unique<RecordsetImpl>();

@@ -315,6 +315,13 @@ QVariant bindable(const QVariant& v) {
 }
 
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value) {
+    // Numbers, the most of what is written, go straight in: no copy of the value on the way.
+    if (value.isValid() && !value.isNull()) switch (value.typeId()) {
+            case QMetaType::Int: sqlite3_bind_int64(st, index, value.toInt()); return;
+            case QMetaType::LongLong: sqlite3_bind_int64(st, index, value.toLongLong()); return;
+            case QMetaType::Double: sqlite3_bind_double(st, index, value.toDouble()); return;
+            default: break;
+        }
     const QVariant v = bindable(value);
     if (v.isNull() || !v.isValid()) {
         sqlite3_bind_null(st, index);

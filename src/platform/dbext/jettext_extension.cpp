@@ -13,8 +13,11 @@ SQLITE_EXTENSION_INIT1
 extern "C" __attribute__((visibility("default"))) int sqlite3_jettext_init(sqlite3* db, char** error,
                                                                            const sqlite3_api_routines* api) {
     SQLITE_EXTENSION_INIT2(api);
-    const int rc = sqlite3_create_collation_v2(db, dao::detail::kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr,
-                                               dao::detail::jetTextCollation, nullptr);
+    int rc = sqlite3_create_collation_v2(db, dao::detail::kTextOrderName, SQLITE_UTF16_ALIGNED, nullptr,
+                                         dao::detail::jetTextCollation, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, dao::detail::kTextOrderName, SQLITE_UTF8, nullptr,
+                                         dao::detail::jetTextCollationUtf8, nullptr);
     if (rc != SQLITE_OK && error)
         *error = sqlite3_mprintf("cannot register the collation %s", dao::detail::kTextOrderName);
     return rc;

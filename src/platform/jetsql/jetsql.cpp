@@ -123,6 +123,7 @@ const QHash<QString, QString>& simpleFunctions() {
         {QStringLiteral("asc"), QStringLiteral("unicode")},
         {QStringLiteral("ascw"), QStringLiteral("unicode")},
         {QStringLiteral("space"), QStringLiteral("jet_space")},
+        {QStringLiteral("replace"), QStringLiteral("replace")},
         {QStringLiteral("count"), QStringLiteral("count")},
         {QStringLiteral("sum"), QStringLiteral("sum")},
         {QStringLiteral("avg"), QStringLiteral("avg")},
@@ -154,7 +155,7 @@ bool textFunction(const QString& lower) {
                                     QStringLiteral("rtrim"),  QStringLiteral("left"),  QStringLiteral("right"),
                                     QStringLiteral("mid"),    QStringLiteral("ucase"), QStringLiteral("lcase"),
                                     QStringLiteral("format"), QStringLiteral("str"),   QStringLiteral("chr"),
-                                    QStringLiteral("chrw"),   QStringLiteral("space")};
+                                    QStringLiteral("chrw"),   QStringLiteral("space"), QStringLiteral("replace")};
     return f.contains(lower);
 }
 

@@ -35,5 +35,8 @@ PartRead ReadZipPart(struct zip* package, const QString& name, qint64 maxBytes, 
 
 // Writes the workbook to an .xlsx file. Raises vb::RuntimeError(1004) when it cannot.
 void WriteXlsx(const Workbook& wb, const QString& path);
+// Called at every row while a workbook is written: the program paints a long command's window there. None by
+// default.
+void setWriteProgress(void (*step)());
 
 }  // namespace xl

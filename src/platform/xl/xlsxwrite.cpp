@@ -10,14 +10,16 @@
 #include "platform/files/ownfiles.h"
 #include "platform/shell/shell.h"
 
-#include "platform/compat/vberror.h"
 #include "pagebreaks.h"
+#include "platform/compat/vberror.h"
 #include "workbook.h"
 #include "xlsxio.h"
 
 namespace xl {
 
 namespace {
+
+void (*g_writeProgress)() = nullptr;
 
 // Control characters are written "_xHHHH_" by the writer library; a text that itself holds such a form keeps it
 // by escaping its underscore, so that reading it back gives the text and not the character.
@@ -200,6 +202,7 @@ private:
         const int nRows = ws.rowCount();
         QByteArray text;
         for (int r = 1; r <= nRows; ++r) {
+            if (g_writeProgress) g_writeProgress();
             const RowInfo& ri = ws.rowInfo(r);
             if (ri.height >= 0 || ri.hidden || ri.hasStyle) {
                 lxw_row_col_options o{};
@@ -305,6 +308,8 @@ private:
 };
 
 }  // namespace
+
+void setWriteProgress(void (*step)()) { g_writeProgress = step; }
 
 void WriteXlsx(const Workbook& wb, const QString& path) {
     const QFileInfo fi(path);

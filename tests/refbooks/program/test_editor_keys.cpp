@@ -1,11 +1,15 @@
 // The record editor driven by the keyboard in the running program: it opens with the keyboard in its first field,
 // Enter presses the focused button (and moves on in the fields), Помощь leaves an untouched row unchanged in every
 // reference book, and the lesson-number box of the lesson times is whole with Enter leaving it.
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "data/globals.h"
+#include "data/workingdate.h"
+#include "platform/db/db.h"
 #include "refbooks/frmSD1.h"
 #include "refbooks/frmSPRAV.h"
 #include "settings/frmOptions.h"
@@ -301,4 +305,49 @@ TEST_F(RecordEditorKeys, TheLessonNumberBoxIsWholeAndEnterLeavesIt) {
                                       << box.y() << " " << box.width() << "×" << box.height();
     EXPECT_EQ(number, numberWas);
     EXPECT_TRUE(time.contains(QStringLiteral("8.30"))) << time.toStdString();
+}
+
+// An empty date in the record editor proposes the working date as it stands now, not as it stood at the start: the
+// working date moved in Параметры (typed into its field, OK), a project without its first date shows the new one.
+TEST_F(RecordEditorKeys, AnEmptyDateIsTheWorkingDateAsItStandsNow) {
+    // A file of the test's own: OK in Параметры writes the settings row.
+    const StartOn own(dir_->file(QStringLiteral("рабочая дата.db")));
+    ASSERT_TRUE(own.ready());
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    const QDate before = WorkingDate();
+    const QDate moved = before.addDays(15);
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox) return ui::button(ui::vbYes);
+        if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbCancel);
+        return ui::dialog([&](QDialog* d) {
+            auto* o = dynamic_cast<frmOptions*>(d);
+            if (!o) return int(QDialog::Rejected);
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            QTest::mouseClick(o->DT0, Qt::LeftButton, {}, QPoint(4, o->DT0->height() / 2));
+            QTest::keyClick(o->DT0, Qt::Key_Home);
+            QTest::keyClicks(o->DT0, moved.toString(QStringLiteral("dd.MM.yyyy")));
+            QTest::keyClick(o->DT0, Qt::Key_Tab);
+            EXPECT_EQ(o->DT0->date(), moved);
+            QTest::mouseClick(o->cmdOK, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 10000));
+            d->setAttribute(Qt::WA_ShowModal, false);
+            return d->result();
+        });
+    });
+    ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+    ASSERT_EQ(WorkingDate(), moved);
+    DB->Execute(QStringLiteral("UPDATE SPRASP SET DAT1 = Null;"));
+    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Проекты расписаний")});
+    ASSERT_NE(book, nullptr);
+    QDate proposed;
+    driveEditor(p, book, Qt::Key_F9, [&](frmSD1* editor) {
+        ASSERT_TRUE(editor->DT1.contains(0));
+        proposed = editor->DT1[0]->date();
+        editor->EdModified = false;
+        QTest::keyClick(editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(proposed, moved) << "the start's working date was " << before.toString().toStdString();
 }

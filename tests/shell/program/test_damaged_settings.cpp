@@ -1,9 +1,15 @@
 // A settings file edited by hand or damaged: every number, yes/no value, date and row of flags the start reads holds a word, `inf`,
 // `nan` or a number outside its range. The program starts on the sample as usual, each setting at its default, and
 // the usage log names each damaged setting once.
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
 #include "data/globals.h"
 #include "override.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
+#include "settings/frmOptions.h"
 #include "shell/frmMain.h"
 #include "wholeprogram.h"
 
@@ -19,6 +25,15 @@ int logLines(const QString& logger, const QString& text) {
     for (const QString& line : QString::fromUtf8(testutil::readFile(logger)).split(u'\n'))
         if (line.contains(QStringLiteral("): ") + text)) ++n;
     return n;
+}
+
+// «Да» clicked on the page «Интерфейс», its tab clicked first.
+void chooseYesFirst(frmOptions& o) {
+    QTest::mouseClick(o.tbsOptions, Qt::LeftButton, {}, o.tbsOptions->tabRect(2).center());
+    ASSERT_TRUE(QTest::qWaitFor([&o] { return o.Option4[0]->isVisible(); }, 10000));
+    // On its round mark: the rest of the row the layout gives the button takes no click.
+    QTest::mouseClick(o.Option4[0], Qt::LeftButton, {}, QPoint(7, o.Option4[0]->height() / 2));
+    EXPECT_TRUE(o.Option4[0]->isChecked());
 }
 
 }  // namespace
@@ -115,6 +130,60 @@ TEST_F(DamagedSettings, EveryNumberTheStartReadsDamagedGivesTheDefaultsAndOneLog
                              QString::fromUtf8(d.key) + QStringLiteral(" не прочитан (\"") +
                              QString::fromUtf8(d.value) + u'"';
         EXPECT_EQ(logLines(logger, line), 1) << d.key;
+    }
+    settings::setStorePath(dir_->file(QStringLiteral("settings.ini")));
+}
+
+// Параметры shows the stored choices as the program read them and changes the program's own only on OK: opened over
+// a damaged yes/no setting and left by Отмена, the program answers its questions as it did before.
+TEST_F(DamagedSettings, TheSettingsDialogChangesTheProgramOnlyOnOK) {
+    const QString file = dir_->file(QStringLiteral("повреждённый ответ.ini"));
+    testutil::writeFile(file, "[User]\nRDf=inf\n");
+    settings::setStorePath(file);
+    // A database of the test's own: OK writes the settings row.
+    const StartOn own(dir_->file(QStringLiteral("ответы.db")));
+    ASSERT_TRUE(own.ready());
+    const testutil::Override<int> msgDefBtn(MsgDefBtn, 0);
+    const testutil::Override<bool> defDa(DefDa, true);
+    {
+        Program p(true);
+        ASSERT_NE(p.main, nullptr);
+        ASSERT_EQ(MsgDefBtn, 256);
+        // Opens Параметры from the menu, lets `act` work the shown dialog with clicks; what «Да» by default showed.
+        const auto options = [&p](const std::function<QPushButton*(frmOptions&)>& act) {
+            bool yesShown = true;
+            ui::Script s{ui::dialog([&](QDialog* d) {
+                auto* o = dynamic_cast<frmOptions*>(d);
+                if (!o) return int(QDialog::Rejected);
+                d->setAttribute(Qt::WA_ShowModal, true);
+                d->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+                yesShown = o->Option4[0]->isChecked();
+                QTest::mouseClick(act(*o), Qt::LeftButton);
+                EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 10000));
+                return d->result();
+            })};
+            EXPECT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+            EXPECT_EQ(s.asked().size(), 1u);
+            return yesShown;
+        };
+        EXPECT_FALSE(options([](frmOptions& o) { return o.cmdCancel; }));
+        EXPECT_EQ(MsgDefBtn, 256);
+        EXPECT_FALSE(DefDa);
+        // «Да» chosen and left by Отмена: still «Нет» first.
+        options([](frmOptions& o) {
+            chooseYesFirst(o);
+            return o.cmdCancel;
+        });
+        EXPECT_EQ(MsgDefBtn, 256);
+        // Taken by OK, it is the program's.
+        options([](frmOptions& o) {
+            chooseYesFirst(o);
+            return o.cmdOK;
+        });
+        EXPECT_EQ(MsgDefBtn, 0);
+        EXPECT_TRUE(DefDa);
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("RDf")), QStringLiteral("1"));
     }
     settings::setStorePath(dir_->file(QStringLiteral("settings.ini")));
 }

@@ -210,9 +210,15 @@ TEST_F(ProgramKeys, UndoAndRedoAlsoTakeCtrlZAndCtrlY) {
         SCOPED_TRACE(k.name);
         SetStatusText(QString());
         board->grid->setFocus();
+        const int refills = board->refills;
         QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
         QCoreApplication::processEvents();
         EXPECT_EQ(StatusText(), QString::fromUtf8(k.status));
+        // What the board does after each command (the workload list refilled, the strip above it laid out again)
+        // leaves the command's word on the status line.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return board->refills > refills; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(StatusText(), QString::fromUtf8(k.status)) << "after the workload list was refilled";
     }
     ASSERT_TRUE(undo->isEnabled());
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The longest freeze of a measured step: the longest stretch of wall time in which the event loop took no turn
+// (from the step's start to the first turn, between two turns, from the last turn to the step's end). A window is
+// painted, and a button answers, only at such a turn; a step that never turns the loop is one freeze as long as
+// itself. A turn is each pass of the event dispatcher (its `awake`), whoever asks for it: the program's own
+// progress points or the step's own processEvents().
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <algorithm>
+
+class FreezeProbe {
+public:
+    FreezeProbe() {
+        clock_.start();
+        if (auto* d = QAbstractEventDispatcher::instance())
+            awake_ = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { mark(); });
+    }
+    ~FreezeProbe() { QObject::disconnect(awake_); }
+    FreezeProbe(const FreezeProbe&) = delete;
+    FreezeProbe& operator=(const FreezeProbe&) = delete;
+
+    // Ends the watch: the longest freeze in seconds.
+    double stop() {
+        mark();
+        QObject::disconnect(awake_);
+        return double(longest_) / 1e9;
+    }
+    int turns() const { return turns_; }
+
+private:
+    void mark() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+        ++turns_;
+    }
+
+    QElapsedTimer clock_;
+    QMetaObject::Connection awake_;
+    qint64 last_ = 0, longest_ = 0;
+    int turns_ = 0;
+};
+
+// Runs `step` under a probe and gives the counter "freeze_ms", the largest of the iterations, and "turns".
+template <class F>
+void MeasureFreeze(benchmark::State& state, F&& step) {
+    FreezeProbe probe;
+    step();
+    const double ms = probe.stop() * 1000;
+    const auto it = state.counters.find("freeze_ms");
+    state.counters["freeze_ms"] = it == state.counters.end() ? ms : std::max(double(it->second), ms);
+    state.counters["turns"] = probe.turns() - 1;
+}

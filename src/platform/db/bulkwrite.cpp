@@ -1,0 +1,226 @@
+// Bulk writes: many rows of one table in a few statements. A statement that writes one row pays for itself
+// (the engine's statement journal copies every page it touches, the column checks run as a trigger for the row),
+// and a command that writes a term's lessons, their journal rows or a numbering of the workload pays it a
+// thousand times over. Here the rows go in statements of many rows each, every value converted and checked in
+// the program exactly as a record set's write converts and checks it, and the layer's check triggers are off for
+// those statements: they would only check again what has been checked.
+#include "platform/db/bulkwrite.h"
+
+#include "platform/db/db_internal.h"
+
+#include <functional>
+#include <memory>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kRowsPerStatement = 20;
+
+// The table's columns named in `names`, in that order; an unknown one fails as a missing field does.
+QList<int> columnsOf(const TableInfo& t, const QStringList& names) {
+    QList<int> out;
+    for (const QString& n : names) {
+        const int c = t.column(n);
+        if (c < 0) fail(3265, jetText(3265) + QStringLiteral(" (") + n + u')');
+        out << c;
+    }
+    return out;
+}
+
+// Every row converted to its stored form and checked, before anything is written: a value that does not fit
+// refuses the whole batch with the error a single write of it gives.
+std::vector<QVariantList> storedRows(const TableInfo& t, const QList<int>& cols, const QList<QVariantList>& rows) {
+    std::vector<QVariantList> out;
+    out.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        if (row.size() != cols.size()) fail(3061, jetText(3061, QString::number(cols.size() - row.size())));
+        QVariantList stored;
+        stored.reserve(row.size());
+        for (int i = 0; i < cols.size(); ++i) stored << toStorage(row[i], t.columns[cols[i]], true);
+        out.push_back(std::move(stored));
+    }
+    return out;
+}
+
+// The layer's check triggers are switched off while the batch is written, when they are the table's only
+// triggers in the file; any other trigger on the table keeps them on. (The switch leaves the triggers of the
+// connection's temporary schema firing: the program's own, and a test's.)
+class ChecksOff {
+public:
+    ChecksOff(DatabaseImpl& d, const TableInfo& t) : db_(d.db) {
+        int others = -1;
+        {
+            Stmt st(d.prepare(QStringLiteral(
+                "SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                "UNION ALL SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?1) "
+                "WHERE name NOT IN (?2, ?3)")));
+            bindValue(st, 1, t.name);
+            bindValue(st, 2, QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_i"));
+            bindValue(st, 3, QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_u"));
+            if (sqlite3_step(st) == SQLITE_ROW) others = sqlite3_column_int(st, 0);
+        }
+        if (others != 0) return;
+        int was = 1;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &was);
+        if (!was) return;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        off_ = true;
+    }
+    ~ChecksOff() {
+        if (off_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    }
+    ChecksOff(const ChecksOff&) = delete;
+    ChecksOff& operator=(const ChecksOff&) = delete;
+
+private:
+    sqlite3* db_;
+    bool off_ = false;
+};
+
+// Runs `write` for the batch in a savepoint of its own: a failure half way leaves none of the batch written.
+int inBatch(DatabaseImpl& d, const TableInfo& t, const std::function<int()>& write) {
+    d.exec(QStringLiteral("SAVEPOINT jet_bulk"));
+    int written = 0;
+    try {
+        {
+            const ChecksOff off(d, t);
+            written = write();
+        }
+        d.exec(QStringLiteral("RELEASE jet_bulk"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(d.db))
+            sqlite3_exec(d.db, "ROLLBACK TO jet_bulk; RELEASE jet_bulk;", nullptr, nullptr, nullptr);
+        d.touch();
+        throw;
+    }
+    return written;
+}
+
+// "(?, ?, ?), (?, ?, ?)": `rows` groups of `width` parameters.
+QString valueGroups(int rows, int width) {
+    QString one = QStringLiteral("(?");
+    for (int i = 1; i < width; ++i) one += QStringLiteral(", ?");
+    one += u')';
+    QString out = one;
+    for (int r = 1; r < rows; ++r) out += QStringLiteral(", ") + one;
+    return out;
+}
+
+void stepAll(DatabaseImpl& d, sqlite3_stmt* st) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) failSqlite(d.db, rc);
+}
+
+// The batch's statements by their number of rows: the full one is prepared once and reset for each further
+// kRowsPerStatement rows, the last, shorter one once more. A statement's text costs the engine about as much to
+// compile per row as the row costs to write, so it is compiled once and kept short: a few rows already make the
+// per-statement cost small.
+class Statements {
+public:
+    Statements(DatabaseImpl& d, std::function<QString(int)> text) : d_(d), text_(std::move(text)) {}
+    sqlite3_stmt* of(int rows) {
+        if (rows_ == rows && st_) {
+            sqlite3_reset(*st_);
+            sqlite3_clear_bindings(*st_);
+            return *st_;
+        }
+        st_.reset();
+        st_ = std::make_unique<Stmt>(d_.prepare(text_(rows)));
+        rows_ = rows;
+        return *st_;
+    }
+
+private:
+    DatabaseImpl& d_;
+    std::function<QString(int)> text_;
+    std::unique_ptr<Stmt> st_;
+    int rows_ = 0;
+};
+
+}  // namespace
+
+qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+    DatabaseImpl& d = DatabaseImpl::of(db);
+    d.recordsAffected = 0;
+    const TableInfo& t = d.tableOrFail(table);
+    const QList<int> cols = columnsOf(t, columns);
+    const std::vector<QVariantList> stored = storedRows(t, cols, rows);
+    if (stored.empty()) return 0;
+    QString head = QStringLiteral("INSERT INTO ") + qid(t.name) + QStringLiteral(" (");
+    for (int i = 0; i < cols.size(); ++i) head += (i ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name);
+    head += QStringLiteral(") VALUES ");
+    qint64 first = 0;
+    d.recordsAffected = inBatch(d, t, [&] {
+        int written = 0;
+        Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())); });
+        for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
+            const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
+            sqlite3_stmt* st = statements.of(n);
+            int p = 1;
+            for (int r = 0; r < n; ++r)
+                for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
+            stepAll(d, st);
+            written += sqlite3_changes(d.db);
+            // The rows of one statement take consecutive keys, and so do the statements of one batch.
+            if (from == 0) first = sqlite3_last_insert_rowid(d.db) - n + 1;
+        }
+        return written;
+    });
+    return t.counterColumn >= 0 ? first : 0;
+}
+
+void UpdateRows(Database& db, const QString& table, const QString& key, const QStringList& columns,
+                const QList<QVariantList>& rows) {
+    DatabaseImpl& d = DatabaseImpl::of(db);
+    d.recordsAffected = 0;
+    const TableInfo& t = d.tableOrFail(table);
+    const QList<int> cols = columnsOf(t, QStringList{key} + columns);
+    const std::vector<QVariantList> stored = storedRows(t, cols, rows);
+    if (stored.empty()) return;
+    // UPDATE … FROM a list of values: each row of the list sets the row of the table with its key.
+    QString sets;
+    for (int i = 1; i < cols.size(); ++i)
+        sets += (i > 1 ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name) +
+                QStringLiteral(" = v.column") + QString::number(i + 1);
+    const QString head =
+        QStringLiteral("UPDATE ") + qid(t.name) + QStringLiteral(" SET ") + sets + QStringLiteral(" FROM (VALUES ");
+    const QString tail = QStringLiteral(") AS v WHERE ") + qid(t.name) + u'.' + qid(t.columns[cols[0]].name) +
+                         QStringLiteral(" = v.column1");
+    d.recordsAffected = inBatch(d, t, [&] {
+        int written = 0;
+        Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())) + tail; });
+        for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
+            const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
+            sqlite3_stmt* st = statements.of(n);
+            int p = 1;
+            for (int r = 0; r < n; ++r)
+                for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
+            stepAll(d, st);
+            written += sqlite3_changes(d.db);
+        }
+        return written;
+    });
+}
+
+void SetColumn(Database& db, const QString& table, const QString& column, const QVariant& value) {
+    DatabaseImpl& d = DatabaseImpl::of(db);
+    d.recordsAffected = 0;
+    const TableInfo& t = d.tableOrFail(table);
+    const QList<int> cols = columnsOf(t, {column});
+    const QVariant stored = toStorage(value, t.columns[cols[0]], true);
+    const QString c = qid(t.columns[cols[0]].name);
+    d.recordsAffected = inBatch(d, t, [&] {
+        Stmt st(d.prepare(QStringLiteral("UPDATE ") + qid(t.name) + QStringLiteral(" SET ") + c +
+                          QStringLiteral(" = ?1 WHERE ") + c + QStringLiteral(" IS NOT ?1")));
+        bindValue(st, 1, stored);
+        stepAll(d, st);
+        return sqlite3_changes(d.db);
+    });
+}
+
+}  // namespace dao

@@ -1,0 +1,29 @@
+#pragma once
+// Bulk writes of a command that writes many rows of one table (the builder's lessons and their journal rows, the
+// numbering of its workload, the recounts of the workload's columns), in a few statements of many rows each. Every
+// value is converted and checked as a record set's write converts and checks it (type, range, text length, with the
+// same errors), all of them before anything is written; the batch is written whole or not at all. The database's
+// RecordsAffected tells the rows written.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/db/db.h"
+
+namespace dao {
+
+// Adds `rows` to `table`, each the values of `columns` in that order, and returns the key the table's counter gave
+// the first of them (0 for a table without a counter): the rows take consecutive keys from it on.
+qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
+// Sets `columns` of the row of `table` whose `key` column holds each row's first value to that row's further values;
+// a key no row holds changes nothing.
+void UpdateRows(Database& db, const QString& table, const QString& key, const QStringList& columns,
+                const QList<QVariantList>& rows);
+
+// Sets `column` of every row of `table` to `value`, checked once as a record set's write checks it; the rows that
+// already hold it are left alone (RecordsAffected counts the others). A numbering's reset before it is written anew.
+void SetColumn(Database& db, const QString& table, const QString& column, const QVariant& value);
+
+}  // namespace dao
