@@ -6,7 +6,6 @@
 
 #include "data/lognote.h"
 #include "longcommand.h"
-
 #include "platform/shell/opener.h"
 
 namespace {
