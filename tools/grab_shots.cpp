@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -364,7 +365,7 @@ void dialogShot(frmMain& main, const QString& name, const std::function<void()>&
 // A push button of a window by its caption.
 QAbstractButton* buttonCalled(QWidget* w, const QString& caption) {
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        if (b->text() == caption && b->isVisible()) return b;
+        if (QString(b->text()).remove(u'&') == caption && b->isVisible()) return b;
     std::fprintf(stderr, "grab_shots: нет кнопки «%s»\n", qPrintable(caption));
     g_failed = true;
     return nullptr;
@@ -465,6 +466,29 @@ void osnRaspShot(frmMain& main) {
     settle(200);
 }
 
+// Each button of the two tool bars on its own, "tools/<key>.png", for the manual's table of the buttons: drawn as
+// it is when it can be pressed (a first start has nothing to undo, and the manual is not beside this program), and
+// not pressed in.
+void toolButtonShots(frmMain& main) {
+    QDir().mkpath(g_out + QStringLiteral("/tools"));
+    const bool shown = main.tbSpr->isVisible();
+    main.tbSpr->setVisible(true);
+    settle(300);
+    for (QToolBar* bar : {main.tbToolBar, main.tbSpr})
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
+            const bool enabled = a->isEnabled(), checked = a->isChecked();
+            a->setEnabled(true);
+            a->setChecked(false);
+            settle(50);
+            save(bar->widgetForAction(a), QStringLiteral("tools/") + a->objectName() + QStringLiteral(".png"));
+            a->setChecked(checked);
+            a->setEnabled(enabled);
+        }
+    main.tbSpr->setVisible(shown);
+    settle(300);
+}
+
 void takeShots(frmMain& main) {
     // The first start as the user sees it: the board and the assistant side by side.
     settle(1500);
@@ -487,6 +511,7 @@ void takeShots(frmMain& main) {
     }
     settle(1500);
     save(&main, QStringLiteral("main.png"));
+    toolButtonShots(main);
 
     // The board on its own, filled, with the workload of the selected cell beside it.
     closeChildren(main);

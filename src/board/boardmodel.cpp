@@ -984,27 +984,34 @@ void BoardModel::SetUpView(const Stored& s) {
     }
 }
 
-void BoardModel::SaveState() const {
-    auto save = [](const char* key, const QString& value) {
-        SkipOnError([&] { settings::SaveSetting(kUser, QString::fromLatin1(key), value); });
+QList<std::pair<QString, QString>> BoardModel::StateValues() const {
+    const auto number = [](int n) { return QString::number(n); };
+    return {
+        {QStringLiteral("NV"), number(nv)},
+        {QStringLiteral("Osn"), boolText(mainTimetable)},
+        {QStringLiteral("Hrono"), boolText(periodView)},
+        {QStringLiteral("Cur_data"), (periodView ? column(0).date : holder_.date).toString(kDateFormat)},
+        {QStringLiteral("Tip"), periodView ? holder_.kindTag : column(0).kindTag},
+        {QStringLiteral("ListIndex"), number(periodView ? holder_.listIndex : column(0).listIndex)},
+        {QStringLiteral("UrVid"), number(UrVid)},
+        {QStringLiteral("UrCur"), number(UrCur)},
+        {QStringLiteral("UrVer"), boolText(UrVer)},
+        {QStringLiteral("InfVid"), boolText(InfVid)},
+        {QStringLiteral("InfNag"), boolText(InfNag)},
+        {QStringLiteral("vkd"), number(vkd)},
+        {QStringLiteral("vkv"), number(vkv)},
+        {QStringLiteral("vkg"), number(vkg)},
+        {QStringLiteral("NagrOsnView"), number(NagrOsnView)},
+        {QStringLiteral("NagrTekView"), number(NagrTekView)},
+        {QStringLiteral("NagrOsnView2"), NagrOsnView2 ? QStringLiteral("-1") : QStringLiteral("0")},
     };
-    save("NV", QString::number(nv));
-    save("Osn", boolText(mainTimetable));
-    save("Hrono", boolText(periodView));
-    save("Cur_data", (periodView ? column(0).date : holder_.date).toString(kDateFormat));
-    save("Tip", periodView ? holder_.kindTag : column(0).kindTag);
-    save("ListIndex", QString::number(periodView ? holder_.listIndex : column(0).listIndex));
-    save("UrVid", QString::number(UrVid));
-    save("UrCur", QString::number(UrCur));
-    save("UrVer", boolText(UrVer));
-    save("InfVid", boolText(InfVid));
-    save("InfNag", boolText(InfNag));
-    save("vkd", QString::number(vkd));
-    save("vkv", QString::number(vkv));
-    save("vkg", QString::number(vkg));
-    save("NagrOsnView", QString::number(NagrOsnView));
-    save("NagrTekView", QString::number(NagrTekView));
-    save("NagrOsnView2", NagrOsnView2 ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void BoardModel::SaveState() const { PutState(StateValues()); }
+
+void BoardModel::PutState(const QList<std::pair<QString, QString>>& values) {
+    for (const auto& [key, value] : values)
+        SkipOnError([&] { settings::SaveSetting(kUser, key, value); });
 }
 
 }  // namespace board

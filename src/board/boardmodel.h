@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "data/boardobjects.h"
@@ -300,6 +301,10 @@ public:
     Stored Reposition();
     // Writes the state to the per-user settings (deactivation step 2, without the window state).
     void SaveState() const;
+    // That state as it is written, setting by setting, and such a state written back (a board brought back after
+    // its window was closed takes its own state up again from there, whatever another window stored meanwhile).
+    QList<std::pair<QString, QString>> StateValues() const;
+    static void PutState(const QList<std::pair<QString, QString>>& values);
 
     // The rows of a lesson row that the per-cell data can hold; the view options keep UrVid at 10 or less.
     int kolPgr() const;

@@ -168,7 +168,7 @@ void frmDocument::Form_Load() {
         setWindowTitle(BoardCaption(model.ldocc, project ? &*project : nullptr));
     });
     const BoardModel::Stored stored = model.LoadState(BadExit != 0);
-    Рамка4->move(Px(9000), Рамка4->y());
+    placeBars();
     SkipOnError([&] { model.SetUpView(stored); });
     // The workload list's columns.
     SkipOnError([&] {
@@ -203,16 +203,21 @@ BoardLayout frmDocument::layoutFor(double W, double H) const {
 
 // The narrowest width, from the present one on, at which every head's box holds the longest day name.
 int frmDocument::wholeWidth() const {
-    if (!model.periodView || !model.mainTimetable || !grid) return 0;
-    const QFontMetrics fm = grid->fontMetrics();
-    int longest = 0;
-    for (int day = 0; day < 7; ++day)
-        longest = std::max(
-            longest, fm.horizontalAdvance(QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
-    const double H = height() * double(kTwipsPerPixel);
-    for (int w = width(); w < 4000; w += 8)
-        if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) return w == width() ? 0 : w;
-    return 0;
+    // The tool bar with the object or date box right of it, whole.
+    const int bar = Toolbar1 && Рамка4 ? Toolbar1->sizeHint().width() + Рамка4->width() + 2 : 0;
+    int days = 0;
+    if (model.periodView && model.mainTimetable && grid) {
+        const QFontMetrics fm = grid->fontMetrics();
+        int longest = 0;
+        for (int day = 0; day < 7; ++day)
+            longest = std::max(longest, fm.horizontalAdvance(
+                                            QLocale().toString(QDate(2020, 9, 7).addDays(day), QStringLiteral("dddd"))));
+        const double H = height() * double(kTwipsPerPixel);
+        for (int w = width(); w < 4000 && days == 0; w += 8)
+            if (Px(layoutFor(w * double(kTwipsPerPixel), H).ColW - 410) - 4 >= longest) days = w;
+    }
+    const int need = std::max(bar, days);
+    return need > width() ? need : 0;
 }
 
 // ---- Activation ----
@@ -252,15 +257,19 @@ void frmDocument::Form_Activate() {
         // The reload ran creation again, which resets the guard; this activation stays the one handled.
         model.LastActivated = model.ActivatedAt;
     }
+    showDate(date);
+    SkipOnError([&] { grid->setFocus(); });
+    Form_Resize();
+    SyncModes();
+    syncControls();
+}
+
+void frmDocument::showDate(const QDate& date) {
     SkipOnError([&] {
         model.column(kHolder).date = date;
         model.column(0).date = date;
         model.День_Change(model.periodView ? 0 : kHolder, date);
     });
-    SkipOnError([&] { grid->setFocus(); });
-    Form_Resize();
-    SyncModes();
-    syncControls();
 }
 
 void frmDocument::Form_Deactivate() {
@@ -314,7 +323,23 @@ void frmDocument::showEvent(QShowEvent* event) {
 
 void frmDocument::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
+    // The bars follow every size the window takes, in front or not (a board laid out beside the assistant while the
+    // assistant had the keyboard); the rest is laid out for the board in front.
+    placeBars();
     Form_Resize();
+}
+
+void frmDocument::placeBars() {
+    const double W = width() * double(kTwipsPerPixel);
+    SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
+    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than the two
+    // together: the box stays whole (the user reads and chooses there what the board shows), and the buttons it
+    // covers are reached through the bar's extension arrow, or their keys.
+    const int frameLeft = std::max(0, std::min(Px(9000), width() - Рамка4->width()));
+    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
+    SkipOnError([&] {
+        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
+    });
 }
 
 void frmDocument::Form_Resize() {
@@ -325,14 +350,7 @@ void frmDocument::Form_Resize() {
     }
     const double W = width() * double(kTwipsPerPixel);
     const double H = height() * double(kTwipsPerPixel);
-    SkipOnError([&] { Frame2->setGeometry(twips(0, 615, W, 30)); });
-    // The object or date box keeps its place right of the bar, drawn in where the board is narrower than it; the
-    // bar's buttons keep theirs.
-    const int frameLeft = std::max(Toolbar1->sizeHint().width(), std::min(Px(9000), width() - Рамка4->width()));
-    SkipOnError([&] { Рамка4->move(frameLeft, Рамка4->y()); });
-    SkipOnError([&] {
-        Toolbar1->setGeometry(twips(0, 0, std::min({W, 9000.0, frameLeft * double(kTwipsPerPixel)}), 600));
-    });
+    placeBars();
     // The strip's counters go under its lines where the board is too narrow for them beside, before the list is
     // placed under the strip.
     if (strip && Frame5) {
@@ -868,6 +886,8 @@ void frmDocument::Timer1_Timer() {
     Timer1->stop();
     ++refills;
     Нагрузка->clear();
+    // A refill shows the rows in their own order again, whatever header the user clicked last.
+    listSorted_ = false;
     const WorkloadList list = RefillWorkload(model);
     if (!list.refilled) return;
     SyncModes();
@@ -913,33 +933,6 @@ void frmDocument::Timer1_Timer() {
     }
     if (Нагрузка->topLevelItemCount() > 0) Нагрузка->setCurrentItem(Нагрузка->topLevelItem(0));
     if (focusWidget() == Нагрузка) Нагрузка_GotFocus();
-}
-
-QVariantMap frmDocument::viewState() const {
-    if (refills == 0) return {};
-    return {{QStringLiteral("workload"), true}, {QStringLiteral("workloadPlace"), ListPlace(Нагрузка)}};
-}
-
-void frmDocument::restoreView(const QVariantMap& state) {
-    // The list is otherwise filled only while the board is the one in front; it is now, just brought back.
-    if (!state.value(QStringLiteral("workload")).toBool()) return;
-    Timer1_Timer();
-    RestoreListPlace(Нагрузка, state.value(QStringLiteral("workloadPlace")).toMap());
-}
-
-void frmDocument::Нагрузка_ColumnClick(int header) {
-    static const int kinds[] = {SortText,   SortText,   SortText,   SortNumber, SortText,
-                                SortNumber, SortNumber, SortNumber, SortNumber};
-    if (header == SortCol) SortDesc = !SortDesc;
-    SortCol = header;
-    int kind = SortText;
-    if (header >= 1 && header <= 9)
-        kind = kinds[header - 1];
-    else if (header == 32 || (header >= 35 && header <= 37))
-        kind = SortNumber;
-    else if (header == 33)
-        kind = SortDate;
-    SkipOnError([&] { SortLV(Нагрузка, SortCol, SortDesc, kind, 0); });
 }
 
 void frmDocument::УстановитьПГА(int tip) {

@@ -60,8 +60,10 @@ public:
     void Form_Unload();
     void Form_Resize() override;
     void SyncModes();
-    // Whether the workload list was filled, and the user's place in it: a board the database check brings back
-    // behind other windows fills its list at once rather than when it is next in front.
+    // What the board shows (its timetable, view, object, date, cursor and workload filter) and its workload list
+    // (whether it was filled, its sort and the user's place in it): a board the database check brings back shows
+    // its own again, whatever the windows closed after it stored, and fills its list at once rather than when it
+    // is next in front.
     QVariantMap viewState() const override;
     void restoreView(const QVariantMap& state) override;
 
@@ -110,7 +112,8 @@ public:
     QTimer* Timer1 = nullptr;
     static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
-    // The width at which the period view's heads show every day's name whole; 0 when they do already.
+    // The width at which the tool bar with its object or date box, and the period view's heads with every day's
+    // name, show whole; 0 when they do already.
     Q_INVOKABLE int wholeWidth() const;
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;
@@ -180,14 +183,21 @@ private:
     void setUpChooser(QComboBox* combo, bool holder);
     bool operation(const char* name);
     void placeStrip();
+    // The tool bar, the object or date box right of it and the line under them, at the window's width.
+    void placeBars();
     void fitStripFrame();
     board::BoardLayout layoutFor(double W, double H) const;
+    // Puts the board on a date, as an activation does.
+    void showDate(const QDate& date);
+    // Sorts the workload list by SortCol and SortDesc.
+    void sortWorkload();
     QMdiSubWindow* subWindow() const;
     bool isActiveBoard() const;
     bool syncing_ = false;
     bool unloaded_ = false;
     bool connected_ = false;
     bool active_ = false;
+    bool listSorted_ = false;  // the workload list shows the order of a header click, not its own
     QPoint listPress_;  // where the left button went down in the workload list
     QList<QAction*> keys_;
 };

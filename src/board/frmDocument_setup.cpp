@@ -305,7 +305,8 @@ void frmDocument::wireWorkloadList() {
         return false;
     });
     Нагрузка->installEventFilter(listKeys);
-    // The selected workload on the board: on the focus, a click and the release of a navigation key.
+    // The selected workload on the board: on the focus, a click and the release of a navigation key, or of a letter
+    // typed to find a row (the list's own search moves the row as an arrow does).
     Нагрузка->installEventFilter(new EventHook(this, [this](QEvent* event) {
         switch (event->type()) {
             case QEvent::FocusIn: Нагрузка_GotFocus(); return false;
@@ -314,8 +315,10 @@ void frmDocument::wireWorkloadList() {
                 auto* e = static_cast<QKeyEvent*>(event);
                 static const int keys[] = {Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left, Qt::Key_Right,
                                            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-                if (!e->isAutoRepeat() && std::find(std::begin(keys), std::end(keys), e->key()) != std::end(keys))
-                    Нагрузка_GotFocus();
+                const bool navigation = std::find(std::begin(keys), std::end(keys), e->key()) != std::end(keys);
+                const bool typed = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                                   !e->text().isEmpty() && e->text().at(0).isPrint();
+                if (!e->isAutoRepeat() && (navigation || typed)) Нагрузка_GotFocus();
                 return false;
             }
             default: return false;

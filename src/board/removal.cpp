@@ -86,6 +86,11 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
                 failed = QStringLiteral("Возникла ошибка при удалении записи из таблицы уроков. ");
                 lesson->Delete();
                 lesson.reset();
+                // A trigger the program did not put in the file may keep the row: a removal that did not happen is
+                // neither journalled nor counted.
+                if (DB->RecordsAffected() == 0)
+                    throw vb::RuntimeError(3000, QStringLiteral("Запись занятия осталась в базе данных: её удаление "
+                                                                "отменил триггер, записанный в файл другой программой"));
                 SetMore(idn, idr);
                 // Outside a run of removals the totals are recounted with the removal they follow.
                 if (totals && !pendingTotals) CalcItogi(idn, 0, 0);

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdlib>
 
 #include "data/globals.h"
+#include "data/lognote.h"
 #include "data/longcommand.h"
 #include "data/schema.h"
 #include "data/utils.h"
@@ -118,7 +120,8 @@ private:
     bool checkFile();
     bool workingStateReadable();
     bool textsFit();
-    void checkVersion();
+    // False when the file was written by a newer program and the user, asked, does not want it opened.
+    bool checkVersion();
     bool verifyStageOne();
     bool completeStageTwo();
     void writeFirstRows(const schema::Table& t);
@@ -241,6 +244,9 @@ bool Opening::connect(const QString& file, dao::OpenMode mode, bool exclusive) {
         // database, is damaged or cannot be written, closing other programs would not help.
         if (e.number == 3051 || e.number == 3045 || e.number == 3260) {
             locked_ = true;
+            // Support reads in the log why the file was not opened, also when the refusal was shown to no one.
+            LogNote(L("База данных не открыта: файл занят другой программой: ") + QDir::toNativeSeparators(path_) +
+                    L(" (") + e.text().trimmed() + u')');
             if (exclusive)
                 say(L("Для открытия базы данных: ") + path_ +
                         L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
@@ -297,7 +303,7 @@ bool Opening::checkBeforeWriting(bool exclusive) {
 
 // What can refuse the file, on the connection open; false when refused (the connection closed, the user told).
 bool Opening::checkFile() {
-    checkVersion();
+    if (!checkVersion()) return false;
     if (!verifyStageOne()) return false;
     if (!workingStateReadable()) return false;
     // A file as this program closed it holds no text it would not write: only another writer's file is read whole.
@@ -417,23 +423,44 @@ bool Opening::open() {
     return true;
 }
 
-void Opening::checkVersion() {
+bool Opening::checkVersion() {
+    QString fileVersion;
     try {
         dao::TableDef rasp;
         hadStampColumn_ = hasTable(q("RASP"), &rasp) && findField(rasp, q("appMajor")) != nullptr;
         rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
-        const double fileVersion = vb::Val0(rs_->value(q("appMajor"))) * 1000000 +
-                                   vb::Val0(rs_->value(q("appMinor"))) * 1000 + vb::Val0(rs_->value(q("appRevision")));
-        if (fileVersion > kProgramVersion) {
-            newer_ = true;
-            say(L("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
-                  "обновить программу."),
-                ui::vbInformation);
-        }
+        const double major = vb::Val0(rs_->value(q("appMajor")));
+        const double minor = vb::Val0(rs_->value(q("appMinor")));
+        const double revision = vb::Val0(rs_->value(q("appRevision")));
+        if (major * 1000000 + minor * 1000 + revision > kProgramVersion)
+            fileVersion = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
     } catch (...) {
         // An older file without a version, or a settings table without its row: nothing to compare.
     }
     CloseRs(rs_);
+    if (fileVersion.isEmpty()) return true;
+    newer_ = true;
+    // A newer program may keep data this one does not know and would spoil by writing: the file is opened only when
+    // the user, told so, wants it all the same (once a run: the database check opens it again).
+    static QSet<QString> agreed;
+    const QString key = QFileInfo(path_).absoluteFilePath() + u'|' + fileVersion;
+    if (agreed.contains(key)) return true;
+    const int answer =
+        say(L("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется обновить "
+              "программу.\n\nФайл \"") +
+                QDir::toNativeSeparators(path_) + L("\" записан программой версии ") + fileVersion +
+                L(", а у вас программа версии ") +
+                QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) +
+                L(". Эта версия может не знать данных, которые добавила новая, и испортить их при записи.\n\n"
+                  "Открыть базу данных всё равно?"),
+            ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+    if (answer == ui::vbYes) {
+        agreed.insert(key);
+        return true;
+    }
+    closeAll();
+    refused_ = true;
+    return false;
 }
 
 bool Opening::verifyStageOne() {

@@ -1,7 +1,11 @@
 #include "status.h"
 
-#include "longcommand.h"
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
 
+#include "data/lognote.h"
+#include "longcommand.h"
 #include "platform/shell/opener.h"
 
 namespace {
@@ -9,12 +13,19 @@ QString g_text = QStringLiteral("Готово");
 std::function<void(const QString&)> g_sink;
 int g_prints = 0;     // print commands running
 bool g_held = false;  // the line is a print's outcome, kept until the user's next action
+// The window whose own line this is (a journal's row count); none for every other line. A window that is gone
+// leaves its line ownerless, which the next activation clears.
+QPointer<QObject> g_owner;
+bool g_owned = false;
+const char* const kOwnLine = "statusLine";  // the property that keeps a window's own line
 
 bool isProgress(const QString& text) { return text.startsWith(QStringLiteral("Идет")); }
 
-void write(const QString& text, bool held) {
+void write(const QString& text, bool held, QObject* owner = nullptr) {
     g_text = text;
     g_held = held;
+    g_owner = owner;
+    g_owned = owner != nullptr;
     if (g_sink) g_sink(text);
 }
 }  // namespace
@@ -24,12 +35,22 @@ void write(const QString& text, bool held) {
 [[maybe_unused]] const bool g_openerStatus = (shell::setStatusHook([](const QString& text) {
                                                   const QString before = g_text;
                                                   const bool held = g_held;
+                                                  const QPointer<QObject> owner = g_owner;
+                                                  const bool owned = g_owned;
                                                   write(text, false);
-                                                  return std::function<void()>([text, before, held] {
-                                                      if (g_text == text) write(before, held);
+                                                  return std::function<void()>([text, before, held, owner, owned] {
+                                                      if (g_text != text) return;
+                                                      // A window's own line comes back only while it is there.
+                                                      if (owned && !owner)
+                                                          write(QStringLiteral("Готово"), false);
+                                                      else
+                                                          write(before, held, owner);
                                                   });
                                               }),
                                               true);
+
+// An opening the desktop could not make leaves its message in the usage log, with the command it belongs to.
+[[maybe_unused]] const bool g_openerLog = (shell::setLogHook([](const QString& line) { LogNote(line); }), true);
 
 // A line a print writes about its end is its outcome; the lines of its progress are not.
 void SetStatusText(const QString& text) {
@@ -41,6 +62,29 @@ void SetStatusText(const QString& text) {
 QString StatusText() { return g_text; }
 
 void setStatusSink(std::function<void(const QString&)> sink) { g_sink = std::move(sink); }
+
+void SetWindowStatusText(QObject* window, const QString& text) {
+    if (window) {
+        // A window closed with its line showing takes the line with it.
+        if (!window->property(kOwnLine).isValid())
+            QObject::connect(window, &QObject::destroyed, [] {
+                if (g_owned && !g_owner && !g_held) write(QStringLiteral("Готово"), false);
+            });
+        window->setProperty(kOwnLine, text);
+    }
+    write(text, g_prints > 0 && !isProgress(text), window);
+}
+
+void StatusWindowActivated(QObject* window) {
+    if (g_held) return;
+    // The main window losing the keyboard to a dialog is no change of window: the line stays.
+    if (!window || (g_owned && window == g_owner)) return;
+    const QVariant own = window->property(kOwnLine);
+    if (own.isValid())
+        write(own.toString(), false, window);
+    else if (g_owned)
+        write(QStringLiteral("Готово"), false);
+}
 
 void SetReportText(const QString& text) {
     if (!g_held) write(text, false);

@@ -9,6 +9,14 @@ void SetStatusText(const QString& text);
 QString StatusText();
 void setStatusSink(std::function<void(const QString&)> sink);
 
+// A line that tells what one window shows (a journal's "Строк: N"): it is that window's own. When another window
+// comes in front, or the window is gone, the line gives way: to the line the newly active window wrote for itself,
+// or to "Готово"; it comes back with its window.
+class QObject;
+void SetWindowStatusText(QObject* window, const QString& text);
+// The main window's report of the child window now in front (null: none is, or the main window lost the keyboard).
+void StatusWindowActivated(QObject* window);
+
 // A routine report of a window (the board's count of selected cells). It gives way to a print's outcome: that
 // line stays until the user's next key or click, whatever the windows report as the print returns to them.
 void SetReportText(const QString& text);

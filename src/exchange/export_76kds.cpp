@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include "data/savedbook.h"
 #include "data/globals.h"
 #include "data/reportlist.h"
 #include "data/status.h"
@@ -94,8 +95,8 @@ void Export76KDS() {
         return;
     }
     showMain();
-    ui::MsgBox(QStringLiteral("Печатная форма отчета 76-КД-с выполнена и сохранена в файле \"") +
-                   QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."),
+    ui::MsgBox(QStringLiteral("Печатная форма отчета 76-КД-с выполнена и сохранена в файле ") +
+                   SavedBookName(wb->FullName()) + u'.',
                ui::vbInformation);
     SetStatusText(QStringLiteral("Печатная форма отчета 76-КД-с выполнена."));
     app.setVisible(true);

@@ -53,7 +53,7 @@ void frmUROKI::Ref() {
     clearList();
     reader_.reset();
     if (listSQL_.trimmed().isEmpty()) {
-        SetStatusText(QStringLiteral("Строк: 0"));
+        SetWindowStatusText(this, QStringLiteral("Строк: 0"));
         return;
     }
     reader_ = std::make_unique<LessonJournalReader>(listSQL_);

@@ -401,9 +401,10 @@ void JournalFrame::showRows(const JournalFill& fill, int boldColumn, qint64 tota
     }
     Замена->addTopLevelItems(items);
     fitDateColumns();
-    SetStatusText(fill.failed
-                      ? QStringLiteral("Возникли ошибки при формировании списка.")
-                      : QStringLiteral("Строк: ") + QString::number(total >= 0 ? total : Замена->topLevelItemCount()));
+    // The count is this window's own: it gives way when another window comes in front.
+    SetWindowStatusText(this, fill.failed ? QStringLiteral("Возникли ошибки при формировании списка.")
+                                          : QStringLiteral("Строк: ") +
+                                                QString::number(total >= 0 ? total : Замена->topLevelItemCount()));
 }
 
 void JournalFrame::fillRows(const QList<QTreeWidgetItem*>& items, const JournalFill& fill, int boldColumn) {

@@ -52,17 +52,21 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
 
     Label1 = new QLabel(QStringLiteral("Проект основного расписания:"), this);
     Cm1 = new QComboBox(this);
-    Command2 = new QPushButton(QStringLiteral("Проекты"), this);
+    Command2 = new QPushButton(QStringLiteral("&Проекты"), this);
 
+    // Every button and option has a letter of its own in this window (Alt and the underlined letter); the two
+    // captions "Выбрать" and the four beginning with "О" or "П" take a later letter.
     Frame1 = new QGroupBox(QStringLiteral("Группы"), this);
-    Выбор[0] = new QRadioButton(QStringLiteral("Все"), Frame1);
-    Выбор[1] = new QRadioButton(QStringLiteral("Выбрать"), Frame1);
+    Выбор[0] = new QRadioButton(QStringLiteral("&Все"), Frame1);
+    Выбор[1] = new QRadioButton(QStringLiteral("Вы&брать"), Frame1);
     Выбор[0]->setChecked(true);
-    cmdVib = new QPushButton(QStringLiteral("Выбрать..."), Frame1);
+    cmdVib = new QPushButton(QStringLiteral("Выб&рать..."), Frame1);
     cmdVib->setEnabled(false);
     rtb1 = new QPlainTextEdit(Frame1);
     rtb1->setPlainText(QStringLiteral("Все\n"));
     rtb1->setFixedHeight(48);
+    // The box shows the chosen scope: Tab goes on to the next control, as it does from every other box here.
+    rtb1->setTabChangesFocus(true);
     auto* fl = new QGridLayout(Frame1);
     fl->addWidget(Выбор[0], 0, 0);
     fl->addWidget(Выбор[1], 0, 1);
@@ -70,15 +74,15 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     fl->addWidget(rtb1, 1, 0, 1, 3);
 
     auto* commands = new QGroupBox(this);
-    Command1[0] = new QPushButton(QStringLiteral("Составить основное расписание"), commands);
-    Command1[1] = new QPushButton(QStringLiteral("Досоставить основное расписание"), commands);
-    Command1[2] = new QPushButton(QStringLiteral("Удалить основное расписание"), commands);
+    Command1[0] = new QPushButton(QStringLiteral("&Составить основное расписание"), commands);
+    Command1[1] = new QPushButton(QStringLiteral("&Досоставить основное расписание"), commands);
+    Command1[2] = new QPushButton(QStringLiteral("&Удалить основное расписание"), commands);
     Text2 = new QPlainTextEdit(commands);
     Text2->setReadOnly(true);
     // A protocol line is a sentence: it wraps at the box's width, so it reads whole on a small screen.
     Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Command4 = new QPushButton(QStringLiteral("Открыть протокол"), commands);
-    Command3 = new QPushButton(QStringLiteral("Не назначено"), commands);
+    Command4 = new QPushButton(QStringLiteral("&Открыть протокол"), commands);
+    Command3 = new QPushButton(QStringLiteral("&Не назначено"), commands);
     auto* cl = new QVBoxLayout(commands);
     for (QPushButton* b : Command1) cl->addWidget(b);
     cl->addWidget(Text2, 1);
@@ -87,10 +91,10 @@ frmOsnRasp::frmOsnRasp(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()
     protocolButtons->addWidget(Command3);
     cl->addLayout(protocolButtons);
 
-    Options = new QPushButton(QStringLiteral("Параметры..."), this);
-    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    Options = new QPushButton(QStringLiteral("Пара&метры..."), this);
+    Комманда2 = new QPushButton(QStringLiteral("Помо&щь"), this);
+    OKButton = new QPushButton(QStringLiteral("O&K"), this);
+    CancelButton = new QPushButton(QStringLiteral("О&тмена"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Options);
     buttons->addWidget(Комманда2);

@@ -152,6 +152,9 @@ void frmSPRAV::buildControls() {
         Cm1[i]->setObjectName(QStringLiteral("Cm1"));
         InstallTypeAhead(Cm1[i]);
         Cm1[i]->setMaxVisibleItems(30);
+        // The combo box holds the keyboard and hands its keys to its line edit past the edit's filters: both are
+        // watched, the box for the user's keys, the edit for keys sent to it alone.
+        Cm1[i]->installEventFilter(this);
         Cm1[i]->lineEdit()->installEventFilter(this);
         connect(Cm1[i], &QComboBox::currentIndexChanged, this, [this, i](int index) {
             if (index >= 0) Cm1_Click(i);
@@ -350,6 +353,25 @@ void frmSPRAV::RefLinked(QTreeWidgetItem* item) {
 
 // ---- Layout ----
 
+// The columns' shares leave a list of few columns mostly empty while its names are cut (the departments' one
+// column takes a quarter of the width): a column whose texts are cut takes the room the list has left over, as
+// far as its longest text, the columns on the left first. No column is made narrower than its share.
+void frmSPRAV::widenCutColumns(QTreeWidget* lv) {
+    if (lv->topLevelItemCount() == 0) return;
+    int used = 0;
+    for (int c = 0; c < lv->columnCount(); ++c)
+        if (!lv->isColumnHidden(c)) used += lv->columnWidth(c);
+    int spare = lv->viewport()->width() - used;
+    for (int c = 0; c < lv->columnCount() && spare > 0; ++c) {
+        if (lv->isColumnHidden(c) || lv->columnWidth(c) <= 0) continue;
+        const int need = static_cast<const QAbstractItemView*>(lv)->sizeHintForColumn(c);
+        if (need <= lv->columnWidth(c)) continue;
+        const int more = std::min(need - lv->columnWidth(c), spare);
+        lv->setColumnWidth(c, lv->columnWidth(c) + more);
+        spare -= more;
+    }
+}
+
 void frmSPRAV::resizeEvent(QResizeEvent* e) {
     ChildWindow::resizeEvent(e);
     Form_Resize();
@@ -368,6 +390,7 @@ void frmSPRAV::Form_Resize() {
         for (int i = 0; i < widths.size(); ++i)
             if (widths[i])
                 lv->setColumnWidth(i, ColumnWidthForCaption(lv, i, int(std::lround(std::floor(*widths[i]) / kTwips))));
+        widenCutColumns(lv);
         lv->setUpdatesEnabled(true);
     };
     place(Спр, 50, 600, W - 100, workload ? H * 0.5 : H - 650);

@@ -96,6 +96,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void widenCutColumns(QTreeWidget* lv);
     void buildControls();
     void ShowTotals(const WorkloadSums& sums);
     void RefLinked(QTreeWidgetItem* item);

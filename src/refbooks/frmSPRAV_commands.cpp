@@ -102,9 +102,14 @@ bool frmSPRAV::eventFilter(QObject* watched, QEvent* e) {
             // The list's own handling of these keys would compete with the commands.
             return code == kEnter || code == kInsert || code == kDelete || code == kF9 || code == kEsc;
         }
-        // Enter in a filter combo hands the focus to the list; the key goes on.
-        if ((watched == Cm1[0]->lineEdit() || watched == Cm1[1]->lineEdit()) && code == kEnter && shift == 0)
+        // Enter in a filter combo hands the focus to the list, and is spent there: the combo's own Enter would
+        // take the typed text for an entry and choose again, changing the filter the typing had already chosen.
+        const bool filter = watched == Cm1[0] || watched == Cm1[1] || watched == Cm1[0]->lineEdit() ||
+                            watched == Cm1[1]->lineEdit();
+        if (filter && code == kEnter && shift == 0) {
             Спр->setFocus();
+            return true;
+        }
         return false;
     }
     if (e->type() == QEvent::MouseButtonPress) {

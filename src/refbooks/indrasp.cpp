@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/savedbook.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/lvexcel.h"
@@ -185,8 +186,8 @@ void IndRasp(frmSPRAV& w) {
         return;
     }
     showMain();
-    ui::MsgBox(QStringLiteral("Печатная форма расписания студентов выполнена и сохранена в файле \"") +
-                   QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."),
+    ui::MsgBox(QStringLiteral("Печатная форма расписания студентов выполнена и сохранена в файле ") +
+                   SavedBookName(wb->FullName()) + u'.',
                ui::vbInformation);
     SetStatusText(QStringLiteral("Печатная форма расписания студентов выполнена."));
     app.setVisible(true);

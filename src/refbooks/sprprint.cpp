@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "data/savedbook.h"
 #include "data/globals.h"
 #include "data/lvexcel.h"
 #include "data/reportlist.h"
@@ -244,8 +245,8 @@ void PrintSprav(frmSPRAV& w) {
         return;
     }
     showMain();
-    ui::MsgBox(QStringLiteral("Печатная форма справочника выполнена и сохранена в файле \"") +
-                   QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."),
+    ui::MsgBox(QStringLiteral("Печатная форма справочника выполнена и сохранена в файле ") +
+                   SavedBookName(wb->FullName()) + u'.',
                ui::vbInformation);
     SetStatusText(QStringLiteral("Печатная форма справочника выполнена."));
     app.setVisible(true);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "data/savedbook.h"
 #include "data/status.h"
 #include "platform/compat/vberror.h"
 #include "platform/ui/ui.h"
@@ -38,7 +39,7 @@ void SaveAndShow(xl::Application& app, xl::Workbook* wb, const QString& baseName
         return;
     }
     showMain();
-    ui::MsgBox(texts.saved + u'"' + QFileInfo(wb->FullName()).fileName() + QStringLiteral("\"."), ui::vbInformation);
+    ui::MsgBox(texts.saved + SavedBookName(wb->FullName()) + u'.', ui::vbInformation);
     SetStatusText(texts.done);
     app.setVisible(true);
 }

@@ -25,6 +25,7 @@
 #include "platform/db/db.h"
 #include "platform/db/filegone.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 
 namespace dbfile {
@@ -205,16 +206,26 @@ bool FileStillThere() {
     return false;
 }
 
+namespace {
+// The offer follows the command's own failure: a message box the command shows about it (a record that could not
+// be stored) is answered first, and the offer never comes up on top of it.
+void offerOnceTold(const QString& path) {
+    if (ui::MessageOpen()) {
+        QTimer::singleShot(100, qApp, [path] { offerOnceTold(path); });
+        return;
+    }
+    g_goneOfferPending = false;
+    if (DB && samePath(DB->Name(), path) && !dao::StillAtPath(*DB)) OfferToSaveElsewhere(path);
+}
+}  // namespace
+
 void InstallFileGoneOffer() {
     // A refused write reports the file's loss from inside the engine's commit: the offer waits until the command
     // that wrote has finished and told its own failure, and comes once however many writes were refused.
     dao::setFileGoneHandler([](const QString& path) {
         if (g_goneOfferPending) return;
         g_goneOfferPending = true;
-        QTimer::singleShot(0, qApp, [path] {
-            g_goneOfferPending = false;
-            if (DB && samePath(DB->Name(), path) && !dao::StillAtPath(*DB)) OfferToSaveElsewhere(path);
-        });
+        QTimer::singleShot(0, qApp, [path] { offerOnceTold(path); });
     });
 }
 

@@ -18,6 +18,7 @@
 #include "data/journal.h"
 #include "data/openers.h"
 #include "data/reportkind.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "dbfile.h"
 #include "frmMain.h"
@@ -436,7 +437,10 @@ void frmMain::createMenus() {
             });
         }
     });
-    connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { childActivated(); });
+    connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        childActivated();
+        StatusWindowActivated(sub ? sub->widget() : nullptr);
+    });
 }
 
 QAction* frmMain::menuItem(const QString& name, int index) const { return items_.value(itemKey(name, index)); }

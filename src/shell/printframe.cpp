@@ -5,6 +5,7 @@
 #include <QStatusBar>
 
 #include "data/longcommand.h"
+#include "data/savedbook.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
@@ -120,9 +121,7 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
 
     // 12. Success.
     showMain();
-    const QFileInfo saved(wb->FullName());
-    const QString shown = v.withoutExtension ? saved.completeBaseName() : saved.fileName();
-    ui::MsgBox(v.successHead + u'"' + shown + QStringLiteral("\"."), ui::vbInformation);
+    ui::MsgBox(v.successHead + SavedBookName(wb->FullName(), v.withoutExtension) + u'.', ui::vbInformation);
     SetStatusText(v.successStatus);
     SkipOnError([&] { app.setVisible(true); });
     return wb->FullName();

@@ -12,6 +12,7 @@
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/files/ownfiles.h"
+#include "platform/files/pathkind.h"
 #include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
@@ -169,6 +170,12 @@ namespace {
 // it), so that refusals and missing files do not pile up copies; otherwise a new one under the first free name.
 bool openSample(QString& made, QString& why) {
     const QString usual = shell::InAppPath(QStringLiteral("Пример.db"));
+    // A program folder the user may not enter holds no sample to find and takes none: that is what is said.
+    if (files::KindAt(usual) == files::PathKind::Closed) {
+        made = usual;
+        why = files::NotAFileReason(usual);
+        return false;
+    }
     if (QFileInfo(usual).isFile() && openExisting(usual, true) == Opened::Yes) return true;
     CloseProgramDatabase();
     PathBD.clear();
@@ -207,9 +214,9 @@ bool OpenStartupDatabase() {
     if (!last.isEmpty() && clean.section(u'|', 0, -2) == last)
         dao::TrustCleanFile(last, clean.section(u'|', -1), settled);
     removeLeftovers(last);
-    // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a folder
-    // or a link that leads nowhere in its place) is named to the user: the sample that opens instead must not be
-    // taken for the office's file.
+    // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a link that
+    // leads nowhere, something else in its place, a folder on the way closed to the user) is named to the user: the
+    // sample that opens instead must not be taken for the office's file.
     QString missing;
     if (!last.isEmpty()) {
         if (QFileInfo(last).isFile()) {
@@ -232,13 +239,25 @@ bool OpenStartupDatabase() {
         chosen = true;
     }
     settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
-    if (!missing.isEmpty() && !chosen)
-        ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
-                       QStringLiteral("\", с которым программа работала в прошлый раз. Вместо него открыт пример "
-                                      "базы данных \"") +
-                       QDir::toNativeSeparators(PathBD) +
-                       QStringLiteral("\". Если файл находится на съёмном диске или в сетевой папке, подключите их "
-                                      "и откройте файл командой Файл - Открыть."),
-                   ui::vbExclamation);
+    if (!missing.isEmpty() && !chosen) {
+        // Something other than the file in its place (a folder, a pipe, a device, links round in a circle, a folder
+        // on the way closed to the user) is told as what it is: connecting a disk would not help there.
+        const QString reason = files::NotAFileReason(missing);
+        if (reason.isEmpty())
+            ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
+                           QStringLiteral("\", с которым программа работала в прошлый раз. Вместо него открыт пример "
+                                          "базы данных \"") +
+                           QDir::toNativeSeparators(PathBD) +
+                           QStringLiteral("\". Если файл находится на съёмном диске или в сетевой папке, подключите "
+                                          "их и откройте файл командой Файл - Открыть."),
+                       ui::vbExclamation);
+        else
+            ui::MsgBox(QStringLiteral("Не открыт файл базы данных \"") + QDir::toNativeSeparators(missing) +
+                           QStringLiteral("\", с которым программа работала в прошлый раз: ") + reason +
+                           QStringLiteral(". Вместо него открыт пример базы данных \"") +
+                           QDir::toNativeSeparators(PathBD) +
+                           QStringLiteral("\". Откройте файл базы данных командой Файл - Открыть."),
+                       ui::vbExclamation);
+    }
     return true;
 }

@@ -107,6 +107,13 @@ QString savedMessage(const QString& name) {
            QStringLiteral("\".");
 }
 
+// A form saved into the program folder, there being no «Документы»: the message names the folder too.
+QString savedInProgramFolder(const AppFolder& folder, const QString& name) {
+    return QStringLiteral("Печатная форма отчета 76-КД-с выполнена и сохранена в файле \"") + name +
+           QStringLiteral("\" в папке \"") + QDir::toNativeSeparators(folder.path()) +
+           QStringLiteral("\" (папки \"Документы\" в папке программы нет).");
+}
+
 void expectFormCells(const QString& path, bool fromTemplate) {
     xl::Application app;
     xl::Workbook* wb = app.Workbooks().Open(path);
@@ -152,7 +159,7 @@ TEST(Export76, WithoutDocumentsFolderTheFormGoesIntoTheProgramFolder) {
     installTemplate(folder);
     ui::Script script{ui::button(ui::vbOK)};
     exportstat::Export76KDS();
-    EXPECT_EQ(script.messages(), QStringList{savedMessage(QStringLiteral("76-КД-с.xlsx"))});
+    EXPECT_EQ(script.messages(), QStringList{savedInProgramFolder(folder, QStringLiteral("76-КД-с.xlsx"))});
     expectFormCells(folder.file(QStringLiteral("76-КД-с.xlsx")), true);
 }
 
@@ -171,7 +178,7 @@ TEST(Export76, WithoutTemplateAsksAndYesFillsAnEmptyWorkbook) {
     }
     ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK)};
     exportstat::Export76KDS();
-    EXPECT_EQ(script.messages(), (QStringList{question, savedMessage(QStringLiteral("76-КД-с.xlsx"))}));
+    EXPECT_EQ(script.messages(), (QStringList{question, savedInProgramFolder(folder, QStringLiteral("76-КД-с.xlsx"))}));
     expectFormCells(folder.file(QStringLiteral("76-КД-с.xlsx")), false);
 }
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <utility>
 
@@ -19,6 +21,7 @@
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "leftovercopies.h"
+#include "nodac.h"
 #include "override.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
@@ -428,6 +431,11 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
             "\", с которым программа работала в прошлый раз. Вместо него открыт пример базы данных \"%1\". Если файл "
             "находится на съёмном диске или в сетевой папке, подключите их и откройте файл командой Файл - Открыть.")
             .arg(sample);
+    const auto notAFile = [&](const QString& f, const char* reason) {
+        return "Не открыт файл базы данных \"" + f + "\", с которым программа работала в прошлый раз: " +
+               QString::fromUtf8(reason) + ". Вместо него открыт пример базы данных \"" + sample +
+               "\". Откройте файл базы данных командой Файл - Открыть.";
+    };
     const auto copyOfSample = [&](const QString& file) { ASSERT_TRUE(QFile::copy(sample, file)); };
     const struct {
         const char* name;
@@ -463,8 +471,23 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
          }},
         {"a missing file", [](const QString&) {},
          [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
+        // Something other than a file in its place is told as what it is.
         {"a folder in its place", [](const QString& f) { QDir().mkpath(f); },
-         [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
+         [&](const QString& f) { return notAFile(f, "по этому пути находится папка, а не файл"); }},
+        {"a named pipe in its place", [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f), 0600), 0); },
+         [&](const QString& f) { return notAFile(f, "по этому пути находится именованный канал, а не файл"); }},
+        {"a device in its place", [](const QString& f) { ASSERT_TRUE(QFile::link("/dev/null", f)); },
+         [&](const QString& f) { return notAFile(f, "по этому пути находится устройство, а не файл"); }},
+        {"links round in a circle",
+         [](const QString& f) {
+             const QString other = QFileInfo(f).absolutePath() + "/другая.db";
+             ASSERT_TRUE(QFile::link(other, f));
+             ASSERT_TRUE(QFile::link(f, other));
+         },
+         [&](const QString& f) {
+             return notAFile(
+                 f, "символические ссылки на этом пути ведут по кругу друг на друга и не приводят к файлу");
+         }},
         {"a link that leads nowhere",
          [](const QString& f) { ASSERT_TRUE(QFile::link(QFileInfo(f).absolutePath() + "/унесён.db", f)); },
          [&](const QString& f) { return "Не найден файл базы данных \"" + f + notFound; }},
@@ -510,9 +533,57 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
         EXPECT_EQ(QDir(elsewhere.path())
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                       .size(),
-                  QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? 1 : 0);
+                  QFileInfo(elsewhere.filePath("другая.db")).isSymLink()       ? 2
+                  : QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? 1
+                                                                             : 0);
         endRun();
     }
+}
+
+// A folder the user may not enter, on the way to the file used last or as the program folder itself, is told as such,
+// not as a file that is missing or a sample that could not be made for no reason given.
+TEST_F(StartupDatabase, AFolderTheUserMayNotEnterIsToldAsSuch) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    QTemporaryDir elsewhere;
+    const QString closed = elsewhere.filePath("Закрытая");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString file = closed + "/Колледж.db";
+    ASSERT_TRUE(QFile::copy(sample, file));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto open = qScopeGuard([&] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        shell::setAppPath(dir_.path());
+    });
+    testutil::WithoutOverride asAUser;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(closed).constData(), X_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "this process enters every folder";
+
+    settings::SaveSetting("User", LastDatabaseKey(), file);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(s.messages(), QStringList{"Не открыт файл базы данных \"" + file +
+                                            "\", с которым программа работала в прошлый раз: у вас нет права входить в "
+                                            "папку \"" + closed + "\". Вместо него открыт пример базы данных \"" +
+                                            sample + "\". Откройте файл базы данных командой Файл - Открыть."});
+        EXPECT_EQ(PathBD, sample);
+    }
+    endRun();
+
+    // The program folder closed: its sample can neither be found nor made, and the user is told why.
+    settings::SaveSetting("User", LastDatabaseKey(), closed + "/Пример.db");
+    shell::setAppPath(closed);
+    ui::Script s{ui::button(ui::vbOK), ui::text(QString())};
+    EXPECT_FALSE(OpenStartupDatabase());
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_EQ(s.messages()[0].toStdString(),
+              ("Не удалось создать пример базы данных \"" + closed +
+               "/Пример.db\": у вас нет права входить в папку \"" + closed +
+               "\". Выберите файл базы данных, с которым будет работать программа.")
+                  .toStdString());
 }
 
 // The sample and a new empty file are written aside and renamed into place, so the engine need not wait on the disk

@@ -623,15 +623,32 @@ TEST_F(OpenBDTest, GroupNamesOfOlderStampedFiles) {
     }
 }
 
-TEST_F(OpenBDTest, NewerFileIsUsedAndKeepsItsStamp) {
+// A file written by a newer program may hold what this one does not know: it is opened only when the user, told so
+// and asked, says Yes, and keeps the newer program's stamp; No leaves it as it was.
+TEST_F(OpenBDTest, NewerFileIsUsedOnlyAfterYesAndKeepsItsStamp) {
     createAndOpen();
     {
         DbPtr db = openDb(path);
         db->Execute("UPDATE RASP SET appMajor=8, appMinor=1, appRevision=0");
     }
-    EXPECT_TRUE(openExpecting({"Версия базы данных новее, чем версия программы. Для работы с этой базой "
-                               "рекомендуется обновить программу."},
-                              {ui::vbInformation}));
+    const QByteArray before = testutil::readFile(path);
+    for (const int answer : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(answer == ui::vbYes ? "Yes" : "No");
+        ui::Script s{ui::button(answer)};
+        EXPECT_EQ(OpenBD(path, false), answer == ui::vbYes);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(s.messages()[0],
+                  "Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется обновить "
+                  "программу.\n\nФайл \"" +
+                      QDir::toNativeSeparators(path) + "\" записан программой версии 8.1.0, а у вас программа версии " +
+                      QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) +
+                      ". Эта версия может не знать данных, которые добавила новая, и испортить их при записи.\n\n"
+                      "Открыть базу данных всё равно?");
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
+        if (answer == ui::vbNo) {
+            EXPECT_EQ(testutil::readFile(path), before) << "the refused file was changed";
+        }
+    }
     DbPtr db = openDb(path);
     EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 8);
     EXPECT_EQ(first(*db, "RASP", "appMinor").toInt(), 1);

@@ -1,5 +1,7 @@
 // The user manual the build lays beside the program: the help commands find it and hand that file to the
-// desktop's PDF viewer, and the file itself is a PDF with the bookmarks of its chapters.
+// desktop's PDF viewer, and the file itself is a PDF with the bookmarks of its chapters. Its sections for the first
+// week say what the user meets, its table of the tool bars names every button, the captions of pictures made on
+// changed data say what was changed, and the assistant's page follows its order of first steps.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -134,7 +136,7 @@ protected:
         ASSERT_NE(window, nullptr);
         QPushButton* help = nullptr;
         for (QPushButton* b : window->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Помощь")) help = b;
+            if (QString(b->text()).remove(u'&') == QStringLiteral("Помощь")) help = b;
         ASSERT_NE(help, nullptr) << window->windowTitle().toStdString();
         QTest::mouseClick(help, Qt::LeftButton);
     }
@@ -190,6 +192,157 @@ TEST_F(Manual, TheKeysOfTheBoardsMenuAreInTheManual) {
                 << k.toString().toStdString() << " of «" << a->text().toStdString() << "»";
         }
     EXPECT_GT(named, 0) << "the board's menu names no key";
+}
+
+namespace {
+
+// The whole text of the manual with its spaces and line ends made single spaces, as a reader's search sees it.
+QString manualText() { return pageTexts(builtManual()).join(u' ').simplified(); }
+
+// The text of a section or chapter: what follows its numbered heading ("3.5. Кнопки панелей инструментов", the
+// contents left aside), as far as a section of the manual runs.
+QString sectionText(const QString& text, const QString& title) {
+    const QRegularExpression heading(QStringLiteral("\\b\\d+(?:\\.\\d+)?\\. ") + QRegularExpression::escape(title));
+    qsizetype start = -1;
+    for (auto it = heading.globalMatch(text); it.hasNext();) start = it.next().capturedEnd();
+    return start < 0 ? QString() : text.mid(start, 4000);
+}
+
+}  // namespace
+
+// The sections a new user needs in the first week, each saying what the user meets there: the message or question
+// as the program words it, and what to do.
+TEST_F(Manual, ItsSectionsForTheFirstWeekSayWhatTheUserMeets) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString text = manualText();
+    const struct {
+        const char* section;
+        QStringList says;
+    } cases[] = {
+        {"Длинные журналы: строки по мере прокрутки",
+         {QStringLiteral("500"), QStringLiteral("End"), QStringLiteral("Строк:"), QStringLiteral("в конце списка"),
+          QStringLiteral("заголовку столбца")}},
+        {"Печать справочника",
+         {QStringLiteral("«Печатать справочник кафедр?»"), QStringLiteral("Кнопка по умолчанию"),
+          QStringLiteral("отметить столбцы"), QStringLiteral("пуст, печать невозможна")}},
+        {"Вопрос о сжатии базы данных",
+         {QStringLiteral("«Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных."),
+          QStringLiteral("Составить основное расписание"), QStringLiteral("Удалить основное расписание"),
+          QStringLiteral("Создать текущее расписание"), QStringLiteral("Удалить текущее расписание"),
+          QStringLiteral("Сжать базу данных")}},
+        {"Проверка базы данных нашла ошибки",
+         {QStringLiteral("«Проверка базы данных обнаружила ошибки.»"),
+          QStringLiteral("«Структура базы данных не соответствует программе.»"),
+          QStringLiteral("Восстановите базу данных из копии."), QStringLiteral("Восстановить со съемного диска"),
+          QStringLiteral("Вложить в письмо базу данных")}},
+        {"Книга или руководство не открываются",
+         {QStringLiteral("Откуда берётся сообщение «Не удалось открыть…»"), QStringLiteral("xdg-open"),
+          QStringLiteral("через минуту"), QStringLiteral("уже записана")}},
+        {"Кнопки панелей инструментов",
+         {QStringLiteral("«?» — это «Ваш помощник»"), QStringLiteral("красно-белая кнопка")}},
+        {"Словарь терминов",
+         {QStringLiteral("Составитель —"), QStringLiteral("Секция —"), QStringLiteral("Меньше секций")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString section = sectionText(text, QString::fromUtf8(c.section));
+        ASSERT_FALSE(section.isEmpty()) << "no such section";
+        for (const QString& phrase : c.says) EXPECT_TRUE(section.contains(phrase)) << phrase.toStdString();
+    }
+}
+
+// Every button of the two tool bars is in the manual's table of the buttons, by the name its tip gives it.
+TEST_F(Manual, EveryToolBarButtonIsNamedInTheManual) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString section = sectionText(manualText(), QStringLiteral("Кнопки панелей инструментов"));
+    ASSERT_FALSE(section.isEmpty());
+    int named = 0;
+    for (QToolBar* bar : {main->tbToolBar, main->tbSpr})
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || a->objectName().isEmpty()) continue;
+            // Refresh stays hidden for good; the assistant's button is hidden only here, with no assistant page.
+            if (!a->isVisible() && a->objectName() != QStringLiteral("keyStart")) continue;
+            // The name of a button that can be pressed (Undo and Redo say "Нельзя …" until there is something).
+            QString name = a->toolTip().startsWith(QStringLiteral("Нельзя")) ? a->statusTip() : a->toolTip();
+            name = name.left(name.indexOf(QStringLiteral(" ("))).simplified();
+            ++named;
+            EXPECT_TRUE(section.contains(name)) << a->objectName().toStdString() << " «" << name.toStdString() << "»";
+        }
+    EXPECT_GE(named, 29);
+}
+
+// The pictures of the journals, the problem list and the chart show data the sample does not have: their captions
+// say what was changed for the picture, and that the sample itself shows nothing there.
+TEST_F(Manual, ThePicturesOfChangedDataSayWhatWasChanged) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString text = manualText();
+    for (const QString& caption : {QStringLiteral("Журнал замен занятий за 22.09.2020."),
+                                   QStringLiteral("Лист проблем текущего расписания за 22.09.2020."),
+                                   QStringLiteral("Динамика трудности расписания группы.")}) {
+        SCOPED_TRACE(caption.toStdString());
+        const qsizetype at = text.indexOf(caption);
+        ASSERT_GE(at, 0) << "no such caption";
+        const QString said = text.mid(at, 320);
+        EXPECT_TRUE(said.contains(QStringLiteral("Для рисунка"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("В самом примере"))) << said.toStdString();
+    }
+}
+
+// The assistant's start page leads through the steps in the order of the manual's chapter of first steps: each of
+// its links to a step comes after the links to the steps before it (the lesson times after the groups).
+TEST_F(Manual, TheAssistantListsTheStepsInTheManualsOrder) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString text = manualText();
+    const qsizetype from = text.indexOf(QStringLiteral("Эта глава — порядок работы"));
+    ASSERT_GE(from, 0);
+    const QString steps = text.mid(from, text.indexOf(QStringLiteral("Дальше каждый день работа"), from) - from);
+    ASSERT_FALSE(steps.isEmpty());
+    // A link of the page and the words of the step it opens.
+    const QList<std::pair<QString, QString>> stepOf = {
+        {QStringLiteral("СоздатьБазуДанных"), QStringLiteral("Создайте базу данных")},
+        {QStringLiteral("СправочникПараметры"), QStringLiteral("Задайте параметры")},
+        {QStringLiteral("СправочникПраздничныеДни"), QStringLiteral("Праздничные дни")},
+        {QStringLiteral("СправочникПроектыРасписания"), QStringLiteral("Проекты расписаний")},
+        {QStringLiteral("СправочникМетодическиеОбъединения"), QStringLiteral("кафедры, преподаватели")},
+        {QStringLiteral("СправочникУчителя"), QStringLiteral("преподаватели; типы аудиторий")},
+        {QStringLiteral("СправочникТипыАудиторий"), QStringLiteral("типы аудиторий, аудитории")},
+        {QStringLiteral("СправочникАудитории"), QStringLiteral("аудитории; специальности")},
+        {QStringLiteral("СправочникПараллели"), QStringLiteral("специальности, виды обучения")},
+        {QStringLiteral("СправочникВидыОбучения"), QStringLiteral("виды обучения, типы групп")},
+        {QStringLiteral("СправочникТипыКлассов"), QStringLiteral("типы групп, учебные группы")},
+        {QStringLiteral("СправочникУчебныеКлассы"), QStringLiteral("учебные группы, студенты")},
+        {QStringLiteral("СправочникУчащиеся"), QStringLiteral("студенты; дисциплины")},
+        {QStringLiteral("СправочникПредметы"), QStringLiteral("дисциплины, типы занятий")},
+        {QStringLiteral("СправочникТипыУроков"), QStringLiteral("типы занятий, причины запретов")},
+        {QStringLiteral("СправочникПричиныЗапретов"), QStringLiteral("причины запретов. Когда")},
+        {QStringLiteral("СправочникВремяУроков"), QStringLiteral("Время занятий (начало")},
+        {QStringLiteral("СправочникНагрузки"), QStringLiteral("Введите нагрузку")},
+        {QStringLiteral("АнализНагрузкиУ"), QStringLiteral("Проверьте нагрузку")},
+        {QStringLiteral("ПланшетУроков"), QStringLiteral("Поправьте расписание вручную")},
+        {QStringLiteral("ТекущееРасписание"), QStringLiteral("Создайте текущее расписание")},
+    };
+    QFile page(QStringLiteral(RASP_PROGRAM_DIR) + QStringLiteral("/Помощник/index.htm"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << "the build lays the assistant's page beside the program";
+    static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\""));
+    qsizetype last = -1;
+    QString lastLink;
+    int found = 0;
+    for (auto it = link.globalMatch(QString::fromUtf8(page.readAll())); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        for (const auto& [word, step] : stepOf) {
+            if (word != target) continue;
+            const qsizetype at = steps.indexOf(step);
+            ASSERT_GE(at, 0) << "the manual's steps do not name «" << step.toStdString() << "»";
+            ++found;
+            EXPECT_GE(at, last) << target.toStdString() << " comes after " << lastLink.toStdString()
+                                << " on the page, before it in the manual";
+            if (at >= last) {
+                last = at;
+                lastLink = target;
+            }
+        }
+    }
+    EXPECT_EQ(found, stepOf.size()) << "a step of the manual has no link on the assistant's page";
 }
 
 TEST_F(Manual, TheBuiltManualIsAPdfWithItsChaptersAsBookmarks) {

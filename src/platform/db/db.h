@@ -208,6 +208,8 @@ public:
     // PRAGMA, the longest text of each column), with its parameters in order, and returns every row it yields.
     // Errors are raised as every other database error is; record sets see the rows it writes.
     QList<QVariantList> ExecuteNative(const QString& sql, const QVariantList& params = {});
+    // The rows the last Execute changed, or the last Delete of a record set removed (none when a trigger of the
+    // file's own kept the row).
     int RecordsAffected() const;
 
     // A record set over a table name, a stored query's name, or a Jet SELECT (or TRANSFORM) text.

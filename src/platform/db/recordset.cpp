@@ -897,6 +897,7 @@ void Recordset::Delete() {
     sqlite3_bind_int64(st, 1, r.rowid);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+    db->recordsAffected = sqlite3_changes(db->db);
     d_->rows.erase(d_->rows.begin() + d_->pos);
     d_->currentDeleted = true;
     if (wasSynced && d_->tableMode) d_->syncedVersion = db->version(d_->baseKey);

@@ -2,19 +2,21 @@
 
 #include "opener.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 
@@ -119,59 +121,44 @@ StatusHook& statusHook() {
     static StatusHook f;
     return f;
 }
+LogHook& logHook() {
+    static LogHook f;
+    return f;
+}
 QSet<QString> g_opening;  // documents whose opener has not answered, or whose failure is not yet shown
 int g_failuresToTell = 0;  // failures heard of and not yet shown
 
-// When the user last pressed a key or a mouse button, on one clock that runs from the first opening on: a failure
-// that comes while the user is at work in a window takes none of the keys meant for it.
-class InputWatch : public QObject {
-public:
-    static InputWatch& instance() {
-        static InputWatch* watch = [] {
-            auto* w = new InputWatch;
-            w->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(w);
-            w->clock_.start();
-            return w;
-        }();
-        return *watch;
-    }
-    qint64 now() const { return clock_.elapsed(); }
-    // True while the user has pressed a key or a button since `since` and not yet paused for a moment.
-    bool busySince(qint64 since) const { return last_ > since && clock_.elapsed() - last_ < kPauseMs; }
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick: last_ = clock_.elapsed(); break;
-            default: break;
-        }
-        return false;
-    }
-
-private:
-    // Shorter than any pause between the command that opens and the opener's answer, longer than one between keys.
-    static constexpr qint64 kPauseMs = 500;
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
+// The questions open when an opening was asked: the one the user asked it from (F1 in a dialog) may have the
+// failure's message over it; one that came up after it is the user's business of the moment, and the message waits
+// until it has been answered.
+struct AskedFrom {
+    int questions = 0;
+    QPointer<QWidget> modal;
 };
 
-// The failure is shown once no question is open, at once as a rule. Only when it comes while the user, who has gone
-// on since the opening began, is typing or clicking in a window, does it wait for the user's pause: a box that came
-// up then would take the next key. Until then it looks again a moment later.
-void sayWhenFree(const QString& pathOrUrl, const QString& text, qint64 started) {
-    if (ui::QuestionOpen() || InputWatch::instance().busySince(started)) {
+bool newerQuestionOpen(const AskedFrom& asked) {
+    if (ui::OpenQuestions() > asked.questions) return true;
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != asked.modal;
+}
+
+// The failure's box comes beside the user's work without taking the keyboard or locking the windows, so it need
+// not wait for a pause in the user's typing or clicking (a click under way ends where it began): only for a newer
+// question to be answered. Until then it looks again a moment later.
+void sayWhenFree(const QString& pathOrUrl, const QString& text, const AskedFrom& asked) {
+    if (newerQuestionOpen(asked)) {
         QTimer::singleShot(100, QCoreApplication::instance(),
-                           [pathOrUrl, text, started] { sayWhenFree(pathOrUrl, text, started); });
+                           [pathOrUrl, text, asked] { sayWhenFree(pathOrUrl, text, asked); });
         return;
     }
     --g_failuresToTell;
-    ui::MsgBox(text, ui::vbExclamation);
     g_opening.remove(pathOrUrl);
+    ui::Notice(text, ui::vbExclamation);
 }
 }  // namespace
 
 void setStatusHook(StatusHook hook) { statusHook() = std::move(hook); }
+void setLogHook(LogHook hook) { logHook() = std::move(hook); }
 
 int FailuresToTell() { return g_failuresToTell; }
 
@@ -185,7 +172,9 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
     // program it started answers only when that program is closed.
     auto busy = std::make_shared<bool>(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
     if (*busy) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    const qint64 started = InputWatch::instance().now();
+    AskedFrom asked;
+    asked.questions = ui::OpenQuestions();
+    asked.modal = QApplication::activeModalWidget();
     // The line says it is opening until the opener answers or is given up: an opener that runs on with the program
     // it started would otherwise leave it there until that program is closed.
     auto waiting = std::make_shared<bool>(true);
@@ -199,14 +188,19 @@ void OpenDocumentWatched(const QString& pathOrUrl, const QString& opening, const
         QGuiApplication::restoreOverrideCursor();
     };
     QTimer::singleShot(5000, QCoreApplication::instance(), idle);
-    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle, started](bool opened) {
+    OpenDocument(pathOrUrl, [pathOrUrl, failureText, idle, asked](bool opened) {
         idle();
         if (opened) {
             g_opening.remove(pathOrUrl);
             return;
         }
+        // Told at once, whatever the user is doing: the status line says what could not be opened, the usage log
+        // keeps the whole message; the box follows.
+        const QString shown = isAddress(pathOrUrl) ? pathOrUrl : QFileInfo(pathOrUrl).fileName();
+        if (statusHook()) (void)statusHook()(QStringLiteral("Не удалось открыть \"") + shown + QStringLiteral("\"."));
+        if (logHook()) logHook()(failureText);
         ++g_failuresToTell;
-        sayWhenFree(pathOrUrl, failureText, started);
+        sayWhenFree(pathOrUrl, failureText, asked);
     });
 }
 

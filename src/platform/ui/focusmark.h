@@ -5,7 +5,8 @@
 namespace ui {
 
 // From now on every focusable control of the program draws a focus mark while it has the keyboard, however the
-// keyboard got there; a list or text box with the keyboard draws its frame in the selection colour.
+// keyboard got there; a list, text box or drop-down box with the keyboard draws a frame in the selection colour,
+// and a list without it draws its selected rows grey.
 void InstallFocusMarks();
 
 }  // namespace ui

@@ -6,5 +6,12 @@ namespace ui {
 // Whether a question of the program is open now: a message box, input box or modal dialog asked through ui.h
 // (scripted ones included), or any modal window on the screen.
 bool QuestionOpen();
+// How many questions asked through ui.h are open now, one inside another (scripted ones included).
+int OpenQuestions();
+
+// Whether a message box or input box asked through ui.h is open now (scripted ones included): a message that
+// follows up on a command (the offer to save elsewhere after a failed write) waits until the command's own message
+// has been answered.
+bool MessageOpen();
 
 }  // namespace ui

@@ -5,16 +5,20 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 namespace ui {
@@ -85,15 +89,46 @@ QString describe(const Question& q) {
 }
 
 namespace {
-// Questions asked through this file and not yet answered.
+// Questions asked through this file and not yet answered, and of them the message and input boxes.
 int g_questions = 0;
+int g_messages = 0;
 struct Asking {
-    Asking() { ++g_questions; }
-    ~Asking() { --g_questions; }
+    explicit Asking(bool message = false) : message_(message) {
+        ++g_questions;
+        if (message_) ++g_messages;
+    }
+    ~Asking() {
+        --g_questions;
+        if (message_) --g_messages;
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    bool message_;
 };
 }  // namespace
 
 bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget() != nullptr; }
+bool MessageOpen() { return g_messages > 0; }
+int OpenQuestions() { return g_questions; }
+
+QString FitWords(const QString& text, const QFont& font, int room) {
+    const QFontMetrics fm(font);
+    QString out;
+    out.reserve(text.size());
+    // Words are runs between white space; the white space stays as it was (line breaks included).
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype j = i;
+        const bool space = text[i].isSpace();
+        while (j < text.size() && text[j].isSpace() == space) ++j;
+        const QString run = text.mid(i, j - i);
+        out += !space && fm.horizontalAdvance(run) > room ? fm.elidedText(run, Qt::ElideMiddle, room) : run;
+        i = j;
+    }
+    return out;
+}
 
 namespace {
 QPointer<QWidget> g_asker;  // the window that asked the last question shown
@@ -128,8 +163,41 @@ QWidget* WorkingWindow() {
 // The room a window manager's title bar takes beside the title: the window's icon and its three buttons.
 constexpr int kTitleBarRoom = 160;
 
+namespace {
+// The widest a word of a box's text may be on the screen of `near`: what is left of the screen's width beside the
+// box's icon, margins and the window manager's frame.
+int wordRoom(const QWidget* near, const QFont& font) {
+    const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() : 800;
+    return std::max(QFontMetrics(font).averageCharWidth() * 20, width - 200);
+}
+
+void setIcon(QMessageBox& box, int style) {
+    switch (iconOf(style)) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+}
+
+// A short message would make the box narrower than its title: the window manager then cuts the title
+// ("Ливо…ание"). The box is kept as wide as the title in a bold face beside the title bar's icon and buttons.
+// Set last: setting the icon lays the box out anew.
+void keepTitleWhole(QMessageBox& box, const QString& title) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        const int wide = QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+}  // namespace
+
 int MsgBox(const QString& text, int style, const QString& title) {
-    const Asking asking;
+    const Asking asking(true);
     const QString t = title.isEmpty() ? g_title : title;
     // A scripted answer gives the button; one that drives a dialog gets the real box, shown as always.
     std::function<int(QDialog*)> drive;
@@ -141,14 +209,8 @@ int MsgBox(const QString& text, int style, const QString& title) {
     const GiveBack giveBack(FrontWindow());
     QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
-    box.setText(text);
-    switch (iconOf(style)) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
+    box.setText(FitWords(text, box.font(), wordRoom(FrontWindow(), box.font())));
+    setIcon(box, style);
     struct B { const char* caption; int result; QMessageBox::ButtonRole role; };
     std::vector<B> set;
     switch (buttonsOf(style)) {
@@ -200,16 +262,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
             ++retakes;
             QTimer::singleShot(0, &box, takeKeyboard);
         });
-    // A short message would make the box narrower than its title: the window manager then cuts the title
-    // ("Ливо…ание"). The box is kept as wide as the title in a bold face beside the title bar's icon and buttons.
-    // Set last: setting the icon lays the box out anew.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont bold = box.font();
-        bold.setBold(true);
-        const int wide = QFontMetrics(bold).horizontalAdvance(t) + kTitleBarRoom;
-        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    keepTitleWhole(box, t);
     if (drive) QTimer::singleShot(0, &box, [&box, &drive] { drive(&box); });
     box.exec();
     QObject::disconnect(retake);
@@ -218,8 +271,168 @@ int MsgBox(const QString& text, int style, const QString& title) {
     return escape >= 0 ? set[escape].result : set[def].result;
 }
 
+namespace {
+// Keeps a notice that has just come up from taking the keyboard: a platform that activates every window it shows
+// (the offscreen one, a window manager that ignores the wish) gives the activation to the box; until the user has
+// pressed a key or a button somewhere since, that activation is none of the user's, and the window and control
+// that had the keyboard get it back. The user's own turn to the box (a click on it, the keyboard of the desktop)
+// comes after some input of the user and stays.
+class KeepUnfocused : public QObject {
+public:
+    KeepUnfocused(QWidget* box, QWidget* window, QWidget* focus) : box_(box), window_(window), focus_(focus) {
+        setParent(box);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeepUnfocused() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+    KeepUnfocused(const KeepUnfocused&) = delete;
+    KeepUnfocused& operator=(const KeepUnfocused&) = delete;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The user has gone on: what activates the box from now on is the user's doing.
+            if (e->spontaneous()) done();
+            break;
+        case QEvent::WindowActivate:
+            if (o == box_) {
+                giveBack();
+                done();
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void giveBack() {
+        QWidget* window = window_ && window_->isVisible() ? window_.data() : nullptr;
+        if (!window) return;
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (focus_ && focus_->isVisible() && focus_->window() == window) focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    void done() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QWidget> box_, window_, focus_;
+};
+
+// Places the box beside the work rather than over it: where it covers as little as it can of the window the user
+// works in (when that is not the main window, which fills the screen), and neither the control with the keyboard nor
+// the pointer, so that the click the user is about to make lands where it was aimed.
+void placeAside(QWidget* box, QWidget* working, QWidget* focus) {
+    box->ensurePolished();
+    if (QLayout* layout = box->layout()) layout->activate();
+    // The window manager's frame, not known before the box is shown, taken at a title bar and a border.
+    const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint()) + QSize(8, 36);
+    const QScreen* screen = working ? working->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect busy = working && working != mainWindow() ? working->frameGeometry() : QRect();
+    const QRect keys = focus && focus->isVisible() ? QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()) : QRect();
+    const QPoint pointer = QCursor::pos();
+    const auto inside = [&area, &size](int x, int y) {
+        return QRect(QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                            std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))),
+                     size);
+    };
+    // The screen's corners, and each side of the window the user works in.
+    QList<QRect> places{inside(area.right(), area.bottom()), inside(area.left(), area.bottom()),
+                        inside(area.right(), area.top()), inside(area.left(), area.top())};
+    if (busy.isValid())
+        places << inside(busy.right() + 1, busy.top()) << inside(busy.left() - size.width(), busy.top())
+               << inside(busy.left(), busy.bottom() + 1) << inside(busy.left(), busy.top() - size.height());
+    const auto covered = [&busy](const QRect& r) {
+        const QRect both = r.intersected(busy);
+        return both.isValid() ? qint64(both.width()) * both.height() : 0;
+    };
+    const QRect* best = nullptr;
+    for (const QRect& r : places) {
+        if (r.intersects(keys) || r.contains(pointer)) continue;
+        if (!best || covered(r) < covered(*best)) best = &r;
+    }
+    box->move(best ? best->topLeft() : places.first().topLeft());
+}
+
+// Shows the box beside the work without taking the keyboard.
+void showAside(QWidget* box) {
+    QWidget* working = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    new KeepUnfocused(box, working, focus);
+    placeAside(box, working, focus);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->show();
+}
+
+// A notice that belongs to a dialog open when it came stays when that dialog closes before the user has answered
+// it: it goes over to the main window.
+class OutliveOwner : public QObject {
+public:
+    OutliveOwner(QWidget* box, QWidget* owner) : box_(box) {
+        setParent(box);
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Hide || !box_ || !box_->isVisible()) return false;
+        o->removeEventFilter(this);
+        QWidget* main = mainWindow();
+        if (!main || main == o) return false;
+        box_->setParent(main, box_->windowFlags());
+        showAside(box_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> box_;
+};
+}  // namespace
+
+void Notice(const QString& text, int style, const QString& title) {
+    const QString t = title.isEmpty() ? g_title : title;
+    std::function<int(QDialog*)> drive;
+    {
+        const Asking asking(true);
+        if (auto a = ScriptAccess::answer(Question{Kind::MsgBox, text, style, t, {}})) {
+            if (!a->onDialog) return;
+            drive = std::move(a->onDialog);
+        }
+    }
+    // The box belongs to the modal dialog the user works in while one is up (a box of the main window would be
+    // locked out by it until it closes), otherwise to the main window, whichever window has the keyboard.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal && modal->isVisible() ? modal : mainWindow();
+    if (!owner) owner = FrontWindow();
+    auto* box = new QMessageBox(owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(t);
+    box->setText(FitWords(text, box->font(), wordRoom(owner, box->font())));
+    setIcon(*box, style);
+    QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    keepTitleWhole(*box, t);
+    if (owner && owner == modal) new OutliveOwner(box, owner);
+    showAside(box);
+    if (drive) {
+        const QPointer<QMessageBox> alive(box);
+        QTimer::singleShot(0, box, [alive, drive] {
+            if (alive) drive(alive.data());
+        });
+    }
+}
+
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
-    const Asking asking;
+    const Asking asking(true);
     const QString t = title.isEmpty() ? g_title : title;
     if (auto a = ScriptAccess::answer(Question{Kind::InputBox, prompt, 0, t, defaultText}))
         return a->button == vbCancel ? QString() : a->text;

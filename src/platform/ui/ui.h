@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QFont;
 class QWidget;
 
 namespace ui {
@@ -45,6 +46,18 @@ void setAppTitle(const QString& title);
 // Shows a message box and returns the pressed button (vbOK ... vbNo). Closing the box
 // without a button returns vbCancel where there is a Cancel button, otherwise the default.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+
+// A message that comes late and on its own, not as the answer to what the user does now (the desktop's opener that
+// gives up on a file seconds or a minute after it was asked): shown at once beside the user's work, without taking
+// the keyboard or the click the user is making, it waits unfocused until the user turns to it and answers it (OK).
+// Returns at once. In a test it is asked and answered from the script as a message box is; an answer that drives a
+// dialog gets the real box once it is up, shown as in a normal run, and the box stays until it is answered.
+void Notice(const QString& text, int style = vbExclamation, const QString& title = QString());
+
+// A text as a box shows it: a word wider than the screen allows (a long path, which cannot wrap) is cut in the
+// middle, "…" in its place, so that the box fits the screen; `room` is the widest a word may be, in pixels of
+// the font `font`.
+QString FitWords(const QString& text, const QFont& font, int room);
 
 // Asks for a line of text; returns the text, or an empty text on Cancel.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

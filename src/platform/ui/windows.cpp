@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -452,6 +454,21 @@ void FitToTexts(QWidget* window) {
     if (QLayout* layout = window->layout()) {
         layout->invalidate();
         layout->activate();
+    }
+}
+
+void ShowPlaced(QWidget* window) {
+    if (!window) return;
+    if (!window->isVisible()) window->show();
+    if (!window->isMaximized()) return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const int wide = screen->availableGeometry().width() * 9 / 10;
+    QElapsedTimer waited;
+    waited.start();
+    while (window->frameGeometry().width() < wide && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
     }
 }
 

@@ -47,6 +47,10 @@ void FitToTexts(QWidget* window);
 // Centres the window on the main window (on the screen while there is none), kept on the screen.
 void CentreOnMainWindow(QWidget* window);
 
+// Shows a top-level window. A window shown maximized gets the work area from the window manager a moment later:
+// it is waited for (a second at most), so that what is laid out in the window next sees its final size.
+void ShowPlaced(QWidget* window);
+
 // From now on every window but the main one is fitted to its texts as it is shown, and centred on the main
 // window unless the program placed it itself; every window carries the program's icon and shows where the
 // keyboard is.

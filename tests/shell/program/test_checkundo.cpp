@@ -309,3 +309,127 @@ TEST_F(DatabaseCheck, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionA
         EXPECT_TRUE(lessonRowsWithoutKeys() == composed) << "Redo did not bring the composed timetable back";
     }
 }
+
+namespace {
+
+// The holder's object list of the board (in the period view) or the workload book's filter put on the entry of this
+// text with the arrow keys, as a user picks it from the keyboard.
+void pickWithArrows(QComboBox* box, const QString& wanted) {
+    ASSERT_NE(box, nullptr);
+    const int at = box->findText(wanted);
+    ASSERT_GE(at, 0) << wanted.toStdString() << " not in the list";
+    box->setFocus();
+    for (int guard = 0; box->currentIndex() != at && guard < 400; ++guard)
+        QTest::keyClick(box, box->currentIndex() < at ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), wanted);
+    QCoreApplication::processEvents();
+}
+
+// A kind letter clicked until it shows the letter wanted ("Г" for groups).
+void clickKindTo(QLabel* letter, const QString& wanted) {
+    ASSERT_NE(letter, nullptr);
+    for (int guard = 0; letter->text() != wanted && guard < 4; ++guard) {
+        QTest::mouseClick(letter, Qt::LeftButton, Qt::NoModifier, letter->rect().center());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(letter->text(), wanted);
+}
+
+// The board in front put on a group in the period view, its cursor clicked on Tuesday's lesson `lesson`.
+void boardOnGroup(Program& p, const QString& group, int lesson) {
+    frmDocument* b = p.board();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->model.periodView);
+    clickKindTo(b->holderHead, QStringLiteral("Г"));
+    pickWithArrows(b->holderList, group);
+    const int row = lesson - b->model.UrCur;
+    ASSERT_GE(row, 0);
+    const int tuesday = board::CellIndex(1, row, 0);
+    ASSERT_TRUE(b->grid->cellRect(tuesday).isValid());
+    QTest::mouseClick(b->grid, Qt::LeftButton, Qt::NoModifier, b->grid->cellRect(tuesday).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(b->model.nv, tuesday);
+}
+
+// The workload book opened from its menu, filtered to a group, a row chosen.
+void bookOnGroup(Program& p, const QString& group) {
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    QWidget* book = p.active() ? p.active()->widget() : nullptr;
+    ASSERT_TRUE(book && book->objectName() == QStringLiteral("frmSPRAV"));
+    clickKindTo(book->findChild<QLabel*>(QStringLiteral("Метка2")), QStringLiteral("Г"));
+    pickWithArrows(book->findChild<QComboBox*>(QStringLiteral("Cm1")), group);
+    auto* list = book->findChild<QTreeWidget*>(QStringLiteral("Спр"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    clickRow(list, 1);
+}
+
+// What the board shows beyond its lists and boxes: its cursor, the lesson rows it shows and the dates of its days.
+QString boardPlace(frmMain* main) {
+    QStringList out;
+    for (QMdiSubWindow* sub : main->LoadedWindows())
+        if (auto* b = qobject_cast<frmDocument*>(sub->widget())) {
+            QStringList dates;
+            for (int c = 0; c < b->model.vkd; ++c) dates << b->model.column(c).date.toString(Qt::ISODate);
+            out << QStringLiteral("курсор %1, с урока %2, %3, %4")
+                       .arg(b->model.nv)
+                       .arg(b->model.UrCur)
+                       .arg(b->model.mainTimetable ? QStringLiteral("основное") : QStringLiteral("текущее"))
+                       .arg(dates.join(u' '));
+        }
+    return out.join(u'\n');
+}
+
+}  // namespace
+
+// The board on one group, the workload book filtered to another: the check brings each back on its own group, the
+// board with its cursor and days, whichever of the two was opened first (each order in a program of its own).
+TEST_F(DatabaseCheck, TheBoardAndTheWorkloadBookKeepTheirOwnGroupsThroughTheCheckInEitherOrder) {
+    const QString boardGroup = QStringLiteral("Б 31"), bookGroup = QStringLiteral("Б 24");
+    for (const bool boardFirst : {true, false}) {
+        SCOPED_TRACE(boardFirst ? "the board first" : "the workload book first");
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        answerYes(p);
+        if (boardFirst) {
+            // The board the start opened, put in front with a click on it.
+            for (QMdiSubWindow* sub : p.main->LoadedWindows())
+                if (qobject_cast<frmDocument*>(sub->widget())) p.main->MDIArea->setActiveSubWindow(sub);
+            boardOnGroup(p, boardGroup, 2);
+            bookOnGroup(p, bookGroup);
+        } else {
+            // The board the start opened goes (put in front, then Файл → Закрыть), so that the book is opened
+            // before the board.
+            for (QMdiSubWindow* sub : p.main->LoadedWindows())
+                if (qobject_cast<frmDocument*>(sub->widget())) {
+                    p.main->MDIArea->setActiveSubWindow(sub);
+                    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Закрыть")}));
+                }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (QMdiSubWindow* sub : p.main->LoadedWindows())
+                ASSERT_EQ(qobject_cast<frmDocument*>(sub->widget()), nullptr) << "the board stayed";
+            bookOnGroup(p, bookGroup);
+            boardOnGroup(p, boardGroup, 2);
+        }
+        if (HasFatalFailure()) return;
+        int boards = 0;
+        for (QMdiSubWindow* sub : p.main->LoadedWindows()) boards += qobject_cast<frmDocument*>(sub->widget()) ? 1 : 0;
+        ASSERT_EQ(boards, 1);
+        const QStringList was = everythingSeen(p.main);
+        const QString wasPlace = boardPlace(p.main);
+        ASSERT_TRUE(was.join(u'\n').contains(boardGroup)) << was.join(u'\n').toStdString();
+        ASSERT_TRUE(was.join(u'\n').contains(bookGroup));
+
+        p.messages.clear();
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Проверить базу данных")}));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.messages, QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+        const QStringList is = everythingSeen(p.main);
+        ASSERT_EQ(is.size(), was.size());
+        for (int i = 0; i < is.size(); ++i)
+            EXPECT_EQ(is[i].left(3000).toStdString(), was[i].left(3000).toStdString()) << "window " << i;
+        EXPECT_EQ(boardPlace(p.main).toStdString(), wasPlace.toStdString());
+    }
+}

@@ -1,17 +1,26 @@
 // The keyboard in the running program: every menu gives each item a letter of its own, Ctrl+Z and Ctrl+Y undo and
 // redo beside Alt+Backspace and F4, Esc closes the timetable windows and Ctrl+F4 the child in front, the arrows move
 // a list's highlight with its current row, and dates typed in the current timetable, the timesheet and the
-// difficulty chart take whole.
+// difficulty chart take whole. Enter in the workload book's filter goes to the list; the main-timetable window's
+// keys; the board has the keyboard after the start, and its workload list takes a typed letter as an arrow.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 
 #include "data/journal.h"
 #include "data/status.h"
 #include "datefields.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
+#include "platform/settings/settings.h"
 #include "refbooks/frmSPRAV.h"
+#include "shell/frmBrowser.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -464,4 +473,182 @@ TEST_F(ProgramKeys, F12AndTabTakeTheKeyboardBetweenTheGridAndTheWorkloadList) {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->hasFocus());
+}
+
+// Enter in the workload book's filter box hands the keyboard to the list and leaves the filter as the typing chose
+// it: the box does not take the key for a choice of its own.
+TEST_F(ProgramKeys, EnterInTheWorkloadBooksFilterGoesToTheListAndKeepsTheFilter) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}));
+    QCoreApplication::processEvents();
+    auto* book = qobject_cast<frmSPRAV*>(p.active() ? p.active()->widget() : nullptr);
+    ASSERT_NE(book, nullptr);
+    QComboBox* filter = book->Cm1[0];
+    ASSERT_GT(filter->count(), 3);
+    // Typed as a clerk types it: the box clicked, its text replaced by the first letters of an entry.
+    for (const int entry : {2, filter->count() - 1}) {
+        const QString wanted = filter->itemText(entry);
+        SCOPED_TRACE(wanted.toStdString());
+        QTest::mouseClick(filter, Qt::LeftButton, Qt::NoModifier, QPoint(10, filter->height() / 2));
+        QCoreApplication::processEvents();
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_TRUE(field == filter || filter->isAncestorOf(field));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : wanted.left(std::max<qsizetype>(1, wanted.size() - 1))) pressLetter(field, c, {});
+        const int chosen = filter->currentIndex();
+        const QString text = filter->currentText();
+        const int rows = book->Спр->topLevelItemCount();
+        ASSERT_GE(chosen, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(book->Спр->hasFocus()) << "the keyboard is in "
+                                           << (QApplication::focusWidget()
+                                                   ? QApplication::focusWidget()->metaObject()->className()
+                                                   : "nothing");
+        EXPECT_EQ(filter->currentIndex(), chosen);
+        EXPECT_EQ(filter->currentText(), text);
+        EXPECT_EQ(book->Спр->topLevelItemCount(), rows);
+    }
+}
+
+// The main-timetable window as the keyboard drives it: Tab leaves the «Группы» box, whose text stays as it was, and
+// every button and option has a letter of its own, which presses it.
+TEST_F(ProgramKeys, TheMainTimetableWindowsKeysLeaveTheGroupsBoxAndPressEachButtonByItsOwnLetter) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    QCoreApplication::processEvents();
+    frmOsnRasp* w = frmOsnRasp::openInstance();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+
+    const QString groups = w->rtb1->toPlainText();
+    QTest::mouseClick(w->rtb1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    ASSERT_TRUE(w->rtb1->hasFocus());
+    QTest::keyClick(w->rtb1, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->rtb1->hasFocus()) << "Tab stayed in the groups box";
+    EXPECT_EQ(w->rtb1->toPlainText(), groups);
+    if (QWidget* next = QApplication::focusWidget()) QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->rtb1->hasFocus()) << "Shift+Tab does not come back to the groups box";
+
+    QHash<QString, QString> owners;
+    QStringList faults;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(w)) continue;
+        const QString letter = QKeySequence::mnemonic(b->text()).toString().toLower();
+        if (letter.isEmpty())
+            faults << QStringLiteral("«%1» has no letter").arg(plain(b->text()));
+        else if (owners.contains(letter))
+            faults << QStringLiteral("«%1» and «%2» share %3").arg(owners[letter], plain(b->text()), letter);
+        else
+            owners.insert(letter, plain(b->text()));
+    }
+    EXPECT_EQ(faults, QStringList());
+    EXPECT_GE(owners.size(), 13);
+    // Alt and the letter of «Выбрать» choose it, as a click does.
+    ASSERT_TRUE(w->Выбор[0]->isChecked());
+    const QString letter = QKeySequence::mnemonic(w->Выбор[1]->text()).toString(QKeySequence::PortableText);
+    ASSERT_FALSE(letter.isEmpty());
+    pressLetter(w, letter.back(), Qt::AltModifier);
+    // A button pressed by its letter is seen pressed a moment before it acts.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Выбор[1]->isChecked(); }, 5000)) << letter.toStdString();
+    EXPECT_TRUE(w->cmdVib->isEnabled());
+}
+
+// After the start the keyboard is the board's, not the assistant's opened beside it: the first arrow moves the
+// board's cursor.
+TEST_F(ProgramKeys, AfterTheStartTheBoardBesideTheAssistantHasTheKeyboard) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* assistant = nullptr;
+    QMdiSubWindow* boardSub = nullptr;
+    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+        if (qobject_cast<frmBrowser*>(sub->widget()) && sub->isVisible()) assistant = sub;
+        if (qobject_cast<frmDocument*>(sub->widget())) boardSub = sub;
+    }
+    ASSERT_NE(assistant, nullptr) << "the assistant did not open at the start";
+    ASSERT_NE(boardSub, nullptr);
+    EXPECT_EQ(p.active(), boardSub) << "the window in front is «"
+                                    << (p.active() ? p.active()->windowTitle().toStdString() : "") << "»";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(boardSub->isAncestorOf(focus)) << "the keyboard is in " << focus->metaObject()->className();
+    auto* board = qobject_cast<frmDocument*>(boardSub->widget());
+    const int before = board->model.nv;
+    QTest::keyClick(focus, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_NE(board->model.nv, before) << "the arrow did not move the board's cursor";
+}
+
+namespace {
+// What the board shows of the workload row chosen in its list: the lessons underlined, the occupancy colours, and
+// the status line.
+QStringList boardPicture(frmDocument* b) {
+    QStringList out;
+    for (int i = 0; i < b->model.vkd * 100; ++i) {
+        const auto& x = b->model.cell(i);
+        if (x.underline || x.busyColor >= 0) out << QStringLiteral("%1:%2:%3").arg(i).arg(x.underline).arg(x.busyColor);
+    }
+    out << StatusText();
+    return out;
+}
+}  // namespace
+
+// A letter typed in the board's workload list moves the row as the list finds it, and the board follows the row as
+// it follows the arrows: the row's lessons underlined, its teacher's or group's occupancy coloured, the status line.
+TEST_F(ProgramKeys, ALetterTypedInTheWorkloadListMovesTheBoardsPictureWithTheRow) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmDocument* b = boardOnALesson(p);
+    ASSERT_NE(b, nullptr);
+    QTreeWidget* list = b->Нагрузка;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->topLevelItemCount() > 3; }, 5000));
+    // A column whose rows begin with different letters (one teacher's rows differ by group), and the first row
+    // whose text there begins with another letter than the first row's.
+    int column = -1, target = -1;
+    for (int c = 0; c < list->columnCount() && target < 0; ++c) {
+        if (list->isColumnHidden(c) || list->columnWidth(c) <= 0) continue;
+        const QString first = list->topLevelItem(0)->text(c).trimmed();
+        for (int r = 1; r < list->topLevelItemCount() && target < 0; ++r) {
+            const QString t = list->topLevelItem(r)->text(c).trimmed();
+            if (!t.isEmpty() && t.at(0).isLetter() && !first.isEmpty() && t.at(0).toLower() != first.at(0).toLower()) {
+                column = c;
+                target = r;
+            }
+        }
+    }
+    ASSERT_GT(target, 0) << "every row of the list begins with the same letter";
+    // A click on the first row in that column: the list finds typed letters there.
+    const auto clickFirst = [&] {
+        list->scrollToTop();
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(list->header()->sectionViewportPosition(column) + 4, row.center().y()));
+        QCoreApplication::processEvents();
+    };
+    clickFirst();
+    ASSERT_EQ(list->currentIndex().column(), column);
+    const QChar letter = list->topLevelItem(target)->text(column).trimmed().at(0);
+    const QStringList atFirst = boardPicture(b);
+
+    // By the arrows: the picture the row gives.
+    for (int r = 0; r < target; ++r) QTest::keyClick(list, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->indexOfTopLevelItem(list->currentItem()), target);
+    const QStringList byArrows = boardPicture(b);
+    ASSERT_NE(byArrows, atFirst) << "the two rows show the same on the board";
+
+    // By the letter, from the first row again.
+    clickFirst();
+    ASSERT_NE(boardPicture(b), byArrows) << "the first row shows on the board what the other one does";
+    pressLetter(list, letter, Qt::NoModifier);
+    ASSERT_EQ(list->indexOfTopLevelItem(list->currentItem()), target) << "the list did not find the row";
+    EXPECT_EQ(boardPicture(b), byArrows);
 }

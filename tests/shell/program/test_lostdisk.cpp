@@ -2,7 +2,9 @@
 // gone: its file system lazily unmounted after the start). Whatever command writes first, its write fails before
 // the commit (the engine cannot make its journal where the folder was), and the program names the file, says the
 // disk is gone and offers Save as, as compaction and the check do; Save as keeps the work on another disk.
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -170,4 +172,59 @@ TEST_F(LostDisk, AWriteOnAVanishedDiskNamesTheFileAndOffersSaveAs) {
             EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         }
     }
+}
+
+// The record editor's save fails on the vanished disk and says so in its own box; the offer to save elsewhere comes
+// only once the user has answered that box, not over it while it is still up (the box held open a moment, as a
+// user reads it).
+TEST_F(LostDisk, TheOfferComesAfterTheSavesOwnMessageIsAnswered) {
+    QTemporaryDir base;
+    const QString mountPoint = base.filePath(QStringLiteral("Флешка"));
+    testutil::Tmpfs disk(mountPoint, 32 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    const QString file = mountPoint + QStringLiteral("/Колледж.db");
+    const QString saved = base.filePath(QStringLiteral("Сохранённая.db"));
+    StartOn start(file);
+    ASSERT_TRUE(start.ready());
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    disk.unmount();
+    ui::setTestMode([](const ui::Question& q) {
+        ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();
+        return ui::button(ui::vbCancel);
+    });
+    const auto clickButton = [](QDialog* box, const QString& caption) {
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (plain(b->text()) == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    };
+    bool errorUp = false, offered = false, offerOverError = false;
+    QString errorText;
+    ui::Script script;
+    script.add(ui::dialog([](QDialog* d) { return g_inEditor ? g_inEditor(d) : int(QDialog::Rejected); }));
+    // The editor's own message, read for a moment before OK.
+    script.add(ui::dialog([&](QDialog* box) {
+        errorUp = true;
+        errorText = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : QString();
+        QTest::qWait(600);
+        errorUp = false;
+        clickButton(box, QStringLiteral("OK"));
+        return 0;
+    }));
+    script.add(ui::dialog([&](QDialog* box) {
+        offered = true;
+        offerOverError = errorUp;
+        clickButton(box, QStringLiteral("Да"));
+        return 0;
+    }));
+    script.add(ui::text(saved));
+    saveARowOfAReferenceBook(p);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered && PathBD == QFileInfo(saved).absoluteFilePath(); }, 20000))
+        << "the offer did not come, or Save as did not take the work elsewhere";
+    EXPECT_FALSE(errorText.contains(kOffer)) << "the first box was the offer, not the save's own";
+    EXPECT_FALSE(offerOverError) << "the offer came up over the save's own message";
+    EXPECT_EQ(script.unanswered(), 0u);
 }

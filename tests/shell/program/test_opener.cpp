@@ -1,14 +1,20 @@
 // What the running program hands to the desktop and what it says when the desktop cannot open it: the database's
-// folder, the manual, a printed workbook; an opener's late failure waits for an open question and is told once. And
+// folder, the manual, a printed workbook; an opener's late failure is told at once, its box beside the work taking no
+// key or click, over the dialog the help was asked from, after a question that came up later, and once. And
 // the toolkit's file dialog, which speaks Russian whatever the session's locale (also run under LC_ALL=C and
 // LANG=en_US.UTF-8).
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "planner/frmOsnRasp.h"
+#include "platform/db/db.h"
 #include "platform/shell/opener.h"
 #include "wholeprogram.h"
 
@@ -260,40 +266,245 @@ TEST_F(DesktopOpener, TheOpeningStatusEndsWhenTheOpenerIsGivenUp) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// The user goes on typing in the board while the desktop's opener fails on the manual: the failure waits until the
-// user pauses, so that it takes none of the keys meant for the board, and then comes once. (Keys come every 50 ms;
-// the message is to come only after a pause longer than that rhythm, whenever a busy machine makes one.)
-TEST_F(DesktopOpener, TheOpenersLateFailureWaitsUntilTheUserStopsTyping) {
-    StandInOpener opener(3, 1);
+namespace {
+
+// A user at the keyboard and the mouse, on timers of their own: the keys go to whichever window has the keyboard (as a
+// keyboard's do), one every 40 ms, a pause of 1.2 s after each word; the user goes on whatever the
+// program shows meanwhile, in a box's own loop too. Words are typed until `enough` says so (and 60 at the most), then
+// `last` runs.
+class User {
+public:
+    User(std::function<bool(int wordsTyped)> enough, std::function<void()> last)
+        : enough_(std::move(enough)), last_(std::move(last)) {}
+    void start() { next(); }
+    bool done() const { return done_; }
+    // What the user typed, word after word.
+    QString typed() const { return typed_; }
+
+private:
+    void next() {
+        if (letter_ == 0 && (words_ >= 60 || enough_(words_))) {
+            done_ = true;
+            last_();
+            return;
+        }
+        // The keys go to the window that has the keyboard.
+        QWidget* active = QApplication::activeWindow();
+        QWindow* target = active ? active->windowHandle() : QGuiApplication::focusWindow();
+        const QByteArray word = QByteArray("slovo") + char('a' + words_ % 26);
+        if (letter_ < word.size()) {
+            const char key = word[letter_++];
+            if (target) QTest::keyClick(target, key);
+            typed_ += QLatin1Char(key);
+            QTimer::singleShot(40, [this] { next(); });
+            return;
+        }
+        if (target) QTest::keyClick(target, ' ');
+        typed_ += u' ';
+        letter_ = 0;
+        ++words_;
+        QTimer::singleShot(1200, [this] { next(); });
+    }
+    std::function<bool(int)> enough_;
+    std::function<void()> last_;
+    int words_ = 0, letter_ = 0;
+    bool done_ = false;
+    QString typed_;
+};
+
+// A click as the desktop delivers it: to the window on top at the control's place on the screen (a message box stands
+// above the windows it belongs to, and one that came up over the control takes the click), at that place in it.
+void clickAsTheDesktopDoes(QWidget* control) {
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    QWidget* target = control->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != target && w->isVisible() && qobject_cast<QMessageBox*>(w) && w->frameGeometry().contains(global))
+            target = w;
+    QTest::mouseClick(target->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(global));
+}
+
+// The usage log as the program folder holds it.
+QString usageLog() {
+    QFile log(shell::InAppPath(QStringLiteral("logger")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+}  // namespace
+
+// The user types in the main-timetable window's «Группы» box, pausing between words, while the desktop's opener
+// fails on the manual a few seconds after «Помощь» was pressed: the status line and the usage log say so at once, and
+// the message comes as a box beside the work that takes neither a key nor the click on «Составить основное
+// расписание» that follows; it waits, without the keyboard, until the user turns to it and presses OK.
+TEST_F(DesktopOpener, ALateFailureTakesNeitherTheUsersKeysNorTheClick) {
+    StandInOpener opener(3, 2);
     Program p;
     ASSERT_NE(p.main, nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastKey = -1, said = -1, gap = -1;
-    int told = 0;
+    // The main timetable locked, so that «Составить» answers the click with its refusal.
+    rsRasp->Edit();
+    rsRasp->setValue(QStringLiteral("LockOR"), true);
+    rsRasp->Update();
+    const QString refusal = QStringLiteral("Операции с основным расписанием запрещены");
+    QPointer<QWidget> notice;
+    bool noticeModal = true;
+    QString statusWhenTold;
     ui::setTestMode([&](const ui::Question& q) {
-        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство"))) {
-            ++told;
-            said = clock.elapsed();
-            gap = said - lastKey;
-        }
+        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
+        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
+            return ui::dialog([&](QDialog* box) {
+                notice = box;
+                noticeModal = box->isModal() || QApplication::activeModalWidget() == box;
+                statusWhenTold = p.main->panelStatus->text();
+                return 0;
+            });
+        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+    });
+    p.messages.clear();
+    ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
+    QCoreApplication::processEvents();
+    frmOsnRasp* builder = frmOsnRasp::openInstance();
+    ASSERT_NE(builder, nullptr);
+    testutil::showActive(builder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == builder->windowHandle(); }, 5000));
+    clickAsTheDesktopDoes(builder->Комманда2);
+    // The user goes into the «Группы» box, to the end of its text, and types on.
+    QTest::mouseClick(builder->rtb1->viewport(), Qt::LeftButton);
+    QTest::keyClick(builder->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+    const QString before = builder->rtb1->toPlainText();
+    ASSERT_TRUE(builder->rtb1->hasFocus());
+    int wordsWhenTold = -1;
+    User user(
+        [&](int words) {
+            if (notice && wordsWhenTold < 0) wordsWhenTold = words;
+            return wordsWhenTold >= 0 && words >= wordsWhenTold + 3;
+        },
+        [&] {
+            // The click on «Составить», then the user turns to the message and answers it.
+            clickAsTheDesktopDoes(builder->Command1[0]);
+            if (notice)
+                if (auto* box = qobject_cast<QMessageBox*>(notice.data()); box && box->defaultButton())
+                    clickAsTheDesktopDoes(box->defaultButton());
+        });
+    user.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.done(); }, 120000)) << "the user never finished";
+    ASSERT_GE(wordsWhenTold, 0) << "the message never came";
+    EXPECT_FALSE(noticeModal) << "the message locked the windows";
+    EXPECT_EQ(builder->rtb1->toPlainText().toStdString(), (before + user.typed()).toStdString())
+        << "keys were lost after word " << wordsWhenTold;
+    EXPECT_EQ(p.messages.filter(refusal).size(), 1) << "the click on «Составить» did not arrive";
+    EXPECT_EQ(statusWhenTold, QStringLiteral("Не удалось открыть \"Руководство пользователя.pdf\"."));
+    EXPECT_TRUE(usageLog().contains(QStringLiteral("Не удается открыть Руководство пользователя")));
+    // Answered, the message is gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
+    builder->close();
+}
+
+// While the message waits for the user, the keyboard stays where the user works: a box that the desktop activated as
+// it came gives the activation back, and one the user clicks keeps it.
+TEST_F(DesktopOpener, ALateMessageWaitsWithoutTheKeyboardUntilTheUserTurnsToIt) {
+    StandInOpener opener(3, 0.5);
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    QPointer<QWidget> notice;
+    ui::setTestMode([&](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
+            return ui::dialog([&](QDialog* box) {
+                notice = box;
+                return 0;
+            });
         return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
     });
     frmDocument* board = p.board();
     ASSERT_NE(board, nullptr);
-    QApplication::setActiveWindow(p.main);
-    QTest::keyClick(p.main, Qt::Key_F1);
-    // The cursor walks the board, key after key, until well after the opener has ended.
-    const QList<Qt::Key> keys{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
-    qint64 ended = -1;
-    for (int i = 0; ended < 0 || clock.elapsed() < ended + 1500; ++i) {
-        ASSERT_LT(clock.elapsed(), 60000) << "the opener never ended";
-        if (ended < 0 && opener.ended()) ended = clock.elapsed();
-        QTest::keyClick(board->grid, keys[i % keys.size()]);
-        lastKey = clock.elapsed();
-        QTest::qWait(50);
+    activateMain(p.main);
+    QTest::keyClick(p.main->windowHandle(), Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull(); }, 60000));
+    // Some turns of the event loop for whatever activation the platform sends.
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->isActiveWindow());
+    EXPECT_EQ(QGuiApplication::focusWindow(), p.main->windowHandle());
+    // The user clicks the message: it has the keyboard, and Enter answers it.
+    auto* box = qobject_cast<QMessageBox*>(notice.data());
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(box->width() / 2, 8));
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == box->windowHandle(); }, 5000));
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    EXPECT_EQ(QGuiApplication::focusWindow(), box->windowHandle());
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
+}
+
+// F1 and «Помощь» inside a modal dialog (Сервис → Параметры): the desktop's failure to open the manual is told while the
+// dialog is open, in a box that the dialog does not lock out (the user closes it with a click), not once the dialog
+// has been closed.
+TEST_F(DesktopOpener, HelpAskedInsideAModalDialogIsAnsweredWhileTheDialogIsOpen) {
+    const auto f1 = [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_F1); };
+    const struct {
+        const char* name;
+        std::function<void(QDialog*)> ask;
+        bool answeredInDialog;  // false: the user closes the dialog first, and the message stays
+    } cases[] = {
+        {"F1", f1, true},
+        {"Помощь",
+         [](QDialog* d) {
+             for (QPushButton* b : d->findChildren<QPushButton*>())
+                 if (plain(b->text()) == QStringLiteral("Помощь")) clickAsTheDesktopDoes(b);
+         },
+         true},
+        {"F1, the dialog closed before the message is answered", f1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInOpener opener(3, 1);
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        bool inDialog = false, toldInDialog = false, closedByClick = false;
+        QPointer<QDialog> notice;
+        ui::setTestMode([&](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
+                return ui::dialog([&](QDialog* box) {
+                    toldInDialog = inDialog;
+                    notice = box;
+                    // The user answers the message with a click, the dialog still open.
+                    if (auto* m = qobject_cast<QMessageBox*>(box); m && inDialog && c.answeredInDialog) {
+                        const QPointer<QDialog> alive(box);
+                        clickAsTheDesktopDoes(m->defaultButton());
+                        closedByClick = QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 2000);
+                    }
+                    return 0;
+                });
+            if (q.kind == ui::Kind::ShowModal && q.text == QStringLiteral("Параметры"))
+                return ui::dialog([&](QDialog* d) {
+                    d->setModal(true);
+                    d->show();
+                    d->activateWindow();
+                    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d->windowHandle(); }, 5000))
+                        return int(QDialog::Rejected);
+                    inDialog = true;
+                    c.ask(d);
+                    (void)QTest::qWaitFor([&] { return toldInDialog || opener.ended(); }, 30000);
+                    (void)QTest::qWaitFor([&] { return toldInDialog; }, 3000);
+                    inDialog = false;
+                    d->hide();
+                    return int(QDialog::Rejected);
+                });
+            return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+        });
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+        QTest::qWait(300);
+        EXPECT_TRUE(toldInDialog) << "nothing was said while the dialog was open";
+        if (c.answeredInDialog) {
+            EXPECT_TRUE(closedByClick) << "the message could not be answered while the dialog was open";
+            continue;
+        }
+        // The dialog gone, the message waits over the main window until the user answers it.
+        ASSERT_FALSE(notice.isNull()) << "the message went with the dialog";
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->parentWidget(), p.main);
+        auto* m = qobject_cast<QMessageBox*>(notice.data());
+        ASSERT_NE(m, nullptr);
+        clickAsTheDesktopDoes(m->defaultButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 2000));
     }
-    EXPECT_TRUE(opener.waitUntilAllIsSaid());
-    EXPECT_GE(gap, 300) << "the message came " << gap << " ms after a key the user typed";
-    EXPECT_EQ(told, 1);
 }

@@ -1,15 +1,19 @@
 // Where the running program puts its windows: child windows at a size that shows their tool bar and list, over a
 // maximized one too; windows of their own owned by the main window and kept in front of it; the dialogs of the
 // builder and of a board's print in front of the window they were chosen in; the board of the first start; captions
-// and the print's outcome on the status line. The program is started on the sample for each test.
+// and the print's outcome on the status line; the first start filling the work area, whole names in a book of few
+// columns, and a journal's row count leaving the status line with the journal. The program is started on the
+// sample for each test.
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "data/status.h"
 #include "planner/frmOsnRasp.h"
@@ -497,21 +501,153 @@ TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardWritesItsDayNamesWholeBesi
         << "\"";
     EXPECT_EQ(check->text().simplified(), QStringLiteral("Открывать Помощник при запуске программы"));
 
-    // Made narrower (as on a smaller screen), the board names a day too long for its box by the day's short name,
-    // never by a cut one.
-    boardSub->resize(boardSub->width() - 220, boardSub->height());
-    QCoreApplication::processEvents();
+    // Made narrower step by step (as on a smaller screen), the board names a day too long for its box by the day's
+    // short name, never by a cut one.
     int shortNames = 0;
-    for (int c = 0; c < std::min(board->model.vkd, 7); ++c) {
-        const QString shown = board->grid->shownHeadText(c);
-        const QDate day = board->model.column(c).date;
-        EXPECT_TRUE(shown == QLocale().toString(day, QStringLiteral("dddd")) ||
-                    shown == QLocale().toString(day, QStringLiteral("ddd")))
-            << "column " << c << " writes \"" << shown.toStdString() << "\" in a box of "
-            << board->grid->headBox(c).width() << " px";
-        if (shown == QLocale().toString(day, QStringLiteral("ddd"))) ++shortNames;
+    for (int width = boardSub->width() - 60; width > 300 && shortNames == 0; width -= 60) {
+        boardSub->resize(width, boardSub->height());
+        QCoreApplication::processEvents();
+        for (int c = 0; c < std::min(board->model.vkd, 7); ++c) {
+            const QString shown = board->grid->shownHeadText(c);
+            const QDate day = board->model.column(c).date;
+            EXPECT_TRUE(shown == QLocale().toString(day, QStringLiteral("dddd")) ||
+                        shown == QLocale().toString(day, QStringLiteral("ddd")))
+                << "column " << c << " writes \"" << shown.toStdString() << "\" in a box of "
+                << board->grid->headBox(c).width() << " px";
+            if (shown == QLocale().toString(day, QStringLiteral("ddd"))) ++shortNames;
+        }
     }
     EXPECT_GT(shortNames, 0) << "the board of " << boardSub->width() << " px was not made narrower";
+}
+
+namespace {
+// A first start: no placement of the main window or the assistant, no board of its own, the assistant wanted.
+void forgetPlacements() {
+    for (const char* key : {"NV", "Osn", "Hrono", "Cur_data", "Tip", "ListIndex"})
+        settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight", "MainState", "BrowserLeft", "BrowserTop",
+                            "BrowserWidth", "BrowserHeight", "BrowserState"})
+        settings::DeleteSetting(QStringLiteral("Settings"), QString::fromLatin1(key));
+}
+}  // namespace
+
+// The first start opens the main window at its default part of the work area (on the smallest screen, 1024 x 768,
+// 820 x 640): the board beside the assistant shows its tool bar and object box whole, inside the board's window and
+// the work area.
+TEST_F(ProgramWindows, AtTheFirstStartsOwnSizeTheBoardsObjectBoxIsWholeBesideTheAssistantOnEveryScreen) {
+    forgetPlacements();
+    Program p(true);
+    ASSERT_NE(p.main, nullptr);
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_FALSE(p.main->isMaximized());
+    EXPECT_EQ(p.main->size(), QSize(qRound(0.8 * screen.width()), qRound(0.8 * screen.height())))
+        << "the main window opens at " << p.main->width() << " x " << p.main->height() << " on a screen of "
+        << screen.width() << " x " << screen.height();
+    frmDocument* board = nullptr;
+    QMdiSubWindow* boardSub = nullptr;
+    QMdiSubWindow* assistantSub = nullptr;
+    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+        if (auto* b = qobject_cast<frmDocument*>(sub->widget())) {
+            board = b;
+            boardSub = sub;
+        } else if (qobject_cast<frmBrowser*>(sub->widget()) && sub->isVisible()) {
+            assistantSub = sub;
+        }
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(assistantSub, nullptr) << "the assistant is not beside the board";
+    ASSERT_TRUE(board->holderList->isVisible());
+    const QRect area = p.main->MDIArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(boardSub->geometry()));
+    const QRect box(board->holderList->mapTo(board, QPoint(0, 0)), board->holderList->size());
+    EXPECT_TRUE(board->rect().contains(box))
+        << "the object box " << box.left() << ".." << box.right() << " in a board of " << board->width() << " px";
+    // The bar the box sits in is whole too, and the tool bar left of it does not run under it: the buttons it has
+    // no room for wait behind its extension arrow.
+    const QRect bar(board->Рамка4->mapTo(board, QPoint(0, 0)), board->Рамка4->size());
+    EXPECT_TRUE(board->rect().contains(bar))
+        << "the object's bar " << bar.left() << ".." << bar.right() << " in a board of " << board->width() << " px";
+    EXPECT_LE(board->Toolbar1->geometry().right(), bar.left()) << "the tool bar runs under the object's bar";
+    const auto* more = board->Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    for (QAction* a : board->Toolbar1->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        const QWidget* button = board->Toolbar1->widgetForAction(a);
+        const bool shown = button && button->isVisible() && board->Toolbar1->rect().contains(button->geometry());
+        EXPECT_TRUE(shown || (more && more->isVisible()))
+            << a->objectName().toStdString() << " is neither on the bar nor behind its arrow";
+    }
+    EXPECT_FALSE(boardSub->geometry().intersects(assistantSub->geometry())) << "the assistant lies over the board";
+}
+
+// The list of a book of few columns shows its names whole when its window has room for them: the departments'
+// one column is not cut at a quarter of the list.
+TEST_F(ProgramWindows, ABookOfFewColumnsShowsItsNamesWholeWhenItsWindowHasRoomOnEveryScreen) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Кафедры")},
+          QStringList{QStringLiteral("Справочники"), QStringLiteral("Аудитории"), QStringLiteral("Типы аудиторий")}}) {
+        SCOPED_TRACE(command.join(QStringLiteral(" → ")).toStdString());
+        ASSERT_TRUE(p.choose(command));
+        QCoreApplication::processEvents();
+        QMdiSubWindow* sub = p.active();
+        ASSERT_TRUE(sub && sub->widget());
+        auto* list = sub->widget()->findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        int needed = 0, shown = 0;
+        QStringList cut;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            if (list->isColumnHidden(c) || list->columnWidth(c) <= 0) continue;
+            ++shown;
+            int longest = 0;
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                const QString text = list->topLevelItem(r)->text(c);
+                longest = std::max(longest, list->fontMetrics().horizontalAdvance(text) + 2 * margin);
+                if (list->fontMetrics().elidedText(text, Qt::ElideRight, list->columnWidth(c) - 2 * margin) != text)
+                    cut << text;
+            }
+            needed += longest;
+        }
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(needed, list->viewport()->width()) << "the window has no room for the names";
+        EXPECT_EQ(cut, QStringList()) << "names cut in a list of " << list->viewport()->width() << " px";
+    }
+}
+
+// The status line's «Строк: N» belongs to the journal that wrote it: another window in front, or the journal
+// closed, takes it away; the journal in front again shows its count again.
+TEST_F(ProgramWindows, AJournalsRowCountLeavesTheStatusLineWithTheJournal) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Правка"), QStringLiteral("Журнал изменений")}));
+    QCoreApplication::processEvents();
+    QMdiSubWindow* journal = p.active();
+    ASSERT_NE(journal, nullptr);
+    const QString count = p.main->panelStatus->text();
+    ASSERT_TRUE(count.startsWith(QStringLiteral("Строк: "))) << count.toStdString();
+    ASSERT_TRUE(p.choose({QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Кафедры")}));
+    QCoreApplication::processEvents();
+    ASSERT_NE(p.active(), journal);
+    EXPECT_FALSE(p.main->panelStatus->text().startsWith(QStringLiteral("Строк: ")))
+        << "the departments' window in front, the status line says «" << p.main->panelStatus->text().toStdString()
+        << "»";
+    // A click on the journal's list brings it in front with its count.
+    auto* list = journal->widget()->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.active(), journal);
+    EXPECT_EQ(p.main->panelStatus->text(), count);
+    // Closed in front with Ctrl+F4, it takes its count with it.
+    QTest::keyClick(list, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(p.main->panelStatus->text().startsWith(QStringLiteral("Строк: ")))
+        << "the journal closed, the status line says «" << p.main->panelStatus->text().toStdString() << "»";
 }
 
 // The timesheet dialog, chosen with the mouse from the reports menu, is as wide as its title bar needs to show its
