@@ -384,7 +384,13 @@ void frmDocument::Form_Resize() {
     Frame5->setVisible(l.panelVisible);
     if (l.panelVisible) Frame5->setGeometry(twips(30, l.panelTop, 11895, l.panelHeight));
     fitStripFrame();
-    model.SelectCells(model.nv, model.SelEnd);
+    // The cells are marked again for the new layout, but the selection is the same: the status line keeps what the
+    // last command or the user's own selection said (a board laid out again when it comes forward, or when its
+    // strip's texts change after a command, would otherwise cover a command's outcome with the cell count).
+    {
+        const StatusKept said;
+        model.SelectCells(model.nv, model.SelEnd);
+    }
     placeStrip();
     grid->update();
 }

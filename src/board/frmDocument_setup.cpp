@@ -269,16 +269,7 @@ void frmDocument::makeWorkloadList() {
     stripLayout->addWidget(strip);
     connect(strip, &board::InfoStripView::neededWidthChanged, this, [this] { fitStripFrame(); });
     // A lesson with longer names can move the counters under the lines, or back: the list under the strip follows.
-    // The selection stays as it was, so the status line keeps what the last command said about its work (the strip
-    // changes with the workload list refilled after each command).
-    connect(
-        strip, &board::InfoStripView::extraHeightChanged, this,
-        [this] {
-            const QString said = StatusText();
-            Form_Resize();
-            SetStatusText(said);
-        },
-        Qt::QueuedConnection);
+    connect(strip, &board::InfoStripView::extraHeightChanged, this, [this] { Form_Resize(); }, Qt::QueuedConnection);
 }
 
 // What the workload list's keys, clicks, drags, header and menu do, and the refill timer that follows the cursor.

@@ -101,3 +101,14 @@ PrintStatusScope::~PrintStatusScope() {
         SetStatusText(QStringLiteral("Печатная форма не создана."));
     --g_prints;
 }
+
+StatusKept::StatusKept() : text_(g_text), held_(g_held), owned_(g_owned), owner_(g_owner) {}
+
+StatusKept::~StatusKept() {
+    if (g_text == text_ && g_held == held_ && g_owner == owner_) return;
+    // A window's own line comes back only while the window is there.
+    if (owned_ && !owner_)
+        write(QStringLiteral("Готово"), false);
+    else
+        write(text_, held_, owner_);
+}

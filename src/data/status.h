@@ -2,6 +2,8 @@
 // The first panel of the main window's status bar, addressed from anywhere: long operations write
 // their "Выполняется ..." line and their result there. The main window installs the sink; until
 // then (and in tests) the last text is only remembered.
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -12,7 +14,6 @@ void setStatusSink(std::function<void(const QString&)> sink);
 // A line that tells what one window shows (a journal's "Строк: N"): it is that window's own. When another window
 // comes in front, or the window is gone, the line gives way: to the line the newly active window wrote for itself,
 // or to "Готово"; it comes back with its window.
-class QObject;
 void SetWindowStatusText(QObject* window, const QString& text);
 // The main window's report of the child window now in front (null: none is, or the main window lost the keyboard).
 void StatusWindowActivated(QObject* window);
@@ -23,6 +24,22 @@ void SetReportText(const QString& text);
 // The user's own key or click, outside a message box or dialog that holds the program: a held outcome may give way.
 void ReleaseStatusHold();
 bool StatusHeld();
+
+// Keeps the line as it is across work that reports nothing new to the user (a board laid out again marks its cells
+// anew): when the scope ends, the line, whose it is and whether it is held come back as they were.
+class StatusKept {
+public:
+    StatusKept();
+    ~StatusKept();
+    StatusKept(const StatusKept&) = delete;
+    StatusKept& operator=(const StatusKept&) = delete;
+
+private:
+    QString text_;
+    bool held_ = false;
+    bool owned_ = false;
+    QPointer<QObject> owner_;
+};
 
 // Stands for one print command while it runs. A print writes "Идет создание печатной формы ..." when it begins
 // and its outcome when it ends; a print that stops on the way (a question answered No, a template missing,

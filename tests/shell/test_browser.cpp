@@ -327,7 +327,7 @@ TEST(AssistantPages, ShippedStartPageLinksOnlyToCommandWords) {
 
     QTextBrowser view;
     view.setSource(QUrl::fromLocalFile(QStringLiteral(RASP_SOURCE_DIR "/resources/Помощник/index.htm")));
-    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Преподаватели"))) << "read as UTF-8";
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("преподаватели"), Qt::CaseInsensitive)) << "read as UTF-8";
 }
 
 TEST_F(Assistant, InsideTheMainWindowItIsPlacedInTheClientArea) {

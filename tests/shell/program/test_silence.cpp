@@ -13,6 +13,7 @@
 
 #include "data/status.h"
 #include "platform/db/db.h"
+#include "watchdog.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -84,8 +85,12 @@ TEST_F(Silence, ACancelThatATriggerTurnsIntoNothingSaysNoLessonWasCancelled) {
     const auto dropped = qScopeGuard([] { runRaw("DROP TRIGGER IF EXISTS keep_lessons;"); });
     const int lessons = countRows(QStringLiteral("SELECT ID FROM UROKI;"));
     const int journal = countRows(QStringLiteral("SELECT ID FROM [LAST];"));
-    QTest::keyClick(b->grid, Qt::Key_Delete);
-    QCoreApplication::processEvents();
+    {
+        // A removal that keeps failing must not loop for ever: the test fails by name.
+        const testutil::Watchdog limit("the cancel of a lesson a trigger keeps", std::chrono::seconds(120));
+        QTest::keyClick(b->grid, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+    }
     EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Занятия не были отмены."))) << StatusText().toStdString();
     EXPECT_TRUE(StatusText().contains(QStringLiteral("триггер"))) << StatusText().toStdString();
     EXPECT_EQ(countRows(QStringLiteral("SELECT ID FROM UROKI;")), lessons);
