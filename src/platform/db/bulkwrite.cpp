@@ -142,6 +142,24 @@ private:
     int rows_ = 0;
 };
 
+// Writes the stored rows kRowsPerStatement at a time through the batch's statements; `after` learns each
+// statement's first row and its number of rows once it is written. The rows the statements changed.
+int writeInStatements(DatabaseImpl& d, Statements& statements, const std::vector<QVariantList>& stored,
+                      const std::function<void(size_t, int)>& after) {
+    int written = 0;
+    for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
+        const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
+        sqlite3_stmt* st = statements.of(n);
+        int p = 1;
+        for (int r = 0; r < n; ++r)
+            for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
+        stepAll(d, st);
+        written += sqlite3_changes(d.db);
+        after(from, n);
+    }
+    return written;
+}
+
 }  // namespace
 
 qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
@@ -156,20 +174,11 @@ qint64 InsertRows(Database& db, const QString& table, const QStringList& columns
     head += QStringLiteral(") VALUES ");
     qint64 first = 0;
     d.recordsAffected = inBatch(d, t, [&] {
-        int written = 0;
         Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())); });
-        for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
-            const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
-            sqlite3_stmt* st = statements.of(n);
-            int p = 1;
-            for (int r = 0; r < n; ++r)
-                for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
-            stepAll(d, st);
-            written += sqlite3_changes(d.db);
+        return writeInStatements(d, statements, stored, [&](size_t from, int n) {
             // The rows of one statement take consecutive keys, and so do the statements of one batch.
             if (from == 0) first = sqlite3_last_insert_rowid(d.db) - n + 1;
-        }
-        return written;
+        });
     });
     return t.counterColumn >= 0 ? first : 0;
 }
@@ -192,18 +201,8 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     const QString tail = QStringLiteral(") AS v WHERE ") + qid(t.name) + u'.' + qid(t.columns[cols[0]].name) +
                          QStringLiteral(" = v.column1");
     d.recordsAffected = inBatch(d, t, [&] {
-        int written = 0;
         Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())) + tail; });
-        for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
-            const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
-            sqlite3_stmt* st = statements.of(n);
-            int p = 1;
-            for (int r = 0; r < n; ++r)
-                for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
-            stepAll(d, st);
-            written += sqlite3_changes(d.db);
-        }
-        return written;
+        return writeInStatements(d, statements, stored, [](size_t, int) {});
     });
 }
 
