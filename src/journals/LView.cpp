@@ -241,12 +241,7 @@ void LView::GrOsn(int g) {
         showMessage(QStringLiteral("Нет данных для построения графика"));
         return;
     }
-    bool scored = true;
-    SkipOnError([&] { scored = AnySubjectScored(g); });
-    if (!scored) {
-        showMessage(kNoScores);
-        return;
-    }
+    if (toldUnscored(g)) return;
     chart_->setTitle(QStringLiteral("График суммарной трудности предметов в проекте основного расписания"));
     QFont title = chart_->titleFont();
     setFontSize(title, 19);
@@ -276,13 +271,15 @@ void LView::GrTek(int g, const QDate& start, const QDate& end) {
         chart_->setTitle(QStringLiteral("Нет данных для построения графика. Выберите период."));
         return;
     }
+    if (toldUnscored(g)) return;
+    draw(sums.rows);
+}
+
+bool LView::toldUnscored(int g) {
     bool scored = true;
     SkipOnError([&] { scored = AnySubjectScored(g); });
-    if (!scored) {
-        showMessage(kNoScores);
-        return;
-    }
-    draw(sums.rows);
+    if (!scored) showMessage(kNoScores);
+    return !scored;
 }
 
 void LView::showMessage(const QString& text) {

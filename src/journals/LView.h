@@ -50,6 +50,8 @@ private:
     void GrTek(int g, const QDate& start, const QDate& end);
     void draw(const QList<DaySum>& rows);
     void showMessage(const QString& text);  // Label4 in place of the chart
+    // No subject of group `g` has a difficulty score: says so in place of the chart (true) or leaves it (false).
+    bool toldUnscored(int g);
     void clearChart();
     void classChosen();
     void subgroupChosen();
