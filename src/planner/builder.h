@@ -144,6 +144,14 @@ protected:
     QString writeNumbering();
     QList<QVariantList> plannedFixes_;
     bool countRows();
+    // The term workload's rows (hours in the term, not current-only) as the numbering and the counts read them, from
+    // one pass over the workload: a query of its own for each reference book and each count read it again each time.
+    struct TermRow {
+        QVariant idp, idg, idt;  // the keys as stored, null where the row has none
+        bool item = false;       // not a practice, and of a subgroup below `limit`
+        int subgroup = 0;
+    };
+    std::vector<TermRow> termRows_;
     void readPeriod();
     bool readItems();
     // The protocol lines, after a search that placed its lessons, on the rows the run left out: the subgroups

@@ -1,6 +1,7 @@
 // The builder's preparation: everything the placement needs, read from the database in one pass.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -30,14 +31,17 @@ void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }
 // The term workload: rows with hours in the term that are not current-only.
 const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False))");
 
-// Numbers the rows the query returns 1, 2, ... in memory: `keys` receives their keys, `row` keeps what the run
-// needs of each. False, with its line written, when the query returns nothing.
-bool numberRows(const QString& select, const std::function<bool(const QString&)>& refuse, const QString& emptyLine,
-                const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
+// Numbers 1, 2, ... in memory the rows the query returns (a reference book in key order) whose key the term
+// workload uses (`used`): `keys` receives their keys, `row` keeps what the run needs of each. False, with its line
+// written, when there is none.
+bool numberRows(const QString& select, const QSet<qint32>& used, const std::function<bool(const QString&)>& refuse,
+                const QString& emptyLine, const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
     keys.assign(1, 0);
     auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
-        keys.push_back(static_cast<qint32>(num(rs->value(0))));
+        const QVariant key = rs->value(0);
+        if (key.isNull() || !used.contains(static_cast<qint32>(num(key)))) continue;
+        keys.push_back(static_cast<qint32>(num(key)));
         row(*rs);
     }
     if (keys.size() == 1) return refuse(emptyLine);
@@ -161,9 +165,32 @@ bool Builder::numberEntities() {
     const auto stop = [this](const QString& text) { return refuse(text); };
     const auto nothing = [](dao::Recordset&) {};
 
+    // The term workload in one pass: the teachers, groups and classroom types it uses, and the rows the counts read.
+    termRows_.clear();
+    QSet<qint32> usedP, usedG, usedT;
+    {
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG From SPNAGR WHERE ") +
+                kTermWorkload + u';',
+            dao::dbOpenSnapshot);
+        const auto use = [](QSet<qint32>& set, const QVariant& key) {
+            if (!key.isNull()) set.insert(static_cast<qint32>(num(key)));
+        };
+        for (; !rs->Eof(); rs->MoveNext()) {
+            TermRow r{rs->value(0), rs->value(1), rs->value(2)};
+            use(usedP, r.idp);
+            use(usedG, r.idg);
+            use(usedT, r.idt);
+            // An item row is no practice (PRAKT False) and has a subgroup (IDGG): a null is neither.
+            const QVariant prakt = rs->value(3), sub = rs->value(4);
+            r.item = !prakt.isNull() && num(prakt) == 0 && !sub.isNull();
+            r.subgroup = r.item ? static_cast<int>(num(sub)) : 0;
+            termRows_.push_back(std::move(r));
+        }
+    }
+
     if (!numberRows(
-            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP WHERE ") +
-                kTermWorkload + QStringLiteral(" GROUP BY SPPREP.IDP ORDER BY SPPREP.IDP;"),
+            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP ORDER BY SPPREP.IDP;"), usedP,
             stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("преподавателей")) +
                 QStringLiteral(" или нагрузки."),
@@ -181,9 +208,7 @@ bool Builder::numberEntities() {
         d_.GroupInScope.push_back(scope_.covers(idg, ido));
     };
     if (!numberRows(
-            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP INNER JOIN SPNAGR ON "
-                           "SPGRUP.IDG = SPNAGR.IDG WHERE ") +
-                kTermWorkload + QStringLiteral(" GROUP BY SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud ORDER BY SPGRUP.IDG;"),
+            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP ORDER BY SPGRUP.IDG;"), usedG,
             stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("групп")) +
                 QStringLiteral(" или нагрузки."),
@@ -191,9 +216,7 @@ bool Builder::numberEntities() {
         return false;
     d_.GroupCount = static_cast<int>(d_.GroupIDG.size()) - 1;
 
-    if (!numberRows(QStringLiteral("SELECT SPAUD.IDT FROM SPAUD INNER JOIN SPNAGR ON SPAUD.IDT = SPNAGR.IDT WHERE ") +
-                        kTermWorkload + QStringLiteral(" GROUP BY SPAUD.IDT ORDER BY SPAUD.IDT;"),
-                    stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."), nothing, d_.TypeIDT))
+    if (!numberRows(QStringLiteral("SELECT SPAUD.IDT FROM SPAUD ORDER BY SPAUD.IDT;"), usedT, stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."), nothing, d_.TypeIDT))
         return false;
     d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
 
@@ -221,22 +244,16 @@ bool Builder::countRows() {
     d_.MaxPgg = subgroupLimit_ >= 0 ? subgroupLimit_ : static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
     const int m = d_.MaxPgg + 1;
     d_.ItemCount = static_cast<int>(
-        num(GetFieldValue(QStringLiteral("SELECT Count(SPNAGR.IDN) AS [KOL] From SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND "
-                                         "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND ((SPNAGR.IDGG)<?));"),
-                          QStringLiteral("KOL"), {m})));
+        std::count_if(termRows_.begin(), termRows_.end(), [m](const TermRow& r) { return r.item && r.subgroup < m; }));
     if (d_.ItemCount == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    // The most term-workload rows of one group and of one teacher, from one pass over the rows (a row without its
-    // group or teacher counts for none).
+    // The most term-workload rows of one group and of one teacher (a row without its group or teacher counts for
+    // none).
     {
         QHash<qint32, int> byGroup, byTeacher;
         int mostGroup = 0, mostTeacher = 0;
-        auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.IDG, SPNAGR.IDP From SPNAGR WHERE ") + kTermWorkload + u';',
-            dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            if (const QVariant g = rs->value(0); !g.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(g)]);
-            if (const QVariant p = rs->value(1); !p.isNull())
-                mostTeacher = std::max(mostTeacher, ++byTeacher[whole(p)]);
+        for (const TermRow& r : termRows_) {
+            if (!r.idg.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(r.idg)]);
+            if (!r.idp.isNull()) mostTeacher = std::max(mostTeacher, ++byTeacher[whole(r.idp)]);
         }
         d_.MaxGroupRows = mostGroup;
         d_.MaxTeacherRows = mostTeacher;
