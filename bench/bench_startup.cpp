@@ -125,7 +125,9 @@ struct Step {
 };
 const Step kProgramSteps[] = {{"libs", "launch", "main"},        {"setup", "main", "application"},
                               {"splash", "application", "splash"}, {"database", "splash", "database"},
-                              {"window", "database", "window"},    {"paint", "window", "shown"}};
+                              {"window", "database", "window"},    {"paint", "window", "shown"},
+                              // After the first paint: the assistant's page.
+                              {"assistant_after_paint", "shown", "assistant"}};
 const Step kBareSteps[] = {{"libs", "launch", "main"}, {"window", "main", "shown"}};
 
 // The milliseconds of `step` in one launch; nothing when the launch did not tell both its ends.

@@ -24,10 +24,6 @@ namespace {
 DatabaseStep g_databaseStep;
 void (*g_stepHook)(const char*) = nullptr;
 
-void stepDone(const char* step) {
-    if (g_stepHook) g_stepHook(step);
-}
-
 void fillTerminology() {
     TipUchName[0] = QStringLiteral("Колледж");
     TipUchName[1] = QStringLiteral("Школа");
@@ -85,6 +81,10 @@ void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
 
 void setStartupStepHook(void (*hook)(const char* step)) { g_stepHook = hook; }
 
+void TellStartupStep(const char* step) {
+    if (g_stepHook) g_stepHook(step);
+}
+
 bool CommandLineMonopol(const QStringList& arguments) {
     return arguments.join(QLatin1Char(' ')).contains(QStringLiteral("/m"), Qt::CaseSensitive);
 }
@@ -116,7 +116,7 @@ bool Main(const QStringList& arguments) {
         QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
         splash->exec();
     }
-    stepDone("splash");
+    TellStartupStep("splash");
 
     // The program password, when one is set, is asked before anything of the database is touched; a user
     // who cannot give it gets no further.
@@ -134,7 +134,7 @@ bool Main(const QStringList& arguments) {
     bool opened = false;
     guarded([&] { opened = g_databaseStep && g_databaseStep(QString()); });
     if (!opened) return false;
-    stepDone("database");
+    TellStartupStep("database");
 
     AppStarted = true;
     bool shown = false;
@@ -145,7 +145,7 @@ bool Main(const QStringList& arguments) {
         shown = true;
     });
     g_mainShown = shown;
-    if (shown) stepDone("window");
+    if (shown) TellStartupStep("window");
     if (shown && !g_notKept.isEmpty()) SetStatusText(g_notKept);
     g_notKept.clear();
     return shown;

@@ -1,6 +1,5 @@
 // The difficulty chart: the score column a class level selects, the daily sums of the main and the current
 // timetable with their labels, and the window's class and subgroup lists.
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
