@@ -77,6 +77,7 @@ TEST_F(Start, TheBoardIsPaintedBeforeTheAssistantsPage) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return assistant->WebBrowser1->toPlainText().contains(QStringLiteral("Здравствуйте!")); }, 10000))
         << "the assistant's page did not come";
+    holdForPicture(QStringLiteral("start-with-assistant"));
 }
 
 // The difficulty chart, chosen from the menu as a user chooses it, draws its bars: the charts library, which the
@@ -116,6 +117,7 @@ TEST_F(Start, TheChartFromTheMenuDrawsItsBars) {
     for (double v : chart->chartValues()) top = std::max(top, v);
     EXPECT_GT(top, 0) << "no bar drawn";
     EXPECT_TRUE(loaded(QStringLiteral("libQt6Charts"))) << "the chart was drawn without the charts library";
+    holdForPicture(QStringLiteral("chart-from-menu"));
 }
 
 // Started, and left alone: the workload list under the board is filled once, its refill timer stops instead of
