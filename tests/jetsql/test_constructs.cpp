@@ -196,8 +196,8 @@ const Case kFunctionEdges[] = {
     {"Right with a negative length", "SELECT Right(\"abc\",-1) FROM RASP", "ERROR Недопустимый вызов процедуры"},
     {"InStr of an empty text, past the end, in a number, in Null",
      "SELECT InStr(2,\"abc\",\"\"), InStr(5,\"abc\",\"a\"), InStr(1,12345,34), InStr(1,Null,\"a\"), "
-     "InStr(\"abc\",\"x\") FROM RASP",
-     "2|0|3|NULL|0"},
+     "InStr(\"abc\",\"x\"), InStr(4,\"abc\",\"\") FROM RASP",
+     "2|0|3|NULL|0|0"},
     {"InStr from 0", "SELECT InStr(0,\"abc\",\"a\") FROM RASP", "ERROR Недопустимый вызов процедуры"},
     {"UCase and LCase of Null and numbers", "SELECT UCase(Null), LCase(1.5), UCase(12) FROM RASP", "NULL|1,5|12"},
     {"Format of Null, of a text, without a mask, of a time",
@@ -236,8 +236,8 @@ const Case kFunctionEdges[] = {
      "DatePart(\"y\",#10/14/2026 10:30:15#), DatePart(\"d\",#10/14/2026 10:30:15#), "
      "DatePart(\"w\",#10/14/2026 10:30:15#), DatePart(\"ww\",#10/14/2026 10:30:15#), "
      "DatePart(\"h\",#10/14/2026 10:30:15#), DatePart(\"n\",#10/14/2026 10:30:15#), "
-     "DatePart(\"s\",#10/14/2026 10:30:15#) FROM RASP",
-     "2026|10|287|14|4|42|10|30|15"},
+     "DatePart(\"s\",#10/14/2026 10:30:15#), DatePart(\"ww\",#10/17/2026#), DatePart(\"ww\",#10/18/2026#) FROM RASP",
+     "2026|10|287|14|4|42|10|30|15|42|43"},
     {"DatePart by no such interval", "SELECT DatePart(\"x\",#10/12/2026#) FROM RASP",
      "ERROR Недопустимый вызов процедуры"},
     {"Time() is a fraction of a day", "SELECT Time()<1, Time()>=0 FROM RASP", "-1|-1"},
