@@ -478,3 +478,33 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     holi->Update();
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM='пусто'")), 1);
 }
+
+// The calls a record set refuses, each with the number Jet gives it.
+TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
+    auto table = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    auto snapshot = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI"), dao::dbOpenSnapshot);
+    auto none = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=99"), dao::dbOpenDynaset);
+    auto closed = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    closed->Close();
+    EXPECT_FALSE(closed->isOpen());
+    table->setIndex(QStringLiteral("PrimaryKey"));
+    struct Case { const char* what; std::function<void()> call; int error; };
+    const Case cases[] = {
+        {"a move in a set of no rows", [&] { none->Move(1); }, 3021},
+        {"the last change of a set that made none", [&] { table->LastModified(); }, 3021},
+        {"a field past the end", [&] { table->value(table->FieldCount()); }, 3265},
+        {"a field set past the end", [&] { table->setValue(-1, 1); }, 3265},
+        {"a field set without Edit", [&] { table->setValue(QStringLiteral("DAY"), 1); }, 3020},
+        {"AddNew on a snapshot", [&] { snapshot->AddNew(); }, 3027},
+        {"more keys than the index has", [&] { table->Seek(QStringLiteral("="), 1, 2, 3); }, 3001},
+        {"a command opened as a set", [&] { db->OpenRecordset(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
+        {"a parameter left unfilled", [&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=?")); },
+         3061},
+        {"a move on a closed set", [&] { closed->MoveNext(); }, 3420},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
+    EXPECT_EQ(table->EditMode(), dao::dbEditNone);
+    EXPECT_EQ(table->FieldCount(), table->fieldNames().size());
+    EXPECT_EQ(table->fieldNames().first(), QStringLiteral("IDH"));
+    EXPECT_EQ(walk(*table).size(), 7);  // nothing refused changed a row
+}
