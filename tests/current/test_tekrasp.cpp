@@ -344,6 +344,7 @@ TEST_F(TekRaspTest, AnotherProjectInEffectOverTheSameDatesRefusesTheCreation) {
         {QDate(2010, 8, 1), QDate(2010, 9, 15), true, true},    // holds the first day
         {QDate(2010, 12, 1), QDate(2011, 1, 31), true, true},   // holds the last day
         {QDate(2010, 10, 1), QDate(2010, 10, 31), true, true},  // lies within
+        {QDate(2010, 8, 1), QDate(2011, 1, 31), true, true},    // holds the whole period
         {QDate(2010, 10, 1), QDate(2010, 10, 31), false, false},
         {QDate(2011, 1, 1), QDate(2011, 6, 30), true, false},
     };
@@ -420,7 +421,10 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
         EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
         EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
         EXPECT_FALSE(GetFieldValue("SELECT LockOR FROM RASP", "LockOR").toBool());
-        EXPECT_FALSE(rsRasp->value("LockOR").toBool());  // the open settings row read again
+        // The project is not in effect for the dates that look it up either.
+        int fw = 0;
+        QDate d1, d2;
+        EXPECT_EQ(GetProject(QDate(2010, 9, 7), fw, d1, d2), 0);
         EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
         EXPECT_EQ(JournalPosition(), position);
         EXPECT_FALSE(UndoRedo().undoEnabled);
