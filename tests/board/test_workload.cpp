@@ -321,3 +321,134 @@ TEST_F(Panel, TheSelectedRowIsShownOnTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The workload list of the current timetable: its plan is the days from the workload's start to the selected date
+// (held within the workload's period) less the days off and the group's practice days, times the hours a day; its
+// fact the lessons held up to the selected date; what remains is the term's hours less the fact.
+class CurrentPanel : public Panel {
+protected:
+    void SetUp() override {
+        Panel::SetUp();
+        m.mainTimetable = false;
+    }
+    WorkloadList refillOn(const QDate& d, int kind, qint32 id) {
+        m.column(kHolder).date = d;
+        lessondb::ShowObject(m, 0, kind, id, d);
+        m.nv = m.SelEnd = CellIndex(0, 0, 0);
+        m.SelectCells(m.nv, m.SelEnd);
+        return RefillWorkload(m);
+    }
+    qint32 period(qint32 idg, const QDate& from, const QDate& to, int ch = 4, int nazna = 0) {
+        Workload w{ivanov, idg, 0, lecture, physics, 40, ch, nazna};
+        w.datnn = from;
+        w.datkk = to;
+        return add(w);
+    }
+    void dayOff(const QDate& d) { DB->Execute("INSERT INTO DAY_OFF (DAT) VALUES (?)", {QDateTime(d, QTime())}); }
+    void practiceDay(qint32 idg, const QDate& d) {
+        DB->Execute("INSERT INTO DAY_PR (DAT, IDG) VALUES (?, ?)", {QDateTime(d, QTime()), idg});
+    }
+};
+
+TEST_F(CurrentPanel, PlanCountsTheDaysLessDaysOffAndPracticeDaysAndFactTheLessonsHeldByTheDate) {
+    const qint32 idn = period(g1, QDate(2026, 10, 5), QDate(2026, 10, 30));
+    DB->Execute("UPDATE SPNAGR SET UR_DAYP=1.5, UR_DAY=2.5 WHERE IDN=?", {idn});
+    for (QDate d : {QDate(2026, 10, 1), QDate(2026, 10, 7), QDate(2026, 10, 20)}) dayOff(d);
+    practiceDay(g1, QDate(2026, 10, 8));
+    practiceDay(g1, QDate(2026, 10, 9));
+    practiceDay(g2, QDate(2026, 10, 12));  // another group's
+    // Held in the current timetable: three lessons; a ban and a main-timetable lesson are no fact.
+    for (QDate d : {QDate(2026, 10, 6), QDate(2026, 10, 14), QDate(2026, 10, 15)})
+        add(Lesson{d, 3, ivanov, g1, 0, r101, physics, idn, 0});
+    add(Lesson{QDate(2026, 10, 13), 3, ivanov, g1, 0, 0, 0, idn, 0, true});
+    add(Lesson{QDate(2026, 10, 13), 4, ivanov, g1, 0, r101, physics, idn, 1});
+    struct Case {
+        QDate selected;
+        int week;  // working days a week
+        QString plan, fact, remaining;
+    } cases[] = {
+        // 9 days in and 2: 11, less 1 day off and 2 practice days, times 1.5.
+        {QDate(2026, 10, 14), 6, "12", "4", "36"},
+        // A five-day week counts 1 more, not 2: 7 × 1.5 = 10.5, rounded to even.
+        {QDate(2026, 10, 14), 5, "10", "4", "36"},
+        // Before the workload's start: its first day only.
+        {QDate(2026, 10, 1), 6, "3", "0", "40"},
+        // After its end: up to its last day, the later day off counted, every lesson held.
+        {QDate(2026, 11, 5), 6, "34", "6", "34"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.toString(Qt::ISODate).toStdString() + " week " + std::to_string(c.week));
+        setRasp("DN", c.week);
+        const WorkloadList l = refillOn(c.selected, 0, ivanov);
+        ASSERT_EQ(l.rows.size(), 1u);
+        const WorkloadRow& r = l.rows[0];
+        EXPECT_EQ(r.cells[5].text, c.plan);
+        EXPECT_EQ(r.cells[6].text, c.fact);
+        EXPECT_EQ(r.cells[8].text, c.remaining);
+        EXPECT_EQ(r.cells[8].tip, QStringLiteral("Рекомендуется назначать в день: 2,5 час."));
+    }
+}
+
+TEST_F(CurrentPanel, ThePeriodChoiceKeepsTheRowsWhosePeriodMeetsIt) {
+    const QDate today = QDate::currentDate();
+    const qint32 sept = group(QStringLiteral("сентябрь")), oct = group(QStringLiteral("октябрь")),
+                 nov = group(QStringLiteral("ноябрь")), now = group(QStringLiteral("сегодня"));
+    DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
+    period(sept, QDate(2001, 9, 1), QDate(2001, 9, 30));
+    period(oct, QDate(2001, 10, 1), QDate(2001, 10, 31), 4, 4);  // placed in full
+    period(nov, QDate(2001, 11, 1), QDate(2001, 11, 30));
+    period(now, today, today);
+    setRasp("DATNT", QDateTime(QDate(2001, 10, 10), QTime()));  // the term
+    setRasp("DATKT", QDateTime(QDate(2001, 11, 10), QTime()));
+    DB->Execute("UPDATE SPRASP SET DAT1=#09/15/2001#, DAT2=#10/05/2001# WHERE IDR=1");  // the project's dates
+    InvalidateProjectCache();
+    setRasp("DATR", QDateTime(QDate(2001, 11, 15), QTime()));  // the working date
+    struct Case {
+        bool main;
+        int osn, tek;  // the main and the current timetable's choice
+        bool unfinished;
+        QStringList rows;
+    } cases[] = {
+        {false, 0, 0, false, {"ноябрь", "октябрь", "сегодня", "сентябрь"}},
+        {false, 0, 1, false, {"ноябрь", "октябрь"}},    // the term
+        {false, 0, 2, false, {"октябрь", "сентябрь"}},  // the project's dates
+        {false, 0, 3, false, {"ноябрь"}},               // the working date
+        {false, 0, 4, false, {"сегодня"}},              // today
+        {false, 0, 5, false, {"октябрь"}},              // the selected date
+        {false, 0, 6, false, {"ноябрь", "октябрь", "сегодня", "сентябрь"}},
+        {true, 1, 0, false, {"ноябрь", "октябрь"}},  // the main timetable follows its own choice
+        {true, 0, 1, false, {"ноябрь", "октябрь", "сегодня", "сентябрь"}},
+        {true, 1, 0, true, {"ноябрь"}},  // and may hide the workload placed in full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("main %1 osn %2 tek %3 unfinished %4")
+                         .arg(c.main).arg(c.osn).arg(c.tek).arg(c.unfinished).toStdString());
+        m.mainTimetable = c.main;
+        m.NagrOsnView = c.osn;
+        m.NagrTekView = c.tek;
+        m.NagrOsnView2 = c.unfinished;
+        QStringList names = column(refillOn(QDate(2001, 10, 20), 0, ivanov), 2);
+        names.sort();
+        EXPECT_EQ(names, c.rows);
+    }
+}
+
+TEST_F(CurrentPanel, ALessonBeyondTheWorkloadIsMarkedInItsColumn) {
+    period(g1, QDate(2026, 10, 1), QDate(2026, 10, 31));
+    const QDate d(2026, 10, 14);
+    add(Lesson{d, 2, petrov, g1, 0, r101, physics, 0, 0});
+    const qint32 beyond = add(Lesson{d, 4, petrov, g1, 0, r102, physics, 0, 0});
+    DB->Execute("UPDATE UROKI SET MORE=True WHERE ID=?", {beyond});
+    const WorkloadList l = refillOn(d, 0, ivanov);
+    ASSERT_EQ(l.rows.size(), 1u);
+    const WorkloadRow& r = l.rows[0];
+    EXPECT_EQ(r.cells[11].fore, kDefaultFore);
+    EXPECT_EQ(r.cells[11].tip, QStringLiteral("Петров, 101, Физика. "));
+    EXPECT_EQ(r.cells[13].text, QStringLiteral("Петров "));
+    EXPECT_EQ(r.cells[13].fore, kBeyondNorm);
+    EXPECT_EQ(r.cells[13].tip, QStringLiteral("Петров, 102, Физика. Занятие сверх нагрузки. "));
+}
+
+}  // namespace

@@ -328,3 +328,105 @@ TEST_F(TekRaspTest, CopiesOfADayTakeNewIdsInTheOrderOfTheProjectRows) {
     for (; !journal->Eof(); journal->MoveNext()) journalled << journal->value(0).toInt();
     EXPECT_EQ(journalled, ids);
 }
+
+// A project not yet in effect becomes so only when no project in effect shares its dates: one that holds its
+// first or its last day, or starts or ends within it, refuses the creation and names itself; one in effect on
+// other dates, or one not in effect at all, lets it go on.
+TEST_F(TekRaspTest, AnotherProjectInEffectOverTheSameDatesRefusesTheCreation) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    DB->Execute("INSERT INTO SPRASP (DAT1, DAT2, MEMO, DEY, FW) VALUES (#01/01/2000#, #01/02/2000#, 'другой', True, 0)");
+    const int other = GetFieldValue("SELECT Max(IDR) AS m FROM SPRASP", "m").toInt();
+    ASSERT_NE(other, project_);
+    struct Case {
+        QDate from, to;
+        bool inEffect, refused;
+    } cases[] = {
+        {QDate(2010, 8, 1), QDate(2010, 9, 15), true, true},    // holds the first day
+        {QDate(2010, 12, 1), QDate(2011, 1, 31), true, true},   // holds the last day
+        {QDate(2010, 10, 1), QDate(2010, 10, 31), true, true},  // lies within
+        {QDate(2010, 8, 1), QDate(2011, 1, 31), true, true},    // holds the whole period
+        {QDate(2010, 10, 1), QDate(2010, 10, 31), false, false},
+        {QDate(2011, 1, 1), QDate(2011, 6, 30), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.inEffect));
+        DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=? WHERE IDR=?", {c.from, c.to, c.inEffect, other});
+        DB->Execute("UPDATE SPRASP SET DEY=False WHERE IDR=?", {project_});
+        DB->Execute("DELETE FROM UROKI WHERE IDR=0");
+        InvalidateProjectCache();
+        if (c.refused) {
+            ui::Script s{ui::button(ui::vbOK)};
+            EXPECT_FALSE(CreateTekRaspForPeriod(request(QDate(2010, 9, 1), QDate(2010, 9, 30))));
+            ASSERT_EQ(s.messages().size(), 1);
+            EXPECT_EQ(s.messages()[0], "Данный проект основного расписания нельзя сделать действующим, т.к. он "
+                                       "совпадает по периоду с проектом " +
+                                           QString::number(other) +
+                                           ". Измените период этого проекта, либо отмените действие другого проекта. "
+                                           "Текущее расписание не было создано.");
+            EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbExclamation);
+            EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+            EXPECT_TRUE(currentDates().isEmpty());
+        } else {
+            EXPECT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+            EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+            EXPECT_FALSE(currentDates().isEmpty());
+        }
+    }
+}
+
+// A project number the list does not hold: the user is asked whether to open the list of projects.
+TEST_F(TekRaspTest, AMissingProjectOffersTheListOfProjects) {
+    for (int answer : {ui::vbYes, ui::vbNo}) {
+        int opened = 0;
+        TekRaspRequest r = request(QDate(2010, 9, 1), QDate(2010, 9, 30));
+        r.project = project_ + 100;
+        r.openProjects = [&] { ++opened; };
+        ui::Script s{ui::button(answer)};
+        EXPECT_FALSE(CreateTekRaspForPeriod(r));
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(s.messages()[0], "В справочнике проектов не найден текущий проект. Откройте справочник проектов и "
+                                   "добавьте строку. Открыть справочник проектов?");
+        EXPECT_EQ(opened, answer == ui::vbYes ? 1 : 0);
+    }
+}
+
+// A creation that fails after the project was made active and the period's rows deleted takes everything back:
+// the project's state, the lock of the main timetable, the lessons, the journal, what Undo offers.
+TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    const int kept = addLesson(idn_, QDate(2010, 9, 7), 4);
+    DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {kept});
+    setRasp("LockOR", false);
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    struct Case {
+        const char* stage;
+        bool failInTick, failInProgress;
+    } cases[] = {{"after the project is made active", true, false},
+                 {"after the rows are deleted and copied", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        TekRaspRequest r = request(QDate(2010, 9, 1), QDate(2010, 9, 30));
+        if (c.failInTick) r.tickActive = [] { throw std::runtime_error("сбой на диске"); };
+        if (c.failInProgress)
+            r.progress = [](int value, int maximum) {
+                if (value == maximum && value > 1) throw std::runtime_error("сбой на диске");
+            };
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        EXPECT_FALSE(CreateTekRaspForPeriod(r));
+        ASSERT_FALSE(s.messages().isEmpty());
+        EXPECT_EQ(s.messages().last(), "Произошла непредвиденная ошибка: 51 сбой на диске Текущее расписание не было "
+                                       "создано, либо не полностью.");
+        EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
+        EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+        EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+        EXPECT_FALSE(GetFieldValue("SELECT LockOR FROM RASP", "LockOR").toBool());
+        // The project is not in effect for the dates that look it up either.
+        int fw = 0;
+        QDate d1, d2;
+        EXPECT_EQ(GetProject(QDate(2010, 9, 7), fw, d1, d2), 0);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_FALSE(UndoRedo().undoEnabled);
+    }
+}

@@ -9,13 +9,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "journaldb.h"
 #include "journals/frmSelDial.h"
 #include "journals/frmSelect.h"
 #include "journals/frmUROKI.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "testutil.h"
 
 namespace {
 
@@ -334,4 +337,37 @@ TEST_F(Select, TheChoosersListsFollowTheSettings) {
              static_cast<frmSelDial*>(d)->CancelButton->click();
              return int(d->result());
          }));
+}
+
+namespace {
+QStringList g_opened;
+void recordOpened(const QString& path) { g_opened << path; }
+}  // namespace
+
+// The chooser's keys on the shown chooser: F1 opens the manual beside the program and leaves the chooser open with
+// its marks; Escape then ends it as Отмена does, the criterion's row as it was.
+TEST_F(Select, TheChoosersF1OpensTheManualAndEscapeCancels) {
+    const QString manual = dir_.file("Руководство пользователя.pdf");
+    testutil::writeFile(manual, "%PDF-1.4\n");
+    g_opened.clear();
+    shell::setOpenRecorder(&recordOpened);
+    frmSelect w;
+    edit(w, 1, choose({"Сидоров"}));
+    edit(w, 1, ui::dialog([&](QDialog* d) {
+             auto* dial = static_cast<frmSelDial*>(d);
+             d->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(d, 20000));
+             dial->List1->item(1)->setSelected(true);
+             const auto marked = dial->List1->selectedItems();
+             QTest::keyClick(d, Qt::Key_F1);
+             EXPECT_EQ(g_opened, QStringList{manual});
+             EXPECT_TRUE(d->isVisible());
+             EXPECT_EQ(dial->List1->selectedItems(), marked);
+             QTest::keyClick(d, Qt::Key_Escape);
+             EXPECT_FALSE(d->isVisible());
+             return int(d->result());
+         }));
+    shell::setOpenRecorder([](const QString&) {});
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
+    EXPECT_EQ(frmSelect::UslSQL[1], "((UROKI.IDP)=7)");
 }

@@ -811,3 +811,205 @@ TEST_F(DbFileTest, AFileWhoseDiskWentAwayIsNotWrittenAndCanBeSavedElsewhere) {
     // Nothing was written under the folder the disk had covered.
     EXPECT_TRUE(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
+
+namespace {
+
+// A disk of its own under the program folder: full, or mounted read-only.
+struct SmallDisk {
+    SmallDisk(const QString& folder, qint64 bytes) : path(folder), fs(folder, bytes) {}
+    bool mounted() const { return fs.mounted(); }
+    void fill() { testutil::fillUp(path); }
+    bool makeReadOnly() {
+        return ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    QStringList listing() const {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QString path;
+    testutil::Tmpfs fs;
+};
+
+QString quoted(const QString& path) { return "\"" + QDir::toNativeSeparators(path) + "\""; }
+
+// The files beside the program but the user's settings and the engine's own journal of the open file.
+QStringList filesIn(const QString& folder) {
+    settings::Flush();
+    QStringList out;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (f != QStringLiteral("settings.ini") && !f.endsWith(QStringLiteral("-journal"))) out << f;
+    return out;
+}
+
+}  // namespace
+
+// The copy commands onto a removable disk that is full or read-only: each says why it wrote nothing, in one
+// message, leaves nothing on the disk, and the working file stays open as it was.
+TEST_F(DbFileTest, CopiesOntoAFullOrReadOnlyDiskSayWhyAndLeaveNothing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    struct Case {
+        const char* name;
+        bool readOnly, saveAs;
+    } cases[] = {{"save as, full", false, true},
+                 {"copy to disk, full", false, false},
+                 {"save as, read-only", true, true},
+                 {"copy to disk, read-only", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(dir.file("Флешка"), 64 << 10);
+        if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+        if (c.readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            disk.fill();
+        const QStringList before = disk.listing();
+        const QString target = disk.path + "/first.db";
+        ui::Script s{ui::text(c.saveAs ? target : disk.path), ui::button(ui::vbOK)};
+        if (c.saveAs)
+            dbfile::SaveAsCommand();
+        else
+            dbfile::CopyToDiskCommand();
+        ASSERT_EQ(s.asked().size(), 2u) << s.messages().join(" | ").toStdString();
+        const QString layer = QStringLiteral("3000 Не удалось скопировать базу данных в файл «%1»: %2")
+                                  .arg(target, c.readOnly ? QStringLiteral("папка недоступна для записи.")
+                                                          : QStringLiteral("недостаточно места на диске (database or "
+                                                                           "disk is full)"));
+        EXPECT_EQ(s.asked()[1].text, (c.saveAs ? "Не удалось сохранить базу данных в файл "
+                                               : "Не удалось скопировать базу данных в ") +
+                                         quoted(target) + ": " + layer);
+        EXPECT_EQ(s.asked()[1].style & 0x70, ui::vbCritical);
+        EXPECT_EQ(disk.listing(), before);
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    }
+}
+
+// The archive copy where its folder cannot be made (a file stands under its name) or where the disk is full.
+TEST_F(DbFileTest, AnArchiveCopyThatCannotBeWrittenSaysWhy) {
+    const QString archive = dir.file("Архив");
+    testutil::writeFile(archive, "не папка");
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::ArchiveCommand();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(s.messages()[0], "Архивная копия базы данных не создана: не удалось создать папку " +
+                                   QDir::toNativeSeparators(archive));
+    EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+    ASSERT_TRUE(QFile::remove(archive));
+
+    SmallDisk disk(archive, 64 << 10);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+    disk.fill();
+    const QStringList before = disk.listing();
+    s.add(ui::button(ui::vbOK));
+    dbfile::ArchiveCommand();
+    ASSERT_EQ(s.messages().size(), 2);
+    const QString copy = archive + "/first " + QDate::currentDate().toString("dd.MM.yyyy") + ".db";
+    EXPECT_EQ(s.messages()[1], "Архивная копия базы данных не создана: Не удалось скопировать базу данных в файл «" +
+                                   copy + "»: недостаточно места на диске (database or disk is full)");
+    EXPECT_EQ(disk.listing(), before);
+    EXPECT_EQ(PathBD, first);
+}
+
+// The working file on a disk that fills up: the compaction fails and says so, the restore cannot write the
+// restored file; the working file stays open with its data, its journal and its free pages, and nothing is left.
+TEST_F(DbFileTest, CompactionAndRestoreOnAFullDiskKeepTheWorkingFile) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    SmallDisk disk(dir.file("Диск"), QFileInfo(first).size() + (1 << 20));
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+    const QString work = disk.path + "/work.db";
+    ASSERT_TRUE(QFile::copy(first, work));
+    ASSERT_TRUE(dbfile::SwitchTo(work));
+    DB->Execute("CREATE TABLE Filler (ID LONG, T TEXT(255));");
+    for (int i = 0; i < 400; ++i) DB->Execute("INSERT INTO Filler (ID, T) VALUES (?, ?);", {i, QString(200, u'ж')});
+    DB->Execute("DELETE FROM Filler;");
+    const int free = freePages();
+    ASSERT_GT(free, 0);
+    disk.fill();
+    const QStringList before = disk.listing();
+
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::CompactCommand();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Не удалось сжать базу данных: ")) << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbExclamation);
+    EXPECT_EQ(StatusText(), QStringLiteral("Сжатие базы данных не выполнено."));
+    ASSERT_TRUE(rsRasp && rsLast);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_EQ(freePages(), free);
+
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(QFile::copy(first, source));
+    const QStringList besideProgram = filesIn(dir.path());
+    s.add(ui::text(source));
+    s.add(ui::button(ui::vbYes));
+    s.add(ui::button(ui::vbOK));
+    dbfile::RestoreFromDiskCommand();
+    ASSERT_EQ(s.messages().size(), 3);
+    EXPECT_EQ(s.messages()[2], "Не удалось заменить файл базы данных. Программа продолжает работать с прежним файлом "
+                               "базы данных \"work.db\".");
+    EXPECT_EQ(PathBD, work);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_EQ(disk.listing(), before);
+    EXPECT_EQ(filesIn(dir.path()), besideProgram);
+    dbfile::CloseDatabase();
+}
+
+// A restored file that is a database of the program but not a working one (a table missing): the opening says
+// what is wrong, the file that was open is put back under its name, the spare copy made before goes, and the
+// message says the program goes on with that file.
+TEST_F(DbFileTest, RestoringADamagedDatabasePutsTheWorkingFileBack) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    {
+        auto db = dao::OpenDatabase(source, true);
+        db->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Повреждённый")});
+        db->Execute("DROP TABLE HOLI;");
+        db->Close();
+    }
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    const QStringList besideProgram = filesIn(dir.path());
+    ui::Script s{ui::text(source), ui::button(ui::vbYes)};
+    for (int i = 0; i < 6; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::RestoreFromDiskCommand();
+    ASSERT_GE(s.messages().size(), 3);
+    EXPECT_EQ(s.messages().last(), "Файл " + quoted(source) +
+                                       " не является рабочей базой данных. Программа продолжает работать с прежним "
+                                       "файлом базы данных \"first.db\".");
+    EXPECT_EQ(s.asked().back().style & 0x70, ui::vbExclamation);
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Рабочий"));
+    EXPECT_EQ(filesIn(dir.path()), besideProgram);
+}
+
+// Copying onto a disk refuses the working file's own folder, and asks before replacing a copy already there.
+TEST_F(DbFileTest, CopyToADiskRefusesTheFilesOwnFolderAndAsksBeforeReplacing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    ui::Script s{ui::text(dir.path()), ui::button(ui::vbOK)};
+    dbfile::CopyToDiskCommand();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(s.messages()[0], "Выберите другую папку: база данных уже находится в ней.");
+
+    QTemporaryDir disk;
+    const QString there = disk.filePath("first.db");
+    testutil::writeFile(there, "прежняя копия");
+    for (int answer : {ui::vbNo, ui::vbYes}) {
+        s.add(ui::text(disk.path()));
+        s.add(ui::button(answer));
+        if (answer == ui::vbYes) s.add(ui::button(ui::vbOK));
+        dbfile::CopyToDiskCommand();
+        EXPECT_EQ(s.asked()[s.asked().size() - (answer == ui::vbYes ? 2 : 1)].text,
+                  "Файл " + quoted(there) + " уже существует. Заменить его?");
+        if (answer == ui::vbNo) {
+            EXPECT_EQ(testutil::readFile(there), QByteArray("прежняя копия"));
+        } else {
+            EXPECT_EQ(s.messages().last(), "Копия базы данных записана в файл " + quoted(there) + ".");
+            EXPECT_EQ(institutionIn(there), QStringLiteral("Первый колледж"));
+        }
+    }
+    EXPECT_EQ(s.unanswered(), 0u);
+}

@@ -383,3 +383,87 @@ TEST_F(GridBans, WithoutBansTickedNothingIsGreyAndNoKeysAreLeft) {
     EXPECT_EQ(b.text(11, 5), "");
     EXPECT_EQ(b.text(10, 6), "Математика");
 }
+
+namespace {
+
+// Another kind's whole-day ban on a grid print: on the printed objects' sheet (groups, say) a teacher's or a
+// classroom's day ban greys the lessons of that teacher or classroom that day, wherever they stand, with the
+// reason after the lesson's first line; a ban without a reason, or another day's lessons, stay as they were.
+class OtherKindDayBans : public PrintDb {
+protected:
+    void SetUp() override {
+        PrintDb::SetUp();
+        smallInstitution();
+        addSubject("Химия");
+        for (const char* g : {"Г1", "Г2", "Г3"}) addGroup(g);
+        // Each on the main timetable's cycle and on a real day of the current one: Петров with Г1 in 101 at
+        // slot 1 and with Г3 in 202 at slot 3, Иванов with Г2 in 202 at slot 2; the next day Петров with Г2 in 101.
+        for (auto [day, idr] : {std::pair{kRefMonday, 1}, std::pair{kMonday, 0}}) {
+            add({day, 1, 2, 1, 0, 1, 1, idr});
+            add({day, 3, 2, 3, 0, 2, 2, idr});
+            add({day, 2, 1, 2, 0, 2, 3, idr});
+            add({day.addDays(1), 2, 2, 2, 0, 1, 1, idr});
+        }
+    }
+    // The cells a print with bans changes against the same print without: "before → after" of each changed text,
+    // sorted, after checking that the grey rows are the changed ones and those below them.
+    QStringList changes(const PrintChoice& choice) {
+        PrintChoice plain = choice;
+        plain.bans = false;
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+        Book with(Print_Grid(choice));
+        Book without(Print_Grid(plain));
+        EXPECT_TRUE(with.ws && without.ws);
+        if (!with.ws || !without.ws) return {"no workbook"};
+        QStringList out;
+        std::set<int> changedRows, greyRows;
+        for (int r = 1; r <= 60; ++r)
+            for (int col = 1; col <= 30; ++col) {
+                if (with.fill(r, col) == 48) greyRows.insert(r);
+                // The keys the print leaves in every block's zero-width column for the bans are no change.
+                if (with.text(r, col) == without.text(r, col) || without.text(r, col).isEmpty()) continue;
+                out << without.text(r, col) + " → " + with.text(r, col);
+                changedRows.insert(r);
+                changedRows.insert(r + 1);
+            }
+        EXPECT_EQ(greyRows, changedRows);
+        out.sort();
+        return out;
+    }
+    void dayBan(const QDate& d, int idr, int idp, int idg, int ida, int idi) {
+        add({d, 255, idp, idg, 0, ida, 0, idr, 0, true, idi});
+    }
+};
+
+TEST_F(OtherKindDayBans, GreyTheLessonsOfTheBannedTeacherGroupOrClassroom) {
+    struct Case {
+        const char* what;
+        int tip;  // the printed kind
+        bool mainTimetable;
+        int idp, idg, ida;
+        bool withReason;
+        QStringList changed;
+    } cases[] = {
+        {"groups, a teacher's day", 1, true, 2, 0, 0, true,
+         {"Математика → Математика Болезнь", "Физика → Физика Болезнь"}},
+        {"groups, a classroom's day", 1, true, 0, 0, 2, true, {"Физика → Физика Болезнь", "Химия → Химия Болезнь"}},
+        {"groups, a teacher's day without a reason", 1, true, 2, 0, 0, false, {}},
+        {"teachers, a group's day", 0, true, 0, 2, 0, true, {"Г2 → Г2 Болезнь"}},
+        {"teachers, a classroom's day", 0, true, 0, 0, 1, true, {"Г1 → Г1 Болезнь"}},
+        {"classrooms, a teacher's day", 2, true, 1, 0, 0, true, {"Химия → Химия Болезнь"}},
+        {"classrooms, a group's day", 2, true, 0, 1, 0, true, {"Математика → Математика Болезнь"}},
+        {"one day of the current timetable, groups, a teacher's day", 1, false, 2, 0, 0, true,
+         {"Математика → Математика Болезнь", "Физика → Физика Болезнь"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DB->Execute("DELETE FROM UROKI WHERE ZP=True");
+        dayBan(c.mainTimetable ? kRefMonday : kMonday, c.mainTimetable ? 1 : 0, c.idp, c.idg, c.ida,
+               c.withReason ? illness : 0);
+        PrintChoice choice = c.mainTimetable ? mainOf(c.tip, true) : dayOf(c.tip);
+        choice.bans = true;
+        EXPECT_EQ(changes(choice), c.changed);
+    }
+}
+
+}  // namespace

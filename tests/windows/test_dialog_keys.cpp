@@ -1,0 +1,112 @@
+// The keys of the small dialogs, pressed on the shown dialog: F1 opens the user manual beside the program and
+// leaves the dialog open, Escape closes it as Отмена does; the monthly hours' Escape keeps the month chosen and
+// its Enter prints.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "../current/calc_fixture.h"
+#include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "print/frmPrintV.h"
+#include "reports/frmRepFG.h"
+#include "settings/VibNom.h"
+#include "settings/frmUrDial.h"
+
+namespace {
+
+QStringList g_opened;
+void recordOpened(const QString& path) { g_opened << path; }
+
+class DialogKeys : public CalcDb {
+    testutil::Override<bool> dialOkKept_{DialOK};
+
+protected:
+    void SetUp() override {
+        CalcDb::SetUp();
+        manual_ = dir_.file("Руководство пользователя.pdf");
+        testutil::writeFile(manual_, "%PDF-1.4\n");
+        g_opened.clear();
+        shell::setOpenRecorder(&recordOpened);
+    }
+    void TearDown() override {
+        shell::setOpenRecorder([](const QString&) {});
+        CalcDb::TearDown();
+    }
+    QString manual_;
+};
+
+TEST_F(DialogKeys, F1OpensTheManualAndEscapeCancels) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } cases[] = {
+        {"the print's object chooser",
+         [] {
+             auto d = std::make_unique<frmPrintV>();
+             d->bMod = 1;
+             d->Form_Load();
+             return std::unique_ptr<QDialog>(std::move(d));
+         }},
+        {"the chooser of objects",
+         [] {
+             auto d = std::make_unique<VibNom>();
+             d->bMod = 0;
+             d->Form_Load();
+             return std::unique_ptr<QDialog>(std::move(d));
+         }},
+        {"the choice of columns",
+         [] {
+             auto d = std::make_unique<frmUrDial>();
+             QVariantList sc{QString()};
+             for (const char* item : {"Дата", "Номер занятия", "Учебная группа", "Дисциплина"})
+                 sc << QString::fromUtf8(item);
+             sc << QString();
+             d->univers(sc, QStringLiteral("KeysTest"), 0, QString(), 0, false);
+             return std::unique_ptr<QDialog>(std::move(d));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_opened.clear();
+        std::unique_ptr<QDialog> d = c.make();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get(), 20000));
+        QTest::keyClick(d.get(), Qt::Key_F1);
+        EXPECT_EQ(g_opened, QStringList{manual_});
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_FALSE(DialOK);
+    }
+}
+
+TEST_F(DialogKeys, TheMonthlyHoursEscapeKeepsTheMonthAndEnterPrints) {
+    QPointer<frmRepFG> w = frmRepFG::Open(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data(), 20000));
+    // Enter prints: without the template in the program folder the print asks first, and No ends it.
+    ui::Script s{ui::button(ui::vbNo)};
+    QTest::keyClick(w.data(), Qt::Key_Return);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(s.messages()[0], "Шаблон табеля не найден! Он должен находиться в файле \"Факт по группам за месяц "
+                               "(шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    // Escape closes the window and keeps the month and the year for the next time.
+    QTest::keyClick(w->Cm1, Qt::Key_Down);
+    const int month = w->Cm1->currentIndex();
+    w->Text1->selectAll();
+    QTest::keyClicks(w->Text1, QStringLiteral("2031"));
+    QTest::keyClick(w.data(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 20000));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Tabel_M")), QString::number(month));
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Tabel_Y")), QStringLiteral("2031"));
+}
+
+}  // namespace
