@@ -192,7 +192,7 @@ TEST_F(ImportSources, SpreadsheetDatesAndTimesReadAsTheProgramWritesThem) {
     xl::Worksheet* ws = wb->ActiveSheet();
     ws->Cells(1, 1).setValue(QStringLiteral("Наименование"));
     ws->Cells(1, 2).setValue(QStringLiteral("Полное наименование"));
-    const QVariant values[] = {QDate(2026, 9, 1), QDateTime(QDate(2026, 9, 1), QTime(8, 30)), QTime(10, 5, 30)};
+    const QVariant values[] = {QDate(2026, 9, 1), QDateTime(QDate(2026, 9, 1), QTime(8, 30)), QTime(8, 5, 30)};
     const char* names[] = {"дата", "дата и время", "время"};
     for (int i = 0; i < 3; ++i) {
         ws->Cells(i + 2, 1).setValue(QString::fromUtf8(names[i]));
@@ -208,7 +208,7 @@ TEST_F(ImportSources, SpreadsheetDatesAndTimesReadAsTheProgramWritesThem) {
         ImportList rows;
         ASSERT_EQ(load(path, TypeSpreadsheet, s, rows), LoadStatus::Ok);
         EXPECT_EQ(column(rows, memo), (QStringList{QStringLiteral("01.09.2026"), QStringLiteral("01.09.2026 8:30:00"),
-                                                   QStringLiteral("10:05:30")}));
+                                                   QStringLiteral("8:05:30")}));
         EXPECT_TRUE(script.messages().isEmpty());
     }
 }
