@@ -371,6 +371,7 @@ TEST_F(Select, EachReferenceBookCriterionPicksItsLessonsByClickAndEnter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
+        for (QString& u : frmSelect::UslSQL) u.clear();
         frmSelect w;
         QString caption;
         edit(w, c.criterion, ui::dialog([&](QDialog* dlg) {
