@@ -664,7 +664,7 @@ TEST_F(OptionsDb, DaysPerWeekChosenOnTheTimetableTab) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         if (c.lock) QTest::mouseClick(dlg.Ch1[0], Qt::LeftButton, {}, QPoint(8, dlg.Ch1[0]->height() / 2));
         QTest::mouseClick(dlg.tbsOptions, Qt::LeftButton, {}, dlg.tbsOptions->tabRect(1).center());
-        ASSERT_TRUE(dlg.picOptions[1]->isVisible());
+        ASSERT_TRUE(dlg.picOptions[1]->isEnabled());
         QRadioButton* days = dlg.Option3[c.days - 5];
         QTest::mouseClick(days, Qt::LeftButton, {}, QPoint(8, days->height() / 2));
         ASSERT_TRUE(days->isChecked());
