@@ -310,6 +310,8 @@ TEST_F(JournalWindows, UpOnTheMonthOfTheProblemListsDateStepsTheMonth) {
 // list, Esc in the second back to the first; Enter on a row opens a board on the row's group, lesson and date.
 TEST_F(JournalWindows, TheSubstitutionJournalsKeysLeadFromTheDatesToTheRowAndItsBoard) {
     settings::SaveSetting(kUser, "Osn", "True");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
     lesson(QDate(2024, 3, 7), 3, 2, 2, 2, 0, false, 0, 1);  // added to the current timetable: ИС-12, lesson 3
     frmListZam w;
     w.resize(1000, 440);

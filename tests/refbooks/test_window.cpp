@@ -457,7 +457,9 @@ TEST_F(Window, TheListAnswersTheKeysAndTheMouseOfAUser) {
             EXPECT_EQ(editorSaw.copy, c.copy);
         }
         EXPECT_EQ(s.messages().size(), c.message.isEmpty() ? 0 : 1);
-        if (!c.message.isEmpty() && !s.messages().isEmpty()) EXPECT_TRUE(s.messages()[0].startsWith(c.message));
+        if (!c.message.isEmpty() && !s.messages().isEmpty()) {
+            EXPECT_TRUE(s.messages()[0].startsWith(c.message));
+        }
     }
 
     // Esc leaves the list for the filter, Enter in the filter comes back without choosing again; Esc in the
