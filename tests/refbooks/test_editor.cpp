@@ -733,8 +733,8 @@ TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
     time->setFocus();
     QTest::keyClicks(time, QString(40, u'8'));
     EXPECT_EQ(time->toPlainText(), QString(40, u'8'));
-    QTest::keyClicks(time, QStringLiteral(".00-9.35 и ещё"));
-    EXPECT_EQ(time->toPlainText(), QString(40, u'8') + QStringLiteral(".00-9.35 и"));
+    QTest::keyClicks(time, QStringLiteral(".00-9.35 and more"));
+    EXPECT_EQ(time->toPlainText(), QString(40, u'8') + QStringLiteral(".00-9.35 a"));
     time->clear();
     time->insertPlainText(QString(60, u'x'));  // pasted at once
     EXPECT_EQ(time->toPlainText(), QString(50, u'x'));
