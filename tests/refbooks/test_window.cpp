@@ -414,7 +414,10 @@ TEST_F(Window, TheListAnswersTheKeysAndTheMouseOfAUser) {
     const auto keyOf = [&](int row) { return list->topLevelItem(row)->text(18).toInt(); };
 
     // A double click on the second row edits that row.
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    // A double click is a click, then the second press that the system reports as a double click.
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(editorCalls, 1);
     EXPECT_EQ(editorSaw.id, keyOf(1));
     EXPECT_FALSE(editorSaw.copy);
