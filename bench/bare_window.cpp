@@ -10,6 +10,7 @@
 #include "shownprobe.h"
 
 int main(int argc, char** argv) {
+    MarkStartupStep("main");
     QApplication app(argc, argv);
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("Файл"))->addAction(QStringLiteral("Выход"), &app, &QApplication::quit);

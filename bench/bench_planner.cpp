@@ -397,9 +397,10 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     const auto perLesson = [&state] {
         const double placed = std::max(1.0, double(state.counters["placed"]));
         const auto us = [&](const char* ms) { return double(state.counters[ms]) * 1000 / placed; };
-        state.counters["prepare_us_per_lesson"] = us("prepare_ms");
+        state.counters["prepare_us_per_lesson"] = us("prepare_ms") + us("numbering_ms");
         state.counters["availability_us_per_lesson"] = us("availability_ms");
-        state.counters["prepare_availability_us_per_lesson"] = us("prepare_ms") + us("availability_ms");
+        state.counters["prepare_availability_us_per_lesson"] =
+            us("prepare_ms") + us("numbering_ms") + us("availability_ms");
         state.counters["capacities_us_per_lesson"] = us("capacities_ms");
         state.counters["search_us_per_lesson"] = us("search_ms");
         state.counters["postpass_us_per_lesson"] = us("postpass_ms");
@@ -408,13 +409,17 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
         state.counters["total_us_per_lesson"] = us("total_ms");
     };
     b.Start();
-    const bool prepared = b.Prepare();
+    const bool prepared = b.ReadWorkload();
     lap("prepare_ms", "prepare_cpu_ms");
     if (!prepared) return planner::RunEnd::DataError;
     b.Availability();
     lap("availability_ms", "availability_cpu_ms");
     const planner::RunEnd capacities = b.Capacities();
     lap("capacities_ms", "capacities_cpu_ms");
+    // The preparation's numbering reaches the file after the counts, when they let the run through: part of the
+    // preparation's cost.
+    if (capacities != planner::RunEnd::Impossible && !b.SaveNumbering()) return planner::RunEnd::DataError;
+    lap("numbering_ms", "numbering_cpu_ms");
     const planner::RunEnd end = capacities == planner::RunEnd::Prepared ? b.Search() : capacities;
     lap("search_ms", "search_cpu_ms");
     searchCounters(state, b);

@@ -4,7 +4,9 @@
 // (RASP_QUIT_WHEN_SHOWN), reports the moment and its resident memory and closes its window as a user does; the
 // children use the caller's platform (offscreen unless QT_QPA_PLATFORM says otherwise, e.g. xcb under a window
 // manager). Counters: the bare window's time, the program's time beyond its one-second splash and their ratio, the
-// resident memory of both once shown, and in one more start, counted by strace, the settings file's writes (renamed
+// resident memory of both once shown, the steps of each (the moments each child reports, "step <name> <ns>": the
+// libraries loaded before main, the application object, the splash, the database, the main window's load, its first
+// paint; the bare window's libraries and its window up to the paint), and in one more start, counted by strace, the settings file's writes (renamed
 // into place) and disk syncs until the window is shown and in the close that follows.
 // RASP_STARTUP_OTHER=<another build of the program> launches that build too in every round, right after this one,
 // with a folder and settings of its own: two builds compared interleaved (the other_* counters).
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -84,10 +87,11 @@ private:
 };
 
 // What one launch showed: the milliseconds from the launch to its report of the painted window and its resident
-// memory then (ms -1 when it reported none).
+// memory then (ms -1 when it reported none), and the milliseconds from the launch to the end of each step it told.
 struct Shown {
     double ms = -1;
     double residentMb = 0;
+    QHash<QByteArray, double> steps;
 };
 
 // Launches `program` and waits for its end.
@@ -101,12 +105,42 @@ Shown launch(const QString& program, const QStringList& arguments, const QProces
         p.waitForFinished();
         return {};
     }
+    Shown shown;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("shown ")) continue;
         const QList<QByteArray> f = line.split(' ');
-        return {double(f.value(1).toLongLong() - start) / 1e6, f.value(2).toDouble() / 1024};
+        if (line.startsWith("step ")) shown.steps.insert(f.value(1), double(f.value(2).toLongLong() - start) / 1e6);
+        if (!line.startsWith("shown ")) continue;
+        shown.ms = double(f.value(1).toLongLong() - start) / 1e6;
+        shown.residentMb = f.value(2).toDouble() / 1024;
     }
-    return {};
+    return shown;
+}
+
+// The steps of the start, each from the end of the one before it ("launch": the launch itself; "shown": the first
+// paint) to its own end, as the counter names them.
+struct Step {
+    const char* counter;
+    const char* from;
+    const char* to;
+};
+const Step kProgramSteps[] = {{"libs", "launch", "main"},        {"setup", "main", "application"},
+                              {"splash", "application", "splash"}, {"database", "splash", "database"},
+                              {"window", "database", "window"},    {"paint", "window", "shown"},
+                              // After the first paint: the assistant's page.
+                              {"assistant_after_paint", "shown", "assistant"}};
+const Step kBareSteps[] = {{"libs", "launch", "main"}, {"window", "main", "shown"}};
+
+// The milliseconds of `step` in one launch; nothing when the launch did not tell both its ends.
+std::optional<double> stepMs(const Shown& s, const Step& step) {
+    const auto at = [&](const char* name) -> std::optional<double> {
+        if (!qstrcmp(name, "launch")) return 0.0;
+        if (!qstrcmp(name, "shown")) return s.ms;
+        if (!s.steps.contains(name)) return std::nullopt;
+        return s.steps.value(name);
+    };
+    const auto from = at(step.from), to = at(step.to);
+    if (!from || !to) return std::nullopt;
+    return *to - *from;
 }
 
 // The settings file's writes (a file renamed into the settings folder) and disk syncs (fsync, fdatasync of files in
@@ -140,12 +174,26 @@ SettingsDisk settingsDisk(const Folder& f, const QString& log) {
     return d;
 }
 
-// The rounds' sums of one launched program.
+// The rounds' sums of one launched program, its steps' among them (with the rounds that told each).
 struct Sums {
     double ms = 0, residentMb = 0;
-    void add(const Shown& s) {
+    QHash<QByteArray, std::pair<double, int>> steps;
+    template <std::size_t N>
+    void add(const Shown& s, const Step (&kinds)[N]) {
         ms += s.ms;
         residentMb += s.residentMb;
+        for (const Step& step : kinds)
+            if (const auto v = stepMs(s, step)) {
+                auto& [sum, count] = steps[step.counter];
+                sum += *v;
+                ++count;
+            }
+    }
+    // Each step's mean as a counter "<prefix>step_<name>_ms".
+    void report(benchmark::State& state, const std::string& prefix) const {
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+            if (it->second > 0)
+                state.counters[prefix + "step_" + it.key().toStdString() + "_ms"] = it->first / it->second;
     }
 };
 
@@ -168,15 +216,15 @@ void measure(benchmark::State& state, bool firstStart) {
         }
         const Shown b = launch(QStringLiteral(RASP_BARE_WINDOW), {}, env);
         const Shown p = launch(f.program(), {}, env);
-        const Shown o = other ? launch(other->program(), {}, other->environment()) : Shown{0, 0};
+        const Shown o = other ? launch(other->program(), {}, other->environment()) : Shown{0, 0, {}};
         if (b.ms < 0 || p.ms < 0 || o.ms < 0) {
             state.SkipWithError("no window shown");
             break;
         }
         state.SetIterationTime(p.ms / 1000);
-        bare.add(b);
-        program.add(p);
-        otherProgram.add(o);
+        bare.add(b, kBareSteps);
+        program.add(p, kProgramSteps);
+        otherProgram.add(o, kProgramSteps);
         ++rounds;
     }
     if (rounds == 0) return;
@@ -186,10 +234,14 @@ void measure(benchmark::State& state, bool firstStart) {
     state.counters["beyond_splash_per_bare"] = (program.ms / rounds - kSplashMs) / bareMs;
     state.counters["rss_bare_MB"] = bare.residentMb / rounds;
     state.counters["rss_MB"] = program.residentMb / rounds;
+    state.counters["rss_above_bare_MB"] = (program.residentMb - bare.residentMb) / rounds;
+    bare.report(state, "bare_");
+    program.report(state, "");
     if (other) {
         state.counters["other_beyond_splash_ms"] = otherProgram.ms / rounds - kSplashMs;
         state.counters["other_beyond_splash_per_bare"] = (otherProgram.ms / rounds - kSplashMs) / bareMs;
         state.counters["other_rss_MB"] = otherProgram.residentMb / rounds;
+        otherProgram.report(state, "other_");
     }
     if (firstStart) f.reset();
     const SettingsDisk d = settingsDisk(f, f.app() + QStringLiteral("/strace.log"));

@@ -16,9 +16,10 @@ import sys
 import tempfile
 
 STAGES = [
-    ("prepare", r"planner::Builder::Prepare\(\)"),
+    ("prepare", r"planner::Builder::(Prepare|ReadWorkload)\(\)"),
     ("availability", r"planner::Builder::Availability\(\)"),
     ("capacities", r"planner::Builder::Capacities\(\)"),
+    ("numbering", r"planner::Builder::SaveNumbering\(\)"),
     ("search", r"planner::Builder::Search\(\)"),
     ("postpass", r"planner::PostPass\("),
     ("classrooms", r"planner::Builder::Classrooms\(\)"),

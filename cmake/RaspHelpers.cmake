@@ -88,6 +88,9 @@ function(rasp_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE rasp_testmain ${A_DEPS})
   target_precompile_headers(${name} REUSE_FROM rasp_testmain)
+  if(TARGET test_chart_module)
+    add_dependencies(${name} test_chart_module)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RASP_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -14,6 +14,8 @@
 #include "shownprobe.h"
 
 int main(int argc, char** argv) {
+    // What came before this line is the loading of the program and its libraries.
+    MarkStartupStep("main");
     vb::PrepareRussianSession();
     QApplication app(argc, argv);
     // The name a window without a title of its own shows, and the desktop's name for the program.
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     ui::InstallDateTyping();
 
     InstallProgramHooks();
+    setStartupStepHook(&MarkStartupStep);
+    MarkStartupStep("application");
 
     const bool shown = Main(QApplication::arguments().mid(1));
     if (shown) QuitWhenShown(frmMain::instance());

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -31,7 +32,21 @@ long long residentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 }  // namespace
+
+void MarkStartupStep(const char* step) {
+    // Read from the environment itself: the first step comes before the application object.
+    static const bool wanted = std::getenv("RASP_QUIT_WHEN_SHOWN") && *std::getenv("RASP_QUIT_WHEN_SHOWN");
+    if (!wanted) return;
+    std::printf("step %s %lld\n", step, static_cast<long long>(monotonicNs()));
+    std::fflush(stdout);
+}
 
 void QuitWhenShown(QWidget* window) {
     if (!window || qEnvironmentVariableIsEmpty("RASP_QUIT_WHEN_SHOWN")) return;
@@ -46,10 +61,7 @@ void QuitWhenShown(QWidget* window) {
             static bool told = false;
             if (told || !guard || !guard->painted) return;
             told = true;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("shown %lld %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                        residentKilobytes());
+            std::printf("shown %lld %lld\n", static_cast<long long>(monotonicNs()), residentKilobytes());
             std::fflush(stdout);
             if (stay) return;
             // The user's close, when the loop next runs: what the window's close writes is part of every run.

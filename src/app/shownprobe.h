@@ -6,3 +6,7 @@
 class QWidget;
 
 void QuitWhenShown(QWidget* window);
+
+// With RASP_QUIT_WHEN_SHOWN set, writes "step <name> <nanoseconds>" on the standard output: the moment a step of
+// the start ends, on the same clock. Without the variable nothing happens.
+void MarkStartupStep(const char* step);

@@ -726,23 +726,22 @@ void BoardModel::Вид_Click(int index) {
             if (ColsCreated < i + 1) AddColumn(i);
     };
     const int oldVkd = vkd;
-    switch (index) {
-        case 0:
-            if (vkg > 1) {
-                --vkg;
-                vkd = vkg * vkv;
-            }
+    // One more or one fewer of the days shown (vkg) or of the weeks (vkv), where the board has room for it; the
+    // columns dropped lose their marks and the cursor comes back, as with one column fewer.
+    auto reshape = [&](int& count, int step, bool room) {
+        if (room) {
+            count += step;
+            vkd = vkg * vkv;
+        }
+        if (step < 0)
             dropColumns(oldVkd);
-            rebuild();
-            break;
-        case 1:
-            if (!((vkg + 1) * vkv > kMaxShownColumns || vkg >= 50)) {
-                ++vkg;
-                vkd = vkg * vkv;
-            }
+        else
             addColumns(oldVkd);
-            rebuild();
-            break;
+        rebuild();
+    };
+    switch (index) {
+        case 0: reshape(vkg, -1, vkg > 1); break;
+        case 1: reshape(vkg, 1, !((vkg + 1) * vkv > kMaxShownColumns || vkg >= 50)); break;
         case 2: InfVid = !InfVid; break;
         case 3: InfNag = !InfNag; break;
         case 4: UrVer = !UrVer; break;
@@ -760,23 +759,8 @@ void BoardModel::Вид_Click(int index) {
         case 6:
             if (UrVid < kMaxRows && UrVid < KolUr + (NulUr ? 1 : 0)) ++UrVid;
             break;
-        case 7:
-            if (vkv > 1) {
-                --vkv;
-                vkd = vkg * vkv;
-            }
-            // The columns dropped lose their marks and the cursor comes back, as with one column fewer.
-            dropColumns(oldVkd);
-            rebuild();
-            break;
-        case 8:
-            if (!((vkv + 1) * vkg > kMaxShownColumns || vkv >= 10)) {
-                ++vkv;
-                vkd = vkg * vkv;
-            }
-            addColumns(oldVkd);
-            rebuild();
-            break;
+        case 7: reshape(vkv, -1, vkv > 1); break;
+        case 8: reshape(vkv, 1, !((vkv + 1) * vkg > kMaxShownColumns || vkv >= 10)); break;
         default: return;
     }
     if (index >= 2) All_Ref();
@@ -874,6 +858,34 @@ void BoardModel::УстановитьПГА(int tip) {
 
 // ---- Stored state ----
 
+void BoardModel::readCursorAndViews() {
+    readInt(QStringLiteral("NV"), 0, 0, kInteger, nv);
+    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
+    forEachMadeCell([](BoardCell& x) { x.CellSel = false; });
+    cell(nv).CellSel = true;
+    SelEnd = nv;
+    OneCell = true;
+    readBool(QStringLiteral("Hrono"), true, periodView);
+    readBool(QStringLiteral("Osn"), true, mainTimetable);
+    AssignMode = true;
+}
+
+void BoardModel::placeRows() {
+    ClampRows(KolUr, NulUr, UrVid, UrCur);
+    SkipVertChange = true;
+    vertMin = NulUr ? 0 : 1;
+    vertMax = KolUr + 1 - UrVid;
+    Верт_Change(UrCur);
+    SkipVertChange = false;
+}
+
+void BoardModel::readObject(Stored& s) const {
+    s.date = StoredBoardDate();
+    readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
+    readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
+    if (s.listIndex < 0) s.listIndex = 0;
+}
+
 BoardModel::Stored BoardModel::LoadState(bool badExit) {
     Stored s;
     int storedVkd = 6;
@@ -908,24 +920,9 @@ BoardModel::Stored BoardModel::LoadState(bool badExit) {
     layout.SubCellW = 925;
     layout.SubColW = 975;
     TipZanyat = -1;
-    readInt(QStringLiteral("NV"), 0, 0, kInteger, nv);
-    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
-    cell(nv).CellSel = true;
-    SelEnd = nv;
-    OneCell = true;
-    readBool(QStringLiteral("Hrono"), true, periodView);
-    readBool(QStringLiteral("Osn"), true, mainTimetable);
-    AssignMode = true;
-    ClampRows(KolUr, NulUr, UrVid, UrCur);
-    SkipVertChange = true;
-    vertMin = NulUr ? 0 : 1;
-    vertMax = KolUr + 1 - UrVid;
-    Верт_Change(UrCur);
-    SkipVertChange = false;
-    s.date = StoredBoardDate();
-    readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
-    readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
-    if (s.listIndex < 0) s.listIndex = 0;
+    readCursorAndViews();
+    placeRows();
+    readObject(s);
     s.osnStored = !settings::GetSetting(kUser, QStringLiteral("Osn"), QString()).isEmpty();
     return s;
 }
@@ -934,25 +931,9 @@ BoardModel::Stored BoardModel::Reposition() {
     Stored s;
     readInt(QStringLiteral("UrVid"), 4, 0, kByte, UrVid);
     readInt(QStringLiteral("UrCur"), 1, 0, kByte, UrCur);
-    ClampRows(KolUr, NulUr, UrVid, UrCur);
-    SkipVertChange = true;
-    vertMin = NulUr ? 0 : 1;
-    vertMax = KolUr + 1 - UrVid;
-    Верт_Change(UrCur);
-    SkipVertChange = false;
-    readInt(QStringLiteral("NV"), 0, 0, kInteger, nv);
-    nv = ClampCursor(nv, vkd, UrVid, kolPgr());
-    forEachMadeCell([](BoardCell& x) { x.CellSel = false; });
-    cell(nv).CellSel = true;
-    SelEnd = nv;
-    OneCell = true;
-    readBool(QStringLiteral("Hrono"), true, periodView);
-    readBool(QStringLiteral("Osn"), true, mainTimetable);
-    AssignMode = true;
-    s.date = StoredBoardDate();
-    readInt(QStringLiteral("Tip"), 0, 0, 2, s.kind);
-    readInt(QStringLiteral("ListIndex"), 0, -kInteger, kInteger, s.listIndex);
-    if (s.listIndex < 0) s.listIndex = 0;
+    placeRows();
+    readCursorAndViews();
+    readObject(s);
     SetUpView(s);
     return s;
 }

@@ -299,6 +299,11 @@ public:
     // A list window asked for a board while three were open: the active board takes the stored rows,
     // cursor, view, timetable, object and date, as a new board would.
     Stored Reposition();
+    // Parts of both: the stored cursor (marked alone), period view and timetable; the stored rows placed within
+    // the lesson numbers, with the vertical bar; the stored date, kind and position.
+    void readCursorAndViews();
+    void placeRows();
+    void readObject(Stored& s) const;
     // Writes the state to the per-user settings (deactivation step 2, without the window state).
     void SaveState() const;
     // That state as it is written, setting by setting, and such a state written back (a board brought back after

@@ -22,6 +22,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -121,31 +122,14 @@ bool frmTekRas::event(QEvent* e) {
 }
 
 void frmTekRas::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowManual();
-        e->accept();
-        return;
-    }
-    // Esc leaves the window as its Отмена does (and, like it, not while a run holds the buttons).
-    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        CancelButton->click();
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!TakeManualAndEscapeKeys(e, CancelButton)) QWidget::keyPressEvent(e);
 }
 
 void frmTekRas::Form_Activate() {
     try {
-        FillList(Cm1, ListProjects);
         int v = rsRasp ? static_cast<int>(vb::Val0(rsRasp->value(QStringLiteral("VEROS")))) : 0;
         if (v == 0) v = 1;
-        int index = Cm1->findData(v);
-        if (index < 0 && Cm1->count() > 0) index = 0;
-        if (index >= 0) {
-            Cm1->setCurrentIndex(index);
-            Cm1_Click();
-        }
+        if (ChooseProject(Cm1, v)) Cm1_Click();
     } catch (...) {
         LogPassedError();
     }
@@ -225,13 +209,7 @@ void frmTekRas::StoreWeekOffset() {
 }
 
 void frmTekRas::OKButton_Click() {
-    try {
-        rsRasp->Edit();
-        rsRasp->setValue(QStringLiteral("VEROS"), project_);
-        rsRasp->Update();
-    } catch (...) {
-        LogPassedError();
-    }
+    StoreInSettingsRow(QStringLiteral("VEROS"), project_);
     try {
         const bool stored = vb::Val0(GetFieldValue(QStringLiteral("SELECT DEY FROM SPRASP WHERE ((SPRASP.IDR)=?);"),
                                                    QStringLiteral("DEY"), {project_})) != 0;

@@ -204,6 +204,15 @@ void FillList(QComboBox* control, int kind, bool keep) {
     control->setCurrentIndex(before);
 }
 
+bool ChooseProject(QComboBox* control, int project) {
+    FillList(control, ListProjects);
+    int index = control->findData(project);
+    if (index < 0 && control->count() > 0) index = 0;
+    if (index < 0) return false;
+    control->setCurrentIndex(index);
+    return true;
+}
+
 void FillList(QListWidget* control, int kind, bool keep) {
     if (!control) return;
     ListBox box{control};

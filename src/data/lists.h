@@ -77,6 +77,9 @@ QString SprTitle(int kind);
 // the control is cleared first. A combo box is left with nothing selected, as it was before.
 void FillList(QComboBox* control, int kind, bool keep = false);
 void FillList(QListWidget* control, int kind, bool keep = false);
+// Fills a combo box with the timetable projects and chooses `project`, or the first project when that one is not
+// listed; false when the list is empty (nothing chosen).
+bool ChooseProject(QComboBox* control, int project);
 
 // Adds one item per row of a kind to a list view: the shown text in the first column, the key in the second.
 void FillLVGroups(QTreeWidget* view, int kind);

@@ -1,7 +1,5 @@
 #include "lookups.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -136,16 +134,14 @@ double OsnDate(double d, const ProjectSpan& project, int kolNed) {
 // ---- The active projects of DB, kept until SPRASP changes ----
 //
 // NomNed and OsnDate run once per lesson while a timetable is built or printed, so the active projects are
-// read once. The cache hangs on the connection: a function registered on it is called by temporary triggers
-// on SPRASP (so any write there drops the cache, whoever makes it), and is destroyed when the connection
-// closes (which drops the cache too). A cache filled inside a transaction is dropped when that transaction
-// ends, since a rollback would undo what it was filled from.
+// read once and kept while the connection's mark of SPRASP stays where it was when they were read (any write
+// there moves it, whoever makes it, and another opening of a file never has the same mark). A cache filled
+// inside a transaction is dropped when that transaction ends, since a rollback would undo what it was filled from.
 
 namespace {
 
 struct ProjectCache {
-    void* token = nullptr;  // the registered function's data, alive while registered on `conn`
-    sqlite3* conn = nullptr;
+    dao::Database::TableMark mark;  // SPRASP's when the projects were read
     bool valid = false;
     int transactionLevel = 0;
     QList<ActiveProject> active;
@@ -154,45 +150,6 @@ struct ProjectCache {
 ProjectCache& cache() {
     static ProjectCache c;
     return c;
-}
-
-struct HookToken {};
-
-void hookDestroyed(void* p) {
-    ProjectCache& c = cache();
-    if (c.token == p) {
-        c.token = nullptr;
-        c.conn = nullptr;
-        c.valid = false;
-    }
-    delete static_cast<HookToken*>(p);
-}
-
-void spraspTouched(sqlite3_context* ctx, int, sqlite3_value**) {
-    if (sqlite3_user_data(ctx) == cache().token) cache().valid = false;
-    sqlite3_result_null(ctx);
-}
-
-// Registers the change hook on the connection once; false when that is not possible (then nothing is cached).
-bool ensureHook(sqlite3* h) {
-    ProjectCache& c = cache();
-    if (c.token && c.conn == h) return true;
-    auto* token = new HookToken;
-    c.token = token;
-    c.conn = h;
-    // On failure SQLite calls hookDestroyed itself, which clears the token again.
-    if (sqlite3_create_function_v2(h, "rasp_sprasp_touched", 0, SQLITE_UTF8, token, &spraspTouched, nullptr, nullptr,
-                                   &hookDestroyed) != SQLITE_OK)
-        return false;
-    static const char* kTriggers =
-        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_ins AFTER INSERT ON \"SPRASP\" BEGIN SELECT "
-        "rasp_sprasp_touched(); END;"
-        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_upd AFTER UPDATE ON \"SPRASP\" BEGIN SELECT "
-        "rasp_sprasp_touched(); END;"
-        "CREATE TEMP TRIGGER IF NOT EXISTS rasp_sprasp_del AFTER DELETE ON \"SPRASP\" BEGIN SELECT "
-        "rasp_sprasp_touched(); END;";
-    if (sqlite3_exec(h, kTriggers, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    return c.token == token;
 }
 
 QList<ActiveProject> readActiveProjects() {
@@ -243,16 +200,14 @@ QList<ActiveProject> activeProjects() {
     if (!DB || !DB->isOpen())
         throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
     ProjectCache& c = cache();
-    sqlite3* h = DB->handle();
-    if (c.valid && c.conn == h && DB->transactionLevel() < c.transactionLevel) c.valid = false;
-    if (c.valid && c.conn == h) return c.active;
-    const bool hooked = h && ensureHook(h);
+    const auto mark = DB->tableMark(QStringLiteral("SPRASP"));
+    if (c.valid && (c.mark != mark || DB->transactionLevel() < c.transactionLevel)) c.valid = false;
+    if (c.valid) return c.active;
     QList<ActiveProject> active = readActiveProjects();
-    if (hooked) {
-        c.active = active;
-        c.transactionLevel = DB->transactionLevel();
-        c.valid = true;
-    }
+    c.active = active;
+    c.mark = mark;
+    c.transactionLevel = DB->transactionLevel();
+    c.valid = true;
     return active;
 }
 

@@ -524,14 +524,19 @@ bool Opening::completeStageTwo() {
         const QString table = q(t.name);
         if (hasTable(table)) continue;  // an existing table is the user's: no check, no rows
 
+        // A table that cannot be made ends the opening: the file is closed and the user told why.
+        const auto refuse = [&](const QString& message) {
+            closeAll();
+            say(message, ui::vbCritical);
+            return false;
+        };
+        const QString cannotCreate =
+            L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!");
         dao::TableDef td;
         try {
             td = db_->CreateTableDef(table);
         } catch (...) {
-            closeAll();
-            say(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
-                ui::vbCritical);
-            return false;
+            return refuse(cannotCreate);
         }
         try {
             for (const schema::Column* c : schema::createdColumns(t)) {
@@ -540,17 +545,12 @@ bool Opening::completeStageTwo() {
                 td.Fields.Append(f);
             }
         } catch (...) {
-            closeAll();
-            say(msgCannotUpdate(table), ui::vbCritical);
-            return false;
+            return refuse(msgCannotUpdate(table));
         }
         try {
             db_->TableDefs.Append(td);
         } catch (...) {
-            closeAll();
-            say(L("Не удалось создать таблицу ") + table + L(". Продолжение работы с базой данных невозможно!"),
-                ui::vbCritical);
-            return false;
+            return refuse(cannotCreate);
         }
         try {
             writeFirstRows(t);

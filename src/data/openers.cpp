@@ -1,8 +1,10 @@
 #include "openers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -58,6 +60,18 @@ void ShowManual() {
                    QStringLiteral(" - Руководство пользователя, либо найдите файл руководства самостоятельно с "
                                   "помощью файлового менеджера."),
                ui::vbExclamation);
+}
+
+bool TakeManualAndEscapeKeys(QKeyEvent* e, QAbstractButton* cancel) {
+    if (e->key() == Qt::Key_F1) {
+        ShowManual();
+    } else if (cancel && e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        cancel->click();
+    } else {
+        return false;
+    }
+    e->accept();
+    return true;
 }
 
 void ShowAssistant(bool force) {

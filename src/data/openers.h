@@ -4,11 +4,18 @@
 #include <QList>
 #include <QString>
 
+class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 // Opens "Руководство пользователя.pdf" in the program folder with the desktop's viewer, or says where it
 // should be.
 void ShowManual();
+
+// The keys a window takes before its controls: F1 opens the manual; Esc (no modifier but the keypad's) clicks
+// `cancel` when the window has one, so it leaves the window as that button does and not while a run holds the
+// button. True when the key was taken (and accepted).
+bool TakeManualAndEscapeKeys(QKeyEvent* e, QAbstractButton* cancel = nullptr);
 
 // Shows the assistant window at start-up when the user wants it (setting IsOurHelp of section User), or
 // always with `force`; with `force` a missing start page is reported.

@@ -308,6 +308,43 @@ std::unique_ptr<dao::Recordset> openOrNull(const QString& sql) {
     }
 }
 
+// Adds the totals row to a list and writes its cells: `plain(item, j, cell)` the cell of caption j,
+// `block(item, j, k, cell)` cell k of the expanded block at caption j; each cell in the list is painted as a total.
+template <class Plain, class Block>
+void addTotalsRow(QTreeWidget* lv, const QVariantList& captions, Plain plain, Block block) {
+    auto* item = new QTreeWidgetItem(lv);
+    const int columns = lv->columnCount();
+    int offset = 0;
+    for (int j = 1; j < captions.size(); ++j) {
+        if (!isList(captions[j])) {
+            const int cell = j + offset;
+            if (cell >= columns) continue;
+            plain(item, j, cell);
+            paintTotalsCell(item, cell);
+        } else {
+            const int M = int(captions[j].toList().size()) - 1;
+            for (int k = 0; k <= M; ++k) {
+                const int cell = j + k;
+                if (cell >= columns) continue;
+                block(item, j, k, cell);
+                paintTotalsCell(item, cell);
+            }
+            offset = M;
+        }
+    }
+}
+
+// Empties the list and opens its query, the expanded block's columns probed; null when there is no list or no row.
+std::unique_ptr<dao::Recordset> startFill(QTreeWidget* lv, const QString& sql, QList<int>& presence,
+                                          const QVariantList& fields, int expandedPos) {
+    if (!lv) return nullptr;
+    lv->clear();
+    auto rs = openOrNull(sql);
+    if (!rs || rs->Eof()) return nullptr;
+    SkipOnError([&] { probePresence(*rs, presence, fields, expandedPos); });
+    return rs;
+}
+
 }  // namespace
 
 // ---- value helpers ----
@@ -657,45 +694,29 @@ bool LVMultiSel(const QTreeWidget* lv) {
 void FillOtchet(QTreeWidget* lv, const QString& sql, const QString& sqlTotals, QList<int>& presence, int expandedPos,
                 const QVariantList& captions, const QVariantList& fields, const QVariantList& sums,
                 QVariantList& totals, int noTotals, const QString&, const QVariant&) {
-    if (!lv) return;
-    lv->clear();
-    auto rs = openOrNull(sql);
-    if (!rs || rs->Eof()) return;
-    SkipOnError([&] { probePresence(*rs, presence, fields, expandedPos); });
+    auto rs = startFill(lv, sql, presence, fields, expandedPos);
+    if (!rs) return;
     fillRows(lv, *rs, presence, captions, fields, sums, totals, FillOptions{});
     rs.reset();
 
     if (noTotals == 0) {
         auto tr = openOrNull(sqlTotals);
         if (tr && !tr->Eof()) {
-            auto* item = new QTreeWidgetItem(lv);
-            const int columns = lv->columnCount();
-            int offset = 0;
-            for (int j = 1; j < captions.size(); ++j) {
-                if (!isList(captions[j])) {
-                    const int cell = j + offset;
-                    if (cell >= columns) continue;
+            addTotalsRow(
+                lv, captions,
+                [&](QTreeWidgetItem* item, int j, int cell) {
                     if (flagIsOne(sums, j))
                         SkipOnError([&] {
                             item->setText(cell, vb::NumText(asNumber(fieldValue(*tr, elementText(fields, j)))));
                         });
                     else
                         item->setText(cell, j == 2 ? kTotalsLabel : QStringLiteral(" "));
-                    paintTotalsCell(item, cell);
-                } else {
-                    const int M = int(captions[j].toList().size()) - 1;
+                },
+                [&](QTreeWidgetItem* item, int j, int k, int cell) {
+                    if (presence.value(k) != 1) return;
                     const QVariantList subFields = isList(fields.value(j)) ? fields[j].toList() : QVariantList();
-                    for (int k = 0; k <= M; ++k) {
-                        const int cell = j + k;
-                        if (cell >= columns) continue;
-                        if (presence.value(k) == 1)
-                            SkipOnError(
-                                [&] { writeHoursCell(lv, item, cell, fieldValue(*tr, elementText(subFields, k)), 2); });
-                        paintTotalsCell(item, cell);
-                    }
-                    offset = M;
-                }
-            }
+                    SkipOnError([&] { writeHoursCell(lv, item, cell, fieldValue(*tr, elementText(subFields, k)), 2); });
+                });
         }
     }
     numberRows(lv);
@@ -705,11 +726,8 @@ void FillOtchet2(QTreeWidget* lv, const QString& sql, QList<int>& presence, int 
                  const QVariantList& captions, const QVariantList& fields, const QVariantList& sums,
                  QVariantList& totals, qint32 tipCol, int noTotals, const QString&, const QVariant& labelCol,
                  const QString& subQuery, bool streamOnce) {
-    if (!lv) return;
-    lv->clear();
-    auto rs = openOrNull(sql);
-    if (!rs || rs->Eof()) return;
-    SkipOnError([&] { probePresence(*rs, presence, fields, expandedPos); });
+    auto rs = startFill(lv, sql, presence, fields, expandedPos);
+    if (!rs) return;
     FillOptions o;
     o.tipCol = tipCol;
     o.subQuery = subQuery;
@@ -721,31 +739,19 @@ void FillOtchet2(QTreeWidget* lv, const QString& sql, QList<int>& presence, int 
     if (noTotals == 0) {
         int label = int(ValueNumber(labelCol));
         if (label == 0) label = 2;
-        auto* item = new QTreeWidgetItem(lv);
-        const int columns = lv->columnCount();
-        int offset = 0;
-        for (int j = 1; j < captions.size(); ++j) {
-            if (!isList(captions[j])) {
-                const int cell = j + offset;
-                if (cell >= columns) continue;
+        addTotalsRow(
+            lv, captions,
+            [&](QTreeWidgetItem* item, int j, int cell) {
                 const double total = j < totals.size() && !isList(totals[j]) ? asNumber(totals[j]) : 0.0;
                 if (total > 0)
                     item->setText(cell, vb::NumText(total));
                 else
                     item->setText(cell, j == label ? kTotalsLabel : QStringLiteral(" "));
-                paintTotalsCell(item, cell);
-            } else {
-                const int M = int(captions[j].toList().size()) - 1;
+            },
+            [&](QTreeWidgetItem* item, int j, int k, int cell) {
                 const QVariantList subTotals = isList(totals.value(j)) ? totals[j].toList() : QVariantList();
-                for (int k = 0; k <= M; ++k) {
-                    const int cell = j + k;
-                    if (cell >= columns) continue;
-                    if (k < subTotals.size()) item->setText(cell, vb::NumText(asNumber(subTotals[k])));
-                    paintTotalsCell(item, cell);
-                }
-                offset = M;
-            }
-        }
+                if (k < subTotals.size()) item->setText(cell, vb::NumText(asNumber(subTotals[k])));
+            });
     }
     numberRows(lv);
 }

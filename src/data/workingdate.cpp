@@ -12,3 +12,20 @@ QDate WorkingDate(const QDate& fallback) {
     });
     return d.isValid() ? d : fallback;
 }
+
+bool StoreInSettingsRow(const QString& field, const QVariant& value, const std::source_location& where) {
+    try {
+        rsRasp->Edit();
+        rsRasp->setValue(field, value);
+        rsRasp->Update();
+        return true;
+    } catch (...) {
+        LogPassedError(where);
+        try {
+            if (rsRasp) rsRasp->CancelUpdate();
+        } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
+        }
+        return false;
+    }
+}

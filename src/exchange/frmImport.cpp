@@ -195,12 +195,7 @@ void frmImport::Спр_ColumnClick(int column) {
 }
 
 void frmImport::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ShowManual();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!TakeManualAndEscapeKeys(event)) QDialog::keyPressEvent(event);
 }
 
 void RunImport() {

@@ -1,10 +1,5 @@
 #include "LView.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,8 +10,6 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <algorithm>
 
 #include "data/chartstate.h"
 #include "data/globals.h"
@@ -26,6 +19,7 @@
 #include "data/settingvalues.h"
 #include "data/utils.h"
 #include "journals/difficulty.h"
+#include "platform/charts/barchart.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
@@ -34,8 +28,6 @@ namespace {
 const QString kUser = QStringLiteral("User");
 
 QDate storedDate(const QString& key, const QDate& fallback) { return DateSetting(kUser, key, fallback); }
-
-void setFontSize(QFont& f, int points) { f.setPointSize(points); }
 
 // Said in place of the chart when no subject has a score: the scores come with the subjects' import.
 const QString kNoScores = QStringLiteral(
@@ -97,16 +89,12 @@ LView::LView(QWidget* parent) : ChildWindow(QStringLiteral("LView"), parent) {
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
     Label4->hide();
-    chart_ = new QChart;
-    chart_->legend()->hide();
-    auto* axisX = new QBarCategoryAxis(chart_);
-    auto* axisY = new QValueAxis(chart_);
-    axisY->setLabelFormat(QStringLiteral("%g"));
-    chart_->addAxis(axisX, Qt::AlignBottom);
-    chart_->addAxis(axisY, Qt::AlignLeft);
-    MSChart2 = new QChartView(chart_, chartFrame);
+    // The charts library comes with the first chart; where it cannot, the chart's place says why and the log has it.
+    QString why;
+    chart_ = charts::MakeBarChart(chartFrame, &why);
+    if (!why.isEmpty()) WriteLog(QStringLiteral("Библиотека диаграмм не загружена: ") + why);
+    MSChart2 = chart_->view();
     MSChart2->setObjectName(QStringLiteral("MSChart2"));
-    MSChart2->setRenderHint(QPainter::Antialiasing);
     MSChart2->setMinimumSize(400, 240);
     chartLayout->addWidget(Label4);
     chartLayout->addWidget(MSChart2, 1);
@@ -241,22 +229,9 @@ void LView::GrOsn(int g) {
         showMessage(QStringLiteral("Нет данных для построения графика"));
         return;
     }
-    bool scored = true;
-    SkipOnError([&] { scored = AnySubjectScored(g); });
-    if (!scored) {
-        showMessage(kNoScores);
-        return;
-    }
-    chart_->setTitle(QStringLiteral("График суммарной трудности предметов в проекте основного расписания"));
-    QFont title = chart_->titleFont();
-    setFontSize(title, 19);
-    chart_->setTitleFont(title);
-    for (QAbstractAxis* axis : chart_->axes()) {
-        axis->setTitleText(axis->orientation() == Qt::Horizontal ? QStringLiteral("Дни") : QStringLiteral("Трудность"));
-        QFont f = axis->titleFont();
-        setFontSize(f, 14);
-        axis->setTitleFont(f);
-    }
+    if (toldUnscored(g)) return;
+    chart_->setTitle(QStringLiteral("График суммарной трудности предметов в проекте основного расписания"), 19);
+    chart_->setAxisTitles(QStringLiteral("Дни"), QStringLiteral("Трудность"), 14);
     draw(rows);
 }
 
@@ -266,8 +241,7 @@ void LView::GrTek(int g, const QDate& start, const QDate& end) {
     const QString format = QStringLiteral("dd MMMM yyyy");
     chart_->setTitle(QStringLiteral("График суммарной трудности предметов в текущем расписании за ") +
                      ru.toString(start, format) + u'-' + ru.toString(end, format));
-    for (QAbstractAxis* axis : chart_->axes())
-        axis->setTitleText(axis->orientation() == Qt::Horizontal ? QStringLiteral("Дни") : QStringLiteral("Трудность"));
+    chart_->setAxisTitles(QStringLiteral("Дни"), QStringLiteral("Трудность"));
     CurrentSums sums;
     SkipOnError([&] { sums = CurrentDaySums(g, subgroup(), start, end); });
     if (sums.noData) {
@@ -276,13 +250,15 @@ void LView::GrTek(int g, const QDate& start, const QDate& end) {
         chart_->setTitle(QStringLiteral("Нет данных для построения графика. Выберите период."));
         return;
     }
+    if (toldUnscored(g)) return;
+    draw(sums.rows);
+}
+
+bool LView::toldUnscored(int g) {
     bool scored = true;
     SkipOnError([&] { scored = AnySubjectScored(g); });
-    if (!scored) {
-        showMessage(kNoScores);
-        return;
-    }
-    draw(sums.rows);
+    if (!scored) showMessage(kNoScores);
+    return !scored;
 }
 
 void LView::showMessage(const QString& text) {
@@ -292,9 +268,7 @@ void LView::showMessage(const QString& text) {
 }
 
 void LView::clearChart() {
-    chart_->removeAllSeries();
-    for (QAbstractAxis* axis : chart_->axes())
-        if (auto* x = qobject_cast<QBarCategoryAxis*>(axis)) x->clear();
+    chart_->clear();
     Label4->hide();
     MSChart2->show();
 }
@@ -302,48 +276,24 @@ void LView::clearChart() {
 void LView::draw(const QList<DaySum>& rows) {
     Label4->hide();
     MSChart2->show();
-    chart_->removeAllSeries();
-    auto* set = new QBarSet(QStringLiteral("Трудность"));
     QStringList labels;
-    double top = 0;
+    QList<double> values;
     for (const DaySum& r : rows) {
         // The same label twice would make one category of two days.
         QString label = r.label;
         while (labels.contains(label)) label += u' ';
         labels << label;
-        *set << r.value;
-        top = std::max(top, r.value);
+        values << r.value;
     }
-    auto* series = new QBarSeries;
-    series->append(set);
-    chart_->addSeries(series);
-    for (QAbstractAxis* axis : chart_->axes()) {
-        if (auto* x = qobject_cast<QBarCategoryAxis*>(axis)) {
-            x->clear();
-            x->append(labels);
-        } else if (auto* y = qobject_cast<QValueAxis*>(axis)) {
-            y->setRange(0, top > 0 ? top : 1);
-            y->applyNiceNumbers();
-        }
-        series->attachAxis(axis);
-    }
+    chart_->showBars(QStringLiteral("Трудность"), labels, values);
 }
 
 QString LView::chartTitle() const { return chart_->title(); }
 
 QStringList LView::chartLabels() const {
     QStringList out;
-    for (QAbstractAxis* axis : chart_->axes())
-        if (auto* x = qobject_cast<QBarCategoryAxis*>(axis))
-            for (const QString& c : x->categories()) out << c.trimmed();
+    for (const QString& c : chart_->labels()) out << c.trimmed();
     return out;
 }
 
-QList<double> LView::chartValues() const {
-    QList<double> out;
-    for (QAbstractSeries* s : chart_->series())
-        if (auto* bars = qobject_cast<QBarSeries*>(s))
-            for (QBarSet* set : bars->barSets())
-                for (int i = 0; i < set->count(); ++i) out << set->at(i);
-    return out;
-}
+QList<double> LView::chartValues() const { return chart_->values(); }

@@ -11,9 +11,10 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QTabBar;
-class QChart;
-class QChartView;
 struct DaySum;
+namespace charts {
+class BarChart;
+}
 
 class LView : public ChildWindow {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     QDateEdit* startPicker() const { return DT1; }
     QDateEdit* endPicker() const { return DT2; }
     QLabel* message() const { return Label4; }
-    QChartView* chartView() const { return MSChart2; }
+    QWidget* chartView() const { return MSChart2; }
     // The chart's title, its category labels and values as drawn last.
     QString chartTitle() const;
     QStringList chartLabels() const;
@@ -50,6 +51,8 @@ private:
     void GrTek(int g, const QDate& start, const QDate& end);
     void draw(const QList<DaySum>& rows);
     void showMessage(const QString& text);  // Label4 in place of the chart
+    // No subject of group `g` has a difficulty score: says so in place of the chart (true) or leaves it (false).
+    bool toldUnscored(int g);
     void clearChart();
     void classChosen();
     void subgroupChosen();
@@ -70,8 +73,8 @@ private:
     QComboBox* Cm2 = nullptr;
     QDateEdit* DT1 = nullptr;
     QDateEdit* DT2 = nullptr;
-    QChartView* MSChart2 = nullptr;
-    QChart* chart_ = nullptr;
+    QWidget* MSChart2 = nullptr;  // the chart's view
+    charts::BarChart* chart_ = nullptr;  // owned by its view
     bool filling_ = false;
     bool saved_ = false;
 };

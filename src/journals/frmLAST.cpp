@@ -31,25 +31,9 @@ int frmLAST::sortKind(int column) const { return column == 2 ? SortDate : SortTe
 void frmLAST::Ref() {
     const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     clearList();
-    reader_ = std::make_unique<ChangeLogReader>();
-    showRows(reader_->next(kPart), 0, reader_->total());
+    rowReader = std::make_unique<ChangeLogReader>();
+    showRows(rowReader->next(kPart), 0, rowReader->total());
 }
-
-bool frmLAST::rowsLeft() const { return reader_ && !reader_->atEnd(); }
-
-void frmLAST::readRows(int rows) { showRows(reader_->next(rows), 0, reader_->total()); }
-
-qint64 frmLAST::rowTotal(bool) { return reader_ ? reader_->total() : -1; }
-
-void frmLAST::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
-    if (reader_) fillRows(items, reader_->at(from, items.size()));
-}
-
-qint64 frmLAST::rowKey(int position) const { return reader_ ? reader_->keyAt(position) : -1; }
-
-int frmLAST::rowPosition(qint64 key) const { return reader_ ? int(reader_->positionOf(key)) : -1; }
-
-bool frmLAST::orderRows(const QList<JournalSort>& sorts) { return reader_ && reader_->order(sorts); }
 
 void frmLAST::bPrint_click() {
     ensureRows(std::numeric_limits<int>::max());

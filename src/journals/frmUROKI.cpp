@@ -51,34 +51,18 @@ bool frmUROKI::restoreChoice(const QVariantMap& state) {
 void frmUROKI::Ref() {
     const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     clearList();
-    reader_.reset();
+    rowReader.reset();
     if (listSQL_.trimmed().isEmpty()) {
         SetWindowStatusText(this, QStringLiteral("Строк: 0"));
         return;
     }
-    reader_ = std::make_unique<LessonJournalReader>(listSQL_);
-    const JournalFill fill = reader_->next(kPart);
-    showRows(fill, 0, reader_->total());
+    rowReader = std::make_unique<LessonJournalReader>(listSQL_);
+    const JournalFill fill = rowReader->next(kPart);
+    showRows(fill, 0, rowReader->total());
     // A query that finds nothing leaves no journal behind: the window closes rather than lingering
     // hidden and out of reach.
     if (!fill.failed && fill.rows.isEmpty()) closeWindow();
 }
-
-bool frmUROKI::rowsLeft() const { return reader_ && !reader_->atEnd(); }
-
-void frmUROKI::readRows(int rows) { showRows(reader_->next(rows), 0, reader_->total()); }
-
-qint64 frmUROKI::rowTotal(bool) { return reader_ ? reader_->total() : -1; }
-
-void frmUROKI::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
-    if (reader_) fillRows(items, reader_->at(from, items.size()));
-}
-
-qint64 frmUROKI::rowKey(int position) const { return reader_ ? reader_->keyAt(position) : -1; }
-
-int frmUROKI::rowPosition(qint64 key) const { return reader_ ? int(reader_->positionOf(key)) : -1; }
-
-bool frmUROKI::orderRows(const QList<JournalSort>& sorts) { return reader_ && reader_->order(sorts); }
 
 void frmUROKI::bPrint_click() {
     ensureRows(std::numeric_limits<int>::max());

@@ -5,11 +5,7 @@
 // A query of a whole term lists tens of thousands of lessons, so the list reads its first rows at once and the
 // following ones as the user scrolls towards them; a header click orders the lessons where they are and the list
 // reads its first rows again; the print reads the rest first.
-#include <memory>
-
 #include "journals/journalframe.h"
-
-class LessonJournalReader;
 
 class frmUROKI : public JournalFrame {
     Q_OBJECT
@@ -27,15 +23,7 @@ protected:
     int sortKind(int column) const override;
     QVariantMap choiceState() const override;
     bool restoreChoice(const QVariantMap& state) override;
-    bool rowsLeft() const override;
-    void readRows(int rows) override;
-    qint64 rowTotal(bool count) override;
-    void readRowsAt(int from, const QList<QTreeWidgetItem*>& items) override;
-    qint64 rowKey(int position) const override;
-    int rowPosition(qint64 key) const override;
-    bool orderRows(const QList<JournalSort>& sorts) override;
 
 private:
     QString listSQL_;
-    std::unique_ptr<LessonJournalReader> reader_;
 };

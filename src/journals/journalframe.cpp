@@ -204,6 +204,26 @@ void JournalFrame::Form_Resize() {
     fitDateColumns();
 }
 
+JournalFrame::~JournalFrame() = default;
+
+bool JournalFrame::rowsLeft() const { return rowReader && !rowReader->atEnd(); }
+
+void JournalFrame::readRows(int rows) {
+    if (rowReader) showRows(rowReader->next(rows), 0, rowReader->total());
+}
+
+qint64 JournalFrame::rowTotal(bool) { return rowReader ? rowReader->total() : -1; }
+
+void JournalFrame::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
+    if (rowReader) fillRows(items, rowReader->at(from, items.size()));
+}
+
+qint64 JournalFrame::rowKey(int position) const { return rowReader ? rowReader->keyAt(position) : -1; }
+
+int JournalFrame::rowPosition(qint64 key) const { return rowReader ? int(rowReader->positionOf(key)) : -1; }
+
+bool JournalFrame::orderRows(const QList<JournalSort>& sorts) { return rowReader && rowReader->order(sorts); }
+
 void JournalFrame::fitDateColumns() {
     for (int c = 0; c < Замена->columnCount(); ++c) {
         if (Замена->isColumnHidden(c) || Замена->columnWidth(c) <= 0 || sortKind(c) != SortDate) continue;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "journals/journalrules.h"
@@ -20,6 +21,7 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct JournalFill;
+class JournalReader;
 
 class JournalFrame : public ChildWindow {
     Q_OBJECT
@@ -31,6 +33,7 @@ public:
     // The variant with the list alone (named Спр).
     struct ListOnly {};
     JournalFrame(const QString& name, ListOnly, QWidget* parent = nullptr);
+    ~JournalFrame() override;
 
     void Form_Activate() override;
     void Form_Resize() override;
@@ -63,34 +66,21 @@ protected:
     }
     // A list read a part at a time: whether rows of its query are left to read, and reading at least `rows` more of
     // them into the list; the lists read whole have none left.
-    virtual bool rowsLeft() const { return false; }
-    virtual void readRows(int rows) { (void)rows; }
     // A list read a part at a time, by position: the rows of its order, read or not (-1 while not known; with `count`
     // the window may read what it needs to know it); the rows at positions from.. put into `items` (one each, in the
     // list already); the key a row is known by across orders, and the position of a key (-1 when none).
-    virtual qint64 rowTotal(bool count) {
-        (void)count;
-        return -1;
-    }
-    virtual void readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
-        (void)from;
-        (void)items;
-    }
-    virtual qint64 rowKey(int position) const {
-        (void)position;
-        return -1;
-    }
-    virtual int rowPosition(qint64 key) const {
-        (void)key;
-        return -1;
-    }
     // Orders the rows where they are by the header clicks since the last fill (oldest first; the order the clicks
     // before the newest left is the window's own) and starts reading in order again at the first row, the list being
     // emptied by the frame; false when the window cannot, and the frame sorts the rows in the list.
-    virtual bool orderRows(const QList<JournalSort>& sorts) {
-        (void)sorts;
-        return false;
-    }
+    // A window whose rows come from a journal reader sets rowReader and these read through it; a window without one
+    // reads its list whole, unless it reads its parts itself.
+    virtual bool rowsLeft() const;
+    virtual void readRows(int rows);
+    virtual qint64 rowTotal(bool count);
+    virtual void readRowsAt(int from, const QList<QTreeWidgetItem*>& items);
+    virtual qint64 rowKey(int position) const;
+    virtual int rowPosition(qint64 key) const;
+    virtual bool orderRows(const QList<JournalSort>& sorts);
     // Reads on until the list holds `rows` rows, or all its rows (the print needs them all).
     void ensureRows(int rows);
     // Empties the list for a fill: its rows, its places and the header clicks it was sorted by since the last fill.
@@ -107,6 +97,9 @@ protected:
     void fillRows(const QList<QTreeWidgetItem*>& items, const JournalFill& fill, int boldColumn = 0);
     // Widens each column of dates to its dates where the window's width left it narrower ("01.09.2…").
     void fitDateColumns();
+
+    // The reader of a list read a part at a time through the journal's own rows (none for the other lists).
+    std::unique_ptr<JournalReader> rowReader;
 
     void columnClick(int column);
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,15 +20,21 @@ namespace {
 
 int number(const QVariant& v) { return static_cast<int>(vb::RoundHalfEven(vb::Val0(v))); }
 
-// A reference book's dense numbers by key; a key missing from the book is not in the map, a key without
-// workload maps to 0.
-QHash<qint32, int> denseColumn(const char* table, const char* key, const char* column) {
+// Every key of a reference book with the run's number for it, keys[n] numbered n (n = 1 .. count), 0 for a key the
+// run did not number; a key that is not in the book is not in the map. The run's numbering is still in memory here:
+// it reaches the file only after the counts that may refuse the run.
+QHash<qint32, int> bookNumbers(const char* table, const char* key, const std::vector<qint32>& keys, size_t count) {
+    QHash<qint32, int> numbered;
+    numbered.reserve(static_cast<qsizetype>(count));
+    for (size_t n = 1; n <= count && n < keys.size(); ++n) numbered.insert(keys[n], static_cast<int>(n));
     QHash<qint32, int> out;
-    auto rs =
-        DB->OpenRecordset(QStringLiteral("SELECT %1, %2 FROM %3;")
-                              .arg(QString::fromLatin1(key), QString::fromLatin1(column), QString::fromLatin1(table)),
-                          dao::dbOpenSnapshot);
-    for (; !rs->Eof(); rs->MoveNext()) out.insert(number(rs->value(0)), number(rs->value(1)));
+    auto rs = DB->OpenRecordset(
+        QStringLiteral("SELECT %1 FROM %2;").arg(QString::fromLatin1(key), QString::fromLatin1(table)),
+        dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int k = number(rs->value(0));
+        out.insert(k, numbered.value(k, 0));
+    }
     return out;
 }
 
@@ -89,12 +95,14 @@ void Builder::Availability() {
         }
     }
     if (DoSost_ != 1 && scope_.ScopeKind == 0) return;
-    const QHash<qint32, int> teachers = denseColumn("SPPREP", "IDP", "IP"), groups = denseColumn("SPGRUP", "IDG", "IG"),
-                             rooms = denseColumn("SPKAUD", "IDA", "IA");
+    const QHash<qint32, int> teachers = bookNumbers("SPPREP", "IDP", d_.TeacherIDP, d_.TeacherIDP.size()),
+                             groups = bookNumbers("SPGRUP", "IDG", d_.GroupIDG, d_.GroupIDG.size()),
+                             rooms = bookNumbers("SPKAUD", "IDA", d_.RoomIDA, d_.RoomIDA.size());
 
     // The project's lessons: kept where they are; when completing they count as placed.
     const bool completing = DoSost_ == 1;
-    const QHash<qint32, int> items = denseColumn("SPNAGR", "IDN", "[IN]");
+    const QHash<qint32, int> items =
+        bookNumbers("SPNAGR", "IDN", d_.ItemIDN, static_cast<size_t>(std::max(itemsNumbered_, 0)));
     bool outside = false;
     auto rs = DB->OpenRecordset(QStringLiteral("SELECT UROKI.* From UROKI WHERE (((UROKI.DAT)>=? And "
                                                "(UROKI.DAT)<=?) AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False));"),

@@ -135,20 +135,27 @@ void Builder::leftOutLines() {
     if (streamLessons_ > 0) line(streamLine());
 }
 
-// The run in its order: the preparation (numbering, calendar, items), the availability (lists, bans, the
-// project's lessons), the capacities and the search; a search that placed its lessons is followed by the
-// post-pass, the classrooms and the save.
+// The run in its order: the preparation (numbering, calendar, items, read into memory), the availability (lists,
+// bans, the project's lessons), the capacities, the preparation's numbering written and the search; a search that
+// placed its lessons is followed by the post-pass, the classrooms and the save.
 RunEnd Builder::Run() {
     RunWrites writes;
     try {
         Start();
-        if (!Prepare()) {
+        if (!ReadWorkload()) {
             RunWrites::commit();
             host_.Ask(DataErrorText(), ui::vbExclamation);
             return RunEnd::DataError;
         }
         Availability();
         RunEnd end = Capacities();
+        // The counts that refuse a run need only the workload and the open slots, all in memory: the numbering
+        // reaches the file only with a run they let through, so that a refused run leaves the file as it found it.
+        if (end != RunEnd::Impossible && !SaveNumbering()) {
+            RunWrites::commit();
+            host_.Ask(DataErrorText(), ui::vbExclamation);
+            return RunEnd::DataError;
+        }
         if (end == RunEnd::Prepared) {
             // The post-pass, the classrooms and the writing follow on what the search left in the tables: all of
             // it, or what was placed before the user stopped it when PartialSave is set.

@@ -3,8 +3,10 @@
 // `s3_old`. A run reads the workload once into dense arrays (the preparation), places the lessons on
 // them and writes the result back; it runs on the user-interface thread, reporting through its host.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <memory>
@@ -55,10 +57,19 @@ public:
     // Start of a run: the usage-log line, the time limit, the two opening protocol lines and the cycle
     // geometry. Throws an overflow when the last lesson of automatic placement lies before the first.
     void Start();
-    // The preparation: repairs, dense numbers, counts, arrays, calendar data, period and items, in one
-    // transaction of its own that stays whatever the run's outcome. False when a check refused the data
-    // (its protocol line written); throws on a database error, leaving the database as it was.
-    bool Prepare();
+    // The preparation: repairs, dense numbers, counts, arrays, calendar data, period and items, read into the
+    // working data. The numbering stays in memory until SaveNumbering, so that a run the counts refuse leaves the
+    // file's numbering as it found it; a check that refuses the data writes what was numbered before the faulty
+    // row. False when a check refused the data (its protocol line written); throws on a database error, leaving
+    // the database as it was.
+    bool ReadWorkload();
+    // The preparation's numbering to the file (the dense numbers of teachers, groups, classroom types, classrooms
+    // and items, and the planned lessons of a row whose stored value differs), in a transaction of its own that
+    // stays whatever the run's outcome; a row already numbered so is not written again. False, with its line
+    // written, when a numbered key is no longer in its table.
+    bool SaveNumbering();
+    // Both, one after the other: the preparation as the stages are run one by one.
+    bool Prepare() { return ReadWorkload() && SaveNumbering(); }
 
     // The stages after the preparation, each on the working data. The lists in search order, all slots
     // opened, the bans closed and, when completing or composing for chosen groups, the existing lessons
@@ -126,7 +137,21 @@ protected:
     void line(const QString& text) { host_.AddProtocolLine(text, 0); }
     bool refuse(const QString& text);  // writes the line; false, the data-error exit follows
     bool numberEntities();
+    // The items numbered so far (-1 before the items are read) and the rows whose planned lessons per cycle the
+    // file holds otherwise (null): key and value.
+    int itemsNumbered_ = -1;
+    // Writes the numbering made so far; the line of a numbered key no longer in its table, else empty.
+    QString writeNumbering();
+    QList<QVariantList> plannedFixes_;
     bool countRows();
+    // The term workload's rows (hours in the term, not current-only) as the numbering and the counts read them, from
+    // one pass over the workload: a query of its own for each reference book and each count read it again each time.
+    struct TermRow {
+        QVariant idp, idg, idt;  // the keys as stored, null where the row has none
+        bool item = false;       // not a practice, and of a subgroup below `limit`
+        int subgroup = 0;
+    };
+    std::vector<TermRow> termRows_;
     void readPeriod();
     bool readItems();
     // The protocol lines, after a search that placed its lessons, on the rows the run left out: the subgroups

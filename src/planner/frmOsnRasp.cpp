@@ -21,6 +21,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/utils.h"
+#include "data/workingdate.h"
 #include "planner/builder.h"
 #include "planner/delosn.h"
 #include "planner/oldbuilder.h"
@@ -239,18 +240,7 @@ bool frmOsnRasp::event(QEvent* e) {
 }
 
 void frmOsnRasp::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowManual();
-        e->accept();
-        return;
-    }
-    // Esc leaves the window as its Отмена does (and, like it, not while a run holds the buttons).
-    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        CancelButton->click();
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!TakeManualAndEscapeKeys(e, CancelButton)) QWidget::keyPressEvent(e);
 }
 
 void frmOsnRasp::closeEvent(QCloseEvent* e) {
@@ -272,13 +262,7 @@ void frmOsnRasp::Form_Load() {
 
 void frmOsnRasp::Form_Activate() {
     try {
-        FillList(Cm1, ListProjects);
-        int index = Cm1->findData(voss);
-        if (index < 0 && Cm1->count() > 0) index = 0;
-        if (index >= 0) {
-            Cm1->setCurrentIndex(index);
-            Cm1_Click();
-        }
+        if (ChooseProject(Cm1, voss)) Cm1_Click();
     } catch (...) {
         LogPassedError();
     }
@@ -363,18 +347,7 @@ void frmOsnRasp::Command1_Click(int index) {
         return;
     }
     // The project is in use from here on, whatever the user answers next.
-    try {
-        rsRasp->Edit();
-        rsRasp->setValue(QStringLiteral("VEROS"), project);
-        rsRasp->Update();
-    } catch (...) {
-        LogPassedError();
-        try {
-            rsRasp->CancelUpdate();
-        } catch (...) {
-            // Tidying up after the failure being handled, whose own error is the one that counts.
-        }
-    }
+    StoreInSettingsRow(QStringLiteral("VEROS"), project);
     protocol_.clear();
     Text2->clear();
     const QString projectText = Cm1->currentText();
@@ -452,20 +425,7 @@ void frmOsnRasp::Options_Click() {
 
 void frmOsnRasp::OKButton_Click() {
     if (locked()) return;
-    try {
-        if (ComboIndex(Cm1) >= 0) {
-            rsRasp->Edit();
-            rsRasp->setValue(QStringLiteral("VEROS"), std::max(Cm1->currentData().toInt(), 0));
-            rsRasp->Update();
-        }
-    } catch (...) {
-        LogPassedError();
-        try {
-            rsRasp->CancelUpdate();
-        } catch (...) {
-            // Tidying up after the failure being handled, whose own error is the one that counts.
-        }
-    }
+    if (ComboIndex(Cm1) >= 0) StoreInSettingsRow(QStringLiteral("VEROS"), std::max(Cm1->currentData().toInt(), 0));
     CalcNazna(GetVeros(), 0);
     close();
 }

@@ -1,6 +1,7 @@
 // The builder's preparation: everything the placement needs, read from the database in one pass.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -30,26 +31,46 @@ void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }
 // The term workload: rows with hours in the term that are not current-only.
 const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False))");
 
-// Gives the rows the query returns the numbers 1, 2, ... in the reference table's column; `row` keeps
-// what the run needs of each. False, with its line written, when the query returns nothing or a key is
-// not found again.
-bool numberRows(const QString& table, const QString& key, const QString& column, const QString& select,
-                const std::function<bool(const QString&)>& refuse, const QString& emptyLine, const QString& lostLine,
-                const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
-    dao::SetColumn(*DB, table, column, 0);
+// Numbers 1, 2, ... in memory the rows the query returns (a reference book in key order) whose key the term
+// workload uses (`used`): `keys` receives their keys, `row` keeps what the run needs of each. False, with its line
+// written, when there is none.
+bool numberRows(const QString& select, const QSet<qint32>& used, const std::function<bool(const QString&)>& refuse,
+                const QString& emptyLine, const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
     keys.assign(1, 0);
     auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
-        keys.push_back(static_cast<qint32>(num(rs->value(0))));
+        const QVariant key = rs->value(0);
+        if (key.isNull() || !used.contains(static_cast<qint32>(num(key)))) continue;
+        keys.push_back(static_cast<qint32>(num(key)));
         row(*rs);
     }
     if (keys.size() == 1) return refuse(emptyLine);
-    QList<QVariantList> numbers;
-    numbers.reserve(static_cast<qsizetype>(keys.size()) - 1);
-    for (size_t n = 1; n < keys.size(); ++n) numbers << QVariantList{keys[n], static_cast<int>(n)};
-    dao::UpdateRows(*DB, table, key, {column}, numbers);
-    if (DB->RecordsAffected() != numbers.size()) return refuse(lostLine);
     return true;
+}
+
+// Gives the rows of `table` whose key is keys[n] (n = 1 .. count) the number n in `column`, and every other row 0,
+// writing only the rows that hold another value or none: a run after a run mostly finds its numbers in place, and a
+// reset to 0 before the numbers would write every numbered row twice. Nothing when the numbering was not reached
+// (`keys` empty). False when a numbered key is not in the table, or its row was not written.
+bool writeNumbers(const QString& table, const QString& key, const QString& column, const std::vector<qint32>& keys,
+                  size_t count) {
+    if (keys.empty()) return true;
+    QHash<qint32, int> wanted;
+    wanted.reserve(static_cast<qsizetype>(count));
+    for (size_t n = 1; n <= count && n < keys.size(); ++n) wanted.insert(keys[n], static_cast<int>(n));
+    QList<QVariantList> changed;
+    qsizetype found = 0;
+    auto rs = DB->OpenRecordset(QStringLiteral("SELECT [%1], [%2] FROM [%3];").arg(key, column, table),
+                                dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant k = rs->value(0), have = rs->value(1);
+        const int n = wanted.value(static_cast<qint32>(num(k)), 0);
+        if (n > 0) ++found;
+        if (have.isNull() || num(have) != n) changed << QVariantList{k, n};
+    }
+    if (changed.isEmpty()) return found == wanted.size();
+    dao::UpdateRows(*DB, table, key, {column}, changed);
+    return found == wanted.size() && DB->RecordsAffected() == changed.size();
 }
 
 QHash<qint32, int> denseOf(const std::vector<qint32>& keys) {
@@ -60,10 +81,14 @@ QHash<qint32, int> denseOf(const std::vector<qint32>& keys) {
 
 }  // namespace
 
-bool Builder::Prepare() {
+bool Builder::ReadWorkload() {
     DB->BeginTrans();
     try {
+        itemsNumbered_ = -1;
+        plannedFixes_.clear();
         const bool ok = numberEntities() && countRows() && (readPeriod(), readItems());
+        // A refusal of the data keeps what was numbered before the fault, rows before the faulty one included.
+        if (!ok) writeNumbering();
         DB->CommitTrans();
         return ok;
     } catch (...) {
@@ -74,6 +99,41 @@ bool Builder::Prepare() {
         }
         throw;
     }
+}
+
+bool Builder::SaveNumbering() {
+    DB->BeginTrans();
+    QString lost;
+    try {
+        lost = writeNumbering();
+        DB->CommitTrans();
+    } catch (...) {
+        try {
+            DB->Rollback();
+        } catch (...) {
+            // Tidying up after the failure being handled, whose own error is the one that counts.
+        }
+        throw;
+    }
+    return lost.isEmpty() || refuse(lost);
+}
+
+QString Builder::writeNumbering() {
+    if (!writeNumbers(QStringLiteral("SPPREP"), QStringLiteral("IDP"), QStringLiteral("IP"), d_.TeacherIDP,
+                      d_.TeacherIDP.size()))
+        return QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("преподавателя")) + u'.';
+    if (!writeNumbers(QStringLiteral("SPGRUP"), QStringLiteral("IDG"), QStringLiteral("IG"), d_.GroupIDG,
+                      d_.GroupIDG.size()))
+        return QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("группы")) + QStringLiteral(" в справочнике.");
+    if (!writeNumbers(QStringLiteral("SPAUD"), QStringLiteral("IDT"), QStringLiteral("IT"), d_.TypeIDT,
+                      d_.TypeIDT.size()))
+        return QStringLiteral("Ошибка в поиске типа аудитории.");
+    writeNumbers(QStringLiteral("SPKAUD"), QStringLiteral("IDA"), QStringLiteral("IA"), d_.RoomIDA, d_.RoomIDA.size());
+    if (itemsNumbered_ >= 0)
+        writeNumbers(QStringLiteral("SPNAGR"), QStringLiteral("IDN"), QStringLiteral("IN"), d_.ItemIDN,
+                     static_cast<size_t>(itemsNumbered_));
+    dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("CH")}, plannedFixes_);
+    return {};
 }
 
 bool Builder::numberEntities() {
@@ -105,14 +165,36 @@ bool Builder::numberEntities() {
     const auto stop = [this](const QString& text) { return refuse(text); };
     const auto nothing = [](dao::Recordset&) {};
 
+    // The term workload in one pass: the teachers, groups and classroom types it uses, and the rows the counts read.
+    termRows_.clear();
+    QSet<qint32> usedP, usedG, usedT;
+    {
+        auto rs = DB->OpenRecordset(
+            QStringLiteral("SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG From SPNAGR WHERE ") +
+                kTermWorkload + u';',
+            dao::dbOpenSnapshot);
+        const auto use = [](QSet<qint32>& set, const QVariant& key) {
+            if (!key.isNull()) set.insert(static_cast<qint32>(num(key)));
+        };
+        for (; !rs->Eof(); rs->MoveNext()) {
+            TermRow r{rs->value(0), rs->value(1), rs->value(2)};
+            use(usedP, r.idp);
+            use(usedG, r.idg);
+            use(usedT, r.idt);
+            // An item row is no practice (PRAKT False) and has a subgroup (IDGG): a null is neither.
+            const QVariant prakt = rs->value(3), sub = rs->value(4);
+            r.item = !prakt.isNull() && num(prakt) == 0 && !sub.isNull();
+            r.subgroup = r.item ? static_cast<int>(num(sub)) : 0;
+            termRows_.push_back(std::move(r));
+        }
+    }
+
     if (!numberRows(
-            QStringLiteral("SPPREP"), QStringLiteral("IDP"), QStringLiteral("IP"),
-            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = SPNAGR.IDP WHERE ") +
-                kTermWorkload + QStringLiteral(" GROUP BY SPPREP.IDP ORDER BY SPPREP.IDP;"),
+            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP ORDER BY SPPREP.IDP;"), usedP,
             stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("преподавателей")) +
                 QStringLiteral(" или нагрузки."),
-            QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("преподавателя")) + u'.', nothing, d_.TeacherIDP))
+            nothing, d_.TeacherIDP))
         return false;
     d_.TeacherCount = static_cast<int>(d_.TeacherIDP.size()) - 1;
 
@@ -126,45 +208,33 @@ bool Builder::numberEntities() {
         d_.GroupInScope.push_back(scope_.covers(idg, ido));
     };
     if (!numberRows(
-            QStringLiteral("SPGRUP"), QStringLiteral("IDG"), QStringLiteral("IG"),
-            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP INNER JOIN SPNAGR ON "
-                           "SPGRUP.IDG = SPNAGR.IDG WHERE ") +
-                kTermWorkload + QStringLiteral(" GROUP BY SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud ORDER BY SPGRUP.IDG;"),
+            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP ORDER BY SPGRUP.IDG;"), usedG,
             stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("групп")) +
                 QStringLiteral(" или нагрузки."),
-            QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("группы")) + QStringLiteral(" в справочнике."),
             group, d_.GroupIDG))
         return false;
     d_.GroupCount = static_cast<int>(d_.GroupIDG.size()) - 1;
 
-    if (!numberRows(QStringLiteral("SPAUD"), QStringLiteral("IDT"), QStringLiteral("IT"),
-                    QStringLiteral("SELECT SPAUD.IDT FROM SPAUD INNER JOIN SPNAGR ON SPAUD.IDT = SPNAGR.IDT WHERE ") +
-                        kTermWorkload + QStringLiteral(" GROUP BY SPAUD.IDT ORDER BY SPAUD.IDT;"),
-                    stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."),
-                    QStringLiteral("Ошибка в поиске типа аудитории."), nothing, d_.TypeIDT))
+    if (!numberRows(QStringLiteral("SELECT SPAUD.IDT FROM SPAUD ORDER BY SPAUD.IDT;"), usedT, stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."), nothing, d_.TypeIDT))
         return false;
     d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
 
     // Classrooms of a type the workload uses, in key order; the others keep 0.
-    dao::SetColumn(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IA"), 0);
+    d_.RoomIDA.assign(1, 0);
     auto rooms =
         DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
     if (rooms->Eof()) return refuse(QStringLiteral("Не заполнен справочник аудиторий."));
     const QHash<qint32, int> types = denseOf(d_.TypeIDT);
-    d_.RoomIDA.assign(1, 0);
     d_.RoomType.assign(1, 0);
     d_.RoomSeats.assign(1, 0);
-    QList<QVariantList> numbers;
     for (; !rooms->Eof(); rooms->MoveNext()) {
         const int t = types.value(static_cast<qint32>(num(rooms->value(1))), 0);
         if (t == 0 || rooms->value(1).isNull()) continue;
         d_.RoomIDA.push_back(static_cast<qint32>(num(rooms->value(0))));
         d_.RoomType.push_back(t);
         d_.RoomSeats.push_back(whole(rooms->value(2)));
-        numbers << QVariantList{d_.RoomIDA.back(), static_cast<int>(d_.RoomIDA.size()) - 1};
     }
-    dao::UpdateRows(*DB, QStringLiteral("SPKAUD"), QStringLiteral("IDA"), {QStringLiteral("IA")}, numbers);
     d_.RoomCount = static_cast<int>(d_.RoomIDA.size()) - 1;
     if (d_.RoomCount == 0) return refuse(QStringLiteral("Не заполнен справочник аудиторий или нагрузки."));
     return true;
@@ -174,22 +244,16 @@ bool Builder::countRows() {
     d_.MaxPgg = subgroupLimit_ >= 0 ? subgroupLimit_ : static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
     const int m = d_.MaxPgg + 1;
     d_.ItemCount = static_cast<int>(
-        num(GetFieldValue(QStringLiteral("SELECT Count(SPNAGR.IDN) AS [KOL] From SPNAGR WHERE (((SPNAGR.CHSEM)>0) AND "
-                                         "((SPNAGR.Po_Zam)=False) AND ((SPNAGR.PRAKT)=False) AND ((SPNAGR.IDGG)<?));"),
-                          QStringLiteral("KOL"), {m})));
+        std::count_if(termRows_.begin(), termRows_.end(), [m](const TermRow& r) { return r.item && r.subgroup < m; }));
     if (d_.ItemCount == 0) return refuse(QStringLiteral("Не заполнен справочник нагрузки."));
-    // The most term-workload rows of one group and of one teacher, from one pass over the rows (a row without its
-    // group or teacher counts for none).
+    // The most term-workload rows of one group and of one teacher (a row without its group or teacher counts for
+    // none).
     {
         QHash<qint32, int> byGroup, byTeacher;
         int mostGroup = 0, mostTeacher = 0;
-        auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.IDG, SPNAGR.IDP From SPNAGR WHERE ") + kTermWorkload + u';',
-            dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            if (const QVariant g = rs->value(0); !g.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(g)]);
-            if (const QVariant p = rs->value(1); !p.isNull())
-                mostTeacher = std::max(mostTeacher, ++byTeacher[whole(p)]);
+        for (const TermRow& r : termRows_) {
+            if (!r.idg.isNull()) mostGroup = std::max(mostGroup, ++byGroup[whole(r.idg)]);
+            if (!r.idp.isNull()) mostTeacher = std::max(mostTeacher, ++byTeacher[whole(r.idp)]);
         }
         d_.MaxGroupRows = mostGroup;
         d_.MaxTeacherRows = mostTeacher;
@@ -219,7 +283,7 @@ void Builder::readPeriod() {
 }
 
 bool Builder::readItems() {
-    dao::SetColumn(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IN"), 0);
+    itemsNumbered_ = 0;
     // Highest subgroup first, whole-group rows last, or simply in key order; a stream's linked rows and rows
     // outside the period are no items.
     auto rs = DB->OpenRecordset(
@@ -252,18 +316,7 @@ bool Builder::readItems() {
     countStreamRows(groups);
     const QString ofGroup = QStringLiteral("В нагрузке группы "),
                   ofTeacher = QStringLiteral("В нагрузке преподавателя ");
-    // The item numbers (and, in the scope, the lessons per cycle) go to the rows in two bulk writes, at the end or
-    // at a refusal: the rows numbered before a faulty one keep their numbers.
-    QList<QVariantList> numbered, numberedInScope;
-    const auto write = [&numbered, &numberedInScope] {
-        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"),
-                        {QStringLiteral("IN"), QStringLiteral("CH")}, numberedInScope);
-        dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("IN")}, numbered);
-    };
-    const auto refuse = [this, &write](const QString& text) {
-        write();
-        return Builder::refuse(text);
-    };
+    const auto refuse = [this](const QString& text) { return Builder::refuse(text); };
     for (int i = 1; !rs->Eof(); rs->MoveNext(), ++i) {
         if (i > d_.ItemCount)
             throw vb::RuntimeError(vb::errSubscript, QStringLiteral("Индекс вне допустимого диапазона"));
@@ -314,12 +367,11 @@ bool Builder::readItems() {
             if (a > 0) addCapped(d_.RoomDemand[a], c, 255);
             addCapped(d_.TypeDemand[t], c, 32767);
             if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
-            numberedInScope << QVariantList{idn, i, c};
-        } else {
-            numbered << QVariantList{idn, i};
+            // The planned lessons as the run counts them: the file keeps them, but for a value it holds otherwise.
+            if (const QVariant stored = v(CH); stored.isNull() || num(stored) != c) plannedFixes_ << QVariantList{idn, c};
         }
+        itemsNumbered_ = i;
     }
-    write();
     return true;
 }
 

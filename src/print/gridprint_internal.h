@@ -36,6 +36,11 @@ public:
     QString objectTable() const;
     // The sheet's layout once the workbook is there (everything between the sheet name and the save).
     void layout(xl::Application& app, PrintProgress& progress);
+    void layoutHead();
+    int layoutBlocks();
+    void formatGrid();
+    void finishPeriodSheet();
+    void finishDaySheet(int bands);
 
     // ---- Lesson cells ----
     void walkObjects(PrintProgress& progress);

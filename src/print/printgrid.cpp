@@ -58,14 +58,41 @@ QString GridPrint::objectQuery() const {
     return QStringLiteral("SELECT SPKAUD.* From SPKAUD ORDER BY SPKAUD.KAUDI;");
 }
 
+// The sheet's layout once the workbook is there (everything between the sheet name and the save): the head and the
+// first block, the blocks and rows for every object, the lesson cells, the grid's format and bans, then the frame,
+// approval and pages of a period sheet or a day sheet. The window of a long command is painted between the steps
+// that walk the whole sheet.
 void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     app = &a;
-    const int A = g.A, B = g.B, P = g.P, L = g.L, M = g.M, f = g.f, Z = g.Z;
+    layoutHead();
+    LongCommand::Turn();
+    const int bands = layoutBlocks();
+
+    // Object names and lesson cells.
+    progress.start(n);
+    {
+        const LessonTimesScope times;
+        walkObjects(progress);
+    }
+
+    LongCommand::Turn();
+    formatGrid();
+    LongCommand::Turn();
+    if (g.P == 1)
+        finishPeriodSheet();
+    else
+        finishDaySheet(bands);
+}
+
+// The title and date line, the legend of a lesson cell, a pair of columns for every subgroup, the first block's
+// header merges.
+void GridPrint::layoutHead() {
+    xl::Application& a = *app;
+    const int A = g.A, B = g.B, P = g.P;
     const int F0 = A + 1;
     const bool main = c.PrnIDR >= 1;
-    const int kolDn = KolDn;
 
-    // 7. Title and date line.
+    // Title and date line.
     SkipOnError([&] {
         if (main) {
             a.Cells(1, 1).setValue(QStringLiteral("Расписание занятий"));
@@ -85,7 +112,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     SkipOnError([&] { a.Cells(1, 1).setHorizontalAlignment(xl::xlCenter); });
     SkipOnError([&] { a.Range(a.Cells(1, 1), a.Cells(1, W)).Merge(); });
 
-    // 8. Legend of a lesson cell and the name label.
+    // Legend of a lesson cell and the name label.
     SkipOnError([&] {
         a.Cells(4, F0 + 1).setValue(Term(c.PrnTip == 0 ? QStringLiteral("Группа") : QStringLiteral("Дисциплина")));
         a.Cells(5, F0 + 1).setValue(
@@ -100,7 +127,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         }
     });
 
-    // 10. A pair of columns for every subgroup beyond the template's two.
+    // A pair of columns for every subgroup beyond the template's two.
     if (c.PrnTip == 1 && KolPgr > 2) {
         for (int i = 0; i < KolPgr - 2; ++i)
             SkipOnError([&] {
@@ -115,7 +142,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
             SkipOnError([&] { a.Cells(g.subgroupRow(), F0 + 2 * p - 1).setValue(double(p)); });
     }
 
-    // 11. Legend and header merges of the first block.
+    // Legend and header merges of the first block.
     for (int col = F0 + 2; col <= F0 + B - 2; ++col)
         SkipOnError([&] {
             a.Cells(4, col).setValue(QString());
@@ -126,8 +153,18 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     SkipOnError([&] { a.Columns(F0).setColumnWidth(0); });
     SkipOnError([&] { a.Range(a.Cells(g.headerRow(0), F0 + 1), a.Cells(g.headerRow(0), F0 + B - 1)).Merge(); });
 
-    LongCommand::Turn();
-    // 12. Every further block is a copy of the first.
+}
+
+// Every further block as a copy of the first, the slots beyond the template's four, the days or bands; the count of
+// bands of a day sheet.
+int GridPrint::layoutBlocks() {
+    xl::Application& a = *app;
+    const int A = g.A, B = g.B, P = g.P, L = g.L, M = g.M, f = g.f, Z = g.Z;
+    const int F0 = A + 1;
+    const bool main = c.PrnIDR >= 1;
+    const int kolDn = KolDn;
+
+    // Every further block is a copy of the first.
     const int copies = P == 0 ? g.R - 1 : n - 1;
     if (copies > 0) {
         SkipOnError([&] {
@@ -148,7 +185,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
         SkipOnError([&] { a.Columns(F0 + B * j).setColumnWidth(0); });
 
     LongCommand::Turn();
-    // 13. Slots beyond the template's four, and their numbers.
+    // Slots beyond the template's four, and their numbers.
     if (M > 4 || Z == 1) {
         for (int i = 0; i < M - 4 + Z; ++i)
             SkipOnError([&] {
@@ -170,7 +207,7 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     if (!RaspFlag("TIME_P")) SkipOnError([&] { a.Columns(P + 3).setColumnWidth(0); });
 
     LongCommand::Turn();
-    // 14. Days or bands.
+    // Days or bands.
     printedDays = 0;
     for (QDate d = g.D1; d <= g.D2; d = d.addDays(1))
         if (IsPrintedDay(d, kolDn)) ++printedDays;
@@ -186,21 +223,21 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     SkipOnError([&] { a.setCutCopyMode(false); });
     SkipOnError([&] { a.Cells(1, 1).Select(); });
 
-    // 15-17. Object names and lesson cells.
-    progress.start(n);
-    {
-        const LessonTimesScope times;
-        walkObjects(progress);
-    }
+    return bands;
+}
 
-    LongCommand::Turn();
-    // 18. Grid bounds. Each step from here on walks the whole sheet: a long command's window is painted between them.
+// The grid's bounds and format, the bans, and the undivided slots of a day sheet's free positions.
+void GridPrint::formatGrid() {
+    xl::Application& a = *app;
+    const int A = g.A, B = g.B, P = g.P, M = g.M, f = g.f;
+
+    // Grid bounds.
     const int K = P == 0 ? (blocks.empty() ? 0 : blocks.back().band) : printedDays - 1;
     boundRow = 8 + g.H() * (K + 1);
     int boundCol = B * g.R;
     if (P == 1) boundCol = g.blockColumn(stoppedAtLimit ? g.X : std::max(lastPosition, 0)) + 1;
 
-    // 19. Formatting.
+    // Formatting.
     const int E = std::min(boundCol + B - 1, xl::kMaxCols);
     SkipOnError([&] {
         xl::Range all = a.Range(a.Cells(6, A), a.Cells(boundRow + 1, E));
@@ -216,67 +253,77 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     });
 
     LongCommand::Turn();
-    // 20. Bans.
+    // Bans.
     if (c.bans) SkipOnError([&] { drawBans(); });
 
     LongCommand::Turn();
-    // 21. The free positions of a day sheet's last band show undivided slots.
+    // The free positions of a day sheet's last band show undivided slots.
     if (P == 0) {
         const int filled = blocks.empty() ? 0 : int(blocks.size()) - blocks.back().band * g.R;
         const int lastBand = blocks.empty() ? 0 : blocks.back().band;
         const std::array<bool, 21> none{};
         for (int j = filled; j < g.R; ++j) emptySlots(g.blockColumn(j), lastBand, none);
     }
+}
 
-    if (P == 1) {
-        // 22. Day labels.
-        int t = 0;
-        for (QDate d = g.D1; d <= g.D2; d = d.addDays(1)) {
-            if (!IsPrintedDay(d, kolDn)) continue;
-            const int r = 8 + 2 * L * t++;
-            SkipOnError([&] {
-                QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
-                // A cycle of several weeks shows each weekday once a week: its label says which week.
-                if (main && KolNed > 1)
-                    day += QStringLiteral("  НЕДЕЛЯ ") + QString::number(g.D1.daysTo(d) / 7 + 1);
-                a.Cells(r, 1).setValue(u'\'' + (main ? day : DateText(d) + QStringLiteral("  ") + day));
-                xl::Range label = a.Range(a.Cells(r, 1), a.Cells(r + 2 * L - 1, 1));
-                label.setHorizontalAlignment(xl::xlCenter);
-                label.setVerticalAlignment(xl::xlCenter);
-                if (PrintBig) label.setWrapText(true);
-                label.setOrientation(90);
-                label.Merge();
-            });
-            SkipOnError([&] { FitTurnedLabel(a, r, 1); });
-        }
-        LongCommand::Turn();
-        // 23. Frame and approval.
-        const int lastRow = 8 + 2 * L * printedDays - 1;
-        const int printedObjects = int(blocks.size());
+// A period sheet's day labels, frame and approval, and pages.
+void GridPrint::finishPeriodSheet() {
+    xl::Application& a = *app;
+    const int A = g.A, B = g.B, L = g.L;
+    const bool main = c.PrnIDR >= 1;
+    const int kolDn = KolDn;
+
+    // Day labels.
+    int t = 0;
+    for (QDate d = g.D1; d <= g.D2; d = d.addDays(1)) {
+        if (!IsPrintedDay(d, kolDn)) continue;
+        const int r = 8 + 2 * L * t++;
         SkipOnError([&] {
-            select(a, 4, 5, lastRow, A + B * printedObjects);
-            XlBorders(a, 1);
+            QString day = DayNameByNum(d.dayOfWeek() - 1).toUpper();
+            // A cycle of several weeks shows each weekday once a week: its label says which week.
+            if (main && KolNed > 1)
+                day += QStringLiteral("  НЕДЕЛЯ ") + QString::number(g.D1.daysTo(d) / 7 + 1);
+            a.Cells(r, 1).setValue(u'\'' + (main ? day : DateText(d) + QStringLiteral("  ") + day));
+            xl::Range label = a.Range(a.Cells(r, 1), a.Cells(r + 2 * L - 1, 1));
+            label.setHorizontalAlignment(xl::xlCenter);
+            label.setVerticalAlignment(xl::xlCenter);
+            if (PrintBig) label.setWrapText(true);
+            label.setOrientation(90);
+            label.Merge();
         });
-        SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
-        LongCommand::Turn();
-        // 24. Pages: whole days down the sheet and whole objects across it, at a scale that reads.
-        SkipOnError([&] {
-            PageBlocks pages;
-            pages.titleRow1 = g.headerRow(0);
-            pages.titleRow2 = g.subgroupRow();
-            pages.leadColumns = A;
-            pages.headRows = g.headerRow(0) - 1;
-            for (int t = 0; t < printedDays; ++t) pages.rowStarts << 8 + 2 * L * t;
-            pages.lastRow = lastRow;
-            for (int j = 0; j < printedObjects; ++j) pages.columnStarts << g.blockColumn(j);
-            pages.lastColumn = std::max(A + B * printedObjects, 9);
-            PaginateBelowApproval(*a.ActiveSheet(), pages);
-        });
-        return;
+        SkipOnError([&] { FitTurnedLabel(a, r, 1); });
     }
-
     LongCommand::Turn();
-    // 24. Empty lesson rows at the end of each band.
+    // Frame and approval.
+    const int lastRow = 8 + 2 * L * printedDays - 1;
+    const int printedObjects = int(blocks.size());
+    SkipOnError([&] {
+        select(a, 4, 5, lastRow, A + B * printedObjects);
+        XlBorders(a, 1);
+    });
+    SkipOnError([&] { PutUtv(a, lastRow, std::max(A + B * printedObjects, 9)); });
+    LongCommand::Turn();
+    // Pages: whole days down the sheet and whole objects across it, at a scale that reads.
+    SkipOnError([&] {
+        PageBlocks pages;
+        pages.titleRow1 = g.headerRow(0);
+        pages.titleRow2 = g.subgroupRow();
+        pages.leadColumns = A;
+        pages.headRows = g.headerRow(0) - 1;
+        for (int t = 0; t < printedDays; ++t) pages.rowStarts << 8 + 2 * L * t;
+        pages.lastRow = lastRow;
+        for (int j = 0; j < printedObjects; ++j) pages.columnStarts << g.blockColumn(j);
+        pages.lastColumn = std::max(A + B * printedObjects, 9);
+        PaginateBelowApproval(*a.ActiveSheet(), pages);
+    });
+}
+
+// A day sheet's empty lesson rows at the end of each band taken out, its frame and approval, and pages.
+void GridPrint::finishDaySheet(int bands) {
+    xl::Application& a = *app;
+    const int A = g.A, B = g.B, L = g.L, M = g.M, f = g.f, Z = g.Z;
+
+    // Empty lesson rows at the end of each band.
     int Q = bands * (2 * L + 1);
     if (RaspFlag("DEL_STR")) {
         const int G = c.PrnTip == 1 ? KolPgr : 2;
@@ -312,14 +359,14 @@ void GridPrint::layout(xl::Application& a, PrintProgress& progress) {
     }
 
     LongCommand::Turn();
-    // 25. Frame and approval.
+    // Frame and approval.
     SkipOnError([&] {
         select(a, 4, 1, Q + 6, A + B * g.R);
         XlBorders(a, 1);
     });
     SkipOnError([&] { PutUtv(a, Q + 6, A + B * g.R); });
     LongCommand::Turn();
-    // 26. Pages break between bands: each band starts with a head row like the first band's.
+    // Pages break between bands: each band starts with a head row like the first band's.
     SkipOnError([&] {
         const int off = RaspFlag("DIR_P") ? 4 : 0;
         const int first = g.headerRow(0) + off;

@@ -88,16 +88,7 @@ public:
         if (c.bans) SkipOnError([&] { drawBans(); });
 
         // 21. Outlines of every week's head and lessons.
-        for (int k = 1; k <= g.kolNed; ++k) {
-            SkipOnError([&] {
-                a.Range(a.Cells(4, g.weekFirst(k)), a.Cells(8, g.weekLast(k))).Select();
-                XlBorders(a, 1);
-            });
-            SkipOnError([&] {
-                a.Range(a.Cells(9, g.weekFirst(k)), a.Cells(last, g.weekLast(k))).Select();
-                XlBorders(a, 1);
-            });
-        }
+        for (int k = 1; k <= g.kolNed; ++k) OutlineHeadAndLessons(a, g.weekFirst(k), g.weekLast(k), last);
 
         // Rows as high as their wrapped lessons and reasons need.
         SkipOnError([&] { FitWrappedRows(a, 9, last, 5, L); });

@@ -74,14 +74,7 @@ public:
             if (PrintBig) all.setWrapText(true);
             all.setVerticalAlignment(xl::xlCenter);
         });
-        SkipOnError([&] {
-            a.Range(a.Cells(4, 5), a.Cells(8, lastCol)).Select();
-            XlBorders(a, 1);
-        });
-        SkipOnError([&] {
-            a.Range(a.Cells(9, 5), a.Cells(lastRow, lastCol)).Select();
-            XlBorders(a, 1);
-        });
+        OutlineHeadAndLessons(a, 5, lastCol, lastRow);
         // Rows as high as their wrapped lessons need.
         SkipOnError([&] { FitWrappedRows(a, 9, lastRow, 5, lastCol); });
         SkipOnError([&] { PutUtv(a, lastRow, lastCol); });

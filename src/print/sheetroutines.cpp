@@ -235,3 +235,14 @@ void DrawLeadLines(const xl::Range& r) {
     inner.setLineStyle(xl::xlContinuous);
     inner.setWeight(xl::xlMedium);
 }
+
+void OutlineHeadAndLessons(xl::Application& a, int firstCol, int lastCol, int lastRow) {
+    SkipOnError([&] {
+        a.Range(a.Cells(4, firstCol), a.Cells(8, lastCol)).Select();
+        XlBorders(a, 1);
+    });
+    SkipOnError([&] {
+        a.Range(a.Cells(9, firstCol), a.Cells(lastRow, lastCol)).Select();
+        XlBorders(a, 1);
+    });
+}

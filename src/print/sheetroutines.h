@@ -32,6 +32,10 @@ struct BanRow {
 // then entry order. A ban whose handling fails is passed over (a line in the usage log) and the next is handled.
 void ForEachBan(int version, const QDate& first, const QDate& last, const std::function<void(const BanRow&)>& each);
 
+// Outlines the head (rows 4 to 8) and the lessons (rows 9 to lastRow) of columns firstCol..lastCol of a grid print,
+// each as a box of its own; a part that cannot be outlined is passed over (a line in the usage log).
+void OutlineHeadAndLessons(xl::Application& a, int firstCol, int lastCol, int lastRow);
+
 // Whether the object on which `rs` stands (a row of SPPREP, SPGRUP or SPKAUD by c.PrnTip) is printed: it passes
 // the dialog's selection and, with `used`, is in use (a teacher or group with a workload row, a classroom with a
 // lesson of the printed version under `cond`, a date condition ending in "And " or empty).

@@ -222,11 +222,7 @@ void frmPF::Timer1_Timer() {
         return;
     }
     Timer1->stop();
-    SkipOnError([&] {
-        rsRasp->Edit();
-        rsRasp->setValue(QStringLiteral("DATR"), DatPF);
-        rsRasp->Update();
-    });
+    StoreInSettingsRow(QStringLiteral("DATR"), DatPF);
     // The main window's status bar shows the working date just stored.
     SkipOnError([] {
         if (frmMain* main = frmMain::instance()) main->ShowWorkingDate();

@@ -137,30 +137,44 @@ bool frmPFA::eventFilter(QObject* watched, QEvent* e) {
 
 void frmPFA::Ref() {
     const int m = mode();
-    showMode(QStringLiteral("Учет по аудиториям"), m);
+    showMode(reportCaption(), m);
     filling = true;
-    SkipOnError([&] {
-        SummaryColumns = BuildColumns(
-            summaryTable(), m,
-            listColumns(ListRooms, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
-        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[WordSet()][m];
-    });
+    SkipOnError([&] { SummaryColumns = summaryColumns(m); });
     QVariantList totals = SummaryColumns.zeroTotals();
     QList<int> present = SummaryColumns.allPresent();
     setUpList(Лист, SummaryColumns);
     SkipOnError([&] {
-        const QString sql = hours::ClassroomSummarySql(m, PeriodStart, PeriodEnd, ChasUr);
-        FillOtchet2(Лист, sql, present, SummaryColumns.ExpandedAt, SummaryColumns.Captions, SummaryColumns.FieldNames,
-                    SummaryColumns.NumericFlags, totals, 2, 0, QString(), 2, QString());
+        FillOtchet2(Лист, summarySql(m), present, SummaryColumns.ExpandedAt, SummaryColumns.Captions,
+                    SummaryColumns.FieldNames, SummaryColumns.NumericFlags, totals, nameColumn(), 0, QString(),
+                    nameColumn(), QString());
     });
+    afterSummary(m);
     selectPosition(Лист, reselect_[0]);
     filling = false;
     SkipOnError([&] { RefSpr(); });
 }
 
+QString frmPFA::reportCaption() const { return QStringLiteral("Учет по аудиториям"); }
+
+ColumnSet frmPFA::summaryColumns(int m) const {
+    ColumnSet c = BuildColumns(
+        summaryTable(), m,
+        listColumns(ListRooms, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
+    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[WordSet()][m];
+    return c;
+}
+
+QString frmPFA::summarySql(int m) const { return hours::ClassroomSummarySql(m, PeriodStart, PeriodEnd, ChasUr); }
+
+ColumnSet frmPFA::breakdownColumns(int m) const { return BuildColumns(breakdownTable(), m); }
+
+QString frmPFA::breakdownSql(int m, qint32 object) const {
+    return hours::ClassroomBreakdownSql(m, keyFiltr->isChecked() ? object : 0, PeriodStart, PeriodEnd, ChasUr);
+}
+
 void frmPFA::RefSpr() {
     const int m = mode();
-    SkipOnError([&] { BreakdownColumns = BuildColumns(breakdownTable(), m); });
+    SkipOnError([&] { BreakdownColumns = breakdownColumns(m); });
     setUpList(Спр, BreakdownColumns);
     if (Лист->topLevelItemCount() == 0) return;
     const qint32 object = selectedKey(Лист, Лист->columnCount() - 1);
@@ -168,12 +182,17 @@ void frmPFA::RefSpr() {
     QVariantList totals = BreakdownColumns.zeroTotals();
     QList<int> present;
     SkipOnError([&] {
-        const QString sql =
-            hours::ClassroomBreakdownSql(m, keyFiltr->isChecked() ? object : 0, PeriodStart, PeriodEnd, ChasUr);
-        FillOtchet2(Спр, sql, present, 0, BreakdownColumns.Captions, BreakdownColumns.FieldNames,
-                    BreakdownColumns.NumericFlags, totals, 2, 0, QString(), 2, QString());
+        FillOtchet2(Спр, breakdownSql(m, object), present, 0, BreakdownColumns.Captions, BreakdownColumns.FieldNames,
+                    BreakdownColumns.NumericFlags, totals, 2, breakdownNoTotals(m), QString(), nameColumn(),
+                    QString());
     });
     selectPosition(Спр, reselect_[1]);
+}
+
+void frmPFA::breakdownKeys(hours::JournalSelection& s) const {
+    s.classroom = s.second;
+    s.secondKey = selectedKey(Спр, Спр->columnCount() - 2);
+    s.classroomKey = selectedKey(Спр, Спр->columnCount() - 1);
 }
 
 void frmPFA::Jurnal() {
@@ -184,9 +203,8 @@ void frmPFA::Jurnal() {
     s.mode = mode();
     s.key = selectedKey(Лист, Лист->columnCount() - 1);
     if (const int tag = selectedTag(Лист)) reselect_[0] = tag;
-    s.second = s.classroom = BreakdownFocused;
-    s.secondKey = selectedKey(Спр, Спр->columnCount() - 2);
-    s.classroomKey = selectedKey(Спр, Спр->columnCount() - 1);
+    s.second = BreakdownFocused;
+    breakdownKeys(s);
     if (const int tag = selectedTag(Спр)) reselect_[1] = tag;
     s.start = PeriodStart;
     s.end = PeriodEnd;
@@ -199,5 +217,6 @@ void frmPFA::bPrint_click() {
     c.kind = ReportKind;
     c.start = PeriodStart;
     c.end = PeriodEnd;
+    c.objectColumn = nameColumn();
     PrintHoursList(*this, c);
 }

@@ -2,6 +2,7 @@
 // Hours by classroom: for a period, the hours each teacher (or group) spent in each classroom, with a
 // breakdown of the selected row by the other kind of object and by classroom.
 #include "reports/hoursframe.h"
+#include "reports/hoursqueries.h"
 
 class QDateEdit;
 
@@ -31,6 +32,25 @@ protected:
     frmPFA(const QString& name, int kind, const char* prefix, QWidget* parent);
 
     void RefSpr() override;
+    // What the kinds of window with two date pickers differ in; the classroom window's own here.
+    virtual QString reportCaption() const;
+    // The summary's columns in mode `m`, and its query.
+    virtual ColumnSet summaryColumns(int m) const;
+    virtual QString summarySql(int m) const;
+    // The summary's name column: it begins the rows' tool tips, holds the totals label (in the breakdown too) and
+    // names a breakdown's object in the print.
+    virtual int nameColumn() const { return 2; }
+    // Work after the summary is filled, before its breakdown.
+    virtual void afterSummary(int m) { (void)m; }
+    // The breakdown's columns in mode `m`, its query for the summary's `object`, and which of its rows have no totals.
+    virtual ColumnSet breakdownColumns(int m) const;
+    virtual QString breakdownSql(int m, qint32 object) const;
+    virtual int breakdownNoTotals(int m) const {
+        (void)m;
+        return 0;
+    }
+    // The keys of the breakdown's selected row that the journal of a breakdown row selects by.
+    virtual void breakdownKeys(hours::JournalSelection& s) const;
     QWidget* lastPeriodControl() const override;
     QWidget* focusAfterActivation() const override;
     void Form_Unload() override;

@@ -53,31 +53,24 @@ frmPFT::frmPFT(QWidget* parent) : frmPFA(QStringLiteral("frmPFT"), TipPFT == 1 ?
     keyFiltr->setVisible(false);
 }
 
-void frmPFT::Ref() {
-    const int m = mode();
-    showMode(caption(ReportKind), m);
-    filling = true;
-    SkipOnError([&] {
-        SummaryColumns =
-            BuildColumns(summaryTable(), m,
-                         ReportKind == 0 ? listColumns(ListLessonTypes, QStringLiteral("IDZ"), QStringLiteral("NAIM"),
-                                                       QStringLiteral("Не указан"))
-                                         : listColumns(ListGroupTypes, QStringLiteral("IDF"), QStringLiteral("NAIM"),
-                                                       QStringLiteral("Не указан")));
-        if (m == 0 || m == 1) SummaryColumns.Captions[1] = TermName[WordSet()][m];
-    });
-    QVariantList totals = SummaryColumns.zeroTotals();
-    QList<int> present = SummaryColumns.allPresent();
-    setUpList(Лист, SummaryColumns);
-    SkipOnError([&] {
-        const QString sql = hours::TypeSummarySql(ReportKind, m, PeriodStart, PeriodEnd, ChasUr);
-        FillOtchet2(Лист, sql, present, SummaryColumns.ExpandedAt, SummaryColumns.Captions, SummaryColumns.FieldNames,
-                    SummaryColumns.NumericFlags, totals, 1, 0, QString(), 1, QString());
-    });
+QString frmPFT::reportCaption() const { return caption(ReportKind); }
+
+ColumnSet frmPFT::summaryColumns(int m) const {
+    ColumnSet c = BuildColumns(summaryTable(), m,
+                               ReportKind == 0 ? listColumns(ListLessonTypes, QStringLiteral("IDZ"),
+                                                             QStringLiteral("NAIM"), QStringLiteral("Не указан"))
+                                               : listColumns(ListGroupTypes, QStringLiteral("IDF"),
+                                                             QStringLiteral("NAIM"), QStringLiteral("Не указан")));
+    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[WordSet()][m];
+    return c;
+}
+
+QString frmPFT::summarySql(int m) const {
+    return hours::TypeSummarySql(ReportKind, m, PeriodStart, PeriodEnd, ChasUr);
+}
+
+void frmPFT::afterSummary(int m) {
     if (m == 0 && ReportKind == 1) SkipOnError([&] { showTeacherTotals(); });
-    selectPosition(Лист, reselect_[0]);
-    filling = false;
-    SkipOnError([&] { RefSpr(); });
 }
 
 // A teacher's total counts a stream lesson once whatever the groups' types, so it is read from the lessons, not
@@ -102,54 +95,19 @@ void frmPFT::showTeacherTotals() {
     }
 }
 
-void frmPFT::RefSpr() {
-    const int m = mode();
-    SkipOnError([&] {
-        BreakdownColumns = BuildColumns(breakdownTable(), m);
-        if (ReportKind == 1) {
-            BreakdownColumns.Captions[4] = QStringLiteral("Тип группы");
-            BreakdownColumns.FieldNames[4] = QStringLiteral("[SPTIPG.NAIM]");
-        }
-        for (int i : {1, 3, 4}) BreakdownColumns.Captions[i] = Term(BreakdownColumns.Captions[i].toString());
-    });
-    setUpList(Спр, BreakdownColumns);
-    if (Лист->topLevelItemCount() == 0) return;
-    const qint32 object = selectedKey(Лист, Лист->columnCount() - 1);
-    if (object == 0) return;
-    QVariantList totals = BreakdownColumns.zeroTotals();
-    QList<int> present;
-    SkipOnError([&] {
-        const QString sql = hours::TypeBreakdownSql(ReportKind, m, object, PeriodStart, PeriodEnd, ChasUr);
-        FillOtchet2(Спр, sql, present, 0, BreakdownColumns.Captions, BreakdownColumns.FieldNames,
-                    BreakdownColumns.NumericFlags, totals, 2, m == 0 ? 1 : 0, QString(), 1, QString());
-    });
-    selectPosition(Спр, reselect_[1]);
+ColumnSet frmPFT::breakdownColumns(int m) const {
+    ColumnSet c = BuildColumns(breakdownTable(), m);
+    if (ReportKind == 1) {
+        c.Captions[4] = QStringLiteral("Тип группы");
+        c.FieldNames[4] = QStringLiteral("[SPTIPG.NAIM]");
+    }
+    for (int i : {1, 3, 4}) c.Captions[i] = Term(c.Captions[i].toString());
+    return c;
+}
+
+QString frmPFT::breakdownSql(int m, qint32 object) const {
+    return hours::TypeBreakdownSql(ReportKind, m, object, PeriodStart, PeriodEnd, ChasUr);
 }
 
 // The breakdown row carries its group's (teacher's) key, so the journal never looks a group up by its name.
-void frmPFT::Jurnal() {
-    QWidget* active = focusWidget();
-    if (active != Лист && active != Спр) return;
-    BreakdownFocused = active == Спр;
-    hours::JournalSelection s;
-    s.mode = mode();
-    s.key = selectedKey(Лист, Лист->columnCount() - 1);
-    if (const int tag = selectedTag(Лист)) reselect_[0] = tag;
-    s.second = BreakdownFocused;
-    s.secondKey = selectedKey(Спр, Спр->columnCount() - 1);
-    if (const int tag = selectedTag(Спр)) reselect_[1] = tag;
-    s.start = PeriodStart;
-    s.end = PeriodEnd;
-    openJournal(hours::SelectionJournalSql(s));
-}
-
-// The breakdown's object is named in the summary's first column.
-void frmPFT::bPrint_click() {
-    HoursPrintContext c;
-    c.mode = mode();
-    c.kind = ReportKind;
-    c.start = PeriodStart;
-    c.end = PeriodEnd;
-    c.objectColumn = 1;
-    PrintHoursList(*this, c);
-}
+void frmPFT::breakdownKeys(hours::JournalSelection& s) const { s.secondKey = selectedKey(Спр, Спр->columnCount() - 1); }

@@ -9,17 +9,21 @@ class frmPFT : public frmPFA {
 public:
     explicit frmPFT(QWidget* parent = nullptr);
 
-    void Ref() override;
-    void Jurnal() override;
-    void bPrint_click() override;
-
     int kind() const { return ReportKind; }
 
     static const QList<ColumnRow>& summaryTable();
     static const QList<ColumnRow>& breakdownTable();
 
 protected:
-    void RefSpr() override;
+    QString reportCaption() const override;
+    ColumnSet summaryColumns(int m) const override;
+    QString summarySql(int m) const override;
+    int nameColumn() const override { return 1; }
+    void afterSummary(int m) override;
+    ColumnSet breakdownColumns(int m) const override;
+    QString breakdownSql(int m, qint32 object) const override;
+    int breakdownNoTotals(int m) const override { return m == 0 ? 1 : 0; }
+    void breakdownKeys(hours::JournalSelection& s) const override;
 
 private:
     // Teacher mode of kind 1: each teacher's "Всего, час." from the lessons themselves.

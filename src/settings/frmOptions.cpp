@@ -183,182 +183,11 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     }
     tbsOptions->move(8, 4);
 
-    // Tab 1: general
-    {
-        auto* lay = new QVBoxLayout(picOptions[0]);
-        auto* fDate = frame(QStringLiteral("Рабочая дата"), picOptions[0], lay);
-        auto* l = new QVBoxLayout(fDate);
-        DT0 = datePicker(fDate);
-        l->addWidget(DT0);
-        const char* opts[3] = {"Следующий рабочий день", "Текущая дата", "Устанавливать вручную"};
-        for (int i = 0; i < 3; ++i) l->addWidget(Op1[i] = new QRadioButton(QString::fromUtf8(opts[i]), fDate));
-        Ch1[2] = new QCheckBox(QStringLiteral("Запрашивать рабочую дату при загрузке"), fDate);
-        l->addWidget(Ch1[2]);
-
-        auto* row1 = new QHBoxLayout;
-        lay->addLayout(row1);
-        auto* fPeriod = new QGroupBox(QStringLiteral("Учебный период"), picOptions[0]);
-        row1->addWidget(fPeriod);
-        auto* lp = new QHBoxLayout(fPeriod);
-        lp->addWidget(new QLabel(QStringLiteral("с:"), fPeriod));
-        lp->addWidget(DT1[0] = datePicker(fPeriod));
-        lp->addWidget(new QLabel(QStringLiteral("по:"), fPeriod));
-        lp->addWidget(DT1[1] = datePicker(fPeriod));
-        auto* fLen = new QGroupBox(QStringLiteral("Занятие, час."), picOptions[0]);
-        row1->addWidget(fLen);
-        (new QHBoxLayout(fLen))->addWidget(Text12 = numberField(fLen, 1, 2, 2));
-        auto* fMax = new QGroupBox(QStringLiteral("Максимум"), picOptions[0]);
-        row1->addWidget(fMax);
-        auto* lm = new QHBoxLayout(fMax);
-        lm->addWidget(Text1 = numberField(fMax, 4, 20, 4));
-        lm->addWidget(new QLabel(QStringLiteral("уроков/день"), fMax));
-
-        auto* fUi = frame(QStringLiteral("Интерфейс"), picOptions[0], lay);
-        auto* lu = new QVBoxLayout(fUi);
-        lu->addWidget(Ch1[3] = new QCheckBox(QStringLiteral("Выводить тип занятия"), fUi));
-        lu->addWidget(Ch1[1] = new QCheckBox(QStringLiteral("Всегда предлагать выбор аудиторий"), fUi));
-        lu->addWidget(Ch1[0] = new QCheckBox(QStringLiteral("Запретить изменения в основном расписании"), fUi));
-        lay->addStretch();
-    }
-    // Tab 2: timetable
-    {
-        auto* lay = new QVBoxLayout(picOptions[1]);
-        auto* row1 = new QHBoxLayout;
-        lay->addLayout(row1);
-        auto* fWeeks = new QGroupBox(QStringLiteral("Период основного расписания"), picOptions[1]);
-        row1->addWidget(fWeeks);
-        auto* lw = new QHBoxLayout(fWeeks);
-        lw->addWidget(new QLabel(QStringLiteral("количество недель:"), fWeeks));
-        lw->addWidget(Text11 = numberField(fWeeks, 1, 4, 2));
-        auto* fDays = new QGroupBox(QStringLiteral("Неделя"), picOptions[1]);
-        row1->addWidget(fDays);
-        auto* ld = new QHBoxLayout(fDays);
-        const char* days[3] = {"5 дней", "6 дней", "7 дней"};
-        for (int i = 0; i < 3; ++i) ld->addWidget(Option3[i] = new QRadioButton(QString::fromUtf8(days[i]), fDays));
-
-        auto* row2 = new QHBoxLayout;
-        lay->addLayout(row2);
-        auto* fAuto = new QGroupBox(QStringLiteral("Автоматически назначать занятия на пары"), picOptions[1]);
-        row2->addWidget(fAuto);
-        auto* la = new QHBoxLayout(fAuto);
-        la->addWidget(new QLabel(QStringLiteral("с:"), fAuto));
-        la->addWidget(Text2 = numberField(fAuto, 0, 255, 1));
-        la->addWidget(new QLabel(QStringLiteral("по:"), fAuto));
-        la->addWidget(Text3 = numberField(fAuto, 0, 255, 4));
-        auto* fSub = new QGroupBox(QStringLiteral("Подгрупп"), picOptions[1]);
-        row2->addWidget(fSub);
-        (new QHBoxLayout(fSub))->addWidget(Text4 = numberField(fSub, 2, 10, 2));
-
-        lay->addWidget(Check1 = new QCheckBox(QStringLiteral("Разрешить использование нулевых пар"), picOptions[1]));
-        auto* fSubj = frame(QStringLiteral("Занятий в день одного предмета"), picOptions[1], lay);
-        Combo1 = new QComboBox(fSubj);
-        Combo1->addItems({QStringLiteral("По расчету"), QStringLiteral("По расчету и +1"),
-                          QStringLiteral("По расчету и +2"), QStringLiteral("По расчету и +3"),
-                          QStringLiteral("Без ограничений!")});
-        Combo1->setCurrentIndex(-1);
-        (new QHBoxLayout(fSubj))->addWidget(Combo1);
-        auto* fPrio = frame(QStringLiteral("Приоритет аудиторий"), picOptions[1], lay);
-        auto* lpr = new QHBoxLayout(fPrio);
-        lpr->addWidget(Option1[0] = new QRadioButton(QStringLiteral("преподавателей"), fPrio));
-        lpr->addWidget(Option1[1] = new QRadioButton(QStringLiteral("групп"), fPrio));
-        lay->addWidget(Check14 = new QCheckBox(QStringLiteral("Составлять расписание по нескольким подгруппам (>2)"),
-                                               picOptions[1]));
-        lay->addWidget(
-            Check13 = new QCheckBox(QStringLiteral("При печати Расписания увеличить размер ячеек"), picOptions[1]));
-        lay->addStretch();
-    }
-    // Tab 3: interface
-    {
-        auto* lay = new QVBoxLayout(picOptions[2]);
-        auto* fConfirm = frame(QStringLiteral("Подтверждение при"), picOptions[2], lay);
-        auto* lc = new QVBoxLayout(fConfirm);
-        const char* what[7] = {"назначении",     "замене", "перемещении", "копировании",
-                               "восстановлении", "отмене", "запрете"};
-        for (int i = 0; i < 7; ++i) lc->addWidget(Check2[i] = new QCheckBox(QString::fromUtf8(what[i]), fConfirm));
-        auto* fDef = frame(QStringLiteral("По умолчанию предлагать"), picOptions[2], lay);
-        auto* ldf = new QHBoxLayout(fDef);
-        ldf->addWidget(Option4[0] = new QRadioButton(QStringLiteral("Да"), fDef));
-        ldf->addWidget(Option4[1] = new QRadioButton(QStringLiteral("Нет"), fDef));
-        lay->addWidget(Check3 =
-                           new QCheckBox(QStringLiteral("Показывать занятость при выборе нагрузок"), picOptions[2]));
-        lay->addWidget(Check8 =
-                           new QCheckBox(QStringLiteral("Подчеркивать занятия при выделении ячейки"), picOptions[2]));
-        lay->addWidget(Check7 = new QCheckBox(QStringLiteral("Быстрый поиск в открывающихся списках"), picOptions[2]));
-        lay->addWidget(
-            Check4 = new QCheckBox(QStringLiteral("Запрашивать причины запретов для ведения табеля"), picOptions[2]));
-        lay->addWidget(
-            Check9 = new QCheckBox(QStringLiteral("Вводить количество часов в основном расписании"), picOptions[2]));
-        lay->addWidget(Check12 = new QCheckBox(picOptions[2]));
-        lay->addStretch();
-    }
-    // Tab 4: institution
-    {
-        auto* lay = new QVBoxLayout(picOptions[3]);
-        lay->addWidget(new QLabel(QStringLiteral("Наименование учебного заведения:"), picOptions[3]));
-        lay->addWidget(Text6 = new QLineEdit(picOptions[3]));
-        Text6->setMaxLength(100);
-        lay->addWidget(new QLabel(QStringLiteral("Адрес:"), picOptions[3]));
-        lay->addWidget(Text10 = new QLineEdit(picOptions[3]));
-        Text10->setMaxLength(255);
-        const char* heads[2] = {"Руководитель", "Ответственное лицо"};
-        const char* signs[2] = {"Печатать УТВЕРЖДАЮ", "Печать подписи отв. лица"};
-        for (int k = 0; k < 2; ++k) {
-            auto* f = frame(QString::fromUtf8(heads[k]), picOptions[3], lay);
-            auto* lf = new QHBoxLayout(f);
-            lf->addWidget(new QLabel(QStringLiteral("Должность:"), f));
-            lf->addWidget(Text5[2 * k] = new QLineEdit(f));
-            lf->addWidget(new QLabel(QStringLiteral("И.О. Фамилия:"), f));
-            lf->addWidget(Text5[2 * k + 1] = new QLineEdit(f));
-            lf->addWidget(Check5[k] = new QCheckBox(QString::fromUtf8(signs[k]), f));
-            Text5[2 * k]->setMaxLength(50);
-            Text5[2 * k + 1]->setMaxLength(50);
-        }
-        lay->addWidget(Check6[0] = new QCheckBox(QStringLiteral("Печатать время занятий"), picOptions[3]));
-        lay->addWidget(Check6[1] = new QCheckBox(QStringLiteral("Удалять пустые строки"), picOptions[3]));
-        auto* ls = new QHBoxLayout;
-        lay->addLayout(ls);
-        ls->addWidget(new QLabel(QStringLiteral("Секций по горизонтали в расписании на день:"), picOptions[3]));
-        ls->addWidget(Text7 = numberField(picOptions[3], 1, 12, 4));
-        lay->addStretch();
-    }
-    // Tab 5: network
-    {
-        auto* lay = new QVBoxLayout(picOptions[4]);
-        auto* f = frame(QStringLiteral("Обновление программы"), picOptions[4], lay);
-        auto* lf = new QFormLayout(f);
-        auto* intro = new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f);
-        intro->setWordWrap(true);
-        lf->addRow(intro);
-        lf->addRow(QStringLiteral("Адрес службы"), puttserv = new QLineEdit(f));
-        puttserv->setReadOnly(true);
-        lf->addRow(QStringLiteral("Логин"), login = new QLineEdit(f));
-        lf->addRow(QStringLiteral("Пароль"), pass = new QLineEdit(f));
-        pass->setEchoMode(QLineEdit::Password);
-        lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = new QLineEdit(QStringLiteral("150"), f));
-        timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
-
-        auto* fm = frame(QStringLiteral("Письмо в техническую поддержку"), picOptions[4], lay);
-        auto* lm = new QFormLayout(fm);
-        auto* serverRow = new QHBoxLayout;
-        serverRow->addWidget(mailServer = new QLineEdit(fm), 1);
-        serverRow->addWidget(new QLabel(QStringLiteral("Порт:"), fm));
-        serverRow->addWidget(mailPort = new QSpinBox(fm));
-        mailPort->setRange(1, 65535);
-        mailPort->setValue(465);
-        mailPort->setToolTip(QStringLiteral("465: защищенное соединение с первого байта; другой порт: STARTTLS"));
-        lm->addRow(QStringLiteral("Сервер исходящей почты:"), serverRow);
-        lm->addRow(QStringLiteral("Почтовый ящик отправителя:"), mailSender = new QLineEdit(fm));
-        lm->addRow(QStringLiteral("Пароль почтового ящика:"), mailPassword = new QLineEdit(fm));
-        mailPassword->setEchoMode(QLineEdit::Password);
-        lm->addRow(QStringLiteral("Адрес технической поддержки:"), supportAddress = new QLineEdit(fm));
-
-        auto* fr = frame(QStringLiteral("Удаленный доступ"), picOptions[4], lay);
-        auto* lr = new QFormLayout(fr);
-        lr->addRow(QStringLiteral("Страница инструкции:"), helpPage = new QLineEdit(fr));
-        helpPage->setToolTip(QStringLiteral("Адрес страницы, которую открывает команда \"Открыть инструкцию\""));
-        for (QFormLayout* form : {lf, lm, lr}) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        lay->addStretch();
-    }
+    buildGeneralPage();
+    buildTimetablePage();
+    buildInterfacePage();
+    buildInstitutionPage();
+    buildNetworkPage();
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
@@ -385,6 +214,190 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     tbsOptions_Click();
+}
+
+// The general page: the working date, the study period, the lesson length and lessons a day, and the interface
+// choices of the board and the main timetable's lock.
+void frmOptions::buildGeneralPage() {
+    auto* lay = new QVBoxLayout(picOptions[0]);
+    auto* fDate = frame(QStringLiteral("Рабочая дата"), picOptions[0], lay);
+    auto* l = new QVBoxLayout(fDate);
+    DT0 = datePicker(fDate);
+    l->addWidget(DT0);
+    const char* opts[3] = {"Следующий рабочий день", "Текущая дата", "Устанавливать вручную"};
+    for (int i = 0; i < 3; ++i) l->addWidget(Op1[i] = new QRadioButton(QString::fromUtf8(opts[i]), fDate));
+    Ch1[2] = new QCheckBox(QStringLiteral("Запрашивать рабочую дату при загрузке"), fDate);
+    l->addWidget(Ch1[2]);
+
+    auto* row1 = new QHBoxLayout;
+    lay->addLayout(row1);
+    auto* fPeriod = new QGroupBox(QStringLiteral("Учебный период"), picOptions[0]);
+    row1->addWidget(fPeriod);
+    auto* lp = new QHBoxLayout(fPeriod);
+    lp->addWidget(new QLabel(QStringLiteral("с:"), fPeriod));
+    lp->addWidget(DT1[0] = datePicker(fPeriod));
+    lp->addWidget(new QLabel(QStringLiteral("по:"), fPeriod));
+    lp->addWidget(DT1[1] = datePicker(fPeriod));
+    auto* fLen = new QGroupBox(QStringLiteral("Занятие, час."), picOptions[0]);
+    row1->addWidget(fLen);
+    (new QHBoxLayout(fLen))->addWidget(Text12 = numberField(fLen, 1, 2, 2));
+    auto* fMax = new QGroupBox(QStringLiteral("Максимум"), picOptions[0]);
+    row1->addWidget(fMax);
+    auto* lm = new QHBoxLayout(fMax);
+    lm->addWidget(Text1 = numberField(fMax, 4, 20, 4));
+    lm->addWidget(new QLabel(QStringLiteral("уроков/день"), fMax));
+
+    auto* fUi = frame(QStringLiteral("Интерфейс"), picOptions[0], lay);
+    auto* lu = new QVBoxLayout(fUi);
+    lu->addWidget(Ch1[3] = new QCheckBox(QStringLiteral("Выводить тип занятия"), fUi));
+    lu->addWidget(Ch1[1] = new QCheckBox(QStringLiteral("Всегда предлагать выбор аудиторий"), fUi));
+    lu->addWidget(Ch1[0] = new QCheckBox(QStringLiteral("Запретить изменения в основном расписании"), fUi));
+    lay->addStretch();
+}
+
+// The timetable page: the main timetable's period of weeks and days, automatic placement, subgroups, lesson 0,
+// one subject a day, the rooms' priority, the builder and the print's cell size.
+void frmOptions::buildTimetablePage() {
+    auto* lay = new QVBoxLayout(picOptions[1]);
+    auto* row1 = new QHBoxLayout;
+    lay->addLayout(row1);
+    auto* fWeeks = new QGroupBox(QStringLiteral("Период основного расписания"), picOptions[1]);
+    row1->addWidget(fWeeks);
+    auto* lw = new QHBoxLayout(fWeeks);
+    lw->addWidget(new QLabel(QStringLiteral("количество недель:"), fWeeks));
+    lw->addWidget(Text11 = numberField(fWeeks, 1, 4, 2));
+    auto* fDays = new QGroupBox(QStringLiteral("Неделя"), picOptions[1]);
+    row1->addWidget(fDays);
+    auto* ld = new QHBoxLayout(fDays);
+    const char* days[3] = {"5 дней", "6 дней", "7 дней"};
+    for (int i = 0; i < 3; ++i) ld->addWidget(Option3[i] = new QRadioButton(QString::fromUtf8(days[i]), fDays));
+
+    auto* row2 = new QHBoxLayout;
+    lay->addLayout(row2);
+    auto* fAuto = new QGroupBox(QStringLiteral("Автоматически назначать занятия на пары"), picOptions[1]);
+    row2->addWidget(fAuto);
+    auto* la = new QHBoxLayout(fAuto);
+    la->addWidget(new QLabel(QStringLiteral("с:"), fAuto));
+    la->addWidget(Text2 = numberField(fAuto, 0, 255, 1));
+    la->addWidget(new QLabel(QStringLiteral("по:"), fAuto));
+    la->addWidget(Text3 = numberField(fAuto, 0, 255, 4));
+    auto* fSub = new QGroupBox(QStringLiteral("Подгрупп"), picOptions[1]);
+    row2->addWidget(fSub);
+    (new QHBoxLayout(fSub))->addWidget(Text4 = numberField(fSub, 2, 10, 2));
+
+    lay->addWidget(Check1 = new QCheckBox(QStringLiteral("Разрешить использование нулевых пар"), picOptions[1]));
+    auto* fSubj = frame(QStringLiteral("Занятий в день одного предмета"), picOptions[1], lay);
+    Combo1 = new QComboBox(fSubj);
+    Combo1->addItems({QStringLiteral("По расчету"), QStringLiteral("По расчету и +1"),
+                      QStringLiteral("По расчету и +2"), QStringLiteral("По расчету и +3"),
+                      QStringLiteral("Без ограничений!")});
+    Combo1->setCurrentIndex(-1);
+    (new QHBoxLayout(fSubj))->addWidget(Combo1);
+    auto* fPrio = frame(QStringLiteral("Приоритет аудиторий"), picOptions[1], lay);
+    auto* lpr = new QHBoxLayout(fPrio);
+    lpr->addWidget(Option1[0] = new QRadioButton(QStringLiteral("преподавателей"), fPrio));
+    lpr->addWidget(Option1[1] = new QRadioButton(QStringLiteral("групп"), fPrio));
+    lay->addWidget(Check14 = new QCheckBox(QStringLiteral("Составлять расписание по нескольким подгруппам (>2)"),
+                                           picOptions[1]));
+    lay->addWidget(
+        Check13 = new QCheckBox(QStringLiteral("При печати Расписания увеличить размер ячеек"), picOptions[1]));
+    lay->addStretch();
+}
+
+// The interface page: the questions asked and their default answer, and the lists' display choices.
+void frmOptions::buildInterfacePage() {
+    auto* lay = new QVBoxLayout(picOptions[2]);
+    auto* fConfirm = frame(QStringLiteral("Подтверждение при"), picOptions[2], lay);
+    auto* lc = new QVBoxLayout(fConfirm);
+    const char* what[7] = {"назначении",     "замене", "перемещении", "копировании",
+                           "восстановлении", "отмене", "запрете"};
+    for (int i = 0; i < 7; ++i) lc->addWidget(Check2[i] = new QCheckBox(QString::fromUtf8(what[i]), fConfirm));
+    auto* fDef = frame(QStringLiteral("По умолчанию предлагать"), picOptions[2], lay);
+    auto* ldf = new QHBoxLayout(fDef);
+    ldf->addWidget(Option4[0] = new QRadioButton(QStringLiteral("Да"), fDef));
+    ldf->addWidget(Option4[1] = new QRadioButton(QStringLiteral("Нет"), fDef));
+    lay->addWidget(Check3 =
+                       new QCheckBox(QStringLiteral("Показывать занятость при выборе нагрузок"), picOptions[2]));
+    lay->addWidget(Check8 =
+                       new QCheckBox(QStringLiteral("Подчеркивать занятия при выделении ячейки"), picOptions[2]));
+    lay->addWidget(Check7 = new QCheckBox(QStringLiteral("Быстрый поиск в открывающихся списках"), picOptions[2]));
+    lay->addWidget(
+        Check4 = new QCheckBox(QStringLiteral("Запрашивать причины запретов для ведения табеля"), picOptions[2]));
+    lay->addWidget(
+        Check9 = new QCheckBox(QStringLiteral("Вводить количество часов в основном расписании"), picOptions[2]));
+    lay->addWidget(Check12 = new QCheckBox(picOptions[2]));
+    lay->addStretch();
+}
+
+// The institution page: its name and address, the prints' signatures, lesson times and empty rows, and the day
+// print's sections.
+void frmOptions::buildInstitutionPage() {
+    auto* lay = new QVBoxLayout(picOptions[3]);
+    lay->addWidget(new QLabel(QStringLiteral("Наименование учебного заведения:"), picOptions[3]));
+    lay->addWidget(Text6 = new QLineEdit(picOptions[3]));
+    Text6->setMaxLength(100);
+    lay->addWidget(new QLabel(QStringLiteral("Адрес:"), picOptions[3]));
+    lay->addWidget(Text10 = new QLineEdit(picOptions[3]));
+    Text10->setMaxLength(255);
+    const char* heads[2] = {"Руководитель", "Ответственное лицо"};
+    const char* signs[2] = {"Печатать УТВЕРЖДАЮ", "Печать подписи отв. лица"};
+    for (int k = 0; k < 2; ++k) {
+        auto* f = frame(QString::fromUtf8(heads[k]), picOptions[3], lay);
+        auto* lf = new QHBoxLayout(f);
+        lf->addWidget(new QLabel(QStringLiteral("Должность:"), f));
+        lf->addWidget(Text5[2 * k] = new QLineEdit(f));
+        lf->addWidget(new QLabel(QStringLiteral("И.О. Фамилия:"), f));
+        lf->addWidget(Text5[2 * k + 1] = new QLineEdit(f));
+        lf->addWidget(Check5[k] = new QCheckBox(QString::fromUtf8(signs[k]), f));
+        Text5[2 * k]->setMaxLength(50);
+        Text5[2 * k + 1]->setMaxLength(50);
+    }
+    lay->addWidget(Check6[0] = new QCheckBox(QStringLiteral("Печатать время занятий"), picOptions[3]));
+    lay->addWidget(Check6[1] = new QCheckBox(QStringLiteral("Удалять пустые строки"), picOptions[3]));
+    auto* ls = new QHBoxLayout;
+    lay->addLayout(ls);
+    ls->addWidget(new QLabel(QStringLiteral("Секций по горизонтали в расписании на день:"), picOptions[3]));
+    ls->addWidget(Text7 = numberField(picOptions[3], 1, 12, 4));
+    lay->addStretch();
+}
+
+// The network page: the update service's account, the support letter's mail and the remote-access instructions.
+void frmOptions::buildNetworkPage() {
+    auto* lay = new QVBoxLayout(picOptions[4]);
+    auto* f = frame(QStringLiteral("Обновление программы"), picOptions[4], lay);
+    auto* lf = new QFormLayout(f);
+    auto* intro = new QLabel(QStringLiteral("Войдите под своей учетной записью службы обновления программы."), f);
+    intro->setWordWrap(true);
+    lf->addRow(intro);
+    lf->addRow(QStringLiteral("Адрес службы"), puttserv = new QLineEdit(f));
+    puttserv->setReadOnly(true);
+    lf->addRow(QStringLiteral("Логин"), login = new QLineEdit(f));
+    lf->addRow(QStringLiteral("Пароль"), pass = new QLineEdit(f));
+    pass->setEchoMode(QLineEdit::Password);
+    lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = new QLineEdit(QStringLiteral("150"), f));
+    timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
+
+    auto* fm = frame(QStringLiteral("Письмо в техническую поддержку"), picOptions[4], lay);
+    auto* lm = new QFormLayout(fm);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(mailServer = new QLineEdit(fm), 1);
+    serverRow->addWidget(new QLabel(QStringLiteral("Порт:"), fm));
+    serverRow->addWidget(mailPort = new QSpinBox(fm));
+    mailPort->setRange(1, 65535);
+    mailPort->setValue(465);
+    mailPort->setToolTip(QStringLiteral("465: защищенное соединение с первого байта; другой порт: STARTTLS"));
+    lm->addRow(QStringLiteral("Сервер исходящей почты:"), serverRow);
+    lm->addRow(QStringLiteral("Почтовый ящик отправителя:"), mailSender = new QLineEdit(fm));
+    lm->addRow(QStringLiteral("Пароль почтового ящика:"), mailPassword = new QLineEdit(fm));
+    mailPassword->setEchoMode(QLineEdit::Password);
+    lm->addRow(QStringLiteral("Адрес технической поддержки:"), supportAddress = new QLineEdit(fm));
+
+    auto* fr = frame(QStringLiteral("Удаленный доступ"), picOptions[4], lay);
+    auto* lr = new QFormLayout(fr);
+    lr->addRow(QStringLiteral("Страница инструкции:"), helpPage = new QLineEdit(fr));
+    helpPage->setToolTip(QStringLiteral("Адрес страницы, которую открывает команда \"Открыть инструкцию\""));
+    for (QFormLayout* form : {lf, lm, lr}) form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    lay->addStretch();
 }
 
 void frmOptions::showEvent(QShowEvent* event) {
@@ -582,48 +595,116 @@ void frmOptions::Form_Load() {
 
 // ---- The OK pass ----
 
+// What one OK pass carries from step to step: the pending edit of the settings row (every column is set on this
+// one edit), the row as stored before the pass, and what the pass changed that asks for work once the row is stored.
+struct frmOptions::OkPass {
+    dao::Recordset* rs = nullptr;
+    bool editing = false;
+    std::unique_ptr<dao::Recordset> storedRow;
+    dao::Recordset* stored = nullptr;
+    bool rangeFlag = false, cycleFlag = false, refreshFlag = false, dateChanged = false, daysChanged = false;
+    bool lockOR = false;  // the lock as ticked in this pass: the week and day changes read it
+
+    void set(const char* field, const QVariant& v) {
+        if (!editing) return;
+        SkipOnError([&] { rs->setValue(QString::fromLatin1(field), v); });
+    }
+    // The value of a column before this pass set it: the stored row, not the pending edit.
+    QVariant old(const char* field) const { return stored ? stored->value(QString::fromLatin1(field)) : QVariant(); }
+};
+
 void frmOptions::cmdOK_Click() {
-    bool rangeFlag = false, cycleFlag = false, refreshFlag = false;
-    bool dateChanged = false, daysChanged = false;
     const Mirror before;
 
-    // 1. Print preference.
+    // Print preference.
     PrintBig = ticked(Check13);
     SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("Uvelpech"), boxText(Check13)); });
 
-    // 2. The settings row goes into edit mode; every column below is set on this one pending edit.
-    dao::Recordset* rs = rsRasp.get();
-    bool editing = false;
+    // The settings row goes into edit mode; every column below is set on this one pending edit.
+    OkPass p;
+    p.rs = rsRasp.get();
     SkipOnError([&] {
-        if (!rs) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
-        rs->MoveFirst();
-        rs->Edit();
-        editing = true;
+        if (!p.rs) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
+        p.rs->MoveFirst();
+        p.rs->Edit();
+        p.editing = true;
     });
-    const auto set = [&](const char* field, const QVariant& v) {
-        if (!editing) return;
-        SkipOnError([&] { rs->setValue(QString::fromLatin1(field), v); });
-    };
-    // The value of a column before this pass set it: the stored row, not the pending edit.
-    dao::Recordset* stored = nullptr;
-    std::unique_ptr<dao::Recordset> storedRow;
     SkipOnError([&] {
         if (!DB) return;
-        storedRow = DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
-        if (!storedRow->Eof()) stored = storedRow.get();
+        p.storedRow = DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
+        if (!p.storedRow->Eof()) p.stored = p.storedRow.get();
     });
-    const auto old = [&](const char* field) -> QVariant {
-        return stored ? stored->value(QString::fromLatin1(field)) : QVariant();
-    };
 
-    // 3. The update-service account.
+    saveNetworkPage();
+    p.set("NewRaspMetod", ticked(Check14));
+
+    storeStudyPeriod(p);
+    saveDisplayChoices(p);
+    if (!storeLessonGrid(p)) {
+        // The refusal ends the pass: nothing of the row is kept, and the mirror stays as it was.
+        SkipOnError([&] {
+            if (p.editing) p.rs->CancelUpdate();
+        });
+        before.restore();
+        return;
+    }
+    storePlacement(p);
+    storeRemainingValues(p);
+
+    // One update of the row. When it cannot be stored (another user holds it, or the file refuses the
+    // write) nothing of the row is kept, the mirror goes back to the row, and the dialog stays open so that
+    // the user can try again or cancel.
+    bool storedOk = false;
+    if (p.editing) {
+        SkipOnError([&] {
+            p.rs->Update();
+            storedOk = true;
+        });
+    }
+    if (!storedOk) {
+        SkipOnError([&] {
+            if (p.editing) p.rs->CancelUpdate();
+        });
+        before.restore();
+        ui::MsgBox(QString::fromUtf8(kBusy), ui::vbExclamation);
+        return;
+    }
+    p.storedRow.reset();
+
+    vkl = tbsOptions->currentIndex() + 1;
+    accept();
+
+    // The recalculations read the settings row: they run once it holds this pass's values, so the day-off
+    // table covers the new period and the totals count up to the new working date.
+    if (p.rangeFlag || p.daysChanged) SkipOnError([] { FillDayOff(); });
+    if (p.daysChanged) SkipOnError([] { FillDayPr(0); });
+    if (p.dateChanged) SkipOnError([] { CalcItogi(0, 0, 0); });
+
+    if (p.cycleFlag) SkipOnError([] { CalcHours(0); });
+
+    frmMain* main = AppStarted ? frmMain::instance() : nullptr;
+    if (AppStarted && (p.cycleFlag || p.refreshFlag)) {
+        SkipOnError([&] {
+            if (main) main->RebuildBoards();
+        });
+        if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
+    }
+    // The status bar shows the working date of the row just stored, whatever it showed before: a panel left
+    // behind by an earlier file or dialog is put right by any OK, and an unchanged date stays as it was.
+    SkipOnError([&] {
+        if (main) main->ShowWorkingDate();
+    });
+}
+
+// The network page: the update-service account, the support letter's mail settings (the password stored
+// encrypted) and the instructions page.
+void frmOptions::saveNetworkPage() {
     SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПЛогин"), login->text()); });
     SkipOnError([&] {
         settings::SaveSetting(kSettings, QStringLiteral("МППароль"),
                               pass->text().isEmpty() ? QString() : EncryptStr(pass->text()));
     });
     SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
-    // The support letter's mail settings (the password stored encrypted) and the instructions page.
     SkipOnError([&] {
         SupportMailSettings m;
         m.server = mailServer->text();
@@ -635,39 +716,43 @@ void frmOptions::cmdOK_Click() {
     });
     SkipOnError([&] { SaveRemoteAccessHelpUrl(helpPage->text()); });
 
-    // 4.
-    set("NewRaspMetod", ticked(Check14));
+}
 
-    // 5. The study period, and whether the span of the day-off table moves with it.
+// The study period, and whether the span of the day-off table moves with it; the lock; the working date.
+void frmOptions::storeStudyPeriod(OkPass& p) {
+    // The study period, and whether the span of the day-off table moves with it.
     SkipOnError([&] {
-        const double sNT = vb::DaySerial(old("DATNT"));
-        const double sKT = vb::DaySerial(old("DATKT"));
+        const double sNT = vb::DaySerial(p.old("DATNT"));
+        const double sKT = vb::DaySerial(p.old("DATKT"));
         const double minNN = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
         const double maxKK = vb::DaySerial(GetFieldValue(
             QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
         const double nNT = vb::ToSerial(DT1[0]->date());
         const double nKT = vb::ToSerial(DT1[1]->date());
-        rangeFlag = std::min(minNN, sNT) != std::min(minNN, nNT) || std::max(maxKK, sKT) != std::max(maxKK, nKT);
+        p.rangeFlag = std::min(minNN, sNT) != std::min(minNN, nNT) || std::max(maxKK, sKT) != std::max(maxKK, nKT);
     });
-    set("DATNT", dateValue(DT1[0]));
-    set("DATKT", dateValue(DT1[1]));
+    p.set("DATNT", dateValue(DT1[0]));
+    p.set("DATKT", dateValue(DT1[1]));
 
-    // 6. The lock is read as set here by the week and day checks below.
-    const bool lockOR = ticked(Ch1[0]);
-    set("LockOR", lockOR);
-    set("SelKab", ticked(Ch1[1]));
+    // The lock, read as set here by the week and day checks.
+    p.lockOR = ticked(Ch1[0]);
+    p.set("LockOR", p.lockOR);
+    p.set("SelKab", ticked(Ch1[1]));
 
-    // 7. Working date.
+    // Working date.
     SkipOnError([&] {
-        if (vb::DaySerial(old("DATR")) != vb::ToSerial(DT0->date())) {
-            set("DATR", dateValue(DT0));
-            refreshFlag = true;
-            dateChanged = true;
+        if (vb::DaySerial(p.old("DATR")) != vb::ToSerial(DT0->date())) {
+            p.set("DATR", dateValue(DT0));
+            p.refreshFlag = true;
+            p.dateChanged = true;
         }
     });
 
-    // 8. Working-date and display preferences.
+}
+
+// Working-date and display preferences.
+void frmOptions::saveDisplayChoices(OkPass& p) {
     SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Dial"), boxText(Ch1[2])); });
     int choice = 0;
     for (int i = 0; i < 3; ++i)
@@ -676,12 +761,16 @@ void frmOptions::cmdOK_Click() {
         if (BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0) != BoxValue(Ch1[3])) {
             settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
             ShowTipZ = ticked(Ch1[3]);
-            refreshFlag = true;
+            p.refreshFlag = true;
         }
     });
     SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("RD_Tip"), QString::number(choice)); });
 
-    // 9. Lessons per day: never fewer than the lesson numbers already in use.
+}
+
+// Lessons per day, weeks in the cycle and days per week; false when the pass must end (the cycle is locked).
+bool frmOptions::storeLessonGrid(OkPass& p) {
+    // Lessons per day: never fewer than the lesson numbers already in use.
     SkipOnError([&] { KolUr = std::clamp(asByte(Text1->value()), 4, 20); });
     SkipOnError([&] {
         const int m = MaxUr();
@@ -691,34 +780,29 @@ void frmOptions::cmdOK_Click() {
         }
     });
     SkipOnError([&] {
-        if (num(old("UrMax")) != KolUr) {
-            set("UrMax", KolUr);
-            refreshFlag = true;
+        if (num(p.old("UrMax")) != KolUr) {
+            p.set("UrMax", KolUr);
+            p.refreshFlag = true;
         }
     });
 
-    const int veros = static_cast<int>(num(old("VEROS")));
+    const int veros = static_cast<int>(num(p.old("VEROS")));
     const auto lessonsInUse = [&] { return num(GetFieldValue(lessonCountSql(veros), QStringLiteral("ID"))); };
 
-    // 10. Weeks in the cycle.
+    // Weeks in the cycle.
     SkipOnError([&] { KolNed = asByte(Text11->value()); });
     if (KolNed == 0) KolNed = 2;
-    const int storedKN = static_cast<int>(num(old("KN")));
+    const int storedKN = static_cast<int>(num(p.old("KN")));
     if (KolNed != storedKN) {
-        if (lockOR) {
+        if (p.lockOR) {
             ui::MsgBox(QString::fromUtf8(kM2), ui::vbExclamation);
-            // The refusal ends the pass: nothing of the row is kept, and the mirror stays as it was.
-            SkipOnError([&] {
-                if (editing) rs->CancelUpdate();
-            });
-            before.restore();
-            return;
+            return false;
         }
         double n = 0;
         SkipOnError([&] { n = lessonsInUse(); });
         if (n == 0) {
-            set("KN", KolNed);
-            cycleFlag = true;
+            p.set("KN", KolNed);
+            p.cycleFlag = true;
         } else if (KolNed < storedKN) {
             double hidden = 0;
             SkipOnError([&] { hidden = num(GetFieldValue(HiddenLessonsSql(veros, KolNed), QStringLiteral("ID"))); });
@@ -726,24 +810,24 @@ void frmOptions::cmdOK_Click() {
                 ui::MsgBox(QString::fromUtf8(kM3), ui::vbExclamation);
                 KolNed = storedKN;
             } else {
-                set("KN", KolNed);
-                cycleFlag = true;
+                p.set("KN", KolNed);
+                p.cycleFlag = true;
             }
         } else if (ui::MsgBox(QString::fromUtf8(kQ1), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) ==
                    ui::vbYes) {
-            set("KN", KolNed);
-            cycleFlag = true;
+            p.set("KN", KolNed);
+            p.cycleFlag = true;
         } else {
             KolNed = storedKN;
         }
     }
 
-    // 11. Days per week.
+    // Days per week.
     for (int i = 0; i < 3; ++i)
         if (Option3[i]->isChecked()) KolDn = 5 + i;
-    const int storedDN = static_cast<int>(num(old("DN")));
+    const int storedDN = static_cast<int>(num(p.old("DN")));
     if (KolDn != storedDN) {
-        if (lockOR) {
+        if (p.lockOR) {
             ui::MsgBox(QString::fromUtf8(kM4), ui::vbExclamation);
             KolDn = storedDN;
         } else {
@@ -751,22 +835,27 @@ void frmOptions::cmdOK_Click() {
             SkipOnError([&] { n = lessonsInUse(); });
             if (n == 0 || ui::MsgBox(QString::fromUtf8(kQ2), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) ==
                               ui::vbYes) {
-                set("DN", KolDn);
-                daysChanged = true;
-                cycleFlag = true;
+                p.set("DN", KolDn);
+                p.daysChanged = true;
+                p.cycleFlag = true;
             } else {
                 KolDn = storedDN;
             }
         }
     }
 
-    // 12. Automatic placement.
-    SkipOnError([&] { AvtoUrPo = asByte(Text3->value()); });
-    set("MaxAv", AvtoUrPo);
-    SkipOnError([&] { AvtoUrS = asByte(Text2->value()); });
-    set("MinAv", AvtoUrS);
+    return true;
+}
 
-    // 13. Lesson 0 stays allowed while it is in use.
+// Automatic placement, lesson 0, subgroups, one subject per day, rooms by group and the lesson length.
+void frmOptions::storePlacement(OkPass& p) {
+    // Automatic placement.
+    SkipOnError([&] { AvtoUrPo = asByte(Text3->value()); });
+    p.set("MaxAv", AvtoUrPo);
+    SkipOnError([&] { AvtoUrS = asByte(Text2->value()); });
+    p.set("MinAv", AvtoUrS);
+
+    // Lesson 0 stays allowed while it is in use.
     NulUr = ticked(Check1);
     SkipOnError([&] {
         if (CountUr0() && !NulUr) {
@@ -775,14 +864,14 @@ void frmOptions::cmdOK_Click() {
         }
     });
     SkipOnError([&] {
-        const QVariant v = old("UrNul");
+        const QVariant v = p.old("UrNul");
         if (v.isNull() || vb::CBool(v) != NulUr) {
-            set("UrNul", NulUr);
-            refreshFlag = true;
+            p.set("UrNul", NulUr);
+            p.refreshFlag = true;
         }
     });
 
-    // 14. Subgroups: never fewer than the workload and the timetables use.
+    // Subgroups: never fewer than the workload and the timetables use.
     SkipOnError([&] { KolPgr = asByte(Text4->value()); });
     SkipOnError([&] {
         const int n = static_cast<int>(num(GetFieldValue(
@@ -805,40 +894,42 @@ void frmOptions::cmdOK_Click() {
         }
     });
     SkipOnError([&] {
-        if (num(old("MaxPgg")) != KolPgr) {
-            set("MaxPgg", KolPgr);
-            refreshFlag = true;
+        if (num(p.old("MaxPgg")) != KolPgr) {
+            p.set("MaxPgg", KolPgr);
+            p.refreshFlag = true;
         }
     });
 
-    // 15. One subject per day.
+    // One subject per day.
     SkipOnError([&] {
         const int i = Combo1->currentIndex();
         if (i <= 0) {
-            set("URPR_DAY", 0);
-        } else if (i != static_cast<int>(num(old("URPR_DAY")))) {
+            p.set("URPR_DAY", 0);
+        } else if (i != static_cast<int>(num(p.old("URPR_DAY")))) {
             const bool yes =
                 ui::MsgBox(QString::fromUtf8(kQ3), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
-            set("URPR_DAY", yes ? i : 0);
+            p.set("URPR_DAY", yes ? i : 0);
         }
     });
 
-    // 16.
-    set("aud_gr", Option1[1]->isChecked());
+    p.set("aud_gr", Option1[1]->isChecked());
 
-    // 17. Lesson length.
+    // Lesson length.
     SkipOnError([&] {
         const int v = Text12->value();
         if (v != ChasUr &&
             ui::MsgBox(QString::fromUtf8(kQ4), ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes) {
             if (v < 1 || v > 2) Text12->setValue(2);
             ChasUr = Text12->value();
-            set("MNJ", ChasUr);
+            p.set("MNJ", ChasUr);
         }
     });
 
-    // 18. The remaining values, written every time.
-    set("PrZap", ticked(Check4));
+}
+
+// The remaining values, written every time.
+void frmOptions::storeRemainingValues(OkPass& p) {
+    p.set("PrZap", ticked(Check4));
     QString req;
     for (int i = 0; i < 7; ++i) {
         const QString c = (QStringLiteral("0") + boxText(Check2[i])).right(1);
@@ -857,68 +948,22 @@ void frmOptions::cmdOK_Click() {
     ShowPodch = ticked(Check8);
     SkipOnError([&] { settings::SaveSetting(kUser, QStringLiteral("ShC"), boxText(Check7)); });
     QuickFind = ticked(Check7);
-    set("NO_CALC", ticked(Check9));
-    set("NAIM", trimmedOrNull(Text6));
-    set("ADR", trimmedOrNull(Text10));
-    set("DIR_D", trimmedOrNull(Text5[0]));
-    set("DIR_FIO", trimmedOrNull(Text5[1]));
-    set("OTV_D", trimmedOrNull(Text5[2]));
-    set("OTV_FIO", trimmedOrNull(Text5[3]));
-    set("DIR_P", ticked(Check5[0]));
-    set("OTV_P", ticked(Check5[1]));
-    set("TIME_P", ticked(Check6[0]));
-    set("DEL_STR", ticked(Check6[1]));
+    p.set("NO_CALC", ticked(Check9));
+    p.set("NAIM", trimmedOrNull(Text6));
+    p.set("ADR", trimmedOrNull(Text10));
+    p.set("DIR_D", trimmedOrNull(Text5[0]));
+    p.set("DIR_FIO", trimmedOrNull(Text5[1]));
+    p.set("OTV_D", trimmedOrNull(Text5[2]));
+    p.set("OTV_FIO", trimmedOrNull(Text5[3]));
+    p.set("DIR_P", ticked(Check5[0]));
+    p.set("OTV_P", ticked(Check5[1]));
+    p.set("TIME_P", ticked(Check6[0]));
+    p.set("DEL_STR", ticked(Check6[1]));
     {
         const int v = Text7->value();
-        set("RD_SC", (v < 1 || v > 12) ? 4 : v);
+        p.set("RD_SC", (v < 1 || v > 12) ? 4 : v);
     }
 
-    // 19. One update of the row. When it cannot be stored (another user holds it, or the file refuses the
-    // write) nothing of the row is kept, the mirror goes back to the row, and the dialog stays open so that
-    // the user can try again or cancel.
-    bool storedOk = false;
-    if (editing) {
-        SkipOnError([&] {
-            rs->Update();
-            storedOk = true;
-        });
-    }
-    if (!storedOk) {
-        SkipOnError([&] {
-            if (editing) rs->CancelUpdate();
-        });
-        before.restore();
-        ui::MsgBox(QString::fromUtf8(kBusy), ui::vbExclamation);
-        return;
-    }
-    storedRow.reset();
-
-    // 20.
-    vkl = tbsOptions->currentIndex() + 1;
-    accept();
-
-    // The recalculations read the settings row: they run once it holds this pass's values, so the day-off
-    // table covers the new period and the totals count up to the new working date.
-    if (rangeFlag || daysChanged) SkipOnError([] { FillDayOff(); });
-    if (daysChanged) SkipOnError([] { FillDayPr(0); });
-    if (dateChanged) SkipOnError([] { CalcItogi(0, 0, 0); });
-
-    // 21.
-    if (cycleFlag) SkipOnError([] { CalcHours(0); });
-
-    // 22.
-    frmMain* main = AppStarted ? frmMain::instance() : nullptr;
-    if (AppStarted && (cycleFlag || refreshFlag)) {
-        SkipOnError([&] {
-            if (main) main->RebuildBoards();
-        });
-        if (!OptCaller.isEmpty()) refocusCaller(OptCaller);
-    }
-    // The status bar shows the working date of the row just stored, whatever it showed before: a panel left
-    // behind by an earlier file or dialog is put right by any OK, and an unchanged date stays as it was.
-    SkipOnError([&] {
-        if (main) main->ShowWorkingDate();
-    });
 }
 
 // ---- Opening ----

@@ -91,11 +91,26 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The pages' controls, each page laid out in its own.
+    void buildGeneralPage();
+    void buildTimetablePage();
+    void buildInterfacePage();
+    void buildInstitutionPage();
+    void buildNetworkPage();
     // Gives every page the room the fullest one needs at this desktop's fonts and stands the buttons beneath.
     void fitPages();
     void UpDown1_Change();
     void UpDown2_Change();
     bool handleKey(QKeyEvent* e);
+
+    // The OK pass's steps, page by page (cmdOK_Click runs them in this order on one pending edit of the settings row).
+    struct OkPass;
+    void saveNetworkPage();
+    void storeStudyPeriod(OkPass& p);
+    void saveDisplayChoices(OkPass& p);
+    bool storeLessonGrid(OkPass& p);
+    void storePlacement(OkPass& p);
+    void storeRemainingValues(OkPass& p);
 
     // While the dialog fills its controls the spinners' coupling stays quiet: loading sets every limit itself.
     bool loading_ = false;

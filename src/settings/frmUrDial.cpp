@@ -144,12 +144,7 @@ void frmUrDial::CancelButton_Click() {
 void frmUrDial::reject() { CancelButton_Click(); }
 
 void frmUrDial::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowManual();
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!TakeManualAndEscapeKeys(e)) QDialog::keyPressEvent(e);
 }
 
 bool AskClearingChoice() {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "shellhooks.h"
 
@@ -25,7 +26,7 @@ DialogButtons MakeDialogButtons(QWidget* dialog, const QString& okCaption) {
     return b;
 }
 
-QHBoxLayout* MakePasswordRow(QWidget* dialog, QLabel*& label, QLineEdit*& edit) {
+DialogButtons MakePasswordDialog(QWidget* dialog, QLabel*& label, QLineEdit*& edit, const QString& okCaption) {
     label = new QLabel(QStringLiteral("Введите пароль:"), dialog);
     edit = new QLineEdit(dialog);
     edit->setEchoMode(QLineEdit::Password);
@@ -33,5 +34,9 @@ QHBoxLayout* MakePasswordRow(QWidget* dialog, QLabel*& label, QLineEdit*& edit) 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(edit, 1);
-    return row;
+    const DialogButtons b = MakeDialogButtons(dialog, okCaption);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(row);
+    layout->addLayout(b.row);
+    return b;
 }

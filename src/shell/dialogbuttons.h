@@ -17,5 +17,7 @@ struct DialogButtons {
 };
 DialogButtons MakeDialogButtons(QWidget* dialog, const QString& okCaption = QStringLiteral("OK"));
 
-// A caption and a masked password box beside it.
-QHBoxLayout* MakePasswordRow(QWidget* dialog, QLabel*& label, QLineEdit*& edit);
+// A password dialog's controls: a caption and a masked password box beside it above the button row, laid out in
+// the dialog; the buttons are returned.
+DialogButtons MakePasswordDialog(QWidget* dialog, QLabel*& label, QLineEdit*& edit,
+                                 const QString& okCaption = QStringLiteral("OK"));

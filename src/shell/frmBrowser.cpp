@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBrowser>
+#include <functional>
 
 #include "data/globals.h"
 #include "data/openers.h"
@@ -20,10 +22,12 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "shellhooks.h"
+#include "startup.h"
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
 QPointer<frmBrowser> g_instance;
+bool g_pageAfterPaint = false;
 QPointer<QMdiArea> g_hostArea;
 bool g_hostIsSet = false;
 
@@ -40,7 +44,38 @@ double storedNumber(const QString& text, double defaultValue) {
 QString startPage() {
     return AssistPath.isEmpty() ? shell::InAppPath(QStringLiteral("Помощник/index.htm")) : AssistPath;
 }
+
+// Runs `then` once, right after `watched` has first painted itself; gone with its owner.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, QObject* owner, std::function<void()> then)
+        : QObject(owner), watched_(watched), then_(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            // Queued: the paint, and the rest of the window's with it, is finished first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (watched_) watched_->removeEventFilter(this);
+                    then_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+    std::function<void()> then_;
+    bool posted_ = false;
+};
 }  // namespace
+
+void frmBrowser::setStartPageAfterPaint(bool after) { g_pageAfterPaint = after; }
 
 const std::vector<AssistantLink>& AssistantLinks() {
     static const std::vector<AssistantLink> links = {
@@ -205,7 +240,16 @@ bool frmBrowser::Form_Load() {
         close();
         return false;
     }
-    Navigate(QUrl::fromLocalFile(page));
+    const QUrl start = QUrl::fromLocalFile(page);
+    if (g_pageAfterPaint) {
+        new AfterFirstPaint(WebBrowser1->viewport(), this, [this, start] {
+            // A page the user went to meanwhile stays.
+            if (WebBrowser1->source().isEmpty()) Navigate(start);
+            TellStartupStep("assistant");
+        });
+    } else {
+        Navigate(start);
+    }
 
     if (settings::GetSetting(kUser, QStringLiteral("IsOurHelp")).isEmpty())
         settings::SaveSetting(kUser, QStringLiteral("IsOurHelp"), QStringLiteral("1"));

@@ -51,6 +51,9 @@ public:
     // Returns nothing when the window closed itself during loading (no start page).
     static frmBrowser* Open(QMdiArea* area = nullptr);
     static frmBrowser* openInstance();
+    // While set (the start), a window opened loads its start page only once its page area has been painted: the
+    // main window with its board comes on screen without waiting for the page, which follows at once.
+    static void setStartPageAfterPaint(bool after);
 
     explicit frmBrowser(QWidget* parent = nullptr);
 

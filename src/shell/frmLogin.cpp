@@ -39,14 +39,10 @@ void frmLogin::resetInstance() {
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setWindowTitle(ui::appTitle());
-    auto* row = MakePasswordRow(this, lblLabels, txtPassword);
-    const DialogButtons b = MakeDialogButtons(this);
+    const DialogButtons b = MakePasswordDialog(this, lblLabels, txtPassword);
     cmdOK = b.ok;
     cmdCancel = b.cancel;
     cmdApply = b.help;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(b.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);

@@ -13,14 +13,10 @@
 
 frmLogin2::frmLogin2(frmLogin* owner) : QDialog(owner), owner_(owner) {
     setWindowTitle(QStringLiteral("Подтверждение пароля"));
-    auto* row = MakePasswordRow(this, lblLabels, txtPassword);
-    const DialogButtons b = MakeDialogButtons(this, QStringLiteral("ОК"));
+    const DialogButtons b = MakePasswordDialog(this, lblLabels, txtPassword, QStringLiteral("ОК"));
     cmdOK = b.ok;
     cmdCancel = b.cancel;
     cmdApply = b.help;
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(b.row);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin2::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin2::cmdCancel_Click);

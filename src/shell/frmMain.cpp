@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -329,6 +330,9 @@ void frmMain::Form_Load() {
     QPointer<QMdiSubWindow> keyboardOwner = MDIArea->activeSubWindow();  // the assistant does not take the keyboard
     SkipOnError([&] {
         if (QFileInfo(AssistPath).isFile()) {
+            // The assistant's window takes its place now, its page once the window is on screen with the board.
+            frmBrowser::setStartPageAfterPaint(true);
+            const auto after = qScopeGuard([] { frmBrowser::setStartPageAfterPaint(false); });
             ShowAssistant(false);
         } else if (QAction* b = toolButton(QStringLiteral("keyStart"))) {
             b->setVisible(false);

@@ -22,6 +22,7 @@
 namespace {
 
 DatabaseStep g_databaseStep;
+void (*g_stepHook)(const char*) = nullptr;
 
 void fillTerminology() {
     TipUchName[0] = QStringLiteral("Колледж");
@@ -78,6 +79,12 @@ void tellSettingsProblem(const QString& path, const QString& why, bool kept) {
 
 void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
 
+void setStartupStepHook(void (*hook)(const char* step)) { g_stepHook = hook; }
+
+void TellStartupStep(const char* step) {
+    if (g_stepHook) g_stepHook(step);
+}
+
 bool CommandLineMonopol(const QStringList& arguments) {
     return arguments.join(QLatin1Char(' ')).contains(QStringLiteral("/m"), Qt::CaseSensitive);
 }
@@ -109,6 +116,7 @@ bool Main(const QStringList& arguments) {
         QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
         splash->exec();
     }
+    TellStartupStep("splash");
 
     // The program password, when one is set, is asked before anything of the database is touched; a user
     // who cannot give it gets no further.
@@ -126,6 +134,7 @@ bool Main(const QStringList& arguments) {
     bool opened = false;
     guarded([&] { opened = g_databaseStep && g_databaseStep(QString()); });
     if (!opened) return false;
+    TellStartupStep("database");
 
     AppStarted = true;
     bool shown = false;
@@ -136,6 +145,7 @@ bool Main(const QStringList& arguments) {
         shown = true;
     });
     g_mainShown = shown;
+    if (shown) TellStartupStep("window");
     if (shown && !g_notKept.isEmpty()) SetStatusText(g_notKept);
     g_notKept.clear();
     return shown;

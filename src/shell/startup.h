@@ -14,6 +14,13 @@ void setDatabaseStep(DatabaseStep step);
 // included.
 bool CommandLineMonopol(const QStringList& arguments);
 
+// Told the end of each step of start-up, for the start-up benchmark: "splash" (the first splash closed),
+// "database" (the database open and the working state loaded), "window" (the main window loaded and shown, not yet
+// painted). None by default.
+void setStartupStepHook(void (*hook)(const char* step));
+// Tells the hook that `step` has ended; steps after the first paint tell it too ("assistant": its page loaded).
+void TellStartupStep(const char* step);
+
 // Start-up: the log line, the program-wide values, the splash, the program password, the database step and
 // the main window. `arguments` are the command-line words after the program's name. True when the main
 // window is shown; false when start-up ended before it (the program then ends once the splash has closed).

@@ -248,12 +248,7 @@ void frmPrintW::showEvent(QShowEvent* event) {
 }
 
 void frmPrintW::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        ShowManual();
-        event->accept();
-        return;
-    }
-    ChildWindow::keyPressEvent(event);
+    if (!TakeManualAndEscapeKeys(event)) ChildWindow::keyPressEvent(event);
 }
 
 void InstallWeb() {

@@ -482,3 +482,81 @@ TEST_F(DbTest, AConnectionClosedByTheExitHandlersTouchesNothingTakenDown) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A database object with no file open refuses every call that needs one with 3420, and its collections are empty.
+TEST(ClosedDatabase, RefusesEveryCallThatNeedsAFile) {
+    dao::Database db;
+    dao::TableDef td = db.CreateTableDef(QStringLiteral("T"));
+    td.Fields.Append(td.CreateField(QStringLiteral("A"), dao::dbLong));
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"Execute", [&] { db.Execute(QStringLiteral("DELETE * FROM T")); }},
+        {"ExecuteSchema", [&] { db.ExecuteSchema({QStringLiteral("CREATE TABLE T (A LONG)")}); }},
+        {"ExecuteNative", [&] { db.ExecuteNative(QStringLiteral("SELECT 1")); }},
+        {"OpenRecordset", [&] { db.OpenRecordset(QStringLiteral("T")); }},
+        {"ReadKeys", [&] { db.ReadKeys(QStringLiteral("SELECT A FROM T")); }},
+        {"BeginTrans", [&] { db.BeginTrans(); }},
+        {"CommitTrans", [&] { db.CommitTrans(); }},
+        {"Rollback", [&] { db.Rollback(); }},
+        {"CreateQueryDef", [&] { db.CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT 1")); }},
+        {"DeleteQueryDef", [&] { db.DeleteQueryDef(QStringLiteral("Q")); }},
+        {"Compact", [&] { db.Compact(); }},
+        {"CopyTo", [&] { db.CopyTo(QDir::tempPath() + QStringLiteral("/never.db")); }},
+        {"TableDefs.Append", [&] { db.TableDefs.Append(td); }},
+        {"TableDefs.Delete", [&] { db.TableDefs.Delete(QStringLiteral("T")); }},
+        {"QueryDefs.Delete", [&] { db.QueryDefs.Delete(QStringLiteral("Q")); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(errorOf(call), 3420) << name;
+    EXPECT_EQ(errorOf([&] { db.TableDefs[0]; }), 3265);
+    EXPECT_EQ(errorOf([&] { db.TableDefs[QStringLiteral("T")]; }), 3265);
+    EXPECT_EQ(errorOf([&] { db.QueryDefs[0]; }), 3265);
+    EXPECT_EQ(errorOf([&] { db.QueryDefs[QStringLiteral("Q")]; }), 3265);
+    EXPECT_EQ(db.TableDefs.Count(), 0);
+    EXPECT_EQ(db.QueryDefs.Count(), 0);
+    EXPECT_TRUE(db.TableDefs.names().isEmpty());
+    EXPECT_FALSE(db.TableDefs.contains(QStringLiteral("T")));
+    EXPECT_FALSE(db.QueryDefs.contains(QStringLiteral("Q")));
+    EXPECT_EQ(db.transactionLevel(), 0);
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/never.db")));
+}
+
+// The collections of an open file: by position and by name, and the calls they refuse.
+TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
+    makeStageOne();
+    db->CreateQueryDef(QStringLiteral("Q1"), QStringLiteral("SELECT * FROM HOLI"));
+    EXPECT_EQ(db->QueryDefs[0].Name, QStringLiteral("Q1"));
+    EXPECT_EQ(db->QueryDefs[QStringLiteral("q1")].SQL, QStringLiteral("SELECT * FROM HOLI"));
+    EXPECT_EQ(db->TableDefs[0].Name(), db->TableDefs.names().first());
+    const dao::TableDef holi = db->TableDefs[QStringLiteral("HOLI")];
+    struct Case { const char* what; std::function<void()> call; int error; };
+    dao::TableDef empty = db->CreateTableDef(QStringLiteral("EMPTY"));
+    dao::TableDef stored = db->TableDefs[QStringLiteral("HOLI")];
+    const Case cases[] = {
+        {"a table past the end", [&] { db->TableDefs[db->TableDefs.Count()]; }, 3265},
+        {"a table before the start", [&] { db->TableDefs[-1]; }, 3265},
+        {"a query past the end", [&] { db->QueryDefs[1]; }, 3265},
+        {"a field past the end", [&] { holi.Fields[holi.Fields.Count()]; }, 3265},
+        {"a field by no name", [&] { holi.Fields[QStringLiteral("NOPE")]; }, 3265},
+        {"an index past the end", [&] { holi.Indexes[-1]; }, 3265},
+        {"an index by no name", [&] { holi.Indexes[QStringLiteral("NOPE")]; }, 3265},
+        {"a field without a name", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral(" "), dao::dbLong)); },
+         3292},
+        {"a field without a type", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral("X"), 0)); }, 3292},
+        {"attributes of no field", [&] { stored.Fields.setAttributes(QStringLiteral("NOPE"), 0); }, 3265},
+        {"a table already there", [&] { db->TableDefs.Append(stored); }, 3010},
+        {"a table without fields", [&] { db->TableDefs.Append(empty); }, 3264},
+        {"a query by no name", [&] { db->QueryDefs.Delete(QStringLiteral("NOPE")); }, 3265},
+        {"a SELECT run as a command", [&] { db->Execute(QStringLiteral("SELECT * FROM HOLI")); }, 3065},
+        {"a parameter left unfilled", [&] { db->Execute(QStringLiteral("DELETE * FROM HOLI WHERE DAY=?")); }, 3061},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
+    EXPECT_EQ(db->TableDefs[QStringLiteral("HOLI")].Fields.Count(), holi.Fields.Count());
+    // Compacting waits for the transaction's end.
+    db->BeginTrans();
+    EXPECT_EQ(errorOf([&] { db->Compact(); }), 3219);
+    db->Rollback();
+    db->Compact();
+    db->QueryDefs.Delete(QStringLiteral("Q1"));
+    EXPECT_EQ(db->QueryDefs.Count(), 0);
+    db->TableDefs.Delete(QStringLiteral("HOLI"));
+    EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("HOLI")));
+}

@@ -1,5 +1,6 @@
 // Record sets: moving, finding, seeking, editing, and the names of their fields.
 #include "dbfixture.h"
+#include "platform/db/db_internal.h"
 
 using namespace dbtest;
 
@@ -310,4 +311,200 @@ TEST_F(RsTest, AStatementOfTheEnginesOwnSqlReadsAndWritesAsTheLayerDoes) {
 
     EXPECT_EQ(errorOf([&] { db->ExecuteNative(QStringLiteral("SELECT * FROM NOSUCH")); }), 3078);
     EXPECT_EQ(errorOf([&] { db->ExecuteNative(QStringLiteral("SELECT ?1 + ?2"), {1}); }), 3061);
+}
+
+// The criteria FindFirst and its kin evaluate on the rows a set holds, on one row of every kind of value:
+// arithmetic, each comparison, Jet's three-valued AND/OR/NOT with Null, BETWEEN, IN, LIKE, literals, names, and
+// the texts that are no criterion.
+TEST(Criteria, EvaluateOnARow) {
+    const QHash<QString, QVariant> row = {
+        {QStringLiteral("IDG"), 5},
+        {QStringLiteral("NAIM"), QStringLiteral("ИС-11")},
+        {QStringLiteral("KOL"), QVariant()},
+        {QStringLiteral("DAT"), 36410.0},  // 07.09.1999
+        {QStringLiteral("NUMTEXT"), QStringLiteral("12")},
+        {QStringLiteral("Q"), QStringLiteral("it's")},
+        {QStringLiteral("NOTE"), QStringLiteral("n")},
+        {QStringLiteral("SPGRUP.IDG"), 7},
+        {QStringLiteral("Count-ID"), 3},
+    };
+    const auto field = [&](const QString& name) { return row.value(name); };
+    struct Case { const char* criteria; int expected; };  // 1 matches, 0 does not, otherwise the error number
+    const Case cases[] = {
+        {"IDG + 1 = 6", 1},
+        {"IDG - 1 = 4", 1},
+        {"IDG * 2 = 10", 1},
+        {"IDG / 2 = 2.5", 1},
+        {"IDG Mod 3 = 2", 1},
+        {"-IDG = -5", 1},
+        {"+IDG = 5", 1},
+        {"NAIM & 'x' = 'ИС-11x'", 1},
+        {"KOL & 'x' = 'x'", 1},
+        {"'a' + \"b\" = 'ab'", 1},
+        {"KOL + 1 = 1", 0},
+        {"IDG <> 4", 1},
+        {"IDG < 6", 1},
+        {"IDG > 5", 0},
+        {"IDG <= 5", 1},
+        {"IDG >= 6", 0},
+        {"NUMTEXT = 12", 1},
+        {"NUMTEXT > 9", 1},    // a text that reads as a number compares with a number as one
+        {"NAIM = 5", 0},
+        {"DAT = #09/07/1999#", 1},
+        {"DAT = #9-7-1999#", 1},
+        {"DAT < #09,08,1999#", 1},
+        {"Q = 'it''s'", 1},
+        {"1.5e1 = 15 AND 2E-1 = 0.2 AND .5 = 0.5", 1},
+        {"IDG = 5.0", 1},
+        {"TRUE AND NOT FALSE", 1},
+        {"KOL = NULL", 0},
+        {"KOL IS NULL AND IDG IS NOT NULL", 1},
+        {"KOL = 1 OR IDG = 5", 1},      // Null OR True is True
+        {"KOL = 1 AND IDG = 5", 0},     // Null AND True is Null
+        {"NOT (KOL = 1 AND IDG = 4)", 1},  // Null AND False is False
+        {"NOT (KOL = 1 OR IDG = 4)", 0},   // Null OR False is Null, and so is its NOT
+        {"NOT (IDG = 4 OR KOL = 1)", 0},
+        {"NOT -KOL", 0},
+        {"NUMTEXT", 1},
+        {"IDG BETWEEN 1 AND 5", 1},
+        {"IDG BETWEEN 6 AND 9", 0},
+        {"IDG NOT BETWEEN 1 AND 4", 1},
+        {"KOL BETWEEN 1 AND 2", 0},
+        {"KOL NOT BETWEEN 1 AND 2", 0},
+        {"IDG IN (1, 2)", 0},
+        {"IDG NOT IN (1, 2)", 1},
+        {"IDG IN (Null, 5)", 1},
+        {"KOL NOT IN (1, 2)", 0},
+        {"NAIM LIKE 'ис*'", 1},
+        {"NAIM NOT LIKE 'ЭК*'", 1},
+        {"KOL LIKE '*'", 0},
+        {"NOTE = 'n'", 1},            // a name that begins with NOT is a name
+        {"[SPGRUP].[IDG] = 7 AND SPGRUP!IDG = 7", 1},
+        {"[Count-ID] = 3", 1},
+        {"IDG / 0 = 1", 11},
+        {"NAIM * 2 = 1", 3464},
+        {"-NAIM = 1", 3464},
+        {"DAT = #13/45/1999#", 3077},
+        {"DAT = #09/07#", 3077},
+        {"DAT = #09/07/1999", 3077},
+        {"1.2.3 = 1", 3077},
+        {"Q = 'it", 3077},
+        {"IDG IN 1", 3077},
+        {"IDG IN (1, 2", 3077},
+        {"IDG IS 5", 3077},
+        {"IDG BETWEEN 1 5", 3077},
+        {"(IDG = 5", 3077},
+        {"IDG =", 3077},
+        {"IDG = 5 ANDX", 3077},
+        {"[IDG = 5", 3077},
+        {"IDG = $", 3077},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.criteria);
+        int got = -1;
+        try {
+            got = dao::detail::Criterion(QString::fromUtf8(c.criteria)).matches(field) ? 1 : 0;
+        } catch (const dao::DbError& e) {
+            got = e.number();
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// Walking back with FindPrevious and MovePrevious, the position after a delete, and the calls a set refuses:
+// an unknown bookmark, a position or a Seek comparison out of range, a table-type set on what is no table.
+TEST_F(RsTest, BackwardsSearchesAndRefusedPositions) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    EXPECT_EQ(rs->Type(), dao::dbOpenDynaset);
+    EXPECT_EQ(rs->Name(), QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"));
+    rs->MoveLast();
+    rs->FindPrevious(QStringLiteral("DAY = 1"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("1.5"));
+    EXPECT_EQ(rs->AbsolutePosition(), 3);  // not the last row itself, though it matches
+    rs->FindPrevious(QStringLiteral("DAY = 1"));
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("1.1"));
+    rs->FindPrevious(QStringLiteral("DAY = 1"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+
+    // After a delete, MovePrevious goes to the row before the deleted one.
+    rs->setAbsolutePosition(3);
+    rs->Delete();
+    rs->MovePrevious();
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    rs->MoveFirst();
+    rs->Delete();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+
+    EXPECT_EQ(errorOf([&] { rs->setBookmark(987654); }), 3159);
+    EXPECT_EQ(errorOf([&] { rs->setAbsolutePosition(99); }), 3001);
+    EXPECT_EQ(errorOf([&] { rs->setAbsolutePosition(-1); }), 3001);
+
+    auto table = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    table->setIndex(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(table->Index(), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(errorOf([&] { table->Seek(QStringLiteral("<>"), 1); }), 3001);
+    db->CreateQueryDef(QStringLiteral("Q1"), QStringLiteral("SELECT * FROM HOLI"));
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("Q1"), dao::dbOpenTable); }), 3219);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI"), dao::dbOpenTable); }), 3219);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(QStringLiteral("NOSUCH"), dao::dbOpenTable); }), 3078);
+}
+
+// A field read through its reference converts as Jet's do: dates from serials, true as -1, whole numbers rounded.
+TEST_F(RsTest, FieldReferencesConvertTheirValues) {
+    db->Execute(QStringLiteral("INSERT INTO UROKI (DAT, UR, ZP) VALUES (#09/07/1999#, 3, True)"));
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT DAT, DAT + 0.5 AS NOON, UR, UR / 2 AS HALF, ZP FROM UROKI"),
+                                dao::dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields(QStringLiteral("UR")).Name(), QStringLiteral("UR"));
+    EXPECT_EQ(rs->Fields(QStringLiteral("UR")).Type(), dao::dbInteger);
+    EXPECT_EQ(rs->Fields(QStringLiteral("UR")).Size(), 2);
+    EXPECT_EQ((*rs)[QStringLiteral("DAT")].toDate(), QDate(1999, 9, 7));
+    EXPECT_EQ((*rs)[QStringLiteral("DAT")].toDouble(), 36410.0);
+    EXPECT_EQ((*rs)[QStringLiteral("NOON")].toDateTime(), QDateTime(QDate(1999, 9, 7), QTime(12, 0)));
+    EXPECT_EQ((*rs)[QStringLiteral("HALF")].toLongLong(), 2);  // 1.5 rounds to even
+    EXPECT_EQ((*rs)[QStringLiteral("ZP")].toDouble(), -1.0);
+    EXPECT_EQ((*rs)[QStringLiteral("ZP")].toInt(), -1);
+
+    // A record added with no value set takes the columns' defaults.
+    auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    holi->AddNew();
+    holi->Update();
+    holi->setBookmark(holi->LastModified());
+    EXPECT_TRUE(holi->value(QStringLiteral("NAIM")).isNull());
+    holi->Edit();
+    holi->setValue(3, QStringLiteral("пусто"));
+    holi->Update();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM='пусто'")), 1);
+}
+
+// The calls a record set refuses, each with the number Jet gives it.
+TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
+    auto table = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    auto snapshot = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI"), dao::dbOpenSnapshot);
+    auto none = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=99"), dao::dbOpenDynaset);
+    auto closed = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    closed->Close();
+    EXPECT_FALSE(closed->isOpen());
+    table->setIndex(QStringLiteral("PrimaryKey"));
+    struct Case { const char* what; std::function<void()> call; int error; };
+    const Case cases[] = {
+        {"a move in a set of no rows", [&] { none->Move(1); }, 3021},
+        {"the last change of a set that made none", [&] { table->LastModified(); }, 3021},
+        {"a field past the end", [&] { table->value(table->FieldCount()); }, 3265},
+        {"a field set past the end", [&] { table->setValue(-1, 1); }, 3265},
+        {"a field set without Edit", [&] { table->setValue(QStringLiteral("DAY"), 1); }, 3020},
+        {"AddNew on a snapshot", [&] { snapshot->AddNew(); }, 3027},
+        {"more keys than the index has", [&] { table->Seek(QStringLiteral("="), 1, 2, 3); }, 3001},
+        {"a command opened as a set", [&] { db->OpenRecordset(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
+        {"a parameter left unfilled", [&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=?")); },
+         3061},
+        {"a move on a closed set", [&] { closed->MoveNext(); }, 3420},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
+    EXPECT_EQ(table->EditMode(), dao::dbEditNone);
+    EXPECT_EQ(table->FieldCount(), table->fieldNames().size());
+    EXPECT_EQ(table->fieldNames().first(), QStringLiteral("IDH"));
+    EXPECT_EQ(walk(*table).size(), 7);  // nothing refused changed a row
 }

@@ -220,3 +220,70 @@ TEST_F(DbTest, ASchemaBatchStandsWholeOrNotAtAll) {
     EXPECT_EQ(db->TableDefs[QStringLiteral("A1")].Indexes.Count(), 1);
     db->Execute(QStringLiteral("INSERT INTO A2 (Z) VALUES (1)"));
 }
+
+// Each family of Jet type words, column and table constraints, and the index options make what they name; the
+// statements the layer cannot take fail with the number Jet gives them and change nothing.
+TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
+    db->Execute(QStringLiteral("CREATE TABLE OTHER ([X] LONG)"));
+    db->Execute(QStringLiteral(
+        "CREATE TABLE W ([A] AUTOINCREMENT, [B] SHORT NOT NULL, [C] TINYINT NULL, [D] YESNO, [E] REAL, [F] MONEY, "
+        "[G] TIMESTAMP, \"H\" VARCHAR(30) CONSTRAINT HU UNIQUE, `I` NOTE, [J] NUMERIC(10,2), "
+        "[K] CHAR(5) REFERENCES OTHER (X), [L] INTEGER4, CONSTRAINT FK FOREIGN KEY ([L]) REFERENCES OTHER ([X]), "
+        "UNIQUE ([E] DESC, [F] ASC));"));
+    const dao::TableDef w = db->TableDefs[QStringLiteral("W")];
+    struct Col { const char* name; int type, size; };
+    const Col cols[] = {{"A", dao::dbLong, 4},    {"B", dao::dbInteger, 2}, {"C", dao::dbByte, 1},
+                        {"D", dao::dbBoolean, 1}, {"E", dao::dbSingle, 4},  {"F", dao::dbCurrency, 8},
+                        {"G", dao::dbDate, 8},    {"H", dao::dbText, 30},   {"I", dao::dbMemo, 0},
+                        {"J", dao::dbDouble, 8},  {"K", dao::dbText, 5},    {"L", dao::dbLong, 4}};
+    ASSERT_EQ(w.Fields.Count(), int(std::size(cols)));
+    for (const auto& c : cols) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(w.Fields[QString::fromLatin1(c.name)].Type, c.type);
+        EXPECT_EQ(w.Fields[QString::fromLatin1(c.name)].Size, c.size);
+    }
+    EXPECT_EQ(w.Fields[QStringLiteral("A")].Attributes & dao::dbAutoIncrField, dao::dbAutoIncrField);
+    EXPECT_EQ(w.Indexes.Count(), 2);  // references make no index
+    EXPECT_TRUE(w.Indexes[QStringLiteral("HU")].Unique);
+    EXPECT_EQ(w.Indexes[QStringLiteral("HU")].Fields, QStringLiteral("+H"));
+    EXPECT_EQ(w.Indexes[QStringLiteral("EF")].Fields, QStringLiteral("-E;+F"));
+    EXPECT_NE(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO W (C) VALUES (1)")); }), 0);  // B is NOT NULL
+
+    db->Execute(QStringLiteral("CREATE INDEX IX ON W (L) WITH DISALLOW NULL AND IGNORE NULL"));
+    db->Execute(QStringLiteral("ALTER TABLE W ADD CONSTRAINT WK UNIQUE ([C])"));
+    db->Execute(QStringLiteral("ALTER TABLE W ADD COLUMN M TEXT(10) CONSTRAINT MK UNIQUE"));
+    const dao::TableDef again = db->TableDefs[QStringLiteral("W")];
+    EXPECT_TRUE(again.Indexes[QStringLiteral("IX")].Required);
+    EXPECT_TRUE(again.Indexes[QStringLiteral("IX")].IgnoreNulls);
+    EXPECT_FALSE(again.Indexes[QStringLiteral("IX")].Unique);
+    EXPECT_TRUE(again.Indexes[QStringLiteral("WK")].Unique);
+    EXPECT_EQ(again.Indexes[QStringLiteral("WK")].Fields, QStringLiteral("+C"));
+    EXPECT_TRUE(again.Indexes[QStringLiteral("MK")].Unique);
+    EXPECT_EQ(again.Fields[QStringLiteral("M")].Size, 10);
+    db->Execute(QStringLiteral("DROP INDEX IX ON W;"));
+    EXPECT_FALSE(db->TableDefs[QStringLiteral("W")].Indexes.contains(QStringLiteral("IX")));
+
+    struct Case { const char* sql; int error; };
+    const Case cases[] = {
+        {"CREATE TABLE V ([X] INTEGER, CONSTRAINT C1 CHECK (X > 0))", 3289},
+        {"CREATE TABLE V ([X] INTEGER, [Y] COUNTER, [Z] IDENTITY)", 3292},
+        {"CREATE TABLE V ([X] INTEGER REFERENCES OTHER (X, ", 3292},
+        {"CREATE TABLE 'V' ([X] INTEGER)", 3290},
+        {"CREATE TABLE V ([X] INTEGER NOT)", 3292},
+        {"CREATE TABLE V ('X' INTEGER)", 3292},
+        {"CREATE TABLE V ([X INTEGER)", 3290},
+        {"CREATE TABLE V ([X] TEXT('a'))", 3292},
+        {"CREATE TABLE V ([X] TEXT(0))", 3292},
+        {"CREATE TABLE _jet_v ([X] INTEGER)", 3290},
+        {"CREATE INDEX I ON W (L) WITH NOTHING", 3290},
+        {"CREATE INDEX I ON W (L) EXTRA", 3290},
+        {"ALTER TABLE W ADD COLUMN N COUNTER", 3000},
+        {"ALTER TABLE W ALTER COLUMN C LONG", 3293},
+        {"ALTER TABLE W RENAME TO W2", 3293},
+        {"ALTER TABLE W ADD CONSTRAINT Q CHECK (C > 0)", 3293},
+        {"DROP W", 3295},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
+    EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("V")));
+    EXPECT_EQ(db->TableDefs[QStringLiteral("W")].Fields.Count(), 13);
+}

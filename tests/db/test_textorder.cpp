@@ -167,3 +167,31 @@ TEST(TextOrder, KeysReadWithoutARecordSetComeInTheQuerysOrder) {
     EXPECT_NE(missing, 0);
     EXPECT_EQ(missing, error([&] { db->OpenRecordset(QStringLiteral("SELECT ID FROM NoSuchTable"), dao::dbOpenSnapshot); }));
 }
+
+// Loaded into another SQLite tool, the extension gives that tool the text order; loaded again while a statement of
+// the connection runs, the engine refuses to replace the order, and the extension says which it could not register.
+TEST(TextOrderExtension, RegistersTheOrderAndSaysWhenItCannot) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_load_extension(db, RASP_TEXT_ORDER_EXTENSION, "sqlite3_jettext_init", &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT 'ёж' < 'Жук' COLLATE JETTEXT, 'б' = 'Б' COLLATE JETTEXT", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(st, 1), 1);
+    sqlite3_finalize(st);
+
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT 1 UNION ALL SELECT 2", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);  // the statement stays active
+    EXPECT_NE(sqlite3_load_extension(db, RASP_TEXT_ORDER_EXTENSION, "sqlite3_jettext_init", &error), SQLITE_OK);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(QByteArray(error).endsWith("cannot register the collation JETTEXT")) << error;
+    sqlite3_free(error);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}

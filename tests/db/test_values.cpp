@@ -4,6 +4,7 @@
 
 #include "dbfixture.h"
 #include "platform/compat/vb.h"
+#include "platform/db/db_internal.h"
 
 using namespace dbtest;
 
@@ -189,4 +190,98 @@ TEST_F(DbTest, TextSortsInRussianOrderIgnoringCase) {
     t->Seek(QStringLiteral("="), QStringLiteral("ЯБЛОКО"));
     ASSERT_FALSE(t->NoMatch());
     EXPECT_EQ(t->value(QStringLiteral("NAIM")).toString(), QStringLiteral("Яблоко"));
+}
+
+// What each column type stores for each kind of value a program hands it, and which values it refuses: the range
+// of each whole-number size, rounding to even, texts in either decimal sign, dates in the forms typed and kept.
+TEST(StoredValues, EachTypeTakesWhatFitsAndRefusesTheRest) {
+    using namespace dao;
+    const QDate day(1999, 9, 6);  // serial 36409
+    struct Case { int type; QVariant in; QVariant stored; int error; };
+    const Case cases[] = {
+        {dbBoolean, QVariant(), qlonglong(0), 0},
+        {dbBoolean, QStringLiteral("true"), qlonglong(-1), 0},
+        {dbBoolean, QStringLiteral(" False "), qlonglong(0), 0},
+        {dbBoolean, 2, qlonglong(-1), 0},
+        {dbBoolean, QStringLiteral("abc"), {}, 3421},
+        {dbByte, 255, qlonglong(255), 0},
+        {dbByte, 256, {}, 3349},
+        {dbByte, -1, {}, 3349},
+        {dbByte, 254.5, qlonglong(254), 0},
+        {dbByte, 255.5, {}, 3349},
+        {dbInteger, qlonglong(32768), {}, 3349},
+        {dbInteger, -32768, qlonglong(-32768), 0},
+        {dbInteger, QStringLiteral("3,5"), qlonglong(4), 0},
+        {dbInteger, QStringLiteral("2.5"), qlonglong(2), 0},
+        {dbLong, 2147483648.0, {}, 3349},
+        {dbLong, std::nan(""), {}, 3349},
+        {dbLong, day, qlonglong(36409), 0},
+        {dbLong, true, qlonglong(-1), 0},
+        {dbLong, QStringLiteral(""), {}, 3421},
+        {dbSingle, 1e39, {}, 3349},
+        {dbSingle, -1e39, {}, 3349},
+        {dbSingle, 1.5, 1.5, 0},
+        {dbDouble, 1e39, 1e39, 0},
+        {dbDouble, QStringLiteral("x1"), {}, 3421},
+        {dbCurrency, QStringLiteral("12,25"), 12.25, 0},
+        {dbDate, QStringLiteral("06.09.1999 10:30:00"), 36409.4375, 0},
+        {dbDate, QStringLiteral("06.09.1999 10:30"), 36409.4375, 0},
+        {dbDate, QStringLiteral("6.9.1999"), 36409.0, 0},
+        {dbDate, QStringLiteral("1999-09-06"), 36409.0, 0},
+        {dbDate, QStringLiteral("1999-09-06T12:00:00"), 36409.5, 0},
+        {dbDate, QStringLiteral("10:30"), 0.4375, 0},  // a time alone is a time of day 0
+        {dbDate, QStringLiteral("31.02.1999"), {}, 3421},
+        {dbDate, 36409, 36409.0, 0},
+        {dbDate, QVariantList{}, {}, 3421},
+        {dbText, 2.5, QStringLiteral("2,5"), 0},
+        {dbText, true, QStringLiteral("True"), 0},
+        {dbText, day, QStringLiteral("06.09.1999"), 0},
+        {dbText, QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij"), 0},
+        {dbText, QStringLiteral("abcdefghijk"), {}, 3163},
+        {dbMemo, QString(300, u'я'), QString(300, u'я'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, %2").arg(c.type).arg(c.in.toString()).toStdString());
+        const detail::ColumnInfo col{QStringLiteral("C"), c.type, c.type == dbText ? 10 : 0, 0};
+        int error = 0;
+        QVariant stored;
+        try {
+            stored = detail::toStorage(c.in, col);
+        } catch (const DbError& e) {
+            error = e.number();
+        }
+        EXPECT_EQ(error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(stored, c.stored);
+            EXPECT_EQ(stored.typeId(), c.stored.typeId());
+        }
+    }
+    // Unchecked (a bulk copy of rows already checked) the range passes as it is.
+    EXPECT_EQ(detail::toStorage(256, {QStringLiteral("C"), dbByte, 1, 0}, false), QVariant(qlonglong(256)));
+}
+
+TEST(StoredValues, ReadBackAsTheColumnTypeSays) {
+    using namespace dao;
+    struct Case { int type; QVariant stored; QVariant read; };
+    const Case cases[] = {
+        {dbBoolean, qlonglong(-1), true},
+        {dbBoolean, qlonglong(0), false},
+        {dbLong, 2.5, 2},
+        {dbLong, qlonglong(3000000000), qlonglong(3000000000)},
+        {dbLong, QStringLiteral("x"), QStringLiteral("x")},  // a text SQLite let into a number column
+        {dbDouble, qlonglong(1), 1.0},
+        {dbDouble, QStringLiteral("x"), QStringLiteral("x")},
+        {dbDate, 36409.5, QDateTime(QDate(1999, 9, 6), QTime(12, 0))},
+        {dbDate, QStringLiteral("x"), QStringLiteral("x")},
+        {dbText, qlonglong(12), QStringLiteral("12")},
+        {0, qlonglong(7), 7},
+        {0, qlonglong(3000000000), qlonglong(3000000000)},
+        {dbLong, QVariant(), QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1, %2").arg(c.type).arg(c.stored.toString()).toStdString());
+        const QVariant read = detail::fromStorage(c.stored, c.type);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(read.typeId(), c.read.typeId());
+    }
 }

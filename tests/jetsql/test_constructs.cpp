@@ -179,11 +179,162 @@ const Case kCases[] = {
      "ERROR ambiguous column name: IDP"},
 };
 
-}  // namespace
+// Jet's functions at their edges: Null in, the kinds of value each takes, the intervals of the date functions,
+// and the argument errors Jet reports.
+const Case kFunctionEdges[] = {
+    {"+ of a number and a number text; Null on either side",
+     "SELECT 1.5 + \"2\", Null + 1, \"a\" + Null, 2 + 3 FROM RASP", "3.5|NULL|NULL|5"},
+    {"\\ and Mod round both sides first", "SELECT 7.5 \\ 2, -7 Mod 3, 8 Mod 2.5, 5 \\ Null, Null Mod 2 FROM RASP",
+     "4|-1|0|NULL|NULL"},
+    {"\\ by zero", "SELECT 1 \\ 0 FROM RASP", "ERROR Деление на ноль"},
+    {"Mod by zero", "SELECT 1 Mod 0.4 FROM RASP", "ERROR Деление на ноль"},
+    {"^ with a fraction and with Null", "SELECT 4^0.5, 2^Null FROM RASP", "2|NULL"},
+    {"Val of Null, of a number, of an exponent", "SELECT Val(Null), Val(2.5), Val(\"1e2\") FROM RASP", "NULL|2.5|100"},
+    {"Right past the length, of a number, of Null", "SELECT Right(\"abc\",5), Right(12345,2), Right(Null,1) FROM RASP",
+     "abc|45|NULL"},
+    {"Right with a Null length", "SELECT Right(\"abc\",Null) FROM RASP", "ERROR Недопустимое использование пустого"},
+    {"Right with a negative length", "SELECT Right(\"abc\",-1) FROM RASP", "ERROR Недопустимый вызов процедуры"},
+    {"InStr of an empty text, past the end, in a number, in Null",
+     "SELECT InStr(2,\"abc\",\"\"), InStr(5,\"abc\",\"a\"), InStr(1,12345,34), InStr(1,Null,\"a\"), "
+     "InStr(\"abc\",\"x\"), InStr(4,\"abc\",\"\") FROM RASP",
+     "2|0|3|NULL|0|0"},
+    {"InStr from 0", "SELECT InStr(0,\"abc\",\"a\") FROM RASP", "ERROR Недопустимый вызов процедуры"},
+    {"UCase and LCase of Null and numbers", "SELECT UCase(Null), LCase(1.5), UCase(12) FROM RASP", "NULL|1,5|12"},
+    {"Format of Null, of a text, without a mask, of a time",
+     "SELECT Format(Null,\"0\"), Format(\"abc\",\"0.0\"), Format(1.5), Format(DAT1), "
+     "Format(#10/14/2026 10:30:00#,\"hh:nn\") FROM SPRASP WHERE IDR=1",
+     "NULL|abc|1,5|06.09.1999|10:30"},
+    {"date parts of Null", "SELECT Year(Null), Hour(Null), Weekday(Null), DatePart(\"d\",Null) FROM RASP",
+     "NULL|NULL|NULL|NULL"},
+    {"Weekday's first day: the system's (Monday), Saturday",
+     "SELECT Weekday(#10/14/2026#,0), Weekday(#10/14/2026#,7), Weekday(#10/14/2026#,Null) FROM RASP", "3|5|4"},
+    {"Weekday with no such first day", "SELECT Weekday(#10/14/2026#,8) FROM RASP",
+     "ERROR Недопустимый вызов процедуры"},
+    {"DateSerial of two-digit years, day 0, Null",
+     "SELECT DateSerial(26,1,1), DateSerial(99,12,31), DateSerial(2026,1,0), DateSerial(Null,1,1) FROM RASP",
+     "46023|36525|46022|NULL"},
+    {"DateDiff by weeks, quarters, years, hours, minutes, seconds",
+     "SELECT DateDiff(\"w\",#10/01/2026#,#10/15/2026#), DateDiff(\"q\",#01/15/2026#,#10/14/2026#), "
+     "DateDiff(\"yyyy\",#12/31/2025#,#01/01/2026#), DateDiff(\"h\",#10/14/2026 08:30:00#,#10/14/2026 10:00:00#), "
+     "DateDiff(\"n\",#10/14/2026 08:30:00#,#10/14/2026 10:00:00#), "
+     "DateDiff(\"s\",#10/14/2026 08:30:00#,#10/14/2026 08:31:15#), DateDiff(\"d\",Null,#10/14/2026#) FROM RASP",
+     "2|3|1|2|90|75|NULL"},
+    {"DateDiff by calendar weeks starting Sunday or Monday",
+     "SELECT DateDiff(\"ww\",#10/11/2026#,#10/12/2026#), DateDiff(\"ww\",#10/11/2026#,#10/12/2026#,2) FROM RASP",
+     "0|1"},
+    {"DateDiff by no such interval", "SELECT DateDiff(\"x\",#10/11/2026#,#10/12/2026#) FROM RASP",
+     "ERROR Недопустимый вызов процедуры"},
+    {"DateAdd by weeks, quarters, hours, minutes, seconds; Null",
+     "SELECT DateAdd(\"ww\",1,#10/14/2026#), DateAdd(\"q\",1,#10/14/2026#), Hour(DateAdd(\"h\",2,#10/14/2026#)), "
+     "Minute(DateAdd(\"n\",90,#10/14/2026#)), Second(DateAdd(\"s\",75,#10/14/2026#)), DateAdd(\"d\",Null,#10/14/2026#) "
+     "FROM RASP",
+     "46316|46401|2|30|15|NULL"},
+    {"DateAdd by no such interval", "SELECT DateAdd(\"x\",1,#10/12/2026#) FROM RASP",
+     "ERROR Недопустимый вызов процедуры"},
+    {"DatePart of every interval",
+     "SELECT DatePart(\"yyyy\",#10/14/2026 10:30:15#), DatePart(\"m\",#10/14/2026 10:30:15#), "
+     "DatePart(\"y\",#10/14/2026 10:30:15#), DatePart(\"d\",#10/14/2026 10:30:15#), "
+     "DatePart(\"w\",#10/14/2026 10:30:15#), DatePart(\"ww\",#10/14/2026 10:30:15#), "
+     "DatePart(\"h\",#10/14/2026 10:30:15#), DatePart(\"n\",#10/14/2026 10:30:15#), "
+     "DatePart(\"s\",#10/14/2026 10:30:15#), DatePart(\"ww\",#10/17/2026#), DatePart(\"ww\",#10/18/2026#) FROM RASP",
+     "2026|10|287|14|4|42|10|30|15|42|43"},
+    {"DatePart by no such interval", "SELECT DatePart(\"x\",#10/12/2026#) FROM RASP",
+     "ERROR Недопустимый вызов процедуры"},
+    {"Time() is a fraction of a day", "SELECT Time()<1, Time()>=0 FROM RASP", "-1|-1"},
+    {"CStr of Null, a date, a date with a time, a fraction, a text",
+     "SELECT CStr(Null), CStr(#10/14/2026#), CStr(#10/14/2026 10:30:00#), CStr(1.5), CStr(\"x\") FROM RASP",
+     "NULL|14.10.2026|14.10.2026 10:30:00|1,5|x"},
+    {"conversions of Null", "SELECT CLng(Null), CDbl(Null), CDate(Null), CBool(Null) FROM RASP", "NULL|NULL|NULL|NULL"},
+    {"CBool of texts and zero", "SELECT CBool(\"True\"), CBool(\"0\"), CBool(0), CBool(\"Ложь\") FROM RASP",
+     "-1|0|0|0"},
+    {"CInt past its range", "SELECT CInt(32768) FROM RASP", "ERROR Переполнение"},
+    {"CLng of a text that is no number", "SELECT CLng(\"abc\") FROM RASP",
+     "ERROR Data type mismatch in criteria expression."},
+    {"Int, Fix, Sgn, Sqr of Null; Sgn of a fraction",
+     "SELECT Int(Null), Fix(2.7), Sgn(2.5), Sqr(Null), Int(-2) FROM RASP", "NULL|2|1|NULL|-2"},
+    {"Sqr of a negative number", "SELECT Sqr(-1) FROM RASP", "ERROR Недопустимый вызов процедуры"},
+    {"Round to even at the digit asked; Null", "SELECT Round(2.345,2), Round(1.5,Null), Round(Null) FROM RASP",
+     "2.34|2|NULL"},
+    {"Str of a fraction, of a negative fraction, of Null", "SELECT Str(1.5), Str(-0.5), Str(Null) FROM RASP",
+     " 1.5|-0.5|NULL"},
+    {"Space of Null", "SELECT Space(Null) FROM RASP", "NULL"},
+    {"Space of a negative count", "SELECT Space(-1) FROM RASP", "ERROR Недопустимый вызов процедуры"},
+    {"First and Last of no rows", "SELECT First(ID), Last(ID) FROM UROKI WHERE ID=0", "NULL|NULL"},
+    {"& with a date and a time, a fraction", "SELECT \"x\" & #10/14/2026 10:30:00#, \"x\" & 1.5 FROM RASP",
+     "x14.10.2026 10:30:00|x1,5"},
+};
 
-TEST(JetConstructs, TranslateAndRun) {
+// The dialect's less common forms: literals, operators, parenthesised and EXISTS queries, and the statements Jet
+// refuses with the number it gives them.
+const Case kDialectEdges[] = {
+    {"date literals: ISO, two-digit years, a 12-hour clock, a date with a time",
+     "SELECT #2026-10-14#, #10/14/26#, #10/14/99#, Hour(#2:30 PM#), Hour(#12:00 AM#), Minute(#10/14/2026 9:05#), "
+     "Hour(#10/14/2026 12:15 PM#), Hour(#10/14/2026 2:15 pm#) FROM RASP",
+     "46309|46309|36447|14|0|5|12|14"},
+    {"a time past the clock", "SELECT #25:00# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"numbers with exponents", "SELECT 1.5e2, 2E-1 FROM RASP", "150|0.2"},
+    {"=<, => and >< read as <=, >= and <>", "SELECT 1 FROM RASP WHERE 2 =< 3 AND 3 => 2 AND 2 >< 3", "1"},
+    {"== is no operator", "SELECT 1 FROM RASP WHERE 1 == 1", "ERROR 3075 Синтаксическая ошибка"},
+    {"a character that is no operator", "SELECT 1 @ 2 FROM RASP", "ERROR 3075 Синтаксическая ошибка"},
+    {"a query in parentheses", "(SELECT IDG FROM SPGRUP WHERE IDG=5)", "5"},
+    {"a union in parentheses", "(SELECT IDG FROM SPGRUP UNION SELECT 1 FROM RASP)", "1;5;7"},
+    {"XOR, EQV, IMP, Not and a negated parenthesis",
+     "SELECT True XOR False, True EQV False, False IMP False, True IMP False, Not True, -(1) FROM RASP",
+     "-1|0|-1|0|0|-1"},
+    {"a power of a signed number", "SELECT 2^-1, 2^+2 FROM RASP", "0.5|4"},
+    {"EXISTS with a correlated query",
+     "SELECT NAIM FROM SPGRUP WHERE EXISTS (SELECT * FROM UROKI WHERE UROKI.IDG=SPGRUP.IDG AND UROKI.IDR=0) "
+     "ORDER BY IDG",
+     "ИС-11;ЭК-31"},
+    {"NOT EXISTS", "SELECT NAIM FROM SPGRUP WHERE NOT EXISTS (SELECT * FROM UROKI WHERE UROKI.IDG=SPGRUP.IDG AND IDR=1)",
+     "ЭК-31"},
+    {"a join without its kind", "SELECT * FROM SPGRUP JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO", "ERROR 3131"},
+    {"a call without its closing parenthesis", "SELECT Left(\"abc\",2 FROM RASP", "ERROR 3075 Пропущена скобка"},
+    {"Trim with two arguments", "SELECT Trim(\"a\",\"b\") FROM RASP", "ERROR 3075 Неверное число аргументов"},
+    {"InStr with one argument", "SELECT InStr(\"a\") FROM RASP", "ERROR 3075 Неверное число аргументов"},
+    {"a cross-tab without GROUP BY", "TRANSFORM Count(ID) SELECT IDP FROM UROKI PIVOT IDA", "ERROR 3122 Перекрёстный запрос"},
+    {"a cross-tab over Yes/No values listed; Null heads its column <>",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT ZP IN (True, False, Null)",
+     "12|1|4|NULL;14|NULL|1|NULL", "IDP|-1|0|<>"},
+    {"a cross-tab over listed texts",
+     "TRANSFORM Count(UROKI.ID) SELECT UROKI.IDP FROM UROKI INNER JOIN SPGRUP ON UROKI.IDG=SPGRUP.IDG WHERE IDR=0 "
+     "GROUP BY UROKI.IDP PIVOT SPGRUP.NAIM IN (\"ИС-11\", \"ЭК-31\")",
+     "12|4|NULL;14|NULL|1", "IDP|ИС-11|ЭК-31"},
+    {"a cross-tab over a computed list value",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI GROUP BY IDP PIVOT IDA IN (1+1)", "ERROR 3000 Эта конструкция SQL"},
+    {"UPDATE of two tables at once",
+     "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SPGRUP.NAIM = 'a', SPOTD.SOKR = 'b'",
+     "ERROR 3000 Эта конструкция SQL"},
+    {"UPDATE of a column of no table", "UPDATE SPGRUP SET NOSUCH.NAIM = 'a'", "ERROR 3073 Операция требует"},
+    {"NOT IN a list and a query",
+     "SELECT IDG FROM SPGRUP WHERE IDG NOT IN (5) OR IDP NOT IN (SELECT IDP FROM UROKI WHERE IDG=7) ORDER BY IDG",
+     "5;7"},
+    {"a Null is not in a query's list, nor out of it",
+     "SELECT IDG FROM SPGRUP WHERE IDP NOT IN (SELECT IDP FROM UROKI WHERE IDG=5)", ""},
+    {"Is Not Null, Like and In as values",
+     "SELECT KOL Is Not Null, KAUDI Like \"*1\", IDA In (5, 7), IDA Not In (5) FROM SPKAUD ORDER BY IDA",
+     "-1|-1|-1|0;0|0|0|-1"},
+    {"BETWEEN and NOT BETWEEN, in a condition and as values",
+     "SELECT IDG, IDG BETWEEN 1 AND 5, NOT (IDG BETWEEN 1 AND 5) FROM SPGRUP WHERE IDG NOT BETWEEN 6 AND 6 ORDER BY IDG",
+     "5|-1|0;7|0|-1"},
+    {"AND and OR as values", "SELECT (IDG=5) AND (IDG>1), (IDG=5) OR (IDG=9) FROM SPGRUP ORDER BY IDG", "-1|-1;0|0"},
+    {"a date plus or minus days stays a date; two dates' difference is a number",
+     "SELECT \"\" & (DAT1 + 1), \"\" & (DAT1 - 1), \"\" & (DAT1 - DAT1), \"\" & (1 + DAT1) FROM SPRASP WHERE IDR=1",
+     "07.09.1999|05.09.1999|0|07.09.1999"},
+    {"Replace and ChrW", "SELECT Replace(\"abcabc\",\"b\",\"x\"), ChrW(1046) FROM RASP", "axcaxc|Ж"},
+    {"Format with too many arguments", "SELECT Format(1,2,3,4,5) FROM RASP", "ERROR 3075 Неверное число аргументов"},
+    {"a cross-tab over listed dates",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT DAT IN (#10/14/2026#, #10/01/2026#)",
+     "12|3|1;14|1|NULL", "IDP|14_10_2026|01_10_2026"},
+    {"DELETE through a join naming no table of it", "DELETE X.* FROM UROKI, SPGRUP WHERE UROKI.IDG=SPGRUP.IDG",
+     "ERROR 3128 Укажите таблицу"},
+};
+
+// Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
+template <size_t N>
+void expectCases(const Case (&cases)[N]) {
     TestDb db;
-    for (const Case& c : kCases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList names;
         QString error;
@@ -200,6 +351,14 @@ TEST(JetConstructs, TranslateAndRun) {
         }
     }
 }
+
+}  // namespace
+
+TEST(JetConstructs, TranslateAndRun) { expectCases(kCases); }
+
+TEST(JetConstructs, FunctionsAtTheirEdges) { expectCases(kFunctionEdges); }
+
+TEST(JetConstructs, DialectEdges) { expectCases(kDialectEdges); }
 
 TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {
@@ -232,6 +391,8 @@ TEST(JetConstructs, WritesChangeTheRightRows) {
         {"INSERT INTO SPKAF (NAIM) VALUES (\"Математики\")", 1, "SELECT NAIM FROM SPKAF ORDER BY IDK",
          "Информатики;Математики"},
         {"INSERT INTO DAY_OFF (DAT) VALUES (#01/07/2027#)", 1, "SELECT DAT FROM DAY_OFF ORDER BY DAT", "46310;46394"},
+        {"UPDATE SPGRUP AS G SET G.KURS = 2 WHERE G.IDG=5", 1, "SELECT KURS FROM SPGRUP ORDER BY IDG", "2;3"},
+        {"DELETE * FROM DAY_PR AS D WHERE D.IDG=5", 1, "SELECT Count(*) FROM DAY_PR", "0"},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.jet);

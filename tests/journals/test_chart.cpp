@@ -1,6 +1,5 @@
 // The difficulty chart: the score column a class level selects, the daily sums of the main and the current
 // timetable with their labels, and the window's class and subgroup lists.
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include "journaldb.h"
 #include "journals/LView.h"
 #include "journals/difficulty.h"
+#include "platform/charts/barchart.h"
 #include "journals/journalframe.h"
 #include "platform/settings/settings.h"
 #include "shell/childwindow.h"
@@ -270,4 +270,25 @@ TEST_F(Chart, TheListFactoryMakesTheChartWindow) {
     std::unique_ptr<ChildWindow> w(CreateChildWindow("LView"));
     ASSERT_TRUE(w);
     EXPECT_TRUE(dynamic_cast<LView*>(w.get()));
+}
+
+// Without the charts module the chart's place says why there is no chart, the usage log is told, and what the
+// window hands the chart is kept; with it, the chart is the charts library's own.
+TEST(ChartModule, AMissingModuleIsSaidWhereTheChartWouldBe) {
+    QWidget parent;
+    QString why;
+    charts::BarChart* missing = charts::MakeBarChart(&parent, &why, QStringLiteral("/nonexistent/raspcharts.so"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(missing->view()->inherits("QChartView"));
+    EXPECT_TRUE(missing->view()->property("text").toString().contains(QStringLiteral("библиотека диаграмм")))
+        << missing->view()->property("text").toString().toStdString();
+    missing->showBars(QStringLiteral("Трудность"), {QStringLiteral("пн"), QStringLiteral("вт")}, {3, 5});
+    EXPECT_EQ(missing->labels(), QStringList({"пн", "вт"}));
+    EXPECT_EQ(missing->values(), QList<double>({3, 5}));
+
+    charts::BarChart* chart = charts::MakeBarChart(&parent, &why);
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(chart->view()->inherits("QChartView"));
+    EXPECT_EQ(chart->view()->parentWidget(), &parent);
 }

@@ -128,6 +128,25 @@ TEST(WeekCycle, ProjectsOnTheDatabase) {
     EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
     InvalidateProjectCache();
     EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
+    // A write through a record set is seen as well.
+    {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT * FROM SPRASP WHERE IDR = %1;").arg(second),
+                                    dao::dbOpenDynaset);
+        rs->Edit();
+        rs->setValue(QStringLiteral("FW"), 0);
+        rs->Update();
+    }
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 2);
+    // The file written by another connection while it was closed, and opened again: the projects are read anew.
+    const QString path = DB->Name();
+    DB->Close();
+    {
+        dao::Database other;
+        other.Open(path, dao::dbExclusive);
+        other.Execute(QStringLiteral("UPDATE SPRASP SET FW = 1 WHERE IDR = ?;"), {second});
+    }
+    DB->Open(path, dao::dbExclusive);
+    EXPECT_EQ(NomNed(QDate(2026, 9, 10)), 1);
 
     // A closed database: the neutral values.
     DB->Close();

@@ -322,6 +322,43 @@ TEST_F(Prepare, ItemNumbersReachTheFileOnlyWithTheTimetable) {
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
 
+// The counts that refuse a run need only the workload and the open slots: a run they refuse leaves every numbering of
+// the file as it found it, while a run they let through writes it (and a second run finds it in place).
+TEST_F(Prepare, RunRefusedByItsCountsLeavesTheNumberingAsItWas) {
+    struct Case {
+        const char* name;
+        int lessons;  // of each of the teacher's two groups: 30 + 30 lessons are more than his 48 slots
+        RunEnd end;
+        int number;  // every numbering column after the run
+    };
+    const char* const columns[][3] = {
+        {"SPPREP", "IP", "IDP"}, {"SPGRUP", "IG", "IDG"}, {"SPAUD", "IT", "IDT"}, {"SPKAUD", "IA", "IDA"}};
+    for (const Case& c : {Case{"refused", 30, RunEnd::Impossible, 7}, Case{"composed", 2, RunEnd::Placed, 1}}) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        basics();
+        const int is2 = group("ИС-2");
+        const int first = item(ivanov, is1, lecture, math, c.lessons);
+        item(ivanov, is2, lecture, math, c.lessons);
+        for (const auto& col : columns) DB->Execute(QStringLiteral("UPDATE %1 SET %2 = 7;").arg(col[0], col[1]));
+        DB->Execute("UPDATE SPNAGR SET [IN] = 7;");
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(planner::s3(0, 1, {}, host), c.end);
+        if (c.end == RunEnd::Impossible)
+            EXPECT_TRUE(host.lines.contains(QStringLiteral(
+                "Для преподавателя Иванов И.И. в нагрузке установлено 60 занятий в 2-х неделях, с учетом выбранных "
+                "параметров допустимо 48 занятий.")))
+                << host.lines.join('\n').toStdString();
+        EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), c.number);
+        EXPECT_EQ(value("SPGRUP", "IG", "IDG", is1).toInt(), c.number);
+        EXPECT_EQ(value("SPAUD", "IT", "IDT", lecture).toInt(), c.number);
+        EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), c.number);
+        EXPECT_EQ(itemNo(first), c.number);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
 TEST_F(Prepare, SubjectKeyBeyondSixteenBitsFits) {
     basics();
     DB->Execute("INSERT INTO SPPRED (IDD, NAIM) VALUES (40000, 'Физика');");

@@ -166,3 +166,125 @@ TEST(Formatting, Masks) {
     EXPECT_EQ(NumText(2.5), QStringLiteral("2,5"));
     EXPECT_EQ(NumText(12), QStringLiteral("12"));
 }
+
+// Every part a date mask can name, each width, and the escape; a number mask's grouping and bare point; text
+// given where a date or a number is expected; no mask at all.
+TEST(Formatting, EveryDatePartAndTextInput) {
+    const QDateTime when(QDate(1999, 9, 6), QTime(8, 5, 7));
+    struct Case { QVariant v; const char* mask; const char* expected; };
+    const Case cases[] = {
+        {when, "d.m.yy", "6.9.99"},
+        {when, "ddd", "пн"},
+        {when, "mmmm", "сентябрь"},
+        {when, "h:nn:ss", "8:05:07"},
+        {when, "hh:mm:s", "08:05:7"},
+        {when, "h:n", "8:5"},
+        {when, "\\d\\m dd", "dm 06"},
+        {when, "dd\\", "06\\"},
+        {QString("05.03.2024"), "yyyy-mm-dd", "2024-03-05"},
+        {QString("not a date"), "dd.mm", "not a date"},
+        {QString("3,5"), "0.00", "3,50"},
+        {QString("3.5"), "0.00", "3,50"},
+        {QString("abc"), "0.0", "abc"},
+        {QString("abc"), "", "abc"},
+        {2.5, "", "2,5"},
+        {1234567.0, "#,##0", "1\u00A0234\u00A0567"},
+        {999.0, "#,##0", "999"},
+        {5.0, "0.", "5,"},
+        {0.25, "#.##", ",25"},
+        {-0.001, "0.00", "0,00"},
+        {7.0, "(0)", "(7)"},
+        {7.0, "шт", "шт"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.v, QString::fromUtf8(c.mask)).toStdString(), c.expected) << c.mask;
+    const QString shortMonth = Format(when, QStringLiteral("mmm"));
+    EXPECT_TRUE(shortMonth.startsWith(QStringLiteral("сент"))) << shortMonth.toStdString();
+}
+
+TEST(DateSerial, FractionRoundingToMidnightCarriesToTheNextDay) {
+    // A fraction a hair below one day rounds to 24:00, which is the next day's midnight.
+    EXPECT_EQ(DateTimeFromSerial(36409.9999999999), QDateTime(QDate(1999, 9, 7), QTime(0, 0)));
+    EXPECT_EQ(DateTimeFromSerial(36409.5), QDateTime(QDate(1999, 9, 6), QTime(12, 0)));
+}
+
+TEST(NumberReading, ConversionBoundsAndTypes) {
+    struct Case { QVariant v; std::optional<qint32> expected; int error; };
+    const Case cases[] = {
+        {2147483647.0, 2147483647, 0},
+        {-2147483648.0, -2147483647 - 1, 0},
+        {2147483647.5, std::nullopt, errOverflow},   // rounds to even: 2147483648
+        {-2147483649.0, std::nullopt, errOverflow},
+        {std::nan(""), std::nullopt, errOverflow},
+        {QString(" 2,5 "), 2, 0},
+        {QString("3.5"), 4, 0},
+        {QString("abc"), std::nullopt, errTypeMismatch},
+        {true, -1, 0},
+        {false, 0, 0},
+        {QVariant(), std::nullopt, 94},
+    };
+    for (const auto& c : cases) {
+        if (c.expected) {
+            EXPECT_EQ(CLng(c.v), *c.expected) << c.v.toString().toStdString();
+            continue;
+        }
+        try {
+            CLng(c.v);
+            ADD_FAILURE() << "no error for " << c.v.toString().toStdString();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.v.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(CInt(32767.0), 32767);
+    EXPECT_EQ(CInt(-32768.0), -32768);
+    EXPECT_THROW(CInt(32767.5), RuntimeError);
+    EXPECT_THROW(CInt(-32769.0), RuntimeError);
+    EXPECT_THROW(CInt(std::nan("")), RuntimeError);
+}
+
+TEST(NumberReading, ValExponentsAndSigns) {
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {{"+5", 5},     {"1e-2", 0.01}, {"1E+2", 100}, {"2d3", 2000}, {"2D-1", 0.2},
+                          {"3e", 3},     {"3e+", 3},     {"3ex", 3},    {"-", 0},      {" - 4 . 5", -4.5},
+                          {"\t7\r\n", 7}, {"١٢", 0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
+    struct Case0 { QVariant v; double expected; };
+    const Case0 cases0[] = {{true, -1}, {false, 0}, {QVariant(), 0}, {7, 7}, {qlonglong(8), 8}, {2.5, 2.5},
+                            {QString("12x"), 12}, {QString(""), 0}, {QString("-3"), 0}};
+    for (const auto& c : cases0) EXPECT_DOUBLE_EQ(Val0(c.v), c.expected) << c.v.toString().toStdString();
+}
+
+TEST(Formatting, NumTextOfLargeAndSmallNumbers) {
+    EXPECT_EQ(NumText(-12), QStringLiteral("-12"));
+    EXPECT_EQ(NumText(1e20), QStringLiteral("1e+20"));
+    EXPECT_EQ(NumText(1.5e-7), QStringLiteral("1,5e-07"));
+    EXPECT_EQ(NumText(0.1), QStringLiteral("0,1"));
+}
+
+TEST(NumberReading, CBoolOfRussianWordsCommasAndNonNumbers) {
+    EXPECT_TRUE(CBool(QStringLiteral("Истина")));
+    EXPECT_FALSE(CBool(QStringLiteral(" Ложь ")));
+    EXPECT_TRUE(CBool(QStringLiteral("0,5")));
+    EXPECT_FALSE(CBool(QStringLiteral("0,0")));
+    EXPECT_FALSE(CBool(0.0));
+    EXPECT_TRUE(CBool(QVariant(true)));
+    EXPECT_THROW(CBool(QVariant()), RuntimeError);
+    EXPECT_THROW(CBool(QDate(2024, 1, 1)), RuntimeError);
+}
+
+TEST(LikeOperator, ListEdges) {
+    struct Case { const char* s; const char* pattern; bool expected; };
+    const Case cases[] = {
+        {"]", "[]]", true},      // a ']' first in the list is one of its characters
+        {"-", "[a-]", true},     // a '-' before the closing bracket is itself
+        {"b", "[a-]", false},
+        {"x", "[!]]", true},
+        {"5", "#", true},
+        {"x", "#", false},
+        {"ab", "a", false},
+        {"", "?", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Like(QString::fromUtf8(c.s), QString::fromUtf8(c.pattern)), c.expected) << c.s << " " << c.pattern;
+    EXPECT_THROW(Like(QStringLiteral("a"), QStringLiteral("[!a")), RuntimeError);
+}

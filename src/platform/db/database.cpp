@@ -1,6 +1,7 @@
 // The database object: the connection, statements, transactions and the file it works on (the catalog of Jet
 // metadata is in catalog.cpp, the signatures of cleanly closed files in filesignature.cpp).
 #include <sys/stat.h>
+#include <atomic>
 #include <ctime>
 
 #include <QDir>
@@ -360,6 +361,15 @@ bool DatabaseImpl::stillAtPath() const {
            quint64(st.st_ino) == inode;
 }
 
+namespace {
+
+quint64 nextOpening() {
+    static std::atomic<quint64> openings{0};
+    return ++openings;
+}
+
+}  // namespace
+
 void Database::Create(const QString& path) {
     Close();
     const QFileInfo fi(path);
@@ -367,6 +377,7 @@ void Database::Create(const QString& path) {
     if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("Папка «%1» не существует.").arg(fi.absolutePath()));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
+    d->opening = nextOpening();
     d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
@@ -393,6 +404,7 @@ void Database::Open(const QString& path, OpenMode mode) {
     if (mode != dbReadOnly && !writableInPlace(fi)) fail(3027, jetText(3027, fi.absoluteFilePath()));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
+    d->opening = nextOpening();
     d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (mode != dbReadOnly) writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
@@ -460,6 +472,11 @@ QString Database::Name() const { return d_ ? d_->path : QString(); }
 OpenMode Database::mode() const { return d_ ? d_->mode : dbShared; }
 bool Database::TakenAsClosed() const { return d_ && d_->takenAsClosed; }
 sqlite3* Database::handle() const { return d_ ? d_->db : nullptr; }
+
+Database::TableMark Database::tableMark(const QString& table) const {
+    if (!d_ || !d_->db) return {};
+    return {d_->opening, d_->epoch, d_->versions.value(keyOf(table))};
+}
 
 void Database::SetProgressStep(int instructions, void (*step)()) {
     if (!d_ || !d_->db) return;

@@ -240,6 +240,16 @@ public:
     // Compacts a closed file into a new one; fails with 3204 when the target exists.
     static void CompactDatabase(const QString& source, const QString& target);
 
+    // Where a table's rows stand on this connection, for a cache of what was read of it: two marks are equal only
+    // when nothing was written to the table on this connection in between (a row written, by a statement or a
+    // trigger, a table emptied, a rollback and a change of the schema all move it); a mark of another opening of a
+    // file never equals one of this opening. Writes of other connections are not seen.
+    struct TableMark {
+        quint64 opening = 0, epoch = 0, rows = 0;
+        bool operator==(const TableMark&) const = default;
+    };
+    TableMark tableMark(const QString& table) const;
+
     // The connection, for the layer's own services (the translator's schema access, tests).
     sqlite3* handle() const;
     // Calls `step` every `instructions` steps of the engine inside this connection's statements, so that a long

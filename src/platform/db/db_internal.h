@@ -126,6 +126,7 @@ private:
 struct DatabaseImpl {
     Database* owner = nullptr;
     sqlite3* db = nullptr;
+    quint64 opening = 0;  // this opening's number among all the program's openings, from 1
     QString path;
     OpenMode mode = dbShared;
     bool takenAsClosed = false;  // opened without the engine's check: unchanged since this program closed it

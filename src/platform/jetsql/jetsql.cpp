@@ -989,8 +989,12 @@ private:
             QString sql = QStringLiteral("UPDATE ") + qid(t.name);
             if (!t.alias.isEmpty()) sql += QStringLiteral(" AS ") + qid(t.alias);
             QStringList sets;
-            for (const auto& [col, val] : u.sets)
+            for (const auto& [col, val] : u.sets) {
+                // A column qualified by a name that is not the table's would otherwise set the table's own column.
+                if (col->names.size() >= 2 && !setTarget(*col, ctx))
+                    throw vb::RuntimeError(3073, QStringLiteral("Операция требует обновляемого запроса."));
                 sets << qid(setColumn(*col, ctx)) + QStringLiteral(" = ") + expr(*val, ctx);
+            }
             sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
             if (u.where) sql += QStringLiteral(" WHERE ") + expr(*u.where, ctx, true);
             return sql;

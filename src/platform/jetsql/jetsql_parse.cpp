@@ -56,7 +56,8 @@ bool parseDateLiteral(const QString& body, double& serial) {
         if (!date.isValid()) return false;
         value = vb::ToSerial(date);
     } else if (!s.isEmpty()) {
-        timePart = s;
+        // No date: the whole literal is the time, its AM or PM included.
+        timePart = body.trimmed();
     }
     if (!timePart.isEmpty()) {
         QString t = timePart;

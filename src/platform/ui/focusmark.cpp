@@ -25,26 +25,16 @@ public:
     explicit FocusMarkStyle(const QString& base) : QProxyStyle(base) {}
 
     void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
-        if ((pe == PE_PanelItemViewItem || pe == PE_PanelItemViewRow) && unfocusedSelection(opt, w)) {
-            if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(opt)) {
-                QStyleOptionViewItem grey(*v);
-                grey.palette = greySelection(v->palette);
-                QProxyStyle::drawPrimitive(pe, &grey, p, w);
-                return;
-            }
-        }
+        if ((pe == PE_PanelItemViewItem || pe == PE_PanelItemViewRow) &&
+            drawnGrey(opt, w, [&](const QStyleOption* grey) { QProxyStyle::drawPrimitive(pe, grey, p, w); }))
+            return;
         FromKeyboard k(opt);
         QProxyStyle::drawPrimitive(pe, opt, p, w);
     }
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
-        if (ce == CE_ItemViewItem && unfocusedSelection(opt, w)) {
-            if (const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(opt)) {
-                QStyleOptionViewItem grey(*v);
-                grey.palette = greySelection(v->palette);
-                QProxyStyle::drawControl(ce, &grey, p, w);
-                return;
-            }
-        }
+        if (ce == CE_ItemViewItem &&
+            drawnGrey(opt, w, [&](const QStyleOption* grey) { QProxyStyle::drawControl(ce, grey, p, w); }))
+            return;
         {
             FromKeyboard k(opt);
             QProxyStyle::drawControl(ce, opt, p, w);
@@ -69,6 +59,18 @@ public:
     }
 
 private:
+    // Draws a list's selected row without the keyboard with `draw` on a grey copy of its option; false when `opt` is
+    // no such row.
+    template <class Draw>
+    bool drawnGrey(const QStyleOption* opt, const QWidget* w, Draw draw) const {
+        if (!unfocusedSelection(opt, w)) return false;
+        const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
+        if (!v) return false;
+        QStyleOptionViewItem grey(*v);
+        grey.palette = greySelection(v->palette);
+        draw(&grey);
+        return true;
+    }
     // Marks a focused control's option as focused from the keyboard while the style beneath draws it. The option
     // is the caller's own local copy, made for this one drawing; its state is put back after.
     class FromKeyboard {

@@ -1,7 +1,13 @@
-// The program as it comes up, before the user has touched it: the board it opens is ready to work with.
+// The program as it comes up, before the user has touched it: the board it opens is ready to work with, and is on
+// screen before the assistant's page; what the start leaves out (the charts library) comes with its first window.
+#include <QFile>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QTextBrowser>
 #include <QTimer>
 
+#include "journals/LView.h"
+#include "shell/frmBrowser.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -17,7 +23,102 @@ bool boardMenuShown(frmMain* main) {
     return false;
 }
 
+// What the main window holds as its first paint begins: what the user sees first.
+class FirstPaint : public QObject {
+public:
+    bool seen = false;
+    bool boardShown = false;
+    QString boardObject;  // what the head of the board's first column names
+    bool assistantShown = false;
+    QString assistantPage;  // the text on the assistant's page
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        frmMain* main = frmMain::instance();
+        if (seen || e->type() != QEvent::Paint || !main || o != main) return false;
+        seen = true;
+        for (QMdiSubWindow* sub : main->LoadedWindows()) {
+            auto* d = qobject_cast<frmDocument*>(sub->widget());
+            if (!d || !sub->isVisible() || !d->grid->isVisible()) continue;
+            boardShown = true;
+            boardObject = d->grid->headText(0);
+        }
+        if (frmBrowser* b = frmBrowser::openInstance()) {
+            assistantShown = b->isVisible();
+            assistantPage = b->WebBrowser1->toPlainText();
+        }
+        return false;
+    }
+};
+
+// Whether a library whose file name holds `name` is loaded in this process.
+bool loaded(const QString& name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(name);
+}
+
 }  // namespace
+
+// The first paint shows the board with its object and the assistant's window in its place; the assistant's page
+// comes after that paint, by itself.
+TEST_F(Start, TheBoardIsPaintedBeforeTheAssistantsPage) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    FirstPaint first;
+    qApp->installEventFilter(&first);
+    Program p(true);
+    qApp->removeEventFilter(&first);
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(first.seen) << "the main window was not painted";
+    EXPECT_TRUE(first.boardShown) << "the first paint has no board";
+    EXPECT_FALSE(first.boardObject.trimmed().isEmpty()) << "the board names no object at the first paint";
+    EXPECT_TRUE(first.assistantShown) << "the assistant's window is not in its place at the first paint";
+    EXPECT_EQ(first.assistantPage, QString()) << "the board waited for the assistant's page";
+    frmBrowser* assistant = frmBrowser::openInstance();
+    ASSERT_NE(assistant, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return assistant->WebBrowser1->toPlainText().contains(QStringLiteral("Здравствуйте!")); }, 10000))
+        << "the assistant's page did not come";
+    holdForPicture(QStringLiteral("start-with-assistant"));
+}
+
+// The difficulty chart, chosen from the menu as a user chooses it, draws its bars: the charts library, which the
+// start does not load, comes with it.
+TEST_F(Start, TheChartFromTheMenuDrawsItsBars) {
+    // Subjects with difficulty scores, as the chart needs; the sample's own scores come back afterwards.
+    QList<std::pair<QVariant, QVariant>> scores;
+    for (auto rs = DB->OpenRecordset(QStringLiteral("SELECT IDD, TRUD FROM SPPRED;"), dao::dbOpenSnapshot);
+         !rs->Eof(); rs->MoveNext())
+        scores.append({rs->value(QStringLiteral("IDD")), rs->value(QStringLiteral("TRUD"))});
+    const auto back = qScopeGuard([&] {
+        for (const auto& [idd, trud] : scores)
+            DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD = ") +
+                        (trud.isNull() ? QStringLiteral("Null") : QString::number(trud.toInt())) +
+                        QStringLiteral(" WHERE IDD = ") + QString::number(idd.toInt()) + u';');
+    });
+    DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD = (IDD MOD 7) + 3;"));
+    Program p(true);
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Отчеты"), QStringLiteral("Динамика трудности расписания")}));
+    LView* chart = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMdiSubWindow* sub = p.main->MDIArea->activeSubWindow();
+            chart = sub ? qobject_cast<LView*>(sub->widget()) : nullptr;
+            return chart && chart->isVisible();
+        },
+        10000))
+        << "no chart window came";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chart->window()));
+    QWidget* view = chart->chartView();
+    EXPECT_TRUE(view->inherits("QChartView")) << "the chart's place says: "
+                                              << view->property("text").toString().toStdString();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(chart->chartLabels().isEmpty());
+    double top = 0;
+    for (double v : chart->chartValues()) top = std::max(top, v);
+    EXPECT_GT(top, 0) << "no bar drawn";
+    EXPECT_TRUE(loaded(QStringLiteral("libQt6Charts"))) << "the chart was drawn without the charts library";
+    holdForPicture(QStringLiteral("chart-from-menu"));
+}
 
 // Started, and left alone: the workload list under the board is filled once, its refill timer stops instead of
 // waking the program again and again, and the board's «Действия» menu is on the menu bar.

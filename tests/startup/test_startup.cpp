@@ -1,0 +1,88 @@
+// The program started as a user starts it, from a program folder laid out as the build lays it out (the program
+// with its resources and its charts module beside it): what its process has loaded once the main window is painted.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// A program folder of its own (the program hard-linked or copied, all else the build laid beside it linked) and
+// settings of its own, with the tip of the day switched off.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        QDir().mkpath(app());
+        const QString built = QStringLiteral(RASP_PROGRAM);
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program()).constData()))
+            QFile::copy(built, program());
+        const QDir laid = QFileInfo(built).dir();
+        for (const QString& name : laid.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (name != QLatin1String("raspisanie") && !name.contains(QLatin1String(".db")) &&
+                !name.startsWith(QLatin1String("logger")))
+                QFile::link(laid.filePath(name), app() + u'/' + name);
+        QDir().mkpath(config() + QStringLiteral("/raspisanie"));
+        QSettings(config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
+            .setValue(QStringLiteral("User/Show Tips at Startup"), QStringLiteral("0"));
+    }
+    QString app() const { return root_.path() + QStringLiteral("/app"); }
+    QString config() const { return root_.path() + QStringLiteral("/config"); }
+    QString program() const { return app() + QStringLiteral("/raspisanie"); }
+
+    // Starts the program; `quitWhenShown` "1" closes it as a user does once its window is painted, "stay" leaves it
+    // waiting for the user.
+    void start(QProcess& p, const QString& quitWhenShown) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), quitWhenShown);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(program(), {});
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+// The files the program's process has mapped once its main window is painted (the program then ended); nothing
+// when no window came.
+QString mappedOnceShown(const ProgramFolder& f) {
+    QProcess p;
+    f.start(p, QStringLiteral("stay"));
+    QByteArray out;
+    while (!out.contains("shown ") && p.state() != QProcess::NotRunning && p.waitForReadyRead(120000))
+        out += p.readAllStandardOutput();
+    QString maps;
+    if (out.contains("shown ")) {
+        QFile file(QStringLiteral("/proc/") + QString::number(p.processId()) + QStringLiteral("/maps"));
+        if (file.open(QIODevice::ReadOnly)) maps = QString::fromUtf8(file.readAll());
+    }
+    p.kill();
+    p.waitForFinished();
+    return maps;
+}
+
+}  // namespace
+
+// The charts library and the OpenGL libraries it brings are loaded with the first chart, not by the start: the
+// program as built, on its second start (the first made the sample), has none of them when its window is painted.
+TEST(ProgramStart, TheChartsLibraryIsNotLoadedBeforeTheFirstWindow) {
+    ProgramFolder f;
+    EXPECT_TRUE(QFileInfo::exists(f.app() + QStringLiteral("/raspcharts.so")))
+        << "the build lays no charts module beside the program";
+    {
+        QProcess first;
+        f.start(first, QStringLiteral("1"));
+        ASSERT_TRUE(first.waitForFinished(180000));
+        ASSERT_TRUE(first.readAllStandardOutput().contains("shown ")) << "the first start showed no window";
+    }
+    const QString maps = mappedOnceShown(f);
+    ASSERT_TRUE(maps.contains(QStringLiteral("libQt6Widgets"))) << "no window shown, or its process not read";
+    for (const char* library : {"libQt6Charts", "libQt6OpenGLWidgets", "libQt6OpenGL.so", "raspcharts.so"})
+        EXPECT_FALSE(maps.contains(QLatin1String(library))) << library << " is loaded before the first window";
+}
