@@ -243,3 +243,51 @@ TEST_F(ImportDb, LeavingTheDialogWithoutImportingSaysSo) {
         EXPECT_EQ(count("SPKAF"), before);
     }
 }
+
+// Rows picked with Ctrl and the mouse are the ones imported; one row picked is only where the cursor stands, and
+// every row is imported. F1 in the dialog opens the manual.
+TEST_F(ImportDb, TheRowsTheUserPicksAreTheOnesImported) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString p = write("k.csv", QStringLiteral("Наименование\nАлгебры\nБиологии\nВокала\nГеографии\n").toUtf8());
+    struct Case {
+        const char* name;
+        QList<int> picked;
+        QStringList imported;
+    };
+    const Case cases[] = {
+        {"two picked", {1, 3}, {QStringLiteral("Биологии"), QStringLiteral("Географии")}},
+        {"one picked", {2},
+         {QStringLiteral("Алгебры"), QStringLiteral("Биологии"), QStringLiteral("Вокала"), QStringLiteral("Географии")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute(QStringLiteral("DELETE FROM SPKAF;"));
+        QStringList manual;
+        ui::Script script{ui::text(p),
+                          ui::dialog([&](QDialog* d) {
+                              auto* f = static_cast<frmImport*>(d);
+                              f->show();
+                              EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+                              {
+                                  ui::Script help{ui::button(ui::vbOK)};
+                                  QTest::keyClick(f, Qt::Key_F1);
+                                  manual = help.messages();
+                              }
+                              for (int r : c.picked)
+                                  QTest::mouseClick(f->Спр->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                                    f->Спр->visualItemRect(f->Спр->topLevelItem(r)).center());
+                              QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                              return int(f->result());
+                          }),
+                          ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.messages(),
+                  QStringList{QStringLiteral("Импортировано строк: %1.").arg(c.imported.size())});
+        ASSERT_EQ(manual.size(), 1);
+        EXPECT_TRUE(manual[0].startsWith(QStringLiteral("Руководство пользователя не найдено."))) << manual[0].toStdString();
+        QStringList names;
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT NAIM FROM SPKAF ORDER BY NAIM;"), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) names << rs->value(0).toString();
+        EXPECT_EQ(names, c.imported);
+    }
+}

@@ -81,6 +81,37 @@ TEST_F(ImportDb, WorkloadLookupsChecksAndHours) {
     EXPECT_EQ(rs->value("IDGG").toInt(), 1);
 }
 
+// A workload file imported again: the check leaves only the rows the reference book does not hold yet (teacher,
+// group, subject, lesson type and subgroup, an empty subgroup as 0), and the import adds only those.
+TEST_F(ImportDb, AWorkloadFileImportedAgainAddsOnlyTheRowsNotStoredYet) {
+    teacher(QStringLiteral("Иванов И.И."));
+    group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    setRasp("MNJ", 2);
+    const ImportSet s = set(0);
+    const QString head = QStringLiteral(
+        "Преподаватель;Группа;П/г;Дисциплина;Аудитория;Тип аудитории;\"Всего, час.\";План в 2 нед.;Начало;Окончание;"
+        "Тип занятия;Часов в 2 нед.\n");
+    const auto line = [](const char* subgroup) {
+        return QStringLiteral("Иванов И.И.;ИС-21;%1;Алгебра;;Лекционная;72;8;01.09.2026;30.12.2026;Лекция;\n")
+            .arg(QString::fromLatin1(subgroup));
+    };
+    ImportList first = csv(s, head + line("") + line("1"));
+    ASSERT_EQ(ImportRows(s, first, false).accepted, 2);
+    ASSERT_EQ(count(QStringLiteral("SPNAGR")), 2);
+
+    ImportList again = csv(s, head + line("0") + line("1") + line("2"));
+    ASSERT_EQ(again.size(), 3);
+    EXPECT_EQ(ImportRows(s, again, true).accepted, 1);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].cells[s.indexOfField(QStringLiteral("IDGG"))], QStringLiteral("2"));
+    EXPECT_EQ(ImportRows(s, again, false).accepted, 1);
+    EXPECT_EQ(count(QStringLiteral("SPNAGR")), 3);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPNAGR WHERE IDGG=2;")), 1);
+}
+
 TEST_F(ImportDb, HolidayDaysAndMonths) {
     auto s = set(8);
     auto rows = csv(s, QStringLiteral("День;Месяц;Наименование\n29;Февраль;a\n30;Февраль;b\n05;Май;c\n1;Мартобрь;d\n"

@@ -134,9 +134,10 @@ TEST_F(ImportDb, EveryEncodingLoadsTheSameRows) {
         return QByteArray(e.encode(text));
     };
     QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    const QByteArray files[] = {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), QByteArray(le.encode(text)),
-                                encode("windows-1251"), encode("KOI8-R")};
-    for (int f = 0; f < 5; ++f) {
+    QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+    const QByteArray files[] = {text.toUtf8(),         "\xEF\xBB\xBF" + text.toUtf8(), QByteArray(le.encode(text)),
+                                QByteArray(be.encode(text)), encode("windows-1251"),     encode("KOI8-R")};
+    for (int f = 0; f < int(std::size(files)); ++f) {
         ImportList rows;
         ASSERT_EQ(LoadImportFile(write(QStringLiteral("e%1.csv").arg(f), files[f]), TypeCsv, s, rows), LoadStatus::Ok)
             << f;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QtEndian>
 
 #include "data/status.h"
 #include "exchange/frmImport.h"
@@ -183,6 +184,35 @@ TEST_F(ImportSources, SpreadsheetCellsGiveStoredValuesOfTheActiveSheet) {
               (QStringList{QStringLiteral("=HYPERLINK(\"http://example.org\",\"x\")"), QStringLiteral("True")}));
 }
 
+// Dates and times read as the program writes them, whichever workbook format holds them: a date alone, a date
+// with its time, a time alone. (dates.xls is dates.fods converted by LibreOffice to the Excel 97 format.)
+TEST_F(ImportSources, SpreadsheetDatesAndTimesReadAsTheProgramWritesThem) {
+    xl::Application app;
+    xl::Workbook* wb = app.Workbooks().Add();
+    xl::Worksheet* ws = wb->ActiveSheet();
+    ws->Cells(1, 1).setValue(QStringLiteral("Наименование"));
+    ws->Cells(1, 2).setValue(QStringLiteral("Полное наименование"));
+    const QVariant values[] = {QDate(2026, 9, 1), QDateTime(QDate(2026, 9, 1), QTime(8, 30)), QTime(8, 5, 30)};
+    const char* names[] = {"дата", "дата и время", "время"};
+    for (int i = 0; i < 3; ++i) {
+        ws->Cells(i + 2, 1).setValue(QString::fromUtf8(names[i]));
+        ws->Cells(i + 2, 2).setValue(values[i]);
+    }
+    const QString xlsx = dir_.file("dates.xlsx");
+    wb->SaveAs(xlsx);
+    const ImportSet s = set(6);
+    const int memo = s.indexOfField(QStringLiteral("MEMO"));
+    for (const QString& path : {xlsx, testutil::fixturesDir() + QStringLiteral("/import/dates.xls")}) {
+        SCOPED_TRACE(path.toStdString());
+        ui::Script script;
+        ImportList rows;
+        ASSERT_EQ(load(path, TypeSpreadsheet, s, rows), LoadStatus::Ok);
+        EXPECT_EQ(column(rows, memo), (QStringList{QStringLiteral("01.09.2026"), QStringLiteral("01.09.2026 8:30:00"),
+                                                   QStringLiteral("8:05:30")}));
+        EXPECT_TRUE(script.messages().isEmpty());
+    }
+}
+
 TEST_F(ImportSources, DocumentTablesKeepEveryRowOfMergedCells) {
     const ImportSet s = set(14);  // Наименование, Примечание
     const QByteArray rows =
@@ -200,6 +230,12 @@ TEST_F(ImportSources, DocumentTablesKeepEveryRowOfMergedCells) {
               (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Сводная строка"), QStringLiteral("Внебюджет")}));
     EXPECT_EQ(column(list, 1),
               (QStringList{QStringLiteral("строка 1\rстрока 2"), QString(), QStringLiteral("последняя")}));
+    // A package without relationships (as some writers make them): the body is read from its usual part.
+    Parts bare = docxParts(wordTable(2, rows));
+    bare.removeFirst();
+    ASSERT_EQ(load(zip("bare.docx", bare), TypeDocument, s, list), LoadStatus::Ok);
+    EXPECT_EQ(column(list, 0),
+              (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Сводная строка"), QStringLiteral("Внебюджет")}));
     EXPECT_TRUE(script.messages().isEmpty());
 }
 
@@ -418,6 +454,93 @@ TEST_F(DirectorImport, MissingOrDamagedTablesCloseTheDialog) {
                                                    "меньше, чем указано в заголовке. Импорт не выполнен.")});
 }
 
+// The school-management tables may hold columns of every dBase and FoxPro type beside the ones the import asks
+// for: the table still imports, and each value reads as the program writes it (empty where the field is blank).
+TEST_F(DirectorImport, ColumnsOfEveryFieldTypeReadAsTheProgramWritesThem) {
+    const auto le32 = [](qint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian<qint32>(v, b.data());
+        return b;
+    };
+    const auto le64 = [](qint64 v) {
+        QByteArray b(8, '\0');
+        qToLittleEndian<qint64>(v, b.data());
+        return b;
+    };
+    // Binary fields go through the writer as Latin-1 text, which gives their bytes back unchanged.
+    const auto bytes = [](const QByteArray& b) { return QString::fromLatin1(b); };
+    const qint32 day = qint32(QDate(2026, 9, 1).toJulianDay());
+    struct Case {
+        const char* name;
+        DbfField field;
+        QString raw;
+        QString text;
+    };
+    const Case cases[] = {
+        {"whole number", {"n_whole", 'N', 5}, QStringLiteral("42"), QStringLiteral("42")},
+        {"number with decimals", {"n_part", 'N', 8, 2}, QStringLiteral("3.25"), QStringLiteral("3,25")},
+        {"long float", {"f_long", 'F', 12}, QStringLiteral("1234567890"), QStringLiteral("1234567890")},
+        {"blank number", {"n_blank", 'N', 5}, QString(), QString()},
+        {"integer", {"i_int", 'I', 4}, bytes(le32(-7)), QStringLiteral("-7")},
+        {"logical yes", {"l_yes", 'L', 1}, QStringLiteral("y"), QStringLiteral("True")},
+        {"logical no", {"l_no", 'L', 1}, QStringLiteral("N"), QStringLiteral("False")},
+        {"logical unknown", {"l_unk", 'L', 1}, QStringLiteral("?"), QString()},
+        {"date", {"d_date", 'D', 8}, QStringLiteral("20260901"), QStringLiteral("01.09.2026")},
+        {"blank date", {"d_blank", 'D', 8}, QString(), QString()},
+        {"date and time", {"t_time", 'T', 8}, bytes(le32(day) + le32((8 * 60 + 30) * 60000)),
+         QStringLiteral("01.09.2026 8:30:00")},
+        {"midnight", {"t_day", 'T', 8}, bytes(le32(day) + le32(0)), QStringLiteral("01.09.2026")},
+        {"no date and time", {"t_none", 'T', 8}, bytes(le64(0)), QString()},
+        {"currency", {"y_money", 'Y', 8}, bytes(le64(25000)), QStringLiteral("2,5")},
+        {"memo reference", {"m_memo", 'M', 10}, QStringLiteral("1"), QString()},
+    };
+    school();
+    QList<DbfField> fields{{"i_scode", 'N', 5}, {"c_name", 'C', 30}};
+    QStringList row{QStringLiteral("1"), QStringLiteral("Математика")};
+    for (const Case& c : cases) fields << c.field, row << c.raw;
+    table("subject.dbf", fields, {row});
+    QStringList messages;
+    const ImportList subjects = run(6, LoadStatus::Ok, &messages, folder() + QStringLiteral("/school.dbc"));
+    EXPECT_EQ(column(subjects, set(6).indexOfField(QStringLiteral("NAIM"))), QStringList{QStringLiteral("Математика")});
+    EXPECT_EQ(messages, QStringList{}) << messages.join(u'|').toStdString();
+    const DbfTable t = ReadDbf(folder() + QStringLiteral("/subject.dbf"));
+    ASSERT_EQ(t.rows.size(), 1u);
+    ASSERT_EQ(t.rows[0].size(), fields.size());
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(ValueText(t.rows[0][i + 2]), cases[i].text);
+    }
+}
+
+// A table whose header is damaged is refused with its name and what is wrong with it; nothing is loaded.
+TEST_F(DirectorImport, DamagedTableHeadersSayWhatIsWrong) {
+    school();
+    const QByteArray good = dbf({{"i_scode", 'N', 5}, {"c_name", 'C', 30}}, {{"1", QStringLiteral("Математика")}});
+    const auto changed = [&](int at, const QByteArray& with) { return QByteArray(good).replace(at, with.size(), with); };
+    struct Case {
+        QByteArray file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {good.left(20), "файл короче заголовка"},
+        {changed(8, QByteArray("\x20\x00", 2)), "это не таблица dBase или FoxPro"},
+        {changed(10, QByteArray("\x00\x00", 2)), "это не таблица dBase или FoxPro"},
+        {good.left(50), "заголовок обрезан"},
+        {changed(32, QByteArray(11, '\0')), "неверное описание столбца"},
+        {changed(32 + 16, QByteArray(1, '\0')), "неверное описание столбца"},
+        {changed(32, QByteArray("\x0D", 1)), "в таблице нет столбцов"},
+        {changed(10, QByteArray("\x05\x00", 2)), "длина записи не сходится со столбцами"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testutil::writeFile(folder() + QStringLiteral("/subject.dbf"), c.file);
+        QStringList messages;
+        EXPECT_TRUE(run(6, LoadStatus::Refused, &messages, folder() + QStringLiteral("/school.dbc")).isEmpty());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Таблица \"subject.dbf\" не читается: ") +
+                                        QString::fromUtf8(c.why) + QStringLiteral(". Импорт не выполнен.")});
+    }
+}
+
 // A table whose language byte names another code page than the one its texts are written in: the names do not
 // read as Russian, and the user is told so with the code page used before the garbled rows are shown.
 TEST_F(DirectorImport, TextsInAnotherCodePageThanTheLanguageByteNamesAreReported) {
@@ -440,6 +563,13 @@ TEST_F(DirectorImport, TextsInAnotherCodePageThanTheLanguageByteNamesAreReported
         {0xC9, "IBM866", warning.arg(QStringLiteral("Windows-1251"), QStringLiteral("CP866"))},
         {0xC9, "KOI8-R", warning.arg(QStringLiteral("Windows-1251"), QStringLiteral("KOI8-R"))},
         {0x03, "windows-1251", warning.arg(QStringLiteral("Windows-1252"), QStringLiteral("Windows-1251"))},
+        // The other code pages a language byte names, and one it names none of (read as CP866).
+        {0x01, "windows-1251", warning.arg(QStringLiteral("CP437"), QStringLiteral("Windows-1251"))},
+        {0x02, "windows-1251", warning.arg(QStringLiteral("CP850"), QStringLiteral("Windows-1251"))},
+        {0x64, "windows-1251", warning.arg(QStringLiteral("CP852"), QStringLiteral("Windows-1251"))},
+        {0xC8, "IBM866", warning.arg(QStringLiteral("Windows-1250"), QStringLiteral("CP866"))},
+        {0x7F, "windows-1251", warning.arg(QStringLiteral("CP866"), QStringLiteral("Windows-1251"))},
+        {0x7F, "IBM866", QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.writtenIn) + " under " + std::to_string(c.language));
@@ -594,6 +724,15 @@ TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
     const QString database = dir_.file("другая.db");
     ASSERT_TRUE(QFile::copy(path_, database));
     const QString unknown = write("рисунок.bin", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    // Compound files under a name that tells nothing: the names of their streams tell a workbook from a document.
+    const QString oldBook = dir_.file("книга.dat");
+    ASSERT_TRUE(QFile::copy(testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"), oldBook));
+    const auto compound = [](const char* stream) {
+        QByteArray name;
+        for (const char* c = stream; *c; ++c) name += *c, name += '\0';
+        return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1016, '\0') + name + QByteArray(64, '\0');
+    };
+    const QString oldDocument = write("письмо.dat", compound("WordDocument"));
     const struct {
         const char* name;
         QString path;
@@ -620,6 +759,21 @@ TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
          write("отчёт.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), TypeCsv,
          "Файл \"отчёт.pdf\" не является CSV-файлом. Выберите в окне \"Импорт\" тип файла, которому он "
          "соответствует, и повторите импорт."},
+        {"an old workbook of another name for a document", oldBook, TypeDocument,
+         "Файл \"книга.dat\" не является документом Microsoft Word: это таблица Microsoft Excel. Выберите в окне "
+         "\"Импорт\" тип файла \"Таблица Microsoft Excel\" и повторите импорт."},
+        {"an old document of another name for a workbook", oldDocument, TypeSpreadsheet,
+         "Файл \"письмо.dat\" не является таблицей Microsoft Excel: это документ Microsoft Word. Выберите в окне "
+         "\"Импорт\" тип файла \"Документ Microsoft Word\" и повторите импорт."},
+        // A text of another name is CSV when its first line holds a separator, plain text otherwise.
+        {"separated text of another name for a workbook", write("кафедры.dat", "Наименование;Код\nФизики;1\n"),
+         TypeSpreadsheet,
+         "Файл \"кафедры.dat\" не является таблицей Microsoft Excel: это CSV-файл. Выберите в окне \"Импорт\" тип "
+         "файла \"CSV-файлы\" и повторите импорт."},
+        {"plain text of another name for a document", write("кафедры.lst", "Наименование\nФизики, химии\n"),
+         TypeDocument,
+         "Файл \"кафедры.lst\" не является документом Microsoft Word: это текстовый файл. Выберите в окне "
+         "\"Импорт\" тип файла \"Текстовые файлы\" и повторите импорт."},
         {"control bytes for a text file",
          write("выгрузка.txt", QByteArray("\x01\x02\x03\x04 Иванов;\x05\x06\x07\x08\n")), TypeText,
          "Файл \"выгрузка.txt\" не является текстовым файлом. Выберите в окне \"Импорт\" тип файла, которому он "

@@ -303,6 +303,77 @@ TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsTh
     }
 }
 
+// Lessons removed by someone else while the journal is open: reading on as the user goes down the list, the rows
+// after them move up, with no empty row; once every row has its place (Ctrl+End), a removed lesson keeps its place
+// with empty cells, so that the rows around it stay where the user saw them.
+TEST_F(Lists, LessonsRemovedWhileTheJournalIsOpenLeaveNoRowReadingOnAndAnEmptyPlaceOnceListed) {
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    for (int i = 0; i < 10; ++i)
+        exec(
+            "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI) "
+            "SELECT DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI FROM UROKI");
+    exec("UPDATE UROKI SET UR = (ID Mod 8) + 1, DAT = DAT + (ID Mod 20)");
+    const QString sql = SelectListSQL("");
+    const auto keysInOrder = [&] {
+        QStringList keys;
+        for (const JournalRow& r : ReadLessonJournal(sql).rows) keys << r.cells[14];
+        return keys;
+    };
+    const QStringList listed = keysInOrder();
+    ASSERT_EQ(listed.size(), 1024);
+    const auto removeAt = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) exec("DELETE FROM UROKI WHERE ID=?", {listed[i].toInt()});
+    };
+    const auto keysShown = [](QTreeWidget* list) {
+        QStringList keys;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) keys << list->topLevelItem(r)->text(14);
+        return keys;
+    };
+
+    JurSQL = sql;
+    frmUROKI w;
+    w.resize(640, 400);
+    w.show();
+    QCoreApplication::processEvents();
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
+    // Ten lessons not yet read go, and one already shown.
+    removeAt(frmUROKI::kPart + 10, 10);
+    removeAt(3, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    for (int i = 0; i < 10 && list->topLevelItemCount() < 1014; ++i) {
+        QTest::keyClick(list, Qt::Key_End);
+        QCoreApplication::processEvents();
+    }
+    QStringList expected = listed;
+    expected.remove(frmUROKI::kPart + 10, 10);
+    EXPECT_EQ(keysShown(list), expected);
+    // Each row keeps the number of its place in the query's order.
+    EXPECT_EQ(list->topLevelItem(frmUROKI::kPart + 10)->text(1), QString::number(frmUROKI::kPart + 21));
+    EXPECT_EQ(list->topLevelItem(1013)->text(1), "1024");
+
+    // Listed afresh (1013 lessons), every row given its place at once, then five far down the list go before the
+    // user pages up to them.
+    w.Ref();
+    expected = keysInOrder();
+    ASSERT_EQ(expected.size(), 1013);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->topLevelItemCount(), 1013);
+    for (int i = 700; i < 705; ++i) exec("DELETE FROM UROKI WHERE ID=?", {expected[i].toInt()});
+    for (int i = 0; i < 1000 && list->currentIndex().row() > 0; ++i) {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    for (int i = 700; i < 705; ++i) expected[i].clear();
+    EXPECT_EQ(keysShown(list), expected);
+    EXPECT_EQ(list->topLevelItem(700)->text(4), QString());
+    EXPECT_EQ(list->topLevelItem(705)->text(4), "Иванов");
+}
+
 // ---- Change-log viewer ----
 
 TEST_F(Lists, TheChangeLogSignsEachChangeAndGreysRemovedLessons) {

@@ -371,3 +371,82 @@ TEST_F(Select, TheChoosersF1OpensTheManualAndEscapeCancels) {
     EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
     EXPECT_EQ(frmSelect::UslSQL[1], "((UROKI.IDP)=7)");
 }
+
+// The criteria on the reference books joined to the lessons: each chooser lists its book, a click on an entry and
+// Enter pick it, and the builder counts the lessons of that entry; Esc and the title bar's close leave the
+// criterion as it was.
+TEST_F(Select, EachReferenceBookCriterionPicksItsLessonsByClickAndEnter) {
+    exec("INSERT INTO SPOTD (IDO, KOD, NAIM, SOKR) VALUES (1, '09.02.07', 'Программирование', 'П')");
+    exec("INSERT INTO SPOTD (IDO, KOD, NAIM, SOKR) VALUES (2, '38.02.01', 'Экономика', 'Э')");
+    exec("UPDATE SPGRUP SET IDO=IDG");
+    exec("INSERT INTO SPKAF (IDK, NAIM) VALUES (1, 'Информатики')");
+    exec("INSERT INTO SPKAF (IDK, NAIM) VALUES (2, 'Экономики')");
+    exec("UPDATE SPPREP SET IDK=IIf(IDP=1, 1, 2)");
+    exec("INSERT INTO SPAUD (IDT, NAIM) VALUES (1, 'Лекционная')");
+    exec("INSERT INTO SPAUD (IDT, NAIM) VALUES (2, 'Компьютерный класс')");
+    exec("INSERT INTO SPPRED (IDD, NAIM) VALUES (2, 'Физика')");
+    const QDate d(2024, 3, 5);
+    lesson(d, 1, 1, 1, 1, 0);  // ИС-11, Иванов, 101, Математика
+    lesson(d, 2, 2, 2, 2, 0);  // ИС-12, Петров, 202, Математика
+    lesson(d, 3, 1, 2, 1, 0);  // ИС-11, Петров, 101, then Физика
+    exec("UPDATE UROKI SET IDD=2 WHERE UR=3");
+    struct Case {
+        int criterion;
+        const char* caption;
+        qint32 key;  // the entry picked, by its key
+        const char* sql;
+        int lessons;
+    };
+    const Case cases[] = {
+        {4, "Аудитории", 2, "((UROKI.IDA)=2)", 1},
+        {5, "Дисциплины", 2, "((UROKI.IDD)=2)", 1},
+        {6, "Кафедры", 2, "((SPPREP.IDK)=2)", 2},
+        {7, "Специальности", 2, "((SPGRUP.IDO)=2)", 1},
+        {8, "Типы аудиторий", 1, "((SPKAUD.IDT)=1)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        for (QString& u : frmSelect::UslSQL) u.clear();
+        frmSelect w;
+        QString caption;
+        edit(w, c.criterion, ui::dialog([&](QDialog* dlg) {
+                 auto* dial = static_cast<frmSelDial*>(dlg);
+                 caption = dial->windowTitle();
+                 dial->show();
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(dial));
+                 QListWidgetItem* wanted = nullptr;
+                 for (int i = 0; i < dial->List1->count(); ++i)
+                     if (dial->List1->item(i)->data(Qt::UserRole).toInt() == c.key) wanted = dial->List1->item(i);
+                 EXPECT_TRUE(wanted);
+                 if (!wanted) return int(QDialog::Rejected);
+                 QTest::mouseClick(dial->List1->viewport(), Qt::LeftButton, {},
+                                   dial->List1->visualItemRect(wanted).center());
+                 QTest::keyClick(dial->List1, Qt::Key_Return);
+                 return int(dlg->result());
+             }));
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(frmSelect::UslSQL[c.criterion], QString::fromUtf8(c.sql));
+        EXPECT_EQ(w.Результат->text(), QStringLiteral("Запросу соответствует %1 занятий (запретов) или %2 часов.")
+                                           .arg(c.lessons)
+                                           .arg(c.lessons * 2));
+
+        // Esc, and the close button of the title bar, keep the choice.
+        for (const bool viaEsc : {true, false}) {
+            SCOPED_TRACE(viaEsc ? "Esc" : "close");
+            edit(w, c.criterion, ui::dialog([&](QDialog* dlg) {
+                     auto* dial = static_cast<frmSelDial*>(dlg);
+                     dial->show();
+                     EXPECT_TRUE(QTest::qWaitForWindowExposed(dial));
+                     dial->List1->clearSelection();
+                     if (viaEsc)
+                         QTest::keyClick(dial, Qt::Key_Escape);
+                     else
+                         dial->close();
+                     EXPECT_FALSE(dial->isVisible());
+                     return int(dlg->result());
+                 }));
+            EXPECT_FALSE(DialOK);
+            EXPECT_EQ(frmSelect::UslSQL[c.criterion], QString::fromUtf8(c.sql));
+        }
+    }
+}

@@ -305,3 +305,45 @@ TEST_F(JournalWindows, UpOnTheMonthOfTheProblemListsDateStepsTheMonth) {
     QTest::keyClick(p, Qt::Key_Down);
     EXPECT_EQ(p->date(), QDate(2024, 4, 5));
 }
+
+// The substitution journal driven by the keyboard: Enter in the first date goes to the second, Enter there to the
+// list, Esc in the second back to the first; Enter on a row opens a board on the row's group, lesson and date.
+TEST_F(JournalWindows, TheSubstitutionJournalsKeysLeadFromTheDatesToTheRowAndItsBoard) {
+    settings::SaveSetting(kUser, "Osn", "True");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    lesson(QDate(2024, 3, 7), 3, 2, 2, 2, 0, false, 0, 1);  // added to the current timetable: ИС-12, lesson 3
+    frmListZam w;
+    w.resize(1000, 440);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.picker(1)->setDate(QDate(2024, 3, 8));
+    w.picker(0)->setDate(QDate(2024, 3, 4));
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const auto on = [&](QWidget* target) {
+        QWidget* f = w.focusWidget();
+        return f && (f == target || target->isAncestorOf(f));
+    };
+    w.picker(0)->setFocus();
+    QTest::keyClick(w.picker(0), Qt::Key_Return);
+    EXPECT_TRUE(on(w.picker(1)));
+    QTest::keyClick(w.picker(1), Qt::Key_Escape);
+    EXPECT_TRUE(on(w.picker(0)));
+    QTest::keyClick(w.picker(0), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(w.picker(1), Qt::Key_Return);
+    EXPECT_TRUE(on(list));
+    // The dates the keys went through are as they were.
+    EXPECT_EQ(w.picker(0)->date(), QDate(2024, 3, 4));
+    EXPECT_EQ(w.picker(1)->date(), QDate(2024, 3, 8));
+
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "07.03.2024");
+    EXPECT_EQ(list->topLevelItem(0)->text(4), "ИС-12");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "07.03.2024");
+    EXPECT_EQ(WorkingDate(), QDate(2024, 3, 5));
+}

@@ -272,3 +272,59 @@ TEST(MessageBoxTitle, TheBoxIsAsWideAsItsTitleBesideTheTitleBarsButtons) {
         EXPECT_GE(shown, needed);
     }
 }
+
+// Every set of buttons a message can offer: the box shows its buttons with their Russian captions, the icon the
+// style names (none when it names none), the default button the style picks, and a click on any button answers
+// with that button.
+TEST(MessageBoxButtons, EachSetShowsItsButtonsAndAClickAnswersWithTheButtonClicked) {
+    const struct {
+        const char* name;
+        int style;
+        QStringList captions;
+        QMessageBox::Icon icon;
+        const char* byDefault;
+        const char* click;
+        int answer;
+    } cases[] = {
+        {"OK alone, no icon", ui::vbOKOnly, {"OK"}, QMessageBox::NoIcon, "OK", "OK", ui::vbOK},
+        {"OK, Cancel", ui::vbOKCancel + ui::vbInformation, {"OK", "Отмена"}, QMessageBox::Information, "OK", "Отмена",
+         ui::vbCancel},
+        {"Abort, Retry, Ignore", ui::vbAbortRetryIgnore + ui::vbCritical + ui::vbDefaultButton2,
+         {"Прервать", "Повторить", "Пропустить"}, QMessageBox::Critical, "Повторить", "Пропустить", ui::vbIgnore},
+        {"Yes, No, Cancel", ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton3, {"Да", "Нет", "Отмена"},
+         QMessageBox::Question, "Отмена", "Нет", ui::vbNo},
+        {"Retry, Cancel", ui::vbRetryCancel + ui::vbExclamation, {"Повторить", "Отмена"}, QMessageBox::Warning,
+         "Повторить", "Повторить", ui::vbRetry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString byDefault;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            EXPECT_TRUE(box);
+            if (!box) return int(QDialog::Rejected);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+            icon = box->icon();
+            byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QAbstractButton* wanted = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                shown << b->text();
+                if (b->text() == QString::fromUtf8(c.click)) wanted = b;
+            }
+            EXPECT_TRUE(wanted);
+            if (wanted) QTest::mouseClick(wanted, Qt::LeftButton);
+            if (box->isVisible()) box->done(QDialog::Rejected);  // the test's own way out
+            return 0;
+        })};
+        const int answer = ui::MsgBox(QStringLiteral("Не удалось записать файл."), c.style);
+        shown.sort();
+        QStringList captions = c.captions;
+        captions.sort();
+        EXPECT_EQ(shown, captions);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(byDefault, QString::fromUtf8(c.byDefault));
+        EXPECT_EQ(answer, c.answer);
+    }
+}

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "data/globals.h"
@@ -701,3 +702,41 @@ TEST_F(Editor, SavingAClassroomLeavesItsEmptyTimesEmpty) {
 }
 
 }  // namespace
+
+// The lesson time editor as a user fills it: the arrows by the lesson number step it by one within 0..99, and the
+// time box takes no more than its 50 characters however many are typed or pasted.
+TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
+    auto ed = edit(10, 0);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    QLineEdit* number = ed->Text4[1];
+    QToolButton *up = nullptr, *down = nullptr;
+    for (QToolButton* b : number->findChildren<QToolButton*>()) (b->arrowType() == Qt::UpArrow ? up : down) = b;
+    ASSERT_TRUE(up && down);
+    const struct {
+        const char* start;
+        QToolButton* button;
+        int clicks;
+        const char* after;
+    } cases[] = {
+        {"", up, 3, "3"}, {"3", down, 1, "2"}, {"1", down, 3, "0"}, {"97", up, 5, "99"}, {"abc", up, 1, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + (c.button == up ? " up" : " down"));
+        number->setText(QString::fromUtf8(c.start));
+        for (int i = 0; i < c.clicks; ++i) QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(number->text(), QString::fromUtf8(c.after));
+    }
+    EXPECT_TRUE(ed->EdModified);
+
+    QPlainTextEdit* time = ed->Text2[2];
+    time->setFocus();
+    QTest::keyClicks(time, QString(40, u'8'));
+    EXPECT_EQ(time->toPlainText(), QString(40, u'8'));
+    QTest::keyClicks(time, QStringLiteral(".00-9.35 and more"));
+    EXPECT_EQ(time->toPlainText(), QString(40, u'8') + QStringLiteral(".00-9.35 a"));
+    time->clear();
+    time->insertPlainText(QString(60, u'x'));  // pasted at once
+    EXPECT_EQ(time->toPlainText(), QString(50, u'x'));
+    ed->EdModified = false;
+}

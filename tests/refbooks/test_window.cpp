@@ -2,6 +2,7 @@
 // to the record editor.
 #include <QAction>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolBar>
 
 #include "data/globals.h"
@@ -392,4 +393,102 @@ TEST_F(Window, F1OpensTheManualInEveryKind) {
         ASSERT_EQ(s.messages().size(), 1u);
         EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено.")) << kind;
     }
+}
+
+// The workload window as a user drives it with the keyboard and the mouse: each key of the list reaches its
+// command, Esc and Enter move between the filter and the lists, a double click edits the row under the pointer, and
+// a click on the view letter switches the view to the selected row's group and back.
+TEST_F(Window, TheListAnswersTheKeysAndTheMouseOfAUser) {
+    int deletes = 0, links = 0;
+    frmSPRAV::hooks().deleteRows = [&](frmSPRAV&, QTreeWidget*) { ++deletes; };
+    frmSPRAV::hooks().linkWorkloads = [&](frmSPRAV&, QTreeWidget*) { ++links; };
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("А-1"), idd, idt, 72});
+    workload({idp, group("Б-2"), idd, idt, 36});
+    auto w = open(0);
+    w->resize(900, 500);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const auto keyOf = [&](int row) { return list->topLevelItem(row)->text(18).toInt(); };
+
+    // A double click on the second row edits that row.
+    // A double click is a click, then the second press that the system reports as a double click.
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(editorCalls, 1);
+    EXPECT_EQ(editorSaw.id, keyOf(1));
+    EXPECT_FALSE(editorSaw.copy);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int editorCalls, deletes, links;
+        int id;  // the key the editor is given; -1 when it is not opened
+        bool copy;
+        QString message;
+    };
+    const int current = keyOf(1);
+    const Case cases[] = {
+        {"Enter edits", Qt::Key_Return, Qt::NoModifier, 1, 0, 0, current, false, {}},
+        {"the keypad's Enter edits", Qt::Key_Enter, Qt::KeypadModifier, 1, 0, 0, current, false, {}},
+        {"Insert adds", Qt::Key_Insert, Qt::NoModifier, 1, 0, 0, 0, false, {}},
+        {"F9 copies", Qt::Key_F9, Qt::NoModifier, 1, 0, 0, current, true, {}},
+        {"Delete deletes", Qt::Key_Delete, Qt::NoModifier, 0, 1, 0, -1, false, {}},
+        {"Ctrl+Delete links", Qt::Key_Delete, Qt::ControlModifier, 0, 0, 1, -1, false, {}},
+        {"Shift+Delete does nothing", Qt::Key_Delete, Qt::ShiftModifier, 0, 0, 0, -1, false, {}},
+        {"F1 opens the manual", Qt::Key_F1, Qt::NoModifier, 0, 0, 0, -1, false,
+         QStringLiteral("Руководство пользователя не найдено.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(1));
+        editorCalls = deletes = links = 0;
+        editorSaw = {};
+        ui::Script s;
+        if (!c.message.isEmpty()) s.add(ui::button(ui::vbOK));
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_EQ(editorCalls, c.editorCalls);
+        EXPECT_EQ(deletes, c.deletes);
+        EXPECT_EQ(links, c.links);
+        if (c.id >= 0) {
+            EXPECT_EQ(editorSaw.id, c.id);
+            EXPECT_EQ(editorSaw.copy, c.copy);
+        }
+        EXPECT_EQ(s.messages().size(), c.message.isEmpty() ? 0 : 1);
+        if (!c.message.isEmpty() && !s.messages().isEmpty()) {
+            EXPECT_TRUE(s.messages()[0].startsWith(c.message));
+        }
+    }
+
+    // Esc leaves the list for the filter, Enter in the filter comes back without choosing again; Esc in the
+    // linked rows' list goes to the main list.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(w->focusWidget(), w->Cm1[0]);
+    const QString chosen = w->Cm1[0]->currentText();
+    QTest::keyClick(w->Cm1[0]->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), list);
+    EXPECT_EQ(w->Cm1[0]->currentText(), chosen);
+    w->Спр2->setFocus();
+    QTest::keyClick(w->Спр2, Qt::Key_Escape);
+    EXPECT_EQ(w->focusWidget(), list);
+
+    // The view letter: a left click goes on to the groups' view, on the selected row's group; a right click back.
+    ASSERT_EQ(w->view(), 0);
+    list->clearSelection();
+    list->setCurrentItem(list->topLevelItem(1));
+    list->topLevelItem(1)->setSelected(true);
+    const QString group = list->topLevelItem(1)->text(2);
+    QTest::mouseClick(w->Метка2[0], Qt::LeftButton);
+    EXPECT_EQ(w->view(), 1);
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+    EXPECT_EQ(w->Cm1[0]->currentText(), group);
+    QTest::mouseClick(w->Метка2[0], Qt::RightButton);
+    EXPECT_EQ(w->view(), 0);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
 }

@@ -16,11 +16,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTest>
 #include <QUrl>
 
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "override.h"
 #include "platform/crypt/crypt.h"
 #include "platform/settings/settings.h"
@@ -621,4 +623,82 @@ TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
     press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+// The days of the week as the user chooses them on the «Расписание» tab and confirms with OK: stored at once while
+// the main timetable is empty, asked about (Yes by default) once it has lessons, and refused while the main
+// timetable is locked, the rest of the page being stored all the same.
+TEST_F(OptionsDb, DaysPerWeekChosenOnTheTimetableTab) {
+    const QString kM4 = QStringLiteral(
+        "Невозможно изменить количество дней в неделе, так как изменения в основном расписании запрещены. Чтобы "
+        "разрешить изменения снимите флажок на вкладке \"Общие\".");
+    const QString kQ2 = QStringLiteral(
+        "Основное расписание уже существует. Изменения отразятся на плановых показателях. Вы уверены, что хотите "
+        "изменить количество дней в неделе?");
+    struct Case {
+        const char* name;
+        bool lessons;  // a lesson in the main timetable in use
+        bool lock;     // «Запретить изменения в основном расписании» ticked on the first tab
+        int days;      // the radio button clicked: 5, 6 or 7 days
+        QList<int> answers;
+        QStringList messages;
+        int stored;
+    };
+    const Case cases[] = {
+        {"an empty timetable takes five days", false, false, 5, {}, {}, 5},
+        {"lessons: Yes takes seven days", true, false, 7, {ui::vbYes}, {kQ2}, 7},
+        {"lessons: No keeps six", true, false, 5, {ui::vbNo}, {kQ2}, 6},
+        {"locked: refused", false, true, 7, {ui::vbOK}, {kM4}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRasp("DN", 6);
+        setRasp("LockOR", false);
+        KolDn = 6;
+        DB->Execute("DELETE FROM UROKI;");
+        if (c.lessons) addLesson(0, QDate(1999, 9, 7), 2, 1);
+        frmOptions::vkl = 0;
+        frmOptions dlg;
+        dlg.Form_Load();
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        if (c.lock) QTest::mouseClick(dlg.Ch1[0], Qt::LeftButton, {}, QPoint(8, dlg.Ch1[0]->height() / 2));
+        QTest::mouseClick(dlg.tbsOptions, Qt::LeftButton, {}, dlg.tbsOptions->tabRect(1).center());
+        ASSERT_TRUE(dlg.picOptions[1]->isEnabled());
+        QRadioButton* days = dlg.Option3[c.days - 5];
+        QTest::mouseClick(days, Qt::LeftButton, {}, QPoint(8, days->height() / 2));
+        ASSERT_TRUE(days->isChecked());
+        dlg.Text6->setText("Колледж");
+        ui::Script s;
+        for (int a : c.answers) s.add(ui::button(a));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(s.messages(), c.messages);
+        if (!c.messages.isEmpty())
+            EXPECT_EQ(s.asked()[0].style, c.lock ? ui::vbExclamation : ui::vbYesNo + ui::vbExclamation);
+        EXPECT_EQ(stored("DN").toInt(), c.stored);
+        EXPECT_EQ(KolDn, c.stored);
+        EXPECT_EQ(stored("NAIM").toString(), "Колледж");
+        EXPECT_EQ(stored("LockOR").toBool(), c.lock);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+}
+
+// «Выводить тип занятия» ticked or cleared by the user is stored, and the boards show the lesson type from then on.
+TEST_F(OptionsDb, TheLessonTypeBoxIsStoredAndShownOnTheBoards) {
+    testutil::Override<bool> showTipZKept(ShowTipZ);
+    settings::SaveSetting("User", "tipZ", "False");
+    ShowTipZ = false;
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        frmOptions dlg;
+        dlg.Form_Load();
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_EQ(dlg.Ch1[3]->isChecked(), !ticked);
+        QTest::mouseClick(dlg.Ch1[3], Qt::LeftButton, {}, QPoint(8, dlg.Ch1[3]->height() / 2));
+        ui::Script s;
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        EXPECT_EQ(ShowTipZ, ticked);
+        EXPECT_EQ(BoxSetting("User", "tipZ", 0), ticked ? 1 : 0);
+    }
 }

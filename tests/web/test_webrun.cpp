@@ -138,6 +138,29 @@ TEST_F(WebRunTest, OnlyOpeningTheSiteWritesTheCopiesAndOpensTheIndexWithoutABox)
     EXPECT_EQ(setting("www_pub"), QStringLiteral("0000001"));
 }
 
+// The pictures' folder of the templates goes to the site with its own folders; a link in it is not followed, so
+// nothing outside the templates reaches the published site.
+TEST_F(WebRunTest, ThePicturesGoToTheSiteWithTheirFoldersButNotThroughLinks) {
+    setSetting("www_pub", QStringLiteral("0000001"));
+    QDir().mkpath(tpl(QStringLiteral("images/кнопки/малые")));
+    testutil::writeFile(tpl(QStringLiteral("images/кнопки/малые/вперёд.gif")), "GIF89a-forward");
+    const QString outside = dir_.file(QStringLiteral("личное"));
+    QDir().mkpath(outside);
+    testutil::writeFile(outside + QStringLiteral("/пароли.txt"), "secret");
+    ASSERT_TRUE(QFile::link(outside, tpl(QStringLiteral("images/ссылка"))));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/пароли.txt"), tpl(QStringLiteral("images/пароли.txt"))));
+    frmPrintW w;
+    w.show();
+    ui::Script none;
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_EQ(testutil::readFile(site(QStringLiteral("images/кнопки/малые/вперёд.gif"))), "GIF89a-forward");
+    EXPECT_EQ(testutil::readFile(site(QStringLiteral("images/graf0.gif"))),
+              testutil::readFile(tpl(QStringLiteral("images/graf0.gif"))));
+    EXPECT_FALSE(QFileInfo::exists(site(QStringLiteral("images/ссылка"))));
+    EXPECT_FALSE(QFileInfo::exists(site(QStringLiteral("images/пароли.txt"))));
+}
+
 TEST_F(WebRunTest, NoSectionEndsWithTheBoxAndSuccess) {
     setSetting("www_pub", QStringLiteral("0000000"));
     frmPrintW w;
