@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -242,6 +243,39 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
             }
         }
     qApp->removeEventFilter(&keep);
+}
+
+// A notice that comes while the user types keeps away from the keyboard: a key typed into the window the user works in
+// after the notice came and before the platform activated the notice (a busy machine lets that happen) must not let
+// the activation stay, or the next words go to the notice (and a blank presses its OK). The keyboard comes back to the
+// field, the following keys reach it, and the notice waits.
+TEST(NoticeKeys, AKeyTypedBeforeTheNoticeIsActivatedLeavesTheKeyboardWhereTheUserTypes) {
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("Окно в работе"));
+    auto* field = new QLineEdit(&front);
+    front.resize(300, 120);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    field->setFocus();
+    QPointer<QDialog> notice;
+    ui::Script s{ui::dialog([&](QDialog* box) {
+        notice = box;
+        return 0;
+    })};
+    ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
+    // The key goes in at once, while the platform's activation of the notice still waits in its queue.
+    QTest::keyClick(front.windowHandle(), 'a');
+    // Some turns of the event loop for whatever activation the platform sends.
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    ASSERT_FALSE(notice.isNull()) << "the notice was answered by a key";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(QGuiApplication::focusWindow(), front.windowHandle());
+    for (const char key : {'b', ' ', 'c'}) QTest::keyClick(QGuiApplication::focusWindow(), key);
+    EXPECT_EQ(field->text(), QStringLiteral("ab c"));
+    ASSERT_FALSE(notice.isNull()) << "a blank typed in the field answered the notice";
+    EXPECT_TRUE(notice->isVisible());
+    notice->close();
 }
 
 // A box with a short message is still as wide as its title beside the window manager's title bar (its icon and

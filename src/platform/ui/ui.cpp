@@ -274,9 +274,9 @@ int MsgBox(const QString& text, int style, const QString& title) {
 namespace {
 // Keeps a notice that has just come up from taking the keyboard: a platform that activates every window it shows
 // (the offscreen one, a window manager that ignores the wish) gives the activation to the box; until the user has
-// pressed a key or a button somewhere since, that activation is none of the user's, and the window and control
-// that had the keyboard get it back. The user's own turn to the box (a click on it, the keyboard of the desktop)
-// comes after some input of the user and stays.
+// clicked the box or pressed a key in it, that activation is none of the user's, and the window and control that had
+// the keyboard get it back, once. The user's own turn to the box (a click on it) stays; so does an activation after
+// the first one given back (the desktop's keyboard turning to it again).
 class KeepUnfocused : public QObject {
 public:
     KeepUnfocused(QWidget* box, QWidget* window, QWidget* focus) : box_(box), window_(window), focus_(focus) {
@@ -295,8 +295,11 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            // The user has gone on: what activates the box from now on is the user's doing.
-            if (e->spontaneous()) done();
+            // The user has turned to the box (a click on it, a key in it): what activates it from now on is the user's
+            // doing. Keys and clicks in the window the user works in are that work going on: a key typed there after
+            // the box came and before the platform activated it must not let that activation stay, or the next words
+            // go to the box.
+            if (e->spontaneous() && inBox(o)) done();
             break;
         case QEvent::WindowActivate:
             if (o == box_) {
@@ -310,6 +313,11 @@ protected:
     }
 
 private:
+    bool inBox(QObject* o) const {
+        if (!box_) return false;
+        if (auto* w = qobject_cast<QWidget*>(o)) return w->window() == box_;
+        return o == box_->windowHandle();
+    }
     void giveBack() {
         QWidget* window = window_ && window_->isVisible() ? window_.data() : nullptr;
         if (!window) return;
