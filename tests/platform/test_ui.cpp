@@ -164,18 +164,26 @@ TEST(SystemColours, EachTakesItsRoleOfTheTheme) {
     }
 }
 
-// A message box takes the keyboard as it opens, even when the window manager leaves the focus where it was: the
-// first activation of the box is taken back to the window in front, as a window manager that keeps the focus on
-// the active window does. Return (or Esc) on whatever has the keyboard then answers the box.
-TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
-    QWidget front;
+namespace {
+// The window the user works in: a field with the keyboard, in front.
+void showFront(QWidget& front, QLineEdit*& field) {
     front.setWindowTitle(QStringLiteral("Окно в работе"));
-    auto* field = new QLineEdit(&front);
+    field = new QLineEdit(&front);
     front.resize(300, 120);
     front.show();
     front.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
     field->setFocus();
+}
+}  // namespace
+
+// A message box takes the keyboard as it opens, even when the window manager leaves the focus where it was: the
+// first activation of the box is taken back to the window in front, as a window manager that keeps the focus on
+// the active window does. Return (or Esc) on whatever has the keyboard then answers the box.
+TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
+    QWidget front;
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFront(front, field));
 
     // Gives the activation back to `front` when a message box is activated the first time, as a window manager that
     // keeps the focus on the window that was active does, at once or (a busy machine, a slow window manager) a
@@ -251,13 +259,8 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
 // field, the following keys reach it, and the notice waits.
 TEST(NoticeKeys, AKeyTypedBeforeTheNoticeIsActivatedLeavesTheKeyboardWhereTheUserTypes) {
     QWidget front;
-    front.setWindowTitle(QStringLiteral("Окно в работе"));
-    auto* field = new QLineEdit(&front);
-    front.resize(300, 120);
-    front.show();
-    front.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
-    field->setFocus();
+    QLineEdit* field = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFront(front, field));
     QPointer<QDialog> notice;
     ui::Script s{ui::dialog([&](QDialog* box) {
         notice = box;
