@@ -344,6 +344,24 @@ BENCHMARK(BM_LessonJournalSort)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// A substitution journal window, shown at the size the user sees it.
+frmListZam* newSubstitutionJournal() {
+    auto* w = new frmListZam;
+    w->resize(1000, 440);
+    w->show();
+    return w;
+}
+
+// The journal lists the sample's term (its two dates set without a refill each) and is painted.
+void listTerm(frmListZam* w) {
+    for (int i = 0; i < 2; ++i) {
+        const QSignalBlocker b(w->picker(i));
+        w->picker(i)->setDate(i == 0 ? kFrom : kTo);
+    }
+    w->Ref();
+    QCoreApplication::processEvents();
+}
+
 // The substitution journal of the sample's term, then a click on «Преподаватель (основное)» (8), on «Дата» (1), or
 // Ctrl+End (0). Its unit is the term's current-timetable lessons, which the journal compares.
 void BM_SubstitutionJournalSort(benchmark::State& state) {
@@ -352,15 +370,8 @@ void BM_SubstitutionJournalSort(benchmark::State& state) {
     timeJournalAction(
         state,
         [] {
-            auto* w = new frmListZam;
-            w->resize(1000, 440);
-            w->show();
-            for (int i = 0; i < 2; ++i) {
-                const QSignalBlocker b(w->picker(i));
-                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
-            }
-            w->Ref();
-            QCoreApplication::processEvents();
+            frmListZam* w = newSubstitutionJournal();
+            listTerm(w);
             return static_cast<JournalFrame*>(w);
         },
         int(state.range(1)), rows);
@@ -381,20 +392,13 @@ void BM_SubstitutionJournalOpenAndSort(benchmark::State& state) {
     const int column = int(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        auto* w = new frmListZam;
-        w->resize(1000, 440);
-        w->show();
+        frmListZam* w = newSubstitutionJournal();
         QCoreApplication::processEvents();
         QTreeWidget* list = w->list();
         list->setFocus();
         state.ResumeTiming();
         measure(state, [&] {
-            for (int i = 0; i < 2; ++i) {
-                const QSignalBlocker b(w->picker(i));
-                w->picker(i)->setDate(i == 0 ? kFrom : kTo);
-            }
-            w->Ref();
-            QCoreApplication::processEvents();
+            listTerm(w);
             if (column > 0)
                 clickJournalHeader(list, column);
             else

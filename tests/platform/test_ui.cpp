@@ -266,14 +266,24 @@ TEST(NoticeKeys, AKeyTypedBeforeTheNoticeIsActivatedLeavesTheKeyboardWhereTheUse
         notice = box;
         return 0;
     })};
+    // Notes the platform's activation of the notice (this platform activates every window it shows).
+    struct Activations : QObject {
+        bool notice = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::WindowActivate && qobject_cast<QMessageBox*>(o)) notice = true;
+            return false;
+        }
+    } activations;
+    qApp->installEventFilter(&activations);
     ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
     // The key goes in at once, while the platform's activation of the notice still waits in its queue.
     QTest::keyClick(front.windowHandle(), 'a');
-    // Some turns of the event loop for whatever activation the platform sends.
-    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations.notice; }, 20000)) << "the platform never activated the notice";
+    qApp->removeEventFilter(&activations);
     ASSERT_FALSE(notice.isNull()) << "the notice was answered by a key";
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(QGuiApplication::focusWindow(), front.windowHandle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == front.windowHandle(); }, 5000))
+        << "the notice kept the keyboard";
     for (const char key : {'b', ' ', 'c'}) QTest::keyClick(QGuiApplication::focusWindow(), key);
     EXPECT_EQ(field->text(), QStringLiteral("ab c"));
     ASSERT_FALSE(notice.isNull()) << "a blank typed in the field answered the notice";
