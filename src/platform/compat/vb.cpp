@@ -378,6 +378,11 @@ QString NumText(double x) {
 
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString TimeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
+QString DateTimeText(const QDateTime& dt) {
+    if (dt.date() == QDate(1899, 12, 30)) return TimeText(dt.time());
+    if (dt.time() == QTime(0, 0)) return DateText(dt.date());
+    return DateText(dt.date()) + u' ' + TimeText(dt.time());
+}
 
 namespace {
 
