@@ -372,7 +372,6 @@ QString Format(const QVariant& v, const QString& mask) {
 QString NumText(double x) {
     if (x == std::trunc(x) && std::fabs(x) < 1e15) return QString::number(static_cast<qint64>(x));
     QString s = QString::number(x, 'g', 15);
-    if (s.contains(u'e')) return s.replace(u'.', u',');
     return s.replace(u'.', u',');
 }
 
