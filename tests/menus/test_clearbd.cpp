@@ -275,7 +275,9 @@ TEST_F(ClearTest, AFileNotNamedAsADatabaseOrGoneFromItsPathIsNotCleared) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::copy(path, c.file));
         ASSERT_TRUE(dbfile::SwitchTo(c.file, false));
-        if (QString::fromLatin1(c.name) == QStringLiteral("gone")) ASSERT_TRUE(QFile::remove(c.file));
+        if (QString::fromLatin1(c.name) == QStringLiteral("gone")) {
+            ASSERT_TRUE(QFile::remove(c.file));
+        }
         CloseRs(rsRasp);
         CloseRs(rsLast);
         ui::Script* s = run("1111", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)});

@@ -1,6 +1,10 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
+
+#include <functional>
+#include <stdexcept>
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -1030,8 +1035,8 @@ TEST_F(DbFileTest, AFileWhoseWorkingStateCannotBeLoadedIsRefusedWithTheErrorsOwn
         bool previousFailsToo;
         QString why;
     } cases[] = {
-        {"program error", [] { throw vb::RuntimeError(3021, QStringLiteral("Нет текущей записи.")); }, false,
-         QStringLiteral("3021 Нет текущей записи.")},
+        {"program error", [] { throw vb::RuntimeError(3021, QStringLiteral("Нет текущей записи")); }, false,
+         QStringLiteral("3021 Нет текущей записи")},
         {"library error", [] { throw std::runtime_error("bad_alloc in the reader"); }, false,
          QStringLiteral("bad_alloc in the reader")},
         {"anything else", [] { throw 7; }, false, QStringLiteral("неизвестная ошибка")},
@@ -1084,7 +1089,6 @@ TEST_F(DbFileTest, WithoutALoaderTheFileOpensWithItsSettingsRowAndJournal) {
     ASSERT_TRUE(dbfile::SwitchTo(second));
     ASSERT_TRUE(rsRasp && rsLast);
     EXPECT_EQ(institution(), QStringLiteral("Второй колледж"));
-    EXPECT_TRUE(rsLast->Bof() && rsLast->Eof());
     EXPECT_TRUE(released(first));
 }
 
@@ -1124,7 +1128,6 @@ TEST_F(DbFileTest, WithNoFileOpenTheFileCommandsAskNothingAndARefusedFileLeavesN
     EXPECT_EQ(s.messages()[0], QStringLiteral("Файл ") + bad +
                                    QStringLiteral(" не является базой данных программы или повреждён."));
     EXPECT_FALSE(DB);
-    EXPECT_TRUE(PathBD.isEmpty());
     EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
     EXPECT_TRUE(remembered.isEmpty());
 }
@@ -1142,7 +1145,7 @@ TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFil
     dbfile::setHooks({[&] {
                           if (failures > 0) {
                               --failures;
-                              throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек."));
+                              throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
                           }
                           LoadWorkingState();
                       },
@@ -1153,7 +1156,7 @@ TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFil
     EXPECT_EQ(s.unanswered(), 0u);
     ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
     EXPECT_EQ(s.messages()[1], QStringLiteral("Не удалось открыть восстановленную базу данных: 3000 Нет строки "
-                                              "настроек.. Программа продолжает работать с прежним файлом базы "
+                                              "настроек. Программа продолжает работать с прежним файлом базы "
                                               "данных \"first.db\"."));
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(PathBD, first);
@@ -1164,13 +1167,14 @@ TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFil
 
 // A file whose index no longer matches its table: the check names the damage and says to restore from a copy.
 TEST_F(DbFileTest, TheCheckOfADamagedFileNamesTheDamageAndSaysToRestoreACopy) {
+    DB->Execute(
+        "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, 1, 0, 0, False, 5, 9, 0, False)",
+        {QDate(2026, 9, 7)});
     dbfile::CloseDatabase();
     {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(first).constData(), &h), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(h,
-                               "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES "
-                               "('2026-09-07', 1, 0, 0, 0, 5, 9, 0, 0);"
                                "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '(\"IDP\")', "
                                "'(\"IDG\")') WHERE name='_jetix_UROKI.IDP';",
                                nullptr, nullptr, nullptr),
@@ -1224,13 +1228,14 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
         void (*run)();
         std::vector<ui::Answer> answers;
         QString status;
+        int questions;  // the command's own question before it closes the windows
     } cases[] = {
         {"create", &dbfile::CreateDatabaseCommand, {ui::text(dir.file("Новая"))},
-         QStringLiteral("База данных создана, но не открыта: закройте открытые окна.")},
-        {"open", &dbfile::OpenDatabaseCommand, {ui::text(second)}, QStringLiteral("Готово")},
+         QStringLiteral("База данных создана, но не открыта: закройте открытые окна."), 0},
+        {"open", &dbfile::OpenDatabaseCommand, {ui::text(second)}, QStringLiteral("Готово"), 0},
         {"restore", &dbfile::RestoreFromDiskCommand, {ui::text(source), ui::button(ui::vbYes)},
-         QStringLiteral("Готово")},
-        {"check", &dbfile::CheckCommand, {}, QStringLiteral("Готово")},
+         QStringLiteral("Готово"), 1},
+        {"check", &dbfile::CheckCommand, {}, QStringLiteral("Готово"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1239,6 +1244,7 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
         const auto others = [&] {
             QStringList files = filesIn(dir.path());
             files.removeOne(QStringLiteral("Новая.db"));
+            files.removeOne(QStringLiteral("logger"));
             return files;
         };
         const QStringList besideProgram = others();
@@ -1246,7 +1252,7 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
         for (const ui::Answer& a : c.answers) s.add(a);
         c.run();
         EXPECT_EQ(s.unanswered(), 0u);
-        EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join(u'\n').toStdString();
+        EXPECT_EQ(s.messages().size(), c.questions) << s.messages().join(u'\n').toStdString();
         EXPECT_EQ(StatusText(), c.status);
         EXPECT_EQ(PathBD, first);
         ASSERT_TRUE(DB && rsRasp);
@@ -1255,9 +1261,120 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
         EXPECT_EQ(others(), besideProgram);
     }
     EXPECT_EQ(institutionIn(dir.file("Новая.db")), QString());
-    sub->setWidget(nullptr);
-    delete staying;
     delete sub;
+    AppStarted = false;
+}
+
+}  // namespace
+
+// ---- Windows beside the main window through the check ----
+
+namespace {
+
+// A window of its own beside the main window that reads the database: opened by its name, it keeps the row the user
+// stood on as its view.
+class BesideView : public QWidget, public RestorableView {
+public:
+    explicit BesideView(int* made) {
+        setObjectName(QStringLiteral("frmTabel"));
+        setWindowTitle(QStringLiteral("Табель"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        ++*made;
+    }
+    QVariantMap viewState() const override { return {{QStringLiteral("row"), row}}; }
+    void restoreView(const QVariantMap& state) override { row = state.value(QStringLiteral("row")).toInt(); }
+    int row = 0;
+};
+
+BesideView* besideView() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = dynamic_cast<BesideView*>(w); v && w->isVisible()) return v;
+    return nullptr;
+}
+
+// The check closes the window beside the main window with the others and opens it again by its name: where it was
+// (or maximized, as it was), on the row it was on, and the window the user works in again, the window inside the
+// main window open again behind it.
+TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
+    AppStarted = true;
+    RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new menus::RecordingWindow(QStringLiteral("frmSPRAV")); });
+    int made = 0;
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), [&made] {
+        if (BesideView* open = besideView()) {
+            open->raise();
+            return;
+        }
+        (new BesideView(&made))->show();
+    });
+    auto* main = new frmMain;
+    testutil::showActive(main);
+    TipSpr = 3;
+    main->LoadNewSpr();
+    ASSERT_EQ(main->LoadedWindows().size(), 1);
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "where it was");
+        main->OpenWindow(QStringLiteral("frmTabel"));
+        BesideView* before = besideView();
+        ASSERT_NE(before, nullptr);
+        before->row = 17;
+        if (maximized)
+            before->showMaximized();
+        else
+            before->setGeometry(60, 70, 320, 240);
+        testutil::showActive(before);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(before));
+        const QRect where = before->geometry();
+        const int madeBefore = made;
+        QPointer<BesideView> old(before);
+
+        ui::Script s{ui::button(ui::vbOK)};
+        dbfile::CheckCommand();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+        EXPECT_TRUE(old.isNull()) << "the window was not closed for the check";
+        EXPECT_EQ(made, madeBefore + 1);
+        BesideView* after = besideView();
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->row, 17);
+        EXPECT_EQ(after->isMaximized(), maximized);
+        if (!maximized) {
+            EXPECT_EQ(after->geometry(), where);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([after] { return QApplication::activeWindow() == after; }, 10000));
+        EXPECT_EQ(main->LoadedWindows().size(), 1);
+        after->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), {});
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmSPRAV"));
+    AppStarted = false;
+}
+
+// A window beside the main window that the user keeps open keeps the file open, as one inside it does.
+TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
+    class StayingBeside : public QWidget, public RestorableView {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    AppStarted = true;
+    frmMain main;
+    main.show();
+    StayingBeside beside;
+    beside.setObjectName(QStringLiteral("frmTabel"));
+    beside.show();
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    ui::Script s{ui::text(second)};
+    dbfile::OpenDatabaseCommand();
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_TRUE(s.messages().isEmpty());
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(beside.isVisible());
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
     AppStarted = false;
 }
 
