@@ -954,9 +954,9 @@ TEST_F(BoardWindow, TheStripsTextsStayWholeOnANarrowBoard) {
     }
 }
 
-// The right button on the cell's square pops up the main window's ban menu, on the workload list its filter menu:
-// each at once, without holding the board.
-TEST_F(BoardWindow, TheRightButtonPopsUpTheBanMenuOnTheSquareAndTheFilterMenuOnTheWorkloadList) {
+// The right button on the cell's square pops up the main window's occupancy menu, on the workload list its filter
+// menu, on a cell its actions menu: each at once, without holding the board.
+TEST_F(BoardWindow, TheRightButtonPopsUpTheMenusOfTheSquareTheWorkloadListAndACell) {
     frmDocument* b = openCurrentTeacherBoard();
     press(b->grid, b->grid->cellRect(0).center(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->Pic->isVisible(); }, 5000));
@@ -964,21 +964,24 @@ TEST_F(BoardWindow, TheRightButtonPopsUpTheBanMenuOnTheSquareAndTheFilterMenuOnT
     struct Case {
         const char* menu;
         QWidget* target;
+        QPoint at;
     };
-    const Case cases[] = {{"mnuZ0", b->Pic}, {"mnuNagr0", b->Нагрузка->viewport()}};
+    const Case cases[] = {{"mnuZ0", b->Pic, b->Pic->rect().center()},
+                          {"mnuNagr0", b->Нагрузка->viewport(), b->Нагрузка->viewport()->rect().center()},
+                          {"mnuDey", b->grid, b->grid->cellRect(10).center()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
         QAction* item = main_->menuItem(QString::fromLatin1(c.menu));
         ASSERT_TRUE(item && item->menu());
         // Through the main window's platform window, as the desktop delivers a click.
         QTest::mouseClick(main_->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          c.target->mapTo(main_, c.target->rect().center()));
+                          c.target->mapTo(main_, c.at));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
         EXPECT_EQ(QApplication::activePopupWidget(), item->menu());
         item->menu()->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
     }
-    EXPECT_EQ(b->model.nv, 0);
+    EXPECT_EQ(b->model.nv, 10);  // the right button on a cell selects it first
 }
 
 // Switching the kind of the columns while a lesson is selected in the period view lands on that lesson's group; a
