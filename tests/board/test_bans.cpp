@@ -68,6 +68,30 @@ TEST_F(LessonOps, AnAllBannedSelectionRemovesItsBansAfterTheQuestion) {
     expectUndoRestoresValues(values, before.workload);
 }
 
+// Asked before setting bans on a free selection: No leaves everything, Yes sets them.
+TEST_F(LessonOps, SettingBansOnAFreeSelectionAsksFirstWhenConfirmationIsOn) {
+    setRasp("PrZap", false);
+    show(0, ivanov, kTue);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 2, 0)});
+    const State before = state();
+    Podtv[6] = true;
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, {});
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Установить запрет(ы)?");
+        EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+        EXPECT_EQ(StatusText(), "Запреты не изменены.");
+        EXPECT_TRUE(state() == before);
+    }
+    ui::Script s{ui::button(ui::vbYes)};
+    zapr(m, {});
+    EXPECT_EQ(s.messages(), QStringList("Установить запрет(ы)?"));
+    EXPECT_EQ(StatusText(), "Установлено запретов: 2");
+    EXPECT_EQ(dump("SELECT UR, IDP FROM UROKI WHERE ZP ORDER BY UR"),
+              (QStringList{QString("1|%1").arg(ivanov), QString("3|%1").arg(ivanov)}));
+}
+
 TEST_F(LessonOps, AWholeDayReasonWritesOneDayRowPerColumnAfterTheNonWorkingDayWarning) {
     setRasp("PrZap", true);
     const qint32 leave = reason("Отпуск");

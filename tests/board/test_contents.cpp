@@ -415,4 +415,39 @@ TEST_F(BoardContents, HighlightOfAStreamsWorkloads) {
     EXPECT_TRUE(at(1, 0, 0).underline);
 }
 
+// A stream lesson is captioned by its subject and then its members in the words of the column: a classroom column
+// names each teacher and group once; a group column names the teachers. A current stream lesson over the same
+// stream of the main timetable is not bold, one in another classroom is; the lesson type follows the subject when
+// types are shown.
+TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
+    testutil::Override<bool> showTipZKept(ShowTipZ, true);
+    exec("UPDATE SPTIPZ SET SHNAME='лк' WHERE IDZ=1");
+    exec("INSERT INTO SPNAGR (IDP, IDG, IDD, IDZ, CH) VALUES (1, 1, 1, 1, 10)");
+    add({kMonday, 1, 1, 1, 0, 1, 1, 1, 1, false, false, 7});
+    add({kMonday, 1, 1, 2, 0, 1, 1, 1, 1, false, false, 7});
+    add({kMonday, 1, 2, 3, 0, 1, 1, 1, 1, false, false, 7});
+    add({kMonday, 2, 1, 1, 0, 1, 1, 1, 1, false, false, 8});
+    add({kMonday, 2, 2, 1, 0, 2, 1, 1, 1, false, false, 8});
+    show(0, 2, 1, kMonday);  // classroom 101
+    EXPECT_EQ(at(0).caption, QStringLiteral("Физика    лк   Г1\rПетров Г2 Сидоров Г3"));
+    EXPECT_EQ(at(0).toolTip.left(53), QStringLiteral("Поточное занятие: Петров, Г1-0, 101, Физика, лк | Пет"));
+    show(0, 1, 1, kMonday);  // group Г1
+    EXPECT_EQ(at(1).caption, QStringLiteral("Физика    лк   101\rПетров Сидоров"));
+
+    // The current timetable over the same week day of the main one.
+    m.mainTimetable = false;
+    const QDate ref = OsnDate(kCurrent);
+    for (int ur = 1; ur <= 2; ++ur)
+        for (int g = 1; g <= 2; ++g) {
+            add({ref, ur, 1, g, 0, 1, 1, 1, 1, false, false, 9});
+            add({kCurrent, ur, 1, g, 0, ur, 1, 1, 0, false, false, 9});  // row 2 in classroom 205
+        }
+    show(0, 0, 1, kCurrent);  // teacher Петров
+    EXPECT_EQ(at(0).caption, QStringLiteral("Физика    лк   101\rГ1 Г2"));
+    EXPECT_FALSE(at(0).bold);
+    EXPECT_EQ(at(1).caption, QStringLiteral("Физика    лк   205\rГ1 Г2"));
+    EXPECT_TRUE(at(1).bold);
+    EXPECT_EQ(at(1).text(2, 3), QStringLiteral("Физика (лк)"));  // the main timetable's lesson behind line 0
+}
+
 }  // namespace

@@ -460,6 +460,16 @@ TEST_F(LessonOps, TheClassroomIsChosenInItsOrderAndThePickerOpensWhenNothingFits
          {},
          {ui::vbNo},
          &r102},
+        {"the replaced lesson's room under a ban is not kept",
+         [&] {
+             DB->Execute("UPDATE SPGRUP SET IDA=0");
+             add(Lesson{kTue, 1, 0, 0, 0, r102, 0, 0, 0, true});
+         },
+         nullptr,
+         true,
+         {{true, r101}},
+         {},
+         &r101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -966,6 +976,244 @@ TEST_F(LessonOps, ABoardRefreshThatPassesOverAnErrorLeavesOneLogLinePerCommand) 
     lines = passedOver();
     ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("(команда \"Меню Обновить\""))) << lines[1].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Confirmations ----
+
+// Each command that asks before it acts (the per-user confirmation flags): No leaves lessons and journal alone and
+// says so, Yes does the work.
+TEST_F(LessonOps, EachConfirmationAnsweredNoLeavesEverythingAndYesDoesTheWork) {
+    struct Case {
+        const char* name;
+        int flag;                      // the confirmation flag that asks
+        std::function<void()> setUp;  // shows the column and selects the cell
+        std::function<void()> run;
+        QString question, notDone;
+        QString done;  // the lessons afterwards: "UR|IDN" of each, by ID
+    };
+    const auto drop = [this](int to) {
+        return [this, to] {
+            m.nv = m.SelEnd = CellIndex(0, 0, 0);  // the lesson taken by its square
+            DropLesson(m, CellIndex(0, to - 1, 0), DragSource::Lesson, {}, picker);
+        };
+    };
+    const auto onTue = [this](int ur) {
+        return [this, ur] {
+            add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+            show(0, ivanov, kTue, ur);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"assign", 0, [this] { show(0, ivanov, kTue, 2); }, [this] { nazn(w1); }, "Назначить занятие?",
+         "Занятие не было назначено.", QString("2|%1").arg(w1)},
+        {"replace", 1, onTue(1), [this] { nazn(w2); }, "Заменить занятие?", "Занятие не было назначено.",
+         QString("1|%1").arg(w2)},
+        {"move",
+         2,
+         [&] {
+             onTue(1)();
+             m.DragCopy = false;
+         },
+         drop(3), "Переместить занятие?", "Занятие не было перемещено.", QString("3|%1").arg(w1)},
+        {"copy",
+         3,
+         [&] {
+             onTue(1)();
+             m.DragCopy = true;
+         },
+         drop(3), "Назначить (скопировать) занятие?", "Занятие не было назначено.",
+         QString("1|%1,3|%1").arg(w1)},
+        {"restore",
+         4,
+         [this] {
+             add(Lesson{OsnDate(kTue), 2, ivanov, is1, 0, r101, math, w1, 1});
+             show(0, ivanov, kTue, 2);
+         },
+         [this] { voss(m, picker); }, "Восстановить занятие, назначенное по основному расписанию?",
+         "Занятие не было восстановлено.", QString("2|%1").arg(w1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->BeginTrans();
+        c.setUp();
+        Podtv[c.flag] = true;
+        const State before = state();
+        {
+            ui::Script s{ui::button(ui::vbNo)};
+            c.run();
+            ASSERT_EQ(s.asked().size(), 1u) << s.messages().join("\n").toStdString();
+            EXPECT_EQ(s.asked()[0].text, c.question);
+            EXPECT_EQ(s.asked()[0].style, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+            EXPECT_TRUE(state() == before);
+            EXPECT_EQ(StatusText(), c.notDone);
+        }
+        {
+            ui::Script s{ui::button(ui::vbYes)};
+            c.run();
+            EXPECT_EQ(s.messages(), QStringList(c.question));
+            EXPECT_EQ(dump("SELECT UR, IDN FROM UROKI WHERE IDR=0 ORDER BY ID").join(u','), c.done);
+            EXPECT_NE(state().journal, before.journal);
+        }
+        DB->Rollback();
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        CloseRs(rsLast);
+        OpenJournal();
+        Podtv[c.flag] = false;
+    }
+}
+
+// ---- Moving a stream lesson ----
+
+// A stream lesson dragged to another row takes every group of its stream along: all its lessons are placed at the
+// new row and all the old ones go, in one step that one Undo takes back.
+TEST_F(LessonOps, MovingAStreamLessonMovesTheWholeStream) {
+    DB->Execute("UPDATE SPKAUD SET KOL=60 WHERE IDA=?", {r101});
+    std::vector<qint32> stream;
+    for (qint32 g : {is1, is2, is3}) {
+        const qint32 idn = add(Workload{.idp = ivanov, .idg = g, .idt = lecture, .idd = math, .idnn = 9});
+        stream.push_back(idn);
+        add(Lesson{kTue, 1, ivanov, g, 0, r101, math, idn, 0});
+    }
+    DB->Execute("UPDATE UROKI SET IDNN=9");
+    const qint32 other = add(Lesson{kTue, 2, ivanov, is1, 0, r102, phys, w2, 0});  // stays where it is
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is2, kTue, 1);
+    m.DragCopy = false;
+    ui::Script s;
+    DropLesson(m, CellIndex(0, 2, 0), DragSource::Lesson, {}, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(StatusText(), "Занятие успешно перемещено.");
+    EXPECT_EQ(dump("SELECT UR, IDG, IDNN, IDA FROM UROKI ORDER BY UR, IDG"),
+              (QStringList{QString("2|%1||%2").arg(is1).arg(r102), QString("3|%1|9|%2").arg(is1).arg(r101),
+                           QString("3|%1|9|%2").arg(is2).arg(r101), QString("3|%1|9|%2").arg(is3).arg(r101)}));
+    EXPECT_EQ(dump("SELECT REC, [ONE] FROM [LAST] ORDER BY ID"),
+              (QStringList{"1|true", "1|true", "1|true", "0|true", "0|true", "0|true"}));
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ID=?", {other}), 1);
+    expectUndoRestoresValues(values, before.workload);
+}
+
+// ---- Refusals of the replacements and of a drop from another board ----
+
+TEST_F(LessonOps, TheReplacementsAndADropFromAnotherBoardRefuseWithoutWriting) {
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    add(Lesson{kMainTue, 1, ivanov, is1, 0, r101, math, w1, 1});
+    settle();
+    const State before = state();
+    const QString locked =
+        "Операции с основным расписанием запрещены. Снимите флажок в окне: \"Сервис, Параметры\", чтобы разрешить их.";
+    BoardModel other;  // the board a lesson was dragged from
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> run;
+        QString text, status;
+    };
+    const auto twoCells = [this] { show(1, is1, kTue), m.OneCell = false; };
+    const auto noGroup = [this] { show(1, is1, kTue), m.column(0).listIndex = -1; };
+    const auto lockedMain = [this] { setRasp("LockOR", true), show(0, ivanov, kMainTue, 1, true); };
+    const std::vector<Case> cases = {
+        {"classroom, locked", lockedMain, [this] { ChAu(m, picker); }, locked, "before"},
+        {"teacher, locked", lockedMain, [this] { ChPr(m, picker); }, locked, "before"},
+        {"classroom, two cells", twoCells, [this] { ChAu(m, picker); }, "Для замены аудитории выделите одну ячейку.",
+         "Аудитория не заменена."},
+        {"teacher, two cells", twoCells, [this] { ChPr(m, picker); }, "Для замены преподавателя выделите одну ячейку.",
+         "Преподаватель не заменен."},
+        {"teacher, no group chosen", noGroup, [this] { ChPr(m, picker); }, "Пожалуйста, выберите группу из списка.",
+         "Преподаватель не заменен."},
+        {"assign, no group chosen",
+         [this] { show(1, is1, kTue, 2), m.column(0).listIndex = -1; }, [this] { nazn(w1); },
+         "Пожалуйста, выберите группу из списка.", "Занятие не было назначено."},
+        {"drop of a lesson its board no longer shows",
+         [&] {
+             show(0, ivanov, kTue, 3);
+             other.mainTimetable = false;
+             other.DragCopy = false;
+             lessondb::ShowObject(other, 0, 0, ivanov, kTue);
+             other.nv = CellIndex(0, 1, 0);  // an empty cell there now
+         },
+         [&] { DropLesson(m, CellIndex(0, 2, 0), DragSource::Lesson, {}, picker, &other, id); },
+         "Перетаскиваемое занятие уже не показано на своем планшете. Выберите его снова.",
+         "Занятие не было перемещено."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRasp("LockOR", false);
+        c.setUp();
+        SetStatusText("before");
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        ASSERT_EQ(s.asked().size(), 1u) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(s.asked()[0].text, c.text);
+        EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly + ui::vbExclamation);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(state() == before);
+    }
+}
+
+// A workload removed after the list was filled places nothing, without a question.
+TEST_F(LessonOps, AWorkloadRemovedSinceTheListWasFilledPlacesNothing) {
+    const State before = state();
+    show(0, ivanov, kTue, 1);
+    DB->Execute("DELETE FROM SPNAGR WHERE IDN=?", {w1});
+    ui::Script s;
+    nazn(w1);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(StatusText(), "Занятие не было назначено.");
+    EXPECT_EQ(state().lessons, before.lessons);
+    EXPECT_EQ(state().journal, before.journal);
+}
+
+// A lesson whose workload row is gone can still change its classroom: the picker is handed no mandatory room and no
+// room type, and "none" leaves the lesson without a classroom.
+TEST_F(LessonOps, AClassroomReplacementOfALessonWithoutItsWorkloadCanLeaveItWithoutARoom) {
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    DB->Execute("UPDATE SPNAGR SET IDA=?, IDT=? WHERE IDN=?", {r102, lecture, w1});
+    DB->Execute("UPDATE UROKI SET IDN=? WHERE ID=?", {w1 + 100, id});
+    show(1, is1, kTue, 1);
+    answers = {{true, 0}};
+    ui::Script s;
+    ChAu(m, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].prior[0], 0);
+    EXPECT_EQ(calls[0].filter, 0);
+    EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE ID=?", "IDA", {id}).toInt(), 0);
+    EXPECT_EQ(StatusText(), "Занятие: Иванов И.И., ИС-1, Математика назначено в аудиторию: без ауд.");
+}
+
+// ---- Restoring in a teacher's column ----
+
+// The teacher's main-timetable lesson comes back in its own classroom while that is free; a group that is busy
+// meanwhile refuses it.
+TEST_F(LessonOps, RestoringInATeachersColumnKeepsTheMainClassroomOrRefusesABusyGroup) {
+    DB->Execute("UPDATE SPKAUD SET KOL=40 WHERE IDA=?", {r102});
+    add(Lesson{OsnDate(kTue), 1, ivanov, is1, 0, r102, math, w1, 1});
+    add(Lesson{OsnDate(kTue), 2, ivanov, is1, 0, r102, math, w1, 1});
+    add(Lesson{kTue, 2, petrov, is1, 0, r201, phys, wPetrov, 0});  // the group is busy at lesson 2
+    settle();
+    show(0, ivanov, kTue, 1);
+    {
+        ui::Script s;
+        voss(m, picker);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(dump("SELECT IDN, IDA FROM UROKI WHERE IDR=0 AND UR=1"), QStringList(QString("%1|%2").arg(w1).arg(r102)));
+    const State before = state();
+    show(0, ivanov, kTue, 2);
+    ui::Script s{ui::button(ui::vbOK)};
+    voss(m, picker);
+    EXPECT_EQ(s.messages(), QStringList("Назначаемая группа занята \"ИС-1\"."));
+    EXPECT_EQ(StatusText(), "Занятие не было восстановлено.");
+    EXPECT_TRUE(state() == before);
 }
 
 }  // namespace

@@ -301,6 +301,28 @@ TEST_F(ModelTest, DroppedColumnsLoseTheirMarksAndTheCursorComesBack) {
     }
 }
 
+// Marks left in the columns that stay keep the cursor where it is, and the status line counts them.
+TEST_F(ModelTest, DroppingAColumnKeepsTheOtherMarksAndCountsThem) {
+    BoardModel b;
+    b.objectSource = m.objectSource;
+    QStringList said;
+    b.status = [&](const QString& text) { said << text; };
+    b.vkg = 6;
+    b.vkv = 1;
+    b.vkd = 6;
+    b.Hrono();
+    b.nv = b.SelEnd = 510;
+    b.SelectCells(110, 110);
+    b.cell(210).CellSel = true;
+    b.cell(510).CellSel = true;
+    said.clear();
+    b.Вид_Click(0);
+    EXPECT_EQ(b.vkd, 5);
+    EXPECT_EQ(b.MarkedCells(), 2);
+    EXPECT_FALSE(b.cell(510).CellSel);
+    EXPECT_TRUE(said.contains(QStringLiteral("Выделено ячеек: 2"))) << said.join(u'|').toStdString();
+}
+
 TEST_F(ModelTest, RowButtons) {
     m.UrVid = 5;
     m.Hrono();

@@ -25,6 +25,7 @@
 #include "override.h"
 #include "platform/ui/syscolor.h"
 #include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
 #include "refbooks/frmSPRAV.h"
 
 using namespace board;
@@ -193,6 +194,40 @@ TEST_F(PanelWindow, HeaderClicksSortAscendingThenDescending) {
     EXPECT_EQ(column(2), (QStringList{"Г1", "Г2", "Г3"}));
 }
 
+// A click on the end date's head sorts the rows by date, on the free rooms' head by number, not as texts.
+TEST_F(PanelWindow, TheEndDateAndFreeRoomsHeadsSortByDateAndByNumber) {
+    const qint32 lab = roomType(QStringLiteral("Лаборатория")), comp = roomType(QStringLiteral("Компьютерный"));
+    for (int i = 0; i < 12; ++i) room(QStringLiteral("Л%1").arg(i), lab);
+    for (int i = 0; i < 3; ++i) room(QStringLiteral("К%1").arg(i), comp);
+    const struct {
+        qint32 idt;
+        QDate end;
+    } rows[] = {{lecture, QDate(2026, 12, 1)}, {lab, QDate(2026, 11, 15)}, {comp, QDate(2026, 12, 31)}};
+    for (int i = 0; i < 3; ++i)
+        DB->Execute("UPDATE SPNAGR SET IDT=?, DATKK=? WHERE IDN=?",
+                    {rows[i].idt, rows[i].end.startOfDay(), load(ivanov, groups[i], 4)});
+    b->resize(1200, 800);
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    showTeacher(ivanov);
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 3);
+    QHeaderView* head = b->Нагрузка->header();
+    auto clickHead = [&](int section) {
+        ASSERT_FALSE(head->isSectionHidden(section));
+        b->Нагрузка->scrollTo(b->Нагрузка->model()->index(0, section));
+        QCoreApplication::processEvents();
+        const QPoint at(head->sectionViewportPosition(section) + head->sectionSize(section) / 2, head->height() / 2);
+        ASSERT_TRUE(head->viewport()->rect().contains(at))
+            << at.x() << "," << at.y() << " in " << head->viewport()->width() << "x" << head->viewport()->height()
+            << " list " << b->Нагрузка->width() << " visible " << b->Нагрузка->isVisible();
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    clickHead(32);
+    EXPECT_EQ(column(32), (QStringList{"15.11.2026", "01.12.2026", "31.12.2026"}));
+    clickHead(31);
+    EXPECT_EQ(column(31), (QStringList{"1", "3", "12"}));
+}
+
 TEST_F(PanelWindow, ALessonDroppedOnTheListIsCancelledAndARowDroppedBackIsNot) {
     QStringList ran;
     frmDocument::operationHook = [&](const QString& name) { ran << name; };
@@ -330,6 +365,33 @@ TEST_F(PanelWindow, PrintAsksForTheSheetOnlyFromTheList) {
     EXPECT_EQ(RaspIDR, 7);  // No does nothing at all
     EXPECT_FALSE(QDir(dir_.file("Документы")).exists() &&
                  !QDir(dir_.file("Документы")).entryList(QDir::Files).isEmpty());
+}
+
+// Yes prints the list's rows into a workbook made from the sheet's template, saved in "Документы".
+TEST_F(PanelWindow, PrintFromTheListAnsweredYesSavesTheSheetOfItsRows) {
+    const QString name = QStringLiteral("Лист нагрузки (шаблон).xlsx");
+    QDir().mkpath(dir_.file(QStringLiteral("Шаблоны")));
+    QDir().mkpath(dir_.file(QStringLiteral("Документы")));
+    ASSERT_TRUE(QFile::copy(testutil::fixturesDir() + QStringLiteral("/../../resources/Шаблоны/") + name,
+                            dir_.file(QStringLiteral("Шаблоны/") + name)));
+    load(ivanov, groups[0], 4);
+    showTeacher(ivanov);
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 1);
+    b->Нагрузка->setFocus();
+    ASSERT_EQ(b->focusWidget(), b->Нагрузка);
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    b->bPrint_click();
+    const QStringList files = QDir(dir_.file(QStringLiteral("Документы"))).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(u',').toStdString();
+    EXPECT_EQ(s.messages(), (QStringList{"Печатать лист нагрузки?",
+                                         "Печатная форма листа нагрузка выполнена и сохранена в файле \"" + files[0] +
+                                             "\"."}));
+    xl::Application app;
+    xl::Worksheet* ws = app.Workbooks().Open(dir_.file(QStringLiteral("Документы/") + files[0]))->ActiveSheet();
+    ASSERT_NE(ws, nullptr);
+    const xl::CellValue teacher = ws->valueAt(5, 2);
+    ASSERT_TRUE(std::holds_alternative<QString>(teacher));
+    EXPECT_EQ(std::get<QString>(teacher), QStringLiteral("Иванов"));
 }
 
 }  // namespace

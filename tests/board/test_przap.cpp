@@ -153,6 +153,27 @@ TEST_F(BanReasons, WithoutAReasonToPreselectEnterTakesTheFirstAndNoRowAsksToRemo
               std::make_pair(9, true));
 }
 
+// F1 and the "Помощь" button show the manual; the picker stays open with its choice until the user ends it.
+TEST_F(BanReasons, F1AndTheHelpButtonShowTheManualAndThePickerStays) {
+    EXPECT_EQ(pick(5,
+                   [](frmPrZap& f) {
+                       f.show();
+                       f.activateWindow();
+                       ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+                       ui::Script q{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+                       QTest::keyClick(f.LV1, Qt::Key_F1);
+                       QTest::mouseClick(f.Комманда2, Qt::LeftButton);
+                       ASSERT_EQ(q.messages().size(), 2);
+                       for (const QString& m : q.messages())
+                           EXPECT_TRUE(m.startsWith(QStringLiteral("Руководство пользователя не найдено.")))
+                               << m.toStdString();
+                       EXPECT_TRUE(f.isVisible());
+                       EXPECT_EQ(f.result(), 0);
+                       QTest::keyClick(f.LV1, Qt::Key_Return);
+                   }),
+              std::make_pair(5, true));
+}
+
 TEST_F(BanReasons, AnExistingReasonIsPreselectedAndEnterTakesIt) {
     EXPECT_EQ(pick(5,
                    [](frmPrZap& f) {

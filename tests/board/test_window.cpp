@@ -19,12 +19,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <QGroupBox>
 #include "board/boardgrid.h"
+#include "board/picsquare.h"
 #include "board/frmDocument.h"
 #include "board/frmKab.h"
 #include "board/frmProp.h"
@@ -949,5 +951,113 @@ TEST_F(BoardWindow, TheStripsTextsStayWholeOnANarrowBoard) {
         }
         // Beside: the counters' first line above the lesson's second line (the main timetable's lesson).
         EXPECT_EQ(b->strip->Label1(20)->y() < b->strip->Label1(7)->y(), c.beside) << where.toStdString();
+    }
+}
+
+// The right button on the cell's square pops up the main window's occupancy menu, on the workload list its filter
+// menu, on a cell its actions menu: each at once, without holding the board.
+TEST_F(BoardWindow, TheRightButtonPopsUpTheMenusOfTheSquareTheWorkloadListAndACell) {
+    frmDocument* b = openCurrentTeacherBoard();
+    press(b->grid, b->grid->cellRect(0).center(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Pic->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Нагрузка->isVisible(); }, 5000));
+    struct Case {
+        const char* menu;
+        QWidget* target;
+        QPoint at;
+    };
+    const Case cases[] = {{"mnuZ0", b->Pic, b->Pic->rect().center()},
+                          {"mnuNagr0", b->Нагрузка->viewport(), b->Нагрузка->viewport()->rect().center()},
+                          {"mnuDey", b->grid, b->grid->cellRect(10).center()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        QAction* item = main_->menuItem(QString::fromLatin1(c.menu));
+        ASSERT_TRUE(item && item->menu());
+        // Through the main window's platform window, as the desktop delivers a click.
+        QTest::mouseClick(main_->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          c.target->mapTo(main_, c.at));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+        EXPECT_EQ(QApplication::activePopupWidget(), item->menu());
+        item->menu()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    }
+    EXPECT_EQ(b->model.nv, 10);  // the right button on a cell selects it first
+}
+
+// Switching the kind of the columns while a lesson is selected in the period view lands on that lesson's group; a
+// lesson whose group is not listed lands on the first group.
+TEST_F(BoardWindow, KindMenuOnALessonFollowsItsGroup) {
+    addTeachers(1);
+    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
+        rs->AddNew();
+        rs->setValue("NAIM", QString::fromUtf8(name));
+        rs->setValue("IDO", 0);
+        rs->setValue("IDA", 0);
+        rs->Update();
+    }
+    rs.reset();
+    const qint32 teacher = GetFieldValue("SELECT Min(IDP) AS k FROM SPPREP", "k").toInt();
+    const qint32 b12 = GetFieldValue("SELECT IDG AS k FROM SPGRUP WHERE NAIM='Б 12'", "k").toInt();
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->Update();
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    ASSERT_EQ(b->model.column(kHolder).objectKey(), teacher);
+    for (const auto& [c, idg] : {std::pair{0, b12}, std::pair{1, 999}})
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) VALUES (?, 1, ?, ?, 0, "
+                    "0, 0, 0, 1, False, False)",
+                    {b->model.column(c).date.startOfDay(), teacher, idg});
+    b->model.All_Ref();
+    struct Case {
+        int cell;
+        const char* group;
+    };
+    for (const Case& c : {Case{0, "Б 12"}, Case{100, "Б 11"}}) {
+        SCOPED_TRACE(c.group);
+        main_->CallActive([](ChildWindow& w) { w.УстановитьПГА(0); });
+        press(b->grid, b->grid->cellRect(c.cell).center(), Qt::LeftButton);
+        ASSERT_EQ(b->model.nv, c.cell);
+        ASSERT_GT(b->model.cell(c.cell).CellKey[2], 0);
+        main_->CallActive([](ChildWindow& w) { w.УстановитьПГА(1); });
+        EXPECT_EQ(b->holderList->currentText(), QString::fromUtf8(c.group));
+    }
+}
+
+// Hovering the grid shows the tip of what lies under the pointer: a cell's own tip, the week over a column's kind
+// letter; where there is nothing to say (the day's name without a holiday, the corner) no tip stays up.
+TEST_F(BoardWindow, HoveringTheGridShowsTheTipOfWhatLiesUnderThePointer) {
+    frmDocument* b = open();
+    BoardGrid* g = b->grid;
+    const QRect head = g->frameRect(0);
+    ASSERT_FALSE(b->model.cell(0).toolTip.isEmpty());
+    const QString week = b->model.column(0).headToolTip;
+    ASSERT_TRUE(week.startsWith(QStringLiteral("Неделя: "))) << week.toStdString();
+    ASSERT_TRUE(b->model.column(0).dateToolTip.isEmpty());
+    auto hover = [&](const QPoint& at) {
+        QHelpEvent e(QEvent::ToolTip, at, g->mapToGlobal(at));
+        QApplication::sendEvent(g, &e);
+    };
+    struct Case {
+        const char* where;
+        QPoint at;
+        QString tip;  // empty: no tip up
+    };
+    const Case cases[] = {
+        {"cell", g->cellRect(0).center(), b->model.cell(0).toolTip},
+        {"day", QPoint(head.left() + Px(405) + 10, head.top() + 3), QString()},
+        {"kind letter", QPoint(head.left() + 3, head.top() + 3), week},
+        {"corner", QPoint(2, 2), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        hover(c.at);
+        if (c.tip.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+            EXPECT_EQ(QToolTip::text(), c.tip);
+        }
     }
 }
