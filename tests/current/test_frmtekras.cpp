@@ -193,3 +193,53 @@ TEST_F(TekRasWindow, TheCurrentTimetableCommandsPaintTheWindowBeforeAndWhileThey
                                 [](const Seen& t) { return t.status == "Выполняется расчет итогов..."; }));
     }
 }
+
+// The window's buttons clicked in the shown window: «Проекты» opens the list of projects; «Создать текущее
+// расписание» with no project to choose asks for one and still offers compaction (No leaves the file alone); OK on a
+// project ticked «Действует» that shares no dates with a project in effect stores it in effect with its start week,
+// and closes the window.
+TEST_F(TekRasWindow, TheShownWindowsButtons) {
+    int opened = 0, compacted = 0;
+    frmTekRas::openProjects = [&] { ++opened; };
+    frmTekRas::compactDatabase = [&] { ++compacted; };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    {
+        setRasp("VEROS", second_);
+        DB->Execute("UPDATE SPRASP SET DEY=False WHERE IDR=?", {first_});
+        frmTekRas w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        testutil::Override<qint16> tipKept(TipSpr, 0);
+        click(w.Command4);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(TipSpr, 16);
+        w.Check1->setChecked(false);
+        click(w.Check1);
+        ASSERT_TRUE(w.Check1->isChecked());
+        w.Text11->setText("2");
+        ui::Script s;
+        click(w.OKButton);
+        EXPECT_TRUE(s.messages().isEmpty());
+        EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {second_}).toBool());
+        EXPECT_EQ(GetFieldValue("SELECT FW FROM SPRASP WHERE IDR=?", "FW", {second_}).toInt(), 1);
+        EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), second_);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    }
+    {
+        DB->Execute("DELETE FROM SPRASP");
+        InvalidateProjectCache();
+        frmTekRas w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+        click(w.Command1[0]);
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_EQ(s.messages()[0], "Выберите проект основного расписания из списка, после чего повторите операцию.");
+        EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbExclamation);
+        EXPECT_TRUE(s.messages()[1].startsWith("Для стабильной работы приложения рекомендуем"));
+        EXPECT_EQ(compacted, 0);
+        EXPECT_TRUE(w.Command1[0]->isEnabled());
+    }
+    frmTekRas::openProjects = nullptr;
+    frmTekRas::compactDatabase = nullptr;
+}

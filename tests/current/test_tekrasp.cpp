@@ -430,3 +430,121 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
         EXPECT_FALSE(UndoRedo().undoEnabled);
     }
 }
+
+// The deletion asks before it does anything: a No to the first question, to "delete anyway" (asked only when the
+// period holds lessons, not bans alone) or to the last confirmation leaves every row, the journal and Undo as they
+// were; with bans alone in the period the three answers go straight to the confirmation.
+TEST_F(TekRaspTest, ANoToAnyOfTheDeletionsQuestionsLeavesEverything) {
+    const int lesson = addLesson(idn_, QDate(2010, 9, 6), 1);
+    const int ban = addLesson(0, QDate(2010, 9, 7), 2, 0, true, 3);
+    const QString first = "Текущее расписание в периоде c 01.09.2010 по 30.09.2010 будет удалено! Продолжить?";
+    const QString anyway = "В текущем расписании имеются назначенные занятия. Все равно удалить?";
+    const QString confirm = "Подтвердите удаление текущего расписания. Удаляем?";
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    struct Case {
+        const char* what;
+        std::vector<int> answers;
+        int lastAsked;  // 0 the first question, 1 "delete anyway", 2 the confirmation
+    };
+    const Case cases[] = {
+        {"No to the first question", {ui::vbNo}, 0},
+        {"No to deleting the lessons anyway", {ui::vbYes, ui::vbNo}, 1},
+        {"No to the confirmation", {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbNo}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Script s;
+        for (int a : c.answers) s.add(ui::button(a));
+        EXPECT_FALSE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+        ASSERT_EQ(s.messages().size(), qsizetype(c.answers.size()));
+        EXPECT_EQ(s.messages().first(), first);
+        EXPECT_EQ(s.messages().last(), (QStringList{first, anyway, confirm}[c.lastAsked]));
+        EXPECT_EQ(ui::defaultOf(s.asked().back().style), 1);  // No is the default of every refusal
+        EXPECT_EQ(currentDates("1=1"), (QList<QDate>{QDate(2010, 9, 6), QDate(2010, 9, 7)}));
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+        EXPECT_EQ(JournalPosition(), position);
+    }
+    // Bans alone: no question about lessons; automatic Yes, by hand Yes, bans Yes, confirm Yes, done.
+    DB->Execute("DELETE FROM UROKI WHERE ID=?", {lesson});
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_TRUE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_FALSE(s.messages().contains(anyway));
+    EXPECT_EQ(s.messages().size(), 6);
+    EXPECT_EQ(s.messages().last(), "Текущее расписание удалено.");
+    EXPECT_TRUE(currentDates("1=1").isEmpty());
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST] WHERE IDUR=? AND REC=0", "n", {ban}).toInt(), 1);
+}
+
+// The copy at start-up: without project 1 it says so and copies nothing; when the copy fails half way (a settings
+// row with no academic hours per lesson cannot give a lesson's norm) it says so and takes everything back: the
+// period's lessons, the journal, the project's state and the lock of the main timetable.
+TEST_F(TekRaspTest, TheStartUpCopyWithoutItsProjectOrFailingHalfWayLeavesEverything) {
+    if (project_ != 1) GTEST_SKIP() << "the fresh file's project is not number 1";
+    settings::SaveSetting("User", "CreateBD", "111111111111111");
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    const int kept = addLesson(idn_, QDate(2010, 9, 7), 4);
+    setRasp("LockOR", false);
+    DB->Execute("INSERT INTO [LAST] (IDUR, REC, KOM, [ONE]) VALUES (?, 1, 'назначение занятия', True)", {kept});
+    rsLast->Requery();
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+
+    setRasp("MNJ", 0);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        CreateTekRasp();
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(s.messages()[0], "Произошла непредвиденная ошибка: 11 Деление на ноль Текущее расписание не было "
+                                   "создано, либо не полностью.");
+        EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbCritical);
+    }
+    EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+    EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+    EXPECT_FALSE(GetFieldValue("SELECT LockOR FROM RASP", "LockOR").toBool());
+
+    setRasp("MNJ", 2);
+    DB->Execute("DELETE FROM SPRASP WHERE IDR=1");
+    InvalidateProjectCache();
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        CreateTekRasp();
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(s.messages()[0], "В справочнике проектов не найден текущий проект. Откройте справочник проектов и "
+                                   "добавьте строку. Открыть справочник проектов?");
+        EXPECT_EQ(ui::buttonsOf(s.asked()[0].style), ui::vbOKOnly);
+    }
+    EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+}
+
+// Cancel at the notice that the period's rows go stops the creation before anything is written, the progress bar
+// put back; a creation with workload only for the current timetable tells the user to place those lessons by hand.
+TEST_F(TekRaspTest, CancelAtTheDeletionNoticeAndTheNoteOnWorkloadForTheCurrentTimetableOnly) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    const int kept = addLesson(idn_, QDate(2010, 9, 7), 4);
+    DB->Execute("UPDATE UROKI SET HAND=True WHERE ID=?", {kept});
+    QList<std::pair<int, int>> bar;
+    TekRaspRequest r = request(QDate(2010, 9, 1), QDate(2010, 9, 30));
+    r.progress = [&](int value, int maximum) { bar << std::pair{value, maximum}; };
+    {
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbCancel)};
+        EXPECT_FALSE(CreateTekRaspForPeriod(r));
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_EQ(s.messages()[1], "Необходимо удалить все текущие уроки и запреты из данного периода.");
+        EXPECT_EQ(ui::buttonsOf(s.asked()[1].style), ui::vbOKCancel);
+        EXPECT_EQ(ui::defaultOf(s.asked()[1].style), 1);
+    }
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.last(), (std::pair{0, 1}));
+    EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
+    EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+
+    const int onlyCurrent = addWorkload(3, 9, 10, QDate(2010, 9, 1), QDate(2010, 12, 31));
+    DB->Execute("UPDATE SPNAGR SET Po_Zam=True WHERE IDN=?", {onlyCurrent});
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_EQ(messages_.last(), "Текущее расписание создано.\r\nУ вас есть нагрузки, которые только для текущего "
+                                "расписания. Вам неоходимо установить данные занятия вручную.");
+    EXPECT_EQ(currentDates(), (QList<QDate>{QDate(2010, 9, 6), QDate(2010, 9, 20)}));
+}

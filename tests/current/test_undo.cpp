@@ -1,4 +1,6 @@
 // The change journal: groups, Undo and Redo.
+#include <QRandomGenerator>
+
 #include "calc_fixture.h"
 #include "current/calc.h"
 #include "current/undo.h"
@@ -412,4 +414,136 @@ TEST_F(JournalTest, RedoOfAddedLessonsGivesNewIdsInJournalOrder) {
             EXPECT_EQ(lessonRow(expected[1])[4], QVariant(9));  // IDA
         }
     }
+}
+
+// Seeded random sequences of journalled commands (one lesson assigned, a bulk run of lessons and bans such as
+// building or creating a timetable writes, cancellations, classroom changes), Undo, Redo and the file opened again,
+// against a plain model: after every step the lessons are the state after the command the journal stands on, and
+// Undo and Redo are offered exactly when the model has a state to go to.
+TEST_F(JournalTest, RandomSequencesOfCommandsUndoAndRedoFollowThePlainModel) {
+    const auto lessonsSeen = [] {
+        QStringList out;
+        auto rs = DB->OpenRecordset("SELECT DAT, UR, IDN, IDP, IDG, IDGG, IDA, IDD, IDI, IDR, ZP, MORE, HAND FROM UROKI "
+                                    "ORDER BY DAT, UR, IDP, IDG, IDA, IDR, ZP, IDN",
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs->FieldCount(); ++i) row << rs->value(i).toString();
+            out << row.join(u',');
+        }
+        return out;
+    };
+    struct Model {
+        QList<QStringList> states;
+        int position = 0, floor = 0;
+        bool undoable() const { return position > floor; }
+        bool redoable() const { return position + 1 < states.size(); }
+    };
+    const QDate days[] = {QDate(2026, 9, 7), QDate(2026, 9, 8), QDate(2026, 10, 5), QDate(2026, 10, 6)};
+    const char* bulkTexts[] = {"составление основного расписания", "создание текущего расписания",
+                               "удаление текущего расписания"};
+    for (quint32 seed = 1; seed <= 24; ++seed) {
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        ResetUndoRedo();
+        QRandomGenerator r(seed);
+        Model model;
+        model.states << lessonsSeen();
+        QStringList steps;
+        for (int n = 0; n < 30; ++n) {
+            const QList<int> ids = lessonIds();
+            const int what = int(r.bounded(100));
+            const qint64 journalBefore = JournalPosition();
+            const int rowsBefore = table("LAST").size();
+            bool journalled = true;
+            if (what < 18 && ids.size() < 12) {
+                const QDate d = days[r.bounded(4)];
+                const int ur = 1 + int(r.bounded(6));
+                steps << QString("назначить %1 %2").arg(d.toString("dd.MM")).arg(ur);
+                assign(d, ur);
+            } else if (what < 32 && ids.size() < 12) {
+                // One command's rows without a recount of their own: lessons of the current timetable or of the
+                // main timetable's first project, and bans of a teacher, a group or a classroom among them.
+                const QString kom = QString::fromUtf8(bulkTexts[r.bounded(3)]);
+                const int count = 2 + int(r.bounded(3));
+                steps << QString("%1 (%2 строк)").arg(kom).arg(count);
+                BeginJournalGroup();
+                auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+                for (int i = 0; i < count; ++i) {
+                    const bool ban = r.bounded(3) == 0;
+                    const int object = int(r.bounded(3));
+                    rs->AddNew();
+                    rs->setValue("DAT", days[r.bounded(4)]);
+                    rs->setValue("UR", 1 + int(r.bounded(6)));
+                    rs->setValue("IDN", ban ? 0 : idn_);
+                    rs->setValue("IDP", ban && object != 0 ? 0 : 3);
+                    rs->setValue("IDG", ban && object != 1 ? 0 : 4);
+                    rs->setValue("IDA", ban && object == 2 ? 7 : 0);
+                    rs->setValue("IDR", !ban && r.bounded(4) == 0 ? 1 : 0);
+                    rs->setValue("ZP", ban);
+                    rs->setValue("MORE", false);
+                    JournalAppend(*rs, 1, kom, false);
+                    rs->Update();
+                }
+                После_действия();
+            } else if (what < 46 && !ids.isEmpty()) {
+                QList<int> chosen;
+                for (int i = 0, k = 1 + int(r.bounded(3)); i < k; ++i) {
+                    const int id = ids[r.bounded(ids.size())];
+                    if (!chosen.contains(id)) chosen << id;
+                }
+                steps << QString("отменить %1 занятия").arg(chosen.size());
+                cancel(chosen);
+            } else if (what < 58 && !ids.isEmpty()) {
+                QList<int> chosen{ids[r.bounded(ids.size())]};
+                const int other = ids[r.bounded(ids.size())];
+                if (!chosen.contains(other)) chosen << other;
+                const int ida = 10 + int(r.bounded(3));
+                steps << QString("заменить аудиторию %1 занятий на %2").arg(chosen.size()).arg(ida);
+                replaceClassrooms(chosen, ida);
+            } else if (what < 78) {
+                journalled = false;
+                steps << "Отменить";
+                UndoLast();
+                if (model.undoable()) --model.position;
+            } else if (what < 96) {
+                journalled = false;
+                steps << "Вернуть";
+                RedoLast();
+                if (model.redoable()) ++model.position;
+            } else {
+                journalled = false;
+                steps << "закрыть и открыть файл";
+                reopenFile();
+                model.states.resize(model.position + 1);
+                model.floor = model.position;
+            }
+            if (journalled && (JournalPosition() != journalBefore || table("LAST").size() != rowsBefore)) {
+                model.states.resize(model.position + 1);
+                model.states << lessonsSeen();
+                ++model.position;
+            }
+            const QString trace = QString("seed %1: %2").arg(seed).arg(steps.join(" | "));
+            ASSERT_EQ(lessonsSeen(), model.states[model.position]) << trace.toStdString();
+            ASSERT_EQ(UndoRedo().undoEnabled, model.undoable()) << trace.toStdString();
+            ASSERT_EQ(UndoRedo().redoEnabled, model.redoable()) << trace.toStdString();
+        }
+    }
+}
+
+// With the change journal not open (a file that failed to open, or closed), Undo and Redo say they did nothing and
+// touch no lesson.
+TEST_F(JournalTest, WithoutAnOpenJournalUndoAndRedoSayTheyDidNothing) {
+    assign(QDate(2026, 9, 7), 1);
+    const QList<QVariantList> lessons = table("UROKI");
+    CloseRs(rsLast);
+    ASSERT_FALSE(rsLast);
+    UndoLast();
+    EXPECT_EQ(StatusText(), "Последнее действие не было отменено.");
+    EXPECT_EQ(table("UROKI"), lessons);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие не было возвращено.");
+    EXPECT_EQ(table("UROKI"), lessons);
+    OpenJournal();
 }

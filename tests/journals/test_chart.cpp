@@ -292,3 +292,31 @@ TEST(ChartModule, AMissingModuleIsSaidWhereTheChartWouldBe) {
     EXPECT_TRUE(chart->view()->inherits("QChartView"));
     EXPECT_EQ(chart->view()->parentWidget(), &parent);
 }
+
+// On the current timetable's tab the subgroup chosen with the keyboard charts that subgroup's days: the whole
+// group's lessons and its own, not the other subgroup's.
+TEST_F(Chart, TheCurrentTabChartsTheSubgroupTheUserChooses) {
+    const QDate mon(2024, 3, 4);
+    add(mon, 1, 1, 1, 0);     // the whole group: 3
+    add(mon, 2, 1, 2, 0, 1);  // subgroup 1: 5
+    add(mon, 3, 1, 3, 0, 2);  // subgroup 2: 4
+    settings::SaveSetting("User", "DT1_Nagr", "04.03.2024");
+    settings::SaveSetting("User", "DT2_Nagr", "08.03.2024");
+    GrafFromDoc = false;
+    LView w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(1).center());
+    ASSERT_EQ(w.tabs()->currentIndex(), 1);
+    ASSERT_EQ(w.classes()->currentText(), "ИС-11");
+    ASSERT_FALSE(w.subgroups()->isHidden());
+    ASSERT_EQ(w.subgroups()->currentText(), "Подгруппа 2");
+    EXPECT_EQ(w.chartLabels(), QStringList({"04.03.2024"}));
+    EXPECT_EQ(w.chartValues(), QList<double>({7}));
+    w.subgroups()->setFocus();
+    QTest::keyClick(w.subgroups(), Qt::Key_Up);
+    ASSERT_EQ(w.subgroups()->currentText(), "Подгруппа 1");
+    EXPECT_EQ(w.chartLabels(), QStringList({"04.03.2024"}));
+    EXPECT_EQ(w.chartValues(), QList<double>({8}));
+    w.close();
+}

@@ -2,6 +2,7 @@
 // WHERE part and the two SQL texts, the count caption, and reading a display text back into a choice.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "journaldb.h"
@@ -449,4 +451,48 @@ TEST_F(Select, EachReferenceBookCriterionPicksItsLessonsByClickAndEnter) {
             EXPECT_EQ(frmSelect::UslSQL[c.criterion], QString::fromUtf8(c.sql));
         }
     }
+}
+
+// The builder's tool bar clicked with the mouse in the shown window: «Открыть словарь» opens the chooser for the
+// current row, «Очистить строку» clears that row, «Очистить все строки!» clears every row, «Журнал занятий» opens the
+// lesson journal once something matches; each click leaves its line in the usage log.
+TEST_F(Select, TheToolBarsButtonsClickedWithTheMouse) {
+    lesson(QDate(2024, 3, 5), 1, 1, 7, 1, 0);
+    frmSelect w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto click = [&](const char* key) {
+        QAction* a = w.Toolbar1->findChild<QAction*>(QString::fromLatin1(key));
+        QWidget* button = w.Toolbar1->widgetForAction(a);
+        EXPECT_TRUE(button && button->isVisible()) << key;
+        if (button) QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto log = [&] { return QString::fromUtf8(testutil::readFile(dir_.file("logger"))); };
+    const auto pick = [&](int k, const QStringList& texts) {
+        ui::Script s{choose(texts)};
+        w.Лист->setCurrentItem(w.Лист->topLevelItem(k - 1));
+        click("keyEdit");
+        EXPECT_EQ(s.asked().size(), 1u);
+    };
+    pick(1, {"Сидоров"});
+    pick(2, {"ИС-11"});
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
+    EXPECT_EQ(w.Лист->topLevelItem(1)->text(1), "ИС-11");
+    EXPECT_TRUE(log().contains("Кнопка тулбара Открыть словарь (Выборка занятий)"));
+    ASSERT_TRUE(w.Поиск->isEnabled());
+    click("keyAnl");
+    EXPECT_EQ(openJournals(), 1);
+    EXPECT_TRUE(log().contains("Кнопка тулбара Журнал занятий (Выборка занятий)"));
+
+    w.Лист->setCurrentItem(w.Лист->topLevelItem(0));
+    click("keyDel");
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "");
+    EXPECT_EQ(frmSelect::UslSQL[1], "");
+    EXPECT_EQ(w.Лист->topLevelItem(1)->text(1), "ИС-11");
+    EXPECT_EQ(frmSelect::UslSQL[2], "((UROKI.IDG)=1)");
+    EXPECT_TRUE(log().contains("Кнопка тулбара Очистить строку (Выборка занятий)"));
+    click("keyAllDay");
+    EXPECT_EQ(w.Лист->topLevelItem(1)->text(1), "");
+    EXPECT_EQ(SelectWhere(frmSelect::UslSQL), "");
+    EXPECT_TRUE(log().contains("Кнопка тулбара Очистить все строки! (Выборка занятий)"));
 }

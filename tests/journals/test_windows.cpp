@@ -2,14 +2,18 @@
 // the hand-over to a board.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "data/gotodoc.h"
@@ -19,6 +23,7 @@
 #include "journals/frmListZam.h"
 #include "journals/frmProb.h"
 #include "override.h"
+#include "shell/frmMain.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -346,4 +351,87 @@ TEST_F(JournalWindows, TheSubstitutionJournalsKeysLeadFromTheDatesToTheRowAndIts
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "07.03.2024");
     EXPECT_EQ(WorkingDate(), QDate(2024, 3, 5));
+}
+
+// The problem list driven by the mouse and the keyboard in the shown window: «О» shows the main timetable's problems
+// on the day of the cycle the boards last showed, «Т» the current timetable's from the working date; Enter in the
+// date goes to the list and Esc in the list back to the date. The substitution journal's Esc in its list goes to its
+// second date.
+TEST_F(JournalWindows, TheProblemListsModeButtonsAndTheKeysBetweenItsDateAndList) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "Cur_data", "14.09.1999");  // Tuesday of the cycle's second week
+    frmProb w;
+    w.resize(900, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto click = [&](const char* key) {
+        QWidget* button = w.toolBar()->widgetForAction(w.toolBar()->findChild<QAction*>(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto on = [&](QWidget* target) {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == target || target->isAncestorOf(f));
+    };
+    ASSERT_FALSE(w.mainMode());
+    click("keyRas");
+    EXPECT_TRUE(w.mainMode());
+    EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 14));
+    EXPECT_EQ(w.picker()->displayFormat(), "dddd");
+    click("keyCur");
+    EXPECT_FALSE(w.mainMode());
+    EXPECT_EQ(w.picker()->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(w.picker()->displayFormat(), "ddd dd MMMM yyyy");
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.picker()->setFocus();
+    QTest::keyClick(w.picker(), Qt::Key_Return);
+    EXPECT_TRUE(on(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Escape);
+    EXPECT_TRUE(on(w.picker()));
+    EXPECT_TRUE(w.isVisible());
+
+    frmListZam z;
+    z.resize(1000, 440);
+    z.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&z));
+    z.list()->setFocus();
+    QTest::keyClick(z.list(), Qt::Key_Escape);
+    EXPECT_TRUE(on(z.picker(1)));
+    EXPECT_TRUE(z.isVisible());
+}
+
+// The main window opens each list window by its kind through the journals' factories; in the substitution journal
+// «!» opens the problem list beside it, and a second request brings the open window forward instead of a new one.
+TEST_F(JournalWindows, TheMainWindowOpensEachListAndTheSubstitutionJournalsButtonTheProblemList) {
+    InstallJournals();
+    LoadNewDocHook = nullptr;
+    testutil::Override<int> tipKept(TipLV, 0);
+    frmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto titles = [&] {
+        QStringList out;
+        for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
+            if (sub->widget()) out << sub->widget()->objectName();
+        out.sort();
+        return out;
+    };
+    TipLV = 2;
+    main.LoadNewLV();
+    ASSERT_EQ(titles(), QStringList{"frmListZam"});
+    auto* journal = qobject_cast<frmListZam*>(main.MDIArea->subWindowList().first()->widget());
+    ASSERT_NE(journal, nullptr);
+    QWidget* problems = journal->toolBar()->widgetForAction(journal->toolBar()->findChild<QAction*>("keyProb"));
+    ASSERT_NE(problems, nullptr);
+    QTest::mouseClick(problems, Qt::LeftButton, {}, problems->rect().center());
+    EXPECT_EQ(titles(), (QStringList{"frmListZam", "frmProb"}));
+    for (int kind : {1, 4, 3}) {
+        TipLV = kind;
+        main.LoadNewLV();
+    }
+    EXPECT_EQ(titles(), (QStringList{"LView", "frmListZam", "frmOsnNagr", "frmProb"}));
+    ASSERT_NE(main.MDIArea->activeSubWindow(), nullptr);
+    EXPECT_EQ(main.MDIArea->activeSubWindow()->widget()->objectName(), "frmProb");
 }

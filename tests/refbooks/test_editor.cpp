@@ -740,3 +740,34 @@ TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
     EXPECT_EQ(time->toPlainText(), QString(50, u'x'));
     ed->EdModified = false;
 }
+
+// In the workload editor the subgroup typed into its box and Ctrl+Enter: the box takes the item the text names, the
+// field that only a subgroup's row has is opened, and the row is stored with that subgroup.
+TEST_F(Editor, ASubgroupTypedAndCtrlEnterStoresTheRowWithIt) {
+    group("А-1");
+    teacher("Смирнова А.А.");
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->Cm1[0]->setCurrentIndex(0);
+    ed->Cm1[3]->setCurrentIndex(0);
+    ed->Cm1[5]->setCurrentIndex(0);
+    ed->Text1[6]->setText("40");
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_EQ(ed->Cm1[2]->currentIndex(), 0);
+    ASSERT_FALSE(ed->Ch1[11]->isEnabled());
+    QLineEdit* box = ed->Cm1[2]->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "1");
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ed->Cm1[2]->currentText(), "1");
+    EXPECT_TRUE(ed->Ch1[11]->isEnabled());
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDGG").toInt(), 1);
+}

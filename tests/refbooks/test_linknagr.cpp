@@ -195,3 +195,49 @@ TEST_F(LinkTest, HandEnteredPlannedLessonsMustAgree) {
     EXPECT_TRUE(m[1].startsWith("Связывание не выполнено"));
     EXPECT_EQ(idnn(120), 0);
 }
+
+// A No to the question a link or a detachment asks cancels it: no stream number is written and the status line says
+// the operation was cancelled; the default button is the one MsgDefBtn names.
+TEST_F(LinkTest, ANoToTheQuestionWritesNothing) {
+    workloadAt(40, row(g1, 40));
+    workloadAt(41, row(g2, 40));
+    workloadAt(42, row(g3, 40));
+    workloadAt(57, row(g3, 57));
+    workloadAt(58, row(g2, 57));
+    workloadAt(120, row(g1));
+    workloadAt(121, row(g2));
+    const QMap<int, int> before{{40, 40}, {41, 40}, {42, 40}, {57, 57}, {58, 57}, {120, 0}, {121, 0}};
+    struct Case {
+        const char* what;
+        QList<int> keys;
+        std::vector<int> answers;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"one row of a stream", {41}, {ui::vbNo}, {"Отсоединить нагрузку от связанных нагрузок?"}},
+        {"part of one stream", {40, 41}, {ui::vbNo}, {"Отсоединить связанные нагрузки?"}},
+        {"a whole stream", {40, 41, 42}, {ui::vbNo}, {"Рассоединить связанные нагрузки?"}},
+        {"two free rows", {120, 121}, {ui::vbNo}, {"Связать выделенные нагрузки?"}},
+        {"two streams, No to merging them",
+         {40, 57},
+         {ui::vbYes, ui::vbNo},
+         {"Связать выделенные нагрузки?",
+          "Выделено несколько связанных в разные связи нагрузок. Связать воедино?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetStatusText(QString());
+        std::vector<ui::Answer> answers;
+        for (int a : c.answers) answers.push_back(ui::button(a));
+        if (!w) w = open(0);
+        w->Ref();
+        select(*w, w->Спр, c.keys);
+        ui::Script s;
+        for (auto& a : answers) s.add(std::move(a));
+        LinkNagr(*w, w->Спр);
+        EXPECT_EQ(s.messages(), c.messages);
+        EXPECT_EQ(ui::defaultOf(s.asked().back().style), 0);  // MsgDefBtn is 0 here
+        for (auto it = before.cbegin(); it != before.cend(); ++it) EXPECT_EQ(idnn(it.key()), it.value()) << it.key();
+        EXPECT_EQ(StatusText(), "Операция отменена.");
+    }
+}

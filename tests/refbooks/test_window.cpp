@@ -2,12 +2,14 @@
 // to the record editor.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
+#include "shell/frmMain.h"
 #include "window_fixture.h"
 
 TEST_F(Window, ADictionaryRefillsOnActivationOnlyInALaterSecond) {
@@ -491,4 +493,60 @@ TEST_F(Window, TheListAnswersTheKeysAndTheMouseOfAUser) {
     QTest::mouseClick(w->Метка2[0], Qt::RightButton);
     EXPECT_EQ(w->view(), 0);
     EXPECT_EQ(w->Cm1[0]->currentText(), "Смирнова А.А.");
+}
+
+// A right click on a row of the list opens the main window's menu of reference book commands where the mouse is; a
+// left click selects and opens nothing.
+TEST_F(Window, ARightClickOnTheListOpensTheReferenceBookMenu) {
+    teacher("Смирнова А.А.");
+    teacher("Петров П.П.");
+    auto* main = new frmMain;
+    main->show();
+    QMenu* menu = main->subMenu("mnuDeySpr");
+    ASSERT_NE(menu, nullptr);
+    auto w = open(3);
+    w->resize(700, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text();
+    EXPECT_FALSE(items.isEmpty());
+    menu->close();
+    EXPECT_EQ(editorCalls, 0);
+    w.reset();
+    delete main;
+}
+
+// A student added in another group's list (Insert in the list): the filter goes to the group the student was stored
+// in and the new row is selected.
+TEST_F(Window, AStudentSavedInAnotherGroupBringsTheFilterThere) {
+    const int a = group("А-1"), b = group("Б-2");
+    add("SPSTUD", "IDS", {{"FAM", "Иванов"}, {"IDG", a}, {"IDGG", 0}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    auto w = open(15);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->Cm1[0]->currentText(), "А-1");
+    int saved = 0;
+    onEditor = [&] {
+        saved = add("SPSTUD", "IDS", {{"FAM", "Петров"}, {"IDG", b}, {"IDGG", 0}, {"POL", false}});
+        DialOK = true;
+        SprID = saved;
+    };
+    w->Спр->setFocus();
+    QTest::keyClick(w->Спр, Qt::Key_Insert);
+    EXPECT_EQ(editorCalls, 1);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(column(w->Спр, 1), QStringList{"Петров"});
+    ASSERT_EQ(w->Спр->selectedItems().size(), 1);
+    EXPECT_EQ(w->Спр->selectedItems()[0]->text(1), "Петров");
 }

@@ -702,3 +702,20 @@ TEST_F(OptionsDb, TheLessonTypeBoxIsStoredAndShownOnTheBoards) {
         EXPECT_EQ(BoxSetting("User", "tipZ", 0), ticked ? 1 : 0);
     }
 }
+
+// A change that rebuilds the boards, made from the settings a window opened (the builder's dialog), gives that
+// window the keyboard back once the boards are rebuilt.
+TEST_F(OptionsDb, AShapingChangeGivesTheKeyboardBackToTheWindowThatOpenedTheDialog) {
+    openMain(1);
+    QLineEdit caller;
+    caller.setObjectName("frmOsnRasp");
+    caller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&caller));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.data(); }, 10000));
+    ASSERT_FALSE(caller.hasFocus());
+    OptCaller = "frmOsnRasp";
+    ok([](frmOptions& d) { d.Text1->setValue(d.Text1->value() == 10 ? 11 : 10); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caller.hasFocus(); }, 10000));
+    EXPECT_EQ(QApplication::activeWindow(), &caller);
+}
