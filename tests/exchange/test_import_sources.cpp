@@ -696,6 +696,12 @@ TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
          TypeDocument, LoadStatus::Refused, "", QStringLiteral("ведёт за пределы документа")},
         {"zip bomb", zip("bomb.xlsx", bomb), TypeSpreadsheet, LoadStatus::Refused, "", QStringLiteral("больше 64 МБ")},
         {"a million rows", zip("rows.xlsx", xlsxParts({manyRows})), TypeSpreadsheet, LoadStatus::Refused, "", tooMany},
+        {"a document whose text is damaged",
+         zip("damaged.docx", docxParts(wordTable(1, "<w:tr><w:tc><w:p></w:tc></w:tr>"))), TypeDocument,
+         LoadStatus::Refused, "", QStringLiteral("Текст документа повреждён (")},
+        {"a document without its text",
+         zip("empty.docx", docxParts(QByteArray()).mid(0, 1)), TypeDocument, LoadStatus::Refused, "",
+         QStringLiteral("В документе нет части word/document.xml.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -794,4 +800,26 @@ TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
         EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
         EXPECT_EQ(count(QStringLiteral("SPKAF")), before);
     }
+}
+
+// A tab and a line break inside a cell's paragraph read as the tab and vertical tab the cell's text holds, beside
+// the carriage return that joins its paragraphs.
+TEST_F(ImportSources, DocumentCellsKeepTheirTabsAndLineBreaks) {
+    const ImportSet s = set(14);  // Наименование, Примечание
+    const auto row = [](const char* name, const QByteArray& runs) {
+        return "<w:tr><w:tc><w:p><w:r><w:t>" + QByteArray(name) + "</w:t></w:r></w:p></w:tc><w:tc>" + runs +
+               "</w:tc></w:tr>";
+    };
+    const QByteArray rows =
+        wordRow({{QStringLiteral("Наименование")}, {QStringLiteral("Примечание")}}) +
+        row("Бюджет", "<w:p><w:r><w:t>строка 1</w:t><w:br/><w:t>строка 2</w:t></w:r></w:p>") +
+        row("Внебюджет", "<w:p><w:r><w:t>часть</w:t><w:tab/><w:t>вторая</w:t></w:r></w:p>"
+                         "<w:p><w:r><w:t>абзац</w:t><w:cr/><w:t>конец</w:t></w:r></w:p>");
+    ImportList list;
+    ui::Script script;
+    ASSERT_EQ(load(zip("breaks.docx", docxParts(wordTable(2, rows))), TypeDocument, s, list), LoadStatus::Ok);
+    EXPECT_EQ(column(list, 0), (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Внебюджет")}));
+    EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("строка 1\vстрока 2"),
+                                            QStringLiteral("часть\tвторая\rабзац\vконец")}));
+    EXPECT_TRUE(script.messages().isEmpty());
 }

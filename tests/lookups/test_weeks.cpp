@@ -253,3 +253,48 @@ TEST(Dates, WeekdayNames) {
     EXPECT_EQ(DayNameByNum(7), QString());
     EXPECT_EQ(DayName(QDate()), QString());
 }
+
+// A week shift another tool stored as a text: a number in it counts (its blanks aside), any other text is the
+// project's error, raised where its dates decide; the week of a day it covers is then taken as week 1.
+TEST(WeekCycle, AWeekShiftStoredAsATextCountsOnlyWhenItIsANumber) {
+    SchemaDb db;
+    testutil::Override k(KolNed, 2);
+    // Values the program never writes itself (another tool may): the layer's type checks are taken off.
+    ASSERT_EQ(
+        sqlite3_exec(DB->handle(),
+                     "DROP TRIGGER IF EXISTS \"_jet_chk_SPRASP_i\"; DROP TRIGGER IF EXISTS \"_jet_chk_SPRASP_u\";",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    const struct {
+        const char* fw;  // the SQLite value
+        int shift;       // -1: the project's error
+        int week;        // of Monday 14 September 2026
+    } cases[] = {
+        {"char(160) || '1' || char(160)", 1, 2},  // a figure pasted with its non-breaking spaces
+        {"'первая'", -1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fw);
+        db.exec(QStringLiteral("DELETE FROM SPRASP;"));
+        db.exec(QStringLiteral("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW) VALUES (?, ?, True, 0);"),
+                {QDate(2026, 9, 2), QDate(2027, 6, 30)});
+        ASSERT_EQ(sqlite3_exec(DB->handle(), ("UPDATE SPRASP SET FW = " + QByteArray(c.fw) + ";").constData(), nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        int fw = -1;
+        QDate d1, d2;
+        if (c.shift >= 0) {
+            EXPECT_GT(GetProject(QDate(2026, 9, 14), fw, d1, d2), 0);
+            EXPECT_EQ(fw, c.shift);
+        } else {
+            try {
+                GetProject(QDate(2026, 9, 14), fw, d1, d2);
+                ADD_FAILURE() << "no error";
+            } catch (const vb::RuntimeError& e) {
+                EXPECT_EQ(e.number(), 13);
+                EXPECT_EQ(e.description(), QStringLiteral("Несоответствие типов"));
+            }
+        }
+        EXPECT_EQ(NomNed(QDate(2026, 9, 14)), c.week);
+    }
+}

@@ -768,3 +768,40 @@ TEST_F(OpenBDTest, MonthFailureEndsTheOpeningWithSuccess) {
     EXPECT_FALSE(db->TableDefs["SPTIPZ"].Indexes.contains("PrimaryKey"));
     EXPECT_EQ(column(*db, "SELECT * FROM SPTIPZ WHERE shname Is Null", "IDZ").size(), 3);
 }
+
+// A later table whose name the file already gives to a stored query of the user's cannot be made: the opening
+// ends with the message that names it, and the query stays as it was.
+TEST_F(OpenBDTest, ALaterTableWhoseNameAStoredQueryHoldsEndsTheOpening) {
+    createFirstTablesFile();
+    {
+        DbPtr db = openDb(path);
+        db->CreateQueryDef("SPVID", "SELECT * FROM SPPREP;");
+    }
+    EXPECT_FALSE(openExpecting(
+        {"Не удалось создать таблицу SPVID. Продолжение работы с базой данных невозможно!"}, {ui::vbCritical}));
+    DbPtr db = openDb(path);
+    EXPECT_FALSE(db->TableDefs.contains("SPVID"));
+    EXPECT_EQ(db->QueryDefs["SPVID"].SQL, "SELECT * FROM SPPREP;");
+}
+
+// A sized column wider than its size is rebuilt narrower, each longer value keeping its head; a spare copy left
+// beside it by an interrupted rebuild is replaced, not taken for the column's values.
+TEST_F(OpenBDTest, ANarrowedColumnKeepsTheHeadOfLongerValuesAndALeftoverSpareIsReplaced) {
+    createAndOpen();
+    const QString longName = QStringLiteral("Группа с очень длинным названием номер 12345");
+    {
+        DbPtr db = openDb(path);
+        db->Execute("ALTER TABLE SPGRUP DROP COLUMN NAIM;");
+        dao::TableDef grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM", dao::dbText, 50));
+        grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM2", dao::dbText, 30));
+        db->Execute("INSERT INTO SPGRUP (NAIM, NAIM2) VALUES (?, 'прежнее')", {u' ' + longName + u' '});
+        db->Execute("INSERT INTO SPGRUP (NAIM, NAIM2) VALUES ('ИС-21', 'прежнее')");
+    }
+    EXPECT_TRUE(openExpecting({}));
+    DbPtr db = openDb(path);
+    EXPECT_EQ(field(db->TableDefs["SPGRUP"], "NAIM")->Size, 30);
+    EXPECT_FALSE(field(db->TableDefs["SPGRUP"], "NAIM2"));
+    EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM"), (QStringList{longName.left(30), "ИС-21"}));
+}

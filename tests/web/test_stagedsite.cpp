@@ -1,0 +1,163 @@
+// The folder a run of publishing writes beside the site: what it takes over from the site as it stands where the
+// disk refuses a link, and why it cannot be made, for the question the run asks before writing into the site itself.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+
+#include "testutil.h"
+#include "tmpfs.h"
+#include "web/stagedsite.h"
+
+namespace {
+
+QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A file of another disk mounted over a file of the site: the site's folder cannot link it, as a disk without links
+// cannot link any.
+class BoundFile {
+public:
+    BoundFile(const QString& source, const QString& target) : target_(target) {
+        bound_ = ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr,
+                         MS_BIND, nullptr) == 0;
+        if (!bound_) why_ = errorText(errno);
+    }
+    ~BoundFile() {
+        if (bound_) ::umount2(QFile::encodeName(target_).constData(), MNT_DETACH);
+    }
+    BoundFile(const BoundFile&) = delete;
+    BoundFile& operator=(const BoundFile&) = delete;
+    bool bound() const { return bound_; }
+    QString why() const { return why_; }
+
+private:
+    QString target_;
+    bool bound_ = false;
+    QString why_;
+};
+
+class StagedSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site = QDir(dir.path()).filePath(QStringLiteral("www"));
+        QDir().mkpath(site);
+        testutil::writeFile(site + QStringLiteral("/index.htm"), "<html>главная</html>");
+        other = QDir(dir.path()).filePath(QStringLiteral("другой диск"));
+    }
+    // Nothing of the program's is left beside the site.
+    QStringList beside() const {
+        return QDir(dir.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+    QString site;
+    QString other;
+};
+
+// A file the disk will not link: a page or style sheet of the site is copied into the new folder (the run writes
+// them anew anyway); a file of the user's is never copied, since a copy is no longer the very same file, and the
+// folder cannot be staged.
+TEST_F(StagedSiteTest, AFileThatCannotBeLinkedIsCopiedOnlyWhenItIsTheSitesOwn) {
+    testutil::Tmpfs disk(other, 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs: " << disk.why().toStdString();
+    const struct {
+        const char* name;  // under the site folder
+        bool staged;
+    } cases[] = {
+        {"style.css", true},
+        {"bp1.htm", true},
+        {"images/logo.png", true},
+        {"заметки.txt", false},
+        {"docs/plan.htm", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString target = site + u'/' + name;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        testutil::writeFile(target, "прежний");
+        const QByteArray content = "файл другого диска: " + name.toUtf8();
+        testutil::writeFile(other + QStringLiteral("/source"), content);
+        {
+            BoundFile bound(other + QStringLiteral("/source"), target);
+            if (!bound.bound()) GTEST_SKIP() << "no bind mount: " << bound.why().toStdString();
+            web::StagedSite staged(site);
+            EXPECT_EQ(staged.ready(), c.staged);
+            if (c.staged) {
+                EXPECT_EQ(staged.why(), QString());
+                const QString copy = staged.path() + u'/' + name;
+                EXPECT_EQ(testutil::readFile(copy), content);
+                // A copy of its own: writing the new page leaves the site's file alone.
+                testutil::writeFile(copy, "новый");
+                EXPECT_EQ(testutil::readFile(target), content);
+                // The linked page is the very same file.
+                struct stat page {};
+                ASSERT_EQ(::stat(QFile::encodeName(staged.path() + QStringLiteral("/index.htm")).constData(), &page), 0);
+                EXPECT_EQ(page.st_nlink, 2u);
+            } else {
+                EXPECT_EQ(staged.why(), QStringLiteral("файл ") + QDir::toNativeSeparators(target) +
+                                            QStringLiteral(" нельзя перенести в новую папку (") + errorText(EXDEV) +
+                                            u')');
+                // A folder that was not made whole is not left beside the site.
+                EXPECT_EQ(beside(), QStringList());
+            }
+        }
+        EXPECT_EQ(beside(), QStringList());
+        QFile::remove(target);
+    }
+}
+
+// Why the folder beside the site cannot be made: a disk of its own inside the site, a parent folder on a disk that
+// takes no new folder, a disk with no room for the mark file. Nothing of the attempt is left behind.
+TEST_F(StagedSiteTest, WhyTheNewFolderCannotBeMade) {
+    {
+        SCOPED_TRACE("a disk mounted on a folder inside the site");
+        const QString inner = site + QStringLiteral("/архив");
+        testutil::Tmpfs disk(inner, 1 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "no tmpfs: " << disk.why().toStdString();
+        web::StagedSite staged(site);
+        EXPECT_FALSE(staged.ready());
+        EXPECT_EQ(staged.why(), QStringLiteral("в ней подключён другой диск: ") + QDir::toNativeSeparators(inner));
+        EXPECT_EQ(staged.swapIn(), QString());
+        EXPECT_EQ(beside(), QStringList());
+    }
+    {
+        SCOPED_TRACE("a parent folder on a read-only disk");
+        testutil::Tmpfs disk(other, 1 << 20);
+        const QString www = other + QStringLiteral("/www");
+        QDir().mkpath(www);
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
+            << std::strerror(errno);
+        web::StagedSite staged(www);
+        EXPECT_FALSE(staged.ready());
+        EXPECT_EQ(staged.why(), QStringLiteral("рядом с ней нельзя создать папку (") + errorText(EROFS) + u')');
+        EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("www")});
+    }
+    {
+        SCOPED_TRACE("a disk with no file left for the mark");
+        const QString small = QDir(dir.path()).filePath(QStringLiteral("малый"));
+        QDir().mkpath(small);
+        // Its own folder, the site and the new folder: no entry is left for a file.
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=1m,nr_inodes=3"), 0)
+            << std::strerror(errno);
+        const QString www = small + QStringLiteral("/www");
+        QDir().mkpath(www);
+        {
+            web::StagedSite staged(www);
+            EXPECT_FALSE(staged.ready());
+            EXPECT_EQ(staged.why(), QStringLiteral("рядом с ней нельзя записать файл (") + errorText(ENOSPC) + u')');
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("www")});
+        ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    }
+}
+
+}  // namespace
