@@ -352,6 +352,8 @@ const Case kNamesAndKinds[] = {
      "14"},
     {"a name only the outer query has",
      "SELECT NAIM FROM SPGRUP WHERE EXISTS (SELECT * FROM SPOTD WHERE SPOTD.IDO=SPGRUP.IDO AND KURS=3)", "ЭК-31"},
+    {"an outer query's date inside a subquery stays a date",
+     "SELECT (SELECT \"\" & DAT1 FROM SPOTD WHERE IDO=3) FROM SPRASP WHERE IDR=1", "06.09.1999"},
     {"an unknown table under an alias", "SELECT X.IDG FROM SPGRUP INNER JOIN NOSUCH AS X ON SPGRUP.IDG=X.IDG",
      "ERROR no such table: NOSUCH"},
     {"a union ordered descending", "SELECT IDG FROM SPGRUP UNION SELECT IDP FROM SPPREP ORDER BY IDG DESC",
@@ -432,7 +434,9 @@ void expectCases(const Case (&cases)[N]) {
             EXPECT_TRUE(error.startsWith(expected.mid(6))) << error.toStdString();
             continue;
         }
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        // A case that fails leaves the next ones to run.
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        if (!error.isEmpty()) continue;
         EXPECT_EQ(render(rows).toStdString(), expected.toStdString());
         if (c.names) {
             EXPECT_EQ(names.join(u'|').toStdString(), c.names);
