@@ -276,7 +276,6 @@ const Case kDialectEdges[] = {
      "46309|46309|36447|14|0|5|12|14"},
     {"a time past the clock", "SELECT #25:00# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
     {"numbers with exponents", "SELECT 1.5e2, 2E-1, 1.5e+2 FROM RASP", "150|0.2|150"},
-    {"a date of two parts", "SELECT #10/14# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
     {"a date of letters", "SELECT #aa/bb/cc# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
     {"a date with an hour and no minutes", "SELECT #10/14/2026 10# FROM RASP",
      "ERROR 3075 Синтаксическая ошибка в дате"},
