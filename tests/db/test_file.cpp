@@ -517,6 +517,16 @@ TEST(ClosedDatabase, RefusesEveryCallThatNeedsAFile) {
     EXPECT_FALSE(db.QueryDefs.contains(QStringLiteral("Q")));
     EXPECT_EQ(db.transactionLevel(), 0);
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/never.db")));
+    // What it tells of itself: no file, nothing changed, nothing to watch.
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.Name(), QString());
+    EXPECT_EQ(db.mode(), dao::dbShared);
+    EXPECT_FALSE(db.TakenAsClosed());
+    EXPECT_EQ(db.handle(), nullptr);
+    EXPECT_EQ(db.RecordsAffected(), 0);
+    db.SetProgressStep(100, [] {});
+    db.Close();
+    EXPECT_FALSE(db.isOpen());
 }
 
 // The collections of an open file: by position and by name, and the calls they refuse.

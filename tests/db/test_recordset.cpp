@@ -471,6 +471,11 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     EXPECT_EQ((*rs)[QStringLiteral("HALF")].toLongLong(), 2);  // 1.5 rounds to even
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toDouble(), -1.0);
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toInt(), -1);
+    EXPECT_TRUE((*rs)[QStringLiteral("ZP")].toBool());
+    // Whole numbers read as they are, in either form.
+    EXPECT_EQ((*rs)[QStringLiteral("UR")].toLongLong(), 3);
+    EXPECT_EQ((*rs)[QStringLiteral("UR")].toDouble(), 3.0);
+    EXPECT_EQ((*rs)[QStringLiteral("UR")].toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addDays(3));
 
     // A record added with no value set takes the columns' defaults.
     auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
@@ -506,10 +511,52 @@ TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
         {"a parameter left unfilled", [&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=?")); },
          3061},
         {"a move on a closed set", [&] { closed->MoveNext(); }, 3420},
+        {"an index chosen on a dynaset", [&] { none->setIndex(QStringLiteral("PrimaryKey")); }, 3251},
+        {"an index the table has not", [&] { table->setIndex(QStringLiteral("NOPE")); }, 3800},
+        {"a delete on a snapshot", [&] { snapshot->Delete(); }, 3027},
+        {"the last record of a set of no rows", [&] { none->MoveLast(); }, 3021},
+        {"a field by a position past the end", [&] { (*table)[table->FieldCount()]; }, 3265},
+        {"the description of a field before the first", [&] { table->fieldInfo(-1); }, 3265},
+        {"a command read for its keys", [&] { db->ReadKeys(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
+        {"keys read with a parameter left unfilled",
+         [&] { db->ReadKeys(QStringLiteral("SELECT IDH FROM HOLI WHERE DAY=?")); }, 3061},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
     EXPECT_EQ(table->EditMode(), dao::dbEditNone);
     EXPECT_EQ(table->FieldCount(), table->fieldNames().size());
     EXPECT_EQ(table->fieldNames().first(), QStringLiteral("IDH"));
     EXPECT_EQ(walk(*table).size(), 7);  // nothing refused changed a row
+}
+
+// A dynaset over the rows of one table edits them; one whose rows are made by DISTINCT, a grouping or a union does
+// not (Jet's 3027), whatever the table's name is written as.
+TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
+    const struct {
+        const char* sql;
+        bool editable;
+    } cases[] = {
+        {"SELECT * FROM HOLI WHERE DAY = 1", true},
+        {"SELECT H.* FROM [HOLI] AS H ORDER BY H.IDH", true},
+        {"SELECT NAIM, DAY FROM HOLI H WHERE H.MN = 3;", true},
+        {"SELECT TOP 2 * FROM HOLI ORDER BY IDH DESC", true},
+        {"SELECT DISTINCT DAY, MN FROM HOLI", false},
+        {"SELECT MN, Count(*) AS N FROM HOLI GROUP BY MN", false},
+        {"SELECT DAY FROM HOLI UNION SELECT MN FROM HOLI", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto rs = db->OpenRecordset(QString::fromUtf8(c.sql), dao::dbOpenDynaset);
+        ASSERT_FALSE(rs->Eof());
+        if (!c.editable) {
+            EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3027);
+            continue;
+        }
+        const qint64 mark = rs->Bookmark();
+        rs->Edit();
+        (*rs)[QStringLiteral("NAIM")] = QStringLiteral("правка");
+        rs->Update();
+        rs->setBookmark(mark);
+        EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("правка"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 4);
 }

@@ -167,6 +167,7 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"ALTER TABLE T DROP COLUMN NOPE", 3265},
         {"DROP TABLE NOPE", 3078},
         {"DROP INDEX NOPE ON T", 3371},
+        {"CREATE TABLE U ([X] INTEGER, [x] LONG)", 3191},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
@@ -286,4 +287,19 @@ TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("V")));
     EXPECT_EQ(db->TableDefs[QStringLiteral("W")].Fields.Count(), 13);
+}
+
+// A named NOT NULL constraint makes the column required; the last column of a table cannot be dropped, and a
+// column's counter attribute cannot change once it exists.
+TEST_F(DbTest, NamedNotNullTheLastColumnAndTheCounterAttribute) {
+    db->Execute(QStringLiteral("CREATE TABLE N1 ([A] INTEGER CONSTRAINT AN NOT NULL, [B] INTEGER)"));
+    EXPECT_NE(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO N1 (B) VALUES (1)")); }), 0);
+    db->Execute(QStringLiteral("INSERT INTO N1 (A) VALUES (1)"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM N1")), 1);
+    db->Execute(QStringLiteral("ALTER TABLE N1 DROP COLUMN B"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("ALTER TABLE N1 DROP COLUMN A")); }), 3280);
+    dao::TableDef n1 = db->TableDefs[QStringLiteral("N1")];
+    EXPECT_EQ(n1.Fields.Count(), 1);
+    EXPECT_EQ(errorOf([&] { n1.Fields.setAttributes(QStringLiteral("A"), dao::dbAutoIncrField); }), 3219);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("N1")].Fields[QStringLiteral("A")].Attributes & dao::dbAutoIncrField, 0);
 }

@@ -186,6 +186,9 @@ const Case kFunctionEdges[] = {
      "SELECT 1.5 + \"2\", Null + 1, \"a\" + Null, 2 + 3 FROM RASP", "3.5|NULL|NULL|5"},
     {"\\ and Mod round both sides first", "SELECT 7.5 \\ 2, -7 Mod 3, 8 Mod 2.5, 5 \\ Null, Null Mod 2 FROM RASP",
      "4|-1|0|NULL|NULL"},
+    {"Null on the left of \\, on the right of Mod, under ^; LIKE of Null and of a number",
+     "SELECT Null \\ 2, 2 Mod Null, Null ^ 2, Null Like \"a\", \"a\" Like Null, 12 Like \"1*\" FROM RASP",
+     "NULL|NULL|NULL|NULL|NULL|-1"},
     {"\\ by zero", "SELECT 1 \\ 0 FROM RASP", "ERROR Деление на ноль"},
     {"Mod by zero", "SELECT 1 Mod 0.4 FROM RASP", "ERROR Деление на ноль"},
     {"^ with a fraction and with Null", "SELECT 4^0.5, 2^Null FROM RASP", "2|NULL"},
@@ -272,7 +275,13 @@ const Case kDialectEdges[] = {
      "Hour(#10/14/2026 12:15 PM#), Hour(#10/14/2026 2:15 pm#) FROM RASP",
      "46309|46309|36447|14|0|5|12|14"},
     {"a time past the clock", "SELECT #25:00# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
-    {"numbers with exponents", "SELECT 1.5e2, 2E-1 FROM RASP", "150|0.2"},
+    {"numbers with exponents", "SELECT 1.5e2, 2E-1, 1.5e+2 FROM RASP", "150|0.2|150"},
+    {"a date of letters", "SELECT #aa/bb/cc# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a date with an hour and no minutes", "SELECT #10/14/2026 10# FROM RASP",
+     "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a time with minutes past the hour", "SELECT #10/14/2026 10:61# FROM RASP",
+     "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a date without its closing mark", "SELECT #10/14/2026 FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
     {"=<, => and >< read as <=, >= and <>", "SELECT 1 FROM RASP WHERE 2 =< 3 AND 3 => 2 AND 2 >< 3", "1"},
     {"== is no operator", "SELECT 1 FROM RASP WHERE 1 == 1", "ERROR 3075 Синтаксическая ошибка"},
     {"a character that is no operator", "SELECT 1 @ 2 FROM RASP", "ERROR 3075 Синтаксическая ошибка"},
@@ -330,6 +339,86 @@ const Case kDialectEdges[] = {
      "ERROR 3128 Укажите таблицу"},
 };
 
+// Names through aliases, derived tables and an outer query; the kind of value an expression gives (a date stays
+// a date through the functions that return one); cross-tabs over numbers; arguments counted.
+const Case kNamesAndKinds[] = {
+    {"a table's alias names its columns", "SELECT G.NAIM, G.IDG FROM SPGRUP AS G WHERE G.IDG=5", "ИС-11|5", "NAIM|IDG"},
+    {"a derived table's alias", "SELECT D.IDP FROM (SELECT DISTINCT IDP FROM UROKI) AS D ORDER BY D.IDP DESC",
+     "14;12"},
+    {"[T.C] naming a derived table's column called so",
+     "SELECT [SPPREP.IDP] FROM (SELECT SPNAGR.IDP, SPPREP.IDP FROM SPPREP INNER JOIN SPNAGR ON SPPREP.IDP = "
+     "SPNAGR.IDP WHERE SPNAGR.IDN=8)",
+     "14"},
+    {"a name only the outer query has",
+     "SELECT NAIM FROM SPGRUP WHERE EXISTS (SELECT * FROM SPOTD WHERE SPOTD.IDO=SPGRUP.IDO AND KURS=3)", "ЭК-31"},
+    {"an outer query's date inside a subquery stays a date",
+     "SELECT (SELECT \"\" & DAT1 FROM SPOTD WHERE IDO=3) FROM SPRASP WHERE IDR=1", "06.09.1999"},
+    {"an unknown table under an alias", "SELECT X.IDG FROM SPGRUP INNER JOIN NOSUCH AS X ON SPGRUP.IDG=X.IDG",
+     "ERROR no such table: NOSUCH"},
+    {"a union ordered descending", "SELECT IDG FROM SPGRUP UNION SELECT IDP FROM SPPREP ORDER BY IDG DESC",
+     "14;12;7;5"},
+    {"TOP in the first branch of a union", "SELECT TOP 1 IDP FROM SPPREP UNION ALL SELECT IDG FROM SPGRUP WHERE IDG=7",
+     "12;7"},
+    {"ALL before the select list", "SELECT ALL IDG FROM SPGRUP ORDER BY IDG", "5;7"},
+    {"TOP n PERCENT is refused", "SELECT TOP 50 PERCENT ID FROM UROKI", "ERROR 3000 Эта конструкция SQL"},
+    {"functions that give a date: & writes the date",
+     "SELECT \"\" & DateSerial(2026,10,14), \"\" & DateAdd(\"d\",1,DAT1), \"\" & Nz(DAT1,0), \"\" & "
+     "IIf(IDR=1,DAT1,DAT2), \"\" & CDate(\"14.10.2026\"), \"\" & (DAT1 - 1), CStr(DateAdd(\"m\",1,DAT1)), "
+     "Format(DateSerial(2026,1,2)) FROM SPRASP WHERE IDR=1",
+     "14.10.2026|07.09.1999|06.09.1999|06.09.1999|14.10.2026|05.09.1999|06.10.1999|02.01.2026"},
+    {"Min, Max, First and Last of dates are dates",
+     "SELECT \"\" & Max(DAT1), \"\" & Min(DAT2), \"\" & First(DAT1), \"\" & Last(DAT2) FROM SPRASP",
+     "06.09.1999|19.09.1999|06.09.1999|19.09.1999"},
+    {"a time alone: & and CStr write the time, Format without a mask too",
+     "SELECT \"\" & #10:30#, CStr(#10:30:15#), Format(#22:05:00#) FROM RASP", "10:30:00|10:30:15|22:05:00"},
+    {"computed texts compare without regard to case",
+     "SELECT IDG FROM SPGRUP WHERE UCase(NAIM) = \"ис-11\" OR Left(NAIM,2) & \"\" = \"эк\" ORDER BY IDG", "5;7"},
+    {"+ of values whose kind is known only when read",
+     "SELECT IIf(IDG=5,\"a\",2) + \"b\", IIf(IDG=5,1,\"b\") + 1, IsNull(NAIM) + 1, CBool(1) + 1 FROM SPGRUP WHERE "
+     "IDG=5",
+     "ab|2|1|0"},
+    {"XOR keeps the row where exactly one side holds", "SELECT IDG FROM SPGRUP WHERE (IDG=5) XOR (KURS>0)", "7"},
+    {"EQV keeps the row where both sides agree", "SELECT IDG FROM SPGRUP WHERE (IDG=5) EQV (KURS>0)", "5"},
+    {"IMP fails only where true implies false", "SELECT IDG FROM SPGRUP WHERE (IDG=5) IMP (KURS=3)", "7"},
+    {"NOT LIKE as a value", "SELECT KAUDI Not Like \"*1\" FROM SPKAUD ORDER BY IDA", "0;-1"},
+    {"Format of a whole number with a mask", "SELECT Format(KOL,\"000\"), Format(7,\"0.00\") FROM SPKAUD WHERE IDA=5",
+     "025|7,00"},
+    {"DateDiff by day of year, DateAdd by weekday and day of year",
+     "SELECT DateDiff(\"y\",#10/01/2026#,#10/14/2026#), DateAdd(\"w\",1,#10/14/2026#), "
+     "DateAdd(\"y\",1,#10/14/2026#), DateDiff(\"ww\",#10/11/2026#,#10/12/2026#,Null), "
+     "DatePart(\"ww\",#10/18/2026#,Null) FROM RASP",
+     "13|46310|46310|0|43"},
+    {"a number written from its point", "SELECT .5 + 1, .25 FROM RASP", "1.5|0.25"},
+    {"CInt below its range", "SELECT CInt(-32769) FROM RASP", "ERROR Переполнение"},
+    {"CLng past its range", "SELECT CLng(3000000000) FROM RASP", "ERROR Переполнение"},
+    {"a cross-tab counting rows with *",
+     "TRANSFORM Count(*) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA",
+     "12|1|4|NULL;14|NULL|NULL|1", "IDP|0|5|6"},
+    {"a cross-tab over fractional values names them in the local way",
+     "TRANSFORM Sum(CH) SELECT IDP FROM SPNAGR GROUP BY IDP PIVOT UR_DAY", "12|15|20;14|15|NULL", "IDP|1|1,5"},
+    {"a cross-tab over listed fractions",
+     "TRANSFORM Sum(CH) SELECT IDP FROM SPNAGR GROUP BY IDP PIVOT UR_DAY IN (1.5, 2)", "12|20|NULL;14|NULL|NULL",
+     "IDP|1,5|2"},
+    {"UPDATE through a join of a column of no table", "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO SET "
+     "NOSUCH.NAIM='a'", "ERROR 3073 Операция требует"},
+    {"UPDATE through a join of a derived table's column",
+     "UPDATE SPGRUP INNER JOIN (SELECT DISTINCT IDO FROM SPOTD) AS D ON SPGRUP.IDO=D.IDO SET D.IDO = 1",
+     "ERROR 3073 Операция требует"},
+};
+
+// A function called with a number of arguments it does not take.
+const Case kArgumentCounts[] = {
+    {"IIf with two", "SELECT IIf(1,2) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «IIf»"},
+    {"IsNull with two", "SELECT IsNull(1,2) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «IsNull»"},
+    {"Nz with none", "SELECT Nz() FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Nz»"},
+    {"Nz with three", "SELECT Nz(1,2,3) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Nz»"},
+    {"Left with one", "SELECT Left(\"a\") FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Left»"},
+    {"CStr with two", "SELECT CStr(1,2) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «CStr»"},
+    {"Date with one", "SELECT Date(1) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Date»"},
+    {"InStr with five", "SELECT InStr(1,\"a\",\"b\",1,2) FROM RASP", "ERROR 3075 Неверное число аргументов функции в выражении запроса «InStr»"},
+    {"Count with two", "SELECT Count(ID, IDP) FROM UROKI", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Count»"},
+};
+
 // Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
 template <size_t N>
 void expectCases(const Case (&cases)[N]) {
@@ -344,7 +433,9 @@ void expectCases(const Case (&cases)[N]) {
             EXPECT_TRUE(error.startsWith(expected.mid(6))) << error.toStdString();
             continue;
         }
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        // A case that fails leaves the next ones to run.
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        if (!error.isEmpty()) continue;
         EXPECT_EQ(render(rows).toStdString(), expected.toStdString());
         if (c.names) {
             EXPECT_EQ(names.join(u'|').toStdString(), c.names);
@@ -359,6 +450,10 @@ TEST(JetConstructs, TranslateAndRun) { expectCases(kCases); }
 TEST(JetConstructs, FunctionsAtTheirEdges) { expectCases(kFunctionEdges); }
 
 TEST(JetConstructs, DialectEdges) { expectCases(kDialectEdges); }
+
+TEST(JetConstructs, NamesAndKinds) { expectCases(kNamesAndKinds); }
+
+TEST(JetConstructs, ArgumentCounts) { expectCases(kArgumentCounts); }
 
 TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {
@@ -393,6 +488,8 @@ TEST(JetConstructs, WritesChangeTheRightRows) {
         {"INSERT INTO DAY_OFF (DAT) VALUES (#01/07/2027#)", 1, "SELECT DAT FROM DAY_OFF ORDER BY DAT", "46310;46394"},
         {"UPDATE SPGRUP AS G SET G.KURS = 2 WHERE G.IDG=5", 1, "SELECT KURS FROM SPGRUP ORDER BY IDG", "2;3"},
         {"DELETE * FROM DAY_PR AS D WHERE D.IDG=5", 1, "SELECT Count(*) FROM DAY_PR", "0"},
+        {"UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO = SPOTD.IDO SET SOKR = 'x' WHERE SPGRUP.IDG=7", 1,
+         "SELECT SOKR FROM SPOTD ORDER BY IDO", "ИС;x"},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.jet);

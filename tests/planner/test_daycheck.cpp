@@ -160,3 +160,77 @@ TEST_F(DayCheck, ADayItsRowsCannotFillIsRefusedAndNothingWithATimetableIs) {
         EXPECT_TRUE(host.asked.value(0).startsWith("Невозможно составить расписание.")) << protocol;
     }
 }
+
+// The refusal's lines in full: each short day named with its rows and the bans that take its slots, the cause and
+// the advice; in a two-week cycle the day carries its week; past ten refused groups and teachers one line counts
+// the rest.
+TEST_F(DayCheck, TheRefusalNamesTheDaysRowsCausesAndCountsTheRest) {
+    // Each group as the first case of the table: Wednesday's second teacher is away, the first row comes once a day.
+    const auto build = [&](int weeks, int groups) {
+        DB->BeginTrans();
+        resetData();
+        setRasp("KN", weeks);
+        setRasp("DN", 3);
+        setRasp("MaxAv", 2);
+        setRasp("URPR_DAY", 0);
+        KolNed = weeks;
+        KolDn = 3;
+        AvtoUrS = 1;
+        AvtoUrPo = 2;
+        const int t = type("Лекционная");
+        for (int g = 1; g <= groups; ++g) {
+            const int idg = group(QStringLiteral("Г%1").arg(g));
+            const int p1 = teacher(QStringLiteral("П%1а").arg(g)), p2 = teacher(QStringLiteral("П%1б").arg(g));
+            room(t, QStringLiteral("%1").arg(100 + 2 * g));
+            room(t, QStringLiteral("%1").arg(101 + 2 * g));
+            item(p1, idg, t, subject(QStringLiteral("Д%1а").arg(g)), 3 * weeks);
+            item(p2, idg, t, subject(QStringLiteral("Д%1б").arg(g)), 3 * weeks);
+            for (int w = 1; w <= weeks; ++w) lesson(cycleDate(w, 3), 255, p2, 0, 0, 0, true);
+        }
+        DB->CommitTrans();
+    };
+    const auto run = [&](AnsweringHost& host) {
+        Builder b(0, 1, {}, host);
+        b.Start();
+        EXPECT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+        b.Availability();
+        return b.Capacities();
+    };
+
+    build(1, 1);
+    {
+        AnsweringHost host;
+        ASSERT_EQ(run(host), RunEnd::Impossible);
+        const QString protocol = host.lines.join('\n');
+        EXPECT_TRUE(protocol.contains(QStringLiteral("среда: могут быть назначены только Д1а (П1а) - не более 1; еще "
+                                                     "1 строку нагрузки в этот день не назначить из-за запретов.")))
+            << protocol.toStdString();
+        EXPECT_TRUE(protocol.contains(
+            QStringLiteral("Причина: ограничение числа занятий одного предмета в день и запреты этого дня. Совет: "
+                           "увеличьте число занятий одного предмета в день (Сервис->Параметры->Расписание->Занятий в "
+                           "день одного предмета) или снимите запреты этого дня.")))
+            << protocol.toStdString();
+    }
+
+    build(2, 1);
+    {
+        AnsweringHost host;
+        ASSERT_EQ(run(host), RunEnd::Impossible);
+        const QString protocol = host.lines.join('\n');
+        EXPECT_TRUE(protocol.contains(QStringLiteral("среда 1-й недели: могут быть назначены только")))
+            << protocol.toStdString();
+        EXPECT_TRUE(protocol.contains(QStringLiteral("среда 2-й недели: могут быть назначены только")))
+            << protocol.toStdString();
+    }
+
+    build(1, 12);
+    {
+        AnsweringHost host;
+        ASSERT_EQ(run(host), RunEnd::Impossible);
+        const QString protocol = host.lines.join('\n');
+        EXPECT_EQ(host.lines.filter(QStringLiteral("по дням можно назначить не более")).size(), 10)
+            << protocol.toStdString();
+        EXPECT_TRUE(protocol.contains(QStringLiteral("Еще 2 групп и преподавателей не укладываются по дням так же.")))
+            << protocol.toStdString();
+    }
+}

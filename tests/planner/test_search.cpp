@@ -178,6 +178,40 @@ TEST_F(Search, CompletingTakesOverKeptLessons) {
     EXPECT_EQ(d.GroupOpen(1, 2), 1);
 }
 
+// A kept lesson whose group, workload row, teacher or classroom is missing or gone from its reference book is named in
+// the protocol, each defect on a line of its own; the rest of the lesson is still taken into account.
+TEST_F(Search, KeptLessonsWithMissingOrUnknownKeysAreNamed) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 12);
+    lesson(cycleDate(1, 2), 1, ivanov, 0, r101, row, false);
+    lesson(cycleDate(1, 2), 2, ivanov, 999, r101, row, false);
+    lesson(cycleDate(1, 3), 1, ivanov, is1, r101, 0, false);
+    lesson(cycleDate(1, 3), 2, ivanov, is1, r101, 999, false);
+    lesson(cycleDate(1, 4), 1, 0, is1, r101, row, false);
+    lesson(cycleDate(1, 4), 2, 999, is1, r101, row, false);
+    lesson(cycleDate(1, 5), 1, ivanov, is1, 0, row, false);
+    lesson(cycleDate(1, 5), 2, ivanov, is1, 999, row, false);
+    Builder b(1, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    host.lines.clear();
+    b.Availability();
+    const QStringList expected = {
+        "В основном расписании обнаружено занятие, в котором не указана группа.",
+        "В основном расписании обнаружена группа, отсутствующая в справочнике.",
+        "В основном расписании обнаружено занятие, у которого не указан номер нагрузки.",
+        "В основном расписании обнаружено занятие, отсутствующий в справочнике нагрузки.",
+        "В основном расписании обнаружено занятие, в котором не указан преподаватель.",
+        "В основном расписании обнаружен преподаватель, отсутствующий в справочнике.",
+        "В основном расписании обнаружено занятие без аудитории:  у преподавателя Иванов И.И. в группе ИС-1.",
+        "В основном расписании обнаружена аудитория, отсутствующая в справочнике.",
+    };
+    for (const QString& line : expected) EXPECT_EQ(host.lines.count(line), 1) << line.toStdString() << "\n"
+                                                                            << host.lines.join('\n').toStdString();
+    // The lessons with a known group close its slots all the same: Wednesday's first lesson is held.
+    EXPECT_EQ(b.data().GroupOpen(1, 2 * 4 + 1), 0);
+}
+
 TEST_F(Search, PerDayCapFollowsTheSetting) {
     basics();
     const int row = item(ivanov, is1, lecture, math, 5);

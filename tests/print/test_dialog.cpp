@@ -197,6 +197,35 @@ TEST_F(PrintDialog, CurrentModePrintStoresNoBansAndRunsTheGrid) {
     EXPECT_EQ(g_runs.last().form, "LZ");
 }
 
+// The current timetable of groups with the dates across runs the current form over the period chosen: a week, or the
+// days from the date.
+TEST_F(PrintDialog, CurrentGroupsAcrossRunTheCurrentFormOverThePeriodChosen) {
+    settings::SaveSetting("User", "LZ_RD", "1");
+    RaspIDR = 0;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        int period;  // Op3: 0 a day, 1 a week, 2 days from the date
+        int PrnPer;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        for (QAbstractButton* b : {static_cast<QAbstractButton*>(w.Op1[0]), static_cast<QAbstractButton*>(w.Op2[0]),
+                                   static_cast<QAbstractButton*>(w.Op4[1]), static_cast<QAbstractButton*>(w.Op3[c.period])}) {
+            ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_TRUE(b->isChecked()) << b->text().toStdString();
+        }
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ASSERT_FALSE(g_runs.isEmpty());
+        EXPECT_EQ(g_runs.last().form, "OsnTek");
+        EXPECT_EQ(g_runs.last().choice.PrnTip, 1);
+        EXPECT_EQ(g_runs.last().choice.PrnPer, c.PrnPer);
+    }
+    EXPECT_EQ(g_runs.size(), 3);
+}
+
 // «Печать» in the main mode of the groups' grid, the teachers' general grid and the teachers' individual timetables,
 // clicked in the shown dialog under the shown main window: the event loop turns first with the print's waiting text
 // on the status line, then as the print's bar in the status bar moves through the groups or the teachers, so that

@@ -57,6 +57,33 @@ TEST_F(GridPrint, TeachersStreamLessonListsItsGroupsWithTheirSubgroups) {
     EXPECT_EQ(b.text(7, 3), "");
 }
 
+// "Крупный шрифт" (PrintBig): every cell of the grid wraps its text and stands centred, the day labels of a period
+// sheet wrap too; without it the texts keep to one line.
+TEST_F(GridPrint, LargePrintWrapsAndCentresEveryCellAndTheDayLabels) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        PrintBig = big;
+        ui::Script s{ui::button(ui::vbOK)};
+        PrintChoice week = dayOf(1);
+        week.PrnPer = 1;
+        Book b(Print_Grid(week));
+        ASSERT_NE(b.ws, nullptr);
+        int r = 0, col = 0;  // the lesson's cell
+        for (int i = 6; i <= 40 && !r; ++i)
+            for (int j = 1; j <= 40 && !r; ++j)
+                if (b.text(i, j) == "Математика") r = i, col = j;
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(b.ws->Cells(r, col).WrapText(), big);
+        EXPECT_EQ(b.ws->Cells(r, col).HorizontalAlignment() == xl::xlCenter, big);
+        EXPECT_EQ(b.ws->Cells(r, col + 1).WrapText(), big);
+        EXPECT_TRUE(b.text(8, 1).contains("ПОНЕДЕЛЬНИК")) << b.text(8, 1).toStdString();
+        EXPECT_EQ(b.ws->Cells(8, 1).WrapText(), big);
+    }
+}
+
 TEST_F(GridPrint, GroupLessonsTakeTheirSubgroupsColumns) {
     smallInstitution();
     addGroup("Г1");

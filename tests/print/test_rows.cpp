@@ -273,6 +273,39 @@ TEST_F(RowsPrint, TwoWeekFormJoinsEqualWeeksAndMarksEachWeeksBansOnItsOwnDate) {
     }
 }
 
+// A third subgroup widens every group's block by a pair of columns, numbered by subgroup; a fifth lesson adds a
+// slot to every day; the main timetable itself (version 0) names the file by the fortnight.
+TEST_F(RowsPrint, TwoWeekFormWidensForAThirdSubgroupAndLengthensForAFifthLesson) {
+    KolNed = 2;
+    KolPgr = 3;
+    setRasp("VEROS", 0);
+    groups(1);
+    add({kRef, 5, 1, 1, 3, 1, 1, 0});  // subgroup 3 at lesson 5, the same in both weeks
+    add({kRef.addDays(7), 5, 1, 1, 3, 1, 1, 0});
+    add({kRef, 1, 2, 1, 0, 2, 2, 0});  // the whole group at lesson 1 of week 1
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString file = Print_TwoWeek(mainOf(1));
+    keepPrint(file, "twoweek-three-subgroups.xlsx");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание на "
+                                        "06.09.1999-19.09.1999.xlsx\"."});
+    for (int sub = 1; sub <= 3; ++sub) EXPECT_EQ(b.text(7, 5 + 2 * (sub - 1)), QString::number(sub)) << sub;
+    EXPECT_EQ(b.text(6, 5), "Г1");
+    EXPECT_TRUE(b.merged(6, 5, 6, 10));
+    EXPECT_EQ(b.text(8, 5), "Физика");
+    EXPECT_EQ(b.text(8, 10), "202");
+    // Lesson 5 from row 24, its pairs numbered 9 and 10; subgroup 3's lesson joined over both weeks.
+    EXPECT_EQ(b.text(24, 2), "5");
+    EXPECT_EQ(b.text(24, 3), "9");
+    EXPECT_EQ(b.text(26, 3), "10");
+    EXPECT_EQ(b.text(24, 9), "Математика");
+    EXPECT_TRUE(b.merged(24, 9, 26, 9));
+    EXPECT_EQ(b.text(24, 10), "101");
+    EXPECT_EQ(b.text(27, 9), "Иванов И.И.");
+    EXPECT_EQ(b.text(28, 1), "ВТОРНИК");
+}
+
 TEST(TwoWeekChoice, TheDialogsSelectionOnlyWhenMadeForGroups) {
     PrintChoice dialog;
     dialog.PrnTip = 0;
@@ -332,6 +365,39 @@ TEST_F(RowsPrint, DatesAcrossAWeekFromAWednesday) {
     EXPECT_EQ(b.text(11, 14), "202");
     EXPECT_EQ(b.text(12, 13), "Петров П.П.");
     EXPECT_EQ(b.text(13, 11), "");
+}
+
+// Classrooms with the dates across: a band per classroom that has lessons, each lesson naming its group where a
+// group's print names the classroom; in large print every cell of the grid wraps.
+TEST_F(RowsPrint, DatesAcrossForClassroomsAndInLargePrint) {
+    groups(2);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});                // Г1 in 101 on Monday
+    add({mon.addDays(1), 2, 2, 2, 0, 2, 2});     // Г2 in 202 on Tuesday
+    PrintChoice c;
+    c.PrnTip = 2;
+    c.PrnPer = 1;
+    c.date = QDate(2026, 9, 9);
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big);
+        PrintBig = big;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString file = Print_OsnTek(c);
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма текущего расписания выполнена и сохранена в файле \"" +
+                                            QFileInfo(file).fileName() + "\"."});
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith("Расписание аудиторий"));
+        Book b(file);
+        ASSERT_NE(b.ws, nullptr);
+        EXPECT_EQ(b.text(9, 1), "101");
+        EXPECT_EQ(b.text(9, 6), "Математика");
+        EXPECT_EQ(b.text(9, 9), "Г1");
+        EXPECT_EQ(b.text(10, 6), "Иванов И.И.");
+        EXPECT_EQ(b.text(17, 1), "202");
+        EXPECT_EQ(b.text(19, 11), "Физика");
+        EXPECT_EQ(b.text(19, 14), "Г2");
+        EXPECT_EQ(b.text(20, 11), "Петров П.П.");
+        EXPECT_EQ(b.ws->Cells(13, 6).WrapText(), big);  // an empty slot
+    }
 }
 
 TEST_F(RowsPrint, DatesAcrossOverADayOffWithThreeSubgroupsAndLessonZero) {

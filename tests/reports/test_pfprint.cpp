@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/lvexcel.h"
@@ -94,6 +95,33 @@ TEST_F(PfPrint, TheSummaryAddsDecimalCommasAndKeepsTheChosenColumns) {
     EXPECT_EQ(c.text(r, 2), "Итого:");
     EXPECT_TRUE(c.framed(r, 3));
     EXPECT_FALSE(c.framed(r, 4));
+}
+
+// Two or more rows picked in the list (Ctrl and a click) print alone, numbered from 1, with their own totals row.
+TEST_F(PfPrint, TwoOrMoreRowsPickedPrintAlone) {
+    frmPF w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Form_Activate();
+    QTreeWidget* lv = w.summary();
+    ASSERT_GE(lv->topLevelItemCount(), 3);
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, lv->visualItemRect(lv->topLevelItem(0)).center());
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      lv->visualItemRect(lv->topLevelItem(2)).center());
+    ASSERT_EQ(lv->selectedItems().size(), 2);
+    const QString first = lv->topLevelItem(0)->text(1), third = lv->topLevelItem(2)->text(1);
+    {
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+    }
+    Book b(docs("Анализ выполнения по преподавателям.xlsx"));
+    EXPECT_EQ(b.at(5, 1).toDouble(), 1);
+    EXPECT_EQ(b.text(5, 2), first);
+    EXPECT_EQ(b.at(6, 1).toDouble(), 2);
+    EXPECT_EQ(b.text(6, 2), third);
+    EXPECT_EQ(b.text(7, 2), "Итого:");
+    EXPECT_EQ(b.at(7, 3).toDouble(), ValueNumber(lv->topLevelItem(0)->text(2)) + ValueNumber(lv->topLevelItem(2)->text(2)));
+    EXPECT_EQ(b.text(8, 2), "");
 }
 
 TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {

@@ -326,3 +326,51 @@ TEST_F(Dialogs, TheMonthlyHoursDialogRefusesAPrintWithoutAMonth) {
     EXPECT_EQ(s.messages(), QStringList({"Выберите месяц."}));
     w.hide();
 }
+
+namespace {
+// The chooser confirmed with one group.
+void chooseGroup(const VibNomProps&) {
+    VibTip = 2;
+    VibKol = 1;
+    VibIDs = {0, 7};
+    VibText = QStringLiteral("ИС-11");
+    DialOK = true;
+}
+}  // namespace
+
+// The monthly hours dialog brought back with a restored session has the month, "Выбрать" and the chosen groups it
+// was left with; a session that kept nothing of it changes nothing.
+TEST_F(Dialogs, TheMonthlyHoursDialogComesBackWithItsMonthAndChosenGroups) {
+    today(QDate(2026, 3, 10));
+    setVibNomHook(&chooseGroup);
+    QVariantMap state;
+    int month = -1;
+    {
+        frmRepFG w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Cm1->setFocus();
+        QTest::keyClick(w.Cm1, Qt::Key_Down);
+        month = w.Cm1->currentIndex();
+        QTest::mouseClick(w.Выбор[1], Qt::LeftButton);
+        ASSERT_TRUE(w.cmdVib->isEnabled());
+        QTest::mouseClick(w.cmdVib, Qt::LeftButton);
+        EXPECT_EQ(w.rtb1->toPlainText(), QStringLiteral("ИС-11"));
+        state = w.viewState();
+        w.hide();
+    }
+    ASSERT_GE(month, 0);
+    frmRepFG again;
+    EXPECT_FALSE(again.Выбор[1]->isChecked());
+    again.restoreView(state);
+    EXPECT_EQ(again.Cm1->currentIndex(), month);
+    EXPECT_TRUE(again.Выбор[1]->isChecked());
+    EXPECT_TRUE(again.cmdVib->isEnabled());
+    EXPECT_EQ(again.VibTipG, 2);
+    EXPECT_EQ(again.VibKolG, 1);
+    EXPECT_EQ(again.VibIDsG, QList<qint32>({0, 7}));
+    again.restoreView({});
+    EXPECT_TRUE(again.Выбор[1]->isChecked());
+    EXPECT_EQ(again.VibIDsG, QList<qint32>({0, 7}));
+    again.hide();
+}
