@@ -227,8 +227,9 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
         case dbInteger:
         case dbLong: {
             double d = 0;
-            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-                const qlonglong n = v.toLongLong();
+            if (const int id = v.typeId(); id == QMetaType::Int || id == QMetaType::LongLong) {
+                const qlonglong n = id == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                         : *static_cast<const qlonglong*>(v.constData());
                 qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
                 if (col.type == dbByte) lo = 0, hi = 255;
                 if (col.type == dbInteger) lo = -32768, hi = 32767;
@@ -317,9 +318,14 @@ QVariant bindable(const QVariant& v) {
 void bindValue(sqlite3_stmt* st, int index, const QVariant& value) {
     // Numbers, the most of what is written, go straight in: no copy of the value on the way.
     if (value.isValid() && !value.isNull()) switch (value.typeId()) {
-            case QMetaType::Int: sqlite3_bind_int64(st, index, value.toInt()); return;
-            case QMetaType::LongLong: sqlite3_bind_int64(st, index, value.toLongLong()); return;
-            case QMetaType::Double: sqlite3_bind_double(st, index, value.toDouble()); return;
+            // Read in place: QVariant's own conversions go through the meta-type system for each value.
+            case QMetaType::Int: sqlite3_bind_int64(st, index, *static_cast<const int*>(value.constData())); return;
+            case QMetaType::LongLong:
+                sqlite3_bind_int64(st, index, *static_cast<const qlonglong*>(value.constData()));
+                return;
+            case QMetaType::Double:
+                sqlite3_bind_double(st, index, *static_cast<const double*>(value.constData()));
+                return;
             default: break;
         }
     const QVariant v = bindable(value);
