@@ -45,9 +45,10 @@ TEST(MissingLibrary, TheWorkbookIsRefusedNamingTheLibrary) {
                  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                  f.write("PK\x03\x04 not read");
              }
+             // The book read is the user's own: it stays, and is taken away here once the refusal is seen.
+             const auto gone = qScopeGuard([&] { QFile::remove(path); });
              Application app;
              app.Workbooks().Open(path);
-             QFile::remove(path);
          }},
     };
     lazylib::setLogSink(&keepLine);
