@@ -353,6 +353,11 @@ TEST(Criteria, EvaluateOnARow) {
         {"DAT = #09/07/1999#", 1},
         {"DAT = #9-7-1999#", 1},
         {"DAT < #09,08,1999#", 1},
+        {"DAT = #1999-09-07#", 1},       // the query's literals: ISO, two-digit years, times, AM/PM
+        {"DAT = #9/7/99#", 1},
+        {"DAT < #09/07/1999 12:00#", 1},
+        {"DAT = #09/07/1999 12:00 AM#", 1},
+        {"DAT > #09/06/1999 11:59:59 PM#", 1},
         {"Q = 'it''s'", 1},
         {"1.5e1 = 15 AND 2E-1 = 0.2 AND .5 = 0.5", 1},
         {"IDG = 5.0", 1},

@@ -1,5 +1,6 @@
 // Values as Jet keeps them: sizes and ranges, booleans, dates, counters, text order and comparison.
 #include <QDate>
+#include <QDateTime>
 #include <functional>
 
 #include "dbfixture.h"
@@ -81,6 +82,36 @@ TEST_F(DbTest, TextStaysTextBooleansAreMinusOneDatesAreSerials) {
     EXPECT_EQ(p->RecordCount(), 1);
     auto tx = db->OpenRecordset(QStringLiteral("SELECT ID FROM T WHERE TX = '12'"), dao::dbOpenSnapshot);
     EXPECT_EQ(tx->RecordCount(), 0);
+}
+
+// A date value written into a text column becomes the text the language gives it: the time is kept beside the
+// date, a time alone stays a time, a midnight is the date alone; the same through a record set and through SQL.
+TEST_F(DbTest, ADateWrittenToTextKeepsItsTime) {
+    db->Execute(QStringLiteral("CREATE TABLE N ([ID] COUNTER, [M] MEMO)"));
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 11), QTime(9, 5, 3)), "11.12.2026 9:05:03"},
+        {QDateTime(QDate(2026, 12, 11), QTime(0, 0)), "11.12.2026"},
+        {QDateTime(QDate(1899, 12, 30), QTime(17, 30)), "17:30:00"},
+        {QDate(2026, 12, 11), "11.12.2026"},
+    };
+    auto rs = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    for (const auto& c : cases) {
+        rs->AddNew();
+        (*rs)[QStringLiteral("M")] = c.value;
+        rs->Update();
+    }
+    auto q = db->OpenRecordset(QStringLiteral("SELECT M FROM N ORDER BY ID"), dao::dbOpenSnapshot);
+    for (const auto& c : cases) {
+        EXPECT_EQ(q->value(QStringLiteral("M")).toString(), QString::fromUtf8(c.text)) << c.text;
+        q->MoveNext();
+    }
+    auto s = db->OpenRecordset(QStringLiteral("SELECT CStr(#12/11/2026 09:05:03#) AS A, CStr(#12/11/2026#) AS B"),
+                               dao::dbOpenSnapshot);
+    EXPECT_EQ(s->value(QStringLiteral("A")).toString(), QStringLiteral("11.12.2026 9:05:03"));
+    EXPECT_EQ(s->value(QStringLiteral("B")).toString(), QStringLiteral("11.12.2026"));
 }
 
 TEST_F(DbTest, CounterIsKnownAfterAddNewAndNeverReused) {

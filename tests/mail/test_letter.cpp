@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringDecoder>
+#include <QTest>
 
 #include "data/status.h"
 #include "mimereader.h"
@@ -331,6 +332,42 @@ TEST_F(SupportLetter, FailuresShowTheirReasonAndKeepTheForm) {
         EXPECT_EQ(user("mailTPNaim"), QStringLiteral("Иванов Иван Иванович"));  // saved all the same
         f->close();
     }
+}
+
+// A letter answered by telephone: the telephone goes as the contact, the choice is kept, and the next form opens on
+// it. A refusal the server gave no reason for is told without an empty reason.
+TEST_F(SupportLetter, AnswerByTelephoneIsSentAndKeptForTheNextLetter) {
+    {
+        auto f = filled();
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        QTest::mouseClick(f->Option1[1], Qt::LeftButton);
+        ASSERT_TRUE(f->Option1[1]->isChecked());
+        EXPECT_EQ(f->Label5->text(), QStringLiteral("! Телефон для обратной связи"));
+        f->Text5->setText(QStringLiteral("8(912)345-67-89"));
+        fake.result.status = mail::SendResult::Refused;
+        fake.result.reason.clear();
+        {
+            ui::Script s{ui::button(ui::vbOK)};
+            QTest::mouseClick(f->OK, Qt::LeftButton);
+            EXPECT_EQ(s.messages(), QStringList{QStringLiteral("SMTP сервер ответил отказом")});
+        }
+        fake.result.status = mail::SendResult::Sent;
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(f->OK, Qt::LeftButton);
+        ASSERT_EQ(fake.calls, 2);
+        const mimetest::Letter l = mimetest::read(fake.mime);
+        ASSERT_FALSE(l.parts.isEmpty());
+        EXPECT_TRUE(QString(QStringDecoder("KOI8-R").decode(l.parts[0].body))
+                        .contains(QStringLiteral("\r\nТелефон для обратной связи: 8(912)345-67-89\r\n")));
+        EXPECT_EQ(f->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(user("mailOrTelTPmail"), "1");
+    EXPECT_EQ(user("mailTPmail"), "8(912)345-67-89");
+    frmTPmail next;
+    EXPECT_TRUE(next.Option1[1]->isChecked());
+    EXPECT_EQ(next.Text5->text(), QStringLiteral("8(912)345-67-89"));
+    EXPECT_EQ(next.Label5->text(), QStringLiteral("! Телефон для обратной связи"));
 }
 
 TEST_F(SupportLetter, WithoutMailSettingsNothingIsTriedAndTheReasonIsShown) {

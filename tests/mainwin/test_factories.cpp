@@ -217,4 +217,41 @@ TEST_F(FactoryTest, StatusAndUndoRedoReachTheFrame) {
     EXPECT_EQ(logCount(dir, QStringLiteral("Кнопка тулбара  (")), 0);
 }
 
+// A window opened by its name for other hand-over values (the print settings of another timetable) gives way to a
+// new one, which comes in front; one that answers the values now set is only brought forward.
+class HandOverWindow : public ChildWindow {
+public:
+    HandOverWindow(int made, const int* wanted) : ChildWindow(QStringLiteral("frmPrintZ")), made_(made), wanted_(wanted) {
+        setObjectName(QStringLiteral("frmPrintZ"));
+        setWindowTitle(QStringLiteral("Печать %1").arg(made));
+    }
+    bool answersHandOver() const override { return made_ == *wanted_; }
+
+private:
+    int made_;
+    const int* wanted_;
+};
+
+TEST_F(FactoryTest, AWindowOpenForOtherHandOverValuesGivesWayToANewOne) {
+    registerWindow("frmSPRAV", [] { return QStringLiteral("Преподаватели"); });
+    int wanted = 1;
+    RegisterChildWindow(QStringLiteral("frmPrintZ"), [&wanted] { return new HandOverWindow(wanted, &wanted); });
+    main->OpenWindow(QStringLiteral("frmPrintZ"));
+    TipSpr = 3;
+    main->LoadNewSpr();
+    EXPECT_EQ(activeCaption(), QStringLiteral("Преподаватели"));
+    main->OpenWindow(QStringLiteral("frmPrintZ"));
+    EXPECT_EQ(windows(), 2);
+    EXPECT_EQ(activeCaption(), QStringLiteral("Печать 1"));
+    wanted = 2;
+    main->OpenWindow(QStringLiteral("frmPrintZ"));
+    flushDeletes();
+    EXPECT_EQ(windows(), 2);
+    EXPECT_EQ(activeCaption(), QStringLiteral("Печать 2"));
+    QStringList titles;
+    for (QMdiSubWindow* sub : main->LoadedWindows()) titles << sub->widget()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Преподаватели"), QStringLiteral("Печать 2")}));
+    UnregisterChildWindow(QStringLiteral("frmPrintZ"));
+}
+
 }  // namespace

@@ -7,11 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <functional>
+#include <stdexcept>
 
 #include "data/status.h"
+#include "platform/compat/vberror.h"
 #include "mainwin_fixture.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -210,6 +214,36 @@ TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 
+// An error the database step did not expect is shown with its number and words, and the start ends without the main
+// window, as a refused file ends it.
+TEST_F(StartupTest, AnUnexpectedErrorInTheDatabaseStepIsShownAndEndsTheStart) {
+    noTips();
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {"program error", [] { throw vb::RuntimeError(3044, QStringLiteral("Путь не найден.")); },
+         QStringLiteral("Произошла непредвиденная ошибка. 3044 Путь не найден.")},
+        {"library error", [] { throw std::runtime_error("out of descriptors"); },
+         QStringLiteral("Произошла непредвиденная ошибка. 0 out of descriptors")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDatabaseStep([&c](const QString&) -> bool {
+            c.fail();
+            return true;
+        });
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_FALSE(Main({}));
+        EXPECT_EQ(s.messages(), QStringList{c.message});
+        EXPECT_EQ(s.asked()[0].style & 0x0F, ui::vbOKOnly);
+        EXPECT_EQ(frmMain::instance(), nullptr);
+        EXPECT_FALSE(AppStarted);
+        flushDeletes();
+    }
+}
+
 TEST_F(StartupTest, TheExclusiveSwitchIsASmallMInTheCommandLine) {
     const struct {
         QStringList args;
@@ -259,6 +293,51 @@ TEST_F(StartupTest, ClosingMinimizedKeepsTheStoredBoundsAndRestoresNormal) {
     ASSERT_TRUE(Main({}));
     EXPECT_TRUE(frmMain::instance()->isMaximized());
     closeMain();
+}
+
+// On two screens the window comes back on the screen it was closed on; a stored place on neither screen (the second
+// screen since unplugged, or moved) gives the default place on the screen nearest to it.
+TEST_F(StartupTest, TwoScreensTheWindowComesBackOnItsScreenOrTheNearestOne) {
+    if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "one screen here: the test runs under a configuration of two";
+    // The first screen from the left, 1024 × 768, and the one right of it, 1280 × 800.
+    QScreen* const screens[2] = {QGuiApplication::screenAt(QPoint(10, 10)), QGuiApplication::screenAt(QPoint(1100, 10))};
+    ASSERT_TRUE(screens[0] && screens[1] && screens[0] != screens[1]);
+    noTips();
+    const struct {
+        const char* name;
+        QRect stored;
+        QScreen* screen;
+        bool kept;
+    } cases[] = {
+        {"on the second screen", QRect(1100, 100, 600, 400), screens[1], true},
+        {"below the second screen", QRect(1200, 900, 600, 400), screens[1], false},
+        {"left of the first screen", QRect(-900, 100, 600, 400), screens[0], false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto twips = [](int pixels) { return QString::number(pixels * 15); };
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), twips(c.stored.x()));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), twips(c.stored.y()));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), twips(c.stored.width()));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), twips(c.stored.height()));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainState"), QStringLiteral("0"));
+        ASSERT_TRUE(Main({}));
+        frmMain* m = frmMain::instance();
+        ASSERT_NE(m, nullptr);
+        if (c.kept) {
+            EXPECT_EQ(m->pos(), c.stored.topLeft());
+            EXPECT_EQ(m->size(), c.stored.size());
+        } else {
+            // The default place: a tenth of the screen in from its corner, four fifths of it in size.
+            const QRect a = c.screen->availableGeometry();
+            EXPECT_NEAR(m->x(), a.left() + a.width() / 10.0, 1.0);
+            EXPECT_NEAR(m->y(), a.top() + a.height() / 10.0, 1.0);
+            EXPECT_NEAR(m->width(), a.width() * 0.8, 1.0);
+            EXPECT_NEAR(m->height(), a.height() * 0.8, 1.0);
+        }
+        EXPECT_TRUE(c.screen->geometry().contains(m->geometry().center()));
+        closeMain();
+    }
 }
 
 TEST_F(StartupTest, BarsKeepTheirVisibilityFromOneRunToTheNext) {

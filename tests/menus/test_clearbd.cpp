@@ -1,7 +1,11 @@
 // Clearing chosen parts of the database: the choice, the confirmation, the backup copies, the free space
 // check, the deletions and the journal emptied with them.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 
 #include "current/undo.h"
 #include "current/workingstate.h"
@@ -18,6 +22,7 @@
 #include "schemadb.h"
 #include "shell/clearbd.h"
 #include "shell/dbfile.h"
+#include "shell/frmMain.h"
 #include "testutil.h"
 
 namespace {
@@ -231,6 +236,58 @@ TEST_F(ClearTest, WithoutAStartedProgramThereIsNoDatabaseToClear) {
     EXPECT_EQ(s->messages(), (QStringList{kQuestion, QStringLiteral("Нет открытой базы данных."),
                                           QStringLiteral("Очистка базы данных не была выполнена.")}));
     EXPECT_EQ(lessons(), 5);
+}
+
+// The clearing works on a file no window reads: the windows inside the main window and beside it are closed
+// before it; the main window stays.
+TEST_F(ClearTest, TheWindowsInsideAndBesideTheMainWindowAreClosedFirst) {
+    frmMain main;
+    main.show();
+    QMdiSubWindow* inside = main.MDIArea->addSubWindow(new QWidget);
+    inside->setAttribute(Qt::WA_DeleteOnClose, false);
+    inside->show();
+    QWidget beside;
+    beside.setWindowTitle(QStringLiteral("Календарь"));
+    beside.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beside));
+    ui::Script* s =
+        run("1000", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK), ui::button(ui::vbOK)});
+    EXPECT_EQ(s->messages().last(), QStringLiteral("Очистка базы данных выполнена."));
+    EXPECT_FALSE(beside.isVisible());
+    EXPECT_FALSE(inside->isVisible());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(lessons("WHERE IDR=0"), 0);
+    delete inside;
+}
+
+// A file open under a name the program does not give its databases, or gone from its path: nothing is cleared and
+// the user is told why; the settings row and the journal are open again for the work that goes on.
+TEST_F(ClearTest, AFileNotNamedAsADatabaseOrGoneFromItsPathIsNotCleared) {
+    struct Case {
+        const char* name;
+        QString file;
+        QString why;
+    } cases[] = {
+        {"another extension", dir.file("first.mdb"), QStringLiteral("Расширение файла базы данных не \".DB\".")},
+        {"gone", dir.file("gone.db"), QStringLiteral("Нет открытой базы данных.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::copy(path, c.file));
+        ASSERT_TRUE(dbfile::SwitchTo(c.file, false));
+        if (QString::fromLatin1(c.name) == QStringLiteral("gone")) {
+            ASSERT_TRUE(QFile::remove(c.file));
+        }
+        CloseRs(rsRasp);
+        CloseRs(rsLast);
+        ui::Script* s = run("1111", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)});
+        EXPECT_EQ(s->messages(), (QStringList{kQuestion, c.why, QStringLiteral("Очистка базы данных не была выполнена.")}));
+        EXPECT_EQ(s->asked()[1].style, ui::vbCritical);
+        EXPECT_EQ(StatusText(), QStringLiteral("Очистка базы данных не была выполнена."));
+        ASSERT_TRUE(DB && rsRasp && rsLast);
+        EXPECT_EQ(lessons(), 5);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("first_copy(0).db")));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
+
+#include <functional>
+#include <stdexcept>
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -1013,3 +1018,364 @@ TEST_F(DbFileTest, CopyToADiskRefusesTheFilesOwnFolderAndAsksBeforeReplacing) {
     }
     EXPECT_EQ(s.unanswered(), 0u);
 }
+
+// ---- Files whose working state cannot be loaded, and no file open ----
+
+namespace {
+
+// The file chosen opens but its working state cannot be loaded: the message names the file and the error as the
+// error itself tells it (a program error by its number, any other by its text), and the file open before is open
+// again. When that one cannot be loaded either, the message says so and no database is open.
+TEST_F(DbFileTest, AFileWhoseWorkingStateCannotBeLoadedIsRefusedWithTheErrorsOwnWords) {
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        bool previousFailsToo;
+        QString why;
+    } cases[] = {
+        {"program error", [] { throw vb::RuntimeError(3021, QStringLiteral("Нет текущей записи")); }, false,
+         QStringLiteral("3021 Нет текущей записи")},
+        {"library error", [] { throw std::runtime_error("bad_alloc in the reader"); }, false,
+         QStringLiteral("bad_alloc in the reader")},
+        {"anything else", [] { throw 7; }, false, QStringLiteral("неизвестная ошибка")},
+        {"previous fails too", [] { throw vb::RuntimeError(3000, QStringLiteral("Сбой.")); }, true,
+         QStringLiteral("3000 Сбой.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dbfile::SwitchTo(first));
+        bool previousFails = false;
+        dbfile::setHooks({[&] {
+                              if (PathBD == second || previousFails) c.fail();
+                              LoadWorkingState();
+                          },
+                          [this](const QString& p) { remembered << p; }});
+        remembered.clear();
+        ui::Script s{ui::text(second), ui::button(ui::vbOK)};
+        previousFails = c.previousFailsToo;
+        dbfile::OpenDatabaseCommand();
+        ASSERT_EQ(s.messages().size(), 1) << s.messages().join(u'\n').toStdString();
+        const QString reason = QStringLiteral("Не удалось открыть базу данных \"") + second + QStringLiteral("\": ") +
+                               c.why + u'.';
+        EXPECT_TRUE(remembered.isEmpty());
+        if (!c.previousFailsToo) {
+            EXPECT_EQ(s.messages()[0], reason + QStringLiteral(" Программа продолжает работать с прежним файлом базы "
+                                                               "данных \"first.db\"."));
+            EXPECT_EQ(s.asked()[1].style & 0x70, ui::vbExclamation);
+            ASSERT_TRUE(DB && rsRasp);
+            EXPECT_EQ(PathBD, first);
+            EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+            EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db."));
+        } else {
+            EXPECT_EQ(s.messages()[0], reason + QStringLiteral(" Не удалось открыть и прежний файл базы данных \"") +
+                                           first + QStringLiteral("\": ") + c.why);
+            EXPECT_EQ(s.asked()[1].style & 0x70, ui::vbCritical);
+            EXPECT_FALSE(DB);
+            EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+            EXPECT_TRUE(released(first));
+        }
+        dbfile::setHooks({[] { LoadWorkingState(); }, [this](const QString& p) { remembered << p; }});
+    }
+}
+
+// Without a subsystem of its own to load it, an opened file gets the settings row and the journal.
+TEST_F(DbFileTest, WithoutALoaderTheFileOpensWithItsSettingsRowAndJournal) {
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    setInstitution(second, "Второй колледж");
+    dbfile::setHooks({});
+    ASSERT_TRUE(dbfile::SwitchTo(second));
+    ASSERT_TRUE(rsRasp && rsLast);
+    EXPECT_EQ(institution(), QStringLiteral("Второй колледж"));
+    EXPECT_TRUE(released(first));
+}
+
+// With no file open the commands on the open file ask nothing and change nothing; a file refused then leaves no
+// database open, and the status line does not speak of a previous one.
+TEST_F(DbFileTest, WithNoFileOpenTheFileCommandsAskNothingAndARefusedFileLeavesNoneOpen) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    dbfile::CloseDatabase();
+    const struct {
+        const char* name;
+        void (*run)();
+    } commands[] = {
+        {"save as", &dbfile::SaveAsCommand},      {"copy to disk", &dbfile::CopyToDiskCommand},
+        {"restore", &dbfile::RestoreFromDiskCommand}, {"compact", &dbfile::CompactCommand},
+        {"check", &dbfile::CheckCommand},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        SetStatusText(QStringLiteral("Готово"));
+        ui::Script s;
+        c.run();
+        EXPECT_TRUE(s.asked().empty());
+        EXPECT_EQ(StatusText(), QStringLiteral("Готово"));
+        EXPECT_FALSE(DB);
+    }
+    PathBD.clear();
+    {
+        ui::Script s;
+        dbfile::OpenLocationCommand();
+        EXPECT_TRUE(s.asked().empty());
+    }
+    const QString bad = dir.file("bad.db");
+    testutil::writeFile(bad, QByteArray("this is no database at all").repeated(100));
+    ui::Script s{ui::text(bad), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::OpenDatabaseCommand();
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_EQ(s.messages()[0], QStringLiteral("Файл ") + bad +
+                                   QStringLiteral(" не является базой данных программы или повреждён."));
+    EXPECT_FALSE(DB);
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    EXPECT_TRUE(remembered.isEmpty());
+}
+
+// The restored file is a working database but its working state cannot be loaded: the file that was open is put
+// back under its name with what it held, the spare copy goes, and the message gives the loading's error.
+TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFileBack) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    int failures = 1;
+    dbfile::setHooks({[&] {
+                          if (failures > 0) {
+                              --failures;
+                              throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
+                          }
+                          LoadWorkingState();
+                      },
+                      {}});
+    const QStringList besideProgram = filesIn(dir.path());
+    ui::Script s{ui::text(source), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    dbfile::RestoreFromDiskCommand();
+    EXPECT_EQ(s.unanswered(), 0u);
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
+    EXPECT_EQ(s.messages()[1], QStringLiteral("Не удалось открыть восстановленную базу данных: 3000 Нет строки "
+                                              "настроек. Программа продолжает работать с прежним файлом базы "
+                                              "данных \"first.db\"."));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Рабочий"));
+    EXPECT_EQ(filesIn(dir.path()), besideProgram);
+}
+
+// A file whose index no longer matches its table: the check names the damage and says to restore from a copy.
+TEST_F(DbFileTest, TheCheckOfADamagedFileNamesTheDamageAndSaysToRestoreACopy) {
+    DB->Execute(
+        "INSERT INTO UROKI (DAT, UR, IDN, IDR, ZP, IDP, IDG, IDA, MORE) VALUES (?, 1, 0, 0, False, 5, 9, 0, False)",
+        {QDate(2026, 9, 7)});
+    dbfile::CloseDatabase();
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(first).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '(\"IDP\")', "
+                               "'(\"IDG\")') WHERE name='_jetix_UROKI.IDP';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    ASSERT_TRUE(dbfile::SwitchTo(first, false));
+    ui::Script s;
+    for (int i = 0; i < 6; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::CheckCommand();
+    ASSERT_FALSE(s.messages().isEmpty());
+    const QString verdict = s.messages().last();
+    EXPECT_TRUE(verdict.startsWith(QStringLiteral("Проверка базы данных обнаружила ошибки.")))
+        << verdict.toStdString();
+    EXPECT_TRUE(verdict.contains(QStringLiteral("\nЦелостность файла нарушена:\n"))) << verdict.toStdString();
+    EXPECT_TRUE(verdict.contains(QStringLiteral("_jetix_UROKI.IDP"))) << verdict.toStdString();
+    EXPECT_TRUE(verdict.endsWith(QStringLiteral("\nВосстановите базу данных из копии."))) << verdict.toStdString();
+    EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+    EXPECT_EQ(StatusText(), QStringLiteral("Проверка базы данных обнаружила ошибки."));
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(DB && rsRasp);
+}
+
+// A window the user keeps open (it asked about its changes and was told to stay) keeps the file open: the commands
+// that would reopen or replace the file leave it as it was, and the window stays.
+class StayingWindow : public ChildWindow {
+public:
+    StayingWindow() : ChildWindow(QStringLiteral("frmSelect")) { setWindowTitle(QStringLiteral("Выбор")); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    AppStarted = true;
+    frmMain main;
+    main.show();
+    auto* staying = new StayingWindow;
+    QMdiSubWindow* sub = main.MDIArea->addSubWindow(staying);
+    sub->show();
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    const struct {
+        const char* name;
+        void (*run)();
+        std::vector<ui::Answer> answers;
+        QString status;
+        int questions;  // the command's own question before it closes the windows
+    } cases[] = {
+        {"create", &dbfile::CreateDatabaseCommand, {ui::text(dir.file("Новая"))},
+         QStringLiteral("База данных создана, но не открыта: закройте открытые окна."), 0},
+        {"open", &dbfile::OpenDatabaseCommand, {ui::text(second)}, QStringLiteral("Готово"), 0},
+        {"restore", &dbfile::RestoreFromDiskCommand, {ui::text(source), ui::button(ui::vbYes)},
+         QStringLiteral("Готово"), 1},
+        {"check", &dbfile::CheckCommand, {}, QStringLiteral("Готово"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStatusText(QStringLiteral("Готово"));
+        // Only the database made is new beside the program: the restore leaves neither a copy nor the file aside.
+        const auto others = [&] {
+            QStringList files = filesIn(dir.path());
+            files.removeOne(QStringLiteral("Новая.db"));
+            files.removeOne(QStringLiteral("logger"));
+            return files;
+        };
+        const QStringList besideProgram = others();
+        ui::Script s;
+        for (const ui::Answer& a : c.answers) s.add(a);
+        c.run();
+        EXPECT_EQ(s.unanswered(), 0u);
+        EXPECT_EQ(s.messages().size(), c.questions) << s.messages().join(u'\n').toStdString();
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+        EXPECT_EQ(main.MDIArea->subWindowList(), QList<QMdiSubWindow*>{sub});
+        EXPECT_EQ(others(), besideProgram);
+    }
+    EXPECT_EQ(institutionIn(dir.file("Новая.db")), QString());
+    delete sub;
+    AppStarted = false;
+}
+
+}  // namespace
+
+// ---- Windows beside the main window through the check ----
+
+namespace {
+
+// A window of its own beside the main window that reads the database: opened by its name, it keeps the row the user
+// stood on as its view.
+class BesideView : public QWidget, public RestorableView {
+public:
+    explicit BesideView(int* made) {
+        setObjectName(QStringLiteral("frmTabel"));
+        setWindowTitle(QStringLiteral("Табель"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        ++*made;
+    }
+    QVariantMap viewState() const override { return {{QStringLiteral("row"), row}}; }
+    void restoreView(const QVariantMap& state) override { row = state.value(QStringLiteral("row")).toInt(); }
+    int row = 0;
+};
+
+BesideView* besideView() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = dynamic_cast<BesideView*>(w); v && w->isVisible()) return v;
+    return nullptr;
+}
+
+// The check closes the window beside the main window with the others and opens it again by its name: where it was
+// (or maximized, as it was), on the row it was on, and the window the user works in again, the window inside the
+// main window open again behind it.
+TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
+    AppStarted = true;
+    RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new menus::RecordingWindow(QStringLiteral("frmSPRAV")); });
+    int made = 0;
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), [&made] {
+        if (BesideView* open = besideView()) {
+            open->raise();
+            return;
+        }
+        (new BesideView(&made))->show();
+    });
+    auto* main = new frmMain;
+    testutil::showActive(main);
+    TipSpr = 3;
+    main->LoadNewSpr();
+    ASSERT_EQ(main->LoadedWindows().size(), 1);
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximized" : "where it was");
+        main->OpenWindow(QStringLiteral("frmTabel"));
+        BesideView* before = besideView();
+        ASSERT_NE(before, nullptr);
+        before->row = 17;
+        if (maximized)
+            before->showMaximized();
+        else
+            before->setGeometry(60, 70, 320, 240);
+        testutil::showActive(before);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(before));
+        const QRect where = before->geometry();
+        const int madeBefore = made;
+        QPointer<BesideView> old(before);
+
+        ui::Script s{ui::button(ui::vbOK)};
+        dbfile::CheckCommand();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+        EXPECT_TRUE(old.isNull()) << "the window was not closed for the check";
+        EXPECT_EQ(made, madeBefore + 1);
+        BesideView* after = besideView();
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->row, 17);
+        EXPECT_EQ(after->isMaximized(), maximized);
+        if (!maximized) {
+            EXPECT_EQ(after->geometry(), where);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([after] { return QApplication::activeWindow() == after; }, 10000));
+        EXPECT_EQ(main->LoadedWindows().size(), 1);
+        after->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), {});
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmSPRAV"));
+    AppStarted = false;
+}
+
+// A window beside the main window that the user keeps open keeps the file open, as one inside it does.
+TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
+    class StayingBeside : public QWidget, public RestorableView {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    AppStarted = true;
+    frmMain main;
+    main.show();
+    StayingBeside beside;
+    beside.setObjectName(QStringLiteral("frmTabel"));
+    beside.show();
+    const QString second = dir.file("second.db");
+    ASSERT_TRUE(testutil::copyFullSchema(second));
+    ui::Script s{ui::text(second)};
+    dbfile::OpenDatabaseCommand();
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_TRUE(s.messages().isEmpty());
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(beside.isVisible());
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    AppStarted = false;
+}
+
+}  // namespace

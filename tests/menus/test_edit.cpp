@@ -1,13 +1,21 @@
 // The clipboard commands on the control in front, and the calculator.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -35,7 +43,78 @@ protected:
         return w;
     }
     QString clip() const { return QGuiApplication::clipboard()->text(); }
+    // The tool bar's button for `key`, pressed with the mouse.
+    void press(const char* key) {
+        QWidget* button = main->tbToolBar->widgetForAction(main->toolButton(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 };
+
+// What Копировать takes from each kind of control in front, and what Вырезать and Вставить do to it: a text the
+// user may change is emptied and replaced; a caption, a value, a list or a text shown read-only stays as it is.
+TEST_F(EditTest, EachKindOfControlGivesItsTextOrValueAndOnlyAnEditableTextIsCutOrPasted) {
+    RecordingWindow* w = openChild("frmSelect");
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        QString copied;
+        // What the control shows after Вырезать, and after Вставить of "вставка"; empty: as it was.
+        QString afterCut, afterPaste;
+        std::function<QString(QWidget*)> shown;
+    };
+    const auto textOf = [](QWidget* c) -> QString {
+        if (auto* p = qobject_cast<QPlainTextEdit*>(c)) return p->toPlainText();
+        if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text();
+        if (auto* cb = qobject_cast<QComboBox*>(c)) return cb->currentText();
+        if (auto* l = qobject_cast<QListWidget*>(c)) return l->currentItem() ? l->currentItem()->text() : QString();
+        if (auto* sp = qobject_cast<QAbstractSpinBox*>(c)) return sp->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->text() + (b->isChecked() ? "+" : "-");
+        return {};
+    };
+    const std::vector<Case> cases = {
+        {"label", [&] { auto* l = control<QLabel>(w); l->setText("Подпись"); l->setFocusPolicy(Qt::StrongFocus); l->setFocus(); return l; },
+         "Подпись", "", "", textOf},
+        {"button", [&] { auto* b = control<QPushButton>(w); b->setText("Выбрать"); return b; }, "Выбрать", "", "", textOf},
+        {"text area", [&] { auto* p = control<QPlainTextEdit>(w); p->setPlainText("строка 1\nстрока 2"); return p; },
+         "строка 1\nстрока 2", "\x01", "вставка", textOf},
+        {"read-only text area", [&] { auto* p = control<QPlainTextEdit>(w); p->setPlainText("отчёт"); p->setReadOnly(true); return p; },
+         "отчёт", "", "", textOf},
+        {"read-only text box", [&] { auto* e = control<QLineEdit>(w); e->setText("итог"); e->setReadOnly(true); return e; },
+         "итог", "", "", textOf},
+        {"editable list", [&] { auto* cb = control<QComboBox>(w); cb->setEditable(true); cb->addItems({"пн", "вт"}); cb->setCurrentIndex(1); return cb; },
+         "вт", "\x01", "вставка", textOf},
+        {"fixed list", [&] { auto* cb = control<QComboBox>(w); cb->addItems({"пн", "вт"}); cb->setCurrentIndex(1); return cb; },
+         "вт", "", "", textOf},
+        {"list with a current row", [&] { auto* l = control<QListWidget>(w); l->addItems({"первая", "вторая"}); l->setCurrentRow(1); return l; },
+         "вторая", "", "", textOf},
+        {"list without one", [&] { auto* l = control<QListWidget>(w); l->addItems({"первая"}); l->setCurrentItem(nullptr); return l; },
+         "", "", "", textOf},
+        {"number box", [&] { auto* sp = control<QSpinBox>(w); sp->setSuffix(" ч"); sp->setValue(42); return sp; }, "42", "", "", textOf},
+        {"decimal box", [&] { auto* sp = control<QDoubleSpinBox>(w); sp->setDecimals(1); sp->setValue(2.5); return sp; },
+         QLocale().toString(2.5, 'f', 1), "", "", textOf},
+        {"date", [&] { auto* d = control<QDateEdit>(w); d->setDate(QDate(2026, 9, 7)); return d; }, "07.09.2026", "", "", textOf},
+        {"switch on", [&] { auto* r = control<QRadioButton>(w); r->setText("По неделям"); r->setChecked(true); return r; },
+         "True", "", "", textOf},
+        {"switch off", [&] { auto* r = control<QRadioButton>(w); r->setText("По дням"); return r; }, "False", "", "", textOf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = c.make();
+        ASSERT_TRUE(control->hasFocus() || QApplication::focusWidget() == control);
+        const QString before = c.shown(control);
+        QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+        press("Copy");
+        EXPECT_EQ(clip(), c.copied);
+        press("Cut");
+        EXPECT_EQ(clip(), c.copied);
+        EXPECT_EQ(c.shown(control), c.afterCut == "\x01" ? QString() : before);
+        QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+        press("Paste");
+        EXPECT_EQ(c.shown(control), c.afterPaste.isEmpty() ? before : c.afterPaste);
+        delete control;
+    }
+}
 
 TEST_F(EditTest, CopyCutAndPasteWorkOnTheWholeTextOfATextBox) {
     RecordingWindow* w = openChild("frmSelect");

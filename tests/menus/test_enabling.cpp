@@ -2,8 +2,10 @@
 // the load's changes and the Undo and Redo commands following the journal.
 #include <QLabel>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 #include "menus_fixture.h"
@@ -259,6 +261,34 @@ TEST_F(EnablingTest, WindowsTileAndCascade) {
     main->Click("mnuWindowTileVertical");
     EXPECT_EQ(subs[0]->height(), subs[1]->height());
     EXPECT_NE(subs[0]->x(), subs[1]->x());
+}
+
+// The Окно menu lists every window inside the main window by its number and title: the first nine take their digit as
+// the item's letter, a tenth has none; an ampersand in a title is shown as itself, and the item chosen with the mouse
+// brings its window in front.
+TEST_F(EnablingTest, TheWindowListNumbersEveryWindowAndBringsTheOneChosenForward) {
+    QList<QMdiSubWindow*> subs;
+    for (int i = 1; i <= 10; ++i) {
+        RecordingWindow* w = openChild("frmSelect");
+        w->setWindowTitle(QStringLiteral("Выбор & %1").arg(i));
+        subs << main->MDIArea->activeSubWindow();
+    }
+    main->MDIArea->setActiveSubWindow(subs[0]);
+    QMenu* win = main->subMenu(QStringLiteral("mnuWindow"));
+    ASSERT_NE(win, nullptr);
+    win->popup(main->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    QList<QAction*> listed;
+    for (QAction* a : win->actions())
+        if (a->property("windowList").toBool() && !a->isSeparator()) listed << a;
+    ASSERT_EQ(listed.size(), 10);
+    EXPECT_EQ(listed[0]->text(), QStringLiteral("&1 Выбор && 1"));
+    EXPECT_EQ(listed[8]->text(), QStringLiteral("&9 Выбор && 9"));
+    EXPECT_EQ(listed[9]->text(), QStringLiteral("10 Выбор && 10"));
+    EXPECT_TRUE(listed[0]->isChecked());
+    EXPECT_FALSE(listed[9]->isChecked());
+    QTest::mouseClick(win, Qt::LeftButton, {}, win->actionGeometry(listed[9]).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->MDIArea->activeSubWindow() == subs[9]; }, 10000));
 }
 
 }  // namespace

@@ -260,6 +260,52 @@ TEST_F(TextWindow, IsOneWindowThatKeepsItsText) {
     EXPECT_EQ(w->Text2->toPlainText(), QStringLiteral("уже правлено"));
 }
 
+// The editing window's own keys, when no control of it has the keyboard: Ctrl+Enter takes the text as OK does, Esc
+// closes it (asking about an edit), Shift+Esc and any other key leave it open.
+TEST_F(TextWindow, TheEditorsOwnKeysCloseItOrLeaveItOpen) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } keys[] = {
+        {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, true},
+        {"Ctrl+Enter on the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Enter alone", Qt::Key_Return, Qt::NoModifier, false},
+        {"Shift+Esc", Qt::Key_Escape, Qt::ShiftModifier, false},
+        {"a letter", Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        testutil::Override<bool> dialOk(DialOK, true);
+        QPointer<frmEditTech> w = frmEditTech::Open(nullptr, 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->Text2->clearFocus();
+        ASSERT_EQ(w->focusWidget(), nullptr);
+        ui::Script none;
+        QTest::keyClick(w, k.key, k.modifiers);
+        EXPECT_TRUE(none.asked().empty());
+        EXPECT_EQ(!w || !w->isVisible(), k.closes);
+        EXPECT_TRUE(DialOK) << "only Отмена is no acceptance";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (w) {
+            w->changed = false;
+            delete w;
+        }
+    }
+    // An edited text: Esc asks first, and Cancel keeps the window with the edit.
+    QPointer<frmEditTech> w = frmEditTech::Open(nullptr, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->Text2->setPlainText(QStringLiteral("правка"));
+    w->Text2->clearFocus();
+    ui::Script s{ui::button(ui::vbCancel)};
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->Text2->toPlainText(), QStringLiteral("правка"));
+}
+
 namespace {
 class DriveChooser : public ::testing::Test {
     // What the test proposes and the chooser hands back is put back as the test found it.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <functional>
 #include <algorithm>
 #include <vector>
 
@@ -534,4 +536,454 @@ TEST(XlModel, MergesAmongManyAreasFindWhatTheyTouch) {
     EXPECT_EQ(ws->merges().size(), 203u);
     EXPECT_EQ(ws->Cells(250, 3).MergeArea().Address(), QStringLiteral("C250"));
     EXPECT_EQ(ws->Cells(252, 3).MergeArea().Address(), QStringLiteral("A251:C252"));
+}
+
+// Every refusal of the model says what it refuses, with the spreadsheet's number: 1004 for an operation or value
+// the sheet does not take, 9 for a border index that does not exist.
+TEST(XlModel, RefusalsSayWhatIsRefused) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    struct Case {
+        const char* what;
+        std::function<void()> f;
+        int number;
+        QString message;
+    };
+    const QString badRange = QStringLiteral("Неверный диапазон");
+    auto badAddress = [](const char* a) { return QStringLiteral("Неверный адрес диапазона \"%1\"").arg(QLatin1String(a)); };
+    const QString badColor = QStringLiteral("Недопустимый номер цвета");
+    const QString wholeOnly = QStringLiteral("Скрывать можно только строки или столбцы целиком");
+    const Case cases[] = {
+        {"block above the sheet", [&] { Range(ws, {0, 1, 1, 1}); }, 1004, badRange},
+        {"block left of the sheet", [&] { Range(ws, {1, 0, 1, 1}); }, 1004, badRange},
+        {"block below the sheet", [&] { Range(ws, {1, 1, kMaxRows + 1, 1}); }, 1004, badRange},
+        {"block right of the sheet", [&] { Range(ws, {1, 1, 1, kMaxCols + 1}); }, 1004, badRange},
+        {"rows upside down", [&] { Range(ws, {3, 1, 2, 1}); }, 1004, badRange},
+        {"columns upside down", [&] { Range(ws, {1, 3, 1, 2}); }, 1004, badRange},
+        {"three corners", [&] { ws->Range(QStringLiteral("A1:B2:C3")); }, 1004, badAddress("A1:B2:C3")},
+        {"row before letters", [&] { ws->Range(QStringLiteral("1A")); }, 1004, badAddress("1A")},
+        {"row 0", [&] { ws->Range(QStringLiteral("B0")); }, 1004, badAddress("B0")},
+        {"column past the last", [&] { ws->Range(QStringLiteral("XFE1")); }, 1004, badAddress("XFE1")},
+        {"row past the last", [&] { ws->Range(QStringLiteral("A1048577")); }, 1004, badAddress("A1048577")},
+        {"a column and a row", [&] { ws->Range(QStringLiteral("A:3")); }, 1004, badAddress("A:3")},
+        {"empty half", [&] { ws->Range(QStringLiteral("A1:")); }, 1004, badAddress("A1:")},
+        {"cell row 0", [&] { ws->Cells(0, 1); }, 1004, QStringLiteral("Нет ячейки (0, 1)")},
+        {"cell past the last column", [&] { ws->Cells(1, kMaxCols + 1); }, 1004,
+         QStringLiteral("Нет ячейки (1, 16385)")},
+        {"rows 0", [&] { ws->Rows(0); }, 1004, QStringLiteral("Нет строк 0:0")},
+        {"rows upside down by number", [&] { ws->Rows(5, 3); }, 1004, QStringLiteral("Нет строк 5:3")},
+        {"rows past the last", [&] { ws->Rows(1, kMaxRows + 1); }, 1004, QStringLiteral("Нет строк 1:1048577")},
+        {"rows by a bad address", [&] { ws->Rows(QStringLiteral("1x")); }, 1004, badAddress("1x:1x")},
+        {"columns 0", [&] { ws->Columns(0); }, 1004, QStringLiteral("Нет столбцов 0:0")},
+        {"columns upside down by number", [&] { ws->Columns(4, 2); }, 1004, QStringLiteral("Нет столбцов 4:2")},
+        {"columns past the last", [&] { ws->Columns(kMaxCols + 1); }, 1004,
+         QStringLiteral("Нет столбцов 16385:16385")},
+        {"a value in whole rows", [&] { ws->Rows(3).setValue(QStringLiteral("x")); }, 1004,
+         QStringLiteral("Слишком большой диапазон для записи значения")},
+        {"a value in whole columns", [&] { ws->Columns(2).setValue(1); }, 1004,
+         QStringLiteral("Слишком большой диапазон для записи значения")},
+        {"special cells other than the last", [&] { ws->Cells(1, 1).SpecialCells(2); }, 1004,
+         QStringLiteral("Такой выбор ячеек не поддерживается")},
+        {"paste with nothing copied", [&] { ws->Cells(1, 1).PasteSpecial(); }, 1004,
+         QStringLiteral("Нечего вставить: буфер обмена пуст")},
+        {"sheet paste with nothing copied", [&] { ws->Paste(); }, 1004,
+         QStringLiteral("Нечего вставить: буфер обмена пуст")},
+        {"negative height", [&] { ws->Rows(2).setRowHeight(-1); }, 1004, QStringLiteral("Недопустимая высота строки")},
+        {"height over 409", [&] { ws->Rows(2).setRowHeight(409.5); }, 1004,
+         QStringLiteral("Недопустимая высота строки")},
+        {"negative width", [&] { ws->Columns(2).setColumnWidth(-1); }, 1004,
+         QStringLiteral("Недопустимая ширина столбца")},
+        {"width over 255", [&] { ws->Columns(2).setColumnWidth(256); }, 1004,
+         QStringLiteral("Недопустимая ширина столбца")},
+        {"hidden of a block", [&] { ws->Range(QStringLiteral("A1:B2")).Hidden(); }, 1004, wholeOnly},
+        {"hiding a block", [&] { ws->Range(QStringLiteral("A1:B2")).setHidden(true); }, 1004, wholeOnly},
+        {"hiding the whole sheet", [&] { ws->Cells().setHidden(true); }, 1004, wholeOnly},
+        {"horizontal alignment top", [&] { ws->Cells(1, 1).setHorizontalAlignment(xlTop); }, 1004,
+         QStringLiteral("Недопустимое выравнивание")},
+        {"vertical alignment left", [&] { ws->Cells(1, 1).setVerticalAlignment(xlLeft); }, 1004,
+         QStringLiteral("Недопустимое выравнивание")},
+        {"turn past 90", [&] { ws->Cells(1, 1).setOrientation(91); }, 1004,
+         QStringLiteral("Недопустимый поворот текста")},
+        {"turn past -90", [&] { ws->Cells(1, 1).setOrientation(-91); }, 1004,
+         QStringLiteral("Недопустимый поворот текста")},
+        {"negative indent", [&] { ws->Cells(1, 1).setIndentLevel(-1); }, 1004, QStringLiteral("Недопустимый отступ")},
+        {"indent over 250", [&] { ws->Cells(1, 1).setIndentLevel(251); }, 1004, QStringLiteral("Недопустимый отступ")},
+        {"font below 1 point", [&] { ws->Cells(1, 1).Font().setSize(0.5); }, 1004,
+         QStringLiteral("Недопустимый размер шрифта")},
+        {"font over 409 points", [&] { ws->Cells(1, 1).Font().setSize(410); }, 1004,
+         QStringLiteral("Недопустимый размер шрифта")},
+        {"underline kind 7", [&] { ws->Cells(1, 1).Font().setUnderline(7); }, 1004,
+         QStringLiteral("Недопустимое подчёркивание")},
+        {"font colour 0", [&] { ws->Cells(1, 1).Font().setColorIndex(0); }, 1004, badColor},
+        {"font colour 57", [&] { ws->Cells(1, 1).Font().setColorIndex(57); }, 1004, badColor},
+        {"fill colour 57", [&] { ws->Cells(1, 1).Interior().setColorIndex(57); }, 1004, badColor},
+        {"fill colour -2", [&] { ws->Cells(1, 1).Interior().setColorIndex(-2); }, 1004, badColor},
+        {"fill pattern 19", [&] { ws->Cells(1, 1).Interior().setPattern(19); }, 1004,
+         QStringLiteral("Недопустимый узор заливки")},
+        {"fill pattern -3", [&] { ws->Cells(1, 1).Interior().setPattern(-3); }, 1004,
+         QStringLiteral("Недопустимый узор заливки")},
+        {"border 4", [&] { ws->Cells(1, 1).Borders(4); }, 9, QStringLiteral("Нет границы с номером 4")},
+        {"border 13", [&] { ws->Cells(1, 1).Borders().Item(13); }, 9, QStringLiteral("Нет границы с номером 13")},
+        {"line style 3", [&] { ws->Cells(1, 1).Borders(xlEdgeTop).setLineStyle(3); }, 1004,
+         QStringLiteral("Недопустимый тип линии")},
+        {"line weight 3", [&] { ws->Cells(1, 1).Borders(xlEdgeTop).setWeight(3); }, 1004,
+         QStringLiteral("Недопустимая толщина линии")},
+        {"line colour 57", [&] { ws->Cells(1, 1).Borders(xlEdgeTop).setColorIndex(57); }, 1004, badColor},
+        {"all lines colour 0", [&] { ws->Cells(1, 1).Borders().setColorIndex(0); }, 1004, badColor},
+        {"deleting the only sheet", [&] { ws->Delete(); }, 1004,
+         QStringLiteral("Нельзя удалить единственный лист книги")},
+    };
+    for (const Case& c : cases) {
+        int number = 0;
+        QString message;
+        try {
+            c.f();
+        } catch (const vb::RuntimeError& e) {
+            number = e.number();
+            message = e.description();
+        }
+        EXPECT_EQ(number, c.number) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+    // Nothing refused left a trace: the sheet is as new.
+    EXPECT_EQ(ws->lastUsedRow(), 0);
+    EXPECT_EQ(ws->Cells(1, 1).style().fontSize, 11);
+    EXPECT_EQ(wb->SheetCount(), 1);
+}
+
+// The looks read back as the automation interface names them, for each value a print may set.
+TEST(XlModel, LooksReadBackByTheirNames) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    Range a = ws->Cells(1, 1);
+    struct Turn {
+        int set;
+        int got;
+        int16_t kept;
+    };
+    for (const Turn& t : {Turn{xlUpward, xlUpward, 90}, Turn{xlDownward, xlDownward, -90},
+                          Turn{xlVertical, xlVertical, 255}, Turn{45, 45, 45}, Turn{-30, -30, -30},
+                          Turn{xlHorizontal, xlHorizontal, 0}}) {
+        a.setOrientation(t.set);
+        EXPECT_EQ(a.Orientation(), t.got) << t.set;
+        EXPECT_EQ(a.style().rotation, t.kept) << t.set;
+    }
+    struct Underline {
+        int set;
+        int got;
+    };
+    for (const Underline& u :
+         {Underline{xlUnderlineStyleDouble, xlUnderlineStyleDouble}, Underline{-1, xlUnderlineStyleSingle},
+          Underline{1, xlUnderlineStyleSingle}, Underline{xlUnderlineStyleSingleAccounting, xlUnderlineStyleSingleAccounting},
+          Underline{xlUnderlineStyleDoubleAccounting, xlUnderlineStyleDoubleAccounting},
+          Underline{0, xlUnderlineStyleNone}, Underline{xlUnderlineStyleSingle, xlUnderlineStyleSingle},
+          Underline{xlUnderlineStyleNone, xlUnderlineStyleNone}}) {
+        a.Font().setUnderline(u.set);
+        EXPECT_EQ(a.Font().Underline(), u.got) << u.set;
+    }
+    a.setShrinkToFit(true);
+    EXPECT_TRUE(a.ShrinkToFit());
+    a.setShrinkToFit(false);
+    EXPECT_FALSE(a.ShrinkToFit());
+    a.setIndentLevel(3);
+    EXPECT_EQ(a.IndentLevel(), 3);
+    a.setNumberFormat(QStringLiteral("0.00"));
+    EXPECT_EQ(a.NumberFormat(), QStringLiteral("0.00"));
+    a.setNumberFormat(QString());  // no format is the plain one
+    EXPECT_EQ(a.NumberFormat(), QStringLiteral("General"));
+    a.Font().setItalic(true);
+    a.Font().setStrikethrough(true);
+    EXPECT_TRUE(a.Font().Italic());
+    EXPECT_TRUE(a.Font().Strikethrough());
+
+    // Font colours: a negative colour and "none" are automatic.
+    a.Font().setColorIndex(3);
+    EXPECT_EQ(a.Font().Color(), 0x0000FF);
+    a.Font().setColor(-5);
+    EXPECT_EQ(a.Font().Color(), kAutoColor);
+    a.Font().setColorIndex(3);
+    a.Font().setColorIndex(xlColorIndexNone);
+    EXPECT_EQ(a.Font().Color(), kAutoColor);
+
+    // Fills: a colour brings a solid fill, "none" and 0 take it away, "automatic" is white.
+    Range b = ws->Cells(2, 2);
+    EXPECT_EQ(b.Interior().Color(), kAutoColor);
+    EXPECT_EQ(b.Interior().Pattern(), xlPatternNone);
+    b.Interior().setColor(0x112233);
+    EXPECT_EQ(b.Interior().Pattern(), xlPatternSolid);
+    EXPECT_EQ(b.Interior().Color(), 0x112233);
+    b.Interior().setColorIndex(xlColorIndexNone);
+    EXPECT_EQ(b.Interior().Pattern(), xlPatternNone);
+    EXPECT_EQ(b.Interior().ColorIndex(), xlColorIndexNone);
+    b.Interior().setColorIndex(xlColorIndexAutomatic);
+    EXPECT_EQ(b.Interior().ColorIndex(), 2);
+    b.Interior().setColorIndex(0);
+    EXPECT_EQ(b.Interior().Color(), kAutoColor);
+    for (const int p : {5, 18, int(xlPatternSolid), 0, int(xlPatternNone)}) {
+        b.Interior().setPattern(p);
+        EXPECT_EQ(b.Interior().Pattern(), p == 0 ? int(xlPatternNone) : p) << p;
+    }
+
+    // Borders of a block all at once; the inside lines read from the first cell.
+    Range c = ws->Range(QStringLiteral("C3:E5"));
+    c.Borders().setLineStyle(xlContinuous);
+    c.Borders().setWeight(xlThick);
+    c.Borders().setColorIndex(5);
+    for (const int i : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight, xlInsideVertical, xlInsideHorizontal}) {
+        EXPECT_EQ(c.Borders(i).Weight(), xlThick) << i;
+        EXPECT_EQ(c.Borders(i).ColorIndex(), 5) << i;
+    }
+    EXPECT_EQ(ws->Cells(4, 4).style().top.kind, ws->Cells(4, 4).style().bottom.kind);
+    EXPECT_EQ(ws->Range(QStringLiteral("C3:E3")).Borders(xlInsideHorizontal).LineStyle(), xlNone);
+    EXPECT_EQ(ws->Range(QStringLiteral("C3:C5")).Borders(xlInsideVertical).LineStyle(), xlNone);
+    // "No colour" takes the line away; a colour on no line draws a thin one.
+    c.Borders(xlEdgeTop).setColorIndex(xlColorIndexNone);
+    EXPECT_EQ(c.Borders(xlEdgeTop).LineStyle(), xlNone);
+    EXPECT_EQ(c.Borders(xlEdgeTop).ColorIndex(), xlColorIndexNone);
+    c.Borders(xlEdgeTop).setColorIndex(xlColorIndexAutomatic);
+    EXPECT_EQ(c.Borders(xlEdgeTop).Weight(), xlThin);
+    EXPECT_EQ(c.Borders(xlEdgeTop).Color(), kAutoColor);
+
+    // Whole rows and columns: the row's or column's own look, which cells written later take.
+    ws->Rows(8).setShrinkToFit(true);
+    ws->Columns(9).setShrinkToFit(true);
+    ws->Cells(8, 20).setValue(1);
+    ws->Cells(30, 9).setValue(1);
+    EXPECT_TRUE(ws->Cells(8, 20).ShrinkToFit());
+    EXPECT_TRUE(ws->Cells(30, 9).ShrinkToFit());
+    EXPECT_FALSE(ws->Cells(30, 10).ShrinkToFit());
+}
+
+// Sizes and hiding of whole rows and columns, the sheet's default height and width, values
+// of every kind shown as text, and what writing a value does to merged areas and whole rows.
+TEST(XlModel, SizesTextsAndValuesOfBlocks) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Rows(3).setRowHeight(30);
+    ws->Rows(4).setHidden(true);
+    // A height for whole columns is the sheet's standard height: every row takes it.
+    ws->Columns(1).setRowHeight(20);
+    EXPECT_EQ(ws->Rows(3).RowHeight(), 20);
+    EXPECT_EQ(ws->Rows(4).RowHeight(), 20);
+    EXPECT_EQ(ws->Rows(900).RowHeight(), 20);
+    EXPECT_TRUE(ws->standardHeightSet);
+    ws->Columns(3).setColumnWidth(30);
+    ws->Columns(4).setHidden(true);
+    EXPECT_TRUE(ws->Columns(4).Hidden());
+    EXPECT_FALSE(ws->Columns(5).Hidden());
+    // A width for whole rows is the sheet's standard width.
+    ws->Rows(1).setColumnWidth(12);
+    EXPECT_EQ(ws->Columns(3).ColumnWidth(), 12);
+    EXPECT_EQ(ws->Columns(4).ColumnWidth(), 12);
+    EXPECT_EQ(ws->Columns(200).ColumnWidth(), 12);
+    ws->Columns(4).setHidden(false);
+    ws->Rows(1).setColumnWidth(0);
+    EXPECT_TRUE(ws->Columns(4).Hidden());
+
+    struct Shown {
+        QVariant value;
+        QString text;
+    };
+    const Shown shown[] = {
+        {QDateTime(QDate(2024, 9, 1), QTime(10, 30)), QStringLiteral("01.09.2024 10:30:00")},
+        {QDateTime(QDate(2024, 9, 2), QTime(0, 0)), QStringLiteral("02.09.2024")},
+        {QDate(2024, 9, 3), QStringLiteral("03.09.2024")},
+        {true, QStringLiteral("ИСТИНА")},
+        {false, QStringLiteral("ЛОЖЬ")},
+        {QByteArray("1,5"), QStringLiteral("1,5")},
+        {QStringLiteral("31.02.2024"), QStringLiteral("31.02.2024")},  // no such day: a text
+        {2.5, QStringLiteral("2,5")},
+    };
+    int row = 10;
+    for (const Shown& s : shown) {
+        ws->Cells(row, 1).setValue(s.value);
+        EXPECT_EQ(ws->Cells(row, 1).Text(), s.text) << s.text.toStdString();
+        ++row;
+    }
+    EXPECT_EQ(ws->Cells(15, 1).Value().typeId(), QMetaType::Double);  // the bytes were typed as a number
+
+    // A value written over a block skips the hidden cells of a merged area.
+    ws->Range(QStringLiteral("B20:C21")).Merge();
+    ws->Range(QStringLiteral("A20:D21")).setValue(QStringLiteral("x"));
+    EXPECT_EQ(ws->Cells(20, 2).Text(), QStringLiteral("x"));
+    EXPECT_FALSE(ws->Cells(20, 3).Value().isValid());
+    EXPECT_FALSE(ws->Cells(21, 2).Value().isValid());
+    EXPECT_EQ(ws->Cells(21, 4).Text(), QStringLiteral("x"));
+    // An empty value for whole rows empties them.
+    ws->Rows(20).setValue(QVariant());
+    EXPECT_FALSE(ws->Cells(20, 1).Value().isValid());
+    EXPECT_FALSE(ws->Cells(20, 4).Value().isValid());
+    EXPECT_EQ(ws->Cells(21, 1).Text(), QStringLiteral("x"));
+
+    // Activating a cell inside the selection keeps the selection.
+    ws->Range(QStringLiteral("A1:C3")).Select();
+    ws->Cells(2, 2).Activate();
+    EXPECT_EQ(ws->ActiveCell().Address(), QStringLiteral("B2"));
+    EXPECT_EQ(ws->Selection().Address(), QStringLiteral("A1:C3"));
+    ws->Cells(9, 9).Activate();
+    EXPECT_EQ(ws->Selection().Address(), QStringLiteral("I9"));
+    EXPECT_EQ(ws->Columns(QStringLiteral("B:D")).Address(), QStringLiteral("B:D"));
+    EXPECT_EQ(ws->Rows(QStringLiteral("4")).Address(), QStringLiteral("4:4"));
+}
+
+// Whole columns inserted and deleted: the cells, widths, merges and print titles move with them;
+// shifting cells sideways across a merged area that reaches outside the moved rows is refused.
+TEST(XlModel, ColumnsComeAndGo) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    for (int c = 1; c <= 6; ++c) ws->Cells(1, c).setValue(c);
+    ws->Columns(2).setColumnWidth(20);
+    ws->Columns(2).Font().setBold(true);
+    ws->Range(QStringLiteral("D2:F2")).Merge();
+    ws->PageSetup().PrintTitleColumns = QStringLiteral("$C:$E");
+    ws->Columns(3).Insert();  // by the shape: whole columns go right
+    EXPECT_FALSE(ws->Cells(1, 3).Value().isValid());
+    EXPECT_EQ(ws->Cells(1, 4).Value(), QVariant(3.0));
+    EXPECT_TRUE(ws->Cells(40, 3).Font().Bold());  // the new column takes the look of the one on its left
+    EXPECT_TRUE(ws->Range(QStringLiteral("E2:G2")).MergeCells());
+    EXPECT_EQ(ws->PageSetup().PrintTitleColumns, QStringLiteral("$D:$F"));
+    // Deleting columns C:D takes one title column; the merged area loses none of its cells.
+    ws->Columns(QStringLiteral("C:D")).Delete();
+    EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(4.0));
+    EXPECT_EQ(ws->PageSetup().PrintTitleColumns, QStringLiteral("$C:$D"));
+    EXPECT_TRUE(ws->Range(QStringLiteral("C2:E2")).MergeCells());
+    EXPECT_DOUBLE_EQ(ws->Columns(2).ColumnWidth(), 20);
+    // Deleting every title column leaves the print without titles.
+    ws->Columns(QStringLiteral("C:D")).Delete(xlShiftToLeft);
+    EXPECT_TRUE(ws->PageSetup().PrintTitleColumns.isEmpty());
+    // Two of the area's three cells went; the one left is no area.
+    EXPECT_TRUE(ws->merges().empty());
+    EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(6.0));
+
+    // A block moved right along rows 5..6 would tear B5:B7 apart.
+    ws->Range(QStringLiteral("B5:B7")).Merge();
+    int number = 0;
+    QString message;
+    try {
+        ws->Range(QStringLiteral("A5:A6")).Insert(xlShiftToRight);
+    } catch (const vb::RuntimeError& e) {
+        number = e.number();
+        message = e.description();
+    }
+    EXPECT_EQ(number, 1004);
+    EXPECT_EQ(message, QStringLiteral("Нельзя сдвинуть ячейки: мешает объединённая область B5:B7"));
+    EXPECT_TRUE(ws->Range(QStringLiteral("B5:B7")).MergeCells());
+    // Rows 5..7 together may move: the area goes with them; deleted to the left, back again.
+    ws->Cells(5, 1).setValue(QStringLiteral("a"));
+    ws->Range(QStringLiteral("A5:A7")).Insert(xlShiftToRight);
+    EXPECT_TRUE(ws->Range(QStringLiteral("C5:C7")).MergeCells());
+    EXPECT_EQ(ws->Cells(5, 2).Text(), QStringLiteral("a"));
+    ws->Range(QStringLiteral("A5:A7")).Delete(xlShiftToLeft);
+    EXPECT_TRUE(ws->Range(QStringLiteral("B5:B7")).MergeCells());
+    EXPECT_EQ(ws->Cells(5, 1).Text(), QStringLiteral("a"));
+    // A block deleted upwards by the caller's choice, though it is taller than wide.
+    ws->Cells(12, 8).setValue(QStringLiteral("b"));
+    ws->Range(QStringLiteral("H9:H10")).Delete(xlShiftUp);
+    EXPECT_EQ(ws->Cells(10, 8).Text(), QStringLiteral("b"));
+}
+
+// Whole rows inserted under a row with a look of its own take that look; copied whole columns
+// inserted with copy mode on come in as new columns.
+TEST(XlModel, InsertedRowsAndCopiedColumnsTakeTheirLooks) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Rows(2).Font().setItalic(true);
+    ws->Cells(3, 1).setValue(QStringLiteral("ниже"));
+    ws->Rows(QStringLiteral("3:4")).Insert();
+    EXPECT_TRUE(ws->Cells(3, 50).Font().Italic());
+    EXPECT_TRUE(ws->Cells(4, 50).Font().Italic());
+    EXPECT_FALSE(ws->Cells(5, 50).Font().Italic());
+    EXPECT_EQ(ws->Cells(5, 1).Text(), QStringLiteral("ниже"));
+
+    ws->Cells(1, 2).setValue(QStringLiteral("копия"));
+    ws->Columns(2).setColumnWidth(17);
+    ws->Columns(2).Copy();
+    ws->Columns(4).Insert();
+    EXPECT_EQ(ws->Cells(1, 4).Text(), QStringLiteral("копия"));
+    EXPECT_DOUBLE_EQ(ws->Columns(4).ColumnWidth(), 17);
+    EXPECT_EQ(ws->Selection().Address(), QStringLiteral("D:D"));
+    // Pasted whole columns select the pasted columns.
+    ws->Cells(7, 7).PasteSpecial(xlPasteValues);
+    EXPECT_EQ(ws->Cells(1, 7).Text(), QStringLiteral("копия"));
+    EXPECT_EQ(ws->Selection().Address(), QStringLiteral("G:G"));
+    // Deleting the copied cells ends copy mode: an insert is a plain insert again.
+    ws->Columns(2).Delete();
+    EXPECT_FALSE(app.CutCopyMode());
+    // A copied block that would reach past the last row is refused whole.
+    ws->Range(QStringLiteral("A1:A3")).Copy();
+    int number = 0;
+    QString message;
+    try {
+        ws->Cells(kMaxRows - 1, 1).Insert();
+    } catch (const vb::RuntimeError& e) {
+        number = e.number();
+        message = e.description();
+    }
+    EXPECT_EQ(number, 1004);
+    EXPECT_EQ(message, QStringLiteral("Вставка выходит за пределы листа"));
+}
+
+// The line kinds the file format has for each line style and weight: dashed lines are thin or medium (a
+// thick one is drawn medium), dotted, double and slanted lines have one weight.
+TEST(XlModel, LineStylesAndWeightsMeetTheFilesLineKinds) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    struct Case {
+        int style, weight;
+        const char* kind;
+        int gotStyle, gotWeight;
+    };
+    const Case cases[] = {
+        {xlDash, xlThin, "dashed", xlDash, xlThin},
+        {xlDash, xlMedium, "mediumDashed", xlDash, xlMedium},
+        {xlDash, xlThick, "mediumDashed", xlDash, xlMedium},
+        {xlDashDot, xlHairline, "dashDot", xlDashDot, xlThin},
+        {xlDashDot, xlThick, "mediumDashDot", xlDashDot, xlMedium},
+        {xlDashDotDot, xlThin, "dashDotDot", xlDashDotDot, xlThin},
+        {xlDashDotDot, xlMedium, "mediumDashDotDot", xlDashDotDot, xlMedium},
+        {xlDot, xlThick, "dotted", xlDot, xlThin},
+        {xlDouble, xlThin, "double", xlDouble, xlThick},
+        {xlSlantDashDot, xlThin, "slantDashDot", xlSlantDashDot, xlMedium},
+        {xlContinuous, xlHairline, "hair", xlContinuous, xlHairline},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        Range cell = ws->Cells(row++, 1);
+        BorderRef b = cell.Borders(xlEdgeBottom);
+        b.setLineStyle(c.style);
+        b.setWeight(c.weight);
+        EXPECT_STREQ(BorderKindName(cell.style().bottom.kind), c.kind) << c.kind;
+        EXPECT_EQ(b.LineStyle(), c.gotStyle) << c.kind;
+        EXPECT_EQ(b.Weight(), c.gotWeight) << c.kind;
+        EXPECT_EQ(BorderKindFromName(QLatin1String(c.kind)), cell.style().bottom.kind) << c.kind;
+    }
+    EXPECT_EQ(BorderKindFromName(QStringLiteral("wavy")), 0);
+}
+
+// Which number formats show dates or times: a date or time letter outside quotes, brackets and the
+// characters a backslash, an underscore or a star take.
+TEST(XlModel, NumberFormatsThatShowDates) {
+    struct Case {
+        const char* format;
+        bool date;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"general", false},
+        {"0.00", false},
+        {"dd.mm.yyyy", true},
+        {"dd\\.mm\\.yyyy", true},
+        {"H:MM", true},
+        {"[$-419]0", false},
+        {"[h]:mm", true},
+        {"[Red]0", false},
+        {"0\" дн.\"", false},
+        {"0\"ч\" s", true},
+        {"\\d0", false},
+        {"_d0", false},
+        {"*y0", false},
+        {"#,##0", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsDateFormat(QString::fromUtf8(c.format)), c.date) << c.format;
 }

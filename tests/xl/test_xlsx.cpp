@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
 #include <tuple>
 
 #include "platform/compat/vberror.h"
@@ -789,4 +795,561 @@ TEST(XlXlsx, APartThatLiesAboutItsSizeIsStoppedAtTheLimit) {
             EXPECT_TRUE(e.description().endsWith(QString::fromUtf8(c.why))) << e.description().toStdString();
         }
     }
+}
+
+namespace {
+
+// The font LibreOffice gives each written text of a workbook, by "sheet!text": read from the flat document it
+// converts the workbook to. A cell's look is its own style, else its row's or its column's default, each
+// with what its parent style and the document's default give.
+struct OfficeFont {
+    QString name;
+    QString size;
+};
+
+QHash<QString, OfficeFont> officeFonts(const QString& workbook, QString& why) {
+    QHash<QString, OfficeFont> out;
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        why = QStringLiteral("LibreOffice (soffice) is not installed");
+        return out;
+    }
+    QTemporaryDir dir;
+    QProcess convert;
+    convert.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
+                            QStringLiteral("--outdir"), dir.path(), workbook});
+    if (!convert.waitForFinished(600000)) {
+        convert.kill();
+        ADD_FAILURE() << "LibreOffice did not convert the workbook within ten minutes";
+        return out;
+    }
+    QFile file(dir.filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".fods")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "LibreOffice made no flat document of " << workbook.toStdString();
+        return out;
+    }
+    struct Props {
+        QString parent, font, size;
+    };
+    QHash<QString, Props> styles;  // table-cell styles by name; "" is the default style
+    QHash<QString, QString> faces;  // font face name -> family
+    QXmlStreamReader x(&file);
+    QString style, sheet;
+    bool inDefault = false;
+    std::vector<QString> columns;  // default cell style of each column of the current sheet
+    QString rowStyle, cellStyle, text;
+    int column = 0, repeat = 1;
+    bool inCell = false, inText = false;
+    auto look = [&](QString name) {
+        OfficeFont f;
+        for (int depth = 0; depth < 10 && (f.name.isEmpty() || f.size.isEmpty()); ++depth) {
+            const Props p = styles.value(name);
+            if (f.name.isEmpty()) f.name = faces.value(p.font, p.font);
+            if (f.size.isEmpty()) f.size = p.size;
+            if (name.isEmpty()) break;
+            name = p.parent;
+        }
+        return f;
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        const auto a = [&](const char* n) { return x.attributes().value(QLatin1String(n)).toString(); };
+        if (x.isStartElement()) {
+            const QString n = x.qualifiedName().toString();
+            if (n == QLatin1String("style:font-face")) {
+                faces.insert(a("style:name"), a("svg:font-family").remove(u'\''));
+            } else if (n == QLatin1String("style:default-style") && a("style:family") == QLatin1String("table-cell")) {
+                inDefault = true;
+                style.clear();
+            } else if (n == QLatin1String("style:style") && a("style:family") == QLatin1String("table-cell")) {
+                inDefault = false;
+                style = a("style:name");
+                styles[style].parent = a("style:parent-style-name");
+            } else if (n == QLatin1String("style:text-properties") && (inDefault || !style.isEmpty())) {
+                Props& p = styles[inDefault ? QString() : style];
+                if (!a("style:font-name").isEmpty()) p.font = a("style:font-name");
+                if (!a("fo:font-size").isEmpty()) p.size = a("fo:font-size");
+            } else if (n == QLatin1String("table:table")) {
+                sheet = a("table:name");
+                columns.clear();
+            } else if (n == QLatin1String("table:table-column")) {
+                const int k = std::max(1, a("table:number-columns-repeated").toInt());
+                for (int i = 0; i < k && columns.size() < 1100; ++i) columns.push_back(a("table:default-cell-style-name"));
+            } else if (n == QLatin1String("table:table-row")) {
+                rowStyle = a("table:default-cell-style-name");
+                column = 0;
+            } else if (n == QLatin1String("table:table-cell") || n == QLatin1String("table:covered-table-cell")) {
+                cellStyle = a("table:style-name");
+                repeat = std::max(1, a("table:number-columns-repeated").toInt());
+                text.clear();
+                inCell = true;
+            } else if (n == QLatin1String("text:p")) {
+                inText = true;
+            }
+        } else if (x.isCharacters() && inCell && inText) {
+            text += x.text();
+        } else if (x.isEndElement()) {
+            const QString n = x.qualifiedName().toString();
+            if (n == QLatin1String("text:p")) {
+                inText = false;
+            } else if (n == QLatin1String("style:style") || n == QLatin1String("style:default-style")) {
+                style.clear();
+                inDefault = false;
+            } else if (n == QLatin1String("table:table-cell") || n == QLatin1String("table:covered-table-cell")) {
+                if (!text.isEmpty()) {
+                    QString s = cellStyle;
+                    if (s.isEmpty()) s = rowStyle;
+                    if (s.isEmpty() && column < int(columns.size())) s = columns[size_t(column)];
+                    out.insert(sheet + u'!' + text, look(s.isEmpty() ? QStringLiteral("Default") : s));
+                }
+                column += repeat;
+                inCell = false;
+            }
+        }
+    }
+    if (x.hasError()) ADD_FAILURE() << x.errorString().toStdString();
+    return out;
+}
+
+}  // namespace
+
+// A look given to the whole sheet (a template's font above all) is the look of every cell of the sheet:
+// of the cells written before and after it, of the columns and rows given other looks or sizes later, of a
+// copy of the sheet, and not of another sheet. Saved, it reads back so with this reader and in LibreOffice.
+TEST(XlXlsx, AWholeSheetLookIsTheLookOfEveryCellOfTheSheet) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->Cells(1, 1).setValue(QStringLiteral("раньше"));
+    ws->Cells().Font().setName(QStringLiteral("Arial"));
+    ws->Cells().Font().setSize(10);
+    ws->Cells().setVerticalAlignment(xlCenter);
+    ws->Columns(2).setColumnWidth(30);   // a width, no look of its own
+    ws->Rows(4).Font().setItalic(true);  // a row look made after the sheet's
+    ws->Columns(6).Font().setBold(true);
+    ws->Cells(2, 2).setValue(QStringLiteral("позже"));
+    ws->Cells(3, 3).setValue(QStringLiteral("жирный"));
+    ws->Cells(3, 3).Font().setBold(true);
+    ws->Cells(4, 5).setValue(QStringLiteral("курсив"));
+    ws->Cells(5, 6).setValue(QStringLiteral("столбец"));
+    ws->Range(QStringLiteral("A7:C7")).Merge();
+    ws->Cells(7, 1).setValue(QStringLiteral("объединённая"));
+    ws->Cells(9, 200).setValue(QStringLiteral("далеко"));
+    Worksheet* copy = ws->Copy();
+    copy->Cells(1, 1).setValue(QStringLiteral("копия"));
+    Worksheet* other = wb->AddSheet();
+    other->Cells(1, 1).setValue(QStringLiteral("другой"));
+    const QString sheet = ws->Name(), copied = copy->Name(), plain = other->Name();
+
+    struct Want {
+        QString sheet;
+        int row, col;
+        QString text;
+        QString font;
+        double size;
+        bool bold, italic;
+    };
+    const Want wants[] = {
+        {sheet, 1, 1, QStringLiteral("раньше"), QStringLiteral("Arial"), 10, false, false},
+        {sheet, 2, 2, QStringLiteral("позже"), QStringLiteral("Arial"), 10, false, false},
+        {sheet, 3, 3, QStringLiteral("жирный"), QStringLiteral("Arial"), 10, true, false},
+        {sheet, 4, 5, QStringLiteral("курсив"), QStringLiteral("Arial"), 10, false, true},
+        {sheet, 5, 6, QStringLiteral("столбец"), QStringLiteral("Arial"), 10, true, false},
+        {sheet, 7, 1, QStringLiteral("объединённая"), QStringLiteral("Arial"), 10, false, false},
+        {sheet, 9, 200, QStringLiteral("далеко"), QStringLiteral("Arial"), 10, false, false},
+        {copied, 1, 1, QStringLiteral("копия"), QStringLiteral("Arial"), 10, false, false},
+        {plain, 1, 1, QStringLiteral("другой"), QStringLiteral("Calibri"), 11, false, false},
+    };
+    auto check = [&](Workbook* book, const char* where) {
+        for (const Want& w : wants) {
+            Range c = book->Worksheets(w.sheet)->Cells(w.row, w.col);
+            EXPECT_EQ(c.Text(), w.text) << where;
+            EXPECT_EQ(c.Font().Name(), w.font) << where << " " << w.text.toStdString();
+            EXPECT_EQ(c.Font().Size(), w.size) << where << " " << w.text.toStdString();
+            EXPECT_EQ(c.Font().Bold(), w.bold) << where << " " << w.text.toStdString();
+            EXPECT_EQ(c.Font().Italic(), w.italic) << where << " " << w.text.toStdString();
+        }
+        // Empty cells too, and the sheet's other looks.
+        Worksheet* s = book->Worksheets(sheet);
+        EXPECT_EQ(s->Cells(50, 2).Font().Name(), QStringLiteral("Arial")) << where;
+        EXPECT_EQ(s->Cells(50, 2).VerticalAlignment(), xlCenter) << where;
+        EXPECT_EQ(s->Cells(500, 300).Font().Size(), 10) << where;
+        EXPECT_DOUBLE_EQ(s->Columns(2).ColumnWidth(), 30) << where;
+        EXPECT_EQ(book->Worksheets(plain)->Cells(50, 2).Font().Name(), QStringLiteral("Calibri")) << where;
+    };
+    check(wb, "model");
+    wb->SaveAs(dir.file("sheetlook.xlsx"));
+    Application reader;
+    check(reader.Workbooks().Open(dir.file("sheetlook.xlsx")), "read back");
+
+    QString why;
+    const auto office = officeFonts(dir.file("sheetlook.xlsx"), why);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    for (const Want& w : wants) {
+        const QString key = w.sheet + u'!' + w.text;
+        ASSERT_TRUE(office.contains(key)) << key.toStdString();
+        EXPECT_EQ(office[key].name, w.font) << key.toStdString();
+        EXPECT_EQ(office[key].size, QString::number(w.size) + QStringLiteral("pt")) << key.toStdString();
+    }
+}
+
+// Another writer's less common forms: theme colours with tints, indexed and system colours, rich inline texts,
+// ISO dates, the other underlines and alignments, elements the reader passes over, fit-to-page settings, and
+// references to formats the file does not have (the plain look).
+TEST(XlXlsx, ReadsThemesTintsRichInlineTextsAndIsoDates) {
+    TempDir dir;
+    const QByteArray workbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Темы" sheetId="1" r:id="rId1"/></sheets>
+<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="5">'Нет'!$1:$1</definedName>
+<definedName name="_xlnm.Print_Titles" localSheetId="0">'Темы'!$2:$3,</definedName>
+<definedName name="_xlnm.Print_Titles">'Темы'!$A:$A</definedName></definedNames>
+</workbook>)";
+    const QByteArray rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>
+<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="http://example.org/" TargetMode="External"/>
+</Relationships>)";
+    const QByteArray theme = R"(<?xml version="1.0" encoding="UTF-8"?>
+<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:themeElements><a:clrScheme name="x">
+<a:dk1><a:sysClr val="windowText" lastClr="101010"/></a:dk1><a:lt1><a:sysClr val="window"/></a:lt1>
+<a:dk2><a:srgbClr val="203040"/></a:dk2><a:lt2><a:srgbClr val="EEEEEE"/></a:lt2>
+<a:accent1><a:srgbClr val="C86432"/></a:accent1></a:clrScheme>
+<a:fontScheme name="y"><a:majorFont><a:srgbClr val="FF0000"/></a:majorFont></a:fontScheme></a:themeElements></a:theme>)";
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<fonts count="6"><font><sz val="10"/><name val="Arial"/></font>
+<font><u val="double"/><sz val="10"/><color theme="4" tint="0.5"/><name val="Arial"/></font>
+<font><u val="singleAccounting"/><strike/><sz val="10"/><color theme="3" tint="-0.5"/><name val="Arial"/></font>
+<font><u val="doubleAccounting"/><sz val="10"/><color theme="99"/><rFont val="Times"/></font>
+<font><u val="none"/><sz val="10"/><color indexed="2"/><name val="Arial"/></font>
+<font><sz val="10"/><color indexed="64"/><name val="Arial"/></font></fonts>
+<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><gradientFill degree="90"><stop position="0"><color rgb="FFFF0000"/></stop></gradientFill></fill></fills>
+<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border>
+<border diagonalUp="1"><left/><right/><top/><bottom/><diagonal style="thin"><color theme="1"/></diagonal><vertical style="thin"/></border></borders>
+<cellXfs count="7"><xf fontId="0" fillId="0" borderId="0"/>
+<xf fontId="1" fillId="2" borderId="1"><alignment horizontal="fill" vertical="justify" shrinkToFit="1" indent="2"/></xf>
+<xf fontId="2"><alignment horizontal="justify" vertical="distributed" textRotation="255"/></xf>
+<xf fontId="3"><alignment horizontal="distributed"/><protection locked="0"/></xf>
+<xf fontId="4"><alignment horizontal="left" vertical="bottom"/></xf>
+<xf fontId="5" numFmtId="22"/>
+<xf fontId="42" fillId="42" borderId="42"/></cellXfs>
+<dxfs count="0"/>
+</styleSheet>)";
+    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>
+<sheetFormatPr customHeight="true"/>
+<cols><col min="3" max="3" width="0" hidden="1"/></cols>
+<sheetData>
+<row r="1"><c r="A1" t="inlineStr" s="1"><is><r><rPr><b/></rPr><t>Пре</t></r><r><t>подаватель</t></r><rPh><t>x</t></rPh></is></c>
+<c r="B1" t="d" s="5"><v>2024-09-01T10:30:00</v></c><c r="C1" t="d"><v>вчера</v></c><c r="D1" t="b"><v>true</v></c>
+<c r="E1" s="2"><v>не число</v></c><c r="F1" s="3" t="str"><v></v></c><c r="G1" s="4"><v>1.5</v></c><c r="H1" s="6"><v>7</v></c>
+<c r="I1" t="inlineStr"><is></is></c></row>
+</sheetData>
+<pageSetup fitToWidth="2" fitToHeight="0" orientation="landscape"/>
+</worksheet>)";
+    writeZip(dir.file("themes.xlsx"), {{"xl/workbook.xml", workbook},
+                                       {"xl/_rels/workbook.xml.rels", rels},
+                                       {"xl/styles.xml", styles},
+                                       {"xl/theme/theme1.xml", theme},
+                                       {"xl/worksheets/sheet1.xml", sheet}});
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("themes.xlsx"))->ActiveSheet();
+    Range a = ws->Cells(1, 1);
+    EXPECT_EQ(a.Text(), QStringLiteral("Преподаватель"));
+    EXPECT_EQ(a.Font().Underline(), xlUnderlineStyleDouble);
+    EXPECT_EQ(a.Font().Color(), 0x99B2E4);  // accent 1 (0x3264C8 as 0xBBGGRR) half way to white
+    EXPECT_EQ(a.Interior().Pattern(), xlPatternNone);  // a gradient is no pattern this model keeps
+    EXPECT_EQ(a.HorizontalAlignment(), xlFill);
+    EXPECT_EQ(a.VerticalAlignment(), xlJustify);
+    EXPECT_TRUE(a.ShrinkToFit());
+    EXPECT_EQ(a.IndentLevel(), 2);
+    EXPECT_EQ(a.Borders(xlDiagonalUp).LineStyle(), xlContinuous);
+    EXPECT_EQ(a.Borders(xlDiagonalUp).Color(), 0x101010);  // the text colour the file gives the system's
+    EXPECT_EQ(a.Borders(xlDiagonalDown).LineStyle(), xlNone);
+    EXPECT_EQ(ws->Cells(1, 2).Value().toDateTime(), QDateTime(QDate(2024, 9, 1), QTime(10, 30)));
+    EXPECT_EQ(ws->Cells(1, 2).Font().Color(), kAutoColor);  // the system's colour
+    EXPECT_EQ(ws->Cells(1, 3).Text(), QStringLiteral("вчера"));
+    EXPECT_EQ(ws->Cells(1, 4).Value(), QVariant(true));
+    Range e = ws->Cells(1, 5);
+    EXPECT_FALSE(e.Value().isValid());  // a number that is none is no value; the look stays
+    EXPECT_EQ(e.Font().Underline(), xlUnderlineStyleSingleAccounting);
+    EXPECT_TRUE(e.Font().Strikethrough());
+    EXPECT_EQ(e.Font().Color(), 0x201810);  // dark 2 (0x403020) half way to black
+    EXPECT_EQ(e.HorizontalAlignment(), xlJustify);
+    EXPECT_EQ(e.VerticalAlignment(), xlDistributed);
+    EXPECT_EQ(e.Orientation(), xlVertical);
+    Range f = ws->Cells(1, 6);
+    EXPECT_FALSE(f.Value().isValid());
+    EXPECT_EQ(f.Font().Underline(), xlUnderlineStyleDoubleAccounting);
+    EXPECT_EQ(f.Font().Name(), QStringLiteral("Times"));
+    EXPECT_EQ(f.Font().Color(), kAutoColor);  // no such theme colour
+    EXPECT_EQ(f.HorizontalAlignment(), xlDistributed);
+    Range g = ws->Cells(1, 7);
+    EXPECT_EQ(g.Font().Underline(), xlUnderlineStyleNone);
+    EXPECT_EQ(g.Font().ColorIndex(), 3);  // indexed 2 is the palette's third colour
+    EXPECT_EQ(g.HorizontalAlignment(), xlLeft);
+    EXPECT_EQ(g.VerticalAlignment(), xlBottom);
+    // A format that names a font, fill and border the file does not have has none of them.
+    EXPECT_FALSE(ws->Cells(1, 8).Font().Bold());
+    EXPECT_EQ(ws->Cells(1, 8).Interior().Pattern(), xlPatternNone);
+    EXPECT_EQ(ws->Cells(1, 8).Borders(xlEdgeTop).LineStyle(), xlNone);
+    EXPECT_EQ(ws->Cells(1, 8).Value(), QVariant(7.0));
+    EXPECT_FALSE(ws->Cells(1, 9).Value().isValid());
+    EXPECT_TRUE(ws->Columns(3).Hidden());
+    EXPECT_DOUBLE_EQ(ws->Rows(5).RowHeight(), 15);
+    EXPECT_TRUE(ws->standardHeightSet);
+    const PageSetup& p = ws->PageSetup();
+    EXPECT_EQ(p.Zoom, 0);
+    EXPECT_EQ(p.FitToPagesWide, 2);
+    EXPECT_EQ(p.FitToPagesTall, 0);
+    EXPECT_EQ(p.Orientation, xlLandscape);
+    // Titles of a sheet the book does not have, and titles of no sheet, are passed over.
+    EXPECT_EQ(p.PrintTitleRows, QStringLiteral("$2:$3"));
+    EXPECT_TRUE(p.PrintTitleColumns.isEmpty());
+}
+
+// A damaged sheet fails with the reason in the message, and nothing of it is kept.
+TEST(XlXlsx, DamagedSheetsSayWhatIsWrong) {
+    TempDir dir;
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    auto book = [](const char* sheets) {
+        return QByteArray(R"(<workbook xmlns:r="r"><sheets>)") + sheets + "</sheets></workbook>";
+    };
+    auto sheet = [](const char* data) {
+        return QByteArray("<worksheet><sheetData>") + data + "</sheetData></worksheet>";
+    };
+    const QByteArray one = book(R"(<sheet name="a" r:id="rId1"/>)");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, QByteArray>> parts;
+        QString why;
+    };
+    const Case cases[] = {
+        {"nosheets", {{"xl/workbook.xml", book("")}, {"xl/_rels/workbook.xml.rels", rels}},
+         QStringLiteral("в книге нет листов")},
+        {"norel", {{"xl/workbook.xml", book(R"(<sheet name="б" r:id="rId7"/>)")}, {"xl/_rels/workbook.xml.rels", rels}},
+         QStringLiteral("нет листа \"б\"")},
+        {"nopart", {{"xl/workbook.xml", one}, {"xl/_rels/workbook.xml.rels", rels}},
+         QStringLiteral("нет части xl/worksheets/sheet1.xml")},
+        {"row0",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="0"><c><v>1</v></c></row>)")}},
+         QStringLiteral("неверный номер строки")},
+        {"badcell",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="1A"><v>1</v></c></row>)")}},
+         QStringLiteral("неверный адрес ячейки")},
+        {"farcell",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")}},
+         QStringLiteral("неверный адрес ячейки")},
+        {"badstring",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="A1" t="s"><v>-1</v></c></row>)")}},
+         QStringLiteral("неверная ссылка на строку")},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".xlsx"));
+        writeZip(file, c.parts);
+        Application app;
+        int number = 0;
+        QString message;
+        try {
+            app.Workbooks().Open(file);
+        } catch (const vb::RuntimeError& e) {
+            number = e.number();
+            message = e.description();
+        }
+        EXPECT_EQ(number, 1004) << c.name;
+        EXPECT_EQ(message, QStringLiteral("Не удаётся прочитать книгу \"%1\": %2").arg(file, c.why)) << c.name;
+        EXPECT_EQ(app.Workbooks().Count(), 0) << c.name;
+    }
+}
+
+// The settings the sample leaves out come back too: the sheet's standard width and height, a fill pattern
+// with both its colours, shrinking, a diagonal on both ways, vertical centring, printed gridlines, page
+// breaks, a text longer than a cell holds (cut to the 32767 characters the format keeps).
+TEST(XlXlsx, RoundTripOfTheRarerSettings) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->Rows(1).setColumnWidth(12);  // whole rows: the sheet's standard width
+    ws->Columns(2).setColumnWidth(20);
+    ws->Columns(1).setRowHeight(18);  // whole columns: the sheet's standard height
+    ws->Rows(3).setRowHeight(40);
+    ws->Cells(1, 1).setValue(QStringLiteral("узор"));
+    ws->Cells(1, 1).Interior().setColorIndex(6);
+    ws->Cells(1, 1).Interior().setPattern(9);
+    Style s = ws->Cells(1, 1).style();
+    ws->Cells(2, 1).setShrinkToFit(true);
+    ws->Cells(2, 1).setValue(QStringLiteral("сжатый текст"));
+    ws->Cells(2, 2).Borders(xlDiagonalDown).setLineStyle(xlDash);
+    ws->Cells(2, 2).Borders(xlDiagonalUp).setLineStyle(xlDash);
+    ws->Cells(4, 3).setValue(QString(40000, u'ж'));
+    ws->Cells(5, 3).setValue(QStringLiteral("'=A1"));
+    ws->Cells(6, 5).setVerticalAlignment(xlDistributed);
+    ws->Cells(6, 6).setHorizontalAlignment(xlFill);
+    ws->Cells(6, 7).setHorizontalAlignment(xlJustify);
+    ws->Cells(6, 8).setHorizontalAlignment(xlDistributed);
+    ws->Cells(6, 9).setVerticalAlignment(xlJustify);
+    ws->Cells(6, 9).setVerticalAlignment(xlTop);
+    ws->Cells(6, 5).setValue(1);
+    PageSetup& p = ws->PageSetup();
+    p.CenterVertically = true;
+    p.PrintGridlines = true;
+    p.PaperSize = 8;
+    p.Zoom = 70;
+    wb->SaveAs(dir.file("rare.xlsx"));
+
+    Application reader;
+    Worksheet* back = reader.Workbooks().Open(dir.file("rare.xlsx"))->ActiveSheet();
+    ws->Cells(4, 3).setValue(QString(32767, u'ж'));  // what the file holds of it
+    expectSameSheet(*ws, *back);
+    EXPECT_EQ(back->Cells(1, 1).style().pattern, s.pattern);
+    EXPECT_EQ(back->Cells(1, 1).style().fgColor, s.fgColor);
+    EXPECT_TRUE(back->Cells(2, 1).ShrinkToFit());
+    EXPECT_EQ(back->Cells(2, 2).Borders(xlDiagonalUp).LineStyle(), xlDash);
+    EXPECT_EQ(back->Cells(2, 2).Borders(xlDiagonalDown).LineStyle(), xlDash);
+    EXPECT_EQ(back->Cells(4, 3).Text().size(), 32767);
+    EXPECT_EQ(back->Cells(5, 3).Text(), QStringLiteral("=A1"));
+    EXPECT_DOUBLE_EQ(back->Columns(300).ColumnWidth(), 12);
+    EXPECT_DOUBLE_EQ(back->Columns(2).ColumnWidth(), 20);
+    EXPECT_DOUBLE_EQ(back->Rows(700).RowHeight(), 18);
+    EXPECT_DOUBLE_EQ(back->Rows(3).RowHeight(), 40);
+    EXPECT_TRUE(back->PageSetup().CenterVertically);
+    EXPECT_TRUE(back->PageSetup().PrintGridlines);
+    EXPECT_EQ(back->PageSetup().PaperSize, 8);
+    EXPECT_EQ(back->PageSetup().Zoom, 70);
+}
+
+// Saving where no workbook can be, and reaching sheets and books that are not there, fail with the
+// spreadsheet's numbers and say why.
+TEST(XlXlsx, SavingAndReachingWhatIsNotThere) {
+    TempDir dir;
+    Application app;
+    EXPECT_EQ(errorNumber([&] { app.ActiveSheet(); }), 91);
+    Workbook* wb = app.Workbooks().Add();
+    EXPECT_TRUE(wb->Name().startsWith(QStringLiteral("Книга")));
+    struct Case {
+        const char* what;
+        std::function<void()> f;
+        int number;
+        QString message;
+    };
+    QDir(dir.path()).mkdir(QStringLiteral("папка.xlsx"));
+    const Case cases[] = {
+        {"no file name", [&] { wb->SaveAs(QString()); }, 1004, QStringLiteral("Не задано имя файла")},
+        {"a folder", [&] { wb->SaveAs(dir.file("папка.xlsx")); }, 1004,
+         QStringLiteral("\"%1\" - это папка").arg(dir.file("папка.xlsx"))},
+        {"no folder", [&] { wb->SaveAs(dir.file("нет/книга.xlsx")); }, 1004,
+         QStringLiteral("Нет папки \"%1\" для сохранения книги").arg(dir.file("нет"))},
+        {"sheet 0", [&] { wb->Worksheets(0); }, 9, QStringLiteral("Нет листа с номером 0")},
+        {"sheet 2 of 1", [&] { wb->Sheets(2); }, 9, QStringLiteral("Нет листа с номером 2")},
+        {"sheet by a name not there", [&] { wb->Sheets(QStringLiteral("Итоги")); }, 9,
+         QStringLiteral("Нет листа \"Итоги\"")},
+        {"paste of no kind", [&] {
+             wb->ActiveSheet()->Cells(1, 1).Copy();
+             wb->ActiveSheet()->Cells(2, 2).PasteSpecial(12345);
+         },
+         1004, QStringLiteral("Недопустимый вид вставки")},
+    };
+    for (const Case& c : cases) {
+        int number = 0;
+        QString message;
+        try {
+            c.f();
+        } catch (const vb::RuntimeError& e) {
+            number = e.number();
+            message = e.description();
+        }
+        EXPECT_EQ(number, c.number) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+    EXPECT_TRUE(wb->FullName().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    // A sheet is found by its name in any case; a copy of it is named after it.
+    EXPECT_EQ(wb->Sheets(QStringLiteral("лист1")), wb->ActiveSheet());
+    Worksheet* copy = wb->ActiveSheet()->Copy();
+    EXPECT_EQ(copy->Name(), QStringLiteral("Лист1 (2)"));
+    EXPECT_EQ(wb->Sheets(1)->Copy(wb->Sheets(1))->Name(), QStringLiteral("Лист1 (3)"));
+    EXPECT_EQ(wb->Sheets(2)->Name(), QStringLiteral("Лист1 (3)"));
+    // A sheet added after the first takes the first free number.
+    EXPECT_EQ(wb->AddSheet(wb->Sheets(1))->Name(), QStringLiteral("Лист4"));
+}
+
+// Cells copied from one workbook into another keep their looks: the looks come over into the other
+// book's own list; whole columns bring their widths and looks.
+TEST(XlXlsx, CopiesBetweenWorkbooksKeepTheirLooks) {
+    Application app;
+    Worksheet* from = app.Workbooks().Add()->ActiveSheet();
+    Worksheet* to = app.Workbooks().Add()->ActiveSheet();
+    from->Cells(1, 1).setValue(QStringLiteral("жирный"));
+    from->Cells(1, 1).Font().setBold(true);
+    from->Cells(2, 1).Interior().setColorIndex(6);
+    from->Columns(3).setColumnWidth(25);
+    from->Columns(3).Font().setItalic(true);
+    from->Cells(4, 3).setValue(QStringLiteral("курсив"));
+    from->Range(QStringLiteral("A1:B2")).Copy(to->Cells(5, 5));
+    EXPECT_EQ(to->Cells(5, 5).Text(), QStringLiteral("жирный"));
+    EXPECT_TRUE(to->Cells(5, 5).Font().Bold());
+    EXPECT_EQ(to->Cells(6, 5).Interior().ColorIndex(), 6);
+    from->Columns(3).Copy();
+    to->Cells(9, 2).PasteSpecial(xlPasteFormats);  // whole columns land on whole columns
+    EXPECT_DOUBLE_EQ(to->Columns(2).ColumnWidth(), 25);
+    EXPECT_TRUE(to->Cells(100, 2).Font().Italic());
+    EXPECT_FALSE(to->Cells(4, 2).Value().isValid());  // formats only
+    EXPECT_EQ(to->Selection().Address(), QStringLiteral("B:B"));
+    EXPECT_NE(from->Parent(), to->Parent());
+}
+
+// A workbook LibreOffice wrote (lo-looks.xlsx is lo-looks.fods converted by
+// `soffice --headless --convert-to xlsx lo-looks.fods`): its values, looks, merges and sizes read as made.
+TEST(XlXlsx, ReadsAWorkbookLibreOfficeWrote) {
+    Application app;
+    Workbook* wb = app.Workbooks().Open(testutil::fixturesDir() + QStringLiteral("/xl/lo-looks.xlsx"));
+    Worksheet* ws = wb->ActiveSheet();
+    EXPECT_EQ(ws->Name(), QStringLiteral("Образец"));
+    Range a = ws->Cells(1, 1);
+    EXPECT_EQ(a.Text(), QStringLiteral("Заголовок"));
+    EXPECT_EQ(a.Font().Name(), QStringLiteral("Times New Roman"));
+    EXPECT_EQ(a.Font().Size(), 14);
+    EXPECT_TRUE(a.Font().Bold());
+    EXPECT_TRUE(a.Font().Italic());
+    EXPECT_EQ(a.Font().Underline(), xlUnderlineStyleDouble);
+    EXPECT_EQ(a.Font().Color(), 0xFF0000);  // blue as 0xBBGGRR
+    EXPECT_EQ(a.Interior().Color(), 0x00FFFF);  // yellow
+    EXPECT_EQ(a.Interior().Pattern(), xlPatternSolid);
+    for (const int i : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) {
+        EXPECT_EQ(a.Borders(i).LineStyle(), xlContinuous) << i;
+        EXPECT_EQ(a.Borders(i).Color(), 0x0000FF) << i;  // red
+    }
+    EXPECT_EQ(a.HorizontalAlignment(), xlCenter);
+    EXPECT_EQ(a.VerticalAlignment(), xlCenter);
+    EXPECT_TRUE(a.WrapText());
+    Range b = ws->Cells(1, 2);
+    EXPECT_EQ(b.Value().toDateTime().date(), QDate(2024, 9, 1));
+    EXPECT_EQ(b.Text(), QStringLiteral("01.09.2024"));
+    EXPECT_TRUE(b.Font().Strikethrough());
+    EXPECT_EQ(b.HorizontalAlignment(), xlRight);
+    EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(2.5));
+    EXPECT_EQ(ws->Cells(2, 1).Value(), QVariant(true));
+    EXPECT_EQ(ws->Cells(2, 2).Text(), QStringLiteral("объединённая"));
+    EXPECT_TRUE(ws->Range(QStringLiteral("B2:C2")).MergeCells());
+    EXPECT_NEAR(ws->Rows(1).RowHeight(), 28.35, 0.01);  // 1 cm
+    EXPECT_GT(ws->Columns(1).ColumnWidth(), 1.9 * ws->Columns(2).ColumnWidth());  // 5 cm and 2.5 cm
+    EXPECT_DOUBLE_EQ(ws->Columns(2).ColumnWidth(), ws->Columns(3).ColumnWidth());
+    EXPECT_EQ(ws->lastUsedRow(), 2);
+    EXPECT_EQ(ws->lastUsedColumn(), 3);
 }

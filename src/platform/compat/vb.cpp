@@ -372,12 +372,16 @@ QString Format(const QVariant& v, const QString& mask) {
 QString NumText(double x) {
     if (x == std::trunc(x) && std::fabs(x) < 1e15) return QString::number(static_cast<qint64>(x));
     QString s = QString::number(x, 'g', 15);
-    if (s.contains(u'e')) return s.replace(u'.', u',');
     return s.replace(u'.', u',');
 }
 
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString TimeText(const QTime& t) { return t.toString(QStringLiteral("H:mm:ss")); }
+QString DateTimeText(const QDateTime& dt) {
+    if (dt.date() == QDate(1899, 12, 30)) return TimeText(dt.time());
+    if (dt.time() == QTime(0, 0)) return DateText(dt.date());
+    return DateText(dt.date()) + u' ' + TimeText(dt.time());
+}
 
 namespace {
 

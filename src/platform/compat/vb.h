@@ -54,6 +54,9 @@ QString NumText(double x);
 // Date and time texts in the program's fixed Russian short forms: "11.12.2026", "9:05:03".
 QString DateText(const QDate& d);
 QString TimeText(const QTime& t);
+// A date value as the language writes it into text: the time alone on day zero (30.12.1899, "0:00:00" for
+// zero itself), the date alone at midnight, both otherwise: "11.12.2026 9:05:03".
+QString DateTimeText(const QDateTime& dt);
 
 // Sets the Russian locale for the whole process (dates "dd.MM.yyyy", decimal comma) and, once the application
 // object exists, loads the toolkit's Russian translations.

@@ -1,11 +1,10 @@
 // The criteria of FindFirst and its kin, evaluated on the rows a record set already holds: comparisons,
 // AND/OR/NOT, LIKE, IS NULL, IN, BETWEEN and simple arithmetic over field values and Jet literals.
-#include <QDate>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/compat/vb.h"
 #include "platform/db/db_internal.h"
+#include "platform/jetsql/jetsql.h"
 
 namespace dao::detail {
 
@@ -198,11 +197,10 @@ private:
             if (e < 0) syntax(s_);
             const QString body = s_.mid(i_ + 1, e - i_ - 1).trimmed();
             i_ = e + 1;
-            const QStringList p = body.split(QRegularExpression(QStringLiteral("[/,\\-]")));
-            if (p.size() != 3) syntax(s_);
-            const QDate d(p[2].trimmed().toInt(), p[0].trimmed().toInt(), p[1].trimmed().toInt());
-            if (!d.isValid()) syntax(s_);
-            return literal(vb::ToSerial(d));
+            // The same literals as in a query: ISO dates, two-digit years and times included.
+            double serial = 0;
+            if (!jetsql::parseDateLiteral(body, serial)) syntax(s_);
+            return literal(serial);
         }
         if (c.isDigit() || c == u'.') {
             qsizetype e = i_;

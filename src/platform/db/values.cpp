@@ -261,7 +261,7 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
                 case QMetaType::Float: s = vb::NumText(v.toDouble()); break;
                 case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
                 case QMetaType::QDate: s = vb::DateText(v.toDate()); break;
-                case QMetaType::QDateTime: s = vb::DateText(v.toDateTime().date()); break;
+                case QMetaType::QDateTime: s = vb::DateTimeText(v.toDateTime()); break;
                 default: s = v.toString();
             }
             if (checkRange && col.type == dbText && col.size > 0 && s.size() > col.size)

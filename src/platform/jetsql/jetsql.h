@@ -50,4 +50,8 @@ void registerFunctions(sqlite3* db);
 // The one quoting routine: a text as an SQL string literal (single quotes doubled).
 QString quote(const QString& text);
 
+// The body of a #…# date literal ("mm/dd/yyyy", "mm,dd,yyyy", "mm-dd-yyyy" or "yyyy-mm-dd", optionally with a
+// time, or a time alone, AM/PM taken) as a date serial; false when it is no date. Criteria read them the same way.
+bool parseDateLiteral(const QString& body, double& serial);
+
 }  // namespace jetsql

@@ -58,14 +58,7 @@ QString numberText(sqlite3_value* v) {
     return vb::NumText(sqlite3_value_double(v));
 }
 
-QString dateText(double serial) {
-    QDateTime dt = vb::DateTimeFromSerial(serial);
-    const bool hasDate = std::trunc(serial) != 0;
-    const bool hasTime = serial != std::trunc(serial);
-    if (hasDate && !hasTime) return vb::DateText(dt.date());
-    if (!hasDate && hasTime) return vb::TimeText(dt.time());
-    return vb::DateText(dt.date()) + u' ' + vb::TimeText(dt.time());
-}
+QString dateText(double serial) { return vb::DateTimeText(vb::DateTimeFromSerial(serial)); }
 
 // Wraps a function body: Jet's errors become SQLite errors with the number in the text.
 template <typename F>

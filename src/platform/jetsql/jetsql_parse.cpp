@@ -1,4 +1,5 @@
 // Tokenizer and recursive-descent parser of the Jet SQL dialect.
+#include "jetsql.h"
 #include "jetsql_ast.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -8,28 +9,8 @@
 #include <QSet>
 #include <QTime>
 
-namespace jetsql::ast {
-namespace {
+namespace jetsql {
 
-enum class Tok { End, Ident, Bracket, String, Number, Date, Op, Param };
-
-struct Token {
-    Tok type = Tok::End;
-    QString text;  // identifier/bracket content, string value, operator, number text
-    double num = 0;
-    int pos = 0;
-};
-
-[[noreturn]] void syntaxError(const QString& text, int pos, int number = 3075) {
-    QString near = text.mid(pos, 40).trimmed();
-    throw vb::RuntimeError(
-        number, QStringLiteral("Синтаксическая ошибка (пропущен оператор) в выражении запроса «%1».").arg(near));
-}
-
-bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-// "mm/dd/yyyy", "mm,dd,yyyy", "mm-dd-yyyy" or "yyyy-mm-dd", optionally followed by a time.
 bool parseDateLiteral(const QString& body, double& serial) {
     QString s = body.trimmed();
     QString timePart;
@@ -77,6 +58,29 @@ bool parseDateLiteral(const QString& body, double& serial) {
     serial = value;
     return true;
 }
+
+}  // namespace jetsql
+
+namespace jetsql::ast {
+namespace {
+
+enum class Tok { End, Ident, Bracket, String, Number, Date, Op, Param };
+
+struct Token {
+    Tok type = Tok::End;
+    QString text;  // identifier/bracket content, string value, operator, number text
+    double num = 0;
+    int pos = 0;
+};
+
+[[noreturn]] void syntaxError(const QString& text, int pos, int number = 3075) {
+    QString near = text.mid(pos, 40).trimmed();
+    throw vb::RuntimeError(
+        number, QStringLiteral("Синтаксическая ошибка (пропущен оператор) в выражении запроса «%1».").arg(near));
+}
+
+bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 std::vector<Token> tokenize(const QString& text) {
     std::vector<Token> out;

@@ -41,7 +41,8 @@ CellValue typedValue(const QString& text, QString* dateFormat) {
 }  // namespace
 
 // Gives every cell of the block the style that f makes of it. Whole rows and whole columns
-// change only the cells present and the rows' or columns' own looks, never 16384 x 1048576 cells.
+// change only the cells present and the rows' or columns' own looks, never 16384 x 1048576 cells;
+// the whole sheet changes, besides, the sheet's own look, which the cells written later start from.
 template <class F>
 void Worksheet::modifyStyles(const Rect& r, F&& f) {
     StylePool& pool = book_->styles_;
@@ -65,18 +66,21 @@ void Worksheet::modifyStyles(const Rect& r, F&& f) {
     if (r.entireRows() && !r.entireColumns()) {
         for (int row = r.r1; row <= r.r2; ++row) {
             RowInfo& ri = rowInfoRef(row);
-            ri.style = apply(ri.hasStyle ? ri.style : 0, row, 0);
+            ri.style = apply(ri.hasStyle ? ri.style : sheetStyle_, row, 0);
             ri.hasStyle = true;
         }
     } else if (r.entireColumns() && !r.entireRows()) {
         for (int col = r.c1; col <= r.c2; ++col) {
             ColInfo& ci = colInfoRef(col);
-            ci.style = apply(ci.style, 0, col);
+            ci.style = apply(ci.style ? ci.style : sheetStyle_, 0, col);
         }
     } else {
-        for (int col = 1; col <= int(cols_.size()); ++col) cols_[col - 1].style = apply(cols_[col - 1].style, 0, col);
+        // A column without a look of its own shows the sheet's, and keeps showing it.
+        for (int col = 1; col <= int(cols_.size()); ++col)
+            if (cols_[col - 1].style) cols_[col - 1].style = apply(cols_[col - 1].style, 0, col);
         for (RowData& rd : rows_)
             if (rd.info.hasStyle) rd.info.style = apply(rd.info.style, 0, 0);
+        sheetStyle_ = apply(sheetStyle_, 0, 0);
     }
 }
 

@@ -308,6 +308,9 @@ public:
     // Calls f(row, column, cell) for the cells present in the block, row by row.
     template <class F>
     void forEachCell(const Rect& r, F&& f) const;
+    // The look of the sheet's cells that lie in no styled row or column and have no look of
+    // their own: what looks given to the whole sheet make of the workbook's plain look (0).
+    uint32_t sheetStyle() const { return sheetStyle_; }
     double defaultRowHeight = 15;
     double defaultColWidth = 8.43;
     bool standardHeightSet = false;
@@ -359,6 +362,7 @@ private:
     std::vector<RowData> rows_;
     std::vector<ColInfo> cols_;
     MergeAreas merges_;
+    uint32_t sheetStyle_ = 0;
     xl::PageSetup pageSetup_;
     Rect selection_{1, 1, 1, 1};
     int activeRow_ = 1, activeCol_ = 1;

@@ -171,6 +171,7 @@ Worksheet* Worksheet::Copy(Worksheet* after) {
     copy->rows_ = rows_;
     copy->cols_ = cols_;
     copy->merges_ = merges_;
+    copy->sheetStyle_ = sheetStyle_;
     copy->pageSetup_ = pageSetup_;
     copy->defaultRowHeight = defaultRowHeight;
     copy->defaultColWidth = defaultColWidth;
@@ -237,7 +238,8 @@ uint32_t Worksheet::styleAt(int r, int c) const {
     if (const Cell* x = cell(r, c)) return x->style;
     const RowInfo& ri = rowInfo(r);
     if (ri.hasStyle) return ri.style;
-    return colInfo(c).style;
+    if (const uint32_t own = colInfo(c).style) return own;
+    return sheetStyle_;
 }
 
 const Style& Worksheet::styleOf(int r, int c) const { return book_->styles_.at(styleAt(r, c)); }
@@ -315,6 +317,7 @@ void Worksheet::clearBlock(const Rect& r, bool values, bool formats) {
                 rows_[row - 1].info.hasStyle = false, rows_[row - 1].info.style = 0;
         if (r.entireColumns())
             for (int c = r.c1; c <= std::min(r.c2, int(cols_.size())); ++c) cols_[c - 1].style = 0;
+        if (r.entireRows() && r.entireColumns()) sheetStyle_ = 0;
     }
 }
 

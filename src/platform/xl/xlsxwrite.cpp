@@ -165,20 +165,23 @@ private:
         if (ws.standardHeightSet || ws.defaultRowHeight != 15)
             worksheet_set_default_row(sh, ws.defaultRowHeight, LXW_FALSE);
 
-        // Columns: runs of equal settings become one entry.
+        // Columns: runs of equal settings become one entry. The file keeps no look of a sheet's
+        // own: the sheet's look is written as the look of every column without one.
         const int nCols = ws.columnInfoCount();
         const bool defaultWidth = ws.defaultColWidth != 8.43;
         int lastCol = nCols;
         if (defaultWidth) lastCol = std::max(lastCol, ws.lastUsedColumn());
+        if (ws.sheetStyle()) lastCol = kMaxCols;
         for (int c = 1; c <= lastCol;) {
             const ColInfo ci = ws.colInfo(c);
             int e = c;
             while (e + 1 <= lastCol && ws.colInfo(e + 1) == ci) ++e;
-            if (ci.width >= 0 || ci.hidden || ci.style || defaultWidth) {
+            const uint32_t style = ci.style ? ci.style : ws.sheetStyle();
+            if (ci.width >= 0 || ci.hidden || style || defaultWidth) {
                 lxw_row_col_options o{};
                 o.hidden = ci.hidden;
                 const double w = ci.width >= 0 ? ci.width : ws.defaultColWidth;
-                worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(e - 1), w, format(ci.style), &o);
+                worksheet_set_column_opt(sh, lxw_col_t(c - 1), lxw_col_t(e - 1), w, format(style), &o);
             }
             c = e + 1;
         }
