@@ -96,3 +96,22 @@ function(rasp_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RASP_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures"
     TIMEOUT 900)
 endfunction()
+
+# rasp_library_soname(<variable> <library name> [<folders>...])
+# Sets <variable> to the name the dynamic linker knows the shared library lib<name>.so by (its SONAME, as
+# "libzip.so.4"), for a library the program loads itself at its first use instead of linking it.
+function(rasp_library_soname variable name)
+  find_library(RASP_SONAME_LIB_${name} NAMES ${name} HINTS ${ARGN} NO_CACHE)
+  if(NOT RASP_SONAME_LIB_${name})
+    message(FATAL_ERROR "lib${name}.so not found")
+  endif()
+  set(objdump ${CMAKE_OBJDUMP})
+  if(NOT objdump)
+    set(objdump objdump)
+  endif()
+  execute_process(COMMAND ${objdump} -p ${RASP_SONAME_LIB_${name}} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT dump MATCHES "SONAME[ \t]+([^ \t\n]+)")
+    message(FATAL_ERROR "no SONAME in ${RASP_SONAME_LIB_${name}}")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

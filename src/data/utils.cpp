@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "lognote.h"
+#include "platform/compat/lazylib.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
@@ -62,6 +63,9 @@ void WriteLog(const QString& action) {
 }
 
 void LogNote(const QString& text) { appendLog(text); }
+
+// A library loaded at its first use that cannot be loaded is told in the usage log.
+[[maybe_unused]] const bool g_libraryNotes = (lazylib::setLogSink(&LogNote), true);
 
 void LogPassedError(const std::source_location& where) {
     const vb::CaughtError e = vb::CurrentError();

@@ -20,7 +20,9 @@
 #include "platform/ui/ui.h"
 #include "platform/xl/style.h"
 #include "platform/xl/workbook.h"
+#include "platform/xl/xllibraries.h"
 #include "platform/xl/xlsxio.h"
+#include "xlslibrary.h"
 
 namespace imp {
 
@@ -77,6 +79,7 @@ QString xlsxCellText(const xl::Worksheet& ws, int row, int col) {
 class XlsFile {
 public:
     explicit XlsFile(const QString& path) {
+        XlsLibrary().require();
         const int rc = freexl_open(QFile::encodeName(path).constData(), &h_);
         if (rc != FREEXL_OK) {
             h_ = nullptr;
@@ -190,6 +193,7 @@ LoadStatus readSheet(const SheetSource& sheet, const ImportSet& set, ImportList&
 class Package {
 public:
     explicit Package(const QString& path) {
+        xl::ZipLibrary().require();
         int err = 0;
         zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
         if (!zip_)
@@ -391,6 +395,8 @@ namespace {
 
 // Whether a zip package holds the part `name`.
 bool packageHolds(const QString& path, const char* name) {
+    // Without the zip library the package tells nothing here: its reader says that the library is missing.
+    if (!xl::ZipLibrary().load()) return false;
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!z) return false;

@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "frmLogin2.h"
 #include "password.h"
+#include "platform/compat/vberror.h"
 #include "platform/ui/ui.h"
 #include "dialogbuttons.h"
 #include "shellhooks.h"
@@ -49,10 +50,16 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 }
 
 void frmLogin::cmdOK_Click() {
-    if (SetPassw)
-        setPassword();
-    else
-        checkPassword();
+    try {
+        if (SetPassw)
+            setPassword();
+        else
+            checkPassword();
+    } catch (const vb::RuntimeError& e) {
+        // The encryption library cannot be loaded: the password can be neither set nor checked.
+        ui::MsgBox(e.description(), ui::vbCritical);
+        selectForRetry();
+    }
 }
 
 void frmLogin::setPassword() {

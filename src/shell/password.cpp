@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "platform/crypt/cryptolibrary.h"
 #include "platform/settings/settings.h"
 
 namespace password {
@@ -29,6 +30,7 @@ QByteArray derive(const QByteArray& secret, const QByteArray& salt, int iteratio
 
 QString HashPassword(const QString& text) {
     if (text.isEmpty()) return {};
+    crypto::CryptoLibrary().require();
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return {};
     const QByteArray hash = derive(text.toUtf8(), salt, kIterations);
@@ -42,6 +44,7 @@ QString HashPassword(const QString& text) {
 bool VerifyPassword(const QString& text, const QString& stored) {
     const QStringList parts = stored.split(u'$');
     if (parts.size() != 4 || parts[0] != QLatin1String(kScheme)) return false;
+    crypto::CryptoLibrary().require();
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < 1 || iterations > 10000000) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The program password of the user account, kept in the per-user settings ("User" / "Passw") only as a
 // salted PBKDF2 hash: the settings file never holds the password itself, and the same password never gives
-// the same stored text twice. An empty or missing value means that no password is set.
+// the same stored text twice. An empty or missing value means that no password is set. Making or checking a
+// password raises vb::RuntimeError when the encryption library cannot be loaded (written in the usage log).
 #include <QString>
 
 namespace password {

@@ -69,9 +69,12 @@ QString mappedOnceShown(const ProgramFolder& f) {
 
 }  // namespace
 
-// The charts library and the OpenGL libraries it brings are loaded with the first chart, not by the start: the
-// program as built, on its second start (the first made the sample), has none of them when its window is painted.
-TEST(ProgramStart, TheChartsLibraryIsNotLoadedBeforeTheFirstWindow) {
+// The libraries of commands the first window does not need are loaded with their first use, not by the start: the
+// charts library and the OpenGL libraries it brings (the first chart), the workbook libraries and those they bring
+// (the first workbook written, read or imported), the encryption library (the first password or stored secret).
+// The program as built, on its second start (the first made the sample), has none of them when its window is
+// painted.
+TEST(ProgramStart, TheLibrariesOfLaterCommandsAreNotLoadedBeforeTheFirstWindow) {
     ProgramFolder f;
     EXPECT_TRUE(QFileInfo::exists(f.app() + QStringLiteral("/raspcharts.so")))
         << "the build lays no charts module beside the program";
@@ -83,6 +86,8 @@ TEST(ProgramStart, TheChartsLibraryIsNotLoadedBeforeTheFirstWindow) {
     }
     const QString maps = mappedOnceShown(f);
     ASSERT_TRUE(maps.contains(QStringLiteral("libQt6Widgets"))) << "no window shown, or its process not read";
-    for (const char* library : {"libQt6Charts", "libQt6OpenGLWidgets", "libQt6OpenGL.so", "raspcharts.so"})
+    for (const char* library : {"libQt6Charts", "libQt6OpenGLWidgets", "libQt6OpenGL.so", "raspcharts.so",
+                                "libxlsxwriter", "libminizip", "libzip.so", "libbz2", "libfreexl", "libcrypto",
+                                "libssl"})
         EXPECT_FALSE(maps.contains(QLatin1String(library))) << library << " is loaded before the first window";
 }

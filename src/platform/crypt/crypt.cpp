@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <memory>
 
+#include "cryptolibrary.h"
 #include "platform/settings/settings.h"
 
 namespace crypto {
@@ -49,6 +50,7 @@ unsigned char* bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.
 
 QString EncryptStr(const QString& text) {
     if (text.isEmpty()) return QString();
+    if (!crypto::CryptoLibrary().loadOrLog()) return QString();
     QByteArray out(kHeaderLen, '\0');
     out[0] = static_cast<char>(kFormat);
     unsigned char* salt = bytes(out) + 1;
@@ -80,6 +82,7 @@ QString EncryptStr(const QString& text) {
 
 QString DecryptStr(const QString& text) {
     if (text.isEmpty()) return QString();
+    if (!crypto::CryptoLibrary().loadOrLog()) return QString();
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return QString();

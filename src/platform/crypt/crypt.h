@@ -7,7 +7,8 @@
 // changed or damaged value is detected instead of decrypting to rubbish.
 #include <QString>
 
-// The stored form of a text; the empty text stays empty. When encryption fails the result is the empty text.
+// The stored form of a text; the empty text stays empty. When encryption fails the result is the empty text (an
+// encryption library that cannot be loaded is written in the usage log).
 QString EncryptStr(const QString& text);
 
 // The clear text of a stored form; the empty text stays empty. A value that was changed, damaged, made with

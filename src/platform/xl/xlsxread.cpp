@@ -12,6 +12,7 @@
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "workbook.h"
+#include "xllibraries.h"
 #include "xlsxio.h"
 
 namespace xl {
@@ -841,6 +842,9 @@ QString PackagePartName(const QString& baseFolder, const QString& target) {
     return parts.join(u'/');
 }
 
-void ReadXlsx(Workbook& wb, const QString& path, const ReadLimits& limits) { Reader(wb, path, limits).run(); }
+void ReadXlsx(Workbook& wb, const QString& path, const ReadLimits& limits) {
+    ZipLibrary().require();
+    Reader(wb, path, limits).run();
+}
 
 }  // namespace xl

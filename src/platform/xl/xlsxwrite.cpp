@@ -13,6 +13,7 @@
 #include "pagebreaks.h"
 #include "platform/compat/vberror.h"
 #include "workbook.h"
+#include "xllibraries.h"
 #include "xlsxio.h"
 
 namespace xl {
@@ -312,6 +313,7 @@ private:
 void setWriteProgress(void (*step)()) { g_writeProgress = step; }
 
 void WriteXlsx(const Workbook& wb, const QString& path) {
+    XlsxWriterLibrary().require();
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         throw vb::RuntimeError(1004, QStringLiteral("Нет папки \"%1\" для сохранения книги").arg(fi.path()));
