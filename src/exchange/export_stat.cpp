@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -263,9 +264,12 @@ RunResult Export1TehRows(dao::Database& target, qint64 okpo) {
     return result;
 }
 
-void WriteTablesCsv(dao::Database& target, const QStringList& tables) {
+bool WriteTablesCsv(dao::Database& target, const QStringList& tables) {
     const QString folder = QFileInfo(target.Name()).absolutePath();
+    bool all = true;
     for (const QString& table : tables) {
+        const QString path = QDir(folder).filePath(table + QStringLiteral(".csv"));
+        QString why;
         try {
             auto rs = target.OpenRecordset(QStringLiteral("SELECT * FROM ") + table + u';', dao::dbOpenSnapshot);
             QString text = rs->fieldNames().join(u';') + QStringLiteral("\r\n");
@@ -276,11 +280,20 @@ void WriteTablesCsv(dao::Database& target, const QStringList& tables) {
             }
             QStringEncoder cp1251("windows-1251");
             const QByteArray bytes = cp1251(text);
-            QFile file(QDir(folder).filePath(table + QStringLiteral(".csv")));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
-        } catch (const vb::RuntimeError&) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+                !file.flush())
+                why = file.errorString();
+        } catch (const vb::RuntimeError& e) {
+            why = QString::number(e.number()) + u' ' + e.description();
+        }
+        // The copy is beside the export, not the export itself: the run goes on, and says it had errors.
+        if (!why.isEmpty()) {
+            WriteLog(QStringLiteral("Не записан файл ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+            all = false;
         }
     }
+    return all;
 }
 
 }  // namespace exportstat

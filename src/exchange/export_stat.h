@@ -41,7 +41,8 @@ RunResult Export2NKRows(dao::Database& target, qint64 okpo);
 RunResult Export1TehRows(dao::Database& target, qint64 okpo);
 
 // Writes each table as "<table>.csv" beside the database file: ";" between values, Windows-1251, a header row.
-void WriteTablesCsv(dao::Database& target, const QStringList& tables);
+// A table that cannot be read or written is named in the usage log, the others are still written; false then.
+bool WriteTablesCsv(dao::Database& target, const QStringList& tables);
 
 // The 76-КД-с form: the template "Шаблоны/76-КД-с.xlsx" filled and saved under the first free name.
 void Export76KDS();

@@ -171,8 +171,9 @@ void frmExport::Command6_Click() {
     if (code == 0 || !db2nk_) return;
     ExpOKPO = code;
     exportstat::export_T_INSTITUTION(*db2nk_, code);
-    const exportstat::RunResult result = exportstat::Export2NKRows(*db2nk_, code);
-    exportstat::WriteTablesCsv(*db2nk_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T_DATA")});
+    exportstat::RunResult result = exportstat::Export2NKRows(*db2nk_, code);
+    const bool copies = exportstat::WriteTablesCsv(*db2nk_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T_DATA")});
+    if (!copies && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
     if (result == exportstat::RunResult::Done)
         ui::MsgBox(QStringLiteral("Экспорт в базу данных 2-НК выполнен успешно."), ui::vbInformation);
     else if (result == exportstat::RunResult::DoneWithErrors)
@@ -190,8 +191,9 @@ void frmExport::Command1_Click() {
     if (code == 0 || !db1teh_) return;
     ExpOKPO = code;
     exportstat::export_T_INSTITUTION(*db1teh_, code);
-    const exportstat::RunResult result = exportstat::Export1TehRows(*db1teh_, code);
-    exportstat::WriteTablesCsv(*db1teh_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T1")});
+    exportstat::RunResult result = exportstat::Export1TehRows(*db1teh_, code);
+    const bool copies = exportstat::WriteTablesCsv(*db1teh_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T1")});
+    if (!copies && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
     if (result == exportstat::RunResult::Done)
         ui::MsgBox(QStringLiteral("Экспорт в базу данных 1-техникум (распределение) выполнен успешно."),
                    ui::vbInformation);

@@ -109,6 +109,26 @@ TEST_F(ExportWindow, TheInstitutionNamedExactlyAsInTheSettingsIsPreselected) {
     EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
 }
 
+// A table whose copy beside the file cannot be written is named in the usage log; the other copy is written and the
+// export says it had errors instead of success.
+TEST_F(ExportWindow, ACopyThatCannotBeWrittenIsLoggedAndTheExportSaysItHadErrors) {
+    create2NK({{12345, settingsName()}})->Close();
+    frmExport w;
+    dao::Database& db = *w.ExpDb2NK();
+    const QString folder = QFileInfo(db.Name()).absolutePath();
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("T_DATA.csv")));  // a folder where the copy would go
+    ui::Script script{ui::button(ui::vbOK)};
+    w.Command6->click();
+    EXPECT_EQ(script.messages(), QStringList{kErrors2NK});
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA;")), 8);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/T_INSTITUTION.csv")).isFile());
+    const QStringList lines = QString::fromUtf8(testutil::readFile(folder_.file(QStringLiteral("logger"))))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .filter(QStringLiteral("Не записан файл"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("T_DATA.csv"))) << lines[0].toStdString();
+}
+
 TEST_F(ExportWindow, TwoNKFirstRunAddsRowsThenReplacesAfterOneQuestion) {
     create2NK({{12345, settingsName()}})->Close();
     frmExport w;
