@@ -115,7 +115,8 @@ void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
 // says so and no second message follows.
 void reopenPrevious(const QString& previous, const QString& reason, bool told = false) {
     if (previous.isEmpty()) {
-        ui::MsgBox(reason, ui::vbCritical);
+        // Nothing to go back to; a refusal the opening has already told the user is not told twice.
+        if (!told) ui::MsgBox(reason, ui::vbCritical);
         return;
     }
     try {

@@ -1122,11 +1122,11 @@ TEST_F(DbFileTest, WithNoFileOpenTheFileCommandsAskNothingAndARefusedFileLeavesN
     }
     const QString bad = dir.file("bad.db");
     testutil::writeFile(bad, QByteArray("this is no database at all").repeated(100));
-    ui::Script s{ui::text(bad), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    ui::Script s{ui::text(bad), ui::button(ui::vbOK)};
     dbfile::OpenDatabaseCommand();
-    ASSERT_FALSE(s.messages().isEmpty());
-    EXPECT_EQ(s.messages()[0], QStringLiteral("Файл ") + bad +
-                                   QStringLiteral(" не является базой данных программы или повреждён."));
+    // The refusal is told once, by the opening itself.
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Файл ") + bad +
+                                        QStringLiteral(" не является базой данных программы или повреждён.")});
     EXPECT_FALSE(DB);
     EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
     EXPECT_TRUE(remembered.isEmpty());
