@@ -59,6 +59,17 @@ void store(const char* key, const QString& value) {
 
 class BoardWindow : public BoardMainWindowTest {
 protected:
+    // Three groups, "Б 11", "Б 12" and "Б 13", keys 1 to 3.
+    void addGroups() {
+        auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
+        for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
+            rs->AddNew();
+            rs->setValue("NAIM", QString::fromUtf8(name));
+            rs->setValue("IDO", 0);
+            rs->setValue("IDA", 0);
+            rs->Update();
+        }
+    }
     void addTeachers(int n) {
         auto rs = DB->OpenRecordset("SPPREP", dao::dbOpenTable);
         for (int i = 0; i < n; ++i) {
@@ -693,15 +704,7 @@ TEST_F(BoardWindow, AColumnsObjectIsTypedAndItsKeysMoveOn) {
 
 TEST_F(BoardWindow, ADroppedLessonTurnsAColumnToItsOtherParty) {
     addTeachers(3);
-    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
-    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
-        rs->AddNew();
-        rs->setValue("NAIM", QString::fromUtf8(name));
-        rs->setValue("IDO", 0);
-        rs->setValue("IDA", 0);
-        rs->Update();
-    }
-    rs.reset();
+    addGroups();
     const qint32 group = 2;  // "Б 12"
     frmDocument* b = open();
     b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
@@ -988,15 +991,7 @@ TEST_F(BoardWindow, TheRightButtonPopsUpTheMenusOfTheSquareTheWorkloadListAndACe
 // lesson whose group is not listed lands on the first group.
 TEST_F(BoardWindow, KindMenuOnALessonFollowsItsGroup) {
     addTeachers(1);
-    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
-    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
-        rs->AddNew();
-        rs->setValue("NAIM", QString::fromUtf8(name));
-        rs->setValue("IDO", 0);
-        rs->setValue("IDA", 0);
-        rs->Update();
-    }
-    rs.reset();
+    addGroups();
     const qint32 teacher = GetFieldValue("SELECT Min(IDP) AS k FROM SPPREP", "k").toInt();
     const qint32 b12 = GetFieldValue("SELECT IDG AS k FROM SPGRUP WHERE NAIM='Б 12'", "k").toInt();
     rsRasp->Edit();
