@@ -75,7 +75,6 @@ private:
     mutable QSize hint_;
 };
 
-
 // The workload list's captions; the panel that fills the list owns what its rows say.
 
 // The tool bar, left to right. The hot keys named in the tips are the grid's (see boardkeys).

@@ -146,8 +146,7 @@ bool Main(const QStringList& arguments) {
         auto* main = new frmMain;
         main->Form_Load();
         // Watched before it is shown: its first paint may come with the showing.
-        if (g_afterFirstPaint)
-            ui::AfterFirstPaint(main, main, [] { guarded([] { g_afterFirstPaint(); }); });
+        if (g_afterFirstPaint) ui::AfterFirstPaint(main, main, [] { guarded([] { g_afterFirstPaint(); }); });
         main->show();
         shown = true;
     });

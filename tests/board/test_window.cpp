@@ -28,11 +28,11 @@
 #include <QHeaderView>
 #include <functional>
 #include "board/boardgrid.h"
-#include "board/picsquare.h"
 #include "board/frmDocument.h"
 #include "board/frmKab.h"
 #include "board/frmProp.h"
 #include "board/infostrip.h"
+#include "board/picsquare.h"
 #include "board/workload.h"
 #include "data/chartstate.h"
 #include "data/globals.h"
