@@ -94,10 +94,12 @@ TEST(EditorNumbers, WholeAndDecimalRules) {
         {" ", 1, 0, {whole}, true, " "},
         {"-0", 1, 0, {whole}, true, "-0"},
         {"-3", 1, 0, {negative + " Измените значение."}, true, "-3"},
+        {"9e999", 1, 0, {whole}, true, "9e999"},  // beyond any number
         {"2,5", 2, 0, {}, false, "2,5"},
         {"2.5", 2, 0, {decimal}, true, "2,5"},
         {"-1,5", 2, 0, {negative}, false, "-1,5"},
         {"", 2, 0, {}, false, ""},
+        {"  ", 2, 0, {}, false, "  "},
         {"", 2, 1, {decimal}, true, ""},
         {"x", 0, 0, {}, false, "x"},
     };
