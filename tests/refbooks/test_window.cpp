@@ -38,6 +38,34 @@ TEST_F(Window, ADictionaryRefillsOnActivationOnlyInALaterSecond) {
     EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
 }
 
+// The workload, lesson times and students windows fill their list from their filter: a later activation leaves
+// the list as it is, where a dictionary refills.
+TEST_F(Window, FilteredWindowsKeepTheirListOnALaterActivation) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    workload({idp, g, idd, idt});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", g}});
+    add("SPSTUD", "IDS", {{"FAM", "Иванов"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexUrTime", "0");
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    for (int kind : {0, 10, 15}) {
+        SCOPED_TRACE(kind);
+        auto w = open(kind);
+        ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+        workload({idp, g, idd, idt, 36});
+        add("UR_TIME", "IDUR", {{"IDUR", 2 + kind}, {"NAIM", "10:10"}, {"IDG", g}});
+        add("SPSTUD", "IDS", {{"FAM", "Петров"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+        now = now.addSecs(5);
+        w->Form_Activate();
+        EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+        w->Ref();
+        EXPECT_GT(w->Спр->topLevelItemCount(), 1);
+        DB->Execute("DELETE FROM SPNAGR WHERE CHSEM=36");
+        DB->Execute("DELETE FROM UR_TIME WHERE IDUR>1");
+        DB->Execute("DELETE FROM SPSTUD WHERE FAM='Петров'");
+    }
+}
+
 TEST_F(Window, WorkloadRestoresItsViewAndFilterAndStoresThemAtClosing) {
     const int idp = teacher("Смирнова А.А.");
     const int g1 = group("А-1"), g2 = group("Б-2");
