@@ -764,3 +764,67 @@ TEST_F(Window, ToolBarButtonsReachTheirCommands) {
     EXPECT_EQ(links, 1);
     EXPECT_EQ(copies, 1);
 }
+
+// Esc in the list goes to the filter in the students window as in the workload window; the other windows, lesson
+// times included, keep the keyboard in the list. A key the list has no command for (Backspace) does nothing.
+TEST_F(Window, EscInTheListGoesToTheFilterOnlyWhereTheFilterIsTheWindowsOwn) {
+    const int g = group("А-1");
+    add("SPSTUD", "IDS", {{"FAM", "Иванов"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", g}});
+    settings::SaveSetting("User", "ListIndexUrTime", "0");
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    const struct {
+        int kind;
+        bool toFilter;
+    } cases[] = {{15, true}, {10, false}, {7, false}};
+    add("SPKAF", "IDK", {{"NAIM", "Кафедра А"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto w = open(c.kind);
+        w->resize(760, 420);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_GE(w->Спр->topLevelItemCount(), 1);
+        w->Спр->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Спр->hasFocus(); }, 5000));
+        ui::Script none;
+        QTest::keyClick(w->Спр, Qt::Key_Backspace);
+        EXPECT_TRUE(w->Спр->hasFocus());
+        EXPECT_EQ(editorCalls, 0);
+        QTest::keyClick(w->Спр, Qt::Key_Escape);
+        EXPECT_EQ(w->focusWidget() == w->Cm1[0], c.toFilter);
+        EXPECT_EQ(w->Спр->hasFocus(), !c.toFilter);
+        EXPECT_TRUE(none.messages().isEmpty());
+    }
+}
+
+// A right click on the workload's linked rows opens the reference book menu as on the main list; a middle click on
+// either opens nothing.
+TEST_F(Window, TheLinkedRowsListOpensTheMenuAndAMiddleClickNothing) {
+    const int idp = teacher("Смирнова А.А.");
+    const int a = workload({idp, group("А-1"), idd, idt});
+    workload({idp, group("Б-2"), idd, idt, 72, 36, 0, a});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {a, a});
+    auto* main = new frmMain;
+    main->show();
+    QMenu* menu = main->subMenu("mnuDeySpr");
+    ASSERT_NE(menu, nullptr);
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Спр2->topLevelItemCount() > 0; }, 5000));
+    const QPoint linked = w->Спр2->visualItemRect(w->Спр2->topLevelItem(0)).center();
+    QTest::mouseClick(w->Спр2->viewport(), Qt::MiddleButton, {}, linked);
+    QTest::mouseClick(list->viewport(), Qt::MiddleButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_FALSE(menu->isVisible());
+    QTest::mouseClick(w->Спр2->viewport(), Qt::RightButton, {}, linked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->close();
+    EXPECT_EQ(editorCalls, 0);
+    w.reset();
+    delete main;
+}
