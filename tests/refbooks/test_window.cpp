@@ -128,6 +128,20 @@ TEST_F(Window, SavedFilterOutOfRangeFallsBackAndNothingChosenStoresNothing) {
     EXPECT_EQ(user("ListIndexStud"), "-1");
 }
 
+// A negative view or entry among the saved settings opens the teachers' view on its first entry.
+TEST_F(Window, ANegativeSavedViewOrEntryOpensTheFirst) {
+    teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    group("А-1");
+    settings::SaveSetting("User", "Tip", "-1");
+    settings::SaveSetting("User", "ListIndex", "-2");
+    auto w = open(0);
+    EXPECT_EQ(w->view(), 0);
+    EXPECT_EQ(w->Метка2[0]->text(), "П");
+    EXPECT_EQ(w->Cm1[0]->currentIndex(), 0);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
+}
+
 TEST_F(Window, LessonTimesKeepTheirGroupAndTextOrder) {
     const int g1 = group("А-1"), g2 = group("Б-2");
     for (int ur : {2, 10, 1}) add("UR_TIME", "IDUR", {{"IDUR", ur}, {"NAIM", "общее"}, {"IDG", 0}});
