@@ -225,3 +225,33 @@ TEST_F(CopyTest, LessonTimesGoToTheGroupsOfATickedSpecialtyLessonZeroToo) {
     EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g14}), 0);
     EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g11}), 3);
 }
+
+// A workload row copied by specialty goes to every other group of the ticked specialty, never to its own group
+// again nor to a group of another specialty.
+TEST_F(CopyTest, AWorkloadRowGoesToTheOtherGroupsOfATickedSpecialty) {
+    const int ido = add("SPOTD", "IDO", {{"NAIM", "Информатика"}});
+    const int other = add("SPOTD", "IDO", {{"NAIM", "Экономика"}});
+    DB->Execute("UPDATE SPGRUP SET IDO=? WHERE IDG IN (?, ?, ?)", {ido, g11, g12, g13});
+    DB->Execute("UPDATE SPGRUP SET IDO=? WHERE IDG=?", {other, g14});
+    const int idn = source(g11);
+    auto w = open(0);
+    w->Ref();
+    select(*w, w->Спр, {idn});
+    ui::Script s{ui::dialog([](QDialog* d) {
+                     auto* v = static_cast<VibNom*>(d);
+                     v->option(1)->click();
+                     for (auto* b : v->boxes(1)) b->setChecked(b->text() == "Информатика");
+                     v->OKButton_Click();
+                     return d->result();
+                 }),
+                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    CopyToGroups(*w, w->Спр);
+    EXPECT_EQ(s.messages(),
+              (QStringList{"Сейчас произойдет копирование выделенных Вами строк нагрузки на паралели: Информатика. "
+                           "После нажатия \"Да\" это будет невозможно отменить. Копировать?",
+                           "Создано строк: 2."}));
+    EXPECT_EQ(rowsOf(g11), 1);
+    EXPECT_EQ(rowsOf(g12), 1);
+    EXPECT_EQ(rowsOf(g13), 1);
+    EXPECT_EQ(rowsOf(g14), 0);
+}
