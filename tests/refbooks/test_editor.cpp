@@ -952,3 +952,83 @@ TEST_F(Editor, ARefusedChangeOfAStoredRowIsStoredByASecondOk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A classroom chosen in a workload row brings its type; a classroom without a type clears the type chosen before,
+// and one whose type is no longer in the list leaves the type as it was. Every choice marks the row changed.
+TEST_F(Editor, AChosenClassroomBringsItsTypeOrClearsIt) {
+    teacher("Смирнова А.А.");
+    group("А-1");
+    const int lab = roomType("Лаборатория");
+    const int typed = room("204", lab), untyped = room("305", 0), stale = room("410", 9999);
+    settings::SaveSetting("User", "Tip", "0");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    const struct {
+        const char* name;
+        int room;
+        const char* type;  // the type shown after the choice
+    } cases[] = {
+        {"a typed classroom", typed, "Лаборатория"},
+        {"a classroom without a type", untyped, ""},
+        {"back to the typed one", typed, "Лаборатория"},
+        {"a type no longer listed", stale, "Лаборатория"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->findData(c.room));
+        EXPECT_EQ(ed->Cm1[5]->currentText(), QString::fromUtf8(c.type));
+        EXPECT_TRUE(ed->EdModified);
+    }
+    ui::Script s{ui::button(ui::vbNo)};
+    ed->close();
+}
+
+// Ctrl+Enter typed in a list stores the row at once, in the workload editor from any list and in the other editors.
+TEST_F(Editor, CtrlEnterInAListStoresTheRow) {
+    const int spec = add("SPOTD", "IDO", {{"NAIM", "Информатика"}});
+    const int g = group("А-1");
+    auto ed = edit(2, g);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ed->Cm1[0]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->Cm1[0]->hasFocus(); }, 5000));
+    ed->Cm1[0]->setCurrentIndex(ed->Cm1[0]->findData(spec));
+    ui::Script none;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPGRUP WHERE IDG=" + QString::number(g) + ";", "IDO").toInt(), spec);
+
+    teacher("Смирнова А.А.");
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    DialOK = false;
+    auto load = edit(0, 0);
+    ASSERT_FALSE(load->unloaded());
+    load->Cm1[0]->setCurrentIndex(0);
+    load->Cm1[3]->setCurrentIndex(0);
+    load->Cm1[5]->setCurrentIndex(0);
+    load->Text1[6]->setText("40");
+    load->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(load.get()));
+    load->Cm1[3]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load->Cm1[3]->hasFocus(); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_TRUE(load->unloaded());
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "CHSEM").toInt(), 40);
+}
+
+}  // namespace
