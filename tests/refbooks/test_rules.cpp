@@ -679,3 +679,35 @@ TEST_F(Rules, LessonZeroOfAGroupIsItselfAndACopyIntoTheSameGroupIsRefused) {
     EXPECT_EQ(RecCount("SELECT * FROM UR_TIME WHERE IDG=" + QString::number(g) + ";"), 2);
     EXPECT_EQ(cell("UR_TIME", "IDUR=1 AND IDG=" + QString::number(g), "NAIM").toString(), "8.40-9.25");
 }
+
+// The capacity questions answered No store the row as entered; a classroom whose capacity is left blank is not
+// compared with its groups at all.
+TEST_F(Rules, NoToTheCapacityQuestionsStoresTheRowAsEntered) {
+    const int ido = add("SPOTD", "IDO", {{"Kod", "01"}, {"Naim", "Информатика"}, {"Sokr", "ИНФ"}});
+    const int room = add("SPKAUD", "IDA", {{"KAUDI", "101"}, {"IDT", idt}, {"KOL", 25}});
+    {
+        auto ed = edit(2, 0);
+        choose(ed->Cm1[0], ido);
+        ed->Text1[2]->setText("Б-2");
+        choose(ed->Cm1[3], room);
+        ed->Text1[11]->setText("30");
+        ui::Script s{ui::button(ui::vbNo)};
+        ed->Ok_Click();
+        EXPECT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(cell("SPGRUP", "NAIM='Б-2'", "kolStud").toInt(), 30);
+    }
+    DB->Execute("UPDATE SPGRUP SET IDA=" + QString::number(room) + ";");
+    for (const char* capacity : {"20", ""}) {
+        SCOPED_TRACE(capacity);
+        DialOK = false;
+        auto ed = edit(4, room);
+        ed->Text1[2]->setText(capacity);
+        ui::Script s;
+        if (*capacity) s.add(ui::button(ui::vbNo));
+        ed->Ok_Click();
+        EXPECT_EQ(s.messages().size(), *capacity ? 1 : 0);
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(cell("SPKAUD", "IDA=" + QString::number(room), "KOL").toInt(), *capacity ? 20 : 0);
+    }
+}
