@@ -57,6 +57,9 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
              testutil::writeFile(site(QStringLiteral("images/кнопки")), "моё");
          },
          QStringLiteral("75 Не удалось создать папку "), "/images/кнопки", "images/кнопки", true},
+        {"a file of the user's named as the site's pictures folder",
+         [this] { testutil::writeFile(site(QStringLiteral("images")), "моё"); },
+         QStringLiteral("75 Не удалось создать папку "), "/images", "images", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
