@@ -197,18 +197,38 @@ TEST(SettingsFile, AWriteThatFailsOnAFullDiskLeavesTheOldFileAndSaysSo) {
     settings::setProblemSink(nullptr);
 }
 
-// Another program's settings beside the program's own: a folder in the place of its file is neither read nor
-// written, the default is read and a write goes nowhere; its own file is read and written.
-TEST(SettingsFile, AnotherProgramsFileIsPassedOverWhenAFolderStandsInItsPlace) {
+// Another program's settings beside the program's own: a folder or a named pipe in the place of its file is neither
+// read nor written (a pipe would hold the program for good), the default is read and a write goes nowhere; its own
+// file, once it is there, is read and written.
+TEST(SettingsFile, AnotherProgramsFileIsPassedOverWhenItIsNoFile) {
     testutil::TempAppDir dir;
     settings::setStorePath(dir.file("own/raspisanie.ini"));
     const QString other = dir.file("own/Vemrak.ini");
-    ASSERT_TRUE(QDir().mkpath(other));
-    EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
-    settings::SaveAppSetting("Vemrak", "User", "ViewKab", "0");
-    EXPECT_TRUE(QFileInfo(other).isDir());
-    EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
-    ASSERT_TRUE(QDir(other).removeRecursively());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(other)); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(other).constData(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(dir.file("own"));
+        c.make();
+        const QByteArray before = standing(other);
+        {
+            const testutil::Watchdog watch("reading and writing another program's settings", std::chrono::seconds(30),
+                                           testutil::releasePipe(QFile::encodeName(other).toStdString()));
+            EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
+            settings::SaveAppSetting("Vemrak", "User", "ViewKab", "0");
+            EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
+        }
+        EXPECT_EQ(standing(other), before) << "what stood there was touched";
+        if (QFileInfo(other).isDir())
+            QDir(other).removeRecursively();
+        else
+            QFile::remove(other);
+    }
     settings::SaveAppSetting("Vemrak", "User", "ViewKab", "0");
     EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "0");
     EXPECT_TRUE(testutil::readFile(other).contains("ViewKab=0"));
