@@ -1,6 +1,10 @@
-// The reader of yes/no settings: what a user or the program wrote reads as written; anything else stored (a word,
-// `inf`, `nan`) is damaged: it gives the default and one line of the usage log, as a damaged number does.
+// The readers of yes/no, check box, date and switch settings: what a user or the program wrote reads as written;
+// anything else stored (a word, `inf`, `nan`) is damaged: it gives the default and one line of the usage log, as a
+// damaged number does.
 #include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
 
 #include "data/settingvalues.h"
 #include "data/utils.h"
@@ -62,4 +66,63 @@ TEST(BoxSetting, ZeroOneAndTwoReadAndAnythingElseIsDamagedLoggedAndTheDefault) {
             << log.toStdString();
     }
     EXPECT_EQ(BoxSetting("User", "Missing", 2), 2);
+}
+
+// A date reads as the program writes it, a set of switches as digits only; anything else is damaged, the default,
+// one line of the usage log. A damaged value of many lines is told on one line, cut after its first 40 characters,
+// and once a start however often it is read.
+TEST(DateAndFlagSettings, WhatIsWrittenReadsAndAnythingElseIsDamagedLoggedOnceAndCut) {
+    testutil::TempAppDir dir;
+    const QDate fallback(2020, 9, 1);
+    const struct {
+        const char* stored;
+        QDate date;  // null: damaged
+    } dates[] = {
+        {"07.09.2026", QDate(2026, 9, 7)},
+        {" 07.09.2026 ", QDate(2026, 9, 7)},
+        {"31.02.2026", QDate()},
+        {"завтра", QDate()},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
+        settings::SaveSetting("User", "Day", QString::fromUtf8(c.stored));
+        EXPECT_EQ(DateSetting("User", "Day", fallback), c.date.isValid() ? c.date : fallback);
+        const QString log = QString::fromUtf8(testutil::readFile(dir.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр User\\Day не прочитан (\"") + QString::fromUtf8(c.stored) +
+                            QStringLiteral("\"), взято значение по умолчанию 01.09.2020")),
+                  c.date.isValid() ? 0 : 1)
+            << log.toStdString();
+    }
+    EXPECT_EQ(DateSetting("User", "NoDay", fallback), fallback);
+
+    const struct {
+        const char* stored;
+        const char* reads;  // "": damaged
+    } flags[] = {{"0110", "0110"}, {" 101 ", "101"}, {"01a1", ""}, {"１０", ""}};
+    for (const auto& c : flags) {
+        SCOPED_TRACE(c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
+        settings::SaveSetting("User", "Steps", QString::fromUtf8(c.stored));
+        EXPECT_EQ(FlagSetting("User", "Steps", "111"), *c.reads ? QString::fromUtf8(c.reads) : QStringLiteral("111"));
+        EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))).count(QStringLiteral("Параметр User\\Steps")),
+                  *c.reads ? 0 : 1);
+    }
+    EXPECT_EQ(FlagSetting("User", "NoSteps", "111"), QStringLiteral("111"));
+
+    ForgetToldSettings();
+    QFile::remove(dir.file("logger"));
+    const QString damaged = QStringLiteral("первая строка\nвторая строка ") + QString(200, u'ж');
+    settings::SaveSetting("User", "Steps", damaged);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(FlagSetting("User", "Steps", "111"), QStringLiteral("111"));
+    const QStringList lines = QString::fromUtf8(testutil::readFile(dir.file("logger")))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .filter(QStringLiteral("Параметр User\\Steps"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Параметр User\\Steps не прочитан (\"") +
+                                  damaged.left(40).replace(u'\n', u' ') +
+                                  QStringLiteral("…\"), взято значение по умолчанию 111")))
+        << lines[0].toStdString();
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "dbfixture.h"
 #include "leftovercopies.h"
@@ -87,6 +89,12 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
         {own + gone + ".a.db.tmp-journal", kJournal + "pages", true},
         {own + gone + ".a.db.tmp-wal", QByteArray::fromHex("377f068300000000"), true},
         {own + gone + ".d.db.tmp-journal", QByteArray(512, '\0'), true},  // spent: its header zeroed
+        {own + gone + ".g.db.tmp-journal", QByteArray(), true},            // killed before its first byte
+        // The write-ahead log's other magic number; the shared-memory index with its version, or zeroed.
+        {own + gone + ".g.db.tmp-wal", QByteArray::fromHex("377f068200000000"), true},
+        {own + gone + ".g.db.tmp-shm", QByteArray::fromHex("18e22d00") + QByteArray(60, '\0'), true},
+        {own + gone + ".k.db.tmp-shm", QByteArray(64, '\0'), true},
+        {own + gone + ".k.db.tmp-wal", QByteArray(64, '\0'), false},  // a log has no zeroed state
         // The engine's endings, but text no engine writes: another program's notes.
         {own + gone + ".e.db.tmp-journal", "Заметки к расписанию", false},
         {own + gone + ".e.db.tmp-wal", "Заметки к расписанию", false},
@@ -270,4 +278,53 @@ TEST(AsideFile, AStaleFileUnderTheProcesssOwnNameGivesWayToANewWrite) {
     }
     dao::OpenDatabase(target, true);
     EXPECT_EQ(namesIn(dir), QStringList{"Новая.db"});
+}
+
+// Each cleanup takes its own kind of leftover and nothing of another kind: a print's book (a zip package, or nothing
+// yet) only by its ".xlsx.tmp" name, a page only by its ".htm.part" name and markup, a database copy and the engine's
+// files beside it only by ".tmp" after another name; each file removed is told to the removal note.
+TEST(AsideFile, EachCleanupTakesOnlyItsOwnKindOfLeftover) {
+    QTemporaryDir dir;
+    const QString gone = QStringLiteral(".~raspisanie.2147483646@") + ownfiles::MachineTag() + u'.';
+    const QByteArray database = owncopies::programCopy();
+    const QByteArray zipped = QByteArray("PK\x03\x04", 4) + QByteArray(60, 'z');
+    using ownfiles::Kind;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<Kind> removedBy;
+    } cases[] = {
+        {"Итоги.xlsx.tmp", zipped, Kind::Workbook},
+        {"Пустая.XLSX.tmp", QByteArray(), Kind::Workbook},
+        {"Заметки.xlsx.tmp", "Заметки к расписанию", std::nullopt},
+        {"Итоги.xlsx.tmp-journal", zipped, std::nullopt},
+        {"Итоги.xlsx.part", zipped, std::nullopt},
+        {"Итоги.docx.tmp", zipped, std::nullopt},
+        {"b.htm.part", "<html><body>", Kind::WebPage},
+        {"b.htm.tmp", "<html><body>", std::nullopt},
+        {"b.htm.part-journal", "<html><body>", std::nullopt},
+        {"b.txt.part", "<html><body>", std::nullopt},
+        {"a.db.part", database, std::nullopt},
+        {"a.db.tmp", database, Kind::DatabaseCopy},
+        {"a.db.tmp-shm", QByteArray::fromHex("18e22d00") + QByteArray(60, '\0'), Kind::DatabaseCopy},
+    };
+    for (const auto& c : cases) testutil::writeFile(dir.filePath(gone + QString::fromUtf8(c.name)), c.bytes);
+    QStringList noted;
+    ownfiles::setRemovalNote([&](const QString& path) { noted << path; });
+    std::set<QString> removed;
+    for (Kind kind : {Kind::Workbook, Kind::WebPage, Kind::DatabaseCopy}) {
+        SCOPED_TRACE(int(kind));
+        noted.clear();
+        QStringList expected;
+        for (const auto& c : cases)
+            if (c.removedBy == kind) expected << dir.filePath(gone + QString::fromUtf8(c.name));
+        EXPECT_EQ(ownfiles::RemoveLeftovers(dir.path(), kind), expected.size());
+        EXPECT_EQ(noted, expected);
+        removed.insert(expected.begin(), expected.end());
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(gone + QString::fromUtf8(c.name));
+            EXPECT_EQ(QFileInfo::exists(path), !removed.count(path)) << c.name;
+        }
+    }
+    ownfiles::setRemovalNote(nullptr);
 }

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTest>
 
 #include "data/globals.h"
 #include "exchange/frmExport.h"
@@ -110,23 +112,132 @@ TEST_F(ExportWindow, TheInstitutionNamedExactlyAsInTheSettingsIsPreselected) {
 }
 
 // A table whose copy beside the file cannot be written is named in the usage log; the other copy is written and the
-// export says it had errors instead of success.
+// export says it had errors instead of success. So for each of the two exports.
 TEST_F(ExportWindow, ACopyThatCannotBeWrittenIsLoggedAndTheExportSaysItHadErrors) {
     create2NK({{12345, settingsName()}})->Close();
+    create1Teh({{12345, settingsName()}})->Close();
     frmExport w;
-    dao::Database& db = *w.ExpDb2NK();
-    const QString folder = QFileInfo(db.Name()).absolutePath();
-    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("T_DATA.csv")));  // a folder where the copy would go
+    const struct {
+        const char* name;
+        dao::Database* db;
+        QPushButton* button;
+        const char* table;
+        int rows;
+        QString errors;
+    } cases[] = {
+        {"2-НК", w.ExpDb2NK(), w.Command6, "T_DATA", 8, kErrors2NK},
+        {"1-техникум", w.ExpDb1Teh(), w.Command1, "T1", 16, kErrors1Teh},
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QFileInfo(c.db->Name()).absolutePath();
+        const QString table = QString::fromLatin1(c.table);
+        ASSERT_TRUE(QDir(folder).mkdir(table + QStringLiteral(".csv")));  // a folder where the copy would go
+        QFile::remove(folder_.file(QStringLiteral("logger")));
+        ui::Script script{ui::button(ui::vbOK)};
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(script.messages(), QStringList{c.errors});
+        EXPECT_EQ(rowCount(*c.db, QStringLiteral("SELECT * FROM ") + table + u';'), c.rows);
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/T_INSTITUTION.csv")).isFile());
+        const QStringList lines = QString::fromUtf8(testutil::readFile(folder_.file(QStringLiteral("logger"))))
+                                      .split(u'\n', Qt::SkipEmptyParts)
+                                      .filter(QStringLiteral("Не записан файл"));
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(table + QStringLiteral(".csv"))) << lines[0].toStdString();
+    }
+}
+
+// The institution's code is the whole number the reporting program stored, its fraction left aside; a code below one
+// is no code: the export is refused. A name typed into the list over the chosen one selects no institution either.
+TEST_F(ExportWindow, AnInstitutionIsExportedOnlyUnderACodeAndAsChosenFromTheList) {
+    const struct {
+        const char* name;
+        QVariant stored;
+        qint64 code;  // 0: refused
+    } cases[] = {
+        {"a whole number", 4200.0, 4200},
+        {"a fraction", 12345.75, 12345},
+        {"below zero", -12345.0, 0},
+        {"zero", 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        create2NK({{c.stored, settingsName()}})->Close();
+        {
+            frmExport w;
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            ASSERT_EQ(w.cmb_2nk->currentIndex(), 0);
+            ui::Script script{ui::button(ui::vbOK)};
+            QTest::mouseClick(w.Command6, Qt::LeftButton);
+            if (c.code) {
+                EXPECT_EQ(script.messages(), QStringList{kDone2NK});
+                EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=?;"), {c.code}),
+                          8);
+            } else {
+                EXPECT_EQ(script.messages(),
+                          QStringList{QStringLiteral("Код ОКПО выбранного учебного заведения не задан или неверен.")});
+                EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
+            }
+        }
+        ASSERT_TRUE(QFile::remove(exportstat::Db2NKPath()));
+    }
+
+    create2NK({{12345, settingsName()}})->Close();
+    frmExport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.cmb_2nk->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(w.cmb_2nk->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.cmb_2nk->lineEdit(), QStringLiteral("College 2"));
+    ASSERT_EQ(w.cmb_2nk->currentText(), QStringLiteral("College 2"));
     ui::Script script{ui::button(ui::vbOK)};
-    w.Command6->click();
-    EXPECT_EQ(script.messages(), QStringList{kErrors2NK});
-    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA;")), 8);
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/T_INSTITUTION.csv")).isFile());
-    const QStringList lines = QString::fromUtf8(testutil::readFile(folder_.file(QStringLiteral("logger"))))
-                                  .split(u'\n', Qt::SkipEmptyParts)
-                                  .filter(QStringLiteral("Не записан файл"));
-    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("T_DATA.csv"))) << lines[0].toStdString();
+    QTest::mouseClick(w.Command6, Qt::LeftButton);
+    EXPECT_EQ(script.messages(), QStringList{kChoose});
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
+}
+
+// The copy of a table beside the file holds each value as a spreadsheet reads it back: a date alone as a date, a
+// date with its time with the time, a yes-or-no column as -1 or 0, Null as nothing, and a text holding the
+// separator, a quote or a line break in quotes, its quotes doubled.
+TEST_F(ExportWindow, TheCopyBesideTheFileWritesEachValueAsASpreadsheetReadsIt) {
+    {
+        auto target = create2NK({{12345, settingsName()}, {7, QStringLiteral("Колледж \"Юг\"; филиал")}});
+        target->Execute(QStringLiteral("ALTER TABLE T_INSTITUTION ADD COLUMN [Filial] BIT"));
+        target->Execute(QStringLiteral("ALTER TABLE T_INSTITUTION ADD COLUMN [Opened] DATETIME"));
+        target->Execute(QStringLiteral("UPDATE T_INSTITUTION SET Filial=?, Opened=?, Post=? WHERE OKPO=7;"),
+                        {true, QDateTime(QDate(2026, 9, 1), QTime(8, 30, 5)), QStringLiteral("ул. Мира, 1\r\nкаб. 2")});
+        target->Execute(QStringLiteral("UPDATE T_INSTITUTION SET Filial=? WHERE OKPO=12345;"), {false});
+        target->Close();
+    }
+    frmExport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ui::Script script{ui::button(ui::vbOK)};
+    QTest::mouseClick(w.Command6, Qt::LeftButton);
+    EXPECT_EQ(script.messages(), QStringList{kDone2NK});
+    const QByteArray csv =
+        testutil::readFile(QFileInfo(w.ExpDb2NK()->Name()).absolutePath() + QStringLiteral("/T_INSTITUTION.csv"));
+    QStringDecoder cp1251("windows-1251");
+    const QString text = cp1251(csv);
+    const QString at = [](const char* name) { return rsRasp->value(QString::fromLatin1(name)).toString(); }("ADR");
+    // The sample's name holds quotes: it is written in quotes, its own doubled.
+    ASSERT_TRUE(settingsName().contains(u'"'));
+    const QString own = QStringList{QStringLiteral("12345"),
+                                    u'"' + QString(settingsName()).replace(u'"', QStringLiteral("\"\"")) + u'"',
+                                    rsRasp->value(QStringLiteral("DIR_FIO")).toString(),
+                                    rsRasp->value(QStringLiteral("OTV_D")).toString(),
+                                    rsRasp->value(QStringLiteral("OTV_FIO")).toString(),
+                                    QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                    at,
+                                    QStringLiteral("0"),
+                                    QString()}
+                            .join(u';');
+    EXPECT_EQ(text, QStringLiteral("OKPO;Name;pole1;pole2;pole3;pole5;Post;Filial;Opened\r\n") + own +
+                        QStringLiteral("\r\n7;\"Колледж \"\"Юг\"\"; филиал\";;;;;\"ул. Мира, 1\r\nкаб. 2\";-1;"
+                                       "01.09.2026 08:30:05\r\n"));
 }
 
 TEST_F(ExportWindow, TwoNKFirstRunAddsRowsThenReplacesAfterOneQuestion) {

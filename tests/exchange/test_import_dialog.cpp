@@ -157,10 +157,15 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
         const char* text;
         int type;
         QStringList names;  // what the first column loads
+        int kept;           // the type kept for the next import
     };
     const Case cases[] = {
-        {"CSV rows in a .txt file", "k.txt", "Наименование;Заметка\nа;x\nб;y\n", TypeCsv, {"а", "б"}},
-        {"text lines in a .csv file", "k.csv", "Наименование\nИванов, И.\n", TypeText, {"Иванов, И."}},
+        {"CSV rows in a .txt file", "k.txt", "Наименование;Заметка\nа;x\nб;y\n", TypeCsv, {"а", "б"}, TypeCsv},
+        {"text lines in a .csv file", "k.csv", "Наименование\nИванов, И.\n", TypeText, {"Иванов, И."}, TypeText},
+        // A dialog that tells no type: the extension chooses, whatever its letter case.
+        {"text lines in a .TXT file, no type told", "k2.TXT", "Наименование\nИванов, И.\n", 0, {"Иванов, И."},
+         TypeText},
+        {"CSV rows in a .csv file, no type told", "k2.csv", "Наименование;Заметка\nа;x\n", 0, {"а"}, TypeCsv},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +177,7 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
                           })};
         RunImport();
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.type));
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
         EXPECT_EQ(script.unanswered(), 0u);
     }
 }
@@ -199,13 +204,18 @@ TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
 
 TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
     testutil::Override<qint16> tipSprKept(TipSpr, 7);
-    const QString p = write("k.dat", QByteArray("Наименование\nа\n"));
-    ui::Script script{ui::file(p, 0), ui::button(ui::vbOK)};
-    RunImport();
-    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Тип файла не известен. Выберите тип файла в списке окна "
-                                                            "\"Импорт\" и повторите импорт.")});
-    EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
-    EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    // An ending the import does not read, and no ending at all.
+    for (const char* name : {"k.dat", "кафедры"}) {
+        SCOPED_TRACE(name);
+        SetStatusText(QString());
+        const QString p = write(QString::fromUtf8(name), QByteArray("Наименование\nа\n"));
+        ui::Script script{ui::file(p, 0), ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Тип файла не известен. Выберите тип файла в списке "
+                                                                "окна \"Импорт\" и повторите импорт.")});
+        EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
+        EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    }
 }
 
 // Leaving the dialog without importing, by the keyboard, the mouse or the frame, ends the line of the loaded or

@@ -485,6 +485,13 @@ TEST_F(DirectorImport, ColumnsOfEveryFieldTypeReadAsTheProgramWritesThem) {
         {"logical yes", {"l_yes", 'L', 1}, QStringLiteral("y"), QStringLiteral("True")},
         {"logical no", {"l_no", 'L', 1}, QStringLiteral("N"), QStringLiteral("False")},
         {"logical unknown", {"l_unk", 'L', 1}, QStringLiteral("?"), QString()},
+        // Every letter a logical column is written with, in either case.
+        {"logical T", {"l_t", 'L', 1}, QStringLiteral("T"), QStringLiteral("True")},
+        {"logical t", {"l_t2", 'L', 1}, QStringLiteral("t"), QStringLiteral("True")},
+        {"logical Y", {"l_y", 'L', 1}, QStringLiteral("Y"), QStringLiteral("True")},
+        {"logical F", {"l_f", 'L', 1}, QStringLiteral("F"), QStringLiteral("False")},
+        {"logical f", {"l_f2", 'L', 1}, QStringLiteral("f"), QStringLiteral("False")},
+        {"logical n", {"l_n", 'L', 1}, QStringLiteral("n"), QStringLiteral("False")},
         {"date", {"d_date", 'D', 8}, QStringLiteral("20260901"), QStringLiteral("01.09.2026")},
         {"blank date", {"d_blank", 'D', 8}, QString(), QString()},
         {"date and time", {"t_time", 'T', 8}, bytes(le32(day) + le32((8 * 60 + 30) * 60000)),
@@ -493,6 +500,10 @@ TEST_F(DirectorImport, ColumnsOfEveryFieldTypeReadAsTheProgramWritesThem) {
         {"no date and time", {"t_none", 'T', 8}, bytes(le64(0)), QString()},
         {"currency", {"y_money", 'Y', 8}, bytes(le64(25000)), QStringLiteral("2,5")},
         {"memo reference", {"m_memo", 'M', 10}, QStringLiteral("1"), QString()},
+        // Binary columns of a width no writer gives them: read as nothing rather than as bytes out of place.
+        {"narrow integer", {"i_short", 'I', 2}, bytes(le32(7).left(2)), QString()},
+        {"narrow date and time", {"t_short", 'T', 4}, bytes(le32(day)), QString()},
+        {"narrow currency", {"y_short", 'Y', 4}, bytes(le32(25000)), QString()},
     };
     school();
     QList<DbfField> fields{{"i_scode", 'N', 5}, {"c_name", 'C', 30}};
@@ -517,6 +528,11 @@ TEST_F(DirectorImport, DamagedTableHeadersSayWhatIsWrong) {
     school();
     const QByteArray good = dbf({{"i_scode", 'N', 5}, {"c_name", 'C', 30}}, {{"1", QStringLiteral("Математика")}});
     const auto changed = [&](int at, const QByteArray& with) { return QByteArray(good).replace(at, with.size(), with); };
+    const QByteArray many = [] {
+        QByteArray bytes = dbf({{"c_name", 'C', 1}}, {}).left(65) + QByteArray(2 * 2000001, 'x');
+        qToLittleEndian<quint32>(2000001, reinterpret_cast<uchar*>(bytes.data()) + 4);
+        return bytes;
+    }();
     struct Case {
         QByteArray file;
         const char* why;
@@ -530,6 +546,9 @@ TEST_F(DirectorImport, DamagedTableHeadersSayWhatIsWrong) {
         {changed(32 + 16, QByteArray(1, '\0')), "неверное описание столбца"},
         {changed(32, QByteArray("\x0D", 1)), "в таблице нет столбцов"},
         {changed(10, QByteArray("\x05\x00", 2)), "длина записи не сходится со столбцами"},
+        {changed(4, QByteArray("\x02\x00\x00\x00", 4)), "файл обрезан: записей меньше, чем указано в заголовке"},
+        // Ten times the rows an import takes, each of them there: refused before any is read.
+        {many, "слишком много записей"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -780,6 +799,27 @@ TEST_F(ImportSources, AFileOfAnotherTypeThanTheChosenOneSaysWhichTypeToChoose) {
          TypeDocument,
          "Файл \"кафедры.lst\" не является документом Microsoft Word: это текстовый файл. Выберите в окне "
          "\"Импорт\" тип файла \"Текстовые файлы\" и повторите импорт."},
+        // The other program's tables are known by their ending alone.
+        {"a school-management table for a workbook", write("кадры.dbc", "Наименование;Код\n"), TypeSpreadsheet,
+         "Файл \"кадры.dbc\" не является таблицей Microsoft Excel: это база данных \"Директор\". Выберите в окне "
+         "\"Импорт\" тип файла \"База данных \"Директор\"\" и повторите импорт."},
+        // The older workbooks name their stream "Book".
+        {"an older workbook of another name for a document", write("книга95.dat", compound("Book")), TypeDocument,
+         "Файл \"книга95.dat\" не является документом Microsoft Word: это таблица Microsoft Excel. Выберите в окне "
+         "\"Импорт\" тип файла \"Таблица Microsoft Excel\" и повторите импорт."},
+        {"a compound file of no known stream for a database", write("архив.dat", compound("Contents")), TypeDatabase,
+         "Файл \"архив.dat\" не является базой данных расписания. Выберите в окне \"Импорт\" тип файла, которому "
+         "он соответствует, и повторите импорт."},
+        // Text in UTF-16 holds NUL bytes, yet is text: its separators make it CSV.
+        {"separated text in UTF-16 for a workbook",
+         write("кафедры16.dat", "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(u"Код;Наименование\nФизики;1\n"),
+                                                         2 * 26)),
+         TypeSpreadsheet,
+         "Файл \"кафедры16.dat\" не является таблицей Microsoft Excel: это CSV-файл. Выберите в окне \"Импорт\" тип "
+         "файла \"CSV-файлы\" и повторите импорт."},
+        {"NUL bytes for a database", write("нули.db", QByteArray(64, '\0') + "x"), TypeDatabase,
+         "Файл \"нули.db\" не является базой данных расписания. Выберите в окне \"Импорт\" тип файла, которому он "
+         "соответствует, и повторите импорт."},
         {"control bytes for a text file",
          write("выгрузка.txt", QByteArray("\x01\x02\x03\x04 Иванов;\x05\x06\x07\x08\n")), TypeText,
          "Файл \"выгрузка.txt\" не является текстовым файлом. Выберите в окне \"Импорт\" тип файла, которому он "
@@ -821,5 +861,77 @@ TEST_F(ImportSources, DocumentCellsKeepTheirTabsAndLineBreaks) {
     EXPECT_EQ(column(list, 0), (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Внебюджет")}));
     EXPECT_EQ(column(list, 1), (QStringList{QStringLiteral("строка 1\vстрока 2"),
                                             QStringLiteral("часть\tвторая\rабзац\vконец")}));
+    EXPECT_TRUE(script.messages().isEmpty());
+}
+
+// The limit of 200 000 rows of data counts the rows below the captions, in a workbook as in a document: the last
+// row it allows loads with all the others, one more refuses the whole file with the message that says to divide
+// it. A document's table is refused while it is read, once it has more rows than the limit and a title allow.
+TEST_F(ImportSources, TheRowLimitCountsTheRowsBelowTheCaptionsInWorkbooksAndDocuments) {
+    const auto workbook = [this](int dataRows) {
+        QByteArray rows = "<row r=\"1\">" + textCell("A1", QStringLiteral("Наименование")) +
+                          textCell("B1", QStringLiteral("Примечание")) + "</row>";
+        rows.reserve(40 * dataRows);
+        for (int r = 2; r <= dataRows + 1; ++r) rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>1</v></c></row>";
+        return zip(QStringLiteral("rows%1.xlsx").arg(dataRows), xlsxParts({rows}));
+    };
+    const auto document = [this](int dataRows) {
+        QByteArray rows = wordRow({{QStringLiteral("Наименование")}, {QStringLiteral("Примечание")}});
+        const QByteArray row = "<w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr>";
+        rows.reserve(row.size() * dataRows);
+        for (int r = 0; r < dataRows; ++r) rows += row;
+        return zip(QStringLiteral("rows%1.docx").arg(dataRows), docxParts(wordTable(2, rows)));
+    };
+    const struct {
+        const char* name;
+        QString path;
+        int type;
+        bool loads;
+    } cases[] = {
+        {"a workbook at the limit", workbook(200000), TypeSpreadsheet, true},
+        {"a workbook one row past it", workbook(200001), TypeSpreadsheet, false},
+        {"a document at the limit", document(200000), TypeDocument, true},
+        {"a document one row past it", document(200001), TypeDocument, false},
+        {"a document past the limit and a title", document(200100), TypeDocument, false},
+    };
+    const ImportSet s = set(14);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script script;
+        answerOk(script);
+        ImportList rows;
+        const LoadStatus st = load(c.path, c.type, s, rows);
+        if (c.loads) {
+            EXPECT_EQ(st, LoadStatus::Ok);
+            EXPECT_EQ(rows.size(), 200000);
+            EXPECT_EQ(rows.value(199999).cells.value(0), QStringLiteral("1"));
+            EXPECT_TRUE(script.messages().isEmpty()) << script.messages().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(st, LoadStatus::Refused);
+            EXPECT_TRUE(rows.isEmpty());
+            ASSERT_EQ(script.messages().size(), 1);
+            EXPECT_TRUE(script.messages()[0].startsWith(
+                QStringLiteral("Файл содержит больше 200 000 строк данных. Разделите его и повторите импорт.")))
+                << script.messages()[0].toStdString();
+        }
+    }
+}
+
+// A table inside a cell of the table read: its rows are no rows of the list, its paragraphs are the cell's text,
+// and the rows of the outer table after it are read as before.
+TEST_F(ImportSources, ATableInsideACellGivesItsTextToTheCell) {
+    const ImportSet s = set(14);  // Наименование, Примечание
+    const QByteArray inner =
+        wordTable(1, wordRow({{QStringLiteral("внутри 1")}}) + wordRow({{QStringLiteral("внутри 2")}}));
+    const QByteArray rows = wordRow({{QStringLiteral("Наименование")}, {QStringLiteral("Примечание")}}) +
+                            "<w:tr><w:tc><w:p><w:r><w:t>Бюджет</w:t></w:r></w:p></w:tc><w:tc>" + inner +
+                            "<w:p><w:r><w:t>после</w:t></w:r></w:p></w:tc></w:tr>" +
+                            wordRow({{QStringLiteral("Внебюджет")}, {QStringLiteral("последняя")}});
+    ImportList list;
+    ui::Script script;
+    ASSERT_EQ(load(zip("nested.docx", docxParts(wordTable(2, rows))), TypeDocument, s, list), LoadStatus::Ok);
+    EXPECT_EQ(column(list, 0), (QStringList{QStringLiteral("Бюджет"), QStringLiteral("Внебюджет")}));
+    EXPECT_EQ(column(list, 1),
+              (QStringList{QStringLiteral("внутри 1\rвнутри 2\rпосле"), QStringLiteral("последняя")}));
     EXPECT_TRUE(script.messages().isEmpty());
 }

@@ -2,10 +2,47 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "platform/crypt/crypt.h"
+#include "platform/crypt/cryptolibrary.h"
 #include "platform/settings/settings.h"
 #include "testutil.h"
+
+namespace {
+QStringList g_logged;
+void keepLine(const QString& line) { g_logged << line; }
+}  // namespace
+
+// Without the encryption library a password is neither stored nor read, never kept in the clear in its place: each
+// call gives the empty text and leaves a line in the usage log that names the library. The library is looked for
+// again at the next call, and found there once it is. First in this program: no other test has loaded it yet.
+TEST(Crypt, WithoutTheEncryptionLibraryNothingIsStoredAndTheLogSaysWhy) {
+    testutil::TempAppDir dir;
+    lazylib::Library& library = crypto::CryptoLibrary();
+    if (library.loaded()) GTEST_SKIP() << "an earlier test loaded " << library.fileName() << ": run this one alone";
+    lazylib::setLogSink(&keepLine);
+    const auto noSink = qScopeGuard([] { lazylib::setLogSink(nullptr); });
+    const char* const real = library.fileName();
+    library.setFileName("libraspmissing.so.0");
+    {
+        const auto back = qScopeGuard([&] { library.setFileName(real); });
+        g_logged.clear();
+        EXPECT_EQ(EncryptStr(QStringLiteral("пароль")), QString());
+        EXPECT_EQ(DecryptStr(QStringLiteral("AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8w")),
+                  QString());
+        ASSERT_EQ(g_logged.size(), 2) << g_logged.join(u'\n').toStdString();
+        for (const QString& line : g_logged)
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Не загружена библиотека шифрования (libraspmissing.so.0): ")))
+                << line.toStdString();
+        EXPECT_FALSE(library.loaded());
+    }
+    g_logged.clear();
+    const QString stored = EncryptStr(QStringLiteral("пароль"));
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(DecryptStr(stored), QStringLiteral("пароль"));
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(u'\n').toStdString();
+}
 
 TEST(Crypt, RoundTripsTextsAndKeepsTheEmptyText) {
     testutil::TempAppDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -214,4 +215,72 @@ TEST(TypedDate, AFieldEnteredAnyWayTakesWhatIsTyped) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2040"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(w.field->date(), was);
+}
+
+// The keys of a date being typed: Backspace takes back the last character typed (the field shows what is left),
+// nothing is typed past the ten characters of a whole date, Escape leaves the date as it was, and leaving the field
+// by a click elsewhere takes what was typed. A field that cannot be changed, or a digit typed with Ctrl, starts no
+// typing; a date the field cannot show is not taken.
+TEST(TypedDate, TheKeysOfATypedDate) {
+    const QDate was(2021, 3, 15);
+    const struct {
+        const char* name;
+        std::function<void(DateWindow& w)> keys;
+        QDate want;
+    } cases[] = {
+        {"Backspace",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("07.09.20219"));
+             EXPECT_EQ(w.line()->text(), QStringLiteral("07.09.2021"));
+             QTest::keyClick(w.line(), Qt::Key_Backspace);
+             EXPECT_EQ(w.line()->text(), QStringLiteral("07.09.202"));
+             QTest::keyClicks(w.line(), QStringLiteral("0"));
+             QTest::keyClick(w.line(), Qt::Key_Tab);
+         },
+         QDate(2020, 9, 7)},
+        {"Escape",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("07092020"));
+             QTest::keyClick(w.line(), Qt::Key_Escape);
+             EXPECT_EQ(w.line()->text(), QStringLiteral("15.03.2021"));
+         },
+         QDate(2021, 3, 15)},
+        {"a click on another box",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("07092020"));
+             QTest::mouseClick(w.after, Qt::LeftButton);
+         },
+         QDate(2020, 9, 7)},
+        {"a field that cannot be changed",
+         [](DateWindow& w) {
+             w.field->setReadOnly(true);
+             QTest::keyClicks(w.line(), QStringLiteral("07092020"));
+             QTest::keyClick(w.line(), Qt::Key_Tab);
+         },
+         QDate(2021, 3, 15)},
+        {"Ctrl with a digit",
+         [](DateWindow& w) {
+             QTest::keyClick(w.line(), Qt::Key_7, Qt::ControlModifier);
+             QTest::keyClick(w.line(), Qt::Key_Tab);
+         },
+         QDate(2021, 3, 15)},
+        {"a day the month has not",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("31.02.2021"));
+             QTest::keyClick(w.line(), Qt::Key_Return);
+             EXPECT_EQ(w.line()->text(), QStringLiteral("15.03.2021"));
+         },
+         QDate(2021, 3, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DateWindow w;
+        w.field->setDate(was);
+        // The whole date selected, as entering the field by Tab leaves it.
+        enter(w, Entry::Tab);
+        ASSERT_TRUE(w.field->hasFocus());
+        w.line()->selectAll();
+        c.keys(w);
+        EXPECT_EQ(w.field->date(), c.want) << w.field->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    }
 }

@@ -57,6 +57,14 @@ TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
          },
          "default", false, "не текст"},
         {"an empty file", [](const QString& f) { testutil::writeFile(f, ""); }, "default", true, "пуст"},
+        // Its folder's name taken by a file: the path leads nowhere, and the system's reason is told.
+        {"a file where its folder belongs",
+         [&](const QString& f) {
+             const QString folder = QFileInfo(f).path();
+             ASSERT_TRUE(QDir().rmdir(folder));
+             testutil::writeFile(folder, stored.toUtf8());
+         },
+         "default", false, "файл не открывается ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,6 +98,17 @@ TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
             EXPECT_EQ(standing(file), before) << "what stood there was touched";
             EXPECT_FALSE(settings::StoreProblem().isEmpty());
         }
+        // A value taken away is gone for the run, from the file when the file keeps the changes; one never there
+        // changes nothing.
+        settings::DeleteSetting("User", "Other");
+        settings::DeleteSetting("User", "Never");
+        settings::Flush();
+        EXPECT_EQ(settings::GetSetting("User", "Other", "gone"), "gone");
+        EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "changed");
+        if (c.kept)
+            EXPECT_FALSE(testutil::readFile(file).contains("Other="));
+        else
+            EXPECT_EQ(standing(file), before) << "what stood there was touched";
         if (*c.why) {
             ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
             EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.why))) << told[0].toStdString();
@@ -143,4 +162,75 @@ TEST(SettingsFile, OnADiskClosedForWritingTheRunSaysItsChangesWillNotBeKept) {
         settings::setProblemSink(nullptr);
     }
     EXPECT_EQ(testutil::readFile(file), "[User]\nKey=stored\n");
+}
+
+// A disk that fills up during the run: the write of the changes fails, the file as it stood stays whole (never half
+// of the new one), the run goes on with its changes in memory and says once that the file was not written. The
+// other programs' files beside it are read and written as long as they can be, and passed over when they cannot.
+TEST(SettingsFile, AWriteThatFailsOnAFullDiskLeavesTheOldFileAndSaysSo) {
+    testutil::TempAppDir dir;
+    const QString home = dir.file("full");
+    testutil::Tmpfs disk(home, 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no file system can be mounted here: " << disk.why().toStdString();
+    const QString file = home + QStringLiteral("/raspisanie.ini");
+    const QByteArray stored = "[User]\nKey=stored\n";
+    testutil::writeFile(file, stored);
+    QStringList told;
+    settings::setProblemSink([&](const QString& path, const QString& why, bool kept) {
+        EXPECT_EQ(path, file);
+        EXPECT_FALSE(kept);
+        told << why;
+    });
+    settings::setStorePath(file);
+    EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "stored");
+    testutil::fillUp(home);
+    settings::SaveSetting("User", "Key", QString(8000, u'ж'));
+    settings::Flush();
+    settings::SaveSetting("User", "Other", "1");
+    settings::Flush();
+    EXPECT_EQ(settings::GetSetting("User", "Key", "default"), QString(8000, u'ж'));
+    EXPECT_EQ(testutil::readFile(file), stored);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_EQ(told[0], QStringLiteral("файл настроек не записан"));
+    EXPECT_EQ(settings::StoreProblem(), QStringLiteral("файл настроек не записан"));
+    settings::setStorePath(dir.file("settings.ini"));
+    settings::setProblemSink(nullptr);
+}
+
+// Another program's settings beside the program's own: a folder or a named pipe in the place of its file is neither
+// read nor written (a pipe would hold the program for good), the default is read and a write goes nowhere; its own
+// file, once it is there, is read and written.
+TEST(SettingsFile, AnotherProgramsFileIsPassedOverWhenItIsNoFile) {
+    testutil::TempAppDir dir;
+    settings::setStorePath(dir.file("own/raspisanie.ini"));
+    const QString other = dir.file("own/Vemrak.ini");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(other)); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(other).constData(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(dir.file("own"));
+        c.make();
+        const QByteArray before = standing(other);
+        {
+            const testutil::Watchdog watch("reading and writing another program's settings", std::chrono::seconds(30),
+                                           testutil::releasePipe(QFile::encodeName(other).toStdString()));
+            EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
+            settings::SaveAppSetting("Vemrak", "User", "ViewKab", "0");
+            EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "1");
+        }
+        EXPECT_EQ(standing(other), before) << "what stood there was touched";
+        if (QFileInfo(other).isDir())
+            QDir(other).removeRecursively();
+        else
+            QFile::remove(other);
+    }
+    settings::SaveAppSetting("Vemrak", "User", "ViewKab", "0");
+    EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", "ViewKab", "1"), "0");
+    EXPECT_TRUE(testutil::readFile(other).contains("ViewKab=0"));
+    settings::setStorePath(dir.file("settings.ini"));
 }

@@ -146,6 +146,24 @@ TEST(SystemColours, EachTakesItsRoleOfTheTheme) {
         {22, "light of 3-D elements", QPalette::Midlight},
         {23, "tool tip text", QPalette::ToolTipText},
         {24, "tool tip background", QPalette::ToolTipBase},
+        // The colours of the window frames and captions, which the toolkit draws no more: the theme's nearest.
+        {0, "scroll bar", QPalette::Button},
+        {2, "active caption", QPalette::Highlight},
+        {3, "inactive caption", QPalette::Mid},
+        {6, "window frame", QPalette::Shadow},
+        {9, "caption text", QPalette::HighlightedText},
+        {10, "active border", QPalette::Window},
+        {11, "inactive border", QPalette::Window},
+        {12, "application work space", QPalette::Dark},
+        {19, "inactive caption text", QPalette::WindowText},
+        {26, "hot-tracked item", QPalette::Link},
+        {27, "active caption's gradient", QPalette::Highlight},
+        {28, "inactive caption's gradient", QPalette::Mid},
+        {29, "highlighted menu item", QPalette::Highlight},
+        {30, "menu bar", QPalette::Window},
+        // An index no theme has: the text colour, which at least stays readable.
+        {25, "no such colour", QPalette::Text},
+        {31, "no such colour", QPalette::Text},
     };
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");

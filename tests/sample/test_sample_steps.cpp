@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 
 #include "current/workingstate.h"
@@ -18,6 +19,7 @@
 #include "sample/sample.h"
 #include "schemadb.h"
 #include "testutil.h"
+#include "tmpfs.h"
 
 namespace {
 
@@ -221,6 +223,27 @@ TEST_F(WorkingState, JournalOpensOnItsFirstRowWithNothingOfAnEarlierRunToUndo) {
     EXPECT_EQ(rsLast->value("IDUR").toInt(), 1);
     EXPECT_FALSE(rsLast->Eof());
     EXPECT_FALSE(JournalUndoable());
+}
+
+// A disk that fills up while the sample's rows are written: the making ends with the error and its number, said
+// once; the file the disk could hold stays for the user to remove or open.
+TEST_F(SampleSteps, ADiskThatFillsUpWhileTheRowsAreWrittenSaysWhy) {
+    ASSERT_TRUE(build("000000000000000"));
+    closeAll();
+    const qint64 empty = QFileInfo(dir_.file("s.db")).size();
+    const QString folder = dir_.file("диск");
+    // Room for the empty file and a few pages more: not for the sample's rows.
+    testutil::Tmpfs disk(folder, empty + (24 << 10));
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    settings::SaveSetting("User", "CreateBD", "111111111111111");
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_FALSE(CreateSampleBD(folder + QStringLiteral("/s.db")));
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith(
+        QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: 3035 Недостаточно места на диске.")))
+        << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/s.db")).isFile());
 }
 
 // The start's loading leaves the current timetable's totals for after its first paint: none is counted, yet each

@@ -57,6 +57,10 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
          QStringLiteral("75 Не удалось создать папку ") +
              QDir::toNativeSeparators(site(QStringLiteral("images/кнопки"))),
          "images/кнопки", true},
+        {"a file of the user's named as the site's pictures folder",
+         [this] { testutil::writeFile(site(QStringLiteral("images")), "моё"); },
+         QStringLiteral("75 Не удалось создать папку ") + QDir::toNativeSeparators(site(QStringLiteral("images"))),
+         "images", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,13 @@
 // The page functions: the update stamp, the lesson-number cell, the footer's year range, filling and writing a
 // page in both encodings, and reading a template.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QTemporaryDir>
 
+#include "platform/files/ownfiles.h"
+#include "tmpfs.h"
 #include "web/webpage.h"
 #include "web_fixture.h"
 
@@ -155,6 +160,62 @@ TEST_F(PageFiles, ReadTemplateGivesTheTextOrTheReason) {
     testutil::writeFile(file("C.HTM"), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2"));
     EXPECT_EQ(ReadTemplate(file("c.htm"), text), QString());
     EXPECT_EQ(text, QStringLiteral("Привет"));
+}
+
+// A template the system will not read, and a page that cannot take its place: the reason is the error 75 or 57 the
+// run logs, with the path; a page that cannot be written leaves the old page and nothing of its own beside it.
+TEST_F(PageFiles, AnUnreadableTemplateOrAnUnwritablePageSaysWhy) {
+    QString text = QStringLiteral("kept");
+    ASSERT_TRUE(QDir().mkpath(file("folder.htm")));
+    const QString asFolder = ReadTemplate(file("folder.htm"), text);
+    EXPECT_TRUE(asFolder.startsWith(QStringLiteral("Ошибка: 75 "))) << asFolder.toStdString();
+    EXPECT_TRUE(asFolder.endsWith(QStringLiteral(": ") + file("folder.htm"))) << asFolder.toStdString();
+    // Opened, but no byte of it can be read.
+    const QString unreadable = ReadTemplate(QStringLiteral("/proc/self/mem"), text);
+    EXPECT_TRUE(unreadable.startsWith(QStringLiteral("Ошибка: 57 "))) << unreadable.toStdString();
+    EXPECT_TRUE(unreadable.endsWith(QStringLiteral(": /proc/self/mem"))) << unreadable.toStdString();
+    EXPECT_EQ(text, QStringLiteral("kept"));
+
+    const QString page = QStringLiteral("<html>") + QString(10000, u'ж') + QStringLiteral("</html>");
+    const struct {
+        const char* name;
+        std::function<QString(const QString& folder)> make;  // gives the page's path
+    } cases[] = {
+        {"a folder where the page goes",
+         [](const QString& folder) {
+             QDir().mkpath(folder + QStringLiteral("/a.htm/мои"));
+             return folder + QStringLiteral("/a.htm");
+         }},
+        {"a folder under the name it is written under first",
+         [](const QString& folder) {
+             const QString path = folder + QStringLiteral("/b.htm");
+             testutil::writeFile(path, "old page");
+             QDir().mkpath(ownfiles::TempPath(path, ownfiles::Kind::WebPage));
+             return path;
+         }},
+        {"a full disk",
+         [](const QString& folder) {
+             const QString path = folder + QStringLiteral("/c.htm");
+             testutil::writeFile(path, "old page");
+             testutil::fillUp(folder);
+             return path;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = file(QString::fromUtf8(c.name));
+        QDir().mkpath(folder);
+        testutil::Tmpfs disk(folder, 64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no file system can be mounted here: " << disk.why().toStdString();
+        const QString path = c.make(folder);
+        const QByteArray before = QFileInfo(path).isFile() ? testutil::readFile(path) : QByteArray();
+        const QStringList beside = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString why = WritePage(page, path, {}, {}, folder, {true, false});
+        EXPECT_TRUE(why.startsWith(QStringLiteral("Ошибка: 75 "))) << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QStringLiteral(": ") + path)) << why.toStdString();
+        EXPECT_EQ(QFileInfo(path).isFile() ? testutil::readFile(path) : QByteArray(), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), beside);
+    }
 }
 
 TEST_F(PageFiles, FindNoCaseFollowsTheNamesOnTheDisk) {
