@@ -13,6 +13,7 @@
 #include "lessondb.h"
 #include "override.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 #include "schemadb.h"
 #include "testutil.h"
 
@@ -448,6 +449,24 @@ TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
     EXPECT_EQ(at(1).caption, QStringLiteral("Физика    лк   205\rГ1 Г2"));
     EXPECT_TRUE(at(1).bold);
     EXPECT_EQ(at(1).text(2, 3), QStringLiteral("Физика (лк)"));  // the main timetable's lesson behind line 0
+}
+
+// A column filled after the database went away shows nothing and tells the user to restart.
+TEST_F(BoardContents, AColumnFilledWithoutADatabaseShowsNothingAndSaysToRestart) {
+    add(Lesson{kMonday});
+    show(0, 0, 1, kMonday);
+    ASSERT_NE(at(0).CellKey[5], 0);
+    std::unique_ptr<dao::Database> kept = std::move(DB);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        m.FillColumn(0);
+        DB = std::move(kept);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Нет соединения с базой данных. Перезапустите программу.");
+        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    }
+    EXPECT_EQ(at(0).CellKey[5], 0);
+    EXPECT_TRUE(at(0).caption.isEmpty());
 }
 
 }  // namespace
