@@ -590,9 +590,14 @@ TEST_F(BoardWindow, TheUnassignedOnlyItemTogglesTheMainTimetablesWorkloadRows) {
     addGroups();
     frmDocument* b = openCurrentTeacherBoard();
     ASSERT_TRUE(b);
-    DB->Execute("UPDATE SPNAGR SET NAZNA=0");
+    // The list shows a row with its subject, classroom type and the group's department.
+    DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Физика')");
+    DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
     DB->Execute(
-        "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, NAZNA, K_UR, CPL, UR_DAY) VALUES (1, 2, 0, 0, 0, 0, 0, 0, 0)");
+        "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 2, 0, 0, 0, 0, 0, 0)");  // all placed
+    DB->Execute("UPDATE SPNAGR SET NAZNA=0, IDT=(SELECT Max(IDT) FROM SPAUD), IDD=(SELECT Max(IDD) FROM SPPRED)");
     QAction* ras = nullptr;
     for (QAction* a : b->Toolbar1->actions())
         if (a->objectName() == QLatin1String("keyRas")) ras = a;
