@@ -376,6 +376,25 @@ TEST(InfoStripLabels, NamesWithMarkupShowAsTyped) {
     for (int i = 0; i < 10; ++i) check(view.Label2(i));
 }
 
+// Labels 26, 31 and 32 show only while their switch is on and they have a caption; a label with a colour of its
+// own is painted in it, the others in the strip's colour.
+TEST(InfoStripLabels, TheSwitchedLabelsShowOnlyWhenOnAndFilledAndAColourIsPainted) {
+    InfoStripView view;
+    for (const bool on : {false, true})
+        for (const char* caption : {"", "Занятие"}) {
+            SCOPED_TRACE(std::string(on ? "on, " : "off, ") + caption);
+            InfoStrip s;
+            for (QString& c : s.caption) c = QString::fromUtf8(caption);
+            s.label26Visible = s.label31Visible = s.label32Visible = on;
+            s.foreColor[3] = 255;  // red
+            view.showStrip(s);
+            for (int i : {26, 31, 32}) EXPECT_EQ(!view.Label1(i)->isHidden(), on && *caption) << i;
+            EXPECT_EQ(!view.Label1(25)->isHidden(), *caption != 0) << "a label without a switch";
+            EXPECT_EQ(view.Label1(3)->styleSheet(), QStringLiteral("color: #ff0000;"));
+            EXPECT_EQ(view.Label1(4)->styleSheet(), QString());
+        }
+}
+
 TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {
     m.mainTimetable = false;
     testutil::Override<int> kolPgrKept(KolPgr, 3);
