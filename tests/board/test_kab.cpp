@@ -543,3 +543,13 @@ TEST_F(Picker, AnotherWindowInFrontClosesTheOpenPickerButItsOwnWindowDoesNot) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 10000));
     EXPECT_EQ(f.result(), QDialog::Rejected);
 }
+
+// Without a database the picker lists nothing and preselects nothing; a row without its key stands for no object.
+TEST(PickerWithoutDatabase, ListsNothing) {
+    testutil::Override<int> dialModeKept(DialMode, 1);
+    ASSERT_FALSE(DB);
+    const KabList list = BuildKabList(KabSlotFromHandOver(false));
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_LT(list.preselected, 0);
+    EXPECT_EQ(KabRow{}.id(), 0);
+}

@@ -10,6 +10,7 @@
 #include "board/boardmodel.h"
 #include "data/globals.h"
 #include "override.h"
+#include "testutil.h"
 
 using namespace board;
 
@@ -144,6 +145,27 @@ TEST_F(BoardKeys, HotKeysCallTheirOperations) {
         // A modifier pressed alone leaves even the add mode alone.
         EXPECT_EQ(m.SelAdd, c.key == 16 || c.key == 17 || c.key == 18 || (c.shift & kCtrlBit) != 0);
     }
+}
+
+// A board whose operations and panels are not wired (no workload list, no strip) takes their keys as keys that do
+// nothing: no error is passed over, and the cursor keys still move.
+TEST(BareBoardKeys, KeysOfOperationsNotWiredDoNothingAndLeaveNoError) {
+    testutil::TempAppDir dir;
+    BoardModel m;
+    m.vkd = m.vkg = 2;
+    m.UrVid = 4;
+    m.nv = m.SelEnd = 110;
+    const BoardKeyOps none;
+    for (const auto& [key, shift] : std::initializer_list<std::pair<int, int>>{
+             {46, 0}, {45, 0}, {119, 0}, {120, 0}, {13, 0}, {13, 1}, {13, 2}, {49, 0}, {27, 0}})
+        BoardKeyDown(m, key, shift, none);
+    EXPECT_EQ(m.nv, 110);
+    BoardKeyDown(m, 38, 0, none);
+    EXPECT_EQ(m.nv, 100);
+    SelectColumnTop(m, 1);
+    EXPECT_EQ(m.nv, 100);
+    const QByteArray log = testutil::readFile(dir.file(QStringLiteral("logger")));
+    EXPECT_FALSE(QString::fromUtf8(log).contains(QStringLiteral("Пропущена ошибка"))) << log.toStdString();
 }
 
 TEST_F(BoardKeys, NoCursorIgnoresEveryKey) {
