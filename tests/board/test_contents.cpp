@@ -13,6 +13,7 @@
 #include "lessondb.h"
 #include "override.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 #include "schemadb.h"
 #include "testutil.h"
 
@@ -375,6 +376,25 @@ TEST(InfoStripLabels, NamesWithMarkupShowAsTyped) {
     for (int i = 0; i < 10; ++i) check(view.Label2(i));
 }
 
+// Labels 26, 31 and 32 show only while their switch is on and they have a caption; a label with a colour of its
+// own is painted in it, the others in the strip's colour.
+TEST(InfoStripLabels, TheSwitchedLabelsShowOnlyWhenOnAndFilledAndAColourIsPainted) {
+    InfoStripView view;
+    for (const bool on : {false, true})
+        for (const char* caption : {"", "Занятие"}) {
+            SCOPED_TRACE(std::string(on ? "on, " : "off, ") + caption);
+            InfoStrip s;
+            for (QString& c : s.caption) c = QString::fromUtf8(caption);
+            s.label26Visible = s.label31Visible = s.label32Visible = on;
+            s.foreColor[3] = 255;  // red
+            view.showStrip(s);
+            for (int i : {26, 31, 32}) EXPECT_EQ(!view.Label1(i)->isHidden(), on && *caption) << i;
+            EXPECT_EQ(!view.Label1(25)->isHidden(), *caption != 0) << "a label without a switch";
+            EXPECT_EQ(view.Label1(3)->styleSheet(), QStringLiteral("color: #ff0000;"));
+            EXPECT_EQ(view.Label1(4)->styleSheet(), QString());
+        }
+}
+
 TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {
     m.mainTimetable = false;
     testutil::Override<int> kolPgrKept(KolPgr, 3);
@@ -448,6 +468,24 @@ TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
     EXPECT_EQ(at(1).caption, QStringLiteral("Физика    лк   205\rГ1 Г2"));
     EXPECT_TRUE(at(1).bold);
     EXPECT_EQ(at(1).text(2, 3), QStringLiteral("Физика (лк)"));  // the main timetable's lesson behind line 0
+}
+
+// A column filled after the database went away shows nothing and tells the user to restart.
+TEST_F(BoardContents, AColumnFilledWithoutADatabaseShowsNothingAndSaysToRestart) {
+    add(Lesson{kMonday});
+    show(0, 0, 1, kMonday);
+    ASSERT_NE(at(0).CellKey[5], 0);
+    std::unique_ptr<dao::Database> kept = std::move(DB);
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        m.FillColumn(0);
+        DB = std::move(kept);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Нет соединения с базой данных. Перезапустите программу.");
+        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+    }
+    EXPECT_EQ(at(0).CellKey[5], 0);
+    EXPECT_TRUE(at(0).caption.isEmpty());
 }
 
 }  // namespace

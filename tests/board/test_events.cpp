@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -110,6 +111,65 @@ TEST_F(GridEvents, ADraggedLessonLightsOnlyCellsItMayLandOn) {
     QDragMoveEvent other(g->cellRect(0).center(), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
     drag(&other);
     EXPECT_FALSE(other.isAccepted());
+}
+
+// A lesson or a workload row dropped on a cell goes to the lesson operations, on a column's object chooser (the
+// day view's heads only) to the chooser; anything else is refused where it enters and lands nowhere. Every drop
+// settles the selection, and a grid without the operations takes drops quietly.
+TEST_F(GridEvents, DropsLandOnTheirCellOrChooserAndOtherDataNowhere) {
+    QMimeData lesson, workload, text;
+    lesson.setData(QString::fromLatin1(kMimeLesson), QByteArray("5"));
+    workload.setData(QString::fromLatin1(kMimeWorkload), QByteArray("7"));
+    text.setText(QStringLiteral("x"));
+    QStringList landed;
+    int changes = 0;
+    g->dropped = [&](int index, const QMimeData* d) {
+        landed << QStringLiteral("cell %1 %2").arg(index).arg(QString::fromLatin1(d->data(d->formats().first())));
+    };
+    g->chooserDropped = [&](int c) { landed << QStringLiteral("chooser %1").arg(c); };
+    g->selectionChanged = [&] { ++changes; };
+    const QRect head = g->frameRect(1);
+    const QPoint chooser(head.left() + Px(405) + 10, head.top() + 5);
+    ASSERT_EQ(g->hitTest(chooser).kind, GridHit::Head);
+    struct Case {
+        const char* name;
+        bool periodView;
+        QPoint at;
+        QMimeData* data;
+        bool entered;
+        const char* landed;  // empty: nowhere
+    };
+    const Case cases[] = {
+        {"a lesson on a cell", false, g->cellRect(110).center(), &lesson, true, "cell 110 5"},
+        {"a workload row on a cell", true, g->cellRect(20).center(), &workload, true, "cell 20 7"},
+        {"a lesson on a day view's chooser", false, chooser, &lesson, true, "chooser 1"},
+        {"a lesson on a period view's head", true, chooser, &lesson, true, ""},
+        {"text on a cell", false, g->cellRect(110).center(), &text, false, ""},
+        {"text on a chooser", false, chooser, &text, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.periodView = c.periodView;
+        landed.clear();
+        counts = changes = 0;
+        QDragEnterEvent enter(c.at, Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        drag(&enter);
+        EXPECT_EQ(enter.isAccepted(), c.entered);
+        QDropEvent drop(QPointF(c.at), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        drag(&drop);
+        EXPECT_EQ(landed.join(u';'), QString::fromUtf8(c.landed));
+        EXPECT_EQ(counts, 1);
+        EXPECT_EQ(changes, 1);
+    }
+    g->dropped = nullptr;
+    g->chooserDropped = nullptr;
+    g->selectionChanged = nullptr;
+    m.periodView = false;
+    for (const QPoint& at : {g->cellRect(110).center(), chooser}) {
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &lesson, Qt::LeftButton, Qt::NoModifier);
+        drag(&drop);
+    }
+    EXPECT_TRUE(landed.isEmpty());
 }
 
 TEST_F(GridEvents, KindLetterClicksTurnTheKind) {

@@ -361,3 +361,44 @@ TEST_F(BoardInput, TheBoardsListsSortOnEveryHeaderClick) {
 }
 
 }  // namespace
+
+// The square hands its handlers the button pressed (1 left, 2 right, 4 another) and the modifiers held (1 Shift,
+// 2 Ctrl, 4 Alt); a move tells whether the left button is down. A square without handlers takes the mouse quietly.
+TEST(SquareInput, EachButtonAndModifierReachesTheSquaresHandlers) {
+    board::PicSquare sq;
+    sq.resize(24, 24);
+    sq.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sq));
+    const QPoint at = sq.rect().center();
+    std::vector<std::pair<int, int>> downs, moves;
+    sq.mouseDown = [&](int button, int shift) { downs.emplace_back(button, shift); };
+    sq.mouseMove = [&](bool left, int shift) { moves.emplace_back(left ? 1 : 0, shift); };
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int code, shift;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, 1, 0},
+        {Qt::RightButton, Qt::ShiftModifier, 2, 1},
+        {Qt::MiddleButton, Qt::ControlModifier, 4, 2},
+        {Qt::LeftButton, Qt::AltModifier, 1, 4},
+        {Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 1, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code * 10 + c.shift);
+        downs.clear();
+        moves.clear();
+        QTest::mousePress(&sq, c.button, c.mods, at);
+        QTest::mouseMove(&sq, at + QPoint(3, 0));
+        QTest::mouseRelease(&sq, c.button, c.mods, at + QPoint(3, 0));
+        EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{c.code, c.shift}}));
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.front().first, c.button == Qt::LeftButton ? 1 : 0);
+    }
+    sq.mouseDown = nullptr;
+    sq.mouseMove = nullptr;
+    QTest::mousePress(&sq, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(&sq, at + QPoint(3, 0));
+    QTest::mouseRelease(&sq, Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 0));
+}

@@ -517,3 +517,39 @@ TEST_F(Picker, ABannedRowIsRedAndOkOnItAsksAboutTheBan) {
     });
     EXPECT_EQ(got, std::make_pair(int(r102), true));
 }
+
+// Another window of the program coming in front closes the picker with no answer; a window of its own (its
+// question) leaves it open.
+TEST_F(Picker, AnotherWindowInFrontClosesTheOpenPickerButItsOwnWindowDoesNot) {
+    frmKab f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QDialog own(&f);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    // The picker looks at the window in front once the activation has settled: on the next turn of the loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    own.close();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 10000));
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+// Without a database the picker lists nothing and preselects nothing; a row without its key stands for no object.
+TEST(PickerWithoutDatabase, ListsNothing) {
+    testutil::Override<int> dialModeKept(DialMode, 1);
+    ASSERT_FALSE(DB);
+    const KabList list = BuildKabList(KabSlotFromHandOver(false));
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_LT(list.preselected, 0);
+    EXPECT_EQ(KabRow{}.id(), 0);
+}

@@ -3,12 +3,14 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "board/boardgrid.h"
 #include "board/boardkeys.h"
 #include "board/boardmodel.h"
 #include "data/globals.h"
 #include "override.h"
+#include "testutil.h"
 
 using namespace board;
 
@@ -87,6 +89,12 @@ TEST_F(BoardKeys, CursorAndFarCornerMoves) {
         {"shift down onto a single label", 0, 112, 2, 1, 40, 1, 0, 120, 2, 1},
         {"shift up on row 0 does not scroll", 0, 101, 2, 3, 38, 1, 0, 101, 2, 3},
         {"numeric keypad 1 is no occupancy key", 101, 210, 2, 1, 97, 0, 101, 210, 2, 1},
+        {"shift right onto a shown line", 0, 100, 2, 1, 39, 1, 0, 101, 2, 1},
+        {"shift left on a line", 0, 101, 2, 1, 37, 1, 0, 100, 2, 1},
+        {"shift left onto a single label", 0, 220, 2, 1, 37, 1, 0, 120, 2, 1},
+        {"shift up", 0, 110, 2, 1, 38, 1, 0, 100, 2, 1},
+        {"shift down on the last row", 0, 230, 2, 1, 40, 1, 0, 230, 2, 1},
+        {"shift with a letter keeps the far corner", 0, 110, 2, 1, 65, 1, 0, 110, 2, 1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +145,27 @@ TEST_F(BoardKeys, HotKeysCallTheirOperations) {
         // A modifier pressed alone leaves even the add mode alone.
         EXPECT_EQ(m.SelAdd, c.key == 16 || c.key == 17 || c.key == 18 || (c.shift & kCtrlBit) != 0);
     }
+}
+
+// A board whose operations and panels are not wired (no workload list, no strip) takes their keys as keys that do
+// nothing: no error is passed over, and the cursor keys still move.
+TEST(BareBoardKeys, KeysOfOperationsNotWiredDoNothingAndLeaveNoError) {
+    testutil::TempAppDir dir;
+    BoardModel m;
+    m.vkd = m.vkg = 2;
+    m.UrVid = 4;
+    m.nv = m.SelEnd = 110;
+    const BoardKeyOps none;
+    for (const auto& [key, shift] : std::initializer_list<std::pair<int, int>>{
+             {46, 0}, {45, 0}, {119, 0}, {120, 0}, {13, 0}, {13, 1}, {13, 2}, {49, 0}, {27, 0}})
+        BoardKeyDown(m, key, shift, none);
+    EXPECT_EQ(m.nv, 110);
+    BoardKeyDown(m, 38, 0, none);
+    EXPECT_EQ(m.nv, 100);
+    SelectColumnTop(m, 1);
+    EXPECT_EQ(m.nv, 100);
+    const QByteArray log = testutil::readFile(dir.file(QStringLiteral("logger")));
+    EXPECT_FALSE(QString::fromUtf8(log).contains(QStringLiteral("Пропущена ошибка"))) << log.toStdString();
 }
 
 TEST_F(BoardKeys, NoCursorIgnoresEveryKey) {
@@ -199,6 +228,54 @@ TEST_F(BoardKeys, EnterInAColumnDateSelectsItsTopCellAlone) {
     EXPECT_TRUE(m.cell(100).CellSel);
     EXPECT_TRUE(m.OneCell);
     EXPECT_EQ(restarts, 1);
+}
+
+// The grid shown, each key typed on it: the key reaches the operation or the move it stands for, the keypad's
+// digits and the keys the board does not know only reselect, and a modifier alone does nothing.
+TEST_F(BoardKeys, EachKeyTypedOnTheGridReachesWhatItStandsFor) {
+    BoardGrid g(m);
+    g.keyOps = ops;
+    g.resize(400, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* log;
+        int nv, bar;  // after the key, from cell 110 and bar 2
+    };
+    const Case cases[] = {
+        {Qt::Key_1, Qt::NoModifier, "occupancy0 ", 110, 2},
+        {Qt::Key_4, Qt::NoModifier, "occupancy3 ", 110, 2},
+        {Qt::Key_1, Qt::KeypadModifier, "counts ", 110, 2},
+        {Qt::Key_A, Qt::NoModifier, "counts ", 110, 2},
+        {Qt::Key_Space, Qt::NoModifier, "counts ", 110, 2},
+        {Qt::Key_F9, Qt::NoModifier, "Jurnal ", 110, 2},
+        {Qt::Key_Insert, Qt::NoModifier, "zapr ", 110, 2},
+        {Qt::Key_Delete, Qt::NoModifier, "Otmn ", 110, 2},
+        {Qt::Key_Enter, Qt::KeypadModifier, "workload ", 110, 2},
+        {Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, "ChAu ", 110, 2},
+        {Qt::Key_Escape, Qt::NoModifier, "counts header1 ", 110, 2},
+        {Qt::Key_Shift, Qt::ShiftModifier, "", 110, 2},
+        {Qt::Key_Control, Qt::ControlModifier, "", 110, 2},
+        {Qt::Key_Alt, Qt::AltModifier, "", 110, 2},
+        {Qt::Key_Up, Qt::NoModifier, "counts ", 100, 2},
+        {Qt::Key_Right, Qt::NoModifier, "counts ", 111, 2},
+        {Qt::Key_PageUp, Qt::NoModifier, "counts ", 110, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, "counts ", 110, 5},
+        {Qt::Key_Home, Qt::NoModifier, "counts ", 110, 0},
+        {Qt::Key_End, Qt::NoModifier, "counts ", 110, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " " + std::to_string(c.mods.toInt()));
+        m.nv = m.SelEnd = 110;
+        m.barValue = 2;
+        log.clear();
+        QTest::keyClick(&g, c.key, c.mods);
+        EXPECT_EQ(log, QString::fromUtf8(c.log));
+        EXPECT_EQ(m.nv, c.nv);
+        EXPECT_EQ(m.barValue, c.bar);
+    }
 }
 
 }  // namespace

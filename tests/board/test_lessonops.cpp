@@ -256,6 +256,12 @@ TEST_F(LessonOps, EachRefusalAndQuestionOfTheAssignmentLeavesLessonsAndJournalAl
          "Занятие должно быть назначено только в текущем расписании. Продолжить?", question, notDone},
         {"beyond the cycle", onIvanov(QDate(1999, 9, 20), true), assign(&w1),
          "Занятие назначается за пределами основного расписания.", refusal, notDone},
+        {"before the cycle", onIvanov(QDate(1999, 8, 31), true), assign(&w1),
+         "Занятие назначается за пределами основного расписания.", refusal, notDone},
+        {"before the workload's period",
+         workload("DATNN=?, DATKK=?", {QDateTime(QDate(2026, 10, 1), QTime()), QDateTime(QDate(2026, 12, 1), QTime())}),
+         assign(&w1), "Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?", question,
+         notDone},
         {"beyond the term", onIvanov(QDate(2027, 1, 12)), assign(&w1),
          "Занятие назначается за пределами текущего расписания. Продолжить?", question, notDone},
         {"beyond the workload's period",
@@ -1214,6 +1220,100 @@ TEST_F(LessonOps, RestoringInATeachersColumnKeepsTheMainClassroomOrRefusesABusyG
     EXPECT_EQ(s.messages(), QStringList("Назначаемая группа занята \"ИС-1\"."));
     EXPECT_EQ(StatusText(), "Занятие не было восстановлено.");
     EXPECT_TRUE(state() == before);
+}
+
+// ---- Lessons gone and cells not chosen ----
+
+// With no cell chosen each command of one cell refuses and says how to go on.
+TEST_F(LessonOps, EachCommandOfOneCellRefusesWhenNoCellIsChosen) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString text, status;
+    };
+    const Case cases[] = {
+        {"assign", [&] { nazn(w1); }, "Для назначения или замены выделите одну ячейку.", "Занятие не было назначено."},
+        {"classroom", [&] { ChAu(m, picker); }, "Для замены аудитории выделите одну ячейку.", "Аудитория не заменена."},
+        {"teacher", [&] { ChPr(m, picker); }, "Для замены преподавателя выделите одну ячейку.",
+         "Преподаватель не заменен."},
+        {"restore", [&] { voss(m, picker); }, "Для восстановления занятия выделите одну ячейку.",
+         "Занятие не было восстановлено."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(0, ivanov, kTue, 1);
+        m.nv = -1;
+        SetStatusText("before");
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        EXPECT_EQ(s.messages(), QStringList(c.text));
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+// A lesson removed by someone else after the board showed it: each command that works on it says an error came
+// and leaves the timetable as it is.
+TEST_F(LessonOps, ACommandOnALessonRemovedSinceTheBoardShowedItReportsAnErrorAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString check, status;
+    };
+    const Case cases[] = {
+        {"replace", [&] { nazn(w2); }, "назначено ли занятие.", "Ошибка при назначении занятия."},
+        {"classroom", [&] { ChAu(m, picker); }, "заменена ли аудитория.", "Ошибка при замене аудитории."},
+        {"teacher", [&] { ChPr(m, picker); }, "заменен ли преподаватель.", "Ошибка при замене преподавателя."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+        show(0, ivanov, kTue, 1);
+        ASSERT_EQ(m.cell(m.nv).CellKey[5], id);
+        DB->Execute("DELETE FROM UROKI WHERE ID=?", {id});
+        const State before = state();
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_TRUE(s.asked()[0].text.startsWith("Произошла непредвиденная ошибка: ")) << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.contains("Нет текущей записи")) << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.endsWith(". Пожалуйста, проверьте, " + c.check)) << s.asked()[0].text.toStdString();
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+// On a subgroup line of a group column the restore puts back that subgroup's lesson of the main timetable only.
+TEST_F(LessonOps, RestoringOnASubgroupLinePutsBackThatSubgroupsLessonOnly) {
+    DB->Execute("UPDATE SPNAGR SET IDGG=1 WHERE IDN=?", {w1});
+    const qint32 w1b = add(Workload{.idp = petrov, .idg = is1, .idd = math, .chsem = 60, .ch = 6, .idgg = 2});
+    const QDate mainDay = OsnDate(kTue);
+    add(Lesson{mainDay, 2, ivanov, is1, 1, r201, math, w1, 1});
+    add(Lesson{mainDay, 2, petrov, is1, 2, r202, math, w1b, 1});
+    // Subgroup 1 has its lesson of the current timetable already, so the cell shows its two lines.
+    const qint32 first = add(Lesson{kTue, 2, ivanov, is1, 1, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    show(1, is1, kTue, 2);
+    const int line2 = m.nv + 1;
+    ASSERT_TRUE(m.cell(line2).visible);
+    selectOnly(m, {line2});
+    ui::Script s;
+    voss(m, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(dump("SELECT ID, IDN, IDGG, IDA, IDR FROM UROKI WHERE DAT=#09/15/2026# ORDER BY ID"),
+              QStringList({QStringLiteral("%1|%2|1|%3|0").arg(first).arg(w1).arg(r101),
+                           QStringLiteral("%1|%2|2|%3|0").arg(first + 1).arg(w1b).arg(r202)}));
+    EXPECT_EQ(m.nv, line2);
+    EXPECT_EQ(m.cell(line2).CellKey[4], math);
+    expectUndoRestoresValues(values, before.workload);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The workload list inside the board window: one refill after a burst of selection changes, header sorting, a
 // lesson dropped on the list, a row dragged out of it, the selected workload shown on the board by the list's
 // focus and keys, the empty lesson journal, and the print command's two ways.
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -336,6 +338,27 @@ TEST_F(PanelWindow, AnEmptyJournalSaysSoAndLeavesTheQueryEmpty) {
     EXPECT_EQ(s.asked()[0].text, QStringLiteral("Журнал занятий по выбранным показателям пуст."));
     EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
     EXPECT_TRUE(JurSQL.isEmpty());
+}
+
+// F9 on a journal that cannot be read: no message, nothing opened, one line in the usage log.
+TEST_F(PanelWindow, F9OnAJournalThatCannotBeReadLeavesALogLineAndOpensNothing) {
+    load(ivanov, groups[0], 4);
+    showTeacher(ivanov);
+    b->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(b));
+    testutil::Override<QString> jurSQLKept(JurSQL, QStringLiteral("stale"));
+    auto sql = [](const char* text) { ASSERT_EQ(sqlite3_exec(DB->handle(), text, nullptr, nullptr, nullptr), SQLITE_OK); };
+    sql("ALTER TABLE UROKI RENAME TO UROKI_AWAY");
+    ui::Script s;
+    QTest::keyClick(b->grid, Qt::Key_F9);
+    sql("ALTER TABLE UROKI_AWAY RENAME TO UROKI");
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join(u'\n').toStdString();
+    EXPECT_EQ(JurSQL, QStringLiteral("stale"));
+    const QStringList lines = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))))
+                                  .split(u'\n', Qt::SkipEmptyParts)
+                                  .filter(QStringLiteral("Пропущена ошибка"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("UROKI"))) << lines[0].toStdString();
 }
 
 TEST_F(PanelWindow, WithoutAConnectionTheRefillSaysSoAndListsNothing) {

@@ -184,4 +184,51 @@ TEST_F(LessonOps, ACancelWhoseRemovalsFailKeepsEachJournalRowWithItsLessonAndEnd
     expectUndoRestoresValues(values, before.workload);
 }
 
+// ---- The removal chain's own failures ----
+
+// Each link of the chain that cannot read the lessons, or is handed nothing to remove, says so in the error text it
+// hands back, removes nothing and counts nothing.
+TEST_F(LessonOps, EachLinkOfTheRemovalChainThatCannotGoOnSaysWhyAndRemovesNothing) {
+    // Straight to the file: the database layer speaks Jet's SQL, which renames no table.
+    auto sql = [](const char* text) { ASSERT_EQ(sqlite3_exec(DB->handle(), text, nullptr, nullptr, nullptr), SQLITE_OK); };
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+    settle();
+    const QString kom = QStringLiteral("отменить занятие");
+    struct Case {
+        const char* name;
+        bool unreadable;  // the lessons table cannot be read
+        std::function<bool(QString&, int&)> run;
+        const char* error;  // the start of the error text
+    };
+    const Case cases[] = {
+        {"a key no lesson has", false,
+         [&](QString& e, int& j) { return УдалитьЗанятиеПоНомеруЗаписи(id + 100, false, kom, e, j); },
+         "Отменяемый урок не найден. "},
+        {"no workload", false,
+         [&](QString& e, int& j) { return УдалитьЗанятиеПоНагрузке(0, false, kom, kTue, 1, 0, e, j); },
+         "Не указана нагрузка для удаления. "},
+        {"the lesson unreadable", true,
+         [&](QString& e, int& j) { return УдалитьЗанятиеПоНомеруЗаписи(id, false, kom, e, j); },
+         "Возникла ошибка при открытии таблицы уроков. "},
+        {"the workload's lessons unreadable", true,
+         [&](QString& e, int& j) { return УдалитьЗанятиеПоНагрузке(w1, false, kom, kTue, 1, 0, e, j); },
+         "Произошла ошибка при удалении занятий. "},
+        {"the object's lessons unreadable", true,
+         [&](QString& e, int& j) { return УдалитьЗанятиеПоПГА(ivanov, 0, 0, false, kom, kTue, 1, 0, e, j); },
+         "Произошла ошибка при удалении занятия. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unreadable) sql("ALTER TABLE UROKI RENAME TO UROKI_AWAY");
+        QString sEr = QStringLiteral("before. ");
+        int j = 3;
+        EXPECT_FALSE(c.run(sEr, j));
+        EXPECT_EQ(j, 3);
+        EXPECT_TRUE(sEr.startsWith(QStringLiteral("before. ") + QString::fromUtf8(c.error))) << sEr.toStdString();
+        if (c.unreadable) sql("ALTER TABLE UROKI_AWAY RENAME TO UROKI");
+        EXPECT_EQ(dump("SELECT ID FROM UROKI"), QStringList(QString::number(id)));
+        EXPECT_EQ(count("SELECT ID FROM [LAST]"), 0);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
+#include <QTest>
 
 #include "board/boardgrid.h"
 #include "board/boardmodel.h"
@@ -214,6 +215,64 @@ TEST_F(Selection, SelectedCellsShowTheFocusedColourOnlyWhileTheGridHasTheFocus) 
         // A cell that is not selected keeps its own colour.
         EXPECT_EQ(shown(0), QColor(203, 191, 44)) << c.name;
     }
+}
+
+// The mouse on the shown grid: a left drag across cells moves the far corner, moves onto the same cell or off the
+// cells leave it, and the release settles the selection (the strip and the workload list follow) unless it lands
+// outside the board; a right button held while moving or released drags nothing.
+TEST_F(Selection, ALeftDragAcrossCellsMovesTheFarCornerAndItsReleaseSettlesTheSelection) {
+    LayoutInput in;
+    in.W = 9000;
+    in.H = 6000;
+    in.vkg = 4;
+    in.UrVid = 3;
+    in.KolPgr = 3;
+    m.layout = ComputeLayout(in);
+    int counts = 0, changes = 0;
+    bool offBoard = false;
+    m.showCounts = [&](BoardModel&) { ++counts; };
+    BoardGrid g(m);
+    g.selectionChanged = [&] { ++changes; };
+    g.releasedOff = [&](const QPoint&) { return offBoard; };
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QPoint start = g.cellRect(0).center(), far = g.cellRect(210).center();
+    const QPoint head = g.frameRect(1).topLeft() + QPoint(g.frameRect(1).width() / 2, 2);
+    ASSERT_NE(g.hitTest(head).kind, GridHit::Cell);
+
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_EQ(m.nv, 0);
+    counts = changes = 0;
+    restarts = 0;
+    QTest::mouseMove(&g, start + QPoint(2, 1));  // the same cell
+    QTest::mouseMove(&g, head);                  // off the cells
+    EXPECT_EQ(m.SelEnd, 0);
+    EXPECT_EQ(changes, 0);
+    QTest::mouseMove(&g, far);
+    EXPECT_EQ(m.SelEnd, 210);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Marked(m), (QList<int>{0, 10, 100, 101, 102, 110, 111, 112, 200, 210}));
+    EXPECT_EQ(counts, 0) << "the strip waits for the release";
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, far);
+    EXPECT_EQ(counts, 1);
+    EXPECT_EQ(restarts, 1);
+    // A right button neither drags nor settles anything.
+    QTest::mousePress(&g, Qt::RightButton, Qt::NoModifier, far);
+    counts = restarts = changes = 0;
+    QTest::mouseMove(&g, start);
+    QTest::mouseRelease(&g, Qt::RightButton, Qt::NoModifier, start);
+    EXPECT_EQ(m.nv, 0);
+    EXPECT_EQ(m.SelEnd, 210);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(counts, 0);
+    // Released outside the board: the selection stays unsettled.
+    offBoard = true;
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, far);
+    counts = restarts = 0;
+    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, far);
+    EXPECT_EQ(counts, 0);
+    EXPECT_EQ(restarts, 0);
 }
 
 // Objects of every kind: kind × 100 + 1 .. kind × 100 + 5 (teachers 1..5).

@@ -619,6 +619,45 @@ TEST_F(BoardWindow, ViewSwitchesTickTheMainWindowsViewMenu) {
     EXPECT_FALSE(ticked(main_, "mnuNagr2"));
 }
 
+// On the main timetable the workload menu's "unassigned only" item hides the rows whose hours are all placed, and
+// a second press shows them again.
+TEST_F(BoardWindow, TheUnassignedOnlyItemTogglesTheMainTimetablesWorkloadRows) {
+    addTeachers(1);
+    addGroups();
+    frmDocument* b = openCurrentTeacherBoard();
+    ASSERT_TRUE(b);
+    // The list shows a row with its subject, classroom type and the group's department.
+    DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Физика')");
+    DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
+    DB->Execute(
+        "INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 2, 0, 0, 0, 0, 0, 0)");  // all placed
+    DB->Execute("UPDATE SPNAGR SET NAZNA=0, IDT=(SELECT Max(IDT) FROM SPAUD), IDD=(SELECT Max(IDD) FROM SPPRED)");
+    QAction* ras = nullptr;
+    for (QAction* a : b->Toolbar1->actions())
+        if (a->objectName() == QLatin1String("keyRas")) ras = a;
+    ASSERT_TRUE(ras);
+    QTest::mouseClick(b->Toolbar1->widgetForAction(ras), Qt::LeftButton);
+    ASSERT_TRUE(b->model.mainTimetable);
+    b->model.nv = b->model.SelEnd = 0;
+    b->model.OneCell = true;
+    b->model.NagrOsnView = 0;
+    b->model.NagrOsnView2 = false;
+    b->Timer1_Timer();
+    ASSERT_EQ(b->Нагрузка->topLevelItemCount(), 2);
+    QAction* item = main_->menuItem(QStringLiteral("mnuNagr2"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(b->model.NagrOsnView2);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(b->Нагрузка->topLevelItemCount(), 1);
+    item->trigger();
+    EXPECT_FALSE(b->model.NagrOsnView2);
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(b->Нагрузка->topLevelItemCount(), 2);
+}
+
 // The Действия menu, the tool bar and the grid's keys reach the board's operations.
 TEST_F(BoardWindow, ActionsMenuButtonsAndKeysReachTheBoardsOperations) {
     frmDocument* b = open();
