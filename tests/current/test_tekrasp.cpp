@@ -548,3 +548,25 @@ TEST_F(TekRaspTest, CancelAtTheDeletionNoticeAndTheNoteOnWorkloadForTheCurrentTi
                                 "расписания. Вам неоходимо установить данные занятия вручную.");
     EXPECT_EQ(currentDates(), (QList<QDate>{QDate(2010, 9, 6), QDate(2010, 9, 20)}));
 }
+
+// The copy takes a project lesson only through a workload row that has both its dates: a row without its first or
+// its last day copies none of its lessons, and neither does a lesson whose workload row is gone (its lessons before
+// the period counting for no row); bans are copied whatever their workload. The other rows' running counts are
+// written as usual.
+TEST_F(TekRaspTest, LessonsOfAWorkloadRowWithoutItsDatesOrWithoutARowAreNotCopied) {
+    const int noStart = addWorkload(3, 5, 72, QDate(), QDate(2010, 12, 31));
+    const int noEnd = addWorkload(3, 6, 72, QDate(2010, 9, 1), QDate());
+    const int gone = 999;
+    int ur = 1;
+    for (const int idn : {idn_, noStart, noEnd, gone}) addLesson(idn, QDate(1999, 9, 6), ur++, project_);
+    addLesson(gone, QDate(1999, 9, 6), ur, project_, true, 3);  // a ban keeps no workload row
+    addLesson(gone, QDate(2010, 8, 30), 1);                        // a lesson before the period
+    ASSERT_TRUE(create(QDate(2010, 9, 6), QDate(2010, 9, 6), true, 1));
+    EXPECT_EQ(messages_.last(), "Текущее расписание создано.");
+    EXPECT_EQ(dates("SELECT DAT FROM UROKI WHERE IDR=0 AND ZP=False AND DAT>=? ORDER BY UR", {QDate(2010, 9, 6)}),
+              QList<QDate>{QDate(2010, 9, 6)});
+    EXPECT_EQ(dates("SELECT DAT FROM UROKI WHERE IDR=0 AND IDN=? AND DAT>=?", {idn_, QDate(2010, 9, 6)}).size(), 1);
+    EXPECT_EQ(currentDates("ZP=True"), QList<QDate>{QDate(2010, 9, 6)});
+    EXPECT_EQ(workload(idn_, "K_UR").toInt(), 1);
+    for (const int idn : {noStart, noEnd}) EXPECT_EQ(workload(idn, "K_UR").toInt(), 0) << idn;
+}
