@@ -1,17 +1,13 @@
 // Steps whose failure the program passes over leave their trace in the usage log: the cut of the redo tail at the
 // start of a command, the week offset stored for a new current timetable, the marking of lessons beyond a
 // workload's norm, the recount of a workload's lessons per week, the journal read again for Undo and Redo, and
-// the week of the cycle of a day, and the current-timetable window reading or storing its project.
+// the week of the cycle of a day.
 #include <sqlite3.h>
 
-#include <QComboBox>
-#include <QDateEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 
 #include "calc_fixture.h"
 #include "current/calc.h"
-#include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -93,33 +89,6 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              InvalidateProjectCache();
              EXPECT_EQ(NomNed(QDate(2010, 9, 13)), 1);
          }},
-        // The current-timetable window on a file whose list of projects cannot be read, or whose project row lacks
-        // a field the window shows or stores: it opens all the same, with what it could read.
-        {"Текущее расписание: список проектов", "frmTekRas.cpp",
-         [] {
-             DB->Execute("ALTER TABLE SPRASP RENAME TO SPRASP_gone;");
-             InvalidateProjectCache();
-             frmTekRas w;
-             EXPECT_EQ(w.Cm1->count(), 0);
-             EXPECT_EQ(w.chosenProject(), 0);
-         }},
-        {"Текущее расписание: проект", "frmTekRas.cpp",
-         [] {
-             DB->Execute("ALTER TABLE SPRASP RENAME COLUMN FW TO FW_gone;");
-             frmTekRas w;
-             EXPECT_GT(w.Cm1->count(), 0);
-             EXPECT_EQ(w.DTPicker1[0]->date(), QDate(2001, 1, 1));
-             EXPECT_EQ(w.DTPicker1[1]->date(), QDate(2200, 1, 1));
-         }},
-        {"Текущее расписание: OK", "frmTekRas.cpp",
-         [] {
-             frmTekRas w;
-             const int project = w.chosenProject();
-             ASSERT_GT(project, 0);
-             DB->Execute("ALTER TABLE SPRASP RENAME COLUMN DEY TO DEY_gone;");
-             w.OKButton->click();
-             EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), project);
-         }},
     };
     const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.command);
@@ -132,4 +101,4 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 6));

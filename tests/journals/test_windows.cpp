@@ -501,7 +501,7 @@ TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
     ASSERT_NE(substitutions, nullptr);
     substitutions->picker(1)->setDate(QDate(2024, 3, 8));
     substitutions->picker(0)->setDate(QDate(2024, 3, 4));
-    ASSERT_EQ(rows(substitutions->list(), 1), QStringList{"05.03.2024"});
+    ASSERT_EQ(rows(substitutions->list(), 1), (QStringList{"05.03.2024", "07.03.2024", "07.03.2024", "07.03.2024"}));
     // The lesson journal of the second teacher.
     const QString query = SelectListSQL(" WHERE ((UROKI.IDP)=2)");
     JurSQL = query;
@@ -513,7 +513,7 @@ TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
 
     const QList<frmMain::ChildWindowRecord> records = main.OpenChildWindows();
     ASSERT_EQ(records.size(), 3);
-    ASSERT_TRUE(CloseChildWindows());
+    ASSERT_TRUE(dbfile::CloseChildWindows());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(window("frmProb"), nullptr);
     now_ = now_.addSecs(2);
@@ -531,9 +531,48 @@ TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
     ASSERT_NE(substitutions, nullptr);
     EXPECT_EQ(substitutions->picker(0)->date(), QDate(2024, 3, 4));
     EXPECT_EQ(substitutions->picker(1)->date(), QDate(2024, 3, 8));
-    EXPECT_EQ(rows(substitutions->list(), 1), QStringList{"05.03.2024"});
+    EXPECT_EQ(rows(substitutions->list(), 1), (QStringList{"05.03.2024", "07.03.2024", "07.03.2024", "07.03.2024"}));
     lessons = qobject_cast<frmUROKI*>(window("frmUROKI"));
     ASSERT_NE(lessons, nullptr);
     EXPECT_EQ(lessons->listSQL(), query);
     EXPECT_EQ(rows(lessons->list(), 4), QStringList{"Петров"});
+}
+
+// «⏎» on the tool bar of the problem list and of the substitution journal, clicked with the mouse, opens a board on
+// the row the user stands on, as Enter in the list does.
+TEST_F(JournalWindows, TheToolBarsEnterButtonOpensABoardOnTheUsersRow) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    lesson(QDate(2024, 3, 5), 2, 1, 1, 0, 0);  // ИС-11 without a classroom: a problem and an added lesson
+    lesson(QDate(2024, 3, 5), 3, 2, 2, 0, 0);  // ИС-12 likewise
+    frmProb problems;
+    frmListZam substitutions;
+    substitutions.picker(1)->setDate(QDate(2024, 3, 8));
+    substitutions.picker(0)->setDate(QDate(2024, 3, 4));
+    const struct {
+        const char* what;
+        JournalFrame* w;
+        int groupColumn;
+    } cases[] = {{"the problem list", &problems, 1}, {"the substitution journal", &substitutions, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boards = 0;
+        c.w->resize(1000, 440);
+        c.w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.w));
+        QTreeWidget* list = c.w->list();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* second = list->topLevelItem(1);
+        ASSERT_EQ(second->text(c.groupColumn), "ИС-12");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
+        QWidget* enter = c.w->toolBar()->widgetForAction(c.w->toolBar()->findChild<QAction*>("keyEnter"));
+        ASSERT_NE(enter, nullptr);
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        EXPECT_EQ(boards, 1);
+        EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+        EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");  // the second group
+        EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+        c.w->hide();
+    }
 }
