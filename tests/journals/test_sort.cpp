@@ -474,13 +474,13 @@ TEST_F(SortedJournals, EveryWayTheUserMovesShowsTheRightRowsOnTheScreen) {
     }
 }
 
-// A journal the user has not sorted, read down far (End, again and again, to a row of the third part; or Ctrl+End to
-// its last row), then activated again after a while: the rows are read afresh and the user stands on the same row,
+// A journal the user has not sorted, read down far (End, again and again, to a row of the second part; or Ctrl+End
+// to its last row), then activated again after a while: the rows are read afresh and the user stands on the same row,
 // whose screen shows the rows the whole journal has there.
 TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal) {
     lessons(1400);
-    substitutions(17, 12);
-    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal, Kind::Substitutions}) {
+    // The substitution journal is compared afresh only when the day changes: two seconds later it stays as it is.
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
         const int n = total(kind);
         ASSERT_GT(n, 2 * JournalFrame::kPart + 100);
         auto whole = openWhole(kind, n);
@@ -495,11 +495,13 @@ TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal)
             if (toTheEnd) {
                 press(list, Qt::Key_End, Qt::ControlModifier);
             } else {
-                while (list->currentIndex().row() < 2 * JournalFrame::kPart + 20) press(list, Qt::Key_End);
+                // The second part's last row, then a few pages up: a row the first part read afresh does not reach.
+                while (list->currentIndex().row() < JournalFrame::kPart) press(list, Qt::Key_End);
                 for (int i = 0; i < 3; ++i) press(list, Qt::Key_PageUp);
             }
             const int at = list->currentIndex().row();
             ASSERT_GE(at, JournalFrame::kPart);
+            if (!toTheEnd) ASSERT_LT(at, 2 * JournalFrame::kPart);
             ASSERT_EQ(rowsOf(list, at, 1), all.mid(at, 1));
 
             now_ = now_.addSecs(2);
