@@ -243,3 +243,80 @@ TEST_F(TekRasWindow, TheShownWindowsButtons) {
     frmTekRas::openProjects = nullptr;
     frmTekRas::compactDatabase = nullptr;
 }
+
+// The project shown in the window removed from the list of projects while the window stays open (from the window
+// «Проекты» opens): «Создать текущее расписание» says the project is not found and offers the list of projects (Yes
+// opens it, No does not); OK on it ticked «Действует» says it is not found and that it cannot be put in effect, and
+// leaves no project in effect.
+TEST_F(TekRasWindow, AProjectRemovedWhileTheWindowIsOpen) {
+    int opened = 0;
+    frmTekRas::openProjects = [&] { ++opened; };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const QString notFound = "В справочнике проектов не найден текущий проект. Откройте справочник проектов и добавьте "
+                             "строку. Открыть справочник проектов?";
+    setRasp("VEROS", second_);
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.chosenProject(), second_);
+    DB->Execute("DELETE FROM SPRASP WHERE IDR=?", {second_});
+    InvalidateProjectCache();
+    testutil::Override<qint16> tipKept(TipSpr, 0);
+    for (const int answer : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(answer == ui::vbYes ? "Yes" : "No");
+        ui::Script s{ui::button(answer), ui::button(ui::vbNo)};
+        click(w.Command1[0]);
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_EQ(s.messages()[0], notFound);
+        EXPECT_EQ(ui::buttonsOf(s.asked()[0].style), ui::vbYesNo);
+        EXPECT_EQ(opened, answer == ui::vbYes ? 1 : 0);
+        EXPECT_EQ(TipSpr, answer == ui::vbYes ? 16 : 0);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
+    }
+
+    w.Check1->setChecked(false);
+    click(w.Check1);
+    ASSERT_TRUE(w.Check1->isChecked());
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    click(w.OKButton);
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_EQ(s.messages()[0], QString("Проект основного расписания %1 не найден.").arg(second_));
+    EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly);
+    EXPECT_EQ(StatusText(), "Проект не найден.");
+    EXPECT_TRUE(s.messages()[1].startsWith("Данный проект основного расписания нельзя сделать действующим"));
+    EXPECT_FALSE(w.Check1->isChecked());
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM SPRASP WHERE DEY=True AND IDR<>?", "n", {first_}).toInt(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    frmTekRas::openProjects = nullptr;
+}
+
+// «Начать с недели» follows the spin buttons; a start week typed beyond what a week number can hold (above 255, or
+// below 0) stops the creation with the error's own words, and no row is written.
+TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.UpDown8->setValue(1);
+    QTest::keyClick(w.UpDown8, Qt::Key_Up);
+    EXPECT_EQ(w.Text11->text(), "2");
+    QTest::keyClick(w.UpDown8, Qt::Key_Down);
+    EXPECT_EQ(w.Text11->text(), "1");
+
+    for (const char* typed : {"300", "-1"}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(w.Text11, Qt::LeftButton);
+        w.Text11->selectAll();
+        QTest::keyClicks(w.Text11, typed);
+        ASSERT_EQ(w.Text11->text(), typed);
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+        QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_EQ(s.messages()[0],
+                  "Произошла непредвиденная ошибка: 6 Переполнение Текущее расписание не было создано, либо не "
+                  "полностью.");
+        EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbCritical);
+        EXPECT_EQ(StatusText(), "Текущее расписание не было создано.");
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
+        EXPECT_TRUE(w.Command1[0]->isEnabled());
+    }
+}

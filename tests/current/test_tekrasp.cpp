@@ -548,3 +548,50 @@ TEST_F(TekRaspTest, CancelAtTheDeletionNoticeAndTheNoteOnWorkloadForTheCurrentTi
                                 "расписания. Вам неоходимо установить данные занятия вручную.");
     EXPECT_EQ(currentDates(), (QList<QDate>{QDate(2010, 9, 6), QDate(2010, 9, 20)}));
 }
+
+// The copy takes a project lesson only through a workload row that has both its dates: a row without its first or
+// its last day copies none of its lessons, and neither does a lesson whose workload row is gone (its lessons before
+// the period counting for no row); bans are copied whatever their workload. The other rows' running counts are
+// written as usual.
+TEST_F(TekRaspTest, LessonsOfAWorkloadRowWithoutItsDatesOrWithoutARowAreNotCopied) {
+    const int noStart = addWorkload(3, 5, 72, QDate(), QDate(2010, 12, 31));
+    const int noEnd = addWorkload(3, 6, 72, QDate(2010, 9, 1), QDate());
+    const int gone = 999;
+    int ur = 1;
+    for (const int idn : {idn_, noStart, noEnd, gone}) addLesson(idn, QDate(1999, 9, 6), ur++, project_);
+    addLesson(gone, QDate(1999, 9, 6), ur, project_, true, 3);  // a ban keeps no workload row
+    addLesson(gone, QDate(2010, 8, 30), 1);                        // a lesson before the period
+    ASSERT_TRUE(create(QDate(2010, 9, 6), QDate(2010, 9, 6)));  // the first week of the cycle
+    EXPECT_EQ(messages_.last(), "Текущее расписание создано.");
+    EXPECT_EQ(dates("SELECT DAT FROM UROKI WHERE IDR=0 AND ZP=False AND DAT>=? ORDER BY UR", {QDate(2010, 9, 6)}),
+              QList<QDate>{QDate(2010, 9, 6)});
+    EXPECT_EQ(dates("SELECT DAT FROM UROKI WHERE IDR=0 AND IDN=? AND DAT>=?", {idn_, QDate(2010, 9, 6)}).size(), 1);
+    EXPECT_EQ(currentDates("ZP=True"), QList<QDate>{QDate(2010, 9, 6)});
+    EXPECT_EQ(workload(idn_, "K_UR").toInt(), 1);
+    for (const int idn : {noStart, noEnd}) EXPECT_EQ(workload(idn, "K_UR").toInt(), 0) << idn;
+}
+
+// The copy at start-up opens the boards on today when today lies in the project, and on the project's first day
+// when the project lies wholly before or after today.
+TEST_F(TekRaspTest, TheStartUpCopyShowsTheBoardsTodayWithinTheProjectElseItsFirstDay) {
+    if (project_ != 1) GTEST_SKIP() << "the fresh file's project is not number 1";
+    settings::SaveSetting("User", "CreateBD", "111111111111111");
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* where;
+        QDate first, last, shown;
+    } cases[] = {
+        {"today within", today.addDays(-3), today.addDays(3), today},
+        {"today on the last day", today.addDays(-3), today, today},
+        {"before today", today.addDays(-30), today.addDays(-10), today.addDays(-30)},
+        {"after today", today.addDays(10), today.addDays(30), today.addDays(10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        DB->Execute("UPDATE SPRASP SET DAT1=?, DAT2=? WHERE IDR=1", {c.first, c.last});
+        InvalidateProjectCache();
+        settings::SaveSetting("User", "Cur_data", "01.01.2001");
+        CreateTekRasp();
+        EXPECT_EQ(settings::GetSetting("User", "Cur_data"), c.shown.toString("dd.MM.yyyy"));
+    }
+}

@@ -547,3 +547,67 @@ TEST_F(JournalTest, WithoutAnOpenJournalUndoAndRedoSayTheyDidNothing) {
     EXPECT_EQ(table("UROKI"), lessons);
     OpenJournal();
 }
+
+// A ban of the current timetable from the working date on, put in or taken off by a command that recounts nothing of
+// its own: Undo and Redo recount the bans of its teacher's, group's or classroom's workload rows as they take it back
+// or apply it again. A ban before the working date leaves the count as it was.
+TEST_F(JournalTest, UndoAndRedoOfABanRecountTheBansOfItsObject) {
+    const int idn = addWorkload(3, 4, 40, QDate(2026, 9, 1), QDate(2026, 12, 31), 7);
+    const struct {
+        const char* object;
+        int idp, idg, ida, kind, key;
+    } objects[] = {{"a teacher", 3, 0, 0, 0, 3}, {"a group", 0, 4, 0, 1, 4}, {"a classroom", 0, 0, 7, 2, 7}};
+    const auto czp = [&] { return workload(idn, "CZP").toInt(); };
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.object);
+        for (const QDate d : {QDate(2026, 10, 5), QDate(2026, 9, 21)}) {
+            const bool counted = d >= QDate(2026, 10, 1);
+            DB->Execute("DELETE FROM UROKI");
+            DB->Execute("DELETE FROM [LAST]");
+            rsLast->Requery();
+            ResetUndoRedo();
+            CalcItogi(0, 0, 0);
+            ASSERT_EQ(czp(), 0);
+            // The ban put in, journalled without a recount of its own; the command recounts its object.
+            BeginJournalGroup();
+            auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+            rs->AddNew();
+            rs->setValue("DAT", d);
+            rs->setValue("UR", 2);
+            rs->setValue("IDN", 0);
+            rs->setValue("IDP", o.idp);
+            rs->setValue("IDG", o.idg);
+            rs->setValue("IDA", o.ida);
+            rs->setValue("IDR", 0);
+            rs->setValue("ZP", true);
+            rs->setValue("MORE", false);
+            JournalAppend(*rs, 1, "назначение запрета", false);
+            rs->Update();
+            rs.reset();
+            После_действия();
+            CalcItogi(0, o.key, o.kind);
+            const int with = counted ? 1 : 0;
+            ASSERT_EQ(czp(), with);
+            UndoLast();
+            EXPECT_EQ(StatusText(), "Последнее действие отменено.");
+            EXPECT_TRUE(lessonIds().isEmpty());
+            EXPECT_EQ(czp(), 0);
+            RedoLast();
+            EXPECT_EQ(StatusText(), "Действие возвращено.");
+            EXPECT_EQ(lessonIds().size(), 1);
+            EXPECT_EQ(czp(), with);
+            // Taken off again by a command of its own: Undo puts it back and counts it.
+            BeginJournalGroup();
+            auto gone = DB->OpenRecordset("SELECT * FROM UROKI WHERE ID=?", dao::dbOpenDynaset, {lessonIds().value(0)});
+            JournalAppend(*gone, 0, "снятие запрета", false);
+            gone->Delete();
+            gone.reset();
+            После_действия();
+            CalcItogi(0, o.key, o.kind);
+            ASSERT_EQ(czp(), 0);
+            UndoLast();
+            EXPECT_EQ(lessonIds().size(), 1);
+            EXPECT_EQ(czp(), with);
+        }
+    }
+}

@@ -6,9 +6,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
+#include <sqlite3.h>
 
 #include "current/calc.h"
 #include "current/undo.h"
@@ -670,4 +673,74 @@ TEST_F(SampleRegister, IsEmptyUntilAGroupLosesItsMainTimetable) {
     ASSERT_GT(rows, 0);
     EXPECT_EQ(w.list()->topLevelItemCount(), rows);
     for (int r = 0; r < w.list()->topLevelItemCount(); ++r) EXPECT_EQ(w.list()->topLevelItem(r)->text(2), group);
+}
+
+// Journals whose reads fail: a lesson journal whose query names a field the lessons lack, and a change log whose
+// table has gone, open empty and say so in the status bar, without a box; a lesson journal and a change log
+// sorted by «Преподаватель» after the teachers' book has gone under them sort the rows they show, and the sort that
+// could not be read leaves one line in the usage log.
+TEST_F(Lists, JournalsWhoseReadsFailSaySoAndSortWhatTheyShow) {
+    const QString failed = "Возникли ошибки при формировании списка.";
+    // Behind the program's back, as another program or a damaged file would.
+    const auto raw = [](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    {
+        JurSQL = SelectListSQL(" WHERE ((UROKI.NOPE)=1)");
+        QPointer<frmUROKI> w = new frmUROKI;
+        w->show();
+        w->Ref();
+        flushDeletes();
+        ASSERT_FALSE(w.isNull());  // a failure is no empty result: the window stays to say so
+        EXPECT_EQ(w->list()->topLevelItemCount(), 0);
+        EXPECT_EQ(StatusText(), failed);
+        delete w;
+    }
+    {
+        raw("ALTER TABLE [LAST] RENAME TO LAST_gone;");
+        frmLAST w;
+        w.Ref();
+        EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+        EXPECT_EQ(StatusText(), failed);
+        raw("ALTER TABLE LAST_gone RENAME TO [LAST];");
+    }
+    setLogClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)); });
+    OpenJournal();
+    BeginJournalGroup();
+    for (const auto& [ur, idp] : {std::pair{1, 2}, {2, 1}, {3, 2}}) {
+        lesson(QDate(2024, 3, 5), ur, 1, idp, 1, 0);
+        auto rs = DB->OpenRecordset("SELECT * FROM UROKI WHERE UR=?", dao::dbOpenDynaset, {ur});
+        JournalAppend(*rs, 1, "назначение занятия", false);
+    }
+    JurSQL = SelectListSQL(QString());
+    std::unique_ptr<JournalFrame> windows[] = {std::make_unique<frmLAST>(), std::make_unique<frmUROKI>()};
+    const QString command[] = {"Журнал изменений: сортировка", "Журнал занятий: сортировка"};
+    for (auto& w : windows) {
+        w->resize(900, 400);
+        w->show();
+        w->Form_Activate();
+        ASSERT_EQ(w->list()->topLevelItemCount(), 3);
+    }
+    raw("ALTER TABLE SPPREP RENAME TO SPPREP_gone;");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(command[i].toStdString());
+        WriteLog(command[i]);
+        QTreeWidget* list = windows[i]->list();
+        QHeaderView* header = list->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+        QStringList teachers, lessons;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            teachers << list->topLevelItem(r)->text(4);
+            lessons << list->topLevelItem(r)->text(3);
+        }
+        EXPECT_EQ(teachers, (QStringList{"Иванов", "Петров", "Петров"}));
+        EXPECT_EQ(lessons, (QStringList{"2", "1", "3"}));
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+        const QRegularExpression line(QStringLiteral("Пропущена ошибка \\(команда \"%1\", шаг journalrows\\.cpp:\\d+\\): ")
+                                          .arg(QRegularExpression::escape(command[i])));
+        EXPECT_EQ(log.count(line), 1) << log.toStdString();
+    }
+    raw("ALTER TABLE SPPREP_gone RENAME TO SPPREP;");
+    setLogClock(nullptr);
 }

@@ -496,3 +496,55 @@ TEST_F(Select, TheToolBarsButtonsClickedWithTheMouse) {
     EXPECT_EQ(SelectWhere(frmSelect::UslSQL), "");
     EXPECT_TRUE(log().contains("Кнопка тулбара Очистить все строки! (Выборка занятий)"));
 }
+
+// The query window's own keys, on the list of criteria, on «Журнал занятий (F9)» or on the window: F1 opens the
+// manual; F9 alone opens the lesson journal of the query, once the query picks a lesson, and with Shift or Ctrl
+// does nothing; Enter on a criterion opens its chooser.
+TEST_F(Select, TheWindowsKeysOpenTheManualTheJournalAndTheChooser) {
+    const QString manual = dir_.file("Руководство пользователя.pdf");
+    testutil::writeFile(manual, "%PDF-1.4\n");
+    shell::setOpenRecorder(&recordOpened);
+    lesson(QDate(2024, 3, 5), 1, 1, 7, 1, 0);
+    frmSelect w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const struct {
+        const char* what;
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool picks;  // the query picks a lesson
+        int journals, manuals;
+    } cases[] = {
+        {"F1 on the list", w.Лист, Qt::Key_F1, {}, true, 0, 1},
+        {"F1 on the window", &w, Qt::Key_F1, {}, true, 0, 1},
+        {"F9 on the list", w.Лист, Qt::Key_F9, {}, true, 1, 0},
+        {"F9 on the button", w.Поиск, Qt::Key_F9, {}, true, 1, 0},
+        {"F9 on the window", &w, Qt::Key_F9, {}, true, 1, 0},
+        {"Shift+F9", w.Лист, Qt::Key_F9, Qt::ShiftModifier, true, 0, 0},
+        {"Ctrl+F9 on the window", &w, Qt::Key_F9, Qt::ControlModifier, true, 0, 0},
+        {"F9 when nothing is picked", w.Лист, Qt::Key_F9, {}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSelect::UslSQL[1] = c.picks ? "((UROKI.IDP)=7)" : "((UROKI.IDP)=9)";
+        w.Ref();
+        ASSERT_EQ(w.Поиск->isEnabled(), c.picks);
+        g_opened.clear();
+        closeJournals();
+        QTest::keyClick(c.target, c.key, c.modifiers);
+        EXPECT_EQ(openJournals(), c.journals);
+        EXPECT_EQ(g_opened.count(manual), c.manuals);
+    }
+    shell::setOpenRecorder([](const QString&) {});
+
+    frmSelect::UslSQL[1].clear();
+    w.Ref();
+    w.Лист->setCurrentItem(w.Лист->topLevelItem(0));
+    ui::Script s{choose({"Сидоров"})};
+    QTest::keyClick(w.Лист, Qt::Key_Return);
+    EXPECT_EQ(s.asked().size(), 1u);
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
+    EXPECT_EQ(frmSelect::UslSQL[1], "((UROKI.IDP)=7)");
+    EXPECT_TRUE(w.Поиск->isEnabled());
+}

@@ -473,3 +473,46 @@ TEST_F(SortedJournals, EveryWayTheUserMovesShowsTheRightRowsOnTheScreen) {
         }
     }
 }
+
+// A journal the user has not sorted, read down far (End, again and again, to a row of the second part; or Ctrl+End
+// to its last row), then activated again after a while: the rows are read afresh and the user stands on the same row,
+// whose screen shows the rows the whole journal has there.
+TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal) {
+    lessons(1400);
+    // The substitution journal is compared afresh only when the day changes: two seconds later it stays as it is.
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
+        const int n = total(kind);
+        ASSERT_GT(n, 2 * JournalFrame::kPart + 100);
+        auto whole = openWhole(kind, n);
+        const QStringList all = rowsOf(whole->list());
+        for (const bool toTheEnd : {false, true}) {
+            SCOPED_TRACE(QString("%1, %2").arg(nameOf(kind), toTheEnd ? "Ctrl+End" : "End").toStdString());
+            auto w = open(kind);
+            QTreeWidget* list = w->list();
+            ASSERT_EQ(list->topLevelItemCount(), JournalFrame::kPart);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->topLevelItem(0)).center());
+            if (toTheEnd) {
+                press(list, Qt::Key_End, Qt::ControlModifier);
+            } else {
+                // The second part's last row, then a few pages up: a row the first part read afresh does not reach.
+                while (list->currentIndex().row() < JournalFrame::kPart) press(list, Qt::Key_End);
+                for (int i = 0; i < 3; ++i) press(list, Qt::Key_PageUp);
+            }
+            const int at = list->currentIndex().row();
+            ASSERT_GE(at, JournalFrame::kPart);
+            if (!toTheEnd) ASSERT_LT(at, 2 * JournalFrame::kPart);
+            ASSERT_EQ(rowsOf(list, at, 1), all.mid(at, 1));
+
+            now_ = now_.addSecs(2);
+            w->Form_Activate();
+            ASSERT_NE(list->currentItem(), nullptr);
+            EXPECT_EQ(list->currentIndex().row(), at);
+            EXPECT_EQ(rowsOf(list, at, 1), all.mid(at, 1));
+            const auto [top, bottom] = shownRows(list);
+            EXPECT_LE(top, at);
+            EXPECT_GE(bottom, at);
+            EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), all.mid(top, bottom - top + 1), top), "");
+        }
+    }
+}

@@ -22,6 +22,11 @@
 #include "journaldb.h"
 #include "journals/frmListZam.h"
 #include "journals/frmProb.h"
+#include "journals/frmSelect.h"
+#include "journals/frmUROKI.h"
+#include "journals/selectrules.h"
+#include "refbooks/frmSPRAV.h"  // JurSQL
+#include "shell/dbfile.h"
 #include "override.h"
 #include "shell/frmMain.h"
 #include "platform/settings/settings.h"
@@ -434,4 +439,140 @@ TEST_F(JournalWindows, TheMainWindowOpensEachListAndTheSubstitutionJournalsButto
     EXPECT_EQ(titles(), (QStringList{"LView", "frmListZam", "frmOsnNagr", "frmProb"}));
     ASSERT_NE(main.MDIArea->activeSubWindow(), nullptr);
     EXPECT_EQ(main.MDIArea->activeSubWindow()->widget()->objectName(), "frmProb");
+}
+
+// The journals closed and opened again under the user's hands, as the check of the database does: each comes back
+// as the user left it, not as a new window opens: the problem list in the mode and on the date the user chose, sorted
+// as the user sorted it and on the user's row; the substitution journal over the user's period; the lesson journal
+// with the query it was opened with, not the one the lesson query now builds.
+TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
+    InstallJournals();
+    LoadNewDocHook = nullptr;
+    testutil::Override<int> tipKept(TipLV, 0);
+    testutil::Override<QString> jurSqlKept(JurSQL);
+    for (QString& c : frmSelect::UslSQL) c.clear();
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 30)});
+    InvalidateProjectCache();
+    exec("INSERT INTO SPNAGR (IDN, IDP, IDG, IDD, DATNN, DATKK) VALUES (1, 1, 1, 1, ?, ?)",
+         {QDate(2024, 1, 1), QDate(2024, 6, 30)});
+    const QDate thursday(2024, 3, 7), tuesday(2024, 3, 5);
+    for (int ur = 1; ur <= 3; ++ur) lesson(thursday, ur, 1, 1, 0, 0);
+    lesson(OsnDate(tuesday), 2, 1, 1, 1, 1, false, 1);
+    lesson(tuesday, 2, 1, 2, 1, 0, false, 1);  // the teacher changed
+    settings::SaveSetting(kUser, "Osn", "True");
+
+    frmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto window = [&main](const char* name) -> JournalFrame* {
+        for (QMdiSubWindow* sub : main.MDIArea->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(name))
+                return qobject_cast<JournalFrame*>(sub->widget());
+        return nullptr;
+    };
+    const auto rows = [](QTreeWidget* list, int column) {
+        QStringList out;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) out << list->topLevelItem(r)->text(column);
+        return out;
+    };
+    // The problem list: the current timetable's Thursday, sorted by lesson number downwards, on its second row.
+    TipLV = 3;
+    main.LoadNewLV();
+    auto* problems = qobject_cast<frmProb*>(window("frmProb"));
+    ASSERT_NE(problems, nullptr);
+    ASSERT_TRUE(problems->mainMode());
+    QWidget* current = problems->toolBar()->widgetForAction(problems->toolBar()->findChild<QAction*>("keyCur"));
+    QTest::mouseClick(current, Qt::LeftButton, {}, current->rect().center());
+    ASSERT_FALSE(problems->mainMode());
+    problems->picker()->setDate(thursday);
+    QTreeWidget* list = problems->list();
+    ASSERT_EQ(rows(list, 2), (QStringList{"1", "2", "3"}));
+    QHeaderView* header = list->header();
+    const QPoint lessonHead(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lessonHead);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, lessonHead);
+    ASSERT_EQ(rows(list, 2), (QStringList{"3", "2", "1"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    ASSERT_EQ(list->currentItem()->text(2), "2");
+    // The substitution journal over the week.
+    TipLV = 2;
+    main.LoadNewLV();
+    auto* substitutions = qobject_cast<frmListZam*>(window("frmListZam"));
+    ASSERT_NE(substitutions, nullptr);
+    substitutions->picker(1)->setDate(QDate(2024, 3, 8));
+    substitutions->picker(0)->setDate(QDate(2024, 3, 4));
+    ASSERT_EQ(rows(substitutions->list(), 1), (QStringList{"05.03.2024", "07.03.2024", "07.03.2024", "07.03.2024"}));
+    // The lesson journal of the second teacher.
+    const QString query = SelectListSQL(" WHERE ((UROKI.IDP)=2)");
+    JurSQL = query;
+    main.OpenWindow("frmUROKI");
+    auto* lessons = qobject_cast<frmUROKI*>(window("frmUROKI"));
+    ASSERT_NE(lessons, nullptr);
+    lessons->Form_Activate();
+    ASSERT_EQ(rows(lessons->list(), 4), QStringList{"Петров"});
+
+    const QList<frmMain::ChildWindowRecord> records = main.OpenChildWindows();
+    ASSERT_EQ(records.size(), 3);
+    ASSERT_TRUE(dbfile::CloseChildWindows());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window("frmProb"), nullptr);
+    now_ = now_.addSecs(2);
+    main.ReopenChildWindows(records);
+
+    problems = qobject_cast<frmProb*>(window("frmProb"));
+    ASSERT_NE(problems, nullptr);
+    EXPECT_FALSE(problems->mainMode());
+    EXPECT_EQ(problems->picker()->date(), thursday);
+    list = problems->list();
+    EXPECT_EQ(rows(list, 2), (QStringList{"3", "2", "1"}));
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(2), "2");
+    substitutions = qobject_cast<frmListZam*>(window("frmListZam"));
+    ASSERT_NE(substitutions, nullptr);
+    EXPECT_EQ(substitutions->picker(0)->date(), QDate(2024, 3, 4));
+    EXPECT_EQ(substitutions->picker(1)->date(), QDate(2024, 3, 8));
+    EXPECT_EQ(rows(substitutions->list(), 1), (QStringList{"05.03.2024", "07.03.2024", "07.03.2024", "07.03.2024"}));
+    lessons = qobject_cast<frmUROKI*>(window("frmUROKI"));
+    ASSERT_NE(lessons, nullptr);
+    EXPECT_EQ(lessons->listSQL(), query);
+    EXPECT_EQ(rows(lessons->list(), 4), QStringList{"Петров"});
+}
+
+// «⏎» on the tool bar of the problem list and of the substitution journal, clicked with the mouse, opens a board on
+// the row the user stands on, as Enter in the list does.
+TEST_F(JournalWindows, TheToolBarsEnterButtonOpensABoardOnTheUsersRow) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    lesson(QDate(2024, 3, 5), 2, 1, 1, 0, 0);  // ИС-11 without a classroom: a problem and an added lesson
+    lesson(QDate(2024, 3, 5), 3, 2, 2, 0, 0);  // ИС-12 likewise
+    frmProb problems;
+    frmListZam substitutions;
+    substitutions.picker(1)->setDate(QDate(2024, 3, 8));
+    substitutions.picker(0)->setDate(QDate(2024, 3, 4));
+    const struct {
+        const char* what;
+        JournalFrame* w;
+        int groupColumn;
+    } cases[] = {{"the problem list", &problems, 1}, {"the substitution journal", &substitutions, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boards = 0;
+        c.w->resize(1000, 440);
+        c.w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.w));
+        QTreeWidget* list = c.w->list();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* second = list->topLevelItem(1);
+        ASSERT_EQ(second->text(c.groupColumn), "ИС-12");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
+        QWidget* enter = c.w->toolBar()->widgetForAction(c.w->toolBar()->findChild<QAction*>("keyEnter"));
+        ASSERT_NE(enter, nullptr);
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        EXPECT_EQ(boards, 1);
+        EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+        EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");  // the second group
+        EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+        c.w->hide();
+    }
 }
