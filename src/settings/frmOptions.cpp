@@ -573,6 +573,7 @@ void frmOptions::Form_Load() {
     SkipOnError([&] {
         const QString stored = settings::GetSetting(kSettings, QStringLiteral("МППароль"), QString());
         pass->setText(stored.isEmpty() ? QString() : DecryptStr(stored));
+        passShown_ = pass->text();
     });
     SkipOnError([&] { puttserv->setText(UpdateNewsUrl()); });
     SkipOnError([&] {
@@ -584,6 +585,7 @@ void frmOptions::Form_Load() {
         mailPort->setValue(m.port);
         mailSender->setText(m.sender);
         mailPassword->setText(m.password);
+        mailPasswordShown_ = m.password;
         supportAddress->setText(m.supportAddress);
     });
     SkipOnError([&] { helpPage->setText(RemoteAccessHelpUrl()); });
@@ -700,9 +702,16 @@ void frmOptions::cmdOK_Click() {
 // encrypted) and the instructions page.
 void frmOptions::saveNetworkPage() {
     SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПЛогин"), login->text()); });
+    // A password that cannot be encrypted (the encryption library missing) is not stored: the one stored stays, and
+    // the user is told.
+    bool sealed = true;
     SkipOnError([&] {
-        settings::SaveSetting(kSettings, QStringLiteral("МППароль"),
-                              pass->text().isEmpty() ? QString() : EncryptStr(pass->text()));
+        if (pass->text() == passShown_) return;
+        const QString stored = EncryptStr(pass->text());
+        if (!pass->text().isEmpty() && stored.isEmpty())
+            sealed = false;
+        else
+            settings::SaveSetting(kSettings, QStringLiteral("МППароль"), stored);
     });
     SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
     SkipOnError([&] {
@@ -712,10 +721,12 @@ void frmOptions::saveNetworkPage() {
         m.sender = mailSender->text();
         m.password = mailPassword->text();
         m.supportAddress = supportAddress->text();
-        SaveSupportMailSettings(m);
+        if (!SaveSupportMailSettings(m, m.password != mailPasswordShown_)) sealed = false;
     });
     SkipOnError([&] { SaveRemoteAccessHelpUrl(helpPage->text()); });
-
+    if (!sealed)
+        ui::MsgBox(QStringLiteral("Пароль не сохранён: его не удалось зашифровать. Остался прежний пароль."),
+                   ui::vbExclamation);
 }
 
 // The study period, and whether the span of the day-off table moves with it; the lock; the working date.

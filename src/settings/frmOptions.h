@@ -78,6 +78,9 @@ public:
     QSpinBox* mailPort;
     QLineEdit* mailSender;
     QLineEdit* mailPassword;
+    // The two passwords as the dialog showed them: one the user left alone is not written again (a stored password
+    // that cannot be read back here would otherwise be replaced by the empty field).
+    QString passShown_, mailPasswordShown_;
     QLineEdit* supportAddress;
     QLineEdit* helpPage;
 

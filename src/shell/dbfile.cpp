@@ -340,6 +340,9 @@ void SaveAsCommand() {
     if (path.isEmpty()) return;
     path = withExtension(path);
     if (samePath(path, PathBD)) return;
+    // The windows go first: what a window writes as it closes (its changes, saved at the user's word) belongs in the
+    // file the user goes on with. A window the user keeps open stops the command before anything is written.
+    if (!CloseChildWindows()) return;
     try {
         DB->CopyTo(path);
     } catch (...) {
@@ -348,7 +351,6 @@ void SaveAsCommand() {
                    ui::vbCritical);
         return;
     }
-    if (!CloseChildWindows()) return;
     if (SwitchTo(path, false)) SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
 }
 

@@ -24,12 +24,18 @@ SupportMailSettings LoadSupportMailSettings() {
     return s;
 }
 
-void SaveSupportMailSettings(const SupportMailSettings& s) {
+bool SaveSupportMailSettings(const SupportMailSettings& s, bool withPassword) {
     put(supportkeys::kServer, s.server.trimmed());
     put(supportkeys::kPort, QString::number(s.port));
     put(supportkeys::kSender, s.sender.trimmed());
-    put(supportkeys::kPassword, EncryptStr(s.password));
+    bool sealed = true;
+    if (withPassword) {
+        const QString stored = EncryptStr(s.password);
+        sealed = s.password.isEmpty() || !stored.isEmpty();
+        if (sealed) put(supportkeys::kPassword, stored);
+    }
     put(supportkeys::kAddress, s.supportAddress.trimmed());
+    return sealed;
 }
 
 QStringList MissingSupportMailSettings(const SupportMailSettings& s) {

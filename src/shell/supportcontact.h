@@ -29,7 +29,9 @@ inline constexpr const char* kNewsPage = "UpdateNewsUrl";
 }  // namespace supportkeys
 
 SupportMailSettings LoadSupportMailSettings();
-void SaveSupportMailSettings(const SupportMailSettings& s);
+// Stores the settings, the password encrypted unless `withPassword` is false (the stored one then stays). False when
+// the password could not be encrypted: the stored one stays, and the rest is stored.
+bool SaveSupportMailSettings(const SupportMailSettings& s, bool withPassword = true);
 
 // Captions of the settings that sending a letter needs and that are empty; none when complete.
 QStringList MissingSupportMailSettings(const SupportMailSettings& s);

@@ -86,7 +86,11 @@ QString PubChecks(const QString& stored) { return stored.size() <= 6 ? QStringLi
 WebRun::WebRun(const RunChoices& c, RunView view) : choices(c), view_(std::move(view)) {}
 
 void WebRun::AddLog(const QString& line) {
-    if (view_.addLog) view_.addLog(line);
+    if (!view_.addLog) return;
+    if (staging_.isEmpty()) return view_.addLog(line);
+    QString shown = line;
+    shown.replace(QDir::toNativeSeparators(staging_), QDir::toNativeSeparators(stagedSite_));
+    view_.addLog(shown);
 }
 
 void WebRun::Repaint() {
@@ -167,6 +171,8 @@ void WebRun::Command1_Click() {
     StagedSite staged(site);
     if (staged.ready()) {
         SitePath = staged.path();
+        staging_ = SitePath;
+        stagedSite_ = site;
         stoppable_ = true;
         if (view_.stoppable) view_.stoppable();
     } else if (ui::MsgBox(QStringLiteral("Папку веб-сайта \"") + QDir::toNativeSeparators(site) +
@@ -183,6 +189,7 @@ void WebRun::Command1_Click() {
     Repaint();
     runSections();
     SitePath = site;
+    staging_.clear();
     if (Stopped) {
         // The pages written so far go with the folder beside the site; the site stays as it was.
         SetStatusText(kNotMade);

@@ -105,6 +105,9 @@ private:
 
     RunView view_;
     bool stoppable_ = false;
+    // While the run writes into the folder beside the site, a line of the log names the site's folder instead: the
+    // user knows the site, never the hidden folder the pages are first written to.
+    QString staging_, stagedSite_;
     int barValue_ = 0;
     int barMaximum_ = 0;
 };

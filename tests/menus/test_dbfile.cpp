@@ -263,6 +263,34 @@ TEST_F(DbFileTest, SaveAsWritesACopyThatBecomesTheWorkingFile) {
     EXPECT_EQ(institutionIn(first), QStringLiteral("Изменено до сохранения"));
 }
 
+// A window that saves its change as it closes (the user said yes to its question): Save as closes it before the
+// copy, so the change is in the file the user goes on with, not left behind in the old one.
+class SavingWindow : public ChildWindow {
+public:
+    SavingWindow() : ChildWindow(QStringLiteral("frmSPRAV")) { setWindowTitle(QStringLiteral("Справочник")); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Сохранено при закрытии")});
+        e->accept();
+    }
+};
+
+TEST_F(DbFileTest, SaveAsKeepsWhatAWindowSavesAsItCloses) {
+    AppStarted = true;
+    frmMain main;
+    main.show();
+    QMdiSubWindow* sub = main.MDIArea->addSubWindow(new SavingWindow);
+    sub->show();
+    const QString copy = dir.file("copy.db");
+    ui::Script s{ui::text(dir.file("copy"))};
+    dbfile::SaveAsCommand();
+    EXPECT_EQ(PathBD, copy);
+    EXPECT_EQ(institution(), QStringLiteral("Сохранено при закрытии"));
+    EXPECT_TRUE(main.MDIArea->subWindowList().isEmpty());
+    AppStarted = false;
+}
+
 // A history in the journal from an earlier run (a current timetable created), and one command of this window.
 namespace history {
 
@@ -1236,6 +1264,7 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
         {"restore", &dbfile::RestoreFromDiskCommand, {ui::text(source), ui::button(ui::vbYes)},
          QStringLiteral("Готово"), 1},
         {"check", &dbfile::CheckCommand, {}, QStringLiteral("Готово"), 0},
+        {"save as", &dbfile::SaveAsCommand, {ui::text(dir.file("Копия"))}, QStringLiteral("Готово"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

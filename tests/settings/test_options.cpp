@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "data/settingvalues.h"
 #include "override.h"
 #include "platform/crypt/crypt.h"
+#include "platform/crypt/cryptolibrary.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
@@ -519,6 +521,45 @@ TEST_F(OptionsDb, UpdateServicePasswordIsStoredEncrypted) {
     dlg.Form_Load();
     EXPECT_EQ(dlg.pass->text(), "s3cret");
     EXPECT_EQ(dlg.login->text(), "office");
+}
+
+// Without the encryption library a password can be neither read back nor stored: OK on the dialog leaves each stored
+// password as it was, whether the user left its field alone (it shows empty) or typed a new one, and a new one not
+// stored is told. Run alone (its own test entry): any earlier test of the program loads the library.
+TEST_F(OptionsDb, WithoutTheEncryptionLibraryAStoredPasswordIsNeitherLostNorReplacedInSilence) {
+    lazylib::Library& library = crypto::CryptoLibrary();
+    if (library.loaded()) GTEST_SKIP() << "an earlier test loaded " << library.fileName() << ": run this one alone";
+    const char* const real = library.fileName();
+    library.setFileName("libraspmissing.so.0");
+    const auto back = qScopeGuard([&] { library.setFileName(real); });
+    // Stored forms this run cannot read back.
+    const QString update = QStringLiteral("AXVwZGF0ZS1wYXNzd29yZA=="), mail = QStringLiteral("AW1haWwtcGFzc3dvcmQ=");
+    settings::SaveSetting("Settings", "МППароль", update);
+    settings::SaveSetting("Settings", supportkeys::kPassword, mail);
+    const auto storedBoth = [] {
+        return QStringList{settings::GetSetting("Settings", "МППароль"),
+                           settings::GetSetting("Settings", supportkeys::kPassword)};
+    };
+    const struct {
+        const char* what;
+        std::function<void(frmOptions&)> edit;
+        QStringList messages;
+    } cases[] = {
+        {"fields left alone", [](frmOptions& d) { d.login->setText("office"); }, {}},
+        {"a new update password",
+         [](frmOptions& d) { d.pass->setText("n3w"); },
+         {"Пароль не сохранён: его не удалось зашифровать. Остался прежний пароль."}},
+        {"a new mail password",
+         [](frmOptions& d) { d.mailPassword->setText("n3w-mail"); },
+         {"Пароль не сохранён: его не удалось зашифровать. Остался прежний пароль."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ok(c.edit, {ui::vbOK}), c.messages);
+        EXPECT_EQ(storedBoth(), (QStringList{update, mail}));
+    }
+    EXPECT_EQ(settings::GetSetting("Settings", "МПЛогин"), QStringLiteral("office"));
+    EXPECT_FALSE(library.loaded());
 }
 
 TEST_F(OptionsDb, SupportMailAndInstructionsPageHaveFieldsOnTheNetworkTab) {

@@ -27,28 +27,26 @@ protected:
 };
 
 // The template folder without its pictures, or a site whose own file or folder stands where a copy must go: the
-// log names what could not be copied, the run writes its pages and ends with errors, and the user's file or folder
-// in the way stays as it was.
+// log names what could not be copied (under the site's folder, not the hidden one the run first writes to), the run
+// writes its pages and ends with errors, and the user's file or folder in the way stays as it was.
 TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
     const QString copyError = QStringLiteral("Возникла ошибка при копировании файлов: ");
     const struct {
         const char* name;
         std::function<void()> make;
-        QString logStart;     // after the copy error's words
-        const char* logEnd;   // the end of the copy error's line
+        QString line;         // the copy error's line after its words: what failed, named where the user knows it
         const char* kept;     // the user's entry in the way, under the site, that stays
         bool sheetCopied;     // and the index page written after it
     } cases[] = {
-        {"no pictures folder among the templates",
-         [this] { QDir(tpl(QStringLiteral("images"))).removeRecursively(); },
-         QStringLiteral("76 Папка не найдена: ") + QDir::toNativeSeparators(tpl(QStringLiteral("images"))), "", "",
-         true},
+        {"no pictures folder among the templates", [this] { QDir(tpl(QStringLiteral("images"))).removeRecursively(); },
+         QStringLiteral("76 Папка не найдена: ") + QDir::toNativeSeparators(tpl(QStringLiteral("images"))), "", true},
         {"a folder of the user's named as a style sheet",
          [this] {
              QDir().mkpath(site(QStringLiteral("style.css")));
              testutil::writeFile(site(QStringLiteral("style.css/мой.txt")), "моё");
          },
-         QStringLiteral("75 Не удалось заменить файл "), "/style.css", "style.css/мой.txt", false},
+         QStringLiteral("75 Не удалось заменить файл ") + QDir::toNativeSeparators(site(QStringLiteral("style.css"))),
+         "style.css/мой.txt", false},
         {"a file of the user's named as a pictures' folder",
          [this] {
              QDir().mkpath(tpl(QStringLiteral("images/кнопки")));
@@ -56,7 +54,9 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
              QDir().mkpath(site(QStringLiteral("images")));
              testutil::writeFile(site(QStringLiteral("images/кнопки")), "моё");
          },
-         QStringLiteral("75 Не удалось создать папку "), "/images/кнопки", "images/кнопки", true},
+         QStringLiteral("75 Не удалось создать папку ") +
+             QDir::toNativeSeparators(site(QStringLiteral("images/кнопки"))),
+         "images/кнопки", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,8 +73,7 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
         EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Создание веб-страниц завершено.")});
         const QStringList log = w.Text2->toPlainText().split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
-        EXPECT_TRUE(log[0].startsWith(copyError + c.logStart)) << log[0].toStdString();
-        EXPECT_TRUE(log[0].endsWith(QString::fromUtf8(c.logEnd))) << log[0].toStdString();
+        EXPECT_EQ(log[0], copyError + c.line);
         EXPECT_EQ(log.mid(1), QStringList({QStringLiteral("Создание страниц-списков..."),
                                            QStringLiteral("Завершено с ошибками.")}));
         EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
