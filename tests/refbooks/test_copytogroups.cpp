@@ -190,3 +190,68 @@ TEST_F(CopyTest, LessonTimesOverwriteOrAdd) {
     EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g12}), 1);
     EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g14}), 0);
 }
+
+// Lesson times copied by specialty: every group of the ticked specialty but the source's own takes the chosen
+// times, lesson 0 among them; the question names the choice.
+TEST_F(CopyTest, LessonTimesGoToTheGroupsOfATickedSpecialtyLessonZeroToo) {
+    const int ido = add("SPOTD", "IDO", {{"NAIM", "Информатика"}});
+    add("SPOTD", "IDO", {{"NAIM", "Экономика"}});
+    DB->Execute("UPDATE SPGRUP SET IDO=? WHERE IDG IN (?, ?, ?)", {ido, g11, g12, g13});
+    add("UR_TIME", "IDUR", {{"IDUR", 0}, {"NAIM", "7:45-8:30"}, {"IDG", g11}});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30-10:00"}, {"IDG", g11}});
+    add("UR_TIME", "IDUR", {{"IDUR", 2}, {"NAIM", "10:10-11:40"}, {"IDG", g11}});
+    auto w = open(10);
+    w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g11));
+    w->Ref();
+    select(*w, w->Спр, {-1, 1});
+    ui::Script s{ui::dialog([](QDialog* d) {
+                     auto* v = static_cast<VibNom*>(d);
+                     v->option(1)->click();
+                     for (auto* b : v->boxes(1)) b->setChecked(b->text() == "Информатика");
+                     v->OKButton_Click();
+                     return d->result();
+                 }),
+                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    CopyToGroups(*w, w->Спр);
+    EXPECT_EQ(s.messages(),
+              (QStringList{"Сейчас произойдет копирование выделенных Вами строк времени занятий на паралели: "
+                           "Информатика. После нажатия \"Да\" это будет невозможно отменить. Копировать?",
+                           "Создано строк: 4."}));
+    for (int g : {g12, g13}) {
+        EXPECT_EQ(value("SELECT NAIM AS v FROM UR_TIME WHERE IDUR=0 AND IDG=?", {g}).toString(), "7:45-8:30");
+        EXPECT_EQ(value("SELECT NAIM AS v FROM UR_TIME WHERE IDUR=1 AND IDG=?", {g}).toString(), "8:30-10:00");
+        EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g}), 2);
+    }
+    EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g14}), 0);
+    EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g11}), 3);
+}
+
+// A workload row copied by specialty goes to every other group of the ticked specialty, never to its own group
+// again nor to a group of another specialty.
+TEST_F(CopyTest, AWorkloadRowGoesToTheOtherGroupsOfATickedSpecialty) {
+    const int ido = add("SPOTD", "IDO", {{"NAIM", "Информатика"}});
+    const int other = add("SPOTD", "IDO", {{"NAIM", "Экономика"}});
+    DB->Execute("UPDATE SPGRUP SET IDO=? WHERE IDG IN (?, ?, ?)", {ido, g11, g12, g13});
+    DB->Execute("UPDATE SPGRUP SET IDO=? WHERE IDG=?", {other, g14});
+    const int idn = source(g11);
+    auto w = open(0);
+    w->Ref();
+    select(*w, w->Спр, {idn});
+    ui::Script s{ui::dialog([](QDialog* d) {
+                     auto* v = static_cast<VibNom*>(d);
+                     v->option(1)->click();
+                     for (auto* b : v->boxes(1)) b->setChecked(b->text() == "Информатика");
+                     v->OKButton_Click();
+                     return d->result();
+                 }),
+                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    CopyToGroups(*w, w->Спр);
+    EXPECT_EQ(s.messages(),
+              (QStringList{"Сейчас произойдет копирование выделенных Вами строк нагрузки на паралели: Информатика. "
+                           "После нажатия \"Да\" это будет невозможно отменить. Копировать?",
+                           "Создано строк: 2."}));
+    EXPECT_EQ(rowsOf(g11), 1);
+    EXPECT_EQ(rowsOf(g12), 1);
+    EXPECT_EQ(rowsOf(g13), 1);
+    EXPECT_EQ(rowsOf(g14), 0);
+}

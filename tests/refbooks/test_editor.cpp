@@ -94,10 +94,12 @@ TEST(EditorNumbers, WholeAndDecimalRules) {
         {" ", 1, 0, {whole}, true, " "},
         {"-0", 1, 0, {whole}, true, "-0"},
         {"-3", 1, 0, {negative + " Измените значение."}, true, "-3"},
+        {"9e999", 1, 0, {whole}, true, "9e999"},  // beyond any number
         {"2,5", 2, 0, {}, false, "2,5"},
         {"2.5", 2, 0, {decimal}, true, "2,5"},
         {"-1,5", 2, 0, {negative}, false, "-1,5"},
         {"", 2, 0, {}, false, ""},
+        {"  ", 2, 0, {}, false, "  "},
         {"", 2, 1, {decimal}, true, ""},
         {"x", 0, 0, {}, false, "x"},
     };
@@ -771,3 +773,262 @@ TEST_F(Editor, ASubgroupTypedAndCtrlEnterStoresTheRowWithIt) {
     ASSERT_TRUE(DialOK);
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDGG").toInt(), 1);
 }
+
+namespace {
+
+// Enter typed into each kind of field of a shown editor: a list, a date, a tick box and the lesson number go on to
+// the next field (a switched-off next field keeps the focus where it is); the lesson-time box takes the Enter as a
+// new line; Alt+Enter does nothing, Shift+Esc neither.
+TEST_F(Editor, EnterTypedIntoEachKindOfFieldGoesOnButTheTimeBoxKeepsIt) {
+    teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    settings::SaveSetting("User", "Tip", "0");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_FALSE(ed->Text1[8]->isEnabled());
+
+    struct Case {
+        const char* name;
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {"a list", ed->Cm1[0], Qt::NoModifier, ed->Cm1[1]},
+        {"a date", ed->DT1[9], Qt::NoModifier, ed->DT1[10]},
+        {"a tick box", ed->Ch1[12], Qt::NoModifier, ed->Ch1[13]},
+        {"a tick box before a list", ed->Ch1[13], Qt::NoModifier, ed->Cm1[14]},
+        {"before a switched-off field", ed->Ch1[7], Qt::NoModifier, ed->Ch1[7]},
+        {"Alt+Enter", ed->Cm1[3], Qt::AltModifier, ed->Cm1[3]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.from->hasFocus(); }, 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, c.modifiers);
+        EXPECT_TRUE(c.to->hasFocus());
+    }
+    // Shift+Esc is no Esc: the changed row is not asked about.
+    {
+        ed->Text1[6]->setText("40");
+        ASSERT_TRUE(ed->EdModified);
+        ui::Script s;
+        QTest::keyClick(ed->Text1[6], Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(s.messages().isEmpty());
+        EXPECT_FALSE(ed->unloaded());
+    }
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        ed->close();
+    }
+
+    // The lesson times: Enter in the number goes to the time box, where it is a new line.
+    auto times = edit(10, 0);
+    ASSERT_FALSE(times->unloaded());
+    times->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(times.get()));
+    times->Cm1[0]->setCurrentIndex(times->Cm1[0]->findData(g));
+    QLineEdit* number = times->Text4[1];
+    number->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return number->hasFocus(); }, 5000));
+    QTest::keyClicks(number, "3");
+    QTest::keyClick(number, Qt::Key_Return);
+    QPlainTextEdit* time = times->Text2[2];
+    ASSERT_TRUE(time->hasFocus());
+    QTest::keyClicks(time, "8.00-8.45");
+    QTest::keyClick(time, Qt::Key_Return);
+    QTest::keyClicks(time, "8.50-9.35");
+    EXPECT_TRUE(time->hasFocus());
+    EXPECT_EQ(time->toPlainText(), "8.00-8.45\n8.50-9.35");
+    EXPECT_EQ(number->text(), "3");
+    EXPECT_FALSE(times->unloaded());
+    ui::Script s{ui::button(ui::vbNo)};
+    times->close();
+}
+
+// Closing a changed row by the window's close button asks to save it: Yes stores it and closes, Cancel keeps the
+// window open with the input, No closes without storing.
+TEST_F(Editor, ClosingAChangedRowByTheCloseButton) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool closed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Yes stores and closes", ui::vbYes, true, "Кафедра Н"},
+        {"Cancel keeps the window", ui::vbCancel, false, "Кафедра М"},
+        {"No closes without storing", ui::vbNo, true, "Кафедра М"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM SPKAF");
+        const int idk = department("Кафедра М");
+        auto ed = edit(7, idk);
+        ed->show();
+        ed->Text1[0]->setText("Кафедра Н");
+        ui::Script s{ui::button(c.answer)};
+        EXPECT_EQ(ed->close(), c.closed);
+        EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(ed->unloaded(), c.closed);
+        EXPECT_EQ(ed->isVisible(), !c.closed);
+        EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), QString::fromUtf8(c.stored));
+        if (!c.closed) {
+            EXPECT_EQ(ed->Text1[0]->text(), "Кафедра Н");
+            ed->EdModified = false;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A classroom with its opening and closing times stored shows them, and saving a change of its note keeps them.
+TEST_F(Editor, AClassroomsStoredTimesShowAndStayAfterAnotherChange) {
+    const int ida = room(QStringLiteral("102"), roomType(QStringLiteral("Лекционная")));
+    DB->Execute("UPDATE SPKAUD SET TIM1=?, TIM2=? WHERE IDA=?",
+                {QDateTime(QDate(1899, 12, 30), QTime(8, 15)), QDateTime(QDate(1899, 12, 30), QTime(20, 30)), ida});
+    auto ed = edit(4, ida);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    EXPECT_EQ(ed->DT1[3]->time(), QTime(8, 15));
+    EXPECT_EQ(ed->DT1[4]->time(), QTime(20, 30));
+    EXPECT_FALSE(ed->EdModified);
+    ed->Text1[5]->setFocus();
+    QTest::keyClicks(ed->Text1[5], QStringLiteral("north"));
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    ASSERT_TRUE(ed->unloaded());
+    EXPECT_EQ(RecCount(QStringLiteral(
+                  "SELECT * FROM SPKAUD WHERE MEMO='north' AND Hour(TIM1)=8 AND Minute(TIM1)=15 AND Hour(TIM2)=20 "
+                  "AND Minute(TIM2)=30;")),
+              1);
+}
+
+}  // namespace
+
+namespace {
+
+// An existing row whose change the file refuses: the editor stays open with the input, and once the cause is gone
+// a second OK stores the same input.
+TEST_F(Editor, ARefusedChangeOfAStoredRowIsStoredByASecondOk) {
+    const int idk = department("Кафедра П");
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TRIGGER refuse_kaf_upd BEFORE UPDATE ON SPKAF BEGIN SELECT RAISE(ABORT, 'busy'); "
+                           "END;",
+                           nullptr, nullptr, &err),
+              SQLITE_OK);
+    auto ed = edit(7, idk);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    ed->Text1[0]->setFocus();
+    ed->Text1[0]->selectAll();
+    for (QChar ch : QStringLiteral("Кафедра Р"))
+        QTest::sendKeyEvent(QTest::Click, ed->Text1[0], Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    ASSERT_EQ(ed->Text1[0]->text(), "Кафедра Р");
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(ed->Ok, Qt::LeftButton);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith("Возникла ошибка при сохранении данных."));
+        EXPECT_TRUE(s.messages()[0].contains("busy")) << s.messages()[0].toStdString();
+    }
+    EXPECT_FALSE(ed->unloaded());
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра П");
+
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER refuse_kaf_upd;", nullptr, nullptr, &err), SQLITE_OK);
+    ui::Script none;
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра Р");
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A classroom chosen in a workload row brings its type; a classroom without a type clears the type chosen before,
+// and one whose type is no longer in the list leaves the type as it was. Every choice marks the row changed.
+TEST_F(Editor, AChosenClassroomBringsItsTypeOrClearsIt) {
+    teacher("Смирнова А.А.");
+    group("А-1");
+    const int lab = roomType("Лаборатория");
+    const int typed = room("204", lab), untyped = room("305", 0), stale = room("410", 9999);
+    settings::SaveSetting("User", "Tip", "0");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    const struct {
+        const char* name;
+        int room;
+        const char* type;  // the type shown after the choice
+    } cases[] = {
+        {"a typed classroom", typed, "Лаборатория"},
+        {"a classroom without a type", untyped, ""},
+        {"back to the typed one", typed, "Лаборатория"},
+        {"a type no longer listed", stale, "Лаборатория"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed->Cm1[4]->setCurrentIndex(ed->Cm1[4]->findData(c.room));
+        EXPECT_EQ(ed->Cm1[5]->currentText(), QString::fromUtf8(c.type));
+        EXPECT_TRUE(ed->EdModified);
+    }
+    ui::Script s{ui::button(ui::vbNo)};
+    ed->close();
+}
+
+// Ctrl+Enter typed in a list stores the row at once, in the workload editor from any list and in the other editors.
+TEST_F(Editor, CtrlEnterInAListStoresTheRow) {
+    const int spec = add("SPOTD", "IDO", {{"NAIM", "Информатика"}});
+    const int g = group("А-1");
+    auto ed = edit(2, g);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ed->Cm1[0]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ed->Cm1[0]->hasFocus(); }, 5000));
+    ed->Cm1[0]->setCurrentIndex(ed->Cm1[0]->findData(spec));
+    ui::Script none;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPGRUP WHERE IDG=" + QString::number(g) + ";", "IDO").toInt(), spec);
+
+    teacher("Смирнова А.А.");
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto book = open(0);
+    DialOK = false;
+    auto load = edit(0, 0);
+    ASSERT_FALSE(load->unloaded());
+    load->Cm1[0]->setCurrentIndex(0);
+    load->Cm1[3]->setCurrentIndex(0);
+    load->Cm1[5]->setCurrentIndex(0);
+    load->Text1[6]->setText("40");
+    load->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(load.get()));
+    load->Cm1[3]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load->Cm1[3]->hasFocus(); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_TRUE(load->unloaded());
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "CHSEM").toInt(), 40);
+}
+
+}  // namespace

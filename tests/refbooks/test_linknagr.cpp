@@ -1,5 +1,9 @@
 // Linking workload rows into streams and detaching them: the stream number chosen, merges, the equality and
 // capacity checks, unlinking that never leaves a single row, and a database error that writes nothing.
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+
 #include "rowcmd_fixture.h"
 
 class LinkTest : public RowCmd {
@@ -240,4 +244,72 @@ TEST_F(LinkTest, ANoToTheQuestionWritesNothing) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) EXPECT_EQ(idnn(it.key()), it.value()) << it.key();
         EXPECT_EQ(StatusText(), "Операция отменена.");
     }
+}
+
+// Linking goes on after the questions a user answers Yes: no capacity question while the classroom holds both
+// groups, and the placed-lessons warning answered Yes links all the same.
+TEST_F(LinkTest, LinkingGoesOnWhenTheClassroomHoldsThemAndAfterYesToTheWarning) {
+    const QString warning =
+        "По выделенным нагрузкам имеются назначенные учебные занятия (см. Журнал занятий). Связывание нагрузок может "
+        "привести к нежелательным последствиям, например, к неправильному подсчету количества выполненных часов. "
+        "Рекомендуется в справочнике нагрузки создать дополнительные аналогичные нагрузки с другими параметрами "
+        "связывания. Продолжить?";
+    struct Case {
+        const char* name;
+        bool lessons;
+        QList<int> answers;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"the classroom holds both groups", false, {ui::vbYes}, {"Связать выделенные нагрузки?"}},
+        {"Yes to the placed lessons", true, {ui::vbYes, ui::vbYes}, {"Связать выделенные нагрузки?", warning}},
+    };
+    DB->Execute("UPDATE SPGRUP SET kolStud=12 WHERE IDG=?", {g1});
+    DB->Execute("UPDATE SPGRUP SET kolStud=18 WHERE IDG=?", {g2});
+    const int ida = room("101", idt);
+    DB->Execute("UPDATE SPKAUD SET KOL=30 WHERE IDA=?", {ida});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM SPNAGR");
+        DB->Execute("DELETE FROM UROKI");
+        Load a = row(g1), b = row(g2);
+        a.ida = b.ida = ida;
+        workloadAt(120, a);
+        workloadAt(121, b);
+        if (c.lessons) lesson(121, 1, false, idp, g2);
+        ui::Script s;
+        for (int x : c.answers) s.add(ui::button(x));
+        w = w ? std::move(w) : open(0);
+        w->Ref();
+        select(*w, w->Спр, {120, 121});
+        LinkNagr(*w, w->Спр);
+        EXPECT_EQ(s.messages(), c.messages);
+        EXPECT_EQ(idnn(120), 120);
+        EXPECT_EQ(idnn(121), 120);
+        EXPECT_EQ(StatusText(), "Связано нагрузок: 2");
+    }
+}
+
+// The tool bar's link button pressed while the filter has the keyboard only refreshes the window: the rows selected
+// in the list are not linked, nothing is asked.
+TEST_F(LinkTest, TheCommandWithTheFilterFocusedOnlyRefreshes) {
+    workloadAt(120, row(g1));
+    workloadAt(121, row(g2));
+    w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    select(*w, w->Спр, {120, 121});
+    w->Cm1[0]->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Cm1[0]->hasFocus(); }, 5000));
+    workloadAt(122, row(g3));  // shows after the refresh
+    ui::Script none;
+    QWidget* button = w->Toolbar1->widgetForAction(w->Toolbar1->findChild<QAction*>("keyNagrLock"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(w->Cm1[0]->hasFocus());
+    EXPECT_TRUE(none.messages().isEmpty());
+    EXPECT_EQ(idnn(120), 0);
+    EXPECT_EQ(idnn(121), 0);
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
 }

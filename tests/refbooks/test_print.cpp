@@ -564,3 +564,25 @@ TEST_F(StudentTimetable, AFailingSaveOfEitherPrintSaysSoAndShowsTheWorkbook) {
 }
 
 }  // namespace
+
+// The sheet has six days a week: a Sunday lesson is left out; a student whose subgroup has no lessons gets none of
+// the other subgroup's.
+TEST_F(StudentTimetable, ASundayLessonStaysOutAndAnotherSubgroupsLessonsToo) {
+    const int g = group("ИС-21");
+    student("Аксенов", g, 2);
+    student("Борисов", g, 1);
+    lesson(0, 1, g, 2, "Физика");
+    lesson(6, 2, g, 2, "Воскресная");
+    lesson(13, 3, g, 2, "Воскресная");
+    auto w = studentsOf("ИС-21");
+    ASSERT_EQ(column(w->Спр, 1), (QStringList{"Аксенов", "Борисов"}));
+    Book book(docs() + "/" + print(*w));
+    EXPECT_EQ(book.text(2, 1), "Аксенов Имя  Отчество");
+    EXPECT_EQ(book.text(3, 1), "Группа: ИС-21, П/г: 2");
+    EXPECT_EQ(book.text(5, 3), "Физика");
+    for (int r = 1; r <= 2 * 28; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            EXPECT_NE(book.text(r, c), "Воскресная") << r << ',' << c;
+            if (r > 28) EXPECT_NE(book.text(r, c), "Физика") << r << ',' << c;  // Борисов's block
+        }
+}

@@ -643,3 +643,71 @@ TEST_F(Rules, SavingOneRowOfAStreamChangesTheWholeStream) {
 }
 
 }  // namespace
+
+// Lesson 0 of a group, opened from the list (key -1), is stored again under its own number; a copy of a lesson into
+// its own group takes a number the group already has, and is refused.
+TEST_F(Rules, LessonZeroOfAGroupIsItselfAndACopyIntoTheSameGroupIsRefused) {
+    const int g = group("А-1");
+    for (const QString& v : {"0, " + QString::number(g) + ", '7.45-8.30'", "1, " + QString::number(g) + ", '8.40-9.25'"})
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (" + v + ");");
+    SprFiltrID = g;
+    {
+        auto ed = edit(10, -1);
+        ASSERT_FALSE(ed->unloaded());
+        EXPECT_EQ(ed->Text4[1]->text(), "0");
+        ed->Text2[2]->setPlainText("7.50-8.35");
+        ui::Script none;
+        ed->Ok_Click();
+        EXPECT_TRUE(none.messages().isEmpty());
+        EXPECT_TRUE(DialOK);
+        EXPECT_TRUE(ed->unloaded());
+    }
+    EXPECT_EQ(cell("UR_TIME", "IDUR=0 AND IDG=" + QString::number(g), "NAIM").toString(), "7.50-8.35");
+    DialOK = false;
+    {
+        auto copy = edit(10, 1, true);
+        ASSERT_FALSE(copy->unloaded());
+        copy->Text2[2]->setPlainText("8.45-9.30");
+        ui::Script s{ui::button(ui::vbOK)};
+        copy->Ok_Click();
+        EXPECT_EQ(s.messages(), QStringList{"Занятие с таким номером в группе \"А-1\" уже имеется в другой строке "
+                                            "справочника. Измените номер занятия или нажмите кнопку \"Отмена\"."});
+        EXPECT_FALSE(DialOK);
+        EXPECT_FALSE(copy->unloaded());
+        copy->EdModified = false;
+    }
+    EXPECT_EQ(RecCount("SELECT * FROM UR_TIME WHERE IDG=" + QString::number(g) + ";"), 2);
+    EXPECT_EQ(cell("UR_TIME", "IDUR=1 AND IDG=" + QString::number(g), "NAIM").toString(), "8.40-9.25");
+}
+
+// The capacity questions answered No store the row as entered; a classroom whose capacity is left blank is not
+// compared with its groups at all.
+TEST_F(Rules, NoToTheCapacityQuestionsStoresTheRowAsEntered) {
+    const int ido = add("SPOTD", "IDO", {{"Kod", "01"}, {"Naim", "Информатика"}, {"Sokr", "ИНФ"}});
+    const int room = add("SPKAUD", "IDA", {{"KAUDI", "101"}, {"IDT", idt}, {"KOL", 25}});
+    {
+        auto ed = edit(2, 0);
+        choose(ed->Cm1[0], ido);
+        ed->Text1[2]->setText("Б-2");
+        choose(ed->Cm1[3], room);
+        ed->Text1[11]->setText("30");
+        ui::Script s{ui::button(ui::vbNo)};
+        ed->Ok_Click();
+        EXPECT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(cell("SPGRUP", "NAIM='Б-2'", "kolStud").toInt(), 30);
+    }
+    DB->Execute("UPDATE SPGRUP SET IDA=" + QString::number(room) + ";");
+    for (const char* capacity : {"20", ""}) {
+        SCOPED_TRACE(capacity);
+        DialOK = false;
+        auto ed = edit(4, room);
+        ed->Text1[2]->setText(capacity);
+        ui::Script s;
+        if (*capacity) s.add(ui::button(ui::vbNo));
+        ed->Ok_Click();
+        EXPECT_EQ(s.messages().size(), *capacity ? 1 : 0);
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(cell("SPKAUD", "IDA=" + QString::number(room), "KOL").toInt(), *capacity ? 20 : 0);
+    }
+}

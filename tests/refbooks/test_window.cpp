@@ -1,6 +1,7 @@
 // The reference book window: activation, filters kept across openings, layout, sorting, keys and the hand-over
 // to the record editor.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -35,6 +36,34 @@ TEST_F(Window, ADictionaryRefillsOnActivationOnlyInALaterSecond) {
     now = now.addSecs(61);
     w->Form_Activate();
     EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
+}
+
+// The workload, lesson times and students windows fill their list from their filter: a later activation leaves
+// the list as it is, where a dictionary refills.
+TEST_F(Window, FilteredWindowsKeepTheirListOnALaterActivation) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    workload({idp, g, idd, idt});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", g}});
+    add("SPSTUD", "IDS", {{"FAM", "Иванов"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexUrTime", "0");
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    for (int kind : {0, 10, 15}) {
+        SCOPED_TRACE(kind);
+        auto w = open(kind);
+        ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+        workload({idp, g, idd, idt, 36});
+        add("UR_TIME", "IDUR", {{"IDUR", 2 + kind}, {"NAIM", "10:10"}, {"IDG", g}});
+        add("SPSTUD", "IDS", {{"FAM", "Петров"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+        now = now.addSecs(5);
+        w->Form_Activate();
+        EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+        w->Ref();
+        EXPECT_GT(w->Спр->topLevelItemCount(), 1);
+        DB->Execute("DELETE FROM SPNAGR WHERE CHSEM=36");
+        DB->Execute("DELETE FROM UR_TIME WHERE IDUR>1");
+        DB->Execute("DELETE FROM SPSTUD WHERE FAM='Петров'");
+    }
 }
 
 TEST_F(Window, WorkloadRestoresItsViewAndFilterAndStoresThemAtClosing) {
@@ -97,6 +126,20 @@ TEST_F(Window, SavedFilterOutOfRangeFallsBackAndNothingChosenStoresNothing) {
     students->Cm1[0]->setCurrentIndex(-1);
     students->close();
     EXPECT_EQ(user("ListIndexStud"), "-1");
+}
+
+// A negative view or entry among the saved settings opens the teachers' view on its first entry.
+TEST_F(Window, ANegativeSavedViewOrEntryOpensTheFirst) {
+    teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    group("А-1");
+    settings::SaveSetting("User", "Tip", "-1");
+    settings::SaveSetting("User", "ListIndex", "-2");
+    auto w = open(0);
+    EXPECT_EQ(w->view(), 0);
+    EXPECT_EQ(w->Метка2[0]->text(), "П");
+    EXPECT_EQ(w->Cm1[0]->currentIndex(), 0);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Андреев Б.Б.");
 }
 
 TEST_F(Window, LessonTimesKeepTheirGroupAndTextOrder) {
@@ -549,4 +592,253 @@ TEST_F(Window, AStudentSavedInAnotherGroupBringsTheFilterThere) {
     EXPECT_EQ(column(w->Спр, 1), QStringList{"Петров"});
     ASSERT_EQ(w->Спр->selectedItems().size(), 1);
     EXPECT_EQ(w->Спр->selectedItems()[0]->text(1), "Петров");
+}
+
+namespace {
+// Types `text` into `w` key by key, as a keyboard would: each key carries its letter.
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+}  // namespace
+
+// Letters typed into a list find the row: in the column the list is ordered by, else in the other shown columns;
+// the same letter again steps to the next such row, round to the top; within the typing interval the letters
+// (a space too) make one prefix that may still fit the current row.
+TEST_F(Window, LettersTypedIntoTheListFindTheRow) {
+    const int keptInterval = QApplication::keyboardInputInterval();
+    struct Restore {
+        int v;
+        ~Restore() { QApplication::setKeyboardInputInterval(v); }
+    } restore{keptInterval};
+    // Listed by name: Петров, Сидоров А., Сидоров Б., Смирнова; the list is ordered by the tab number column.
+    for (auto [tab, name] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"301", "Петров П.П."}, {"102", "Сидоров А.А."}, {"103", "Сидоров Б.Б."}, {"201", "Смирнова В.В."}})
+        add("SPPREP", "IDP", {{"FAMIO", name}, {"TABNOM", tab}, {"IDK", 0}, {"IDA", 0}});
+    auto w = open(3);
+    w->resize(800, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(column(list, 2), (QStringList{"Петров П.П.", "Сидоров А.А.", "Сидоров Б.Б.", "Смирнова В.В."}));
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    const auto at = [&] { return list->currentItem() ? list->currentItem()->text(2) : QString(); };
+
+    struct Step {
+        const char* typed;
+        bool oneInterval;  // typed within the interval of the keys before it (else after a pause)
+        const char* row;   // the row then current and selected
+    };
+    const Step steps[] = {
+        {"с", false, "Сидоров А.А."},    // no tab number begins with it: the names column finds it
+        {"с", false, "Сидоров Б.Б."},    // the same letter after a pause: the next row
+        {"с", true, "Смирнова В.В."},    // the same letter alone at once: the next row too
+        {"с", false, "Сидоров А.А."},    // from the last row round to the top
+        {"2", false, "Смирнова В.В."},   // the column the list is ordered by comes first
+        {"1", false, "Сидоров А.А."},    // "102", the first after the current row
+        {"10", false, "Сидоров Б.Б."},   // a new letter looks from the next row, the next ones from there
+        {"сидоров", false, "Сидоров А.А."},
+        {" б", true, "Сидоров Б.Б."},    // the space goes on with the prefix
+        {"ж", false, "Сидоров Б.Б."},    // nothing begins with it: the row stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        const QString typed = QString::fromUtf8(s.typed);
+        QApplication::setKeyboardInputInterval(s.oneInterval ? 24 * 3600 * 1000 : 0);
+        // The first letter of a step starts after a pause unless the step goes on; the others go on at once.
+        typeInto(list, typed.left(1));
+        QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
+        typeInto(list, typed.mid(1));
+        EXPECT_EQ(at(), QString::fromUtf8(s.row));
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems()[0], list->currentItem());
+    }
+}
+
+// The view a workload window hands over when the program reopens it (after another database file, say) comes back
+// whole in the new window: the view letter, the filter entry, and the order the user chose; an empty hand-over and
+// a filter entry the new list no longer has change nothing.
+TEST_F(Window, AWorkloadWindowTakesBackTheViewItHandedOver) {
+    const int idp = teacher("Смирнова А.А.");
+    const int a = group("А-1"), b = group("Б-2");
+    workload({idp, a, idd, idt, 72});
+    workload({idp, b, idd, idt, 10});
+    workload({idp, b, idd, idt, 30});
+    workload({idp, b, idd, idt, 20});
+    auto first = open(0);
+    first->resize(900, 500);
+    first->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get()));
+    ASSERT_EQ(first->view(), 0);
+    QTest::mouseClick(first->Метка2[0], Qt::LeftButton);  // to the groups' view
+    ASSERT_EQ(first->view(), 1);
+    first->Cm1[0]->setCurrentIndex(first->Cm1[0]->findText("Б-2"));
+    first->Спр_ColumnClick(8);  // by the hours, and then the other way
+    first->Спр_ColumnClick(8);
+    ASSERT_TRUE(first->def.SortDesc);
+    const QStringList hours = column(first->Спр, 7);
+    ASSERT_EQ(hours, (QStringList{"30", "20", "10"}));
+    const QVariantMap state = first->viewState();
+    first.reset();
+
+    auto again = open(0);
+    ASSERT_EQ(again->view(), 0);
+    again->restoreView({});
+    EXPECT_EQ(again->view(), 0);
+    EXPECT_EQ(again->Метка2[0]->text(), "П");
+
+    again->restoreView(state);
+    EXPECT_EQ(again->view(), 1);
+    EXPECT_EQ(again->Метка2[0]->text(), "Г");
+    EXPECT_EQ(again->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(again->def.SortCol, 8);
+    EXPECT_TRUE(again->def.SortDesc);
+    EXPECT_EQ(column(again->Спр, 7), hours);
+
+    // An entry beyond the filter's list leaves the filter where it is.
+    auto third = open(0);
+    ASSERT_EQ(third->Cm1[0]->currentText(), "Смирнова А.А.");
+    third->restoreView({{"view", 0}, {"filter", QVariantList{7, -1}}, {"sortColumn", 3}, {"descending", false}});
+    EXPECT_EQ(third->view(), 0);
+    EXPECT_EQ(third->Cm1[0]->currentText(), "Смирнова А.А.");
+    EXPECT_EQ(third->Спр->topLevelItemCount(), 4);
+}
+
+// A click on the view letter with no row selected takes the filter to the first entry of the new view, not to the
+// object of the row that is current without being selected.
+TEST_F(Window, TheViewLetterWithNoRowSelectedGoesToTheFirstEntry) {
+    const int idp = teacher("Смирнова А.А.");
+    room("101", idt);
+    const int far = room("204", idt);
+    Load l{idp, group("А-1"), idd, idt};
+    l.ida = far;
+    workload(l);
+    settings::SaveSetting("User", "Tip", "1");  // the groups' view
+    auto w = open(0);
+    w->resize(900, 500);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+    w->Спр->clearSelection();
+    ASSERT_EQ(w->view(), 1);
+    QTest::mouseClick(w->Метка2[0], Qt::LeftButton);  // on to the classrooms
+    ASSERT_EQ(w->view(), 2);
+    EXPECT_EQ(w->Cm1[0]->currentIndex(), 0);
+    EXPECT_EQ(w->Cm1[0]->currentText(), "101");
+}
+
+// The tool bar's buttons of the workload and students windows hand the list to their commands.
+TEST_F(Window, ToolBarButtonsReachTheirCommands) {
+    int links = 0, copies = 0, own = 0;
+    QTreeWidget* linkedIn = nullptr;
+    frmSPRAV::hooks().linkWorkloads = [&](frmSPRAV&, QTreeWidget* lv) {
+        ++links;
+        linkedIn = lv;
+    };
+    frmSPRAV::hooks().copyToGroups = [&](frmSPRAV&, QTreeWidget*) { ++copies; };
+    frmSPRAV::hooks().individualTimetables = [&](frmSPRAV& w) { own += w.def.Kind; };
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("А-1"), idd, idt});
+    const auto click = [](frmSPRAV& w, const char* key) {
+        QAction* a = w.Toolbar1->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr) << key;
+        QWidget* button = w.Toolbar1->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    click(*w, "keyNagrLock");
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(linkedIn, w->Спр);
+    click(*w, "keyCopyTo");
+    EXPECT_EQ(copies, 1);
+    // The analysis needs the main window: with none, nothing opens and nothing is asked.
+    {
+        ui::Script s;
+        click(*w, "keyAnl");
+        EXPECT_TRUE(s.messages().isEmpty());
+    }
+
+    group("Б-2");
+    auto students = open(15);
+    students->resize(760, 420);
+    students->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(students.get()));
+    click(*students, "keyIndRasp");
+    EXPECT_EQ(own, 15);
+    // Without its command the button does nothing.
+    frmSPRAV::hooks().individualTimetables = {};
+    click(*students, "keyIndRasp");
+    EXPECT_EQ(own, 15);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(copies, 1);
+}
+
+// Esc in the list goes to the filter in the students window as in the workload window; the other windows, lesson
+// times included, keep the keyboard in the list. A key the list has no command for (Backspace) does nothing.
+TEST_F(Window, EscInTheListGoesToTheFilterOnlyWhereTheFilterIsTheWindowsOwn) {
+    const int g = group("А-1");
+    add("SPSTUD", "IDS", {{"FAM", "Иванов"}, {"IDG", g}, {"IDGG", 0}, {"POL", false}});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30"}, {"IDG", g}});
+    settings::SaveSetting("User", "ListIndexUrTime", "0");
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    const struct {
+        int kind;
+        bool toFilter;
+    } cases[] = {{15, true}, {10, false}, {7, false}};
+    add("SPKAF", "IDK", {{"NAIM", "Кафедра А"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto w = open(c.kind);
+        w->resize(760, 420);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_GE(w->Спр->topLevelItemCount(), 1);
+        w->Спр->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Спр->hasFocus(); }, 5000));
+        ui::Script none;
+        QTest::keyClick(w->Спр, Qt::Key_Backspace);
+        EXPECT_TRUE(w->Спр->hasFocus());
+        EXPECT_EQ(editorCalls, 0);
+        QTest::keyClick(w->Спр, Qt::Key_Escape);
+        EXPECT_EQ(w->focusWidget() == w->Cm1[0], c.toFilter);
+        EXPECT_EQ(w->Спр->hasFocus(), !c.toFilter);
+        EXPECT_TRUE(none.messages().isEmpty());
+    }
+}
+
+// A right click on the workload's linked rows opens the reference book menu as on the main list; a middle click on
+// either opens nothing.
+TEST_F(Window, TheLinkedRowsListOpensTheMenuAndAMiddleClickNothing) {
+    const int idp = teacher("Смирнова А.А.");
+    const int a = workload({idp, group("А-1"), idd, idt});
+    workload({idp, group("Б-2"), idd, idt, 72, 36, 0, a});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {a, a});
+    auto* main = new frmMain;
+    main->show();
+    QMenu* menu = main->subMenu("mnuDeySpr");
+    ASSERT_NE(menu, nullptr);
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Спр2->topLevelItemCount() > 0; }, 5000));
+    const QPoint linked = w->Спр2->visualItemRect(w->Спр2->topLevelItem(0)).center();
+    QTest::mouseClick(w->Спр2->viewport(), Qt::MiddleButton, {}, linked);
+    QTest::mouseClick(list->viewport(), Qt::MiddleButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_FALSE(menu->isVisible());
+    QTest::mouseClick(w->Спр2->viewport(), Qt::RightButton, {}, linked);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    menu->close();
+    EXPECT_EQ(editorCalls, 0);
+    w.reset();
+    delete main;
 }
