@@ -1,11 +1,14 @@
 // The prints of the fulfilment report and of the workload analysis, read back from the saved workbooks: the
-// totals row, the chosen columns and their borders, the file names and the messages on the way.
+// totals row, the chosen columns and their borders, the file names and the messages on the way. Each print is
+// started as the user starts it: Печать on the main window's tool bar, the report window in front.
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <memory>
 
 #include "data/lvexcel.h"
 #include "data/reportlist.h"
@@ -20,6 +23,7 @@
 #include "reports/frmAnl.h"
 #include "sampledb.h"
 #include "settings/frmUrDial.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -30,6 +34,43 @@ using namespace printbook;
 
 // The chooser closed with OK, after the stored choice became `flags` when they are given.
 ui::Answer chooser(const QString& flags = QString()) { return flags.isEmpty() ? chooserOk() : chooserStores(flags); }
+
+// A main window with the report window in front of another child window, which prints nothing: a print that
+// reaches no window, or the wrong one, makes no workbook.
+class MainWindow {
+public:
+    ~MainWindow() { close(); }
+    // A window of kind W put into a new main window as its commands put their windows in, and in front.
+    template <class W>
+    W& open() {
+        main_ = std::make_unique<frmMain>();
+        main_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Active, as the desktop makes it: the window behind and the report window are activated as they come.
+        testutil::showActive(main_.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        main_->showChild(new ChildWindow(QStringLiteral("frmBehind")));
+        auto* w = new W;
+        main_->showChild(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main_->ActiveChild() == w && w->isVisible(); }, 10000));
+        return *w;
+    }
+    // A click on the main window's tool bar button whose tip is "Печать".
+    void clickPrint() {
+        QWidget* button = nullptr;
+        for (QAction* a : main_->tbToolBar->actions())
+            if (a->isVisible() && a->toolTip() == QStringLiteral("Печать")) {
+                ASSERT_EQ(button, nullptr) << "two buttons are tipped Печать";
+                button = main_->tbToolBar->widgetForAction(a);
+            }
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The main window and its child windows go before the database they read.
+    void close() { main_.reset(); }
+
+private:
+    std::unique_ptr<frmMain> main_;
+};
 
 void copyTemplates(const QString& appDir) {
     const QString from = testutil::fixturesDir() + "/../../resources/Шаблоны";
@@ -48,7 +89,13 @@ protected:
         shell::setOpenRecorder(&recordOpen);
         SetStatusText("");
     }
+    void TearDown() override {
+        main_.close();
+        PfDb::TearDown();
+    }
     QString docs(const QString& name) const { return dir_.file("Документы/" + name); }
+
+    MainWindow main_;
 };
 
 }  // namespace
@@ -57,13 +104,11 @@ TEST_F(PfPrint, TheSummaryAddsDecimalCommasAndKeepsTheChosenColumns) {
     exec("UPDATE SPNAGR SET UR_DAY=2.5 WHERE IDN=10");
     exec("UPDATE SPNAGR SET UR_DAY=3.5 WHERE IDN=20");
     exec("UPDATE SPNAGR SET UR_DAY=0 WHERE IDN<>10 AND IDN<>20");
-    frmPF w;
-    w.show();
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     w.summary()->setFocus();
     {
         ui::Script s{chooser(), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
         EXPECT_EQ(s.messages(), QStringList{"Печатная форма анализа выполнения нагрузки выполнена и сохранена в файле "
                                             "\"Анализ выполнения по преподавателям.xlsx\"."});
     }
@@ -86,7 +131,7 @@ TEST_F(PfPrint, TheSummaryAddsDecimalCommasAndKeepsTheChosenColumns) {
     // Without columns 2 to 12 ticked: number, name and the last deviation remain, all framed.
     {
         ui::Script s{chooser("1000000000001"), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     Book c(docs("Анализ выполнения по преподавателям (1).xlsx"));
     EXPECT_EQ(c.text(4, 2), "Преподаватель");
@@ -99,20 +144,20 @@ TEST_F(PfPrint, TheSummaryAddsDecimalCommasAndKeepsTheChosenColumns) {
 
 // Two or more rows picked in the list (Ctrl and a click) print alone, numbered from 1, with their own totals row.
 TEST_F(PfPrint, TwoOrMoreRowsPickedPrintAlone) {
-    frmPF w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     QTreeWidget* lv = w.summary();
     ASSERT_GE(lv->topLevelItemCount(), 3);
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, lv->visualItemRect(lv->topLevelItem(0)).center());
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      lv->visualItemRect(lv->topLevelItem(2)).center());
+    // A row is clicked where it shows: it runs on past the list's right edge.
+    const auto shown = [lv](int row) {
+        return lv->visualItemRect(lv->topLevelItem(row)).intersected(lv->viewport()->rect()).center();
+    };
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::NoModifier, shown(0));
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, Qt::ControlModifier, shown(2));
     ASSERT_EQ(lv->selectedItems().size(), 2);
     const QString first = lv->topLevelItem(0)->text(1), third = lv->topLevelItem(2)->text(1);
     {
         ui::Script s{chooser(), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     Book b(docs("Анализ выполнения по преподавателям.xlsx"));
     EXPECT_EQ(b.at(5, 1).toDouble(), 1);
@@ -120,21 +165,20 @@ TEST_F(PfPrint, TwoOrMoreRowsPickedPrintAlone) {
     EXPECT_EQ(b.at(6, 1).toDouble(), 2);
     EXPECT_EQ(b.text(6, 2), third);
     EXPECT_EQ(b.text(7, 2), "Итого:");
-    EXPECT_EQ(b.at(7, 3).toDouble(), ValueNumber(lv->topLevelItem(0)->text(2)) + ValueNumber(lv->topLevelItem(2)->text(2)));
+    EXPECT_EQ(b.at(7, 3).toDouble(),
+              ValueNumber(lv->topLevelItem(0)->text(2)) + ValueNumber(lv->topLevelItem(2)->text(2)));
     EXPECT_EQ(b.text(8, 2), "");
 }
 
 TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {
     exec("UPDATE SPPREP SET FAMIO='Кузнецов \"мл.\"/совм.' WHERE IDP=17");
-    frmPF w;
-    w.show();
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     w.summary()->clearSelection();
     rowOf(w.summary(), 14, "17")->setSelected(true);
     w.breakdown()->setFocus();
     {
         ui::Script s{chooser(), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     Book b(docs("Анализ выполнения по преподавателям.xlsx"));
     // The sheet's name loses what a sheet cannot be named with; the title keeps the name whole.
@@ -150,15 +194,13 @@ TEST_F(PfPrint, TheDetailOfOneTeacherIsNamedAfterHim) {
 // The detail's rows are as high as their wrapped texts ("Компьютерный класс" in the narrow classroom type
 // column), so that no text runs over the rows beside it.
 TEST_F(PfPrint, TheDetailsRowsAreAsHighAsTheirWrappedTexts) {
-    frmPF w;
-    w.show();
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     w.summary()->clearSelection();
     rowOf(w.summary(), 14, "1")->setSelected(true);
     w.breakdown()->setFocus();
     {
         ui::Script s{chooser(), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     const QString file = docs("Анализ выполнения по преподавателям.xlsx");
     if (const QByteArray keep = qgetenv("RASP_KEEP_PRINTS"); !keep.isEmpty()) {
@@ -185,25 +227,23 @@ TEST_F(PfPrint, TheDetailsRowsAreAsHighAsTheirWrappedTexts) {
 }
 
 TEST_F(PfPrint, MessagesOnTheWay) {
-    frmPF w;
-    w.show();
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     w.picker()->setFocus();
     {
         ui::Script s{ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
         EXPECT_EQ(s.messages(), QStringList{"Выберите таблицу для печати (щелкните в нее мышью)."});
     }
     w.summary()->setFocus();
     {
         ui::Script s{chooserCancel()};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     EXPECT_EQ(StatusText(), "Печатная форма не создана.");
     QDir(dir_.file("Шаблоны")).removeRecursively();
     {
         ui::Script s{chooser(), ui::button(ui::vbNo)};
-        w.bPrint_click();
+        main_.clickPrint();
         EXPECT_EQ(s.messages(),
                   QStringList{"Шаблон анализа выполнения не найден! Он должен находиться в файле \"Анализ "
                               "выполнения (сводный) (шаблон).xlsx\" в папке \"Шаблоны\". Выполнить "
@@ -216,11 +256,11 @@ TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
     testutil::Override<int> tipAnlKept(TipAnl, 1);
     QFile(docs("Анализ нагрузки групп.xlsx")).open(QIODevice::WriteOnly);
     QFile(docs("Анализ нагрузки групп (1).xlsx")).open(QIODevice::WriteOnly);
-    frmAnl w;
+    frmAnl& w = main_.open<frmAnl>();
     ASSERT_EQ(w.list()->topLevelItemCount(), 3);
     {
         ui::Script s{chooser("10101"), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
         EXPECT_EQ(s.messages(), QStringList{"Печатная форма анализа нагрузки выполнена и сохранена в файле \"Анализ "
                                             "нагрузки групп (2).xlsx\"."});
     }
@@ -237,11 +277,11 @@ TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
 
     QDir(dir_.file("Шаблоны")).removeRecursively();
     ui::Script s{chooser(), ui::button(ui::vbNo)};
-    w.bPrint_click();
+    main_.clickPrint();
     EXPECT_EQ(s.messages(), QStringList{"Шаблон анализа нагрузки не найден! Он должен находиться в файле \"Анализ "
                                         "нагрузки (шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?"});
     ui::Script c{chooserCancel()};
-    w.bPrint_click();
+    main_.clickPrint();
     EXPECT_EQ(StatusText(), "Печатная форма не создана.");
 }
 
@@ -255,18 +295,18 @@ protected:
         copyTemplates(dir_->path());
         shell::setOpenRecorder(&recordOpen);
     }
+
+    MainWindow main_;
 };
 
 TEST_F(SamplePf, TheSummaryPrintTotalsItsColumns) {
-    frmPF w;
-    w.show();
-    w.Form_Activate();
+    frmPF& w = main_.open<frmPF>();
     const QTreeWidget* lv = w.summary();
     ASSERT_GT(lv->topLevelItemCount(), 1);
     w.summary()->setFocus();
     {
         ui::Script s{chooser("1111111111111"), ui::button(ui::vbOK)};
-        w.bPrint_click();
+        main_.clickPrint();
     }
     const QString file = dir_->file("Документы/Анализ выполнения по преподавателям.xlsx");
     ASSERT_TRUE(QFile::exists(file));
