@@ -18,8 +18,10 @@
 #include "platform/compat/vberror.h"
 #include "mainwin_fixture.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
 #include "shell/password.h"
+#include "tmpfs.h"
 #include "watchdog.h"
 
 using namespace mainwin;
@@ -198,6 +200,41 @@ TEST_F(StartupTest, ASettingsFileThatIsNoFileOfTheProgramsNeverStopsTheStart) {
         EXPECT_EQ(after.size(), before.size());
         settings::setStorePath(dir.file("settings.ini"));
     }
+}
+
+// A settings file that can no longer be written while the program runs (its disk turned read-only): the status line
+// says at once that this run's settings will not be kept, and the usage log names the file, once.
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenDuringTheRunIsToldInTheStatusLine) {
+    const QString folder = dir.file("Настройки");
+    testutil::Tmpfs disk(folder, 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    const QString ini = folder + "/settings.ini";
+    settings::setStorePath(ini);
+    noTips();
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    ASSERT_NE(m, nullptr);
+    settings::Flush();
+    ASSERT_TRUE(QFileInfo(ini).isFile());
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ") + ini), 0);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    SaveSetting(QStringLiteral("User"), QStringLiteral("Key"), QStringLiteral("1"));
+    settings::Flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->panelStatus->text(),
+              QStringLiteral("Настройки не будут сохранены в этот раз: файл настроек не записан (") + ini + u')');
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ") + ini +
+                                QStringLiteral(": файл настроек не записан, взяты значения по умолчанию, настройки "
+                                               "этого сеанса не будут сохранены")),
+              1);
+    SetStatusText(QStringLiteral("Готово"));
+    SaveSetting(QStringLiteral("User"), QStringLiteral("Key"), QStringLiteral("2"));
+    settings::Flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->panelStatus->text(), QStringLiteral("Готово"));
+    closeMain();
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ")), 1);
+    settings::setStorePath(dir.file("settings.ini"));
 }
 
 TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
@@ -411,15 +448,20 @@ public:
 TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWindow) {
     noTips();
     RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new StartBoard; });
+    // The stored state, maximized or minimized; the assistant wants to open, but its page is not there.
+    for (const char* state : {"2", "1"}) {
+        SCOPED_TRACE(state);
+        SaveSetting(QStringLiteral("User"), QStringLiteral("DocSverRazv"), QString::fromLatin1(state));
+        ASSERT_TRUE(Main({}));
+        frmMain* m = frmMain::instance();
+        ASSERT_EQ(m->LoadedWindows().size(), 1);
+        EXPECT_EQ(KolDoc, 1);
+        EXPECT_EQ(m->LoadedWindows().first()->isMaximized(), state == std::string("2"));
+        EXPECT_EQ(m->LoadedWindows().first()->isMinimized(), state == std::string("1"));
+        closeMain();
+        EXPECT_EQ(KolDoc, 0);
+    }
     SaveSetting(QStringLiteral("User"), QStringLiteral("DocSverRazv"), QStringLiteral("2"));
-    // The assistant wants to open, but its page is not there.
-    ASSERT_TRUE(Main({}));
-    frmMain* m = frmMain::instance();
-    ASSERT_EQ(m->LoadedWindows().size(), 1);
-    EXPECT_EQ(KolDoc, 1);
-    EXPECT_TRUE(m->LoadedWindows().first()->isMaximized());
-    closeMain();
-    EXPECT_EQ(KolDoc, 0);
 
     // With the assistant's page there, the assistant opens beside the board, the windows are tiled side by
     // side, and the board keeps its default state.
@@ -427,7 +469,7 @@ TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWind
     testutil::writeFile(dir.file(QStringLiteral("Помощник/index.htm")),
                         QByteArray("<html><body>Помощник</body></html>"));
     ASSERT_TRUE(Main({}));
-    m = frmMain::instance();
+    frmMain* m = frmMain::instance();
     ASSERT_EQ(m->LoadedWindows().size(), 2);
     QMdiSubWindow* board = m->LoadedWindows().first();
     EXPECT_FALSE(board->isMaximized());
