@@ -147,6 +147,31 @@ TEST_F(StartupTest, YesNoSettingsWrittenWrongTakeTheirDefaults) {
     closeMain();
 }
 
+// The questions to confirm (one flag each, in a row of seven) and the default answer of the program's questions are
+// read as the main window loads; a row too short for all seven confirms none, as on a first start.
+TEST_F(StartupTest, TheConfirmationFlagsAndTheDefaultAnswerAreReadAtTheStart) {
+    noTips();
+    const struct {
+        const char* flags;
+        const char* defaultYes;
+        QList<bool> confirmed;
+        int defaultButton;
+    } cases[] = {
+        {"1010011", "1", {true, false, true, false, false, true, true}, 0},
+        {"11", "0", {false, false, false, false, false, false, false}, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SaveSetting(QStringLiteral("User"), QStringLiteral("ReQ"), QString::fromLatin1(c.flags));
+        SaveSetting(QStringLiteral("User"), QStringLiteral("RDf"), QString::fromLatin1(c.defaultYes));
+        std::fill(std::begin(Podtv), std::end(Podtv), true);
+        ASSERT_TRUE(Main({}));
+        EXPECT_EQ(QList<bool>(std::begin(Podtv), std::end(Podtv)), c.confirmed);
+        EXPECT_EQ(MsgDefBtn, c.defaultButton);
+        closeMain();
+    }
+}
+
 // A settings file that is not a file the program can use never stops the start: the main window opens with the
 // defaults, the usage log gets one line, and the status line says once that the settings will not be kept and why.
 // What stood there stays. Made for real: a named pipe, a folder, a file of a megabyte.
