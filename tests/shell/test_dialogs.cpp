@@ -402,3 +402,18 @@ TEST(Splash, ShownAgainItClosesByItselfAgain) {
     }
     frmSplash::setDelay(delay);
 }
+
+// Esc closes the calendar as «Закрыть» does; other keys pressed on the window leave it open.
+TEST(Calendar, EscClosesItAndOtherKeysLeaveItOpen) {
+    QPointer<frmCalend> c = new frmCalend;
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.data(), 20000));
+    QTest::keyClick(c.data(), Qt::Key_F5);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isVisible());
+    QTest::keyClick(c.data(), Qt::Key_Escape);
+    EXPECT_FALSE(c && c->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete c.data();
+}
