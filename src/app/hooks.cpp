@@ -1,5 +1,7 @@
 #include "hooks.h"
 
+#include <QScopeGuard>
+
 #include "board/frmDocument.h"
 #include "current/calc.h"
 #include "current/frmTekRas.h"
@@ -39,7 +41,14 @@
 void InstallProgramHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
-    setDatabaseStep([](const QString&) { return OpenStartupDatabase(); });
+    setDatabaseStep([](const QString&) {
+        // The first window shows none of the current timetable's totals: they are counted once it is painted. A
+        // start that loads no file leaves no request behind for a later opening.
+        DeferTotalsOfNextLoad(true);
+        const auto taken = qScopeGuard([] { DeferTotalsOfNextLoad(false); });
+        return OpenStartupDatabase();
+    });
+    setAfterFirstPaintStep(&SettleOwedTotals);
     InstallSampleStartup();
     InstallVibNom();
     InstallRefbooks();

@@ -1,9 +1,11 @@
 #include "board/frmDocument.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,6 +37,43 @@
 using namespace board;
 
 namespace {
+
+// The workload list's header: Qt measures every caption each time the list asks the header's height, and the list
+// asks at each change of a column's width or visibility, which a board's layout makes forty at a time. The height
+// is kept until something it depends on changes: a caption, the number of columns, a column shown or hidden, the
+// font or the style.
+class WorkloadHeader : public QHeaderView {
+public:
+    explicit WorkloadHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { hint_ = QSize(); });
+        // A hidden column's size is 0: a column shown or hidden is a resize from or to 0.
+        connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
+            if (before == 0 || after == 0) hint_ = QSize();
+        });
+    }
+    QSize sizeHint() const override {
+        if (!hint_.isValid()) hint_ = QHeaderView::sizeHint();
+        return hint_;
+    }
+    void setModel(QAbstractItemModel* model) override {
+        if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
+        QHeaderView::setModel(model);
+        hint_ = QSize();
+        if (model) {
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { hint_ = QSize(); });
+            connect(model, &QAbstractItemModel::modelReset, this, [this] { hint_ = QSize(); });
+        }
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) hint_ = QSize();
+        return QHeaderView::event(e);
+    }
+
+private:
+    mutable QSize hint_;
+};
 
 // The workload list's captions; the panel that fills the list owns what its rows say.
 
@@ -262,6 +301,21 @@ void frmDocument::makeWorkloadList() {
     Frame5->setFrameShape(QFrame::StyledPanel);
     Нагрузка = new QTreeWidget(this);
     Нагрузка->setObjectName(QStringLiteral("Нагрузка"));
+    {
+        // The tree's own header's settings, kept.
+        const QHeaderView* own = Нагрузка->header();
+        auto* header = new WorkloadHeader(Нагрузка);
+        header->setSectionsMovable(own->sectionsMovable());
+        header->setFirstSectionMovable(own->isFirstSectionMovable());
+        header->setStretchLastSection(own->stretchLastSection());
+        header->setDefaultAlignment(own->defaultAlignment());
+        header->setSectionsClickable(own->sectionsClickable());
+        header->setHighlightSections(own->highlightSections());
+        header->setCascadingSectionResizes(own->cascadingSectionResizes());
+        header->setSortIndicatorShown(own->isSortIndicatorShown());
+        header->setTextElideMode(own->textElideMode());
+        Нагрузка->setHeader(header);
+    }
     Нагрузка->setRootIsDecorated(false);
     strip = new InfoStripView(Frame5);
     auto* stripLayout = new QVBoxLayout(Frame5);

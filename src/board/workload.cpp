@@ -6,6 +6,7 @@
 
 #include "board/fillcolumn.h"
 #include "board/occupancy.h"
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/lessonlist.h"
 #include "data/lookups.h"
@@ -418,6 +419,8 @@ QString CellJournalSQL(const BoardModel& m) {
 }
 
 WorkloadList RefillWorkload(BoardModel& m) {
+    // A list filled before the start's first paint had come shows the current timetable's totals counted.
+    SettleOwedTotals();
     Refill f(m);
     if (!m.OneCell || m.nv < 0) return std::move(f.out);
     const int c = CellColumn(m.nv);

@@ -527,6 +527,24 @@ void CalcItogi(int idn, int id, int kind) {
     calcTotals(&selection, idn > 0 ? QList<int>{idn} : QList<int>{});
 }
 
+void FillWorkloadPeriods() {
+    try {
+        const double datr = vb::ToSerial(WorkingDate(QDate()));
+        const double datnt = vb::DaySerial(raspValue("DATNT"));
+        const double datkt = vb::DaySerial(raspValue("DATKT"));
+        // Without these dates the recount gives no period either: it tells the user when it runs.
+        if (datr == 0 || datnt == 0 || datkt == 0) return;
+        BulkWrite tx;
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.DATNN = ? WHERE SPNAGR.DATNN Is Null;"),
+                    {dateValue(datnt)});
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET SPNAGR.DATKK = ? WHERE SPNAGR.DATKK Is Null;"),
+                    {dateValue(datkt)});
+    } catch (...) {
+        // As the recount's own: the rows keep no period and the usage log keeps why.
+        LogPassedError();
+    }
+}
+
 void CalcItogiRows(const QSet<int>& idns) {
     QList<int> keys;
     for (const int idn : idns)
@@ -655,30 +673,28 @@ void CalcNazna(int idr, int idg) {
 // ---------------------------------------------------------------------------------------------
 // Timetable lookups
 
+LessonNumbersInUse ReadLessonNumbers() {
+    const int v = rsRasp ? static_cast<int>(num(raspValue("VEROS"))) : 0;
+    // One pass over the lessons for both answers: each alone would read every lesson row, which the start pays.
+    const QList<QVariantList> rows = DB->ExecuteNative(
+        "SELECT max(CASE WHEN UR <> 255 AND (IDR = 0 OR IDR = ?1) THEN UR END), "
+        "count(CASE WHEN UR = 0 AND (IDR = 0 OR IDR = 1) THEN 1 END) FROM UROKI",
+        {v});
+    const QVariantList row = rows.value(0);
+    const double m = num(row.value(0));
+    return {m < 4 ? 4 : (m > 20 ? 20 : static_cast<int>(m)), num(row.value(1)) > 0};
+}
+
 int MaxUr() {
     try {
-        const int v = rsRasp ? static_cast<int>(num(raspValue("VEROS"))) : 0;
-        const double m =
-            num(GetFieldValue(QStringLiteral("SELECT Max(UROKI.UR) AS [MaxUR] From UROKI WHERE (((UROKI.UR)<>255) AND "
-                                             "(((UROKI.IDR)=0) OR ((UROKI.IDR)=%1)));")
-                                  .arg(v),
-                              QStringLiteral("MaxUR")));
-        if (m < 4) return 4;
-        if (m > 20) return 20;
-        return static_cast<int>(m);
+        return ReadLessonNumbers().highest;
     } catch (...) {
         LogPassedError();
         return 4;
     }
 }
 
-bool CountUr0() {
-    const double n = num(GetFieldValue(
-        QStringLiteral("SELECT Count(UROKI.ID) AS [CountID] From UROKI WHERE ((((UROKI.IDR)=0) OR ((UROKI.IDR)=1)) "
-                       "AND ((UROKI.UR)=0));"),
-        QStringLiteral("CountID")));
-    return n > 0;
-}
+bool CountUr0() { return ReadLessonNumbers().zeroUsed; }
 
 namespace {
 QChar objectLetter(int kind) { return kind == 0 ? u'P' : kind == 1 ? u'G' : u'A'; }

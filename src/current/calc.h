@@ -17,6 +17,9 @@ void CalcItogi(int idn, int id, int kind);
 // them, with the stored queries and ZAPR rebuilt once for all: for an operation that changed the lessons of
 // several workloads.
 void CalcItogiRows(const QSet<int>& idns);
+// The term's dates given to the workload rows without a period (DATNN, DATKK), as the recount of totals gives them,
+// when the working date and the term's dates are set; a failure is logged.
+void FillWorkloadPeriods();
 
 // ---- Days off, practice days, planned hours ----
 
@@ -46,7 +49,15 @@ void CalcNazna(int idr, int idg);
 
 // ---- Timetable lookups ----
 
-// The highest lesson number in use in the current timetable and the version in use, within 4..20.
+// The lesson numbers in use: the highest of the current timetable and the version in use (bans aside), within
+// 4..20, and whether number 0 is used in the current timetable or in project 1. Throws the database's error.
+struct LessonNumbersInUse {
+    int highest = 4;
+    bool zeroUsed = false;
+};
+LessonNumbersInUse ReadLessonNumbers();
+// The highest lesson number in use in the current timetable and the version in use, within 4..20 (4 when the
+// lessons cannot be read, with a line in the usage log).
 int MaxUr();
 // Whether lesson number 0 is in use in the current timetable or in project 1.
 bool CountUr0();

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <utility>
 
 #include "calc.h"
 #include "data/globals.h"
@@ -20,6 +21,10 @@
 namespace {
 
 OptionsDialogHook g_optionsDialog = nullptr;
+// The start asked that the next loading leave the totals of the current timetable for after the first paint.
+bool g_deferTotals = false;
+// The loaded file's totals have not been counted yet.
+bool g_totalsOwed = false;
 
 const QString kUser = QStringLiteral("User");
 
@@ -39,11 +44,9 @@ void loadLimits() {
     KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
     AvtoUrPo = byteOf("MAXAV");
     AvtoUrS = byteOf("MINAV");
-    NulUr = byteOf("URNUL") != 0;
-    if (CountUr0()) NulUr = true;
-    KolUr = std::clamp(byteOf("URMAX"), 4, 20);
-    const int inUse = MaxUr();
-    if (inUse > KolUr) KolUr = inUse;
+    const LessonNumbersInUse inUse = ReadLessonNumbers();
+    NulUr = byteOf("URNUL") != 0 || inUse.zeroUsed;
+    KolUr = std::max(std::clamp(byteOf("URMAX"), 4, 20), inUse.highest);
     KolPgr = std::max(byteOf("MAXPGG"), 2);
     // The lesson length comes with the file, so that hours are right from the first window.
     const int mnj = byteOf("MNJ");
@@ -135,6 +138,9 @@ void MarkBeyondNorm() {
 }
 
 void LoadWorkingState() {
+    // Whatever an earlier file owed is moot: this one is counted now or owes its own.
+    g_totalsOwed = false;
+    const bool defer = std::exchange(g_deferTotals, false);
     loadLimits();
     CloseRs(rsLast);
     OpenJournal();
@@ -142,9 +148,25 @@ void LoadWorkingState() {
     writeViewSettings();
     // The days off follow the days per week just loaded, not whatever the mirror held before.
     FillDayOff();
-    CalcItogi(0, 0, 0);
+    const bool dialog = settingsDialogWanted() == 1 && g_optionsDialog;
+    if (defer && !dialog) {
+        // The hours per week need each row's period, which the recount of totals would have given first.
+        FillWorkloadPeriods();
+        g_totalsOwed = true;
+    } else {
+        CalcItogi(0, 0, 0);
+    }
     CalcHours(0);
-    if (settingsDialogWanted() == 1 && g_optionsDialog) g_optionsDialog();
+    if (dialog) g_optionsDialog();
+}
+
+void DeferTotalsOfNextLoad(bool defer) { g_deferTotals = defer; }
+
+bool TotalsOwed() { return g_totalsOwed; }
+
+void SettleOwedTotals() {
+    if (!std::exchange(g_totalsOwed, false) || !DB) return;
+    CalcItogi(0, 0, 0);
 }
 
 void LoadOpenedFile() {

@@ -13,6 +13,15 @@ void setOptionsDialogHook(OptionsDialogHook hook);
 // Throws the database's error when it fails.
 void LoadWorkingState();
 
+// The start's first window shows none of the current timetable's totals, and counting them is most of the loading
+// of a large file: DeferTotalsOfNextLoad(true) makes the next LoadWorkingState leave them owed (each row's period
+// is still given, for the hours per week), unless it shows the settings dialog. SettleOwedTotals counts what is
+// owed (nothing when nothing is); the start calls it once the main window is painted, and whatever shows totals
+// before then calls it first. DeferTotalsOfNextLoad(false) takes back a request no loading used.
+void DeferTotalsOfNextLoad(bool defer);
+bool TotalsOwed();
+void SettleOwedTotals();
+
 // A file the user opened, at the start or by a file command: its working state loaded and the lessons beyond the
 // norm flagged. The one way every opening loads a file.
 void LoadOpenedFile();

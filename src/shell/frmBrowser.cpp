@@ -20,6 +20,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/afterpaint.h"
 #include "platform/ui/ui.h"
 #include "shellhooks.h"
 #include "startup.h"
@@ -45,34 +46,6 @@ QString startPage() {
     return AssistPath.isEmpty() ? shell::InAppPath(QStringLiteral("Помощник/index.htm")) : AssistPath;
 }
 
-// Runs `then` once, right after `watched` has first painted itself; gone with its owner.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget* watched, QObject* owner, std::function<void()> then)
-        : QObject(owner), watched_(watched), then_(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !posted_) {
-            posted_ = true;
-            // Queued: the paint, and the rest of the window's with it, is finished first.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (watched_) watched_->removeEventFilter(this);
-                    then_();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> watched_;
-    std::function<void()> then_;
-    bool posted_ = false;
-};
 }  // namespace
 
 void frmBrowser::setStartPageAfterPaint(bool after) { g_pageAfterPaint = after; }
@@ -242,7 +215,7 @@ bool frmBrowser::Form_Load() {
     }
     const QUrl start = QUrl::fromLocalFile(page);
     if (g_pageAfterPaint) {
-        new AfterFirstPaint(WebBrowser1->viewport(), this, [this, start] {
+        ui::AfterFirstPaint(WebBrowser1->viewport(), this, [this, start] {
             // A page the user went to meanwhile stays.
             if (WebBrowser1->source().isEmpty()) Navigate(start);
             TellStartupStep("assistant");

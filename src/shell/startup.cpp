@@ -17,11 +17,13 @@
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/afterpaint.h"
 #include "platform/ui/ui.h"
 
 namespace {
 
 DatabaseStep g_databaseStep;
+std::function<void()> g_afterFirstPaint;
 void (*g_stepHook)(const char*) = nullptr;
 
 void fillTerminology() {
@@ -78,6 +80,8 @@ void tellSettingsProblem(const QString& path, const QString& why, bool kept) {
 }  // namespace
 
 void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
+
+void setAfterFirstPaintStep(std::function<void()> step) { g_afterFirstPaint = std::move(step); }
 
 void setStartupStepHook(void (*hook)(const char* step)) { g_stepHook = hook; }
 
@@ -141,6 +145,8 @@ bool Main(const QStringList& arguments) {
     guarded([&] {
         auto* main = new frmMain;
         main->Form_Load();
+        // Watched before it is shown: its first paint may come with the showing.
+        if (g_afterFirstPaint) ui::AfterFirstPaint(main, main, [] { guarded([] { g_afterFirstPaint(); }); });
         main->show();
         shown = true;
     });

@@ -9,6 +9,9 @@
 // the database is open and the working state loaded; false when it failed and has told the user why.
 using DatabaseStep = std::function<bool(const QString& path)>;
 void setDatabaseStep(DatabaseStep step);
+// What start-up does once the main window has first been painted: the working state's work the first window does
+// not show. None by default.
+void setAfterFirstPaintStep(std::function<void()> step);
 
 // Whether the command line (without the program's name) asks for exclusive opening: "/m" anywhere, case
 // included.

@@ -25,12 +25,14 @@
 #include <QTreeWidget>
 
 #include <QGroupBox>
+#include <QHeaderView>
+#include <functional>
 #include "board/boardgrid.h"
-#include "board/picsquare.h"
 #include "board/frmDocument.h"
 #include "board/frmKab.h"
 #include "board/frmProp.h"
 #include "board/infostrip.h"
+#include "board/picsquare.h"
 #include "board/workload.h"
 #include "data/chartstate.h"
 #include "data/globals.h"
@@ -112,6 +114,40 @@ TEST_F(BoardWindow, FirstBoardOfAUserWithEmptySettings) {
     EXPECT_GT(b->grid->width(), 400) << b->width() << "x" << b->height() << " sub " << b->parentWidget()->width() << "x"
                                      << b->parentWidget()->height() << " minimized " << b->parentWidget()->isMinimized()
                                      << " state " << int(b->parentWidget()->windowState());
+}
+
+// The workload list's header keeps its measure from one layout to the next (measuring every caption is most of a
+// layout's cost), and is measured again whatever may change it: after each change below its height is what a fresh
+// measure gives, so the rows under it are neither covered nor left below a gap.
+TEST_F(BoardWindow, TheWorkloadListsHeaderIsMeasuredAgainWhenItsCaptionsFontOrColumnsChange) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    QTreeWidget* list = b->Нагрузка;
+    QHeaderView* h = list->header();
+    const QFont font = list->font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 2);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a layout", [&] { b->Form_Resize(); }},
+        {"a larger font", [&] { list->setFont(larger); }},
+        {"another layout", [&] { b->Form_Resize(); }},
+        {"the font back", [&] { list->setFont(font); }},
+        {"a caption", [&] { list->headerItem()->setText(0, QStringLiteral("Преподаватель кафедры")); }},
+        {"a column hidden", [&] { list->setColumnHidden(0, true); }},
+        {"the column shown", [&] { list->setColumnHidden(0, false); }},
+        {"the columns set again", [&] { list->setHeaderLabels(WorkloadHeaders(false)); }},
+    };
+    int heights = 0;
+    for (const auto& c : changes) {
+        c.make();
+        // The tree's own measure, past the one kept.
+        EXPECT_EQ(h->sizeHint(), h->QHeaderView::sizeHint()) << c.change;
+        heights = std::max(heights, h->sizeHint().height());
+    }
+    EXPECT_GT(heights, h->sizeHint().height()) << "the larger font made the header no taller";
 }
 
 TEST_F(BoardWindow, ANewBoardTakesTheFirstFreeNumber) {

@@ -4,6 +4,7 @@
 #include "board/fillcolumn.h"
 #include "board/occupancy.h"
 #include "board/workload.h"
+#include "current/workingstate.h"
 #include "data/lessonlist.h"
 #include "lessondb.h"
 #include "override.h"
@@ -433,6 +434,24 @@ TEST_F(CurrentPanel, ThePeriodChoiceKeepsTheRowsWhosePeriodMeetsIt) {
         names.sort();
         EXPECT_EQ(names, c.rows);
     }
+}
+
+// A list filled before the start's first paint has come (the board's timer is not held back by it) counts the
+// totals the start put off first: its recommendation is the counted one, not what the file held.
+TEST_F(CurrentPanel, AListFilledBeforeTheStartsTotalsWereCountedCountsThemFirst) {
+    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime()));
+    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime()));
+    const qint32 idn = period(g1, QDate(2026, 10, 5), QDate(2026, 10, 30));
+    DB->Execute("UPDATE SPNAGR SET UR_DAY=9.5 WHERE IDN=?", {idn});
+    DeferTotalsOfNextLoad(true);
+    LoadWorkingState();
+    ASSERT_TRUE(TotalsOwed());
+    const WorkloadList l = refillOn(QDate(2026, 10, 14), 0, ivanov);
+    EXPECT_FALSE(TotalsOwed());
+    ASSERT_EQ(l.rows.size(), 1u);
+    const QString tip = l.rows[0].cells[8].tip;
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Рекомендуется назначать в день: "))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("9,5"))) << tip.toStdString();
 }
 
 TEST_F(CurrentPanel, ALessonBeyondTheWorkloadIsMarkedInItsColumn) {

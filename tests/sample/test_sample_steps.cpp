@@ -222,3 +222,61 @@ TEST_F(WorkingState, JournalOpensOnItsFirstRowWithNothingOfAnEarlierRunToUndo) {
     EXPECT_FALSE(rsLast->Eof());
     EXPECT_FALSE(JournalUndoable());
 }
+
+// The start's loading leaves the current timetable's totals for after its first paint: none is counted, yet each
+// workload row gets the term as its period and its hours per week from it; the totals are counted when settled, once.
+// A loading the start did not ask to put off counts them at once, and so does one that shows the settings dialog
+// (which sees them counted).
+class PutOffTotals : public WorkingState {
+protected:
+    void SetUp() override {
+        WorkingState::SetUp();
+        setRasp("DATR", QDate(2020, 9, 15));
+        setRasp("DATNT", QDate(2020, 9, 1));
+        setRasp("DATKT", QDate(2020, 12, 27));
+        // A row without its period, its total of lessons given stale.
+        DB->Execute("INSERT INTO SPNAGR (IDN, IDP, IDG, CHSEM, CUR) VALUES (1, 1, 1, 64, 99)");
+        DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDN, IDR, ZP) VALUES (?, 1, 1, 1, 1, 0, False)",
+                    {QDate(2020, 9, 7)});
+    }
+    void TearDown() override {
+        DeferTotalsOfNextLoad(false);
+        setOptionsDialogHook(nullptr);
+        WorkingState::TearDown();
+    }
+    static double cur() { return one("SELECT CUR FROM SPNAGR WHERE IDN=1").toDouble(); }
+    static inline double seenByDialog = -1;
+};
+
+TEST_F(PutOffTotals, TheStartsLoadingOwesThemUntilSettled) {
+    DeferTotalsOfNextLoad(true);
+    LoadWorkingState();
+    EXPECT_TRUE(TotalsOwed());
+    EXPECT_EQ(cur(), 99);
+    EXPECT_EQ(one("SELECT DATNN FROM SPNAGR WHERE IDN=1").toDate(), QDate(2020, 9, 1));
+    EXPECT_EQ(one("SELECT DATKK FROM SPNAGR WHERE IDN=1").toDate(), QDate(2020, 12, 27));
+    EXPECT_GT(one("SELECT CH FROM SPNAGR WHERE IDN=1").toInt(), 0) << "the hours per week were not counted";
+
+    SettleOwedTotals();
+    EXPECT_FALSE(TotalsOwed());
+    EXPECT_EQ(cur(), 1 * ChasUr);
+    // Settled once: nothing is counted again.
+    DB->Execute("UPDATE SPNAGR SET CUR=99");
+    SettleOwedTotals();
+    EXPECT_EQ(cur(), 99);
+
+    // The request served one loading only.
+    LoadWorkingState();
+    EXPECT_FALSE(TotalsOwed());
+    EXPECT_EQ(cur(), 1 * ChasUr);
+}
+
+TEST_F(PutOffTotals, ALoadingThatShowsTheSettingsDialogCountsThemFirst) {
+    settings::SaveSetting("User", "RD_Dial", "1");
+    setOptionsDialogHook([] { seenByDialog = cur(); });
+    DeferTotalsOfNextLoad(true);
+    LoadWorkingState();
+    settings::SaveSetting("User", "RD_Dial", "0");
+    EXPECT_FALSE(TotalsOwed());
+    EXPECT_EQ(seenByDialog, 1 * ChasUr);
+}

@@ -1,5 +1,6 @@
 // The program started as a user starts it, from a program folder laid out as the build lays it out (the program
-// with its resources and its charts module beside it): what its process has loaded once the main window is painted.
+// with its resources and its charts module beside it): what its process has loaded once the main window is painted,
+// and what it has written to its file once its first run ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "platform/db/db.h"
 
 namespace {
 
@@ -52,6 +55,13 @@ private:
     QTemporaryDir root_;
 };
 
+// Starts the program and waits for its end; false when it showed no window.
+bool startAndClose(const ProgramFolder& f) {
+    QProcess p;
+    f.start(p, QStringLiteral("1"));
+    return p.waitForFinished(180000) && p.readAllStandardOutput().contains("shown ");
+}
+
 // The files the program's process has mapped once its main window is painted (the program then ended); nothing
 // when no window came.
 QString mappedOnceShown(const ProgramFolder& f) {
@@ -81,12 +91,7 @@ TEST(ProgramStart, TheLibrariesOfLaterCommandsAreNotLoadedBeforeTheFirstWindow) 
     ProgramFolder f;
     EXPECT_TRUE(QFileInfo::exists(f.app() + QStringLiteral("/raspcharts.so")))
         << "the build lays no charts module beside the program";
-    {
-        QProcess first;
-        f.start(first, QStringLiteral("1"));
-        ASSERT_TRUE(first.waitForFinished(180000));
-        ASSERT_TRUE(first.readAllStandardOutput().contains("shown ")) << "the first start showed no window";
-    }
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
     const QString maps = mappedOnceShown(f);
     ASSERT_TRUE(maps.contains(QStringLiteral("libQt6Widgets"))) << "no window shown, or its process not read";
     for (const char* library : {"libQt6Charts", "libQt6OpenGLWidgets", "libQt6OpenGL.so", "raspcharts.so",
@@ -94,6 +99,26 @@ TEST(ProgramStart, TheLibrariesOfLaterCommandsAreNotLoadedBeforeTheFirstWindow) 
                                 "libssl"})
         EXPECT_FALSE(maps.contains(QLatin1String(library))) << library << " is loaded before the first window";
 }
+
+// The start puts off counting the current timetable's totals until its window is painted, and then counts them: a
+// file whose stored totals are stale (as when the working date has moved on since) has them counted by a start the
+// user ends as soon as the window is there.
+TEST(ProgramStart, TheTotalsPutOffUntilTheWindowIsPaintedAreCounted) {
+    ProgramFolder f;
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
+    const QString file = f.app() + QStringLiteral("/Пример.db");
+    const auto stale = [&] {
+        auto db = dao::OpenDatabase(file);
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM SPNAGR WHERE CPL = -7"), dao::dbOpenSnapshot);
+        return rs->value(0).toInt();
+    };
+    {
+        auto db = dao::OpenDatabase(file);
+        db->Execute(QStringLiteral("UPDATE SPNAGR SET CPL = -7"));
+    }
+    ASSERT_GT(stale(), 0) << "the sample has no workload";
+    ASSERT_TRUE(startAndClose(f)) << "the second start showed no window";
+    EXPECT_EQ(stale(), 0);
 
 namespace {
 

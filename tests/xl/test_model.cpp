@@ -10,19 +10,13 @@
 
 #include "platform/compat/vberror.h"
 #include "platform/xl/workbook.h"
+#include "refusal.h"
 
 using namespace xl;
 
 namespace {
 
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+int errorNumber(const std::function<void()>& f) { return xltest::RefusalOf(f).number; }
 
 QString text(Worksheet* ws, int r, int c) { return ws->Cells(r, c).Value().toString(); }
 
@@ -635,14 +629,7 @@ TEST(XlModel, RefusalsSayWhatIsRefused) {
          QStringLiteral("Нельзя удалить единственный лист книги")},
     };
     for (const Case& c : cases) {
-        int number = 0;
-        QString message;
-        try {
-            c.f();
-        } catch (const vb::RuntimeError& e) {
-            number = e.number();
-            message = e.description();
-        }
+        const auto [number, message] = xltest::RefusalOf(c.f);
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_EQ(message, c.message) << c.what;
     }
@@ -858,14 +845,8 @@ TEST(XlModel, ColumnsComeAndGo) {
 
     // A block moved right along rows 5..6 would tear B5:B7 apart.
     ws->Range(QStringLiteral("B5:B7")).Merge();
-    int number = 0;
-    QString message;
-    try {
-        ws->Range(QStringLiteral("A5:A6")).Insert(xlShiftToRight);
-    } catch (const vb::RuntimeError& e) {
-        number = e.number();
-        message = e.description();
-    }
+    const auto [number, message] =
+        xltest::RefusalOf([&] { ws->Range(QStringLiteral("A5:A6")).Insert(xlShiftToRight); });
     EXPECT_EQ(number, 1004);
     EXPECT_EQ(message, QStringLiteral("Нельзя сдвинуть ячейки: мешает объединённая область B5:B7"));
     EXPECT_TRUE(ws->Range(QStringLiteral("B5:B7")).MergeCells());
@@ -912,14 +893,7 @@ TEST(XlModel, InsertedRowsAndCopiedColumnsTakeTheirLooks) {
     EXPECT_FALSE(app.CutCopyMode());
     // A copied block that would reach past the last row is refused whole.
     ws->Range(QStringLiteral("A1:A3")).Copy();
-    int number = 0;
-    QString message;
-    try {
-        ws->Cells(kMaxRows - 1, 1).Insert();
-    } catch (const vb::RuntimeError& e) {
-        number = e.number();
-        message = e.description();
-    }
+    const auto [number, message] = xltest::RefusalOf([&] { ws->Cells(kMaxRows - 1, 1).Insert(); });
     EXPECT_EQ(number, 1004);
     EXPECT_EQ(message, QStringLiteral("Вставка выходит за пределы листа"));
 }

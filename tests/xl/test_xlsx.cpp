@@ -25,20 +25,14 @@
 #include "platform/xl/templates.h"
 #include "platform/xl/workbook.h"
 #include "platform/xl/xlsxio.h"
+#include "refusal.h"
 #include "testutil.h"
 
 using namespace xl;
 
 namespace {
 
-int errorNumber(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+int errorNumber(const std::function<void()>& f) { return xltest::RefusalOf(f).number; }
 
 std::string describe(const Style& s) {
     return QStringLiteral(
@@ -965,14 +959,7 @@ TEST(XlXlsx, DamagedSheetsSayWhatIsWrong) {
         const QString file = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".xlsx"));
         writeZip(file, c.parts);
         Application app;
-        int number = 0;
-        QString message;
-        try {
-            app.Workbooks().Open(file);
-        } catch (const vb::RuntimeError& e) {
-            number = e.number();
-            message = e.description();
-        }
+        const auto [number, message] = xltest::RefusalOf([&] { app.Workbooks().Open(file); });
         EXPECT_EQ(number, 1004) << c.name;
         EXPECT_EQ(message, QStringLiteral("Не удаётся прочитать книгу \"%1\": %2").arg(file, c.why)) << c.name;
         EXPECT_EQ(app.Workbooks().Count(), 0) << c.name;
@@ -1068,14 +1055,7 @@ TEST(XlXlsx, SavingAndReachingWhatIsNotThere) {
          1004, QStringLiteral("Недопустимый вид вставки")},
     };
     for (const Case& c : cases) {
-        int number = 0;
-        QString message;
-        try {
-            c.f();
-        } catch (const vb::RuntimeError& e) {
-            number = e.number();
-            message = e.description();
-        }
+        const auto [number, message] = xltest::RefusalOf(c.f);
         EXPECT_EQ(number, c.number) << c.what;
         EXPECT_EQ(message, c.message) << c.what;
     }
