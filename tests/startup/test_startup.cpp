@@ -119,6 +119,7 @@ TEST(ProgramStart, TheTotalsPutOffUntilTheWindowIsPaintedAreCounted) {
     ASSERT_GT(stale(), 0) << "the sample has no workload";
     ASSERT_TRUE(startAndClose(f)) << "the second start showed no window";
     EXPECT_EQ(stale(), 0);
+}
 
 namespace {
 
