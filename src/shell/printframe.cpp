@@ -88,7 +88,9 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
             wb->ActiveSheet()->setName(v.sheetName);
         } catch (const vb::RuntimeError& e) {
             if (e.number() != 1004) throw;
-            // The sheet refuses the name: the print goes on in a blank workbook.
+            // The sheet refuses the name: the print goes on in a blank workbook. The template's book, left unfilled,
+            // is closed, so that only the print is shown to the user.
+            wb->Close();
             wb = app.Workbooks().Add();
         }
         app.setVisible(false);

@@ -474,6 +474,20 @@ TEST(SupportMailSettingsStore, PasswordStoredEncryptedOthersPlain) {
     EXPECT_TRUE(LoadSupportMailSettings().password.isEmpty());
 }
 
+// A port written by hand in the settings that is no port (a word, none, out of the ports' range) takes the usual
+// port of mail sent over a protected connection; a port in range is kept, spaces round it aside.
+TEST(SupportMailSettingsStore, APortThatIsNoPortTakesTheUsualOne) {
+    testutil::TempAppDir dir;
+    const struct {
+        const char* stored;
+        int port;
+    } cases[] = {{"почта", 465}, {"0", 465}, {"-25", 465}, {"65536", 465}, {" 587 ", 587}, {"65535", 65535}};
+    for (const auto& c : cases) {
+        settings::SaveSetting("Settings", supportkeys::kPort, QString::fromUtf8(c.stored));
+        EXPECT_EQ(LoadSupportMailSettings().port, c.port) << c.stored;
+    }
+}
+
 TEST(SupportLetterCommand, OpensTheFormModally) {
     testutil::TempAppDir dir;
     QString title;

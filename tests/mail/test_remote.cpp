@@ -545,4 +545,37 @@ TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {
     EXPECT_TRUE(g_opened.isEmpty());
 }
 
+// A page is read in the encoding its server names, the name taken without quotes and parameters after it; where the
+// server names none, or one the program does not know, the page's own declaration decides.
+TEST_F(PageWindow, APageIsReadInTheEncodingItsServerOrItselfNames) {
+    const QString words = QStringLiteral("Программа для удаленного доступа");
+    const auto html = [&](const char* meta) {
+        return QStringLiteral("<html><head>") + QString::fromLatin1(meta) + QStringLiteral("</head><body><p>") + words +
+               QStringLiteral("</p></body></html>");
+    };
+    const struct {
+        const char* name;
+        QByteArray contentType;
+        QByteArray body;
+    } cases[] = {
+        {"named by the server, quoted, with a parameter after it", "text/html; charset=\"koi8-r\"; format=flowed",
+         QStringEncoder("koi8-r").encode(html(""))},
+        {"named by the page only", "text/html",
+         QStringEncoder("windows-1251").encode(html("<meta charset=\"windows-1251\">"))},
+        {"an encoding the program does not know", "text/html; charset=x-unknown-8",
+         QStringEncoder("windows-1251").encode(html("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=windows-1251\">"))},
+        {"named nowhere", "text/html", html("").toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.contentType = c.contentType;
+        page.body = c.body;
+        ui::Script s{ui::button(ui::vbNo)};
+        FrmObnova* w = ShowRemotePage(RemotePage::AmmyyAdmin);
+        windows << w;
+        EXPECT_EQ(w->WebBrowser1->toPlainText().trimmed(), words);
+    }
+}
+
 }  // namespace

@@ -18,8 +18,10 @@
 #include "platform/compat/vberror.h"
 #include "mainwin_fixture.h"
 #include "platform/settings/settings.h"
+#include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
 #include "shell/password.h"
+#include "tmpfs.h"
 #include "watchdog.h"
 
 using namespace mainwin;
@@ -145,6 +147,31 @@ TEST_F(StartupTest, YesNoSettingsWrittenWrongTakeTheirDefaults) {
     closeMain();
 }
 
+// The questions to confirm (one flag each, in a row of seven) and the default answer of the program's questions are
+// read as the main window loads; a row too short for all seven confirms none, as on a first start.
+TEST_F(StartupTest, TheConfirmationFlagsAndTheDefaultAnswerAreReadAtTheStart) {
+    noTips();
+    const struct {
+        const char* flags;
+        const char* defaultYes;
+        QList<bool> confirmed;
+        int defaultButton;
+    } cases[] = {
+        {"1010011", "1", {true, false, true, false, false, true, true}, 0},
+        {"11", "0", {false, false, false, false, false, false, false}, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SaveSetting(QStringLiteral("User"), QStringLiteral("ReQ"), QString::fromLatin1(c.flags));
+        SaveSetting(QStringLiteral("User"), QStringLiteral("RDf"), QString::fromLatin1(c.defaultYes));
+        std::fill(std::begin(Podtv), std::end(Podtv), true);
+        ASSERT_TRUE(Main({}));
+        EXPECT_EQ(QList<bool>(std::begin(Podtv), std::end(Podtv)), c.confirmed);
+        EXPECT_EQ(MsgDefBtn, c.defaultButton);
+        closeMain();
+    }
+}
+
 // A settings file that is not a file the program can use never stops the start: the main window opens with the
 // defaults, the usage log gets one line, and the status line says once that the settings will not be kept and why.
 // What stood there stays. Made for real: a named pipe, a folder, a file of a megabyte.
@@ -198,6 +225,41 @@ TEST_F(StartupTest, ASettingsFileThatIsNoFileOfTheProgramsNeverStopsTheStart) {
         EXPECT_EQ(after.size(), before.size());
         settings::setStorePath(dir.file("settings.ini"));
     }
+}
+
+// A settings file that can no longer be written while the program runs (its disk turned read-only): the status line
+// says at once that this run's settings will not be kept, and the usage log names the file, once.
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenDuringTheRunIsToldInTheStatusLine) {
+    const QString folder = dir.file("Настройки");
+    testutil::Tmpfs disk(folder, 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    const QString ini = folder + "/settings.ini";
+    settings::setStorePath(ini);
+    noTips();
+    ASSERT_TRUE(Main({}));
+    frmMain* m = frmMain::instance();
+    ASSERT_NE(m, nullptr);
+    settings::Flush();
+    ASSERT_TRUE(QFileInfo(ini).isFile());
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ") + ini), 0);
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    SaveSetting(QStringLiteral("User"), QStringLiteral("Key"), QStringLiteral("1"));
+    settings::Flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->panelStatus->text(),
+              QStringLiteral("Настройки не будут сохранены в этот раз: файл настроек не записан (") + ini + u')');
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ") + ini +
+                                QStringLiteral(": файл настроек не записан, взяты значения по умолчанию, настройки "
+                                               "этого сеанса не будут сохранены")),
+              1);
+    SetStatusText(QStringLiteral("Готово"));
+    SaveSetting(QStringLiteral("User"), QStringLiteral("Key"), QStringLiteral("2"));
+    settings::Flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->panelStatus->text(), QStringLiteral("Готово"));
+    closeMain();
+    EXPECT_EQ(logCount(dir, QStringLiteral("Файл настроек ")), 1);
+    settings::setStorePath(dir.file("settings.ini"));
 }
 
 TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
@@ -411,15 +473,20 @@ public:
 TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWindow) {
     noTips();
     RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new StartBoard; });
+    // The stored state, maximized or minimized; the assistant wants to open, but its page is not there.
+    for (const char* state : {"2", "1"}) {
+        SCOPED_TRACE(state);
+        SaveSetting(QStringLiteral("User"), QStringLiteral("DocSverRazv"), QString::fromLatin1(state));
+        ASSERT_TRUE(Main({}));
+        frmMain* m = frmMain::instance();
+        ASSERT_EQ(m->LoadedWindows().size(), 1);
+        EXPECT_EQ(KolDoc, 1);
+        EXPECT_EQ(m->LoadedWindows().first()->isMaximized(), state == std::string("2"));
+        EXPECT_EQ(m->LoadedWindows().first()->isMinimized(), state == std::string("1"));
+        closeMain();
+        EXPECT_EQ(KolDoc, 0);
+    }
     SaveSetting(QStringLiteral("User"), QStringLiteral("DocSverRazv"), QStringLiteral("2"));
-    // The assistant wants to open, but its page is not there.
-    ASSERT_TRUE(Main({}));
-    frmMain* m = frmMain::instance();
-    ASSERT_EQ(m->LoadedWindows().size(), 1);
-    EXPECT_EQ(KolDoc, 1);
-    EXPECT_TRUE(m->LoadedWindows().first()->isMaximized());
-    closeMain();
-    EXPECT_EQ(KolDoc, 0);
 
     // With the assistant's page there, the assistant opens beside the board, the windows are tiled side by
     // side, and the board keeps its default state.
@@ -427,7 +494,7 @@ TEST_F(StartupTest, TheFirstBoardTakesItsStoredStateOnlyWhenAloneWithTheMainWind
     testutil::writeFile(dir.file(QStringLiteral("Помощник/index.htm")),
                         QByteArray("<html><body>Помощник</body></html>"));
     ASSERT_TRUE(Main({}));
-    m = frmMain::instance();
+    frmMain* m = frmMain::instance();
     ASSERT_EQ(m->LoadedWindows().size(), 2);
     QMdiSubWindow* board = m->LoadedWindows().first();
     EXPECT_FALSE(board->isMaximized());

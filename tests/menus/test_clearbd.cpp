@@ -17,6 +17,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
 #include "schemadb.h"
@@ -24,6 +25,7 @@
 #include "shell/dbfile.h"
 #include "shell/frmMain.h"
 #include "testutil.h"
+#include "tmpfs.h"
 
 namespace {
 
@@ -288,6 +290,35 @@ TEST_F(ClearTest, AFileNotNamedAsADatabaseOrGoneFromItsPathIsNotCleared) {
         EXPECT_EQ(lessons(), 5);
         EXPECT_FALSE(QFileInfo::exists(dir.file("first_copy(0).db")));
     }
+}
+
+// The copy made before the clearing goes into the program folder: a folder that is not there is made first; one
+// where the copy cannot be written (mounted read-only) stops the clearing before anything is deleted, the file
+// staying open for the work that goes on.
+TEST_F(ClearTest, TheCopyBeforeTheClearingMakesItsFolderAndOneNotWrittenClearsNothing) {
+    const QString folder = dir.file("Программа");
+    shell::setAppPath(folder);
+    {
+        ui::Script* s =
+            run("1000", {ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)});
+        EXPECT_EQ(s->messages().last(), QStringLiteral("Очистка базы данных выполнена."));
+        EXPECT_TRUE(QFileInfo(folder + "/first_copy(0).db").isFile());
+        EXPECT_EQ(lessons("WHERE IDR=0"), 0);
+    }
+    testutil::Tmpfs disk(folder, 1 << 20);
+    if (!disk.mounted()) {
+        shell::setAppPath(dir.path());
+        GTEST_SKIP() << "a file system cannot be mounted here: " << disk.why().toStdString();
+    }
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const int before = lessons();
+    ui::Script* s = run("1111", {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    EXPECT_EQ(s->messages(), (QStringList{kQuestion, QStringLiteral("Очистка базы данных не была выполнена.")}));
+    EXPECT_EQ(StatusText(), QStringLiteral("Очистка базы данных не была выполнена."));
+    EXPECT_EQ(lessons(), before);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(DB && rsRasp && rsLast);
+    shell::setAppPath(dir.path());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -1405,6 +1406,63 @@ TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
     ASSERT_TRUE(DB && rsRasp);
     EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
     AppStarted = false;
+}
+
+// A new database on a disk that is full or read-only: nothing is made there, the status line says so, and the
+// working file stays open as it was.
+TEST_F(DbFileTest, ANewDatabaseOnAFullOrReadOnlyDiskIsNotMadeAndTheWorkingFileStays) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        SmallDisk disk(dir.file("Флешка"), 64 << 10);
+        if (!disk.mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+        if (readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            disk.fill();
+        const QStringList before = disk.listing();
+        ui::Script s{ui::text(disk.path + "/Новая"), ui::button(ui::vbOK)};
+        dbfile::CreateDatabaseCommand();
+        // The opening tells what stopped it, once.
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith("Произошла непредвиденная ошибка при создании файла базы данных: " +
+                                               QString(readOnly ? "" : "3035 Недостаточно места на диске.")))
+            << s.messages()[0].toStdString();
+        EXPECT_EQ(StatusText(), QStringLiteral("База данных не создана."));
+        EXPECT_EQ(disk.listing(), before);
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+        EXPECT_TRUE(remembered.isEmpty());
+    }
+}
+
+// A restore when the program folder, where the copy of the current file is made first, is full: the restore stops
+// before anything is replaced, says why, and leaves the working file open as it was and nothing new on the disk.
+TEST_F(DbFileTest, ARestoreWhoseCopyOfTheCurrentFileCannotBeMadeReplacesNothing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(QFile::copy(first, source));
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Изменено после копии")});
+    SmallDisk programFolder(dir.file("Программа"), 64 << 10);
+    if (!programFolder.mounted()) GTEST_SKIP() << "a file system cannot be mounted here";
+    programFolder.fill();
+    const QStringList before = programFolder.listing();
+    const QStringList beside = filesIn(dir.path());
+    shell::setAppPath(programFolder.path);
+    const auto back = qScopeGuard([&] { shell::setAppPath(dir.path()); });
+    ui::Script s{ui::text(source), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    dbfile::RestoreFromDiskCommand();
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(" | ").toStdString();
+    EXPECT_TRUE(s.messages()[1].startsWith("Не удалось создать копию текущей базы данных: "))
+        << s.messages()[1].toStdString();
+    EXPECT_TRUE(s.messages()[1].endsWith(". База данных не восстановлена.")) << s.messages()[1].toStdString();
+    EXPECT_EQ(s.asked()[2].style & 0x70, ui::vbCritical);
+    EXPECT_EQ(programFolder.listing(), before);
+    EXPECT_EQ(filesIn(dir.path()), beside);
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Изменено после копии"));
 }
 
 }  // namespace

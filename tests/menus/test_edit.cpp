@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -78,6 +79,8 @@ TEST_F(EditTest, EachKindOfControlGivesItsTextOrValueAndOnlyAnEditableTextIsCutO
         {"button", [&] { auto* b = control<QPushButton>(w); b->setText("Выбрать"); return b; }, "Выбрать", "", "", textOf},
         {"text area", [&] { auto* p = control<QPlainTextEdit>(w); p->setPlainText("строка 1\nстрока 2"); return p; },
          "строка 1\nстрока 2", "\x01", "вставка", textOf},
+        {"formatted text area", [&] { auto* t = control<QTextEdit>(w); t->setPlainText("заметка"); return t; },
+         "заметка", "\x01", "вставка", [](QWidget* c) { return qobject_cast<QTextEdit*>(c)->toPlainText(); }},
         {"read-only text area", [&] { auto* p = control<QPlainTextEdit>(w); p->setPlainText("отчёт"); p->setReadOnly(true); return p; },
          "отчёт", "", "", textOf},
         {"read-only text box", [&] { auto* e = control<QLineEdit>(w); e->setText("итог"); e->setReadOnly(true); return e; },

@@ -795,6 +795,19 @@ void expectAnotherFileAsked(const QString& programFolder, const QString& why) {
         CloseProgramDatabase();
         PathBD.clear();
     }
+    // A chosen file refused in its turn is named, and the choice is offered again until one opens or none is chosen.
+    settings::SaveSetting("User", LastDatabaseKey(), refused);
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK), ui::text(refused), ui::button(ui::vbOK),
+                 ui::text(QString())};
+    EXPECT_FALSE(OpenStartupDatabase());
+    EXPECT_EQ(s.unanswered(), 0u);
+    ASSERT_EQ(s.messages().size(), 3) << s.messages().join('\n').toStdString();
+    EXPECT_EQ(s.messages()[2], "Файл " + refused + " не является базой данных программы или повреждён.");
+    ASSERT_EQ(s.asked().size(), 5u);
+    EXPECT_EQ(s.asked()[4].kind, ui::Kind::OpenFile);
+    EXPECT_TRUE(PathBD.isEmpty());
+    EXPECT_FALSE(DB);
+    EXPECT_EQ(testutil::readFile(refused), QByteArray("Расписание звонков: 8:30, 10:10, 11:50.\n"));
 }
 
 }  // namespace

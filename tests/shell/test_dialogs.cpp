@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "shell/frmDrive.h"
 #include "shell/frmEditTech.h"
 #include "shell/frmInput.h"
+#include "shell/frmSplash.h"
 #include "shell/shellhooks.h"
 #include "testutil.h"
 
@@ -357,4 +359,61 @@ TEST_F(DriveChooser, ClosingByTheFrameKeepsTheProposal) {
     f.reject();
     EXPECT_FALSE(DialOK);
     EXPECT_EQ(SelDrive, QStringLiteral("/"));
+}
+
+// The splash closes at once on a click anywhere on it (its frame covers it whole) or on a key, long before its time.
+TEST(Splash, AClickOnItOrAKeyClosesItAtOnce) {
+    const int delay = frmSplash::delay();
+    frmSplash::setDelay(600000);
+    const struct {
+        const char* name;
+        std::function<void(frmSplash*)> act;
+    } cases[] = {
+        {"a click on its frame",
+         [](frmSplash* s) { QTest::mouseClick(s->Frame1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }},
+        {"a click on its logo", [](frmSplash* s) { QTest::mouseClick(s->lblLogo, Qt::LeftButton); }},
+        {"a key", [](frmSplash* s) { QTest::keyClick(s, Qt::Key_Space); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<frmSplash> splash = new frmSplash;
+        splash->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(splash.data(), 20000));
+        c.act(splash.data());
+        EXPECT_FALSE(splash && splash->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(splash.isNull()) << "the closed splash stays in memory";
+        delete splash.data();
+    }
+    frmSplash::setDelay(delay);
+}
+
+// Shown again after it has closed by itself, the splash stays its time again and closes by itself again.
+TEST(Splash, ShownAgainItClosesByItselfAgain) {
+    const int delay = frmSplash::delay();
+    frmSplash::setDelay(20);
+    frmSplash splash;
+    splash.setAttribute(Qt::WA_DeleteOnClose, false);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        splash.show();
+        EXPECT_TRUE(splash.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 20000)) << "the splash did not close itself";
+    }
+    frmSplash::setDelay(delay);
+}
+
+// Esc closes the calendar as «Закрыть» does; other keys pressed on the window leave it open.
+TEST(Calendar, EscClosesItAndOtherKeysLeaveItOpen) {
+    QPointer<frmCalend> c = new frmCalend;
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.data(), 20000));
+    QTest::keyClick(c.data(), Qt::Key_F5);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isVisible());
+    QTest::keyClick(c.data(), Qt::Key_Escape);
+    EXPECT_FALSE(c && c->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete c.data();
 }

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "platform/db/db.h"
 
@@ -116,4 +119,117 @@ TEST(ProgramStart, TheTotalsPutOffUntilTheWindowIsPaintedAreCounted) {
     ASSERT_GT(stale(), 0) << "the sample has no workload";
     ASSERT_TRUE(startAndClose(f)) << "the second start showed no window";
     EXPECT_EQ(stale(), 0);
+}
+
+namespace {
+
+// A user at the program's screen, reached the way a remote user reaches it: the program runs on the toolkit's VNC
+// screen, and keys come over the remote frame buffer protocol (the toolkit's server speaks version 3.3, without a
+// password). Under the offscreen screen nothing outside the process can press a key in it.
+class RemoteKeyboard {
+public:
+    // A port nothing listens on now, for the program's screen.
+    static quint16 freePort() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+        return probe.serverPort();
+    }
+
+    // Connects to the screen on `port` once the program has opened it (false when it never does).
+    bool connect(quint16 port, const QProcess& program) {
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                socket_.abort();
+                socket_.connectToHost(QHostAddress::LocalHost, port);
+                return socket_.waitForConnected(1000);
+            },
+            120000);
+        if (!reached || socket_.state() != QAbstractSocket::ConnectedState) return false;
+        // The server's version, then ours; the server's choice of no password; shared, then the screen's own
+        // description (its size, its pixels, its name).
+        if (!readExactly(12).startsWith("RFB ")) return false;
+        socket_.write("RFB 003.003\n");
+        if (readExactly(4) != QByteArray("\0\0\0\1", 4)) return false;
+        socket_.write(QByteArray(1, '\1'));
+        const QByteArray init = readExactly(24);
+        if (init.size() != 24) return false;
+        const quint32 nameLength = (quint8(init[20]) << 24) | (quint8(init[21]) << 16) | (quint8(init[22]) << 8) |
+                                   quint8(init[23]);
+        return readExactly(nameLength).size() == int(nameLength);
+    }
+
+    // A key pressed and let go; `keysym` as X names keys (0xff1b Esc).
+    void press(quint32 keysym) {
+        for (const char down : {'\1', '\0'}) {
+            QByteArray event(8, '\0');
+            event[0] = 4;
+            event[1] = down;
+            for (int i = 0; i < 4; ++i) event[4 + i] = char((keysym >> (24 - 8 * i)) & 0xff);
+            socket_.write(event);
+        }
+        socket_.flush();
+        // What the server sends meanwhile (pictures of the screen, were they asked for) is not looked at.
+        socket_.readAll();
+    }
+
+private:
+    QByteArray readExactly(qint64 n) {
+        QByteArray out;
+        while (out.size() < n && (socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(30000)))
+            out += socket_.read(n - out.size());
+        return out;
+    }
+    QTcpSocket socket_;
+};
+
+}  // namespace
+
+// A program password set, and the user who cannot give it closes the password window with Esc: the program ends
+// there, quietly and at once, before anything of the database is touched (no sample made, no main window) and
+// without waiting on a window nobody sees.
+TEST(ProgramStart, ThePasswordWindowClosedUnansweredEndsTheProgramBeforeTheDatabase) {
+    ProgramFolder f;
+    {
+        QSettings ini(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat);
+        // The form a stored password takes; what it hides does not matter here, nobody types it.
+        ini.setValue(QStringLiteral("User/Passw"),
+                     QStringLiteral("pbkdf2-sha256$100000$AAECAwQFBgcICQoLDA0ODw==$"
+                                    "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="));
+    }
+    const quint16 port = RemoteKeyboard::freePort();
+    ASSERT_NE(port, 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.config());
+    env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:port=") + QString::number(port));
+    p.setProcessEnvironment(env);
+    p.start(f.program(), {});
+    ASSERT_TRUE(p.waitForStarted(60000));
+    RemoteKeyboard user;
+    ASSERT_TRUE(user.connect(port, p)) << "the program's screen was not reached";
+    // The splash goes by itself; the password window comes after it, and Esc is pressed until the program ends
+    // (an Esc before the password window only hurries the splash).
+    QByteArray out;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            out += p.readAllStandardOutput();
+            if (p.state() == QProcess::NotRunning) return true;
+            if (out.contains("step splash")) user.press(0xff1b);
+            return p.waitForFinished(200);
+        },
+        180000);
+    out += p.readAllStandardOutput();
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the program went on waiting after its password window was closed: " << out.constData();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(out.contains("step splash")) << out.constData();
+    EXPECT_FALSE(out.contains("step database")) << "the database was opened without the password";
+    EXPECT_FALSE(out.contains("shown ")) << "the main window was shown without the password";
+    EXPECT_FALSE(QFileInfo::exists(f.app() + QStringLiteral("/Пример.db"))) << "the sample was made without the password";
 }

@@ -17,6 +17,11 @@
 #include "reports/frmRepFG.h"
 #include "settings/VibNom.h"
 #include "settings/frmUrDial.h"
+#include "shell/childwindow.h"
+#include "shell/frmBrowser.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLogin2.h"
+#include "shell/frmTip.h"
 
 namespace {
 
@@ -107,6 +112,52 @@ TEST_F(DialogKeys, TheMonthlyHoursEscapeKeepsTheMonthAndEnterPrints) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 20000));
     EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Tabel_M")), QString::number(month));
     EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("Tabel_Y")), QStringLiteral("2031"));
+}
+
+// The shell's own windows: F1 opens the manual and leaves the window as it was, whatever has the keyboard in it;
+// the other keys go on to the window (Escape closes a dialog as Отмена does and leaves the others open).
+TEST_F(DialogKeys, F1InTheShellsWindowsOpensTheManualAndOtherKeysGoOn) {
+    // A child window of the main window with no keys of its own.
+    class PlainChild : public ChildWindow {
+    public:
+        PlainChild() : ChildWindow(QStringLiteral("frmPlain")) { setAttribute(Qt::WA_DeleteOnClose, false); }
+    };
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        bool dialog;  // Escape closes it
+    } cases[] = {
+        {"the tip of the day", [] { return new frmTip; }, true},
+        {"the password", [] { return frmLogin::instance(); }, true},
+        {"the password's confirmation", [] { return new frmLogin2(frmLogin::instance()); }, true},
+        {"the assistant's page", [] { return new frmBrowser; }, false},
+        {"a child window", [] { return new PlainChild; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_opened.clear();
+        QPointer<QWidget> w = c.make();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data(), 20000));
+        QWidget* keyboard = w->focusWidget() ? w->focusWidget() : w.data();
+        QTest::keyClick(keyboard, Qt::Key_F1);
+        EXPECT_EQ(g_opened, QStringList{manual_});
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w.data(), Qt::Key_Escape);
+        EXPECT_EQ(g_opened, QStringList{manual_}) << "a key other than F1 opened the manual";
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->isVisible(), !c.dialog);
+        if (auto* d = qobject_cast<QDialog*>(w.data())) {
+            EXPECT_EQ(d->result(), QDialog::Rejected);
+        }
+        if (w.data() == frmLogin::instance())
+            frmLogin::resetInstance();
+        else
+            delete w.data();
+    }
+    frmLogin::resetInstance();
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// The frame every print runs in: the form's template, its sheet named, the layout, the book saved.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/status.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
+#include "shell/printframe.h"
+#include "testutil.h"
+
+namespace {
+
+QStringList g_opened;
+
+class PrintFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_opened.clear();
+        shell::setOpenRecorder([](const QString& path) { g_opened << path; });
+        QDir(dir.path()).mkpath(QStringLiteral("Шаблоны"));
+        QDir(dir.path()).mkpath(QStringLiteral("Документы"));
+    }
+    void TearDown() override { shell::setOpenRecorder([](const QString&) {}); }
+
+    // A template of two sheets, the first in front with a heading in A1; the second is named `second`.
+    void writeTemplate(const QString& second) {
+        xl::Application maker;
+        xl::Workbook* wb = maker.Workbooks().Add();
+        xl::Worksheet* first = wb->Worksheets(1);
+        first->setName(QStringLiteral("Форма"));
+        first->Cells(1, 1).setValue(QStringLiteral("Заголовок формы"));
+        wb->AddSheet(first)->setName(second);
+        first->Activate();
+        wb->SaveAs(dir.file(QStringLiteral("Шаблоны/Форма.xlsx")));
+    }
+    PrintFrameValues values() const {
+        PrintFrameValues v;
+        SetOutcomeTexts(v, QStringLiteral("Печатная форма"));
+        v.templateFile = QStringLiteral("Форма.xlsx");
+        v.templateHead = QStringLiteral("Шаблон формы");
+        v.sheetName = QStringLiteral("Нагрузка");
+        v.baseName = QStringLiteral("Печать");
+        return v;
+    }
+    testutil::TempAppDir dir;
+};
+
+}  // namespace
+
+// The print's sheet takes its name on the template's sheet in front; where the template's other sheet already bears
+// that name, the print goes on in a blank book under the name the book gives its sheet, and is saved all the same:
+// the user is shown the print alone, not the template's book besides.
+TEST_F(PrintFrame, ASheetNameTheTemplateAlreadyUsesPrintsIntoABlankBook) {
+    const struct {
+        const char* secondSheet;
+        QStringList sheets;  // of the saved book
+        QString heading;     // A1 of the printed sheet
+    } cases[] = {
+        {"Прочее", {QStringLiteral("Нагрузка"), QStringLiteral("Прочее")}, QStringLiteral("Заголовок формы")},
+        {"Нагрузка", {QStringLiteral("Лист1")}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondSheet);
+        writeTemplate(QString::fromUtf8(c.secondSheet));
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString saved = RunPrintFrame(values(), [](xl::Application& app, PrintProgress&) {
+            app.Cells(2, 1).setValue(QStringLiteral("Строка печати"));
+        });
+        ASSERT_FALSE(saved.isEmpty()) << s.messages().join(" | ").toStdString();
+        EXPECT_EQ(s.messages(), QStringList{"Печатная форма выполнена и сохранена в файле \"" +
+                                            QFileInfo(saved).fileName() + "\"."});
+        EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма выполнена."));
+        EXPECT_EQ(g_opened, QStringList{saved});
+        xl::Application reader;
+        xl::Workbook* book = reader.Workbooks().Open(saved);
+        QStringList sheets;
+        for (int i = 1; i <= book->SheetCount(); ++i) sheets << book->Worksheets(i)->Name();
+        EXPECT_EQ(sheets, c.sheets);
+        xl::Worksheet* printed = book->ActiveSheet();
+        EXPECT_EQ(printed->Cells(1, 1).Value().toString(), c.heading);
+        EXPECT_EQ(printed->Cells(2, 1).Value().toString(), QStringLiteral("Строка печати"));
+        g_opened.clear();
+        QFile::remove(saved);
+    }
+}
