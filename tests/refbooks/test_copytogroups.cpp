@@ -38,20 +38,24 @@ protected:
                     {QDate(2026, 9, 1), QDate(2026, 12, 31), idn});
         return idn;
     }
+    // The chooser's answer: its level `level` (1 specialties, 2 groups) with the `ticked` boxes, and the link option.
+    static ui::Answer chooser(int level, const QStringList& ticked, bool link = false) {
+        return ui::dialog([=](QDialog* d) {
+            auto* v = static_cast<VibNom*>(d);
+            v->option(level)->click();
+            for (auto* b : v->boxes(level)) b->setChecked(ticked.contains(b->text()));
+            if (link) v->linkBox()->setChecked(true);
+            v->OKButton_Click();
+            return d->result();
+        });
+    }
     // Runs the copy on the selected keys: the chooser at level 2 with `ticked` groups (and the link option),
     // then the answers.
     QStringList run(frmSPRAV& w, const QList<int>& keys, const QStringList& ticked, bool link,
                     std::initializer_list<ui::Answer> answers) {
         w.Ref();
         select(w, w.Спр, keys);
-        ui::Script s{ui::dialog([&](QDialog* d) {
-            auto* v = static_cast<VibNom*>(d);
-            v->option(2)->click();
-            for (auto* b : v->boxes(2)) b->setChecked(ticked.contains(b->text()));
-            if (link) v->linkBox()->setChecked(true);
-            v->OKButton_Click();
-            return d->result();
-        })};
+        ui::Script s{chooser(2, ticked, link)};
         for (const auto& a : answers) s.add(a);
         CopyToGroups(w, w.Спр);
         return s.messages();
@@ -204,14 +208,7 @@ TEST_F(CopyTest, LessonTimesGoToTheGroupsOfATickedSpecialtyLessonZeroToo) {
     w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g11));
     w->Ref();
     select(*w, w->Спр, {-1, 1});
-    ui::Script s{ui::dialog([](QDialog* d) {
-                     auto* v = static_cast<VibNom*>(d);
-                     v->option(1)->click();
-                     for (auto* b : v->boxes(1)) b->setChecked(b->text() == "Информатика");
-                     v->OKButton_Click();
-                     return d->result();
-                 }),
-                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    ui::Script s{chooser(1, {"Информатика"}), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     CopyToGroups(*w, w->Спр);
     EXPECT_EQ(s.messages(),
               (QStringList{"Сейчас произойдет копирование выделенных Вами строк времени занятий на паралели: "
@@ -237,14 +234,7 @@ TEST_F(CopyTest, AWorkloadRowGoesToTheOtherGroupsOfATickedSpecialty) {
     auto w = open(0);
     w->Ref();
     select(*w, w->Спр, {idn});
-    ui::Script s{ui::dialog([](QDialog* d) {
-                     auto* v = static_cast<VibNom*>(d);
-                     v->option(1)->click();
-                     for (auto* b : v->boxes(1)) b->setChecked(b->text() == "Информатика");
-                     v->OKButton_Click();
-                     return d->result();
-                 }),
-                 ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    ui::Script s{chooser(1, {"Информатика"}), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     CopyToGroups(*w, w->Спр);
     EXPECT_EQ(s.messages(),
               (QStringList{"Сейчас произойдет копирование выделенных Вами строк нагрузки на паралели: Информатика. "

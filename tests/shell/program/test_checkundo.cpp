@@ -18,6 +18,7 @@
 #include "platform/db/db.h"
 #include "reports/frmTabel.h"
 #include "shell/frmEditTech.h"
+#include "teacherchooser.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -112,22 +113,7 @@ TEST_F(DatabaseCheck, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return board->Нагрузка->topLevelItemCount() > 0; }, 10000));
     }
     // The teacher chooser of the lesson query builder: the user clicks the second teacher and OK.
-    ui::setTestMode([&p](const ui::Question& q) {
-        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
-        if (q.kind == ui::Kind::ShowModal)
-            return ui::dialog([](QDialog* d) {
-                auto* chooser = qobject_cast<frmSelDial*>(d);
-                if (!chooser) return int(QDialog::Rejected);
-                chooser->show();
-                QListWidgetItem* item = chooser->List1->item(1);
-                if (!item) return int(QDialog::Rejected);
-                QTest::mouseClick(chooser->List1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  chooser->List1->visualItemRect(item).center());
-                QTest::mouseClick(chooser->OKButton, Qt::LeftButton);
-                return chooser->result();
-            });
-        return ui::button(ui::vbCancel);
-    });
+    AnswerTheSecondTeacher(p);
     const QString ops = QStringLiteral("Операции"), reports = QStringLiteral("Отчеты");
     // The windows of each kind as the user opens them and what the user does in each.
     const struct {

@@ -8,6 +8,7 @@
 #include "data/status.h"
 #include "journals/frmSelDial.h"
 #include "journals/journalframe.h"
+#include "teacherchooser.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -32,22 +33,7 @@ TEST_F(Links, ALessonJournalRowOpensTheBoard) {
     Program p;
     ASSERT_NE(p.main, nullptr);
     // The teacher chooser of the lesson query builder: the user clicks the second teacher and OK.
-    ui::setTestMode([&p](const ui::Question& q) {
-        if (q.kind == ui::Kind::MsgBox) p.messages << q.text;
-        if (q.kind == ui::Kind::ShowModal)
-            return ui::dialog([](QDialog* d) {
-                auto* chooser = qobject_cast<frmSelDial*>(d);
-                if (!chooser) return int(QDialog::Rejected);
-                chooser->show();
-                QListWidgetItem* item = chooser->List1->item(1);
-                if (!item) return int(QDialog::Rejected);
-                QTest::mouseClick(chooser->List1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  chooser->List1->visualItemRect(item).center());
-                QTest::mouseClick(chooser->OKButton, Qt::LeftButton);
-                return chooser->result();
-            });
-        return ui::button(ui::vbCancel);
-    });
+    AnswerTheSecondTeacher(p);
     ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Выборка занятий...")}));
     QCoreApplication::processEvents();
     QWidget* builder = p.active() ? p.active()->widget() : nullptr;
