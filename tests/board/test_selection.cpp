@@ -42,6 +42,16 @@ protected:
         m.status = [this](const QString& s) { status = s; };
         m.restartNagrTimer = [this] { ++restarts; };
     }
+    // The layout of a board of four columns, three lessons and three subgroups, for a grid shown on it.
+    void layOut() {
+        LayoutInput in;
+        in.W = 9000;
+        in.H = 6000;
+        in.vkg = 4;
+        in.UrVid = 3;
+        in.KolPgr = 3;
+        m.layout = ComputeLayout(in);
+    }
     void mark(const QList<int>& cells) {
         for (int c = 0; c < 4; ++c)
             for (int i = 0; i < 100; ++i) m.cell(c * 100 + i).CellSel = false;
@@ -168,13 +178,7 @@ TEST_F(Selection, LessonNumberColumnFrameAndCornerGestures) {
 }
 
 TEST_F(Selection, SelectedCellsShowTheFocusedColourOnlyWhileTheGridHasTheFocus) {
-    LayoutInput in;
-    in.W = 9000;
-    in.H = 6000;
-    in.vkg = 4;
-    in.UrVid = 3;
-    in.KolPgr = 3;
-    m.layout = ComputeLayout(in);
+    layOut();
     m.cell(0).CellColor = 2932683;
     m.SelectCells(110, 110);
     BoardGrid g(m);
@@ -221,13 +225,7 @@ TEST_F(Selection, SelectedCellsShowTheFocusedColourOnlyWhileTheGridHasTheFocus) 
 // cells leave it, and the release settles the selection (the strip and the workload list follow) unless it lands
 // outside the board; a right button held while moving or released drags nothing.
 TEST_F(Selection, ALeftDragAcrossCellsMovesTheFarCornerAndItsReleaseSettlesTheSelection) {
-    LayoutInput in;
-    in.W = 9000;
-    in.H = 6000;
-    in.vkg = 4;
-    in.UrVid = 3;
-    in.KolPgr = 3;
-    m.layout = ComputeLayout(in);
+    layOut();
     int counts = 0, changes = 0;
     bool offBoard = false;
     m.showCounts = [&](BoardModel&) { ++counts; };

@@ -320,14 +320,7 @@ TEST_F(BoardWindow, ThreeBoardsOpenTheActiveOneIsRepositioned) {
 
 TEST_F(BoardWindow, KindMenuSwitchesEveryColumn) {
     addTeachers(2);
-    auto rs = DB->OpenRecordset("SPGRUP", dao::dbOpenTable);
-    for (const char* name : {"Б 11", "Б 12", "Б 13"}) {
-        rs->AddNew();
-        rs->setValue("NAIM", QString::fromUtf8(name));
-        rs->setValue("IDO", 0);
-        rs->setValue("IDA", 0);
-        rs->Update();
-    }
+    addGroups();
     frmDocument* b = open();
     main_->CallActive([](ChildWindow& c) { c.УстановитьПГА(1); });
     EXPECT_EQ(b->model.column(kHolder).kindTag, QStringLiteral("1"));
