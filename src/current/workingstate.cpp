@@ -3,7 +3,9 @@
 // the norm.
 #include "workingstate.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 
@@ -90,28 +92,51 @@ void ReopenWorkingRecords() {
     ReopenJournal(JournalLastRow);
 }
 
-// The same result as SetMore(idn, 1) for every workload row, in two statements instead of four per row: each row's
-// NAZNA is the count of its lessons in one cycle of project 1, and those lessons are beyond the norm exactly when
-// that count exceeds the row's CH. Rows and lessons that already hold their value are not written again.
+// The same result as SetMore(idn, 1) for every workload row, from one read of the cycle's lessons and one of the
+// workload instead of four statements per row: each row's NAZNA is the count of its lessons in one cycle of project 1,
+// and those lessons are beyond the norm exactly when that count exceeds the row's CH. Rows and lessons that already
+// hold their value are not written again, so a file opened as it was left costs two reads.
+namespace {
+
+// A stored number as the engine compares it with IS NOT: Null differs from every number.
+bool differs(const QVariant& stored, double wanted) { return stored.isNull() || stored.toDouble() != wanted; }
+
+void markFromOneRead(const QVariantList& cycle) {
+    // The lessons the count is of: no bans, of a workload row, in the cycle of project 1 (the IDR and DAT index).
+    const QList<QVariantList> lessons = DB->ExecuteNative(
+        "SELECT IDN, MORE FROM UROKI WHERE IDR = 1 AND DAT >= ?1 AND DAT <= ?2 AND ZP = 0 AND IDN IS NOT NULL", cycle);
+    QHash<qint64, int> placed;
+    placed.reserve(lessons.size());
+    for (const QVariantList& l : lessons) ++placed[l[0].toLongLong()];
+    // Each row's mark for its lessons; only rows with lessons in the cycle have any.
+    QHash<qint64, int> mark;
+    for (const QVariantList& w : DB->ExecuteNative("SELECT IDN, CH, NAZNA FROM SPNAGR WHERE IDN >= 1")) {
+        const qint64 idn = w[0].toLongLong();
+        const int n = placed.value(idn, 0);
+        if (differs(w[2], n)) DB->ExecuteNative("UPDATE SPNAGR SET NAZNA = ?1 WHERE IDN = ?2", {n, idn});
+        if (n > 0) mark.insert(idn, (w[1].isNull() ? 0.0 : w[1].toDouble()) < n ? -1 : 0);
+    }
+    QSet<qint64> stale;
+    for (const QVariantList& l : lessons) {
+        const qint64 idn = l[0].toLongLong();
+        const auto m = mark.constFind(idn);
+        if (m != mark.cend() && differs(l[1], *m)) stale.insert(idn);
+    }
+    for (const qint64 idn : std::as_const(stale))
+        DB->ExecuteNative(
+            "UPDATE UROKI SET MORE = ?1 WHERE IDN = ?2 AND IDR = 1 AND DAT >= ?3 AND DAT <= ?4 AND "
+            "ZP = 0 AND MORE IS NOT ?1",
+            {mark.value(idn), idn, cycle[0], cycle[1]});
+}
+
+}  // namespace
+
 void MarkBeyondNorm() {
     const QVariantList cycle{vb::kMainCycleStart, vb::kMainCycleStart + 7.0 * KolNed - 1};
-    // One transaction: both statements stand or fall together.
+    // One transaction: the counts and the marks stand or fall together.
     DB->BeginTrans();
     try {
-        DB->ExecuteNative(
-            "WITH placed(IDN, n) AS MATERIALIZED (SELECT IDN, count(*) FROM UROKI WHERE DAT >= ?1 AND "
-            "DAT <= ?2 AND IDR = 1 AND ZP = 0 AND IDN IS NOT NULL GROUP BY IDN) "
-            "UPDATE SPNAGR SET NAZNA = ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0) "
-            "WHERE IDN >= 1 AND NAZNA IS NOT ifnull((SELECT n FROM placed WHERE placed.IDN = SPNAGR.IDN), 0)",
-            cycle);
-        DB->ExecuteNative(
-            "WITH placed(IDN, more) AS MATERIALIZED (SELECT u.IDN, CASE WHEN ifnull(w.CH, 0) < count(*) "
-            "THEN -1 ELSE 0 END FROM UROKI u JOIN SPNAGR w ON w.IDN = u.IDN WHERE u.DAT >= ?1 AND "
-            "u.DAT <= ?2 AND u.IDR = 1 AND u.ZP = 0 AND u.IDN >= 1 GROUP BY u.IDN) "
-            "UPDATE UROKI SET MORE = placed.more FROM placed WHERE UROKI.IDN = placed.IDN AND "
-            "UROKI.DAT >= ?1 AND UROKI.DAT <= ?2 AND UROKI.IDR = 1 AND UROKI.ZP = 0 AND "
-            "UROKI.MORE IS NOT placed.more",
-            cycle);
+        markFromOneRead(cycle);
         DB->CommitTrans();
         return;
     } catch (...) {
@@ -120,7 +145,7 @@ void MarkBeyondNorm() {
         WriteLog(QStringLiteral("Отметка занятий сверх нормы: ") + QString::number(e.number) + u' ' + e.description +
                  QStringLiteral(" (пересчет по строкам нагрузки)"));
     }
-    // Where the engine cannot run them, row by row as every other recount does (each row's errors passed over).
+    // Where the engine fails them, row by row as every other recount does (each row's errors passed over).
     QList<int> keys;
     {
         auto rs = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.IDN FROM SPNAGR ORDER BY SPNAGR.IDN;"),

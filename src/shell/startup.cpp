@@ -23,6 +23,8 @@
 namespace {
 
 DatabaseStep g_databaseStep;
+// How long the start's settings wait at most for the main window's first paint.
+constexpr int kSettingsWaitForPaintMs = 2000;
 std::function<void()> g_afterFirstPaint;
 void (*g_stepHook)(const char*) = nullptr;
 
@@ -145,8 +147,16 @@ bool Main(const QStringList& arguments) {
     guarded([&] {
         auto* main = new frmMain;
         main->Form_Load();
+        // The start's settings reach the disk once the window is painted: written when the program first waited,
+        // their synced lock file and file held the first paint back by milliseconds. A window the desktop does not
+        // paint soon (not on the screen shown) does not keep them from the disk for long.
+        settings::HoldUntilFlush();
+        QTimer::singleShot(kSettingsWaitForPaintMs, main, &settings::Flush);
         // Watched before it is shown: its first paint may come with the showing.
-        if (g_afterFirstPaint) ui::AfterFirstPaint(main, main, [] { guarded([] { g_afterFirstPaint(); }); });
+        ui::AfterFirstPaint(main, main, [] {
+            settings::Flush();
+            if (g_afterFirstPaint) guarded([] { g_afterFirstPaint(); });
+        });
         main->show();
         shown = true;
     });

@@ -2,14 +2,18 @@
 // program password, and the main window's placement and bars kept from one run to the next.
 #include <sys/stat.h>
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <functional>
 #include <stdexcept>
@@ -123,6 +127,56 @@ TEST_F(StartupTest, TheCrashMarkerOfThePreviousRunIsReadAsANumber) {
         EXPECT_FALSE(Main({}));
         EXPECT_EQ(BadExit, c.badExit) << c.stored;
         EXPECT_EQ(setting("User", "AppClose"), QStringLiteral("1"));
+    }
+}
+
+namespace {
+struct PaintSeen : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+}  // namespace
+
+// The start's settings (the crash marker first of all) reach the disk once the main window is painted, not when the
+// program first waits: their synced write would hold the first paint back. A window the desktop does not paint for
+// a while does not keep them from the disk: they are written two seconds after the window was shown.
+TEST_F(StartupTest, TheStartsSettingsReachTheDiskOnceTheWindowIsPainted) {
+    const QString ini = dir.file("settings.ini");
+    for (const bool painted : {true, false}) {
+        SCOPED_TRACE(painted ? "painted" : "never painted");
+        noTips();
+        settings::Flush();
+        QFile::remove(ini);
+        const int before = settings::FileWrites();
+        ASSERT_TRUE(Main({}));
+        frmMain* m = frmMain::instance();
+        ASSERT_NE(m, nullptr);
+        // Not painted until the program has waited for the user once (taken off the screen, the loop run until it
+        // would block).
+        m->hide();
+        QEventLoop waiting;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &waiting,
+                         [&] { waiting.quit(); });
+        waiting.exec();
+        EXPECT_EQ(settings::FileWrites(), before) << "written before the window was painted";
+        EXPECT_FALSE(QFileInfo::exists(ini));
+        if (painted) {
+            // Written as soon as the paint is done, without waiting for the two seconds.
+            PaintSeen seen;
+            m->installEventFilter(&seen);
+            m->show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return seen.painted; }));
+            QCoreApplication::processEvents();
+            EXPECT_GT(settings::FileWrites(), before) << "not written once painted";
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return settings::FileWrites() > before; }, 10000));
+        }
+        EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("User/AppClose")).toString(),
+                  QStringLiteral("1"));
+        closeMain();
     }
 }
 

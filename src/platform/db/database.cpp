@@ -233,7 +233,9 @@ namespace {
 
 sqlite3* openConnection(const QString& path, int flags) {
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    // A connection lives and is used on the one thread that opened it: the engine's lock around every call of it
+    // (each step, each column read) would guard against nothing.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);
