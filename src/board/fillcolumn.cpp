@@ -64,7 +64,9 @@ Rec Read(const dao::Recordset& rs, bool names) {
 // The lessons and bans of one object on a date (and, in the current view, on the reference date behind
 // it), every name by a left join. Current-timetable rows (IDR 0) come before the main timetable's. The date, the
 // reference date and the object are bound (LessonParams): every column of a kind asks in the same words, which the
-// database layer translates once.
+// database layer translates once. On the main timetable only the shown version's rows are shown, and asking for
+// that version lets the engine go straight to the date's lessons (by version and date) instead of reading every
+// lesson of the group, teacher or classroom for the whole year.
 QString LessonQuery(int kind, bool withReference) {
     QString sql =
         QStringLiteral("SELECT UROKI.*, SPPREP.FAMIO, SPKAUD.KAUDI, SPPRED.NAIM AS PREDMET, SPGRUP.NAIM AS naim, ");
@@ -78,15 +80,18 @@ QString LessonQuery(int kind, bool withReference) {
         "LEFT JOIN SPPREP ON UROKI.IDP = SPPREP.IDP) LEFT JOIN SPKAUD ON UROKI.IDA = SPKAUD.IDA) "
         "LEFT JOIN SPPRED ON UROKI.IDD = SPPRED.IDD) LEFT JOIN SPGRUP ON UROKI.IDG = SPGRUP.IDG ");
     sql += QStringLiteral("WHERE ((UROKI.DAT = ?)");
-    if (withReference) sql += QStringLiteral(" OR (UROKI.DAT = ?)");
+    sql += withReference ? QStringLiteral(" OR (UROKI.DAT = ?)") : QStringLiteral(" AND (UROKI.IDR = ?)");
     sql += QStringLiteral(") AND (UROKI.") + QLatin1String(kKeyColumn[kind]) +
            QStringLiteral(" = ?) ORDER BY UROKI.IDR, UROKI.ID;");
     return sql;
 }
 
-QVariantList LessonParams(qint32 id, const QDate& date, const QDate* reference) {
+QVariantList LessonParams(qint32 id, const QDate& date, const QDate* reference, int version) {
     QVariantList params{date};
-    if (reference) params << *reference;
+    if (reference)
+        params << *reference;
+    else
+        params << version;
     params << id;
     return params;
 }
@@ -333,7 +338,7 @@ void FillColumnFromDb(BoardModel& m, int c) {
         SkipOnError([&] { col.reference = OsnDate(col.date); });
         const QDate* reference = m.mainTimetable ? nullptr : &col.reference;
         const QString sql = LessonQuery(col.kind, reference != nullptr);
-        const QVariantList params = LessonParams(col.id, col.date, reference);
+        const QVariantList params = LessonParams(col.id, col.date, reference, col.version);
         if (!m.periodView && m.dayHint) SkipOnError([&] { m.dayHint(m, c, col.id, col.kind); });
         std::unique_ptr<dao::Recordset> rs;
         SkipOnError([&] {

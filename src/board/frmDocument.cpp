@@ -374,7 +374,7 @@ void frmDocument::Form_Resize() {
         // The list ends at the window's bottom edge, whatever the rounding of the twips.
         Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight).intersected(rect()));
         for (int n = 0; n < l.listColumns.size() && n < Нагрузка->columnCount(); ++n) {
-            Нагрузка->setColumnWidth(n, ColumnWidthForCaption(Нагрузка, n, Px(l.listColumns[n])));
+            Нагрузка->setColumnWidth(n, listColumnFit(n, Px(l.listColumns[n])));
             Нагрузка->setColumnHidden(n, l.listColumns[n] == 0);
         }
         Нагрузка->setVisible(l.listVisible);
@@ -908,7 +908,7 @@ void frmDocument::Timer1_Timer() {
         for (int n = 0; n <= KolUr && n <= 20; ++n) {
             const int c = kWorkloadLessonColumn + n;
             if (c < Нагрузка->columnCount() && !Нагрузка->isColumnHidden(c))
-                Нагрузка->setColumnWidth(c, ColumnWidthForCaption(Нагрузка, c, Нагрузка->columnWidth(c)));
+                Нагрузка->setColumnWidth(c, listColumnFit(c, Нагрузка->columnWidth(c)));
         }
     });
     const QPalette pal = Нагрузка->palette();

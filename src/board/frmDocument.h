@@ -187,6 +187,8 @@ private:
     void placeBars();
     void fitStripFrame();
     board::BoardLayout layoutFor(double W, double H) const;
+    // A width for the workload list's `column` no narrower than its caption (ColumnWidthForCaption, measured once).
+    int listColumnFit(int column, int width) const;
     // Puts the board on a date, as an activation does.
     void showDate(const QDate& date);
     // Sorts the workload list by SortCol and SortDesc.

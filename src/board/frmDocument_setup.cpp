@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "board/picsquare.h"
 #include "board/workload.h"
 #include "data/globals.h"
+#include "data/reportlist.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/ui/ui.h"
@@ -45,34 +47,48 @@ namespace {
 class WorkloadHeader : public QHeaderView {
 public:
     explicit WorkloadHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-        connect(this, &QHeaderView::sectionCountChanged, this, [this] { hint_ = QSize(); });
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { forget(); });
         // A hidden column's size is 0: a column shown or hidden is a resize from or to 0.
         connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
-            if (before == 0 || after == 0) hint_ = QSize();
+            if (before == 0 || after == 0) forget();
         });
     }
     QSize sizeHint() const override {
         if (!hint_.isValid()) hint_ = QHeaderView::sizeHint();
         return hint_;
     }
+    // The narrowest `column` may be shown for its caption, as ColumnWidthForCaption measures it: the layout sets
+    // the list's forty-odd columns at each resize, and each measure of a caption costs as much as a row's fill.
+    int captionFit(const QTreeWidget* list, int column) const {
+        const auto kept = fits_.constFind(column);
+        if (kept != fits_.cend()) return *kept;
+        const int fit = ColumnWidthForCaption(list, column, 1);
+        fits_.insert(column, fit);
+        return fit;
+    }
     void setModel(QAbstractItemModel* model) override {
         if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
         QHeaderView::setModel(model);
-        hint_ = QSize();
+        forget();
         if (model) {
-            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { hint_ = QSize(); });
-            connect(model, &QAbstractItemModel::modelReset, this, [this] { hint_ = QSize(); });
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { forget(); });
+            connect(model, &QAbstractItemModel::modelReset, this, [this] { forget(); });
         }
     }
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) hint_ = QSize();
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) forget();
         return QHeaderView::event(e);
     }
 
 private:
+    void forget() {
+        hint_ = QSize();
+        fits_.clear();
+    }
     mutable QSize hint_;
+    mutable QHash<int, int> fits_;
 };
 
 // The workload list's captions; the panel that fills the list owns what its rows say.
@@ -126,6 +142,13 @@ const char* const kViewTips[] = {"Меньше секций",
 const char* const kViewGlyphs[] = {"◂", "▸", "i", "≡", "▭", "−", "+", "⇡", "⇣"};
 
 }  // namespace
+
+int frmDocument::listColumnFit(int column, int width) const {
+    const auto* header = dynamic_cast<const WorkloadHeader*>(Нагрузка->header());
+    if (!header || width <= 0 || column >= Нагрузка->columnCount())
+        return ColumnWidthForCaption(Нагрузка, column, width);
+    return std::max(width, header->captionFit(Нагрузка, column));
+}
 
 // The tool bar of commands and view switches, with the line under it.
 void frmDocument::makeToolBar() {

@@ -38,6 +38,7 @@
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "data/reportlist.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "mainwindow_fixture.h"
@@ -148,6 +149,43 @@ TEST_F(BoardWindow, TheWorkloadListsHeaderIsMeasuredAgainWhenItsCaptionsFontOrCo
         heights = std::max(heights, h->sizeHint().height());
     }
     EXPECT_GT(heights, h->sizeHint().height()) << "the larger font made the header no taller";
+}
+
+// The layout sets each shown column of the workload list no narrower than its caption, measured again after the
+// captions, the font or the sort mark change.
+TEST_F(BoardWindow, TheWorkloadListsColumnsAreNeverNarrowerThanTheirCaptionsAsTheyAreNow) {
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    QTreeWidget* list = b->Нагрузка;
+    int shown = 0;
+    while (shown < list->columnCount() && list->isColumnHidden(shown)) ++shown;
+    ASSERT_LT(shown, list->columnCount());
+    const QFont font = list->font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 2);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"the first layout", [] {}},
+        {"a larger font", [&] { list->setFont(larger); }},
+        {"the font back", [&] { list->setFont(font); }},
+        {"a longer caption", [&] { list->headerItem()->setText(shown, QStringLiteral("Преподаватель кафедры")); }},
+        {"a sort mark", [&] { list->header()->setSortIndicator(shown, Qt::DescendingOrder); }},
+        {"the columns set again", [&] { list->setHeaderLabels(WorkloadHeaders(false)); }},
+    };
+    int widest = 0;
+    for (const auto& c : changes) {
+        c.make();
+        b->Form_Resize();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (list->isColumnHidden(column)) continue;
+            EXPECT_GE(list->columnWidth(column), ColumnWidthForCaption(list, column, 1))
+                << c.change << ", column " << column;
+        }
+        widest = std::max(widest, list->columnWidth(shown));
+    }
+    EXPECT_GT(widest, list->columnWidth(shown)) << "the larger font or the longer caption widened no column";
 }
 
 TEST_F(BoardWindow, ANewBoardTakesTheFirstFreeNumber) {
