@@ -560,3 +560,32 @@ TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
     }
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 4);
 }
+
+// A query's record sets take their columns as the table and the values are at each opening, though the layer keeps
+// the columns of the words it has seen: a column dropped and made again with another type, a computed column typed
+// by each set's own first value.
+TEST_F(RsTest, EachOpeningShowsTheColumnsAsTheTableAndTheValuesAreNow) {
+    const QString note = QStringLiteral("SELECT HOLI.NOTE FROM HOLI;");
+    for (const int type : {dao::dbLong, dao::dbText, dao::dbDouble}) {
+        dao::TableDef td = db->TableDefs[QStringLiteral("HOLI")];
+        if (td.Fields.contains(QStringLiteral("NOTE")))
+            db->Execute(QStringLiteral("ALTER TABLE HOLI DROP COLUMN NOTE;"));
+        td = db->TableDefs[QStringLiteral("HOLI")];
+        td.Fields.Append(td.CreateField(QStringLiteral("NOTE"), type, type == dao::dbText ? 20 : 0));
+        auto rs = db->OpenRecordset(note, dao::dbOpenSnapshot);
+        EXPECT_EQ(rs->Fields(QStringLiteral("NOTE")).Type(), type);
+    }
+
+    // The first row is of month 1: its text when the month asked is 1, its day otherwise.
+    const QString computed = QStringLiteral(
+        "SELECT IIf(HOLI.MN = ?, 'день ' & HOLI.DAY, HOLI.DAY) AS X FROM HOLI "
+        "ORDER BY HOLI.MN, HOLI.DAY;");
+    const struct {
+        int month;
+        int type;
+    } cases[] = {{1, dao::dbText}, {99, dao::dbLong}, {1, dao::dbText}};
+    for (const auto& c : cases) {
+        auto rs = db->OpenRecordset(computed, dao::dbOpenSnapshot, {c.month});
+        EXPECT_EQ(rs->Fields(QStringLiteral("X")).Type(), c.type) << c.month;
+    }
+}

@@ -156,6 +156,8 @@ void DatabaseImpl::loadCatalog() {
             c.queries << QueryDef{columnValue(st, 0).toString(), columnValue(st, 1).toString()};
     }
     catalog = std::move(c);
+    // The column types and names record sets took from the old catalog.
+    columnLayouts.clear();
 }
 
 void DatabaseImpl::schemaChanged() {

@@ -63,6 +63,7 @@ sqlite3_stmt* DatabaseImpl::prepare(const QString& sql) {
     if (auto* st = statements.value(sql, nullptr)) return st;
     if (statements.size() >= 400 && Stmt::live == 0) {
         // Texts built with values inside them would otherwise pile up without end.
+        columnLayouts.clear();
         for (auto it = statements.begin(); it != statements.end();) {
             if (sqlite3_stmt_busy(*it)) {
                 ++it;
@@ -92,6 +93,7 @@ void DatabaseImpl::exec(const QString& sql) {
 }
 
 void DatabaseImpl::finalizeAll() {
+    columnLayouts.clear();
     for (auto* st : std::as_const(statements)) sqlite3_finalize(st);
     statements.clear();
 }

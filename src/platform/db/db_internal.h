@@ -123,6 +123,23 @@ private:
     DatabaseImpl* d_;
 };
 
+struct RsColumn {
+    QString name;
+    QString upper;
+    int type = 0;
+    int size = 0;
+    int attributes = 0;
+    int tableColumn = -1;  // the column of the base table it writes to, or -1 (read-only)
+    QString origin;        // that column's name
+};
+
+// The columns a query's record sets show, as the statement and the catalog give them: made once per statement
+// and base table, and taken as they are by every record set opened again on the same words.
+struct ColumnLayout {
+    QList<RsColumn> cols;
+    QHash<QString, int> byName;  // upper-case name -> first column of that name
+};
+
 struct DatabaseImpl {
     Database* owner = nullptr;
     sqlite3* db = nullptr;
@@ -149,6 +166,8 @@ struct DatabaseImpl {
     CatalogSchema schema{this};
     QHash<QString, sqlite3_stmt*> statements;
     QHash<QString, jetsql::Translation> translations;
+    // Forgotten with the statements (finalized) and with the catalog (reloaded).
+    QHash<std::pair<sqlite3_stmt*, QString>, ColumnLayout> columnLayouts;
     // The last key AddNew handed out per upper-case table, and the table's version when the file's own
     // counter was last known to lie at or below it: while nobody else has written to the table since,
     // the next key follows without asking the file.
@@ -203,16 +222,6 @@ struct DatabaseImpl {
 };
 
 class Criterion;
-
-struct RsColumn {
-    QString name;
-    QString upper;
-    int type = 0;
-    int size = 0;
-    int attributes = 0;
-    int tableColumn = -1;  // the column of the base table it writes to, or -1 (read-only)
-    QString origin;        // that column's name
-};
 
 struct RsRow {
     qint64 bookmark = 0;

@@ -226,34 +226,44 @@ void RecordsetImpl::loadQueryRows() {
     const int first = keyed ? 1 : 0;
     const int count = sqlite3_column_count(st);
     if (cols.isEmpty()) {
-        const TableInfo* base = keyed ? db->catalog.table(baseTable) : nullptr;
-        QStringList names;
-        for (int i = first; i < count; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
-        for (int i = first; i < count; ++i) {
-            RsColumn c;
-            c.name = names[i - first];
-            const char* tbl = sqlite3_column_table_name(st, i);
-            const char* org = sqlite3_column_origin_name(st, i);
-            if (tbl && org) {
-                const QString tn = QString::fromUtf8(tbl), on = QString::fromUtf8(org);
-                // Two tables giving the same column name: Jet calls them "Table.Column".
-                if (names.count(c.name) > 1 && c.name.compare(on, Qt::CaseInsensitive) == 0) c.name = tn + u'.' + on;
-                if (const TableInfo* ti = db->catalog.table(tn)) {
-                    const int ci = ti->column(on);
-                    if (ci >= 0) {
-                        c.type = ti->columns[ci].type;
-                        c.size = ti->columns[ci].size;
-                        c.attributes = ti->columns[ci].attributes;
-                        if (base && ti == base) {
-                            c.tableColumn = ci;
-                            c.origin = ti->columns[ci].name;
+        const auto key = std::make_pair(static_cast<sqlite3_stmt*>(st), baseTable);
+        const auto kept = db->columnLayouts.constFind(key);
+        // A statement the engine prepared again after a change of the table shows its columns as they are now.
+        if (kept != db->columnLayouts.cend() && kept->cols.size() == count - first) {
+            cols = kept->cols;
+            byName = kept->byName;
+        } else {
+            const TableInfo* base = keyed ? db->catalog.table(baseTable) : nullptr;
+            QStringList names;
+            for (int i = first; i < count; ++i) names << QString::fromUtf8(sqlite3_column_name(st, i));
+            for (int i = first; i < count; ++i) {
+                RsColumn c;
+                c.name = names[i - first];
+                const char* tbl = sqlite3_column_table_name(st, i);
+                const char* org = sqlite3_column_origin_name(st, i);
+                if (tbl && org) {
+                    const QString tn = QString::fromUtf8(tbl), on = QString::fromUtf8(org);
+                    // Two tables giving the same column name: Jet calls them "Table.Column".
+                    if (names.count(c.name) > 1 && c.name.compare(on, Qt::CaseInsensitive) == 0)
+                        c.name = tn + u'.' + on;
+                    if (const TableInfo* ti = db->catalog.table(tn)) {
+                        const int ci = ti->column(on);
+                        if (ci >= 0) {
+                            c.type = ti->columns[ci].type;
+                            c.size = ti->columns[ci].size;
+                            c.attributes = ti->columns[ci].attributes;
+                            if (base && ti == base) {
+                                c.tableColumn = ci;
+                                c.origin = ti->columns[ci].name;
+                            }
                         }
                     }
                 }
+                c.upper = c.name.toUpper();
+                if (!byName.contains(c.upper)) byName.insert(c.upper, int(cols.size()));
+                cols << c;
             }
-            c.upper = c.name.toUpper();
-            if (!byName.contains(c.upper)) byName.insert(c.upper, int(cols.size()));
-            cols << c;
+            db->columnLayouts.insert(key, ColumnLayout{cols, byName});
         }
     }
     const quint64 ver = keyed ? db->version(baseKey) : 0;
