@@ -48,17 +48,27 @@ class WorkloadHeader : public QHeaderView {
 public:
     explicit WorkloadHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { forget(); });
-        // A hidden column's size is 0: a column shown or hidden is a resize from or to 0.
-        connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
-            if (before == 0 || after == 0) forget();
-        });
+        // The sorted column's caption makes room for the sort mark.
+        connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { forget(); });
     }
+    // As wide and as tall as the widest and the tallest shown caption, measured again when the captions or the
+    // columns shown change: a column shown again at the size it was hidden at tells no resize, and the toolkit's own
+    // kept measure then stays that of the columns shown before.
     QSize sizeHint() const override {
-        if (!hint_.isValid()) hint_ = QHeaderView::sizeHint();
+        QByteArray shown(count(), '\0');
+        for (int i = 0; i < count(); ++i) shown[i] = isSectionHidden(i) ? '\0' : '\1';
+        if (!hint_.isValid() || shown != hintShown_) {
+            QSize hint(0, 0);
+            for (int i = 0; i < count(); ++i)
+                if (!isSectionHidden(i)) hint = hint.expandedTo(sectionSizeFromContents(i));
+            hint_ = hint;
+            hintShown_ = shown;
+        }
         return hint_;
     }
     // The narrowest `column` may be shown for its caption, as ColumnWidthForCaption measures it: the layout sets
-    // the list's forty-odd columns at each resize, and each measure of a caption costs as much as a row's fill.
+    // the list's forty-odd columns at each resize, and each measure of a caption costs as much as a row's fill. The
+    // measure counts the room for the sort mark whether the column is shown or not.
     int captionFit(const QTreeWidget* list, int column) const {
         const auto kept = fits_.constFind(column);
         if (kept != fits_.cend()) return *kept;
@@ -71,7 +81,16 @@ public:
         QHeaderView::setModel(model);
         forget();
         if (model) {
-            connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { forget(); });
+            // Only the captions changed are measured again (the layout sets the lessons' captions one by one).
+            connect(model, &QAbstractItemModel::headerDataChanged, this,
+                    [this](Qt::Orientation orientation, int first, int last) {
+                        if (orientation != Qt::Horizontal) return;
+                        for (int i = first; i <= last; ++i) {
+                            sizes_.remove(i);
+                            fits_.remove(i);
+                        }
+                        hint_ = QSize();
+                    });
             connect(model, &QAbstractItemModel::modelReset, this, [this] { forget(); });
         }
     }
@@ -81,14 +100,25 @@ protected:
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) forget();
         return QHeaderView::event(e);
     }
+    // Each caption measured once: the header's own size and each column's fit both ask for it.
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const auto kept = sizes_.constFind(logicalIndex);
+        if (kept != sizes_.cend()) return *kept;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        sizes_.insert(logicalIndex, size);
+        return size;
+    }
 
 private:
     void forget() {
+        sizes_.clear();
         hint_ = QSize();
         fits_.clear();
     }
     mutable QSize hint_;
+    mutable QByteArray hintShown_;  // which columns were shown when hint_ was measured
     mutable QHash<int, int> fits_;
+    mutable QHash<int, QSize> sizes_;
 };
 
 // The workload list's captions; the panel that fills the list owns what its rows say.

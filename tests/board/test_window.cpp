@@ -136,16 +136,31 @@ TEST_F(BoardWindow, TheWorkloadListsHeaderIsMeasuredAgainWhenItsCaptionsFontOrCo
         {"a larger font", [&] { list->setFont(larger); }},
         {"another layout", [&] { b->Form_Resize(); }},
         {"the font back", [&] { list->setFont(font); }},
-        {"a caption", [&] { list->headerItem()->setText(0, QStringLiteral("Преподаватель кафедры")); }},
+        {"a caption of two lines", [&] { list->headerItem()->setText(0, QStringLiteral("Преподаватель\nкафедры")); }},
         {"a column hidden", [&] { list->setColumnHidden(0, true); }},
         {"the column shown", [&] { list->setColumnHidden(0, false); }},
+        {"a sort mark shown",
+         [&] {
+             h->setSortIndicatorShown(true);
+             h->setSortIndicator(1, Qt::DescendingOrder);
+         }},
+        {"the sort mark moved", [&] { h->setSortIndicator(2, Qt::AscendingOrder); }},
         {"the columns set again", [&] { list->setHeaderLabels(WorkloadHeaders(false)); }},
     };
     int heights = 0;
     for (const auto& c : changes) {
         c.make();
-        // The tree's own measure, past the one kept.
-        EXPECT_EQ(h->sizeHint(), h->QHeaderView::sizeHint()) << c.change;
+        // What a new header measures of the same captions, font, sort mark and shown columns.
+        QHeaderView fresh(Qt::Horizontal);
+        fresh.setModel(list->model());
+        fresh.setFont(h->font());
+        fresh.setSortIndicatorShown(h->isSortIndicatorShown());
+        fresh.setSortIndicator(h->sortIndicatorSection(), h->sortIndicatorOrder());
+        for (int i = 0; i < h->count(); ++i) fresh.setSectionHidden(i, h->isSectionHidden(i));
+        // The height is what the list lays its rows under (a horizontal header's width counts for nothing there).
+        EXPECT_EQ(h->sizeHint().height(), fresh.sizeHint().height()) << c.change;
+        for (int i = 0; i < h->count(); ++i)
+            EXPECT_EQ(h->sectionSizeHint(i), fresh.sectionSizeHint(i)) << c.change << ", column " << i;
         heights = std::max(heights, h->sizeHint().height());
     }
     EXPECT_GT(heights, h->sizeHint().height()) << "the larger font made the header no taller";

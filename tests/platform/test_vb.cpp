@@ -24,6 +24,17 @@ TEST(DateSerial, BothWays) {
     EXPECT_EQ(Weekday(QDate(1999, 9, 6), vbSunday), 2);
 }
 
+// Date-times made from serials are kept for the next asking: hundreds of them, asked again in another order, are
+// each still their own.
+TEST(DateSerial, ManyDateTimesAskedAgainAreEachTheirOwn) {
+    const auto expected = [](int i) { return QDateTime(QDate(1999, 9, 6).addDays(i / 4), QTime(6 * (i % 4), 0)); };
+    for (const int step : {1, 7, -1})
+        for (int n = 0; n < 500; ++n) {
+            const int i = step > 0 ? (n * step) % 500 : 499 - n;
+            ASSERT_EQ(DateTimeFromSerial(36409 + i / 4.0), expected(i)) << i << " step " << step;
+        }
+}
+
 TEST(DateSerial, TimeFraction) {
     struct Case { QDateTime when; double serial; };
     const Case cases[] = {

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QTime>
 #include <QTranslator>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "vberror.h"
@@ -34,7 +36,9 @@ double ToSerial(const QDateTime& dt) {
 
 QDate DateFromSerial(double serial) { return kEpoch.addDays(static_cast<qint64>(std::trunc(serial))); }
 
-QDateTime DateTimeFromSerial(double serial) {
+namespace {
+
+QDateTime makeDateTime(double serial) {
     const double whole = std::trunc(serial);
     const double frac = std::fabs(serial - whole);
     qint64 ms = std::llround(frac * 86400000.0);
@@ -44,6 +48,25 @@ QDateTime DateTimeFromSerial(double serial) {
         ms -= 86400000;
     }
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+}  // namespace
+
+QDateTime DateTimeFromSerial(double serial) {
+    // A local date and time asks the time zone each time it is made, some thousands of instructions; the same few
+    // days come back again and again (a term's first and last days on every workload row), so the last ones made
+    // are kept, each in the slot of its value.
+    struct Kept {
+        quint64 bits = 0;
+        bool made = false;
+        QDateTime value;
+    };
+    thread_local std::array<Kept, 64> kept;
+    quint64 bits = 0;
+    std::memcpy(&bits, &serial, sizeof bits);
+    Kept& k = kept[(bits ^ (bits >> 29) ^ (bits >> 43)) % kept.size()];
+    if (!k.made || k.bits != bits) k = Kept{bits, true, makeDateTime(serial)};
+    return k.value;
 }
 
 int Weekday(const QDate& d, FirstDay first) {
