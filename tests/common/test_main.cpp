@@ -1,6 +1,9 @@
 // The main of every test program: an offscreen application with the Russian locale, no
 // real dialog ever shown, and any question that a test did not script failing the test.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/compat/vb.h"
@@ -15,6 +18,10 @@ void recordOpen(const QString&) {}
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     vb::PrepareRussianSession();
+    // What the program under test leaves in the temporary folder (a never-saved workbook shown from there) goes
+    // with the test program's run, not into the machine's temporary folder for good.
+    const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/raspisanie-tests-XXXXXX"));
+    if (temporary.isValid()) qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     QApplication app(argc, argv);
     vb::SetRussianLocale();
     // Every date field takes typed dates as the program's do.
