@@ -117,6 +117,18 @@ TEST_F(BoardWindow, FirstBoardOfAUserWithEmptySettings) {
                                      << " state " << int(b->parentWidget()->windowState());
 }
 
+namespace {
+// A change made to the workload list, by name.
+struct ListChange {
+    const char* change;
+    std::function<void()> make;
+};
+QFont doubled(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 2);
+    return font;
+}
+}  // namespace
+
 // The workload list's header keeps its measure from one layout to the next (measuring every caption is most of a
 // layout's cost), and is measured again whatever may change it: after each change below its height is what a fresh
 // measure gives, so the rows under it are neither covered nor left below a gap.
@@ -126,12 +138,8 @@ TEST_F(BoardWindow, TheWorkloadListsHeaderIsMeasuredAgainWhenItsCaptionsFontOrCo
     QTreeWidget* list = b->Нагрузка;
     QHeaderView* h = list->header();
     const QFont font = list->font();
-    QFont larger = font;
-    larger.setPointSizeF(font.pointSizeF() * 2);
-    const struct {
-        const char* change;
-        std::function<void()> make;
-    } changes[] = {
+    const QFont larger = doubled(font);
+    const ListChange changes[] = {
         {"a layout", [&] { b->Form_Resize(); }},
         {"a larger font", [&] { list->setFont(larger); }},
         {"another layout", [&] { b->Form_Resize(); }},
@@ -176,12 +184,8 @@ TEST_F(BoardWindow, TheWorkloadListsColumnsAreNeverNarrowerThanTheirCaptionsAsTh
     while (shown < list->columnCount() && list->isColumnHidden(shown)) ++shown;
     ASSERT_LT(shown, list->columnCount());
     const QFont font = list->font();
-    QFont larger = font;
-    larger.setPointSizeF(font.pointSizeF() * 2);
-    const struct {
-        const char* change;
-        std::function<void()> make;
-    } changes[] = {
+    const QFont larger = doubled(font);
+    const ListChange changes[] = {
         {"the first layout", [] {}},
         {"a larger font", [&] { list->setFont(larger); }},
         {"the font back", [&] { list->setFont(font); }},
