@@ -96,6 +96,11 @@ TEST(Rounding, HalfToEven) {
     for (const auto& c : cases) EXPECT_EQ(CLng(c.x), c.expected) << c.x;
     EXPECT_DOUBLE_EQ(RoundHalfEven(15.005, 2), 15.0);
     EXPECT_DOUBLE_EQ(RoundHalfEven(15.015, 2), 15.02);
+    // Whole numbers stay as they are, except rounded to tens or hundreds.
+    EXPECT_DOUBLE_EQ(RoundHalfEven(7, 2), 7);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(-3, 0), -3);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(1250, -2), 1200);
+    EXPECT_DOUBLE_EQ(RoundHalfEven(1350, -2), 1400);
     EXPECT_THROW(CLng(3e9), RuntimeError);
     EXPECT_THROW(CInt(40000.0), RuntimeError);
     EXPECT_EQ(CLng(QVariant(QStringLiteral("2,5"))), 2);

@@ -76,7 +76,9 @@ int Weekday(const QDate& d, FirstDay first) {
 }
 
 double RoundHalfEven(double x, int digits) {
-    const double scale = std::pow(10.0, digits);
+    // A whole number rounds to itself at any number of digits: most values rounded are keys and counts read back.
+    if (digits >= 0 && std::trunc(x) == x) return x;
+    const double scale = digits == 0 ? 1.0 : std::pow(10.0, digits);
     const double y = x * scale;
     double r = std::nearbyint(y);  // the default rounding mode is to nearest, ties to even
     // Guard against binary representation noise such as 2.675 * 100 = 267.49999...
