@@ -287,10 +287,20 @@ void BoardModel::Cm1_Click(int index) {
     FillColumn(index);
 }
 
+BoardModel::FilledFor BoardModel::filledFor(int c) const {
+    const BoardColumn& col = column(c);
+    return {col.date, col.objectKey(), col.kind(),    UrCur,      UrVid,   kolPgr(),
+            nv,       SelEnd,          mainTimetable, periodView, OneCell, true};
+}
+
 void BoardModel::FillColumn(int c) {
+    const bool tracked = c >= 0 && c < kMaxColumns;
+    if (tracked && keepFilledColumns && filled[c].valid && filled[c] == filledFor(c)) return;
     SkipOnError([&] {
         if (columnFiller) columnFiller(*this, c);
     });
+    ++fills;
+    if (tracked) filled[c] = filledFor(c);
     notifyChanged();
 }
 

@@ -239,6 +239,22 @@ public:
     // Positions a list as the user would: a change of the selected entry raises its click.
     void SelectEntry(int index, int entry);
     void FillColumn(int c);
+    // For one refill of the shown columns: a column already filled for what it shows now (its date and object,
+    // the shown lessons and lines, the timetable, the selection) is not read again. The board sets it for its
+    // first activation right after its load, when nothing can have changed in between (see Form_Activate).
+    bool keepFilledColumns = false;
+    // How many columns this model has filled (read from the database) so far.
+    int fills = 0;
+    // What a column was last filled for.
+    struct FilledFor {
+        QDate date;
+        qint32 key = 0;
+        int kind = -1, urCur = 0, urVid = 0, lines = 0, nv = 0, selEnd = 0;
+        bool mainTimetable = false, periodView = false, oneCell = false, valid = false;
+        bool operator==(const FilledFor&) const = default;
+    };
+    FilledFor filledFor(int c) const;
+    std::array<FilledFor, kMaxColumns> filled{};
     // A click on a head's kind letter turns its kind one step (left: next, other buttons: previous) and
     // shows the object of the selected cell's lesson of that kind when there is one.
     void Метка2_MouseDown(int index, bool leftButton);

@@ -181,6 +181,11 @@ void frmDocument::Form_Load() {
         Toolbar1_ButtonClick(QStringLiteral("keyHrono"));
     }
     syncControls();
+    // A board is activated as soon as it is shown, which comes before the program waits again: its columns, just
+    // filled, need not be read a second time for the same day. Anything run from the event loop ends that.
+    freshLoad_ = true;
+    if (DB) loadedLessons_ = DB->tableMark(QStringLiteral("UROKI"));
+    QTimer::singleShot(0, this, [this] { freshLoad_ = false; });
 }
 
 BoardLayout frmDocument::layoutFor(double W, double H) const {
@@ -257,7 +262,12 @@ void frmDocument::Form_Activate() {
         // The reload ran creation again, which resets the guard; this activation stays the one handled.
         model.LastActivated = model.ActivatedAt;
     }
+    // Only in the period view: a fill of the day view also tells the status line the hours recommended for the
+    // object whose list has the focus, which the showing may have moved.
+    model.keepFilledColumns = std::exchange(freshLoad_, false) && model.periodView && DB &&
+                              DB->tableMark(QStringLiteral("UROKI")) == loadedLessons_;
     showDate(date);
+    model.keepFilledColumns = false;
     SkipOnError([&] { grid->setFocus(); });
     Form_Resize();
     SyncModes();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "board/boardmodel.h"
+#include "platform/db/db.h"
 #include "shell/childwindow.h"
 
 class QAction;
@@ -200,6 +201,10 @@ private:
     bool connected_ = false;
     bool active_ = false;
     bool listSorted_ = false;  // the workload list shows the order of a header click, not its own
+    // Just loaded, with the program not yet back in its event loop: the first activation finds the columns as the
+    // load filled them, unless the lessons were written since (loadedLessons_).
+    bool freshLoad_ = false;
+    dao::Database::TableMark loadedLessons_;
     QPoint listPress_;  // where the left button went down in the workload list
     QList<QAction*> keys_;
 };

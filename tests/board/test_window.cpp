@@ -207,6 +207,68 @@ TEST_F(BoardWindow, TheWorkloadListsColumnsAreNeverNarrowerThanTheirCaptionsAsTh
     EXPECT_GT(widest, list->columnWidth(shown)) << "the larger font or the longer caption widened no column";
 }
 
+// A new board is activated as it is shown, right after its load has filled its columns: the activation does not
+// read them again for the same days. A later activation does, and so does the first one when a lesson was written
+// between the load and the showing.
+TEST_F(BoardWindow, ANewBoardReadsItsColumnsOnceThoughItIsActivatedAsItIsShown) {
+    addTeachers(1);
+    addGroups();
+    const qint32 teacher = GetFieldValue("SELECT Min(IDP) AS k FROM SPPREP", "k").toInt();
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->Update();
+    // The view every opening of a file stores: the main timetable's period from the cycle's first Monday.
+    for (const auto& [key, value] : {std::pair{"Cur_data", "06.09.1999"},
+                                     {"Osn", "True"},
+                                     {"Hrono", "True"},
+                                     {"Tip", "0"},
+                                     {"ListIndex", "0"},
+                                     {"UrCur", "1"},
+                                     {"NV", "0"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromLatin1(key), QString::fromLatin1(value));
+    frmDocument* a = open();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->activations, 1);
+    EXPECT_EQ(a->model.fills, a->model.vkd) << "a column read twice";
+    tick();
+    frmDocument* b = open();
+    ASSERT_NE(b, nullptr);
+    tick();
+    const int before = a->model.fills;
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    ASSERT_EQ(a->activations, 2);
+    EXPECT_EQ(a->model.fills - before, a->model.vkd) << "a later activation reads every column again";
+
+    // Made and loaded, then a lesson of its teacher written on its first day, then shown.
+    b->parentWidget()->close();
+    flushDeletes();
+    tick();
+    auto* c = qobject_cast<frmDocument*>(CreateChildWindow(QStringLiteral("frmDocument")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->model.periodView);
+    ASSERT_EQ(c->model.column(kHolder).objectKey(), teacher);
+    EXPECT_EQ(c->model.cell(0).CellKey[5], 0);
+    DB->Execute(
+        "INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) VALUES (?, 1, ?, 1, 0, 0, 0, "
+        "0, 1, False, False)",
+        {c->model.column(0).date.startOfDay(), teacher});
+    main_->showChild(c);
+    ASSERT_EQ(c->activations, 1);
+    EXPECT_GT(c->model.cell(0).CellKey[5], 0) << "the lesson written before the showing is not shown";
+
+    // Made and loaded, then shown only after the program went back to its event loop.
+    c->parentWidget()->close();
+    flushDeletes();
+    tick();
+    auto* d = qobject_cast<frmDocument*>(CreateChildWindow(QStringLiteral("frmDocument")));
+    ASSERT_NE(d, nullptr);
+    const int loaded = d->model.fills;
+    QCoreApplication::processEvents();
+    main_->showChild(d);
+    ASSERT_EQ(d->activations, 1);
+    EXPECT_EQ(d->model.fills - loaded, d->model.vkd) << "a board shown after the program waited kept its columns";
+}
+
 TEST_F(BoardWindow, ANewBoardTakesTheFirstFreeNumber) {
     open();
     frmDocument* second = open();
