@@ -293,14 +293,14 @@ BoardModel::FilledFor BoardModel::filledFor(int c) const {
             nv,       SelEnd,          mainTimetable, periodView, OneCell, true};
 }
 
-void BoardModel::FillColumn(int c) {
+void BoardModel::FillColumn(int c, bool keepFilled) {
     const bool tracked = c >= 0 && c < kMaxColumns;
-    if (tracked && keepFilledColumns && filled[c].valid && filled[c] == filledFor(c)) return;
+    if (tracked && keepFilled && filled_[c].valid && filled_[c] == filledFor(c)) return;
     SkipOnError([&] {
         if (columnFiller) columnFiller(*this, c);
     });
     ++fills;
-    if (tracked) filled[c] = filledFor(c);
+    if (tracked) filled_[c] = filledFor(c);
     notifyChanged();
 }
 
@@ -777,7 +777,7 @@ void BoardModel::Вид_Click(int index) {
     notifyChanged();
 }
 
-void BoardModel::День_Change(int k, const QDate& shown) {
+void BoardModel::День_Change(int k, const QDate& shown, bool keepFilled) {
     QDate d = shown.isValid() ? shown : QDate::currentDate();
     if (mainTimetable) {
         d = ClampToCycle(d, KolNed);
@@ -792,14 +792,14 @@ void BoardModel::День_Change(int k, const QDate& shown) {
     if (k == kHolder) {
         for (int i = 0; i < vkd; ++i) {
             column(i).date = d;
-            FillColumn(i);
+            FillColumn(i, keepFilled);
         }
         weekLabel(kHolder);
     } else {
         for (int i = 0; i < vkd; ++i) {
             column(i).date = d.addDays(i - k);
             weekLabel(i);
-            FillColumn(i);
+            FillColumn(i, keepFilled);
         }
         holder_.date = column(0).date;
     }

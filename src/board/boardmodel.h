@@ -238,23 +238,12 @@ public:
     void Cm1_Click(int index);
     // Positions a list as the user would: a change of the selected entry raises its click.
     void SelectEntry(int index, int entry);
-    void FillColumn(int c);
-    // For one refill of the shown columns: a column already filled for what it shows now (its date and object,
-    // the shown lessons and lines, the timetable, the selection) is not read again. The board sets it for its
-    // first activation right after its load, when nothing can have changed in between (see Form_Activate).
-    bool keepFilledColumns = false;
+    // Reads a column's cells from the database. With keepFilled, a column already filled for what it shows now (its
+    // date and object, the shown lessons and lines, the timetable, the selection) is not read again: for a caller
+    // that knows nothing was written since (see frmDocument::Form_Activate).
+    void FillColumn(int c, bool keepFilled = false);
     // How many columns this model has filled (read from the database) so far.
     int fills = 0;
-    // What a column was last filled for.
-    struct FilledFor {
-        QDate date;
-        qint32 key = 0;
-        int kind = -1, urCur = 0, urVid = 0, lines = 0, nv = 0, selEnd = 0;
-        bool mainTimetable = false, periodView = false, oneCell = false, valid = false;
-        bool operator==(const FilledFor&) const = default;
-    };
-    FilledFor filledFor(int c) const;
-    std::array<FilledFor, kMaxColumns> filled{};
     // A click on a head's kind letter turns its kind one step (left: next, other buttons: previous) and
     // shows the object of the selected cell's lesson of that kind when there is one.
     void Метка2_MouseDown(int index, bool leftButton);
@@ -295,7 +284,8 @@ public:
     void Полоса_Change(int value);
     void Верт_Change(int value);
     void Вид_Click(int index);
-    void День_Change(int k, const QDate& shown);
+    // keepFilled: as FillColumn's, for every column the change shows.
+    void День_Change(int k, const QDate& shown, bool keepFilled = false);
     // The six view switches of the tool bar (keyRas, keyCur, keyHrono, keyDay, keyR1, keyR2); false for
     // any other key.
     bool ViewKey(const QString& key, const QDate& workingDate);
@@ -336,6 +326,16 @@ protected:
     void notifyChanged();
 
 private:
+    // What a column was last filled for.
+    struct FilledFor {
+        QDate date;
+        qint32 key = 0;
+        int kind = -1, urCur = 0, urVid = 0, lines = 0, nv = 0, selEnd = 0;
+        bool mainTimetable = false, periodView = false, oneCell = false, valid = false;
+        bool operator==(const FilledFor&) const = default;
+    };
+    FilledFor filledFor(int c) const;
+    std::array<FilledFor, kMaxColumns> filled_{};
     // The cells column by column, each column's hundred made when first reached: a board shows a few columns of
     // the hundred and one it can address.
     std::vector<std::vector<BoardCell>> cells_;

@@ -264,21 +264,19 @@ void frmDocument::Form_Activate() {
     }
     // Only in the period view: a fill of the day view also tells the status line the hours recommended for the
     // object whose list has the focus, which the showing may have moved.
-    model.keepFilledColumns = std::exchange(freshLoad_, false) && model.periodView && DB &&
-                              DB->tableMark(QStringLiteral("UROKI")) == loadedLessons_;
-    showDate(date);
-    model.keepFilledColumns = false;
+    showDate(date, std::exchange(freshLoad_, false) && model.periodView && DB &&
+                       DB->tableMark(QStringLiteral("UROKI")) == loadedLessons_);
     SkipOnError([&] { grid->setFocus(); });
     Form_Resize();
     SyncModes();
     syncControls();
 }
 
-void frmDocument::showDate(const QDate& date) {
+void frmDocument::showDate(const QDate& date, bool keepFilled) {
     SkipOnError([&] {
         model.column(kHolder).date = date;
         model.column(0).date = date;
-        model.День_Change(model.periodView ? 0 : kHolder, date);
+        model.День_Change(model.periodView ? 0 : kHolder, date, keepFilled);
     });
 }
 

@@ -190,8 +190,8 @@ private:
     board::BoardLayout layoutFor(double W, double H) const;
     // A width for the workload list's `column` no narrower than its caption (ColumnWidthForCaption, measured once).
     int listColumnFit(int column, int width) const;
-    // Puts the board on a date, as an activation does.
-    void showDate(const QDate& date);
+    // Puts the board on a date, as an activation does; keepFilled as BoardModel::FillColumn's.
+    void showDate(const QDate& date, bool keepFilled = false);
     // Sorts the workload list by SortCol and SortDesc.
     void sortWorkload();
     QMdiSubWindow* subWindow() const;

@@ -81,26 +81,10 @@ void writeViewSettings() {
 // (with a line in the usage log): a damaged setting must not refuse every file at every start.
 int settingsDialogWanted() { return static_cast<int>(NumberSetting(kUser, QStringLiteral("RD_Dial"), 0)); }
 
-}  // namespace
-
-void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
-
-void ReopenWorkingRecords() {
-    loadLimits();
-    // The same journal this run wrote, under the file's final name: it stays undoable as written.
-    CloseRs(rsLast);
-    ReopenJournal(JournalLastRow);
-}
-
-// The same result as SetMore(idn, 1) for every workload row, from one read of the cycle's lessons and one of the
-// workload instead of four statements per row: each row's NAZNA is the count of its lessons in one cycle of project 1,
-// and those lessons are beyond the norm exactly when that count exceeds the row's CH. Rows and lessons that already
-// hold their value are not written again, so a file opened as it was left costs two reads.
-namespace {
-
 // A stored number as the engine compares it with IS NOT: Null differs from every number.
 bool differs(const QVariant& stored, double wanted) { return stored.isNull() || stored.toDouble() != wanted; }
 
+// Counts and marks as MarkBeyondNorm says, inside its transaction.
 void markFromOneRead(const QVariantList& cycle) {
     // The lessons the count is of: no bans, of a workload row, in the cycle of project 1 (the IDR and DAT index).
     const QList<QVariantList> lessons = DB->ExecuteNative(
@@ -131,6 +115,19 @@ void markFromOneRead(const QVariantList& cycle) {
 
 }  // namespace
 
+void setOptionsDialogHook(OptionsDialogHook hook) { g_optionsDialog = hook; }
+
+void ReopenWorkingRecords() {
+    loadLimits();
+    // The same journal this run wrote, under the file's final name: it stays undoable as written.
+    CloseRs(rsLast);
+    ReopenJournal(JournalLastRow);
+}
+
+// The same result as SetMore(idn, 1) for every workload row, from one read of the cycle's lessons and one of the
+// workload instead of four statements per row: each row's NAZNA is the count of its lessons in one cycle of project 1,
+// and those lessons are beyond the norm exactly when that count exceeds the row's CH. Rows and lessons that already
+// hold their value are not written again, so a file opened as it was left costs two reads.
 void MarkBeyondNorm() {
     const QVariantList cycle{vb::kMainCycleStart, vb::kMainCycleStart + 7.0 * KolNed - 1};
     // One transaction: the counts and the marks stand or fall together.

@@ -141,6 +141,24 @@ protected:
         return std::make_unique<frmSD1>();
     }
     int department(const QString& name) { return add("SPKAF", "IDK", {{"NAIM", name}}); }
+    // The term the workload tests work in: 1 September to 31 December 2026.
+    void term() {
+        setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+        setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    }
+    // The workload book opened on a view (0 by teachers, 1 by groups), its first object chosen.
+    std::unique_ptr<frmSPRAV> workloadBook(int view) {
+        settings::SaveSetting("User", "Tip", QString::number(view));
+        settings::SaveSetting("User", "ListIndex", "0");
+        return open(0);
+    }
+    // What a new workload row needs to be stored: the first subject, teacher and lesson type, 40 hours.
+    static void fillWorkload(frmSD1& ed) {
+        ed.Cm1[0]->setCurrentIndex(0);
+        ed.Cm1[3]->setCurrentIndex(0);
+        ed.Cm1[5]->setCurrentIndex(0);
+        ed.Text1[6]->setText("40");
+    }
 };
 
 TEST_F(Editor, NewDepartmentIsStoredAndItsNameIsThenUniqueWithoutRegardToCase) {
@@ -353,8 +371,7 @@ TEST_F(Editor, IntegerFieldRefusesOnLeavingAndAPhoneStaysEmpty) {
 }
 
 TEST_F(Editor, SavingAHolidayMakesItADayOff) {
-    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    term();
     auto ed = edit(8, 0);
     ed->Text1[0]->setText("4");
     ed->Cm1[1]->setCurrentIndex(ed->Cm1[1]->findData(11));
@@ -373,11 +390,8 @@ TEST_F(Editor, NewWorkloadRowTakesTheViewsObjectAndTheFirstGroupsOwnDates) {
                         {"DATKK", QDateTime(QDate(2026, 11, 20), QTime(0, 0))}});
     group("Б-2");
     teacher("Смирнова А.А.");
-    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
-    settings::SaveSetting("User", "Tip", "1");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    term();
+    auto book = workloadBook(1);
     ASSERT_EQ(book->view(), 1);
     ASSERT_EQ(book->Cm1[0]->currentIndex(), 0);
 
@@ -393,10 +407,7 @@ TEST_F(Editor, NewWorkloadRowTakesTheViewsObjectAndTheFirstGroupsOwnDates) {
     EXPECT_EQ(ed->DT1[10]->date(), QDate(2026, 11, 20));
 
     // Stored with the figures that follow from it.
-    ed->Cm1[0]->setCurrentIndex(0);
-    ed->Cm1[3]->setCurrentIndex(0);
-    ed->Cm1[5]->setCurrentIndex(0);
-    ed->Text1[6]->setText("40");
+    fillWorkload(*ed);
     ed->Ok_Click();
     ASSERT_TRUE(DialOK);
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDG").toInt(), g1);
@@ -461,9 +472,7 @@ TEST_F(Editor, ExistingWorkloadShowsHoursPerCycleAndStoresLessonsWhenEnteredByHa
     const int idt2 = roomType("Компьютерный класс");
     const int ida = room("204", idt2);
     const int idn = workload({idp, g, idd, idt, 72, 18, 0});
-    settings::SaveSetting("User", "Tip", "0");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    auto book = workloadBook(0);
 
     auto ed = edit(0, idn);
     ASSERT_FALSE(ed->unloaded());
@@ -578,8 +587,7 @@ TEST_F(Editor, BanReasonsUsersProjectsAndGroupsAtOpening) {
         EXPECT_EQ(ed->FieldControl(2), nullptr);
         EXPECT_EQ(ed->FieldControl(3), nullptr);
     }
-    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    term();
     {
         auto ed = edit(16, 0);
         EXPECT_EQ(ed->windowTitle(), "Проект расписания: Новая");
@@ -748,17 +756,11 @@ TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
 TEST_F(Editor, ASubgroupTypedAndCtrlEnterStoresTheRowWithIt) {
     group("А-1");
     teacher("Смирнова А.А.");
-    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
-    settings::SaveSetting("User", "Tip", "1");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    term();
+    auto book = workloadBook(1);
     auto ed = edit(0, 0);
     ASSERT_FALSE(ed->unloaded());
-    ed->Cm1[0]->setCurrentIndex(0);
-    ed->Cm1[3]->setCurrentIndex(0);
-    ed->Cm1[5]->setCurrentIndex(0);
-    ed->Text1[6]->setText("40");
+    fillWorkload(*ed);
     ed->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
     ASSERT_EQ(ed->Cm1[2]->currentIndex(), 0);
@@ -782,9 +784,7 @@ namespace {
 TEST_F(Editor, EnterTypedIntoEachKindOfFieldGoesOnButTheTimeBoxKeepsIt) {
     teacher("Смирнова А.А.");
     const int g = group("А-1");
-    settings::SaveSetting("User", "Tip", "0");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    auto book = workloadBook(0);
     auto ed = edit(0, 0);
     ASSERT_FALSE(ed->unloaded());
     ed->show();
@@ -962,9 +962,7 @@ TEST_F(Editor, AChosenClassroomBringsItsTypeOrClearsIt) {
     group("А-1");
     const int lab = roomType("Лаборатория");
     const int typed = room("204", lab), untyped = room("305", 0), stale = room("410", 9999);
-    settings::SaveSetting("User", "Tip", "0");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    auto book = workloadBook(0);
     auto ed = edit(0, 0);
     ASSERT_FALSE(ed->unloaded());
     ed->show();
@@ -1008,18 +1006,12 @@ TEST_F(Editor, CtrlEnterInAListStoresTheRow) {
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPGRUP WHERE IDG=" + QString::number(g) + ";", "IDO").toInt(), spec);
 
     teacher("Смирнова А.А.");
-    setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
-    settings::SaveSetting("User", "Tip", "1");
-    settings::SaveSetting("User", "ListIndex", "0");
-    auto book = open(0);
+    term();
+    auto book = workloadBook(1);
     DialOK = false;
     auto load = edit(0, 0);
     ASSERT_FALSE(load->unloaded());
-    load->Cm1[0]->setCurrentIndex(0);
-    load->Cm1[3]->setCurrentIndex(0);
-    load->Cm1[5]->setCurrentIndex(0);
-    load->Text1[6]->setText("40");
+    fillWorkload(*load);
     load->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(load.get()));
     load->Cm1[3]->setFocus();

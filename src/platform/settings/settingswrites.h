@@ -16,8 +16,9 @@ public:
     Hold& operator=(const Hold&) = delete;
 };
 
-// The program's end: from the main window's close on, whatever is gathered waits for the next Flush (the one at
-// exit), so that the window's own settings and the record of a clean close reach the file in one write.
+// Whatever is gathered waits for the next Flush. The start holds its writes so until its main window is painted
+// (a synced write before the first paint would hold the paint back); from the main window's close on, they wait for
+// the Flush at exit, so that the window's own settings and the record of a clean close reach the file in one write.
 void HoldUntilFlush();
 
 // How many times this run has written the file.
