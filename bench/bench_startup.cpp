@@ -1,13 +1,14 @@
-// Start-up, launch to main window shown: the program against a bare Qt main window launched just before it, round
-// after round, on a second start (the sample made, the settings written, the run before closed as a user closes it)
-// and on a first start (nothing there). Each child, once its window is painted and it waits for the user
-// (RASP_QUIT_WHEN_SHOWN), reports the moment and its resident memory and closes its window as a user does; the
-// children use the caller's platform (offscreen unless QT_QPA_PLATFORM says otherwise, e.g. xcb under a window
-// manager). Counters: the bare window's time, the program's time beyond its one-second splash and their ratio, the
-// resident memory of both once shown, the steps of each (the moments each child reports, "step <name> <ns>": the
-// libraries loaded before main, the application object, the splash, the database, the main window's load, its first
-// paint; the bare window's libraries and its window up to the paint), and in one more start, counted by strace, the settings file's writes (renamed
-// into place) and disk syncs until the window is shown and in the close that follows.
+// Start-up, launch to main window shown: the program against a bare Qt main window launched just before it, round after
+// round, on a second start (the sample made, the settings written, the run before closed as a user closes it) and on a
+// first start (nothing there). Each child, once its window is painted and it waits for the user (RASP_QUIT_WHEN_SHOWN),
+// reports the moment and its resident memory and closes its window as a user does; the children use the caller's
+// platform (offscreen unless QT_QPA_PLATFORM says otherwise, e.g. xcb under a window manager). Counters: the bare
+// window's time, the program's time beyond its one-second splash and their ratio (of the rounds' means, and the median
+// of each round's own), the resident memory of both once shown, the steps of each (the moments each child reports,
+// "step <name> <ns>": the libraries loaded before main, the application object, the splash, the database, the main
+// window's load, its first paint; the bare window's libraries and its window up to the paint), and in one more start,
+// counted by strace, the settings file's writes (renamed into place) and disk syncs until the window is shown and in
+// the close that follows.
 // RASP_STARTUP_OTHER=<another build of the program> launches that build too in every round, right after this one,
 // with a folder and settings of its own: two builds compared interleaved (the other_* counters).
 // The idle minute: each of the two started again and left waiting for the user, from its painted window on, for a
@@ -25,9 +26,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -174,6 +177,13 @@ SettingsDisk settingsDisk(const Folder& f, const QString& log) {
     return d;
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // The rounds' sums of one launched program, its steps' among them (with the rounds that told each).
 struct Sums {
     double ms = 0, residentMb = 0;
@@ -206,6 +216,9 @@ void measure(benchmark::State& state, bool firstStart) {
     if (!firstStart && other && launch(other->program(), {}, other->environment()).ms < 0)
         state.SkipWithError("the other build showed no window");
     Sums bare, program, otherProgram;
+    // Each round's own ratio, its bare window launched just before: the median of those is what a load that comes
+    // and goes during the rounds moves least.
+    std::vector<double> ratios, otherRatios;
     int rounds = 0;
     for (auto _ : state) {
         if (firstStart) {
@@ -225,6 +238,8 @@ void measure(benchmark::State& state, bool firstStart) {
         bare.add(b, kBareSteps);
         program.add(p, kProgramSteps);
         otherProgram.add(o, kProgramSteps);
+        ratios.push_back((p.ms - kSplashMs) / b.ms);
+        if (other) otherRatios.push_back((o.ms - kSplashMs) / b.ms);
         ++rounds;
     }
     if (rounds == 0) return;
@@ -232,6 +247,7 @@ void measure(benchmark::State& state, bool firstStart) {
     state.counters["bare_ms"] = bareMs;
     state.counters["beyond_splash_ms"] = program.ms / rounds - kSplashMs;
     state.counters["beyond_splash_per_bare"] = (program.ms / rounds - kSplashMs) / bareMs;
+    state.counters["beyond_splash_per_bare_median"] = median(ratios);
     state.counters["rss_bare_MB"] = bare.residentMb / rounds;
     state.counters["rss_MB"] = program.residentMb / rounds;
     state.counters["rss_above_bare_MB"] = (program.residentMb - bare.residentMb) / rounds;
@@ -240,6 +256,7 @@ void measure(benchmark::State& state, bool firstStart) {
     if (other) {
         state.counters["other_beyond_splash_ms"] = otherProgram.ms / rounds - kSplashMs;
         state.counters["other_beyond_splash_per_bare"] = (otherProgram.ms / rounds - kSplashMs) / bareMs;
+        state.counters["other_beyond_splash_per_bare_median"] = median(otherRatios);
         state.counters["other_rss_MB"] = otherProgram.residentMb / rounds;
         otherProgram.report(state, "other_");
     }

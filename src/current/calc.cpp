@@ -80,9 +80,11 @@ void keepQuery(const QString& name, const QString& sql) {
 // Whether ZAPR holds exactly the rows the recount copies into it: the bans from the working date on, on no day off
 // and no practice day of their group. An answer the engine cannot give counts as no.
 bool bansCopyStands(double datr) {
+    // The bans are found through the bans' own index (ban mark, date): the unary plus keeps the engine from the
+    // version-and-date index, which would read every current lesson from the working date on to find the few bans.
     static const char* const sql =
         "WITH wanted AS (SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = DAY_OFF.DAT) LEFT JOIN DAY_PR "
-        "ON UROKI.IDG = DAY_PR.IDG AND UROKI.DAT = DAY_PR.DAT WHERE UROKI.DAT >= ?1 AND UROKI.IDR = 0 AND "
+        "ON UROKI.IDG = DAY_PR.IDG AND UROKI.DAT = DAY_PR.DAT WHERE UROKI.DAT >= ?1 AND +UROKI.IDR = 0 AND "
         "UROKI.ZP = -1 AND DAY_OFF.DAT IS NULL AND DAY_PR.DAT IS NULL) "
         "SELECT (SELECT count(*) FROM ZAPR) = (SELECT count(*) FROM wanted) AND NOT EXISTS "
         "(SELECT * FROM wanted EXCEPT SELECT * FROM ZAPR)";
@@ -118,10 +120,18 @@ private:
 };
 
 // Sets a column of the row being edited and tells whether that changed what the row holds.
-bool setColumn(dao::Recordset& rs, const QString& name, const QVariant& value) {
-    const QVariant before = rs.value(name);
-    rs.setValue(name, value);
-    return rs.value(name) != before;
+bool setColumn(dao::Recordset& rs, int column, const QVariant& value) {
+    const QVariant before = rs.value(column);
+    rs.setValue(column, value);
+    return rs.value(column) != before;
+}
+
+// A column's position in a record set; a column it does not have fails as a read of it by name does.
+int columnOf(const dao::Recordset& rs, const char* name) {
+    const QString n = QString::fromLatin1(name);
+    const int i = rs.fieldIndex(n);
+    if (i < 0) (void)rs.value(n);
+    return i;
 }
 
 }  // namespace
@@ -312,9 +322,9 @@ struct Given {
 
 // The recount of CalcItogi and CalcItogiRows. `selection` picks the workload rows (empty: all of them; null: none,
 // the stored queries and ZAPR are rebuilt all the same). When `keys` is not empty it lists the keys the selection
-// picks, and their lessons are counted in one pass over the given lessons instead of through the stored queries.
+// picks, and only their lessons are read.
 void calcTotals(const QString* selection, const QList<int>& keys) {
-    std::unique_ptr<dao::Recordset> rows, joined;
+    std::unique_ptr<dao::Recordset> rows;
     try {
         const double datr = vb::ToSerial(WorkingDate(QDate()));
         const double datnt = vb::DaySerial(raspValue("DATNT"));
@@ -359,31 +369,26 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + *selection +
                                      QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG , SPNAGR.idn;"),
                                  dao::dbOpenDynaset);
-        // A few workloads' lessons are counted in one pass that reads only theirs: the stored queries count every
-        // workload of the file, which a recount after each lesson operation cannot afford on a large timetable,
-        // and a count per workload would read the lessons once for each. The other recounts read the stored
-        // queries, which serve many rows at once.
-        const bool byKey = !keys.isEmpty();
+        // The rows' lessons are counted in one pass over the lessons given before the working date (the version
+        // and date index reads just those), grouped by workload and teacher, restricted to the rows' keys when the
+        // caller names them. The stored queries group every lesson of the file twice over and join them to the
+        // rows, which cost the start's recount several times the pass.
         QHash<int, Given> given;
-        if (byKey) {
+        {
             auto lessons = DB->OpenRecordset(
-                QStringLiteral("SELECT UROKI.IDN, UROKI.IDP FROM UROKI WHERE (UROKI.DAT < #") + r +
-                    QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False) AND (UROKI.IDN In (") +
-                    keyList(keys) + QStringLiteral("));"),
+                QStringLiteral("SELECT UROKI.IDN, UROKI.IDP, Count(UROKI.ID) AS N FROM UROKI WHERE (UROKI.DAT < #") +
+                    r + QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False)") +
+                    (keys.isEmpty() ? QString()
+                                    : QStringLiteral(" AND (UROKI.IDN In (") + keyList(keys) + u')' + u')') +
+                    QStringLiteral(" GROUP BY UROKI.IDN, UROKI.IDP;"),
                 dao::dbOpenSnapshot);
             for (; !lessons->Eof(); lessons->MoveNext()) {
                 Given& g = given[static_cast<int>(num(lessons->value(0)))];
-                ++g.all;
+                const int n = static_cast<int>(num(lessons->value(2)));
+                g.all += n;
                 // A lesson without a teacher is no workload teacher's lesson.
-                if (!lessons->value(1).isNull()) ++g.byTeacher[static_cast<qint64>(num(lessons->value(1)))];
+                if (!lessons->value(1).isNull()) g.byTeacher[static_cast<qint64>(num(lessons->value(1)))] += n;
             }
-        } else {
-            joined = DB->OpenRecordset(
-                QStringLiteral("SELECT SPNAGR.IDN AS [KEY], Count_Ur.*, Count_UrP.[Count-IDP] FROM (Count_Ur RIGHT "
-                               "JOIN SPNAGR ON Count_Ur.IDN = SPNAGR.IDN) LEFT JOIN Count_UrP ON SPNAGR.IDN = "
-                               "Count_UrP.IDN ") +
-                    *selection + QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG, SPNAGR.idn;"),
-                dao::dbOpenSnapshot);
         }
 
         const int dn = static_cast<int>(num(raspValue("DN")));
@@ -408,39 +413,55 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
         // With no ban copied at all, no row has one to count: the two counts per row need not be asked.
         const bool anyBan =
             num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) > 0;
-        for (; !rows->Eof() && (byKey || !joined->Eof()); rows->MoveNext()) {
+        // The row's columns by position, found once: a lookup by name for each value cost the recount more than its
+        // arithmetic.
+        struct Columns {
+            int cdo, chsem, cpl, cur, curp, czp, czpd, datkk, datnn, ida, idg, idn, idp, prakd, prakt, poZam, urDay,
+                urDayP;
+        };
+        const Columns col{
+            .cdo = columnOf(*rows, "CDO"),
+            .chsem = columnOf(*rows, "CHSEM"),
+            .cpl = columnOf(*rows, "CPL"),
+            .cur = columnOf(*rows, "CUR"),
+            .curp = columnOf(*rows, "CURP"),
+            .czp = columnOf(*rows, "CZP"),
+            .czpd = columnOf(*rows, "CZPD"),
+            .datkk = columnOf(*rows, "DATKK"),
+            .datnn = columnOf(*rows, "DATNN"),
+            .ida = columnOf(*rows, "IDA"),
+            .idg = columnOf(*rows, "IDG"),
+            .idn = columnOf(*rows, "IDN"),
+            .idp = columnOf(*rows, "IDP"),
+            .prakd = columnOf(*rows, "PRAKD"),
+            .prakt = columnOf(*rows, "PRAKT"),
+            .poZam = columnOf(*rows, "Po_Zam"),
+            .urDay = columnOf(*rows, "UR_DAY"),
+            .urDayP = columnOf(*rows, "UR_DAYP"),
+        };
+        for (; !rows->Eof(); rows->MoveNext()) {
             // A recount of every row inside a long command lets its window be painted as it goes.
             LongCommand::Turn();
-            double countAll = 0, countOwn = 0;  // the given lessons, and those of the row's own teacher
-            if (byKey) {
-                const Given& g = given[static_cast<int>(num(rows->value(QStringLiteral("IDN"))))];
-                const QVariant teacher = rows->value(QStringLiteral("IDP"));
-                countAll = g.all;
-                countOwn = teacher.isNull() ? 0 : g.byTeacher.value(static_cast<qint64>(num(teacher)));
-            } else {
-                if (num(rows->value(QStringLiteral("IDN"))) != num(joined->value(QStringLiteral("KEY")))) {
-                    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. Итоги не рассчитаны."), ui::vbCritical);
-                    return;
-                }
-                countAll = num(joined->value(QStringLiteral("Count-ID")));
-                countOwn = num(joined->value(QStringLiteral("Count-IDP")));
-                joined->MoveNext();
-            }
+            // The given lessons, and those of the row's own teacher.
+            static const Given kNone;
+            const auto found = given.constFind(static_cast<int>(num(rows->value(col.idn))));
+            const Given& g = found == given.cend() ? kNone : *found;
+            const QVariant teacher = rows->value(col.idp);
+            const double countAll = g.all;
+            const double countOwn = teacher.isNull() ? 0 : g.byTeacher.value(static_cast<qint64>(num(teacher)));
             rows->Edit();
             bool changed = false;  // a row that stands as recounted is not written
-            if (rows->value(QStringLiteral("DATNN")).isNull())
-                changed |= setColumn(*rows, QStringLiteral("DATNN"), dateValue(datnt));
-            if (rows->value(QStringLiteral("DATKK")).isNull())
-                changed |= setColumn(*rows, QStringLiteral("DATKK"), dateValue(datkt));
-            const double n = vb::DaySerial(rows->value(QStringLiteral("DATNN")));
-            const double k = vb::DaySerial(rows->value(QStringLiteral("DATKK")));
+            if (rows->value(col.datnn).isNull()) changed |= setColumn(*rows, col.datnn, dateValue(datnt));
+            if (rows->value(col.datkk).isNull()) changed |= setColumn(*rows, col.datkk, dateValue(datkt));
+            const double n = vb::DaySerial(rows->value(col.datnn));
+            const double k = vb::DaySerial(rows->value(col.datkk));
             const double x = datr < n ? n : (datr > k ? k : datr);
             const double cur = countAll * ChasUr;
-            changed |= setColumn(*rows, QStringLiteral("CUR"), cur);
+            changed |= setColumn(*rows, col.cur, cur);
             if (k >= x) {
-                const int t = static_cast<int>(num(rows->value(QStringLiteral("IDP"))));
-                const int g = static_cast<int>(num(rows->value(QStringLiteral("IDG"))));
-                const int a = static_cast<int>(num(rows->value(QStringLiteral("IDA"))));
+                const int t = static_cast<int>(num(rows->value(col.idp)));
+                const int g = static_cast<int>(num(rows->value(col.idg)));
+                const int a = static_cast<int>(num(rows->value(col.ida)));
                 // ZAPR holds bans from the working date on, so the lower bound only matters past it.
                 QVariantList p{std::max(x, datr), k};
                 if (t > 0) p << t;
@@ -454,12 +475,11 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                         banSlots -= wholeDays;
                     }
                 }
-                changed |= setColumn(*rows, QStringLiteral("CZP"), banSlots);
-                changed |= setColumn(*rows, QStringLiteral("CZPD"), wholeDays);
+                changed |= setColumn(*rows, col.czp, banSlots);
+                changed |= setColumn(*rows, col.czpd, wholeDays);
 
                 int p1 = 0, p2 = 0, p3 = 0;
-                const bool practiceRow =
-                    num(rows->value(QStringLiteral("Po_Zam"))) != 0 && num(rows->value(QStringLiteral("PRAKT"))) != 0;
+                const bool practiceRow = num(rows->value(col.poZam)) != 0 && num(rows->value(col.prakt)) != 0;
                 if (!practiceRow) {
                     p1 = counts.practice(g, n, k);
                     if (p1 > 0) {
@@ -467,35 +487,34 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
                         p3 = counts.practice(g, n, x);
                     }
                 }
-                changed |= setColumn(*rows, QStringLiteral("PRAKD"), p2);
+                changed |= setColumn(*rows, col.prakd, p2);
 
                 const int d1 = counts.dayOff(n, k);
                 const int d2 = counts.dayOff(x, k);
                 const int d3 = counts.dayOff(n, x);
-                changed |= setColumn(*rows, QStringLiteral("CDO"), d2);
+                changed |= setColumn(*rows, col.cdo, d2);
 
-                changed |= setColumn(*rows, QStringLiteral("CURP"), countOwn * ChasUr);
+                changed |= setColumn(*rows, col.curp, countOwn * ChasUr);
 
                 const float remaining =
                     static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr - wholeDays - p2);
-                int toGive = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))) - cur);
+                int toGive = vb::CInt(num(rows->value(col.chsem)) - cur);
                 if (toGive <= 0) toGive = 0;
-                changed |=
-                    setColumn(*rows, QStringLiteral("UR_DAY"), remaining > 0 ? toGive / remaining : float(toGive));
+                changed |= setColumn(*rows, col.urDay, remaining > 0 ? toGive / remaining : float(toGive));
 
                 const float workDays = static_cast<float>((k - n + 1) - d1 - p1);
-                int total = vb::CInt(num(rows->value(QStringLiteral("CHSEM"))));
+                int total = vb::CInt(num(rows->value(col.chsem)));
                 if (total <= 0) total = 0;
                 const float urDayP = workDays > 0 ? total / workDays : float(total);
-                changed |= setColumn(*rows, QStringLiteral("UR_DAYP"), urDayP);
+                changed |= setColumn(*rows, col.urDayP, urDayP);
 
                 const double elapsed = (x - n) + (dn == 5 ? 1 : 2) - d3 - p3;
                 int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
                 if (cpl < 1) cpl = 0;
-                changed |= setColumn(*rows, QStringLiteral("CPL"), cpl);
+                changed |= setColumn(*rows, col.cpl, cpl);
             } else {
-                for (const char* f : {"CZP", "CZPD", "PRAKD", "CDO", "UR_DAY", "CPL"})
-                    changed |= setColumn(*rows, QString::fromLatin1(f), 0);
+                for (const int c : {col.czp, col.czpd, col.prakd, col.cdo, col.urDay, col.cpl})
+                    changed |= setColumn(*rows, c, 0);
             }
             if (changed)
                 rows->Update();
