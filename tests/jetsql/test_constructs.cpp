@@ -30,6 +30,8 @@ struct Case {
 const Case kCases[] = {
     {"date literal", "SELECT ID FROM UROKI WHERE DAT=#09/07/1999# ORDER BY ID", "1001;1002"},
     {"date literal with commas", "SELECT ID FROM UROKI WHERE DAT=#09,07,1999# ORDER BY ID", "1001;1002"},
+    {"date literal with dots, a two-digit year", "SELECT ID FROM UROKI WHERE DAT=#09.07.99# ORDER BY ID", "1001;1002"},
+    {"date literal year first, with dashes", "SELECT ID FROM UROKI WHERE DAT=#1999-09-07# ORDER BY ID", "1001;1002"},
     {"date literal compared as a range",
      "SELECT ID FROM UROKI WHERE DAT BETWEEN #10/01/2026# AND #10/14/2026# AND ZP=False ORDER BY ID",
      "1004;1005;1006;1008"},
@@ -50,6 +52,7 @@ const Case kCases[] = {
     {"[T]![C] and T!C", "SELECT [SPGRUP]![NAIM], SPGRUP!IDG FROM SPGRUP WHERE IDG=5", "ИС-11|5", "NAIM|IDG"},
     {"[T.C] in one pair of brackets", "SELECT [SPNAGR.CHSEM]-[CUR] AS OST FROM SPNAGR WHERE IDN=5", "32", "OST"},
     {"bracketed alias with special characters", "SELECT Count(UROKI.ID) AS [Count-ID] FROM UROKI", "9", "Count-ID"},
+    {"bracketed alias with a double quote", "SELECT Count(UROKI.ID) AS [Count \"ID\"] FROM UROKI", "9", "Count \"ID\""},
     {"Jet's generated derived-table alias",
      "SELECT Count(*) AS N FROM (SELECT DISTINCT IDP FROM UROKI) AS [%$##@_Alias]", "2"},
     {"IIf over a Boolean column", "SELECT IIf([FINAL],\"Да\",\"Нет\") AS F FROM SPGRUP ORDER BY IDG", "Нет;Да"},

@@ -27,12 +27,23 @@ using namespace ast;
 using dao::dbBoolean, dao::dbDate, dao::dbDouble, dao::dbLong, dao::dbMemo, dao::dbText;
 
 QString qid(const QString& name) {
-    QString s = name;
-    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString out;
+    out.reserve(name.size() + 2);
+    out += u'"';
+    if (!name.contains(u'"')) {
+        out += name;
+    } else {
+        for (const QChar c : name) {
+            out += c;
+            if (c == u'"') out += c;
+        }
+    }
+    out += u'"';
+    return out;
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Names match whatever their letters' case; case folding keeps a name's length, so most names are told apart by that.
+bool same(const QString& a, const QString& b) { return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString numberText(double v) {
     if (v == static_cast<double>(static_cast<long long>(v)) && std::abs(v) < 1e15)
@@ -454,15 +465,20 @@ private:
     }
 
     Resolved resolve(const Expr& e, const Ctx& ctx) const {
-        QStringList parts = e.names;
-        if (parts.size() == 1 && e.bracketed && parts[0].contains(u'.')) {
+        if (e.names.size() == 1 && e.bracketed && e.names.at(0).contains(u'.')) {
             // "[T.C]": a derived column literally named so, or T.C.
+            const QString& whole = e.names.at(0);
             for (const auto& s : ctx.sources)
                 if (!s.isTable)
-                    if (const OutCol* c = findCol(s, parts[0])) return fromCol(s, *c);
-            int dot = parts[0].indexOf(u'.');
-            parts = QStringList{parts[0].left(dot), parts[0].mid(dot + 1)};
+                    if (const OutCol* c = findCol(s, whole)) return fromCol(s, *c);
+            const int dot = whole.indexOf(u'.');
+            return resolveParts(e, ctx, QStringList{whole.left(dot), whole.mid(dot + 1)});
         }
+        return resolveParts(e, ctx, e.names);
+    }
+
+    // The name's parts only read: a list that is written to would be copied at each reading.
+    Resolved resolveParts(const Expr& e, const Ctx& ctx, const QStringList& parts) const {
         Resolved r;
         if (parts.size() == 1) {
             const QString& c = parts[0];

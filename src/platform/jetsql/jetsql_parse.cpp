@@ -21,7 +21,13 @@ bool parseDateLiteral(const QString& body, double& serial) {
     }
     double value = 0;
     if (!s.isEmpty() && !s.contains(u':')) {
-        QStringList parts = s.split(QRegularExpression(QStringLiteral("[/,\\-.]")));
+        // Day, month and year between any of / , - . (an empty part is a part, and fails as a number).
+        QStringList parts;
+        for (qsizetype i = 0, from = 0; i <= s.size(); ++i)
+            if (i == s.size() || s[i] == u'/' || s[i] == u',' || s[i] == u'-' || s[i] == u'.') {
+                parts << s.mid(from, i - from);
+                from = i + 1;
+            }
         if (parts.size() != 3) return false;
         bool ok1, ok2, ok3;
         int a = parts[0].toInt(&ok1), b = parts[1].toInt(&ok2), c = parts[2].toInt(&ok3);
@@ -167,8 +173,9 @@ std::vector<Token> tokenize(const QString& text) {
         } else {
             static const char* two[] = {"<>", "<=", ">=", "=<", "=>", "><", "=="};
             QString op;
+            const QStringView next = QStringView(text).mid(i, 2);
             for (const char* tw : two) {
-                if (text.mid(i, 2) == QLatin1String(tw)) {
+                if (next == QLatin1String(tw)) {
                     op = QLatin1String(tw);
                     break;
                 }
