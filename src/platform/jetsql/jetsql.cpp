@@ -793,9 +793,10 @@ private:
         if (op == QLatin1String("XOR") || op == QLatin1String("EQV") || op == QLatin1String("IMP")) {
             QString x = QStringLiteral("((") + expr(a, ctx) + QStringLiteral(") <> 0)");
             QString y = QStringLiteral("((") + expr(b, ctx) + QStringLiteral(") <> 0)");
-            QString c = op == QLatin1String("XOR")   ? u'(' + x + QStringLiteral(" <> ") + y + u')'
-                        : op == QLatin1String("EQV") ? u'(' + x + QStringLiteral(" = ") + y + u')'
-                                                     : QStringLiteral("(NOT ") + x + QStringLiteral(" OR ") + y + u')';
+            const QString c = op == QLatin1String("XOR") ? QString(u'(' + x + QStringLiteral(" <> ") + y + u')')
+                              : op == QLatin1String("EQV")
+                                  ? QString(u'(' + x + QStringLiteral(" = ") + y + u')')
+                                  : QString(QStringLiteral("(NOT ") + x + QStringLiteral(" OR ") + y + u')');
             return boolValue(c, boolCtx);
         }
         if (op == u'=' || op == u'<' || op == u'>' || op == QLatin1String("<>") || op == QLatin1String("<=") ||
@@ -981,8 +982,8 @@ private:
             }
             for (const auto& v : values) {
                 const QString name = pivotName(v, pivotType);
-                pivotCond_ = v.isNull() ? u'(' + pivotSql + QStringLiteral(" IS NULL)")
-                                        : u'(' + pivotSql + QStringLiteral(" = ") + literal(v) + u')';
+                pivotCond_ = v.isNull() ? QString(u'(' + pivotSql + QStringLiteral(" IS NULL)"))
+                                        : QString(u'(' + pivotSql + QStringLiteral(" = ") + literal(v) + u')');
                 Item item;
                 item.sql = expr(*t.aggregate, ctx);
                 pivotCond_.clear();
