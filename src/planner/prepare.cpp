@@ -119,6 +119,9 @@ bool Builder::SaveNumbering() {
 }
 
 QString Builder::writeNumbering() {
+    // Nothing but the numbers' reads and bulk writes happen here: one switch of the checks serves them all.
+    const dao::BulkChecksOff checks(*DB, {QStringLiteral("SPPREP"), QStringLiteral("SPGRUP"), QStringLiteral("SPAUD"),
+                                          QStringLiteral("SPKAUD"), QStringLiteral("SPNAGR")});
     if (!writeNumbers(QStringLiteral("SPPREP"), QStringLiteral("IDP"), QStringLiteral("IP"), d_.TeacherIDP,
                       d_.TeacherIDP.size()))
         return QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("преподавателя")) + u'.';

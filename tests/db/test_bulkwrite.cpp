@@ -106,6 +106,42 @@ TEST_F(DbTest, ABulkWriteKeepsTheProgramsOwnTriggers) {
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM W")), 120);
 }
 
+// Several bulk writes under one switch of the checks: each is still checked and stored as alone, the checks are on
+// again once the switch ends, and a table with a trigger of its own keeps the switch from turning anything off.
+TEST_F(DbTest, BulkWritesUnderOneSwitchOfTheChecksAreCheckedAsAloneAndLeaveTheChecksOn) {
+    makeTypes();
+    {
+        const dao::BulkChecksOff checks(*db, {QStringLiteral("T")});
+        dao::InsertRows(*db, QStringLiteral("T"), kColumns, goodRows(30));
+        dao::UpdateRows(*db, QStringLiteral("T"), QStringLiteral("ID"), {QStringLiteral("L")}, {{1, 500}, {30, 501}});
+        EXPECT_EQ(db->RecordsAffected(), 2);
+        QList<QVariantList> rows = goodRows(2);
+        rows.last()[2] = 300;
+        EXPECT_EQ(errorOf([&] { dao::InsertRows(*db, QStringLiteral("T"), kColumns, rows); }), 3349);
+        EXPECT_EQ(
+            errorOf([&] {
+                dao::UpdateRows(*db, QStringLiteral("T"), QStringLiteral("ID"), {QStringLiteral("I")}, {{2, 1e6}});
+            }),
+            3349);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 30);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L >= 500")), 2);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (B) VALUES (300)")); }), 3349);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE T SET I = 99999")); }), 3349);
+
+    db->Execute(QStringLiteral("CREATE TABLE W ([ID] COUNTER, [N] INTEGER)"));
+    sqlite3_exec(db->handle(),
+                 "CREATE TRIGGER seen AFTER INSERT ON \"T\" BEGIN INSERT INTO \"W\" (\"N\") VALUES (NEW.\"L\"); "
+                 "END;",
+                 nullptr, nullptr, nullptr);
+    {
+        const dao::BulkChecksOff checks(*db, {QStringLiteral("W"), QStringLiteral("T")});
+        dao::InsertRows(*db, QStringLiteral("T"), kColumns, goodRows(5));
+        dao::InsertRows(*db, QStringLiteral("W"), {QStringLiteral("N")}, {{1}});
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM W")), 6);
+}
+
 // A column set to one value for every row: the value is checked once as a single write checks it (a value that does
 // not fit writes nothing), NULLs take it too, the rows already holding it are not counted, and the table's own
 // checks are on again afterwards.

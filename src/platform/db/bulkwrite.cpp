@@ -1,9 +1,10 @@
-// Bulk writes: many rows of one table in a few statements. A statement that writes one row pays for itself
-// (the engine's statement journal copies every page it touches, the column checks run as a trigger for the row),
-// and a command that writes a term's lessons, their journal rows or a numbering of the workload pays it a
-// thousand times over. Here the rows go in statements of many rows each, every value converted and checked in
-// the program exactly as a record set's write converts and checks it, and the layer's check triggers are off for
-// those statements: they would only check again what has been checked.
+// Bulk writes: many rows of one table in one savepoint, through statements compiled once. A write through a record
+// set pays for itself row by row (its statement's journal, the column checks run as a trigger for the row), and a
+// command that writes a term's lessons, their journal rows or a numbering of the workload pays it a thousand times
+// over. Here new rows go in statements of many rows each (each statement of an insert also keeps the table's
+// counter) and changed rows one by one through a single statement, every value converted and checked in the program
+// exactly as a record set's write converts and checks it, and the layer's check triggers are off for those
+// statements: they would only check again what has been checked.
 #include "platform/db/bulkwrite.h"
 
 #include "platform/db/db_internal.h"
@@ -45,29 +46,36 @@ std::vector<QVariantList> storedRows(const TableInfo& t, const QList<int>& cols,
     return out;
 }
 
+// Whether the layer's check triggers are a table's only triggers in the file (those of the connection's temporary
+// schema fire whatever the switch says: the program's own, and a test's).
+bool onlyChecks(DatabaseImpl& d, const QString& table) {
+    Stmt st(d.prepare(
+        QStringLiteral("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                       "UNION ALL SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?1) "
+                       "WHERE name NOT IN (?2, ?3)")));
+    bindValue(st, 1, table);
+    bindValue(st, 2, QStringLiteral("_jet_chk_") + table + QStringLiteral("_i"));
+    bindValue(st, 3, QStringLiteral("_jet_chk_") + table + QStringLiteral("_u"));
+    return sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+}
+
+// Switches the connection's triggers off, when they are on; tells whether it did.
+bool triggersOff(sqlite3* db) {
+    int was = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &was);
+    if (!was) return false;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    return true;
+}
+
 // The layer's check triggers are switched off while the batch is written, when they are the table's only
-// triggers in the file; any other trigger on the table keeps them on. (The switch leaves the triggers of the
-// connection's temporary schema firing: the program's own, and a test's.)
+// triggers; any other trigger on the table keeps them on. Within a BulkChecksOff they are off already.
 class ChecksOff {
 public:
     ChecksOff(DatabaseImpl& d, const TableInfo& t) : db_(d.db) {
-        int others = -1;
-        {
-            Stmt st(d.prepare(QStringLiteral(
-                "SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
-                "UNION ALL SELECT name FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?1) "
-                "WHERE name NOT IN (?2, ?3)")));
-            bindValue(st, 1, t.name);
-            bindValue(st, 2, QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_i"));
-            bindValue(st, 3, QStringLiteral("_jet_chk_") + t.name + QStringLiteral("_u"));
-            if (sqlite3_step(st) == SQLITE_ROW) others = sqlite3_column_int(st, 0);
-        }
-        if (others != 0) return;
-        int was = 1;
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &was);
-        if (!was) return;
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-        off_ = true;
+        int on = 1;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &on);
+        if (on && onlyChecks(d, t.name)) off_ = triggersOff(db_);
     }
     ~ChecksOff() {
         if (off_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
@@ -191,18 +199,25 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     const QList<int> cols = columnsOf(t, QStringList{key} + columns);
     const std::vector<QVariantList> stored = storedRows(t, cols, rows);
     if (stored.empty()) return;
-    // UPDATE … FROM a list of values: each row of the list sets the row of the table with its key.
+    // One row a step, by its key, through one statement: unlike an insert, whose every statement also keeps the
+    // table's counter, an update of one row costs the engine less than its share of a statement of many (whose
+    // list of values is first made into a table of its own), and the statement is compiled once.
     QString sets;
     for (int i = 1; i < cols.size(); ++i)
-        sets += (i > 1 ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name) +
-                QStringLiteral(" = v.column") + QString::number(i + 1);
-    const QString head =
-        QStringLiteral("UPDATE ") + qid(t.name) + QStringLiteral(" SET ") + sets + QStringLiteral(" FROM (VALUES ");
-    const QString tail = QStringLiteral(") AS v WHERE ") + qid(t.name) + u'.' + qid(t.columns[cols[0]].name) +
-                         QStringLiteral(" = v.column1");
+        sets += (i > 1 ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name) + QStringLiteral(" = ?") +
+                QString::number(i + 1);
+    const QString sql = QStringLiteral("UPDATE ") + qid(t.name) + QStringLiteral(" SET ") + sets +
+                        QStringLiteral(" WHERE ") + qid(t.columns[cols[0]].name) + QStringLiteral(" = ?1");
     d.recordsAffected = inBatch(d, t, [&] {
-        Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())) + tail; });
-        return writeInStatements(d, statements, stored, [](size_t, int) {});
+        Stmt st(d.prepare(sql));
+        int written = 0;
+        for (const QVariantList& row : stored) {
+            sqlite3_reset(st);
+            for (int i = 0; i < row.size(); ++i) bindValue(st, i + 1, row[i]);
+            stepAll(d, st);
+            written += sqlite3_changes(d.db);
+        }
+        return written;
     });
 }
 
@@ -220,6 +235,17 @@ void SetColumn(Database& db, const QString& table, const QString& column, const 
         stepAll(d, st);
         return sqlite3_changes(d.db);
     });
+}
+
+BulkChecksOff::BulkChecksOff(Database& db, const QStringList& tables) : db_(db) {
+    DatabaseImpl& d = DatabaseImpl::of(db);
+    for (const QString& table : tables)
+        if (!onlyChecks(d, d.tableOrFail(table).name)) return;
+    off_ = triggersOff(d.db);
+}
+
+BulkChecksOff::~BulkChecksOff() {
+    if (off_) sqlite3_db_config(DatabaseImpl::of(db_).db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
 }
 
 }  // namespace dao

@@ -1,6 +1,6 @@
 #pragma once
 // Bulk writes of a command that writes many rows of one table (the builder's lessons and their journal rows, the
-// numbering of its workload, the recounts of the workload's columns), in a few statements of many rows each. Every
+// numbering of its workload, the recounts of the workload's columns), through statements compiled once. Every
 // value is converted and checked as a record set's write converts and checks it (type, range, text length, with the
 // same errors), all of them before anything is written; the batch is written whole or not at all. The database's
 // RecordsAffected tells the rows written.
@@ -25,5 +25,22 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
 // Sets `column` of every row of `table` to `value`, checked once as a record set's write checks it; the rows that
 // already hold it are left alone (RecordsAffected counts the others). A numbering's reset before it is written anew.
 void SetColumn(Database& db, const QString& table, const QString& column, const QVariant& value);
+
+// The bulk writes to `tables` made while it lives share one switch of the check triggers instead of one each.
+// Switching them costs the engine every statement it keeps (each is compiled again at its next use), which a
+// command of several bulk writes in a row, such as the builder's numbering, paid once per table. Only bulk writes
+// and reads belong in its life: any other write made meanwhile to a table whose check triggers are off goes
+// unchecked by them. When any of `tables` has a trigger of its own the checks stay on, as each write keeps them.
+class BulkChecksOff {
+public:
+    BulkChecksOff(Database& db, const QStringList& tables);
+    ~BulkChecksOff();
+    BulkChecksOff(const BulkChecksOff&) = delete;
+    BulkChecksOff& operator=(const BulkChecksOff&) = delete;
+
+private:
+    Database& db_;
+    bool off_ = false;
+};
 
 }  // namespace dao
