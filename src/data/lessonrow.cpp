@@ -1,6 +1,7 @@
 #include "data/lessonrow.h"
 #include "data/lessonrowvalues.h"
 
+#include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
 const QStringList& LessonColumns() {
@@ -34,7 +35,8 @@ void WriteLessonRow(dao::Recordset& rs, const LessonValues& v) {
 QVariantList NewLessonRowValues(const LessonValues& v) {
     const auto given = [](const auto& o) { return o ? QVariant(*o) : QVariant(); };
     // In the order of LessonColumns(): DAT, IDN, IDP, IDG, IDA, IDD, UR, IDGG, IDR, ZP, IDI, MORE, IDNN, IDU, DT, HAND.
-    return {QDateTime(v.dat, QTime(0, 0)),
+    // The day as its serial, which the date column stores: a date and time made of it would ask the time zone.
+    return {vb::ToSerial(v.dat),
             v.idn,
             v.idp,
             v.idg,
