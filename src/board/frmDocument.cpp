@@ -377,15 +377,17 @@ void frmDocument::Form_Resize() {
     }
     if (KolUr < 4) KolUr = 4;
     grid->setGeometry(twips(0, 720, W - 255, l.vkv * l.BandH));
-    Нагрузка->hide();
     if (l.listFits) {
-        // The list ends at the window's bottom edge, whatever the rounding of the twips.
+        // The list ends at the window's bottom edge, whatever the rounding of the twips. It is laid out where it
+        // stands: hidden and shown again for it, it would lose the focus and be laid out twice at every resize.
         Нагрузка->setGeometry(twips(50, l.listTop, l.listWidth, l.listHeight).intersected(rect()));
         for (int n = 0; n < l.listColumns.size() && n < Нагрузка->columnCount(); ++n) {
             Нагрузка->setColumnWidth(n, listColumnFit(n, Px(l.listColumns[n])));
             Нагрузка->setColumnHidden(n, l.listColumns[n] == 0);
         }
         Нагрузка->setVisible(l.listVisible);
+    } else {
+        Нагрузка->hide();
     }
     Полоса->setGeometry(twips(0, l.barTop, l.barWidth, 255));
     for (int i = 0; i < 9; ++i) Вид[static_cast<size_t>(i)]->setGeometry(twips(W - 2270 + 255 * i, l.barTop, 255, 255));

@@ -1144,6 +1144,24 @@ TEST_F(BoardWindow, TheStripsTextsStayWholeOnANarrowBoard) {
     }
 }
 
+// A board laid out again as its window is resized keeps the workload list where the user put the focus: the list is
+// laid out where it stands, not hidden and shown again.
+TEST_F(BoardWindow, TheWorkloadListKeepsTheFocusWhenTheBoardIsResized) {
+    frmDocument* b = openCurrentTeacherBoard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Нагрузка->isVisible(); }, 5000));
+    QWidget* viewport = b->Нагрузка->viewport();
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      viewport->mapTo(main_, viewport->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b->Нагрузка; }, 5000));
+    QWidget* frame = b->parentWidget();
+    for (const QSize size : {frame->size() + QSize(40, 30), frame->size() - QSize(20, 10)}) {
+        frame->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b->size() != QSize() && frame->size() == size; }, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), b->Нагрузка);
+        EXPECT_TRUE(b->Нагрузка->isVisible());
+    }
+}
+
 // The right button on the cell's square pops up the main window's occupancy menu, on the workload list its filter
 // menu, on a cell its actions menu: each at once, without holding the board.
 TEST_F(BoardWindow, TheRightButtonPopsUpTheMenusOfTheSquareTheWorkloadListAndACell) {
