@@ -47,6 +47,7 @@ namespace {
 class WorkloadHeader : public QHeaderView {
 public:
     explicit WorkloadHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        keepMinimumSectionSize();
         connect(this, &QHeaderView::sectionCountChanged, this, [this] { forget(); });
         // The sorted column's caption makes room for the sort mark.
         connect(this, &QHeaderView::sortIndicatorChanged, this, [this] { forget(); });
@@ -97,7 +98,10 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) forget();
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            forget();
+            keepMinimumSectionSize();
+        }
         return QHeaderView::event(e);
     }
     // Each caption measured once: the header's own size and each column's fit both ask for it.
@@ -110,6 +114,14 @@ protected:
     }
 
 private:
+    // The narrowest a column may be, as the toolkit reckons it for a header that is given none (the widest
+    // character of the font and the style's margins), set once for the font and the style: reckoned afresh at
+    // each asking, it cost every caption set (forty at a layout) a pass over all the columns that each measured
+    // the font again.
+    void keepMinimumSectionSize() {
+        setMinimumSectionSize(fontMetrics().maxWidth() +
+                              2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this));
+    }
     void forget() {
         sizes_.clear();
         hint_ = QSize();

@@ -167,6 +167,7 @@ TEST_F(BoardWindow, TheWorkloadListsHeaderIsMeasuredAgainWhenItsCaptionsFontOrCo
         for (int i = 0; i < h->count(); ++i) fresh.setSectionHidden(i, h->isSectionHidden(i));
         // The height is what the list lays its rows under (a horizontal header's width counts for nothing there).
         EXPECT_EQ(h->sizeHint().height(), fresh.sizeHint().height()) << c.change;
+        EXPECT_EQ(h->minimumSectionSize(), fresh.minimumSectionSize()) << c.change;
         for (int i = 0; i < h->count(); ++i)
             EXPECT_EQ(h->sectionSizeHint(i), fresh.sectionSizeHint(i)) << c.change << ", column " << i;
         heights = std::max(heights, h->sizeHint().height());
