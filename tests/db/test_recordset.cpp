@@ -207,6 +207,17 @@ TEST_F(RsTest, DeleteWhileWalkingAndTwoSetsEditingAtOnce) {
     EXPECT_EQ(errorOf([&] { a->Update(); }), 3020);
 }
 
+// A change the engine makes without telling each row (a table emptied at once) is seen by a set that has read its
+// rows, as a change it tells row by row is.
+TEST_F(RsTest, ASetSeesAChangeTheEngineMadeWithoutTellingItsRows) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_FALSE(rs->value(QStringLiteral("NAIM")).isNull());
+    EXPECT_FALSE(rs->value(QStringLiteral("NAIM")).isNull());  // now from what the set keeps
+    db->Execute(QStringLiteral("DELETE FROM HOLI"));
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NAIM")); }), 3167);
+}
+
 TEST_F(RsTest, FieldsByNameCaseAndQualifiedNames) {
     db->Execute(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('Кафедра')"));
     db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK, MEMO) VALUES (1, 'Преподаватель')"));
