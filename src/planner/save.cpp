@@ -35,8 +35,14 @@ void JournalAdded(qint64 first, const QList<QVariantList>& lessons, const QStrin
         QStringList{QStringLiteral("REC"), QStringLiteral("KOM"), QStringLiteral("ONE"), QStringLiteral("CALC")};
     QList<QVariantList> rows;
     rows.reserve(lessons.size());
-    for (qsizetype k = 0; k < lessons.size(); ++k)
-        rows << (QVariantList{first + k} + lessons[k] + QVariantList{1, kom, JurOne, false});
+    for (qsizetype k = 0; k < lessons.size(); ++k) {
+        QVariantList row;
+        row.reserve(lessons[k].size() + 5);
+        row << QVariant(first + k);
+        row += lessons[k];
+        row << QVariant(1) << QVariant(kom) << QVariant(JurOne) << QVariant(false);
+        rows << std::move(row);
+    }
     dao::InsertRows(*DB, QStringLiteral("LAST"), columns, rows);
     if (rsLast) {
         rsLast->Requery();
@@ -53,7 +59,10 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
         // The removal's recount is left to the one after the new lessons when both count the same project.
         if (DoSost == 1 || DelOsnRasp(VerOsR, 0, true, true, scope, VerOsR < 1) == 0) BeginJournalGroup();
         const QString kom = BuilderJournalText(DoSost);
-        const QDateTime now = QDateTime::currentDateTime();
+        // The moment of placing as the wall clock shows it, kept without its time zone: the rows store the wall
+        // clock, and a local date and time would ask the zone again for each of the term's rows.
+        const QDateTime local = QDateTime::currentDateTime();
+        const QDateTime now(local.date(), local.time(), Qt::UTC);
         QList<QVariantList> rows;
         rows.reserve(static_cast<qsizetype>(lessons.size()));
         for (const BuiltLesson& l : lessons) {

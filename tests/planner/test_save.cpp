@@ -120,7 +120,9 @@ TEST_P(Save, LessonsAndJournalRowsAsWritten) {
     AvtoUrS = 2;
     setRasp("MinAv", 2);
     const int whole = item(ivanov, is1, lecture, math, 1), half = item(petrov, is1, lecture, math, 1, 2);
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
     EXPECT_EQ(run(0), QStringList{"Расписание составлено и сохранено."});
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
     EXPECT_EQ(
         host.lines.mid(host.lines.size() - 3),
         (QStringList{"Расчет успешно завершен.", "Идет распределение аудиторий.", "Сохранение основного расписания."}));
@@ -143,6 +145,11 @@ TEST_P(Save, LessonsAndJournalRowsAsWritten) {
         EXPECT_EQ(j->value("IDGG").toInt(), j->value("LessonIDGG").toInt());
         EXPECT_EQ(j->value("IDR").toInt(), 1);
         EXPECT_FALSE(j->value("HAND").toBool());
+        // Placed at the run's moment on the wall clock, the lesson and its journal row alike.
+        const QDateTime placed = j->value("DT").toDateTime();
+        EXPECT_TRUE(placed >= before && placed <= after) << placed.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(placed,
+                  GetFieldValue("SELECT DT FROM UROKI WHERE ID = ?", "DT", {j->value("LessonID")}).toDateTime());
     }
     EXPECT_EQ(journalled, 2);
     EXPECT_EQ(count("SELECT Count(*) AS n FROM UROKI WHERE IDNN=0 AND IDI=0 AND ZP=False AND MORE=False AND "
