@@ -32,16 +32,22 @@ QList<int> columnsOf(const TableInfo& t, const QStringList& names) {
 }
 
 // Every row converted to its stored form and checked, before anything is written: a value that does not fit
-// refuses the whole batch with the error a single write of it gives.
-std::vector<QVariantList> storedRows(const TableInfo& t, const QList<int>& cols, const QList<QVariantList>& rows) {
-    std::vector<QVariantList> out;
-    out.reserve(rows.size());
+// refuses the whole batch with the error a single write of it gives. The values lie one row after another in one
+// block, `width` to a row.
+struct StoredRows {
+    std::vector<QVariant> values;
+    qsizetype width = 0;
+    size_t size() const { return width ? values.size() / size_t(width) : 0; }
+    const QVariant* row(size_t i) const { return values.data() + i * size_t(width); }
+};
+
+StoredRows storedRows(const TableInfo& t, const QList<int>& cols, const QList<QVariantList>& rows) {
+    StoredRows out;
+    out.width = cols.size();
+    out.values.reserve(size_t(rows.size()) * size_t(cols.size()));
     for (const QVariantList& row : rows) {
         if (row.size() != cols.size()) fail(3061, jetText(3061, QString::number(cols.size() - row.size())));
-        QVariantList stored;
-        stored.reserve(row.size());
-        for (int i = 0; i < cols.size(); ++i) stored << toStorage(row[i], t.columns[cols[i]], true);
-        out.push_back(std::move(stored));
+        for (int i = 0; i < cols.size(); ++i) out.values.push_back(toStorage(row[i], t.columns[cols[i]], true));
     }
     return out;
 }
@@ -152,7 +158,7 @@ private:
 
 // Writes the stored rows kRowsPerStatement at a time through the batch's statements; `after` learns each
 // statement's first row and its number of rows once it is written. The rows the statements changed.
-int writeInStatements(DatabaseImpl& d, Statements& statements, const std::vector<QVariantList>& stored,
+int writeInStatements(DatabaseImpl& d, Statements& statements, const StoredRows& stored,
                       const std::function<void(size_t, int)>& after) {
     int written = 0;
     for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
@@ -160,7 +166,8 @@ int writeInStatements(DatabaseImpl& d, Statements& statements, const std::vector
         sqlite3_stmt* st = statements.of(n);
         int p = 1;
         for (int r = 0; r < n; ++r)
-            for (const QVariant& v : stored[from + r]) bindValue(st, p++, v);
+            for (const QVariant *v = stored.row(from + r), *end = v + stored.width; v != end; ++v)
+                bindValue(st, p++, *v);
         stepAll(d, st);
         written += sqlite3_changes(d.db);
         after(from, n);
@@ -175,8 +182,8 @@ qint64 InsertRows(Database& db, const QString& table, const QStringList& columns
     d.recordsAffected = 0;
     const TableInfo& t = d.tableOrFail(table);
     const QList<int> cols = columnsOf(t, columns);
-    const std::vector<QVariantList> stored = storedRows(t, cols, rows);
-    if (stored.empty()) return 0;
+    const StoredRows stored = storedRows(t, cols, rows);
+    if (stored.size() == 0) return 0;
     QString head = QStringLiteral("INSERT INTO ") + qid(t.name) + QStringLiteral(" (");
     for (int i = 0; i < cols.size(); ++i) head += (i ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name);
     head += QStringLiteral(") VALUES ");
@@ -197,8 +204,8 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     d.recordsAffected = 0;
     const TableInfo& t = d.tableOrFail(table);
     const QList<int> cols = columnsOf(t, QStringList{key} + columns);
-    const std::vector<QVariantList> stored = storedRows(t, cols, rows);
-    if (stored.empty()) return;
+    const StoredRows stored = storedRows(t, cols, rows);
+    if (stored.size() == 0) return;
     // One row a step, by its key, through one statement: unlike an insert, whose every statement also keeps the
     // table's counter, an update of one row costs the engine less than its share of a statement of many (whose
     // list of values is first made into a table of its own), and the statement is compiled once.
@@ -211,9 +218,10 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     d.recordsAffected = inBatch(d, t, [&] {
         Stmt st(d.prepare(sql));
         int written = 0;
-        for (const QVariantList& row : stored) {
+        for (size_t r = 0; r < stored.size(); ++r) {
             sqlite3_reset(st);
-            for (int i = 0; i < row.size(); ++i) bindValue(st, i + 1, row[i]);
+            const QVariant* row = stored.row(r);
+            for (int i = 0; i < stored.width; ++i) bindValue(st, i + 1, row[i]);
             stepAll(d, st);
             written += sqlite3_changes(d.db);
         }
