@@ -17,6 +17,7 @@
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 
@@ -94,12 +95,14 @@ void markFromOneRead(const QVariantList& cycle) {
     for (const QVariantList& l : lessons) ++placed[l[0].toLongLong()];
     // Each row's mark for its lessons; only rows with lessons in the cycle have any.
     QHash<qint64, int> mark;
+    QList<QVariantList> counts;  // the rows whose NAZNA changes: key, count
     for (const QVariantList& w : DB->ExecuteNative("SELECT IDN, CH, NAZNA FROM SPNAGR WHERE IDN >= 1")) {
         const qint64 idn = w[0].toLongLong();
         const int n = placed.value(idn, 0);
-        if (differs(w[2], n)) DB->ExecuteNative("UPDATE SPNAGR SET NAZNA = ?1 WHERE IDN = ?2", {n, idn});
+        if (differs(w[2], n)) counts << QVariantList{idn, n};
         if (n > 0) mark.insert(idn, (w[1].isNull() ? 0.0 : w[1].toDouble()) < n ? -1 : 0);
     }
+    dao::UpdateRows(*DB, QStringLiteral("SPNAGR"), QStringLiteral("IDN"), {QStringLiteral("NAZNA")}, counts);
     QSet<qint64> stale;
     for (const QVariantList& l : lessons) {
         const qint64 idn = l[0].toLongLong();

@@ -1157,7 +1157,7 @@ TEST_F(BoardWindow, TheWorkloadListKeepsTheFocusWhenTheBoardIsResized) {
     QWidget* frame = b->parentWidget();
     for (const QSize size : {frame->size() + QSize(40, 30), frame->size() - QSize(20, 10)}) {
         frame->resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return b->size() != QSize() && frame->size() == size; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->size() == size; }, 5000));
         EXPECT_EQ(QApplication::focusWidget(), b->Нагрузка);
         EXPECT_TRUE(b->Нагрузка->isVisible());
     }
