@@ -692,13 +692,15 @@ void CalcNazna(int idr, int idg) {
 // ---------------------------------------------------------------------------------------------
 // Timetable lookups
 
-LessonNumbersInUse ReadLessonNumbers() {
+LessonNumbersInUse ReadLessonNumbers(int known) {
     const int v = rsRasp ? static_cast<int>(num(raspValue("VEROS"))) : 0;
     // One pass over the lessons for both answers: each alone would read every lesson row, which the start pays.
+    // The lessons numbered 1..known tell neither answer and are passed over with one comparison each; the start's
+    // lessons mostly are such, and the whole test for each of them cost it twice the read itself.
     const QList<QVariantList> rows = DB->ExecuteNative(
         "SELECT max(CASE WHEN UR <> 255 AND (IDR = 0 OR IDR = ?1) THEN UR END), "
-        "count(CASE WHEN UR = 0 AND (IDR = 0 OR IDR = 1) THEN 1 END) FROM UROKI",
-        {v});
+        "count(CASE WHEN UR = 0 AND (IDR = 0 OR IDR = 1) THEN 1 END) FROM UROKI WHERE UR NOT BETWEEN 1 AND ?2",
+        {v, std::max(known, 0)});
     const QVariantList row = rows.value(0);
     const double m = num(row.value(0));
     return {m < 4 ? 4 : (m > 20 ? 20 : static_cast<int>(m)), num(row.value(1)) > 0};

@@ -51,11 +51,13 @@ void CalcNazna(int idr, int idg);
 
 // The lesson numbers in use: the highest of the current timetable and the version in use (bans aside), within
 // 4..20, and whether number 0 is used in the current timetable or in project 1. Throws the database's error.
+// With `known` (a count of lessons a day the caller has anyway), the highest is exact only where it is above
+// `known`; at or below it, it is some number not above max(known, 4).
 struct LessonNumbersInUse {
     int highest = 4;
     bool zeroUsed = false;
 };
-LessonNumbersInUse ReadLessonNumbers();
+LessonNumbersInUse ReadLessonNumbers(int known = 0);
 // The highest lesson number in use in the current timetable and the version in use, within 4..20 (4 when the
 // lessons cannot be read, with a line in the usage log).
 int MaxUr();

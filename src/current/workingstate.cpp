@@ -47,9 +47,11 @@ void loadLimits() {
     KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
     AvtoUrPo = byteOf("MAXAV");
     AvtoUrS = byteOf("MINAV");
-    const LessonNumbersInUse inUse = ReadLessonNumbers();
+    const int kolUr = std::clamp(byteOf("URMAX"), 4, 20);
+    // Only lessons numbered above the stored count can widen the day.
+    const LessonNumbersInUse inUse = ReadLessonNumbers(kolUr);
     NulUr = byteOf("URNUL") != 0 || inUse.zeroUsed;
-    KolUr = std::max(std::clamp(byteOf("URMAX"), 4, 20), inUse.highest);
+    KolUr = std::max(kolUr, inUse.highest);
     KolPgr = std::max(byteOf("MAXPGG"), 2);
     // The lesson length comes with the file, so that hours are right from the first window.
     const int mnj = byteOf("MNJ");

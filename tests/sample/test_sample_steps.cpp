@@ -171,7 +171,8 @@ TEST_F(WorkingState, LimitsAreClamped) {
         {"DN", 7, 0, &KolDn, 7},      {"DN", 5, 0, &KolDn, 5},       {"DN", 0, 0, &KolDn, 6},
         {"KN", 0, 0, &KolNed, 2},     {"KN", 5, 0, &KolNed, 2},      {"KN", 4, 0, &KolNed, 4},
         {"URMAX", 3, 0, &KolUr, 4},   {"URMAX", 30, 0, &KolUr, 20},  {"URMAX", 8, 9, &KolUr, 9},
-        {"URMAX", 8, 3, &KolUr, 8},   {"MAXPGG", 0, 0, &KolPgr, 2},  {"MAXPGG", 1, 0, &KolPgr, 2},
+        {"URMAX", 8, 3, &KolUr, 8},   {"URMAX", 3, 5, &KolUr, 5},    {"URMAX", 8, 255, &KolUr, 8},
+        {"URMAX", 8, 21, &KolUr, 20}, {"MAXPGG", 0, 0, &KolPgr, 2},  {"MAXPGG", 1, 0, &KolPgr, 2},
         {"MAXPGG", 3, 0, &KolPgr, 3}, {"MAXAV", 9, 0, &AvtoUrPo, 9}, {"MINAV", 0, 0, &AvtoUrS, 0},
         {"MNJ", 0, 0, &ChasUr, 2},    {"MNJ", 1, 0, &ChasUr, 1},
     };
