@@ -1,6 +1,7 @@
 // The program's entry point: the application object, the Russian conventions, the connections from the
 // frame to the subsystems above it, then start-up and the message loop.
 #include <QApplication>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "hooks.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     // The name a window without a title of its own shows, and the desktop's name for the program.
     QApplication::setApplicationName(QStringLiteral("Ливорта-расписание"));
     vb::SetRussianLocale();
+    // The toolkit's painting hands every long line and large fill to the shared helper threads in slices and waits
+    // for them. In this program's windows a slice is a few pixels of work, and waking a thread for each one cost the
+    // main window's first paint a fifth of its time: one helper takes the slices in turn. Nothing else of the
+    // program uses the shared threads.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     ui::InstallWindowRules();
     ui::InstallDateTyping();
 

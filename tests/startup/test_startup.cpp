@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,22 +64,39 @@ bool startAndClose(const ProgramFolder& f) {
     return p.waitForFinished(180000) && p.readAllStandardOutput().contains("shown ");
 }
 
-// The files the program's process has mapped once its main window is painted (the program then ended); nothing
-// when no window came.
-QString mappedOnceShown(const ProgramFolder& f) {
+// What `read` gives of the program's process (its number) once its main window is painted (the program then
+// ended); nothing when no window came.
+QString readOnceShown(const ProgramFolder& f, const std::function<QString(const QString& proc)>& read) {
     QProcess p;
     f.start(p, QStringLiteral("stay"));
     QByteArray out;
     while (!out.contains("shown ") && p.state() != QProcess::NotRunning && p.waitForReadyRead(120000))
         out += p.readAllStandardOutput();
-    QString maps;
-    if (out.contains("shown ")) {
-        QFile file(QStringLiteral("/proc/") + QString::number(p.processId()) + QStringLiteral("/maps"));
-        if (file.open(QIODevice::ReadOnly)) maps = QString::fromUtf8(file.readAll());
-    }
+    QString text;
+    if (out.contains("shown ")) text = read(QStringLiteral("/proc/") + QString::number(p.processId()));
     p.kill();
     p.waitForFinished();
-    return maps;
+    return text;
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The files the program's process has mapped once its main window is painted.
+QString mappedOnceShown(const ProgramFolder& f) {
+    return readOnceShown(f, [](const QString& proc) { return fileText(proc + QStringLiteral("/maps")); });
+}
+
+// The names of the program's threads once its main window is painted, one a line.
+QString threadsOnceShown(const ProgramFolder& f) {
+    return readOnceShown(f, [](const QString& proc) {
+        QString names;
+        for (const QString& task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            names += fileText(proc + QStringLiteral("/task/") + task + QStringLiteral("/comm"));
+        return names;
+    });
 }
 
 }  // namespace
@@ -98,6 +117,16 @@ TEST(ProgramStart, TheLibrariesOfLaterCommandsAreNotLoadedBeforeTheFirstWindow) 
                                 "libxlsxwriter", "libminizip", "libzip.so", "libbz2", "libfreexl", "libcrypto",
                                 "libssl"})
         EXPECT_FALSE(maps.contains(QLatin1String(library))) << library << " is loaded before the first window";
+}
+
+// The main window's first paint draws long lines and large fills, which the toolkit cuts into slices for its shared
+// helper threads: the program keeps one such thread, where the toolkit's own choice is one a processor core.
+TEST(ProgramStart, ThePaintingOfTheFirstWindowKeepsOneHelperThread) {
+    ProgramFolder f;
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
+    const QString threads = threadsOnceShown(f);
+    ASSERT_FALSE(threads.isEmpty()) << "no window shown, or its process not read";
+    EXPECT_LE(threads.count(QStringLiteral("Thread (pooled)")), 1) << threads.toStdString();
 }
 
 // The start puts off counting the current timetable's totals until its window is painted, and then counts them: a
