@@ -12,6 +12,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "platform/compat/heapwarm.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/settings/settings.h"
@@ -23,6 +24,8 @@
 namespace {
 
 DatabaseStep g_databaseStep;
+// The memory the database step and the main window's first paint take on a college's file.
+constexpr std::size_t kStartHeapBytes = 6 * 1024 * 1024;
 // How long the start's settings wait at most for the main window's first paint.
 constexpr int kSettingsWaitForPaintMs = 2000;
 std::function<void()> g_afterFirstPaint;
@@ -118,8 +121,13 @@ bool Main(const QStringList& arguments) {
 
     {
         auto* splash = new frmSplash;
-        // The splash's second, once it is on screen, makes the tool bars' pictures: nothing of the database.
-        QTimer::singleShot(100, splash, [] { frmMain::PrepareToolBarIcons(); });
+        // The splash's second, once it is on screen, makes the tool bars' pictures and readies the memory the database
+        // step and the main window take next (about what they take on a college's file): nothing of the database.
+        // Each page the system first gives cost those steps more than the work on it, a third of their time.
+        QTimer::singleShot(100, splash, [] {
+            frmMain::PrepareToolBarIcons();
+            WarmHeap(kStartHeapBytes);
+        });
         splash->exec();
     }
     TellStartupStep("splash");
