@@ -29,21 +29,15 @@ namespace {
 // One journal row per lesson added (REC 1, CALC False), in the order of the lessons, as the journal copies an
 // added row: its key and its sixteen lesson columns. `first` is the key of the first lesson, the others following
 // it. Written in bulk with the lessons: a statement per row would cost the save more than the lessons themselves.
-void JournalAdded(qint64 first, const QList<QVariantList>& lessons, const QString& kom) {
+void JournalAdded(qint64 first, qsizetype count, const dao::RowSource& lesson, const QString& kom) {
     const QStringList columns =
         QStringList{QStringLiteral("IDUR")} + LessonColumns() +
         QStringList{QStringLiteral("REC"), QStringLiteral("KOM"), QStringLiteral("ONE"), QStringLiteral("CALC")};
-    QList<QVariantList> rows;
-    rows.reserve(lessons.size());
-    for (qsizetype k = 0; k < lessons.size(); ++k) {
-        QVariantList row;
-        row.reserve(lessons[k].size() + 5);
+    dao::InsertRows(*DB, QStringLiteral("LAST"), columns, count, [&](qsizetype k, QVariantList& row) {
         row << QVariant(first + k);
-        row += lessons[k];
+        lesson(k, row);
         row << QVariant(1) << QVariant(kom) << QVariant(JurOne) << QVariant(false);
-        rows << std::move(row);
-    }
-    dao::InsertRows(*DB, QStringLiteral("LAST"), columns, rows);
+    });
     if (rsLast) {
         rsLast->Requery();
         rsLast->MoveLast();
@@ -63,18 +57,21 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
         // clock, and a local date and time would ask the zone again for each of the term's rows.
         const QDateTime local = QDateTime::currentDateTime();
         const QDateTime now(local.date(), local.time(), Qt::UTC);
-        QList<QVariantList> rows;
-        rows.reserve(static_cast<qsizetype>(lessons.size()));
-        for (const BuiltLesson& l : lessons) {
+        // Each lesson's row is made as the writes reach it, for the lesson and again for its journal row: held at
+        // once, a term's rows took megabytes, whose pages cost the save more than making each row twice.
+        const auto lessonRow = [&](qsizetype k, QVariantList& row) {
+            const BuiltLesson& l = lessons[size_t(k)];
             const QDate day = vb::DateFromSerial(CycleDayDate(l.day, KolDn));
             LessonValues v{.dat = day, .ur = l.UR, .idr = VerOsR, .idi = 0, .dt = now, .hand = false};
             std::tie(v.idn, v.idp, v.idg, v.idgg, v.ida, v.idd) = std::tie(l.IDN, l.IDP, l.IDG, l.IDGG, l.IDA, l.IDD);
-            rows << NewLessonRowValues(v);
-        }
+            row += NewLessonRowValues(v);
+        };
+        const auto count = static_cast<qsizetype>(lessons.size());
         // The lessons, then a journal row for each: the keys the counter gave out from the first lesson on belong
         // to this run alone.
-        if (!rows.isEmpty())
-            JournalAdded(dao::InsertRows(*DB, QStringLiteral("UROKI"), LessonColumns(), rows), rows, kom);
+        if (count > 0)
+            JournalAdded(dao::InsertRows(*DB, QStringLiteral("UROKI"), LessonColumns(), count, lessonRow), count,
+                         lessonRow, kom);
         CalcNazna(VerOsR, 0);
     });
 }

@@ -31,26 +31,18 @@ QList<int> columnsOf(const TableInfo& t, const QStringList& names) {
     return out;
 }
 
-// Every row converted to its stored form and checked, before anything is written: a value that does not fit
-// refuses the whole batch with the error a single write of it gives. The values lie one row after another in one
-// block, `width` to a row.
+// Rows converted to their stored form and checked, a statement's worth at a time: the values lie one row after
+// another in one block, `width` to a row, reused from statement to statement so that a batch of a term's lessons
+// takes no more memory than one statement of it. A value that does not fit ends the batch with the error a single
+// write of it gives.
 struct StoredRows {
     std::vector<QVariant> values;
     qsizetype width = 0;
-    size_t size() const { return width ? values.size() / size_t(width) : 0; }
-    const QVariant* row(size_t i) const { return values.data() + i * size_t(width); }
-};
-
-StoredRows storedRows(const TableInfo& t, const QList<int>& cols, const QList<QVariantList>& rows) {
-    StoredRows out;
-    out.width = cols.size();
-    out.values.reserve(size_t(rows.size()) * size_t(cols.size()));
-    for (const QVariantList& row : rows) {
+    void add(const TableInfo& t, const QList<int>& cols, const QVariantList& row) {
         if (row.size() != cols.size()) fail(3061, jetText(3061, QString::number(cols.size() - row.size())));
-        for (int i = 0; i < cols.size(); ++i) out.values.push_back(toStorage(row[i], t.columns[cols[i]], true));
+        for (int i = 0; i < cols.size(); ++i) values.push_back(toStorage(row[i], t.columns[cols[i]], true));
     }
-    return out;
-}
+};
 
 // Whether the layer's check triggers are a table's only triggers in the file (those of the connection's temporary
 // schema fire whatever the switch says: the program's own, and a test's).
@@ -156,46 +148,59 @@ private:
     int rows_ = 0;
 };
 
-// Writes the stored rows kRowsPerStatement at a time through the batch's statements; `after` learns each
-// statement's first row and its number of rows once it is written. The rows the statements changed.
-int writeInStatements(DatabaseImpl& d, Statements& statements, const StoredRows& stored,
-                      const std::function<void(size_t, int)>& after) {
+// Writes the `count` rows `source` makes kRowsPerStatement at a time through the batch's statements, each
+// statement's rows converted and checked just before it; `after` learns each statement's first row and its number
+// of rows once it is written. The rows the statements changed.
+int writeInStatements(DatabaseImpl& d, const TableInfo& t, const QList<int>& cols, Statements& statements,
+                      qsizetype count, const RowSource& source, const std::function<void(size_t, int)>& after) {
     int written = 0;
-    for (size_t from = 0; from < stored.size(); from += kRowsPerStatement) {
-        const int n = static_cast<int>(std::min<size_t>(kRowsPerStatement, stored.size() - from));
+    StoredRows stored;
+    stored.width = cols.size();
+    stored.values.reserve(size_t(kRowsPerStatement) * size_t(cols.size()));
+    QVariantList row;
+    for (qsizetype from = 0; from < count; from += kRowsPerStatement) {
+        const int n = static_cast<int>(std::min<qsizetype>(kRowsPerStatement, count - from));
+        stored.values.clear();
+        for (int r = 0; r < n; ++r) {
+            row.clear();
+            source(from + r, row);
+            stored.add(t, cols, row);
+        }
         sqlite3_stmt* st = statements.of(n);
         int p = 1;
-        for (int r = 0; r < n; ++r)
-            for (const QVariant *v = stored.row(from + r), *end = v + stored.width; v != end; ++v)
-                bindValue(st, p++, *v);
+        for (const QVariant& v : stored.values) bindValue(st, p++, v);
         stepAll(d, st);
         written += sqlite3_changes(d.db);
-        after(from, n);
+        after(size_t(from), n);
     }
     return written;
 }
 
 }  // namespace
 
-qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, qsizetype count,
+                  const RowSource& row) {
     DatabaseImpl& d = DatabaseImpl::of(db);
     d.recordsAffected = 0;
     const TableInfo& t = d.tableOrFail(table);
     const QList<int> cols = columnsOf(t, columns);
-    const StoredRows stored = storedRows(t, cols, rows);
-    if (stored.size() == 0) return 0;
+    if (count <= 0) return 0;
     QString head = QStringLiteral("INSERT INTO ") + qid(t.name) + QStringLiteral(" (");
     for (int i = 0; i < cols.size(); ++i) head += (i ? QStringLiteral(", ") : QString()) + qid(t.columns[cols[i]].name);
     head += QStringLiteral(") VALUES ");
     qint64 first = 0;
     d.recordsAffected = inBatch(d, t, [&] {
         Statements statements(d, [&](int n) { return head + valueGroups(n, static_cast<int>(cols.size())); });
-        return writeInStatements(d, statements, stored, [&](size_t from, int n) {
+        return writeInStatements(d, t, cols, statements, count, row, [&](size_t from, int n) {
             // The rows of one statement take consecutive keys, and so do the statements of one batch.
             if (from == 0) first = sqlite3_last_insert_rowid(d.db) - n + 1;
         });
     });
     return t.counterColumn >= 0 ? first : 0;
+}
+
+qint64 InsertRows(Database& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+    return InsertRows(db, table, columns, rows.size(), [&rows](qsizetype i, QVariantList& row) { row = rows[i]; });
 }
 
 void UpdateRows(Database& db, const QString& table, const QString& key, const QStringList& columns,
@@ -204,8 +209,7 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     d.recordsAffected = 0;
     const TableInfo& t = d.tableOrFail(table);
     const QList<int> cols = columnsOf(t, QStringList{key} + columns);
-    const StoredRows stored = storedRows(t, cols, rows);
-    if (stored.size() == 0) return;
+    if (rows.isEmpty()) return;
     // One row a step, by its key, through one statement: unlike an insert, whose every statement also keeps the
     // table's counter, an update of one row costs the engine less than its share of a statement of many (whose
     // list of values is first made into a table of its own), and the statement is compiled once.
@@ -218,10 +222,13 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
     d.recordsAffected = inBatch(d, t, [&] {
         Stmt st(d.prepare(sql));
         int written = 0;
-        for (size_t r = 0; r < stored.size(); ++r) {
+        StoredRows stored;
+        stored.width = cols.size();
+        for (const QVariantList& row : rows) {
+            stored.values.clear();
+            stored.add(t, cols, row);
             sqlite3_reset(st);
-            const QVariant* row = stored.row(r);
-            for (int i = 0; i < stored.width; ++i) bindValue(st, i + 1, row[i]);
+            for (int i = 0; i < stored.width; ++i) bindValue(st, i + 1, stored.values[size_t(i)]);
             stepAll(d, st);
             written += sqlite3_changes(d.db);
         }
