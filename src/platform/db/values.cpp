@@ -353,8 +353,10 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& value) {
             break;
         }
         default: {
-            const QString s = v.toString();
-            sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+            // Given in UTF-8, the encoding of the program's files: the engine's own conversion of a text given as
+            // UTF-16 costs several times the toolkit's.
+            const QByteArray s = v.toString().toUtf8();
+            sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         }
     }
 }
