@@ -14,9 +14,9 @@ void WarmHeap(std::size_t bytes) {
         if (!block) break;
         // A write on every page: the system gives a page at its first write (a cleared allocation may be left
         // untouched, as fresh pages read zero).
-        auto* bytes = static_cast<volatile unsigned char*>(block);
-        for (std::size_t at = 0; at < kBlock; at += kPage) bytes[at] = 1;
-        bytes[kBlock - 1] = 1;
+        auto* written = static_cast<volatile unsigned char*>(block);
+        for (std::size_t at = 0; at < kBlock; at += kPage) written[at] = 1;
+        written[kBlock - 1] = 1;
         blocks.push_back(block);
     }
     if (blocks.empty()) return;
