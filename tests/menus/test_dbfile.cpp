@@ -1422,11 +1422,15 @@ TEST_F(DbFileTest, ANewDatabaseOnAFullOrReadOnlyDiskIsNotMadeAndTheWorkingFileSt
         const QStringList before = disk.listing();
         ui::Script s{ui::text(disk.path + "/Новая"), ui::button(ui::vbOK)};
         dbfile::CreateDatabaseCommand();
-        // The opening tells what stopped it, once.
+        // The opening tells what stopped it, once: a read-only disk by its folder, not as a damaged file under the
+        // name the new file is first made under.
         ASSERT_EQ(s.messages().size(), 1);
-        EXPECT_TRUE(s.messages()[0].startsWith("Произошла непредвиденная ошибка при создании файла базы данных: " +
-                                               QString(readOnly ? "" : "3035 Недостаточно места на диске.")))
-            << s.messages()[0].toStdString();
+        const QString prefix = "Произошла непредвиденная ошибка при создании файла базы данных: ";
+        if (readOnly)
+            EXPECT_EQ(s.messages()[0], prefix + "3044 Папка «" + disk.path + "» недоступна для записи.");
+        else
+            EXPECT_TRUE(s.messages()[0].startsWith(prefix + "3035 Недостаточно места на диске."))
+                << s.messages()[0].toStdString();
         EXPECT_EQ(StatusText(), QStringLiteral("База данных не создана."));
         EXPECT_EQ(disk.listing(), before);
         EXPECT_EQ(PathBD, first);

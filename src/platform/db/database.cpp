@@ -379,6 +379,10 @@ void Database::Create(const QString& path) {
     const QFileInfo fi(path);
     if (fi.exists() || fi.isSymLink()) fail(3204, jetText(3204));
     if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("Папка «%1» не существует.").arg(fi.absolutePath()));
+    // Said before the engine tries: its refusal reads as a damaged file, and names the file that a new database is
+    // first made under, which the user never chose.
+    if (!writableFolder(fi.absolutePath()))
+        fail(3044, QStringLiteral("Папка «%1» недоступна для записи.").arg(fi.absolutePath()));
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->opening = nextOpening();
