@@ -246,8 +246,8 @@ TEST_F(TekRasWindow, TheShownWindowsButtons) {
 
 // The project shown in the window removed from the list of projects while the window stays open (from the window
 // «Проекты» opens): «Создать текущее расписание» says the project is not found and offers the list of projects (Yes
-// opens it, No does not); OK on it ticked «Действует» says it is not found and that it cannot be put in effect, and
-// leaves no project in effect.
+// opens it, No does not); OK on it ticked «Действует» says it is not found, clears the box and leaves no project in
+// effect.
 TEST_F(TekRasWindow, AProjectRemovedWhileTheWindowIsOpen) {
     int opened = 0;
     frmTekRas::openProjects = [&] { ++opened; };
@@ -277,13 +277,13 @@ TEST_F(TekRasWindow, AProjectRemovedWhileTheWindowIsOpen) {
     w.Check1->setChecked(false);
     click(w.Check1);
     ASSERT_TRUE(w.Check1->isChecked());
+    // OK tells once that the project is gone, and not that it overlaps a project 0.
     ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
     click(w.OKButton);
-    ASSERT_EQ(s.messages().size(), 2);
+    ASSERT_EQ(s.messages().size(), 1) << s.messages().join(" | ").toStdString();
     EXPECT_EQ(s.messages()[0], QString("Проект основного расписания %1 не найден.").arg(second_));
     EXPECT_EQ(s.asked()[0].style, ui::vbOKOnly);
     EXPECT_EQ(StatusText(), "Проект не найден.");
-    EXPECT_TRUE(s.messages()[1].startsWith("Данный проект основного расписания нельзя сделать действующим"));
     EXPECT_FALSE(w.Check1->isChecked());
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM SPRASP WHERE DEY=True AND IDR<>?", "n", {first_}).toInt(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
