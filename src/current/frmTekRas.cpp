@@ -216,15 +216,7 @@ void frmTekRas::OKButton_Click() {
         if (Check1->isChecked() && !stored) {
             int other = 0;
             if (!FindActiveProject(project_, other)) {
-                // Only an overlap names another project; a project removed meanwhile the test has told of itself,
-                // and the warning would have the user believe it overlaps a project 0.
-                if (other >= 1)
-                    ui::MsgBox(QStringLiteral("Данный проект основного расписания нельзя сделать действующим, т.к. он "
-                                              "совпадает по периоду с проектом ") +
-                                   QString::number(other) +
-                                   QStringLiteral(". Измените период этого проекта, либо отмените действие другого "
-                                                  "проекта."),
-                               ui::vbExclamation);
+                WarnActiveProjectOverlap(other);
                 Check1->setChecked(false);
             }
         }

@@ -374,6 +374,15 @@ bool FindActiveProject(int project, int& other) {
     return true;
 }
 
+void WarnActiveProjectOverlap(int other, const QString& tail) {
+    if (other < 1) return;
+    ui::MsgBox(QStringLiteral("Данный проект основного расписания нельзя сделать действующим, т.к. он совпадает по "
+                              "периоду с проектом ") +
+                   QString::number(other) +
+                   QStringLiteral(". Измените период этого проекта, либо отмените действие другого проекта.") + tail,
+               ui::vbExclamation);
+}
+
 void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
     try {
         CloseRs(rsRasp);
@@ -510,12 +519,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         if (!active) {
             int other = 0;
             if (!FindActiveProject(p, other)) {
-                ui::MsgBox(QStringLiteral("Данный проект основного расписания нельзя сделать действующим, т.к. он "
-                                          "совпадает по периоду с проектом ") +
-                               QString::number(other) +
-                               QStringLiteral(". Измените период этого проекта, либо отмените действие другого "
-                                              "проекта. Текущее расписание не было создано."),
-                           ui::vbExclamation);
+                WarnActiveProjectOverlap(other, QStringLiteral(" Текущее расписание не было создано."));
                 return false;
             }
         }

@@ -32,6 +32,11 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
 // `project` (`other` then names it) or when the project does not exist.
 bool FindActiveProject(int project, int& other);
 
+// The warning that the project cannot be put in effect because it shares days with active project `other`, `tail`
+// after it. Nothing when `other` names no project: a project not found FindActiveProject has told of itself, and the
+// warning would have the user believe it overlaps a project 0.
+void WarnActiveProjectOverlap(int other, const QString& tail = QString());
+
 // Stores the settings row's week offset RASP.FW so that the period's first day falls on the chosen
 // start week, and rebuilds the days off when the period reaches beyond their range.
 void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last);

@@ -32,12 +32,10 @@ QList<int> columnsOf(const TableInfo& t, const QStringList& names) {
 }
 
 // Rows converted to their stored form and checked, a statement's worth at a time: the values lie one row after
-// another in one block, `width` to a row, reused from statement to statement so that a batch of a term's lessons
-// takes no more memory than one statement of it. A value that does not fit ends the batch with the error a single
-// write of it gives.
+// another in one block, reused from statement to statement so that a batch of a term's lessons takes no more memory
+// than one statement of it. A value that does not fit ends the batch with the error a single write of it gives.
 struct StoredRows {
     std::vector<QVariant> values;
-    qsizetype width = 0;
     void add(const TableInfo& t, const QList<int>& cols, const QVariantList& row) {
         if (row.size() != cols.size()) fail(3061, jetText(3061, QString::number(cols.size() - row.size())));
         for (int i = 0; i < cols.size(); ++i) values.push_back(toStorage(row[i], t.columns[cols[i]], true));
@@ -66,6 +64,8 @@ bool triggersOff(sqlite3* db) {
     return true;
 }
 
+void triggersOn(sqlite3* db) { sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); }
+
 // The layer's check triggers are switched off while the batch is written, when they are the table's only
 // triggers; any other trigger on the table keeps them on. Within a BulkChecksOff they are off already.
 class ChecksOff {
@@ -76,7 +76,7 @@ public:
         if (on && onlyChecks(d, t.name)) off_ = triggersOff(db_);
     }
     ~ChecksOff() {
-        if (off_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+        if (off_) triggersOn(db_);
     }
     ChecksOff(const ChecksOff&) = delete;
     ChecksOff& operator=(const ChecksOff&) = delete;
@@ -155,7 +155,6 @@ int writeInStatements(DatabaseImpl& d, const TableInfo& t, const QList<int>& col
                       qsizetype count, const RowSource& source, const std::function<void(size_t, int)>& after) {
     int written = 0;
     StoredRows stored;
-    stored.width = cols.size();
     stored.values.reserve(size_t(kRowsPerStatement) * size_t(cols.size()));
     QVariantList row;
     for (qsizetype from = 0; from < count; from += kRowsPerStatement) {
@@ -223,12 +222,12 @@ void UpdateRows(Database& db, const QString& table, const QString& key, const QS
         Stmt st(d.prepare(sql));
         int written = 0;
         StoredRows stored;
-        stored.width = cols.size();
         for (const QVariantList& row : rows) {
             stored.values.clear();
             stored.add(t, cols, row);
             sqlite3_reset(st);
-            for (int i = 0; i < stored.width; ++i) bindValue(st, i + 1, stored.values[size_t(i)]);
+            int p = 1;
+            for (const QVariant& v : stored.values) bindValue(st, p++, v);
             stepAll(d, st);
             written += sqlite3_changes(d.db);
         }
@@ -260,7 +259,7 @@ BulkChecksOff::BulkChecksOff(Database& db, const QStringList& tables) : db_(db) 
 }
 
 BulkChecksOff::~BulkChecksOff() {
-    if (off_) sqlite3_db_config(DatabaseImpl::of(db_).db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    if (off_) triggersOn(DatabaseImpl::of(db_).db);
 }
 
 }  // namespace dao
