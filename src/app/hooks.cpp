@@ -17,6 +17,7 @@
 #include "planner/frmOsnRasp.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/db/filehold.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/helpkey.h"
 #include "platform/ui/windows.h"
@@ -40,6 +41,7 @@
 // The subsystems above the shell hand it what it calls.
 void InstallProgramHooks() {
     frmMain::setUndoRedoCommands(&UndoLast, &RedoLast);
+    dao::setUnheldNote([](const QString& text) { WriteLog(text); });
     // Start-up hands an empty path: the file used last, or the sample database on a first start.
     setDatabaseStep([](const QString&) {
         // The first window shows none of the current timetable's totals: they are counted once it is painted. A

@@ -18,6 +18,7 @@
 #include "platform/compat/vberror.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
+#include "platform/db/filehold.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -115,6 +116,10 @@ private:
     static const dao::Field* findField(const dao::TableDef& td, const QString& name);
 
     bool connect(const QString& file, dao::OpenMode mode, bool exclusive);
+    // Keeps the file from other programs for the whole opening; false (the user told) when another one has it.
+    bool holdFile();
+    // Tells why the file could not be taken (by its connection or by its hold), once.
+    void tellRefusal(const vb::CaughtError& e, bool exclusive);
     bool takenAsClosed(dao::OpenMode mode, bool exclusive);
     bool checkBeforeWriting(bool exclusive);
     bool checkFile();
@@ -146,6 +151,9 @@ private:
 
     QString path_;
     bool quiet_ = false;
+    // Held from the first look at the file to the end of the opening, so that nothing changes it between the check
+    // and the connection that works on it; the connection handed on keeps the file itself.
+    dao::FileHold hold_;
     std::unique_ptr<dao::Database> db_;
     std::unique_ptr<dao::Recordset> rs_;
     bool locked_ = false;
@@ -240,38 +248,52 @@ bool Opening::connect(const QString& file, dao::OpenMode mode, bool exclusive) {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
-        // Only a file that another program holds gets the exclusive-access message: for a file that is no
-        // database, is damaged or cannot be written, closing other programs would not help.
-        if (e.number == 3051 || e.number == 3045 || e.number == 3260) {
-            locked_ = true;
-            // Support reads in the log why the file was not opened, also when the refusal was shown to no one.
-            LogNote(L("База данных не открыта: файл занят другой программой: ") + QDir::toNativeSeparators(path_) +
-                    L(" (") + e.text().trimmed() + u')');
-            if (exclusive)
-                say(L("Для открытия базы данных: ") + path_ +
-                        L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
-                          "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
-                    ui::vbExclamation);
-            else
-                say(L("База данных ") + path_ +
-                        L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту "
-                          "базу данных, после чего запустите программу \"Ливорта-расписание\" заново."),
-                    ui::vbExclamation);
-        } else if (e.number == 3112) {
-            say(L("Файл ") + path_ +
-                    L(" не удаётся прочитать: у вас нет прав на чтение этого файла. Попросите администратора "
-                      "компьютера открыть вам доступ к файлу на чтение и запись, после чего откройте файл снова."),
-                ui::vbExclamation);
-        } else if (e.number == 3027) {
-            say(L("Файл ") + path_ +
-                    L(" доступен только для чтения, либо его папка закрыта для записи. Программа не может "
-                      "работать с таким файлом: снимите с файла и папки защиту от записи или скопируйте файл "
-                      "в папку, доступную для записи, и откройте копию."),
-                ui::vbExclamation);
-        } else {
-            say(L("Файл ") + path_ + L(" не является базой данных программы или повреждён."), ui::vbCritical);
-        }
+        tellRefusal(e, exclusive);
         return false;
+    }
+}
+
+bool Opening::holdFile() {
+    try {
+        hold_ = dao::FileHold(path_);
+        return true;
+    } catch (...) {
+        tellRefusal(vb::CurrentError(), true);
+        return false;
+    }
+}
+
+void Opening::tellRefusal(const vb::CaughtError& e, bool exclusive) {
+    // Only a file that another program holds gets the exclusive-access message: for a file that is no
+    // database, is damaged or cannot be written, closing other programs would not help.
+    if (e.number == 3051 || e.number == 3045 || e.number == 3260) {
+        locked_ = true;
+        // Support reads in the log why the file was not opened, also when the refusal was shown to no one.
+        LogNote(L("База данных не открыта: файл занят другой программой: ") + QDir::toNativeSeparators(path_) +
+                L(" (") + e.text().trimmed() + u')');
+        if (exclusive)
+            say(L("Для открытия базы данных: ") + path_ +
+                    L(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
+                      "данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                ui::vbExclamation);
+        else
+            say(L("База данных ") + path_ +
+                    L(" открыта в режиме монопольного доступа. Закройте все программы, использующие эту "
+                      "базу данных, после чего запустите программу \"Ливорта-расписание\" заново."),
+                ui::vbExclamation);
+    } else if (e.number == 3112) {
+        say(L("Файл ") + path_ +
+                L(" не удаётся прочитать: у вас нет прав на чтение этого файла. Попросите администратора "
+                  "компьютера открыть вам доступ к файлу на чтение и запись, после чего откройте файл снова."),
+            ui::vbExclamation);
+    } else if (e.number == 3027) {
+        say(L("Файл ") + path_ +
+                L(" доступен только для чтения, либо его папка закрыта для записи. Программа не может "
+                  "работать с таким файлом: снимите с файла и папки защиту от записи или скопируйте файл "
+                  "в папку, доступную для записи, и откройте копию."),
+            ui::vbExclamation);
+    } else {
+        say(L("Файл ") + path_ + L(" не является базой данных программы или повреждён."), ui::vbCritical);
     }
 }
 
@@ -407,6 +429,7 @@ bool Opening::open() {
     // Every opening is exclusive: the program has no network mode.
     const bool exclusive = true;
     const dao::OpenMode mode = exclusive ? dao::dbExclusive : dao::dbShared;
+    if (!holdFile()) return false;
     if (!takenAsClosed(mode, exclusive)) {
         if (refused_) return false;
         if (!checkBeforeWriting(exclusive)) return false;

@@ -24,6 +24,7 @@
 #include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 #include "platform/db/filegone.h"
+#include "platform/db/filehold.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
@@ -78,13 +79,14 @@ void updateTitle() {
     }
 }
 
-// Opens the file exclusively as DB and loads the working state; throws on failure, leaving nothing open.
+// Opens the file exclusively as DB (or goes on with the opening's own connection, `kept`) and loads the working
+// state; throws on failure, leaving nothing open.
 // Undo and Redo start unavailable, as at start-up: what was done in this window belongs to the file before,
 // or to the file as it was before it was closed and opened again.
-void openAndLoad(const QString& path) {
+void openAndLoad(const QString& path, std::unique_ptr<dao::Database> kept = nullptr) {
     try {
         ResetUndoRedo();
-        DB = dao::OpenDatabase(path, true);
+        DB = kept ? std::move(kept) : dao::OpenDatabase(path, true);
         PathBD = QFileInfo(path).absoluteFilePath();
         if (g_hooks.loadWorkingState) {
             g_hooks.loadWorkingState();
@@ -127,8 +129,13 @@ void reopenPrevious(const QString& previous, const QString& reason, bool told = 
                        q(fileName(previous)) + u'.',
                    ui::vbExclamation);
     } catch (...) {
+        // No file is open now: the title and the status line no longer name one.
+        const QString why = errorText();
+        PathBD.clear();
+        updateTitle();
+        SetStatusText(QStringLiteral("База данных не открыта."));
         ui::MsgBox(reason + QStringLiteral(" Не удалось открыть и прежний файл базы данных ") + q(native(previous)) +
-                       QStringLiteral(": ") + errorText(),
+                       QStringLiteral(": ") + why + QStringLiteral(" База данных не открыта."),
                    ui::vbCritical);
     }
 }
@@ -162,11 +169,13 @@ bool isProgramDatabase(const QString& path) {
     }
 }
 
-// The same, put in place of `target` at once; false when the target stayed as it was.
-bool copyInPlace(const QString& source, const QString& target) {
+// The same, put in place of `target` at once; false when the target stayed as it was. The copy is held before it
+// takes the target's place (`hold`), so that the program opens it before any other program can.
+bool copyInPlace(const QString& source, const QString& target, dao::FileHold* hold) {
     dao::AsideFile aside(target, true);
     if (!copyAside(source, aside)) return false;
     try {
+        *hold = dao::FileHold(aside.path());
         aside.commit();
         return true;
     } catch (...) {
@@ -252,14 +261,26 @@ bool CloseChildWindows() {
 bool SwitchTo(const QString& path, bool verify) {
     const QString previous = PathBD;
     const QString target = QFileInfo(path).absoluteFilePath();
+    // The file open now is kept from other programs until the new one is open: the program goes back to it when
+    // the new one is refused.
+    dao::FileHold keepPrevious;
+    if (!previous.isEmpty()) {
+        try {
+            keepPrevious = dao::FileHold(previous);
+        } catch (...) {
+            LogPassedError();
+        }
+    }
     CloseDatabase();
-    // The opening routine tells the user itself what is wrong with a file it refuses.
-    if (verify && !OpenBD(target, false)) {
+    // The opening routine tells the user itself what is wrong with a file it refuses; its connection goes on as the
+    // program's, so that the file is not left between the check and the work.
+    std::unique_ptr<dao::Database> kept;
+    if (verify && !OpenBDKeeping(target, nullptr, &kept)) {
         reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) + u'.', true);
         return false;
     }
     try {
-        openAndLoad(target);
+        openAndLoad(target, std::move(kept));
     } catch (...) {
         const QString why = errorText();
         reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) +
@@ -288,10 +309,17 @@ void CreateDatabaseCommand() {
     SetStatusText(QStringLiteral("Выполняется создание базы данных..."));
     // The new file is made and completed aside on a connection of its own, and gets its name only when
     // complete; the open database is untouched until then.
+    // Held from its creation until the program opens it under its name.
+    dao::FileHold keepCreated;
     {
         dao::AsideFile created(path);
         try {
-            if (!OpenBD(created.path(), true) || !OpenBD(created.path(), false)) {
+            if (!OpenBD(created.path(), true)) {
+                SetStatusText(QStringLiteral("База данных не создана."));
+                return;
+            }
+            keepCreated = dao::FileHold(created.path());
+            if (!OpenBD(created.path(), false)) {
                 SetStatusText(QStringLiteral("База данных не создана."));
                 return;
             }
@@ -395,10 +423,15 @@ void RestoreFromDiskCommand() {
     SelDrive = QFileInfo(source).absolutePath();
     const QString current = PathBD;
     const QString backup = BackupCopyName(shell::AppPath(), QFileInfo(current).completeBaseName());
+    // The file under the current name is kept from other programs through the whole replacement: the restored one
+    // is held before it takes the name, and so is the old one brought back.
+    dao::FileHold keepRestored;
     // The old file brought back when the new one fails: the backup made for it is then spare and goes.
     const auto putBack = [&](const QString& reason) {
+        dao::FileHold keepBack;
         CloseDatabase();
-        if (copyInPlace(backup, current)) QFile::remove(backup);
+        if (copyInPlace(backup, current, &keepBack)) QFile::remove(backup);
+        keepRestored.release();
         reopenPrevious(current, reason);
     };
     {
@@ -432,20 +465,35 @@ void RestoreFromDiskCommand() {
             QFile::remove(backup);
             return;
         }
+        // The current file too stays held until the restored one has its name.
+        dao::FileHold keepCurrent;
+        try {
+            keepRestored = dao::FileHold(restored.path());
+            keepCurrent = dao::FileHold(current);
+        } catch (...) {
+            ui::MsgBox(QStringLiteral("Не удалось заменить файл базы данных: ") + errorText() +
+                           QStringLiteral(" Программа продолжает работать с прежним файлом базы данных ") +
+                           q(fileName(current)) + u'.',
+                       ui::vbExclamation);
+            QFile::remove(backup);
+            return;
+        }
         CloseDatabase();
         try {
             restored.commit();
         } catch (...) {
+            keepRestored.release();
             reopenPrevious(current, QStringLiteral("Не удалось заменить файл базы данных."));
             return;
         }
     }
-    if (!OpenBD(current, false)) {
+    std::unique_ptr<dao::Database> kept;
+    if (!OpenBDKeeping(current, nullptr, &kept)) {
         putBack(QStringLiteral("Файл ") + q(native(source)) + QStringLiteral(" не является рабочей базой данных."));
         return;
     }
     try {
-        openAndLoad(current);
+        openAndLoad(current, std::move(kept));
     } catch (...) {
         putBack(QStringLiteral("Не удалось открыть восстановленную базу данных: ") + errorText() + u'.');
         return;
@@ -480,8 +528,15 @@ void CompactCommand() {
     try {
         reopenRecordsets(position, offered);
     } catch (...) {
-        // The file itself is fine; opening it again from scratch restores the working state.
+        // The file itself is fine; opening it again from scratch restores the working state. It stays the
+        // program's across the gap.
         const QString path = PathBD;
+        dao::FileHold keep;
+        try {
+            keep = dao::FileHold(path);
+        } catch (...) {
+            LogPassedError();
+        }
         CloseChildWindows();
         CloseDatabase();
         reopenPrevious(path, QStringLiteral("Не удалось продолжить работу после сжатия базы данных."));
@@ -614,6 +669,14 @@ void CheckCommand() {
     const QString path = PathBD;
     bool structureOk = false;
     QStringList problems;
+    // The check closes the file and opens it again three times: it stays the program's across every gap.
+    dao::FileHold keep;
+    try {
+        keep = dao::FileHold(path);
+    } catch (...) {
+        // The program's own connection has the file: a hold can only fail where the file is gone from its path.
+        LogPassedError();
+    }
     {
         // The check reads the whole file, seconds on a large one: the window is painted while it goes on.
         const LongCommand busy(QStringLiteral("Выполняется проверка базы данных..."));
@@ -634,6 +697,10 @@ void CheckCommand() {
         } catch (...) {
             CloseDatabase();
             reopenPrevious(path, QStringLiteral("Не удалось открыть базу данных после проверки."));
+            // The status line says which file is open now, not the check that was going on.
+            SetStatusText(DB ? QStringLiteral("Проверка базы данных не завершена. Открыта база данных ") +
+                                   fileName(PathBD) + u'.'
+                             : QStringLiteral("Проверка базы данных не завершена. База данных не открыта."));
             reopen();
             return;
         }

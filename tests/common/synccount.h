@@ -84,28 +84,38 @@ inline const sqlite3_io_methods* methods() {
     return &m;
 }
 
-inline int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+inline int xOpen(sqlite3_vfs* shim, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* const realOne = static_cast<sqlite3_vfs*>(shim->pAppData);
     File* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-    std::memset(file->real, 0, realVfs()->szOsFile);
-    const int rc = realVfs()->xOpen(realVfs(), name, file->real, flags, outFlags);
+    std::memset(file->real, 0, realOne->szOsFile);
+    const int rc = realOne->xOpen(realOne, name, file->real, flags, outFlags);
     file->base.pMethods = file->real->pMethods ? methods() : nullptr;
     return rc;
 }
 
 }  // namespace detail
 
-// Puts the counting layer in place of the default one (once).
+// Puts the counting layer in place of the default one, and of the lockless one that connections to a file the
+// program holds go through (once).
 inline void install() {
-    static sqlite3_vfs shim;
+    static sqlite3_vfs shim, lockless;
     if (detail::realVfs()) return;
     sqlite3_initialize();
     detail::realVfs() = sqlite3_vfs_find(nullptr);
-    shim = *detail::realVfs();
-    shim.zName = "synccount";
-    shim.szOsFile = int(sizeof(detail::File)) + detail::realVfs()->szOsFile;
-    shim.xOpen = detail::xOpen;
-    shim.pAppData = nullptr;
+    const auto wrap = [](sqlite3_vfs& s, sqlite3_vfs* realOne, const char* name) {
+        s = *realOne;
+        s.zName = name;
+        s.szOsFile = int(sizeof(detail::File)) + realOne->szOsFile;
+        s.xOpen = detail::xOpen;
+        s.pAppData = realOne;
+    };
+    // Registered after the default, it is found before the engine's own of the same name.
+    if (sqlite3_vfs* none = sqlite3_vfs_find("unix-none")) {
+        wrap(lockless, none, "unix-none");
+        sqlite3_vfs_register(&lockless, 0);
+    }
+    wrap(shim, detail::realVfs(), "synccount");
     sqlite3_vfs_register(&shim, 1);
 }
 

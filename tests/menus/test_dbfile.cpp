@@ -1099,9 +1099,12 @@ TEST_F(DbFileTest, AFileWhoseWorkingStateCannotBeLoadedIsRefusedWithTheErrorsOwn
             EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db."));
         } else {
             EXPECT_EQ(s.messages()[0], reason + QStringLiteral(" Не удалось открыть и прежний файл базы данных \"") +
-                                           first + QStringLiteral("\": ") + c.why);
+                                           first + QStringLiteral("\": ") + c.why +
+                                           QStringLiteral(" База данных не открыта."));
             EXPECT_EQ(s.asked()[1].style & 0x70, ui::vbCritical);
             EXPECT_FALSE(DB);
+            // Nothing goes on naming the file that is no longer open.
+            EXPECT_TRUE(PathBD.isEmpty());
             EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
             EXPECT_TRUE(released(first));
         }

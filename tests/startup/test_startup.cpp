@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "outsideprocess.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -261,4 +262,56 @@ TEST(ProgramStart, ThePasswordWindowClosedUnansweredEndsTheProgramBeforeTheDatab
     EXPECT_FALSE(out.contains("step database")) << "the database was opened without the password";
     EXPECT_FALSE(out.contains("shown ")) << "the main window was shown without the password";
     EXPECT_FALSE(QFileInfo::exists(f.app() + QStringLiteral("/Пример.db"))) << "the sample was made without the password";
+}
+
+// An institution's own file (not the sample) is the program's alone from its start to its end: another process
+// that reads or writes through the engine finds it locked, and a second copy of the program started on it is refused
+// (it says why, as the usage log tells, and shows no main window). Once the program has ended the file is free.
+TEST(ProgramStart, ASecondCopyAndAnotherProgramAreKeptOutOfTheOpenFile) {
+    ProgramFolder f;
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
+    const QString file = f.app() + QStringLiteral("/Колледж.db");
+    ASSERT_TRUE(QFile::copy(f.app() + QStringLiteral("/Пример.db"), file));
+    QSettings(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("User/LastBD"), file);
+    QProcess first;
+    f.start(first, QStringLiteral("stay"));
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first.waitForReadyRead(100);
+            out += first.readAllStandardOutput();
+            return out.contains("shown ") || first.state() == QProcess::NotRunning;
+        },
+        180000));
+    ASSERT_TRUE(out.contains("shown ")) << "the first copy showed no window";
+    const outside::Tried tried = outside::tryFile(file);
+    EXPECT_EQ(tried.read, QStringLiteral("busy"));
+    EXPECT_EQ(tried.write, QStringLiteral("busy"));
+
+    const QString log = f.app() + QStringLiteral("/logger");
+    const auto refusals = [&] {
+        return fileText(log).count(QStringLiteral("файл занят другой программой: ") + file);
+    };
+    const int before = refusals();
+    QProcess second;
+    f.start(second, QStringLiteral("1"));
+    QByteArray secondOut;
+    const bool told = QTest::qWaitFor(
+        [&] {
+            second.waitForReadyRead(100);
+            secondOut += second.readAllStandardOutput();
+            return refusals() > before || second.state() == QProcess::NotRunning;
+        },
+        180000);
+    secondOut += second.readAllStandardOutput();
+    EXPECT_TRUE(told && refusals() > before) << "the second copy did not say that the file is taken";
+    EXPECT_FALSE(secondOut.contains("shown ")) << "the second copy opened its window on the taken file";
+    second.kill();
+    second.waitForFinished();
+    EXPECT_EQ(outside::tryFile(file).write, QStringLiteral("busy")) << "the second copy let the file go";
+
+    first.kill();
+    first.waitForFinished();
+    EXPECT_EQ(outside::tryFile(file).write, QStringLiteral("ok"));
 }

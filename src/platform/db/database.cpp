@@ -1,7 +1,11 @@
 // The database object: the connection, statements, transactions and the file it works on (the catalog of Jet
 // metadata is in catalog.cpp, the signatures of cleanly closed files in filesignature.cpp).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 
 #include <QDir>
@@ -52,6 +56,7 @@ DatabaseImpl::~DatabaseImpl() {
     recordsets.clear();
     finalizeAll();
     if (db) sqlite3_close_v2(db);
+    if (share) endConnection(*share);
 }
 
 void DatabaseImpl::requireOpen() const {
@@ -233,11 +238,13 @@ Database::~Database() { Close(); }
 
 namespace {
 
-sqlite3* openConnection(const QString& path, int flags) {
+// A file held by this process (filehold.h) is reached without the engine's locks: they would meet the hold.
+sqlite3* openConnection(const QString& path, int flags, Share how) {
     sqlite3* h = nullptr;
     // A connection lives and is used on the one thread that opened it: the engine's lock around every call of it
     // (each step, each column read) would guard against nothing.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX,
+                                   how == Share::Held ? "unix-none" : nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);
@@ -383,10 +390,24 @@ void Database::Create(const QString& path) {
     // first made under, which the user never chose.
     if (!writableFolder(fi.absolutePath()))
         fail(3044, QStringLiteral("Папка «%1» недоступна для записи.").arg(fi.absolutePath()));
+    // The empty file is made first and held before the engine writes a byte of it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) fail(3204, jetText(3204));
+        fail(3044, QStringLiteral("Папка «%1» недоступна для записи.").arg(fi.absolutePath()));
+    }
+    ::close(fd);
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->opening = nextOpening();
-    d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    try {
+        d->share = shareForConnection(path, HoldKind::Write, false);
+        d->db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, d->share->how);
+    } catch (...) {
+        d.reset();
+        ::unlink(QFile::encodeName(path).constData());
+        throw;
+    }
     writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
     d->watchFile();
@@ -413,7 +434,9 @@ void Database::Open(const QString& path, OpenMode mode) {
     auto d = std::make_unique<DatabaseImpl>();
     d->owner = this;
     d->opening = nextOpening();
-    d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // Another process that has the file, or a connection of this one that keeps it exclusively, refuses it here.
+    d->share = shareForConnection(path, mode == dbReadOnly ? HoldKind::Read : HoldKind::Write, mode == dbExclusive);
+    d->db = openConnection(path, mode == dbReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, d->share->how);
     if (mode != dbReadOnly) writeAsideUnsynced(d->db, path);
     d->path = fi.absoluteFilePath();
     d->mode = mode;
@@ -471,8 +494,11 @@ void Database::Close() {
     if (d_->db && !sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Every open file passed the check (or was taken unchanged): as this connection leaves it, it stays sound.
     const QString path = d_->db ? d_->path : QString();
+    // The file stays held until its signature is taken: nobody changes it in between.
+    const std::optional<ConnectionShare> share = std::exchange(d_->share, std::nullopt);
     d_.reset();
     if (!path.isEmpty()) TrustCleanFile(path, FileSignature(path));
+    if (share) endConnection(*share);
 }
 
 bool Database::isOpen() const { return d_ && d_->db; }

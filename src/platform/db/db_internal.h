@@ -15,6 +15,7 @@
 
 #include "platform/db/collation.h"
 #include "platform/db/db.h"
+#include "platform/db/filehold.h"
 #include "platform/jetsql/jetsql.h"
 
 namespace dao::detail {
@@ -151,6 +152,8 @@ struct DatabaseImpl {
     int transLevel = 0;
     // The file the connection writes, as its path led to it at the opening: a commit checks that it still does.
     bool watched = false;
+    // The connection's share of the file's hold (filehold.h), ended once the connection is closed.
+    std::optional<ConnectionShare> share;
     quint64 device = 0;
     quint64 inode = 0;
     void watchFile();

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include "platform/db/cleanfile.h"
+#include "platform/db/filehold.h"
 
 namespace dao {
 
@@ -53,6 +54,9 @@ QString stampOf(const QString& signature) { return signature.section(u':', 0, -2
 }  // namespace
 
 QString FileSignature(const QString& path) {
+    // A connection that reaches the file through the engine's own locks would lose them when the descriptor read
+    // here is closed: such a file is not read (and so not taken as unchanged) while it is open.
+    if (detail::openUnheld(path)) return {};
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     struct stat journal {};

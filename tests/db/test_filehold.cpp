@@ -1,0 +1,118 @@
+// The file is the program's alone while it has it open: another process (any program that reads or writes through
+// the engine) is kept out from the opening to the close, whatever else the program does with the file meanwhile,
+// and a command that closes and opens the file again keeps it across the gap.
+#include <QFile>
+
+#include "dbfixture.h"
+#include "outsideprocess.h"
+#include "platform/db/cleanfile.h"
+#include "platform/db/filehold.h"
+#include "testutil.h"
+
+using namespace dbtest;
+
+namespace {
+
+const QString kOk = QStringLiteral("ok");
+const QString kBusy = QStringLiteral("busy");
+
+// What the program does with the file beside its connection: reading it whole for its signature, opening and
+// closing a descriptor of it. Each close of a descriptor drops every lock of the engine's kind the process holds.
+void touchTheFileBeside(const QString& path) {
+    (void)dao::FileSignature(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    (void)f.read(100);
+    f.close();
+}
+
+}  // namespace
+
+TEST_F(DbTest, AnotherProcessGetsInOnlyAsTheOpenModeAllows) {
+    makeTypes();
+    db->Close();
+    struct Case {
+        const char* name;
+        dao::OpenMode mode;
+        const QString& read;
+        const QString& write;
+    } cases[] = {
+        {"exclusive", dao::dbExclusive, kBusy, kBusy},
+        {"shared", dao::dbShared, kBusy, kBusy},
+        {"read-only", dao::dbReadOnly, kOk, kBusy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened twice: the second opening finds the file as this run closed it, and takes it by its signature.
+        for (int round = 0; round < 2; ++round) {
+            dao::Database d;
+            d.Open(path(), c.mode);
+            outside::Tried t = outside::tryFile(path());
+            EXPECT_EQ(t.read, c.read) << "round " << round;
+            EXPECT_EQ(t.write, c.write) << "round " << round;
+            touchTheFileBeside(path());
+            t = outside::tryFile(path());
+            EXPECT_EQ(t.read, c.read) << "after a descriptor closed beside it, round " << round;
+            EXPECT_EQ(t.write, c.write) << "after a descriptor closed beside it, round " << round;
+            d.Close();
+        }
+        const outside::Tried after = outside::tryFile(path());
+        EXPECT_EQ(after.read, kOk) << "the close left the file held";
+        EXPECT_EQ(after.write, kOk) << "the close left the file held";
+    }
+}
+
+TEST_F(DbTest, AHoldKeepsTheFileFromOthersAcrossACloseAndAnOpening) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    {
+        dao::FileHold hold(path());
+        ASSERT_TRUE(hold.held());
+        EXPECT_TRUE(dao::HoldsFile(path()));
+        db->Close();
+        outside::Tried t = outside::tryFile(path());
+        EXPECT_EQ(t.read, kBusy) << "the gap between the close and the opening let another process in";
+        EXPECT_EQ(t.write, kBusy);
+        // The program's own connections get in: the hold is the process's, not the other connection's.
+        db = dao::OpenDatabase(path(), true);
+        EXPECT_EQ(db->OpenRecordset(QStringLiteral("T"))->RecordCount(), 1);
+        // Within the process the file stays exclusive to that connection.
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), true); }), 3051);
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), false); }), 3045);
+    }
+    // The hold gone, the connection keeps the file.
+    EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+    db->Close();
+    EXPECT_FALSE(dao::HoldsFile(path()));
+    EXPECT_EQ(outside::tryFile(path()).write, kOk);
+}
+
+TEST_F(DbTest, AFileAnotherProcessReadsIsRefusedAndTakenOnceItLetsGo) {
+    makeTypes();
+    db->Close();
+    {
+        outside::Holder other(path());
+        ASSERT_TRUE(other.holding());
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), true); }), 3051);
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), false); }), 3045);
+        EXPECT_EQ(errorOf([&] { dao::FileHold hold(path()); }), 3051);
+        EXPECT_FALSE(dao::HoldsFile(path())) << "a refused opening left a hold behind";
+        // Reading beside another reader is what a read-only opening allows.
+        dao::Database ro;
+        ro.Open(path(), dao::dbReadOnly);
+        EXPECT_TRUE(ro.TableDefs.contains(QStringLiteral("T")));
+    }
+    auto again = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+}
+
+TEST_F(DbTest, ANewFileIsHeldFromItsCreation) {
+    const QString made = path(QStringLiteral("new.db"));
+    auto created = dao::CreateDatabase(made);
+    EXPECT_TRUE(dao::HoldsFile(made));
+    EXPECT_EQ(outside::tryFile(made).read, kBusy);
+    created->Close();
+    EXPECT_EQ(outside::tryFile(made).read, kOk);
+}
