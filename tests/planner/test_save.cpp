@@ -300,10 +300,12 @@ TEST_P(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
 
-// The disk of the file fills up at the save, in the two ways a write meets a full disk: the engine may add no page
-// to the file, or the system refuses to write (here the save's journal). The message says so and names the file,
-// the protocol says the timetable was not saved, and the file is as the run found it: the lessons, the journal, the
-// placed counts and the run's numbering of the workload. Once there is room the same run saves.
+// The disk of the file fills up at the save, in the ways a write meets a full disk: the engine may add no page to
+// the file, or the system refuses to write (here the save's journal); both make the engine undo the whole
+// transaction. A statement refused for want of room that the engine undoes alone leaves the run's earlier writes to
+// the program. The message says so and names the file, the protocol says the timetable was not saved, and the file
+// is as the run found it: the lessons, the journal, the placed counts and the run's numbering of the workload. Once
+// there is room the same run saves.
 TEST_P(Save, ADiskWithoutRoomAtTheSaveIsToldAndLeavesEverythingAsItWas) {
     basics();
     const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
@@ -339,6 +341,14 @@ TEST_P(Save, ADiskWithoutRoomAtTheSaveIsToldAndLeavesEverythingAsItWas) {
     } ways[] = {
         {"no page may be added", [&] { noPages.emplace(DB->handle()); }},
         {"the system refuses the write", [&] { full.emplace(1024); }},
+        {"a statement refused alone",
+         [] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_room BEFORE INSERT ON UROKI BEGIN "
+                                    "SELECT RAISE(ABORT, 'JET3035 database or disk is full'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -348,6 +358,7 @@ TEST_P(Save, ADiskWithoutRoomAtTheSaveIsToldAndLeavesEverythingAsItWas) {
         const RunEnd end = entry(0, filling);
         full.reset();
         noPages.reset();
+        sqlite3_exec(DB->handle(), "DROP TRIGGER IF EXISTS no_room", nullptr, nullptr, nullptr);
         EXPECT_EQ(end, RunEnd::DiskFull);
         EXPECT_EQ(s.messages(),
                   QStringList{"Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
