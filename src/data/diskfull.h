@@ -12,7 +12,8 @@ constexpr int kDiskFullError = 3035;
 inline bool IsDiskFull(const vb::CaughtError& e) { return e.number == kDiskFullError; }
 
 // "Недостаточно места на диске, где находится файл базы данных «<file>». <notSaved> Освободите место на диске и
-// повторите.": the file is `path`, or the open database's when none is given.
+// повторите.": the file is `path`, or the open database's when none is given; a new file not yet in its place is
+// named by its folder ("Недостаточно места на диске в папке «<folder>». …").
 QString DiskFullText(const QString& notSaved, const QString& path = QString());
 
 // The message of a command's caught error: the full-disk text with `notSaved` (and `path`) for a full disk, the
