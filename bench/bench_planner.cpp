@@ -180,6 +180,7 @@ const char* endName(planner::RunEnd end) {
     switch (end) {
         case planner::RunEnd::DataError: return "DataError";
         case planner::RunEnd::Unexpected: return "Unexpected";
+        case planner::RunEnd::DiskFull: return "DiskFull";
         case planner::RunEnd::Prepared: return "Prepared";
         case planner::RunEnd::NothingToPlace: return "NothingToPlace";
         case planner::RunEnd::Impossible: return "Impossible";
@@ -193,7 +194,8 @@ const char* endName(planner::RunEnd end) {
 // run's error (the refusal is the protocol's last line, a run-time error the message that named it). True when
 // the run failed so.
 bool failed(benchmark::State& state, const RunHost& host, planner::RunEnd end) {
-    if (end != planner::RunEnd::DataError && end != planner::RunEnd::Unexpected) return false;
+    if (end != planner::RunEnd::DataError && end != planner::RunEnd::Unexpected && end != planner::RunEnd::DiskFull)
+        return false;
     std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
     const QString why = end == planner::RunEnd::DataError
                             ? QStringLiteral("the builder refused the data: ") + host.lines.value(host.lines.size() - 1)

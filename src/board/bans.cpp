@@ -156,7 +156,7 @@ void zapr(BoardModel& m, const ReasonPicker& reasonPicker) {
         });
     } catch (...) {
         return ReportError(QStringLiteral("установлен ли (снят ли) запрет."),
-                           QStringLiteral("Ошибка при операциях с запретами."));
+                           QStringLiteral("Ошибка при операциях с запретами."), notDone);
     }
     if (changed < 1) return SetStatusText(notDone);
     SkipOnError([] { После_действия(); });

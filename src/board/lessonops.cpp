@@ -403,7 +403,7 @@ void Nazn(BoardModel& m, const WorkloadPick& pick, const KabPicker& picker) {
         SetStatusText(QStringLiteral("Выполняется назначение занятия..."));
         if (!Nazn_Ur(m, idn, z, 0, false, false, picker)) SetStatusText(notDone);
     } catch (...) {
-        ReportError(QStringLiteral("назначено ли занятие."), QStringLiteral("Ошибка при назначении занятия."));
+        ReportError(QStringLiteral("назначено ли занятие."), QStringLiteral("Ошибка при назначении занятия."), notDone);
     }
 }
 
@@ -559,7 +559,8 @@ void ChAu(BoardModel& m, const KabPicker& picker) {
             }
         });
     } catch (...) {
-        return ReportError(QStringLiteral("заменена ли аудитория."), QStringLiteral("Ошибка при замене аудитории."));
+        return ReportError(QStringLiteral("заменена ли аудитория."), QStringLiteral("Ошибка при замене аудитории."),
+                           notDone);
     }
     SkipOnError([] { После_действия(); });
     SkipOnError([&] { m.All_Ref(); });
@@ -654,7 +655,7 @@ void ChPr(BoardModel& m, const KabPicker& picker) {
         });
     } catch (...) {
         return ReportError(QStringLiteral("заменен ли преподаватель."),
-                           QStringLiteral("Ошибка при замене преподавателя."));
+                           QStringLiteral("Ошибка при замене преподавателя."), notDone);
     }
     SkipOnError([] { После_действия(); });
     SkipOnError([&] { m.All_Ref(); });
@@ -743,7 +744,7 @@ void voss(BoardModel& m, const KabPicker& picker) {
     } catch (...) {
         m.nv = start;
         return ReportError(QStringLiteral("восстановлено ли занятие."),
-                           QStringLiteral("Ошибка при восстановлении занятия."));
+                           QStringLiteral("Ошибка при восстановлении занятия."), notDone);
     }
     // Each assignment selected its own line; the user's cell is the current one again, and the status bar keeps
     // what the restore said.

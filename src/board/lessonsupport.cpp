@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "board/fillcolumn.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -92,10 +93,11 @@ QDateTime Now() {
     return now.addMSecs(-now.time().msec());
 }
 
-void ReportError(const QString& check, const QString& status) {
+void ReportError(const QString& check, const QString& status, const QString& notDone) {
     const vb::CaughtError e = vb::CurrentError();
-    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + e.text() +
-                   QStringLiteral(". Пожалуйста, проверьте, ") + check,
+    ui::MsgBox(CaughtErrorText(e, notDone,
+                               QStringLiteral("Произошла непредвиденная ошибка: ") + e.text() +
+                                   QStringLiteral(". Пожалуйста, проверьте, ") + check),
                ui::vbCritical);
     SetStatusText(status);
 }

@@ -55,7 +55,8 @@ LessonValues StreamLesson(const NagrRow& r, const QDate& dat, int ur, qint32 ida
 
 QDateTime Now();
 
-// The unexpected-error message of a command, and its status text.
-void ReportError(const QString& check, const QString& status);
+// The unexpected-error message of a command, and its status text; a disk without room for the command's writes is
+// told as that, with `notDone` (the command's transaction took back all it wrote).
+void ReportError(const QString& check, const QString& status, const QString& notDone);
 
 }  // namespace board::ops

@@ -223,7 +223,8 @@ void Otmn(BoardModel& m) {
         return SetStatusText(QStringLiteral("Занятия не были отмены.") +
                              (sEr.isEmpty() ? QString() : QStringLiteral(" Произошли ошибки: ") + sEr));
     } catch (...) {
-        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."));
+        return ReportError(QStringLiteral("отменено ли занятие."), QStringLiteral("Ошибка при отмене занятия."),
+                           notDone);
     }
     SkipOnError([] { После_действия(); });
     SkipOnError([&] { m.All_Ref(); });

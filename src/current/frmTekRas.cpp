@@ -174,6 +174,7 @@ void frmTekRas::progress(int value, int maximum) {
 void frmTekRas::Command1_Click(int index) {
     setButtonsEnabled(false);
     auto report = [this](int v, int m) { progress(v, m); };
+    bool diskFull = false;
     if (index == 0) {
         if (ComboIndex(Cm1) < 0) {
             ui::MsgBox(QStringLiteral("Выберите проект основного расписания из списка, после чего повторите операцию."),
@@ -191,12 +192,14 @@ void frmTekRas::Command1_Click(int index) {
                 TipSpr = 16;
                 if (openProjects) openProjects();
             };
-            CreateTekRaspForPeriod(r);
+            CreateTekRaspForPeriod(r, &diskFull);
         }
     } else {
-        DelTekRasp(DTPicker1[0]->date(), DTPicker1[1]->date(), report);
+        DelTekRasp(DTPicker1[0]->date(), DTPicker1[1]->date(), report, &diskFull);
     }
     setButtonsEnabled(true);
+    // Compaction writes a whole copy of the file beside it: a disk that had no room for the command has none for it.
+    if (diskFull) return;
     if (ui::MsgBox(QStringLiteral("Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных. Это "
                                   "займетне много времени.\n\nВыполнить сейчас?"),
                    ui::vbYesNo + ui::vbQuestion) == ui::vbYes &&

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "current/calc.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lessonrow.h"
@@ -457,13 +458,15 @@ void CreateTekRasp() {
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
         if (began) resync();
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
-                       QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
+        ui::MsgBox(CaughtErrorText(err, QStringLiteral("Текущее расписание не создано."),
+                                   QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
+                                       QStringLiteral(" Текущее расписание не было создано, либо не полностью.")),
                    ui::vbCritical);
     }
 }
 
-bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
+bool CreateTekRaspForPeriod(const TekRaspRequest& req, bool* diskFull) {
+    if (diskFull) *diskFull = false;
     bool began = false;
     try {
         const int mnj = readMnj();
@@ -577,14 +580,17 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req) {
         const vb::CaughtError err = vb::CurrentError();
         if (began) resync();
         SetStatusText(QStringLiteral("Текущее расписание не было создано."));
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
-                       QStringLiteral(" Текущее расписание не было создано, либо не полностью."),
+        if (diskFull) *diskFull = IsDiskFull(err);
+        ui::MsgBox(CaughtErrorText(err, QStringLiteral("Текущее расписание не создано."),
+                                   QStringLiteral("Произошла непредвиденная ошибка: ") + err.text() +
+                                       QStringLiteral(" Текущее расписание не было создано, либо не полностью.")),
                    ui::vbCritical);
         return false;
     }
 }
 
-bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress) {
+bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress, bool* diskFull) {
+    if (diskFull) *diskFull = false;
     bool began = false;
     try {
         if (ui::MsgBox(QStringLiteral("Текущее расписание в периоде c ") + vb::DateText(from) + QStringLiteral(" по ") +
@@ -645,7 +651,10 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
         if (began) resync();
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + err.text(), ui::vbCritical);
+        if (diskFull) *diskFull = IsDiskFull(err);
+        ui::MsgBox(CaughtErrorText(err, QStringLiteral("Текущее расписание не удалено."),
+                                   QStringLiteral("Произошла непредвиденная ошибка: ") + err.text()),
+                   ui::vbCritical);
         return false;
     }
 }

@@ -21,12 +21,14 @@ struct TekRaspRequest {
 };
 
 // The dialog entry: the checks, the three questions, the copy, the totals and the final message.
-// Returns true when the current timetable was created.
-bool CreateTekRaspForPeriod(const TekRaspRequest& request);
+// Returns true when the current timetable was created; `diskFull`, when given, says whether it failed because the
+// disk of the database file had no room for it.
+bool CreateTekRaspForPeriod(const TekRaspRequest& request, bool* diskFull = nullptr);
 
 // Deletes the current timetable of from..to after the questions; automatic lessons, lessons by
-// hand and bans as the user answers. Returns true when the command ran to its end.
-bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress = {});
+// hand and bans as the user answers. Returns true when the command ran to its end; `diskFull` as above.
+bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int, int)>& progress = {},
+                bool* diskFull = nullptr);
 
 // The overlap test between active projects: false when another active project shares a day with
 // `project` (`other` then names it) or when the project does not exist.

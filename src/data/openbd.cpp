@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lognote.h"
 #include "data/longcommand.h"
@@ -207,7 +208,9 @@ bool Opening::create() {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
         failure_ = e.text();
-        say(L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), ui::vbCritical);
+        say(CaughtErrorText(e, L("База данных не создана."),
+                            L("Произошла непредвиденная ошибка при создании файла базы данных: ") + e.text(), path_),
+            ui::vbCritical);
         return false;
     }
 }
@@ -583,8 +586,10 @@ bool Opening::completeStageTwo() {
             // The table stays with the rows written so far. The remaining tables and the upgrade
             // steps do not depend on these rows, so the opening goes on: stopping here would hand
             // the caller a file without its later tables and columns behind a success.
-            say(L("Произошла непредвиденная ошибка при добавлении строк в таблицу ") + table + L(". Ошибка: ") +
-                    e.text() + L(" Продолжение работы возможно."),
+            say(CaughtErrorText(e, L("Строки таблицы ") + table + L(" не добавлены."),
+                                L("Произошла непредвиденная ошибка при добавлении строк в таблицу ") + table +
+                                    L(". Ошибка: ") + e.text() + L(" Продолжение работы возможно."),
+                                path_),
                 ui::vbExclamation);
         }
         CloseRs(rs_);
@@ -782,9 +787,11 @@ bool Opening::fillMonths() {
     } catch (...) {
         const vb::CaughtError e = vb::CurrentError();
         closeAll();
-        say(L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете заполнить таблицу "
-              "MONTH вручную. ") +
-                e.text(),
+        say(CaughtErrorText(e, L("Справочник месяцев не заполнен."),
+                            L("Произошла непредвиденная ошибка при заполнении справочника месяцев. Вы можете "
+                              "заполнить таблицу MONTH вручную. ") +
+                                e.text(),
+                            path_),
             ui::vbExclamation);
         return false;
     }

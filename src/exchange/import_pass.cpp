@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "current/calc.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "data/utils.h"
@@ -243,6 +244,19 @@ QList<QString> repeatKeys(const ImportSet& set, const ImportRow& row) {
 
 const QString kRemove = QStringLiteral("удалить");
 
+// Nothing of the pass reaches the file: the whole transaction is undone and no row is counted as imported.
+PassResult abandonedPass(const vb::CaughtError& why) {
+    try {
+        if (DB->transactionLevel() > 0) DB->Rollback();
+    } catch (...) {
+        // Tidying up after the failure being handled, whose own error is the one that counts.
+    }
+    PassResult result;
+    result.commitError = why.text();
+    result.diskFull = IsDiskFull(why);
+    return result;
+}
+
 }  // namespace
 
 bool YesNoCell(const QString& trimmed) {
@@ -330,6 +344,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         } catch (...) {
             // The row is counted as not written; why it was not is for the usage log.
             LogPassedError();
+            const vb::CaughtError err = vb::CurrentError();
             try {
                 if (rs->EditMode() != dao::dbEditNone) rs->CancelUpdate();
             } catch (...) {
@@ -341,6 +356,12 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
                 // Tidying up after the failure being handled, whose own error is the one that counts.
             }
             ++result.failedWrites;
+            // A disk without room takes none of the rows after it either: the pass stops and takes back what it
+            // wrote, as when its commit fails.
+            if (IsDiskFull(err)) {
+                rs->Close();
+                return abandonedPass(err);
+            }
         }
     }
     rs->Close();
@@ -354,17 +375,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         try {
             DB->CommitTrans();
         } catch (...) {
-            // Nothing of the pass reached the file: the whole transaction is undone and the rows are not
-            // counted as imported.
-            result.commitError = vb::CurrentError().text();
-            try {
-                if (DB->transactionLevel() > 0) DB->Rollback();
-            } catch (...) {
-                // Tidying up after the failure being handled, whose own error is the one that counts.
-            }
-            result.accepted = 0;
-            result.failedWrites = 0;
-            return result;
+            return abandonedPass(vb::CurrentError());
         }
         // Workload hours of each touched group, once the rows are in.
         for (int g : groups) CalcHours(g);
@@ -424,6 +435,7 @@ QString CheckResultText(const PassResult& r) {
 }
 
 QString ImportResultText(const PassResult& r) {
+    if (r.diskFull) return DiskFullText(QStringLiteral("Импорт не выполнен: ничего не записано."));
     if (!r.commitError.isEmpty())
         return QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (") + r.commitError +
                QStringLiteral("). Ничего не записано.");

@@ -7,9 +7,10 @@
 namespace imp {
 
 struct PassResult {
-    int accepted = 0;      // rows that passed (check) or were written (import)
-    int failedWrites = 0;  // import: rows that passed but could not be written
-    QString commitError;   // import: why the pass's transaction could not be committed (nothing was written)
+    int accepted = 0;       // rows that passed (check) or were written (import)
+    int failedWrites = 0;   // import: rows that passed but could not be written
+    QString commitError;    // import: why the pass's transaction could not be committed (nothing was written)
+    bool diskFull = false;  // import: the disk of the database file had no room for the rows (nothing was written)
     // Check: per caption of a column whose lookup may fail, the names of rows left in the list that its
     // reference book lacks, each once in the order met; such a row is imported with that column empty.
     QList<QPair<QString, QStringList>> notFound;
@@ -23,7 +24,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check);
 
 // "Строк к добавлению: N" (with the names not found that will be left empty, when there were any) and
 // "Импортировано строк: N." (with the failed writes when there were any), or, when the pass could not be
-// committed, that nothing was imported and why.
+// committed or the disk had no room for it, that nothing was imported and why.
 QString CheckResultText(const PassResult& r);
 QString ImportResultText(const PassResult& r);
 

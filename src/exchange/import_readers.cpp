@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lookups.h"
 #include "exchange/import_databases.h"
@@ -467,14 +468,17 @@ QString CutToTarget(const ImportColumn& column, QString value) {
 }
 
 LoadStatus ClosingForm(int number, const QString& description) {
-    ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(number) + u' ' + description,
+    ui::MsgBox(CaughtErrorText(
+                   {number, description}, QStringLiteral("Импорт не выполнен."),
+                   QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(number) + u' ' + description),
                ui::vbCritical);
     return LoadStatus::Closed;
 }
 
 LoadStatus GoingOnForm(int number, const QString& description) {
-    ui::MsgBox(QStringLiteral("Непредвиденная ошибка, продолжение импорта невозможно. Ошибка: ") +
-                   QString::number(number) + u' ' + description,
+    ui::MsgBox(CaughtErrorText({number, description}, QStringLiteral("Импорт не выполнен."),
+                               QStringLiteral("Непредвиденная ошибка, продолжение импорта невозможно. Ошибка: ") +
+                                   QString::number(number) + u' ' + description),
                ui::vbExclamation);
     return LoadStatus::WentOn;
 }

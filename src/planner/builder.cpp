@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "data/counted.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/utils.h"
@@ -119,6 +120,15 @@ public:
             LogPassedError();
         }
     }
+    // A write the disk had no room for takes back the whole run, its numbering too: the file stays as the run found
+    // it, as the message says.
+    static void rollback() {
+        try {
+            while (DB && DB->transactionLevel() > 0) DB->Rollback();
+        } catch (...) {
+            LogPassedError();
+        }
+    }
 };
 
 }  // namespace
@@ -176,6 +186,17 @@ RunEnd Builder::Run() {
         return end;
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
+        if (IsDiskFull(err)) {
+            RunWrites::rollback();
+            line(
+                QStringLiteral("Расписание не сохранено: недостаточно места на диске. База данных осталась такой, "
+                               "какой была до составления."));
+            host_.Ask(DiskFullText(QStringLiteral("Расписание не сохранено: база данных осталась такой, какой была до "
+                                                  "составления.")),
+                      ui::vbExclamation);
+            ref_forms();
+            return RunEnd::DiskFull;
+        }
         RunWrites::commit();
         host_.Ask(UnexpectedErrorText(err.number, err.description), ui::vbExclamation);
         ref_forms();

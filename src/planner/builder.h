@@ -31,6 +31,8 @@ enum class RunEnd {
     NotSaved,        // stopped at the time-limit question, the partial timetable declined
     Placed,          // the search placed everything, or was stopped and its partial result kept; after a
                      // whole run: that result saved
+    DiskFull,        // the disk of the database file had no room for the run's writes: the message and the
+                     // protocol said so, nothing of the run saved
 };
 
 // What the search did, for the benchmark.

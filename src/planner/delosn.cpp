@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "current/calc.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/lookups.h"
@@ -61,14 +62,14 @@ int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const S
     return found;
 }
 
-void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText) {
+bool AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText) {
     const int warn = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
     const int ask = ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2;
     try {
         if (ui::MsgBox(QStringLiteral("Удалить проект основного расписания: \"") + projectText + QStringLiteral("\" ") +
                            scopeText + u'?',
                        warn) != ui::vbYes)
-            return;
+            return false;
         const double current = vb::Val0(GetFieldValue(QStringLiteral("SELECT Count(UROKI.ID) AS [Count-ID] From UROKI "
                                                                      "WHERE (((UROKI.IDR)=0) AND ((UROKI.ZP)=False));"),
                                                       QStringLiteral("Count-ID")));
@@ -76,7 +77,7 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
             ui::MsgBox(QStringLiteral("В текущем расписании имеются назначенные занятия. Все равно удалить "
                                       "занятия в основном расписании?"),
                        warn) != ui::vbYes)
-            return;
+            return false;
         const bool automatic =
             ui::MsgBox(QStringLiteral("Удалять занятия, назначенные автоматически?"), ask) == ui::vbYes;
         const bool byHand = ui::MsgBox(QStringLiteral("Удалять занятия, назначенные вручную?"), ask) == ui::vbYes;
@@ -84,7 +85,7 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
         if (ui::MsgBox(QStringLiteral("Подтвердите удаление проекта основного расписания: \"") + projectText +
                            QStringLiteral("\". Удалить?"),
                        warn) != ui::vbYes)
-            return;
+            return false;
         SetStatusText(QStringLiteral("Удаляется основное расписание."));
         JournalTransaction([&] { DelOsnRasp(project, bans, automatic, byHand, scope); });
         SetStatusText(QStringLiteral("Основное расписание удалено."));
@@ -93,9 +94,14 @@ void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
     } catch (...) {
         const vb::CaughtError err = vb::CurrentError();
         SetStatusText(QStringLiteral("Основное расписание не удалено."));
-        ui::MsgBox(QStringLiteral("Возникла непредвиденная ошибка при удалении основного расписания: ") + err.text(),
-                   ui::vbExclamation);
+        ui::MsgBox(
+            CaughtErrorText(
+                err, QStringLiteral("Основное расписание не удалено."),
+                QStringLiteral("Возникла непредвиденная ошибка при удалении основного расписания: ") + err.text()),
+            ui::vbExclamation);
+        return IsDiskFull(err);
     }
+    return false;
 }
 
 }  // namespace planner

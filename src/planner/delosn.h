@@ -10,8 +10,9 @@ namespace planner {
 // The dialogue behind "Удалить основное расписание": the questions ({project} is the project's text in the
 // dialog's list, {scope} the scope's text), then the deletion with its status texts, the refill of the board in
 // front and the closing message.
-// The deletion and its journal rows form one transaction: a failure leaves both as they were.
-void AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText);
+// The deletion and its journal rows form one transaction: a failure leaves both as they were. True when the
+// deletion failed because the disk of the database file had no room for it.
+bool AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, const QString& scopeText);
 
 // Deletes from project `project` (below 1: project 1) the rows the answers pick: bans when `bansAnswer` is
 // ui::vbYes, lessons the builder placed when `automatic`, lessons placed by hand when `byHand`; with a

@@ -352,8 +352,9 @@ void frmOsnRasp::Command1_Click(int index) {
     Text2->clear();
     const QString projectText = Cm1->currentText();
     setBusy(true);
+    bool diskFull = false;
     if (index == 2) {
-        AskDelOsnRasp(projectText);
+        diskFull = AskDelOsnRasp(projectText);
     } else {
         const int no = ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2;
         bool go = true;
@@ -380,12 +381,12 @@ void frmOsnRasp::Command1_Click(int index) {
             setBusy(false);
             return;
         }
-        if (raspFlag("NewRaspMetod"))
-            s3(index, project);
-        else
-            s3_old(index, project);
+        const planner::RunEnd end = raspFlag("NewRaspMetod") ? s3(index, project) : s3_old(index, project);
+        diskFull = end == planner::RunEnd::DiskFull;
     }
     setBusy(false);
+    // Compaction writes a whole copy of the file beside it: a disk that had no room for the command has none for it.
+    if (diskFull) return;
     if (ui::MsgBox(QStringLiteral("Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных. Это "
                                   "займет немного времени.\n\nВыполнить сейчас?"),
                    ui::vbYesNo + ui::vbQuestion) == ui::vbYes &&
@@ -403,11 +404,13 @@ void frmOsnRasp::AddProtocolLine(const QString& line, int useTerm) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void frmOsnRasp::s3(int DoSost, int VerOsR) { planner::s3(DoSost, VerOsR, scope_, *this); }
+planner::RunEnd frmOsnRasp::s3(int DoSost, int VerOsR) { return planner::s3(DoSost, VerOsR, scope_, *this); }
 
-void frmOsnRasp::s3_old(int DoSost, int VerOsR) { planner::s3_old(DoSost, VerOsR, scope_, *this); }
+planner::RunEnd frmOsnRasp::s3_old(int DoSost, int VerOsR) { return planner::s3_old(DoSost, VerOsR, scope_, *this); }
 
-void frmOsnRasp::AskDelOsnRasp(const QString& project) { planner::AskDelOsnRasp(project, voss, scope_, scopeText()); }
+bool frmOsnRasp::AskDelOsnRasp(const QString& project) {
+    return planner::AskDelOsnRasp(project, voss, scope_, scopeText());
+}
 
 int frmOsnRasp::DelOsnRasp(int bansAnswer, bool automatic, bool byHand) {
     return planner::DelOsnRasp(voss, bansAnswer, automatic, byHand, scope_);

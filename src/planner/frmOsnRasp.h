@@ -10,6 +10,10 @@
 #include "planner/host.h"
 #include "shell/restorableview.h"
 
+namespace planner {
+enum class RunEnd;
+}
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -47,10 +51,11 @@ public:
     // The engines' host: protocol lines go to Text2 and to OsnProtokol.
     void AddProtocolLine(const QString& line, int useTerm) override;
 
-    // The builders and the deletion, run with the window's scope.
-    void s3(int DoSost, int VerOsR);
-    void s3_old(int DoSost, int VerOsR);
-    void AskDelOsnRasp(const QString& project);
+    // The builders and the deletion, run with the window's scope; the deletion says whether the disk had no room
+    // for it.
+    planner::RunEnd s3(int DoSost, int VerOsR);
+    planner::RunEnd s3_old(int DoSost, int VerOsR);
+    bool AskDelOsnRasp(const QString& project);
     int DelOsnRasp(int bansAnswer, bool automatic, bool byHand);
 
     // The project chosen, the groups the run covers, the run's protocol and its text window when it is open.

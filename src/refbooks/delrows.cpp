@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "current/calc.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/reportlist.h"
@@ -255,8 +256,9 @@ void DelRows(frmSPRAV& w, QTreeWidget* list) {
         } catch (const std::exception& e) {
             // The row's transaction is rolled back; the run ends rather than meet the same fault again.
             SetStatusText(QStringLiteral("Строка не удалена."));
-            ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + ErrorText(e) +
-                           QStringLiteral(" Строка не удалена."),
+            ui::MsgBox(CaughtErrorText(vb::CurrentError(), QStringLiteral("Строка не удалена."),
+                                       QStringLiteral("Произошла непредвиденная ошибка: ") + ErrorText(e) +
+                                           QStringLiteral(" Строка не удалена.")),
                        ui::vbOKOnly);
             break;
         }

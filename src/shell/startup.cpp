@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
@@ -56,8 +57,9 @@ void guarded(F&& f) {
     try {
         f();
     } catch (const vb::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::number(e.number()) +
-                       QStringLiteral(" ") + e.description(),
+        ui::MsgBox(CaughtErrorText({e.number(), e.description()}, QStringLiteral("Изменения не сохранены."),
+                                   QStringLiteral("Произошла непредвиденная ошибка. ") + QString::number(e.number()) +
+                                       QStringLiteral(" ") + e.description()),
                    ui::vbOKOnly);
     } catch (const std::exception& e) {
         ui::MsgBox(QStringLiteral("Произошла непредвиденная ошибка. 0 ") + QString::fromUtf8(e.what()), ui::vbOKOnly);

@@ -2,6 +2,7 @@
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
 #include "board/lessonops.h"
 #include "data/workingdate.h"
+#include "diskfull.h"
 #include "lessonops_fixture.h"
 #include "override.h"
 
@@ -951,6 +952,61 @@ TEST_F(LessonOps, AFailureHalfWayWritesNothingAndSaysSo) {
         EXPECT_TRUE(UndoRedo().redoEnabled);
     }
     (void)id;
+}
+
+// A disk without room for a command's writes: each command says so, naming the file and what was not done, and
+// the timetable, the workload figures and the journal stay as they were.
+TEST_F(LessonOps, ADiskWithoutRoomIsToldAsSuchAndWritesNothing) {
+    add(Lesson{kTue, 3, petrov, is3, 0, r101, math, wPetrov, 0});
+    add(Lesson{OsnDate(kTue), 2, ivanov, is1, 0, 0, math, w1, 1});  // the main timetable's lesson to restore
+    const State before = state();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString notDone, status;
+    };
+    const Case cases[] = {
+        {"assign",
+         [&] {
+             show(1, is1, kTue);
+             nazn(w1);
+         },
+         "Занятие не было назначено.", "Ошибка при назначении занятия."},
+        {"classroom",
+         [&] {
+             show(1, is3, kTue, 3);
+             ChAu(m, picker);
+         },
+         "Аудитория не заменена.", "Ошибка при замене аудитории."},
+        {"teacher",
+         [&] {
+             show(1, is3, kTue, 3);
+             ChPr(m, picker);
+         },
+         "Преподаватель не заменен.", "Ошибка при замене преподавателя."},
+        {"restore",
+         [&] {
+             show(1, is1, kTue, 2);
+             voss(m, picker);
+         },
+         "Занятие не было восстановлено.", "Ошибка при восстановлении занятия."},
+    };
+    answers = {{true, r101}, {true, r102}, {true, ivanov}, {true, r101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        {
+            testutil::DiskFullAfter full(1024);
+            c.run();
+        }
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].text, "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                                         "». " + c.notDone + " Освободите место на диске и повторите.");
+        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "diskfull.h"
 #include "override.h"
 #include "platform/ui/ui.h"
 
@@ -102,6 +103,29 @@ TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
     EXPECT_TRUE(s.messages()[1].startsWith("Для стабильной работы приложения рекомендуем"));
     EXPECT_TRUE(compacted);
     EXPECT_TRUE(w.OKButton->isEnabled());
+    frmTekRas::compactDatabase = nullptr;
+}
+
+// A creation the disk of the file had no room for says so and offers no compaction, which needs room for a whole
+// copy of the file.
+TEST_F(TekRasWindow, ACreationTheDiskHadNoRoomForOffersNoCompaction) {
+    int compacted = 0;
+    frmTekRas::compactDatabase = [&] { ++compacted; };
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Create? yes; delete the period's rows? OK; copy bans? yes; the message.
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    {
+        testutil::DiskFullAfter full(1024);
+        QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    }
+    ASSERT_EQ(s.messages().size(), 4) << s.messages().join('\n').toStdString();
+    EXPECT_EQ(s.messages()[3], "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                                   "». Текущее расписание не создано. Освободите место на диске и повторите.");
+    EXPECT_EQ(compacted, 0);
+    EXPECT_TRUE(w.Command1[0]->isEnabled());
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
     frmTekRas::compactDatabase = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "current/undo.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "diskfull.h"
 #include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -387,6 +388,49 @@ TEST_F(TekRaspTest, AMissingProjectOffersTheListOfProjects) {
         EXPECT_EQ(s.messages()[0], "В справочнике проектов не найден текущий проект. Откройте справочник проектов и "
                                    "добавьте строку. Открыть справочник проектов?");
         EXPECT_EQ(opened, answer == ui::vbYes ? 1 : 0);
+    }
+}
+
+// The creation and the deletion of the current timetable on a disk without room for them: the message says so,
+// naming the file and what was not done, and the lessons and the journal stay as they were.
+TEST_F(TekRaspTest, ADiskWithoutRoomIsToldAsSuchAndTakesEverythingBack) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 15)));
+    const QList<QDate> lessons = currentDates();
+    ASSERT_FALSE(lessons.isEmpty());
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    const struct {
+        const char* name;
+        int questions;
+        std::function<bool()> run;
+        QString notDone;
+    } cases[] = {
+        {"create", 3, [&] { return CreateTekRaspForPeriod(request(QDate(2010, 9, 1), QDate(2010, 9, 30))); },
+         "Текущее расписание не создано."},
+        {"delete", 6, [&] { return DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30), {}); },
+         "Текущее расписание не удалено."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s;
+        for (int k = 0; k < c.questions; ++k) s.add(ui::button(k == 1 && c.questions == 3 ? ui::vbOK : ui::vbYes));
+        s.add(ui::button(ui::vbOK));
+        bool done = true;
+        {
+            testutil::DiskFullAfter full(1024);
+            done = c.run();
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(s.unanswered(), 0u);
+        ASSERT_FALSE(s.asked().empty());
+        EXPECT_EQ(s.messages().last(), "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                                           "». " + c.notDone + " Освободите место на диске и повторите.");
+        EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
+        EXPECT_EQ(currentDates(), lessons);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_EQ(DB->transactionLevel(), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include "dbfixture.h"
+#include "diskfull.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/filegone.h"
@@ -279,6 +280,15 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
          3000,
          QStringLiteral("Не удалось скопировать базу данных в файл «") + path(QStringLiteral("закрыта/копия.db")) +
              QStringLiteral("»: папка недоступна для записи…")},
+        // The engine names a short write a full disk itself; a write the system refuses whole for want of room
+        // (here the file size limit, as a file system's largest file) comes to it as an input/output error.
+        {"a write the disk has no room for",
+         [&] {
+             reopen();
+             testutil::DiskFullAfter full(1024);
+             open->Execute(QStringLiteral("UPDATE T SET TX = 'b'"));
+         },
+         3035, QStringLiteral("Недостаточно места на диске. (…")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

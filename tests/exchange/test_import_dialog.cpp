@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "data/status.h"
+#include "diskfull.h"
 #include "exchange/frmImport.h"
 #include "import_fixture.h"
 #include "override.h"
@@ -106,6 +107,33 @@ TEST_F(ImportDb, AnImportWhoseCommitFailsSaysNothingWasImported) {
     EXPECT_TRUE(told.text.startsWith(QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (")))
         << told.text.toStdString();
     EXPECT_TRUE(told.text.endsWith(QStringLiteral("). Ничего не записано."))) << told.text.toStdString();
+    EXPECT_EQ(told.style & 0x70, ui::vbCritical);
+    EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_EQ(count("SPKAF"), before);
+}
+
+// The disk of the file has no room for the rows when the clerk presses OK: the message says so, naming the file,
+// and no row is in the file, the rows after the first included.
+TEST_F(ImportDb, AnImportOnADiskWithoutRoomSaysSoAndWritesNothing) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          f->show();
+                          testutil::DiskFullAfter full(1024);
+                          QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                          return f->result();
+                      }),
+                      ui::button(ui::vbOK)};
+    const int before = count("SPKAF");
+    frmSPRAV::hooks().import = nullptr;
+    InstallImport();
+    frmSPRAV::hooks().import();
+    ASSERT_EQ(script.asked().size(), 3u);
+    const ui::Question& told = script.asked()[2];
+    EXPECT_EQ(told.text, "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                             "». Импорт не выполнен: ничего не записано. Освободите место на диске и повторите.");
     EXPECT_EQ(told.style & 0x70, ui::vbCritical);
     EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
     EXPECT_EQ(DB->transactionLevel(), 0);

@@ -1411,8 +1411,8 @@ TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
     AppStarted = false;
 }
 
-// A new database on a disk that is full or read-only: nothing is made there, the status line says so, and the
-// working file stays open as it was.
+// A new database on a disk that is full or read-only: nothing is made there, the message names the folder (a full
+// disk as such, not as an unexpected error), the status line says so, and the working file stays open as it was.
 TEST_F(DbFileTest, ANewDatabaseOnAFullOrReadOnlyDiskIsNotMadeAndTheWorkingFileStays) {
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "full");
@@ -1432,8 +1432,8 @@ TEST_F(DbFileTest, ANewDatabaseOnAFullOrReadOnlyDiskIsNotMadeAndTheWorkingFileSt
         if (readOnly)
             EXPECT_EQ(s.messages()[0], prefix + "3044 Папка «" + disk.path + "» недоступна для записи.");
         else
-            EXPECT_TRUE(s.messages()[0].startsWith(prefix + "3035 Недостаточно места на диске."))
-                << s.messages()[0].toStdString();
+            EXPECT_EQ(s.messages()[0], "Недостаточно места на диске в папке «" + disk.path +
+                                           "». База данных не создана. Освободите место на диске и повторите.");
         EXPECT_EQ(StatusText(), QStringLiteral("База данных не создана."));
         EXPECT_EQ(disk.listing(), before);
         EXPECT_EQ(PathBD, first);

@@ -4,8 +4,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <optional>
 
 #include "data/openers.h"
+#include "diskfull.h"
 #include "override.h"
 #include "planner/frmOsnRasp.h"
 #include "planner_fixture.h"
@@ -169,6 +172,53 @@ TEST_F(Dialog, CompactionFollowsEveryDeletionDialogue) {
                       "Удалить проект основного расписания: \"" + w->Cm1->currentText() + "\" по всем группам?", M6}));
     }
     EXPECT_EQ(compactions, 1);
+}
+
+// A command that the disk of the file had no room for says so and offers no compaction, which needs room for a
+// whole copy of the file: composing, whose disk fills up when the protocol shows the save, and deleting, on a disk
+// full from the start.
+TEST_F(Dialog, ACommandTheDiskHadNoRoomForOffersNoCompaction) {
+    addLesson(row, QDate(1999, 9, 6), 1, 1, false, ivanov, is1, r101);
+    auto w = window();
+    w->show();
+    std::optional<testutil::DiskFullAfter> full;
+    QObject::connect(w->Text2, &QPlainTextEdit::textChanged, w.get(), [&] {
+        if (!full && w->Text2->toPlainText().endsWith("Сохранение основного расписания.")) full.emplace(1024);
+    });
+    const QString room = "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() + "». ";
+    const QString again = " Освободите место на диске и повторите.";
+    const struct {
+        const char* name;
+        int button;
+        bool fullAtOnce;
+        std::vector<int> answers;  // the last one for the message
+        QString message;
+    } cases[] = {
+        {"compose",
+         0,
+         false,
+         {ui::vbYes, ui::vbOK},
+         room + "Расписание не сохранено: база данных осталась такой, какой была до составления." + again},
+        {"delete",
+         2,
+         true,
+         {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbNo, ui::vbYes, ui::vbOK},
+         room + "Основное расписание не удалено." + again},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s;
+        for (const int a : c.answers) s.add(ui::button(a));
+        if (c.fullAtOnce) full.emplace(1024);
+        QTest::mouseClick(w->Command1[c.button], Qt::LeftButton);
+        full.reset();
+        ASSERT_EQ(static_cast<size_t>(s.messages().size()), c.answers.size()) << s.messages().join('\n').toStdString();
+        EXPECT_EQ(s.messages().last(), c.message);
+        EXPECT_EQ(s.unanswered(), 0u);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt(), 1);
+        EXPECT_TRUE(w->Command1[0]->isEnabled());
+    }
+    EXPECT_EQ(compactions, 0);
 }
 
 TEST_F(Dialog, TheSettingChoosesTheBuilderForTheNextCommand) {

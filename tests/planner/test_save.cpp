@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "../../bench/plannershapes.h"
@@ -14,6 +15,7 @@
 #include "data/journal.h"
 #include "data/lessonrow.h"
 #include "data/status.h"
+#include "diskfull.h"
 #include "planner/oldbuilder.h"
 #include "planner/save.h"
 #include "planner_fixture.h"
@@ -296,6 +298,90 @@ TEST_P(Save, FailureDuringTheSaveLeavesEverythingAsItWas) {
     EXPECT_FALSE(JurOne);
     EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
     EXPECT_EQ(DB->transactionLevel(), 0);
+}
+
+// The disk of the file fills up at the save, in the ways a write meets a full disk: the engine may add no page to
+// the file, or the system refuses to write (here the save's journal); both make the engine undo the whole
+// transaction. A statement refused for want of room that the engine undoes alone leaves the run's earlier writes to
+// the program. The message says so and names the file, the protocol says the timetable was not saved, and the file
+// is as the run found it: the lessons, the journal, the placed counts and the run's numbering of the workload. Once
+// there is room the same run saves.
+TEST_P(Save, ADiskWithoutRoomAtTheSaveIsToldAndLeavesEverythingAsItWas) {
+    basics();
+    const int petrov = teacher("Петров П.П."), is2 = group("ИС-2");
+    room(lecture, "102");
+    // More lessons than the pages the file has can take.
+    std::vector<int> rows;
+    for (const int g : {is1, is2})
+        for (const int t : {ivanov, petrov}) rows.push_back(item(t, g, lecture, math, 12));
+    addLesson(rows[0], vb::DateFromSerial(vb::kMainCycleStart), 3, 1, false, ivanov, is1, r101);
+    CalcNazna(1, 0);
+    const auto stored = [&] {
+        QStringList out;
+        auto rs = DB->OpenRecordset("SELECT IDN, [IN], NAZNA FROM SPNAGR ORDER BY IDN", dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->value(0).toString() + u'|' + rs->value(1).toString() + u'|' + rs->value(2).toString();
+        return out;
+    };
+    const QList<LessonRow> before = lessons();
+    const QStringList workload = stored();
+    // Fills the disk when the protocol reaches the save.
+    struct FillingHost : RecordingHost {
+        std::function<void()> fill;
+        void AddProtocolLine(const QString& line, int term) override {
+            RecordingHost::AddProtocolLine(line, term);
+            if (line == "Сохранение основного расписания.") fill();
+        }
+    };
+    std::optional<testutil::NoMorePages> noPages;
+    std::optional<testutil::DiskFullAfter> full;
+    const struct {
+        const char* name;
+        std::function<void()> fill;
+    } ways[] = {
+        {"no page may be added", [&] { noPages.emplace(DB->handle()); }},
+        {"the system refuses the write", [&] { full.emplace(1024); }},
+        {"a statement refused alone",
+         [] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_room BEFORE INSERT ON UROKI BEGIN "
+                                    "SELECT RAISE(ABORT, 'JET3035 database or disk is full'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FillingHost filling;
+        filling.fill = way.fill;
+        ui::Script s{ui::button(ui::vbOK)};
+        const RunEnd end = entry(0, filling);
+        full.reset();
+        noPages.reset();
+        sqlite3_exec(DB->handle(), "DROP TRIGGER IF EXISTS no_room", nullptr, nullptr, nullptr);
+        EXPECT_EQ(end, RunEnd::DiskFull);
+        EXPECT_EQ(s.messages(),
+                  QStringList{"Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                              "». Расписание не сохранено: база данных осталась такой, какой была до "
+                              "составления. Освободите место на диске и повторите."});
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+        ASSERT_GE(filling.lines.size(), 2);
+        EXPECT_EQ(filling.lines.mid(filling.lines.size() - 2),
+                  (QStringList{"Сохранение основного расписания.",
+                               "Расписание не сохранено: недостаточно места на диске. База данных осталась такой, "
+                               "какой была до составления."}));
+        EXPECT_EQ(lessons(), before);
+        EXPECT_EQ(count("SELECT Count(*) AS n FROM [LAST]"), 0);
+        EXPECT_EQ(stored(), workload);
+        EXPECT_FALSE(JurOne);
+        EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+    ui::Script s{ui::button(ui::vbOK)};
+    EXPECT_EQ(entry(0, host), RunEnd::Placed);
+    EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."});
+    EXPECT_EQ(lessons().size(), 48);
 }
 
 TEST_P(Save, OwnClassroomsFollowTheSetting) {

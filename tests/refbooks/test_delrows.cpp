@@ -1,6 +1,7 @@
 // Deleting reference rows: the refusals of each table with their exact texts, the questions of a run, the
 // cascades and recounts that follow a deletion, and the reference-change counter.
 #include "current/calc.h"
+#include "diskfull.h"
 #include "rowcmd_fixture.h"
 
 namespace {
@@ -287,6 +288,22 @@ TEST_F(DelRowsTest, AnUnexpectedErrorUndoesTheRowAndEndsTheRun) {
     EXPECT_TRUE(m[1].endsWith(" Строка не удалена.")) << m[1].toStdString();
     EXPECT_EQ(count("SELECT * FROM SPGRUP"), 2);
     EXPECT_EQ(count("SELECT * FROM UR_TIME"), 1);
+    EXPECT_EQ(StatusText(), "Удалено строк: 0");
+}
+
+// A disk without room for the deletion: the row stays, the run ends, and the message says that the disk is full.
+TEST_F(DelRowsTest, ADiskWithoutRoomKeepsTheRowAndSaysSo) {
+    const int a = group("А-1"), b = group("Б-1");
+    auto w = open(2);
+    QStringList m;
+    {
+        testutil::DiskFullAfter full(1024);
+        m = run(*w, {a, b}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    }
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[1], "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                        "». Строка не удалена. Освободите место на диске и повторите.");
+    EXPECT_EQ(count("SELECT * FROM SPGRUP"), 2);
     EXPECT_EQ(StatusText(), "Удалено строк: 0");
 }
 

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -80,6 +81,10 @@ QString fileOf(sqlite3* db) {
     const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
     return name && *name ? QString::fromUtf8(name) : QStringLiteral("базы данных");
 }
+
+// Whether the system refused a write to the file for want of room.
+bool isNoRoom(int systemError) { return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG; }
+
 }  // namespace
 
 void failSqlite(sqlite3* db, int rc) {
@@ -127,7 +132,13 @@ void failSqlite(sqlite3* db, int rc) {
             fail(3000, QStringLiteral("Запись невозможна: программа не может создать рабочий файл рядом с базой "
                                       "данных. Проверьте права на запись в её папку. (") +
                            msg + u')');
-        case SQLITE_IOERR: fail(3000, QStringLiteral("Ошибка чтения или записи файла базы данных. (") + msg + u')');
+        case SQLITE_IOERR:
+            // The engine names only a short write a full disk; a write, sync or growth of the file that the system
+            // refused for want of room (the disk, the user's quota, the largest file the file system holds) is the
+            // same to the user: the file cannot take the change.
+            if (isNoRoom(db ? sqlite3_system_errno(db) : 0))
+                fail(3035, QStringLiteral("Недостаточно места на диске. (") + msg + u')');
+            fail(3000, QStringLiteral("Ошибка чтения или записи файла базы данных. (") + msg + u')');
         case SQLITE_FULL: fail(3035, QStringLiteral("Недостаточно места на диске. (") + msg + u')');
         default: break;
     }
