@@ -89,10 +89,15 @@ public:
     bool locked() const { return locked_; }
     // What a quiet opening would have said first, or the error that ended a creation.
     QString failure() const { return failure_; }
+    // Why a refused file was refused: the refusal the user was shown last, or, declined, what the question said.
+    QString refusal() const { return refusal_; }
+    // Set when the user, asked about a newer program's file, did not want it opened.
+    bool declined() const { return declined_; }
 
 private:
     // Every message of the opening goes here; a quiet opening shows none and takes the first button.
     int say(const QString& text, int style = ui::vbOKOnly) {
+        refusal_ = text;
         if (quiet_) {
             if (failure_.isEmpty()) failure_ = text;
             return ui::vbOK;
@@ -159,6 +164,8 @@ private:
     std::unique_ptr<dao::Recordset> rs_;
     bool locked_ = false;
     QString failure_;
+    QString refusal_;
+    bool declined_ = false;
     bool refused_ = false;         // refused (or found held by another program) on its first connection
     bool newer_ = false;           // the file was written by a newer program: keep its stamp
     bool hadStampColumn_ = false;  // the settings row carried a version when this opening began
@@ -486,6 +493,8 @@ bool Opening::checkVersion() {
     }
     closeAll();
     refused_ = true;
+    declined_ = true;
+    refusal_ = L("файл записан программой версии ") + fileVersion + L(", более новой, чем эта");
     return false;
 }
 
@@ -952,11 +961,16 @@ bool openKeeping(Opening& opening, std::unique_ptr<dao::Database>* kept) {
 
 }  // namespace
 
-bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept) {
+bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept,
+                   QString* why) {
     Opening opening(path, false);
     const bool ok = openKeeping(opening, kept);
     if (failure)
-        *failure = ok ? OpenBDFailure::None : opening.locked() ? OpenBDFailure::Locked : OpenBDFailure::Refused;
+        *failure = ok                  ? OpenBDFailure::None
+                   : opening.locked()   ? OpenBDFailure::Locked
+                   : opening.declined() ? OpenBDFailure::Declined
+                                        : OpenBDFailure::Refused;
+    if (!ok && why) *why = opening.refusal();
     return ok;
 }
 

@@ -13,8 +13,9 @@ bool OpenBD(const QString& path, bool create);
 
 // Why an opening refused a file. Locked: another program holds it, and starting again once it is closed may
 // help. Refused: the file cannot be used as it is (no database of this program, damaged, read-only, a
-// structure that does not match); it has been left exactly as it was.
-enum class OpenBDFailure { None, Locked, Refused };
+// structure that does not match); it has been left exactly as it was. Declined: a newer program's file that the user,
+// asked, did not want opened; left as it was too.
+enum class OpenBDFailure { None, Locked, Refused, Declined };
 bool OpenBD(const QString& path, bool create, OpenBDFailure* failure);
 
 // Opens, verifies and upgrades an existing file as OpenBD does, showing nothing: false for every file OpenBD would
@@ -24,11 +25,13 @@ bool OpenBDQuietly(const QString& path);
 
 // As OpenBD(path, false, failure) and OpenBDQuietly(path), but the exclusive connection the opening ends with is
 // handed to `kept` instead of being closed, so that the caller need not open the file again (left empty when the
-// opening ends without one).
+// opening ends without one). `why`, when given, gets why a file was not opened: the refusal the user was shown last,
+// or for a declined file the fact the question told ("файл записан программой версии …, более новой, чем эта").
 namespace dao {
 class Database;
 }
-bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept);
+bool OpenBDKeeping(const QString& path, OpenBDFailure* failure, std::unique_ptr<dao::Database>* kept,
+                   QString* why = nullptr);
 bool OpenBDQuietlyKeeping(const QString& path, std::unique_ptr<dao::Database>* kept);
 
 // What happens when the user cancels the group-name question: the program ends at once,

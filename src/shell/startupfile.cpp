@@ -35,6 +35,13 @@ void loadOpenedFile() {
 
 enum class Opened { Yes, Refused, Failed };
 
+// Why a file was refused, in words: the refusal the user was shown, or, declined (a newer program's file the user,
+// asked, did not want opened), the fact the question told.
+struct Refusal {
+    QString why;
+    bool declined = false;
+};
+
 QString sentence(QString text) {
     text = text.trimmed();
     if (!text.endsWith(u'.')) text += u'.';
@@ -42,8 +49,9 @@ QString sentence(QString text) {
 }
 
 // Refused: the file cannot be used as it is; it was left as it was, and the user has been told why unless the
-// opening was quiet. Failed: another program holds it.
-Opened openExisting(const QString& path, bool quiet) {
+// opening was quiet (or the user declined a newer program's file); `refusal` gets why. Failed: another program holds
+// it.
+Opened openExisting(const QString& path, bool quiet, Refusal* refusal = nullptr) {
     CloseProgramDatabase();
     // The opening's own connection goes on as the program's: the file is not opened a second time.
     std::unique_ptr<dao::Database> kept;
@@ -51,8 +59,12 @@ Opened openExisting(const QString& path, bool quiet) {
         if (!OpenBDQuietlyKeeping(path, &kept)) return Opened::Refused;
     } else {
         OpenBDFailure failure = OpenBDFailure::None;
-        if (!OpenBDKeeping(path, &failure, &kept))
-            return failure == OpenBDFailure::Refused ? Opened::Refused : Opened::Failed;
+        QString why;
+        if (!OpenBDKeeping(path, &failure, &kept, &why)) {
+            if (failure == OpenBDFailure::Locked) return Opened::Failed;
+            if (refusal) *refusal = {why, failure == OpenBDFailure::Declined};
+            return Opened::Refused;
+        }
     }
     try {
         DB = kept ? std::move(kept) : dao::OpenDatabase(path, true);
@@ -65,11 +77,13 @@ Opened openExisting(const QString& path, bool quiet) {
         const vb::CaughtError e = vb::CurrentError();
         CloseProgramDatabase();
         PathBD.clear();
-        if (!quiet)
-            ui::MsgBox(QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(path) +
-                           QStringLiteral("\": ") + QString::number(e.number) + u' ' + sentence(e.description) +
-                           QStringLiteral(" Файл оставлен как есть."),
-                       ui::vbCritical);
+        if (!quiet) {
+            const QString said = QStringLiteral("Не удалось открыть базу данных \"") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral("\": ") + QString::number(e.number) + u' ' + sentence(e.description) +
+                                 QStringLiteral(" Файл оставлен как есть.");
+            ui::MsgBox(said, ui::vbCritical);
+            if (refusal) *refusal = {said, false};
+        }
         return Opened::Refused;
     }
 }
@@ -77,7 +91,9 @@ Opened openExisting(const QString& path, bool quiet) {
 // The sample is written aside and appears under its name only complete, so that a start cut short leaves no
 // file to be opened by mistake later. The working state the builder loaded stays; only the connection is opened
 // again under the final name.
-bool createSample(const QString& path, QString& why) {
+// `key` is the setting that remembers it: the file used last, or, while a file used last that the start could not
+// open stays remembered, the sample that stands in for it.
+bool createSample(const QString& path, QString& why, const QString& key) {
     // The sample goes into the program folder, which every start clears of what an unfinished write left there.
     dao::AsideFile aside(path, false, false);
     if (!g_hooks.buildSample) {
@@ -93,7 +109,7 @@ bool createSample(const QString& path, QString& why) {
         // Remembered before the rename: a start cut short between the two finds either no file under the
         // remembered name (and builds the sample again under it) or the whole sample, never a complete sample
         // that no setting names, which would make the next start build "Пример (1).db" beside it.
-        settings::SaveSetting(kUser, LastDatabaseKey(), QFileInfo(path).absoluteFilePath());
+        settings::SaveSetting(kUser, key, QFileInfo(path).absoluteFilePath());
         // "Пример.db" the next start finds by itself; a sample under another name must be named on the disk first.
         if (QFileInfo(path).fileName() != QStringLiteral("Пример.db")) settings::Flush();
         const QString closedAside = dao::CleanSignature(aside.path());
@@ -151,6 +167,8 @@ namespace {
 // "<full path>|<the file's signature as the program closed it>", followed by "|settled" when its content was read
 // seconds after its last change (the next start then judges it by its times alone); gone while the program runs.
 const QString kCleanKey = QStringLiteral("CleanBD");
+// The sample made under a name of its own ("Пример (1).db") at a start that kept its file used last.
+const QString kSampleKey = QStringLiteral("SampleBD");
 const QString kSettledMark = QStringLiteral("|settled");
 }  // namespace
 
@@ -167,8 +185,9 @@ void CloseDatabaseAtExit() {
 namespace {
 
 // The sample in the program folder: "Пример.db" when it is a sound database of the program (an earlier start made
-// it), so that refusals and missing files do not pile up copies; otherwise a new one under the first free name.
-bool openSample(QString& made, QString& why) {
+// it), or the sample an earlier start made under a name of its own in place of the file used last, so that refusals
+// and missing files do not pile up copies; otherwise a new one under the first free name, remembered under `key`.
+bool openSample(QString& made, QString& why, const QString& key) {
     const QString usual = shell::InAppPath(QStringLiteral("Пример.db"));
     // A program folder the user may not enter holds no sample to find and takes none: that is what is said.
     if (files::KindAt(usual) == files::PathKind::Closed) {
@@ -177,10 +196,15 @@ bool openSample(QString& made, QString& why) {
         return false;
     }
     if (QFileInfo(usual).isFile() && openExisting(usual, true) == Opened::Yes) return true;
+    const QString earlier = settings::GetSetting(kUser, kSampleKey, QString());
+    if (!earlier.isEmpty() && QFileInfo(earlier).absolutePath() == QFileInfo(usual).absolutePath() &&
+        QFileInfo(earlier).fileName() != QFileInfo(usual).fileName() && QFileInfo(earlier).isFile() &&
+        openExisting(earlier, true) == Opened::Yes)
+        return true;
     CloseProgramDatabase();
     PathBD.clear();
     made = shell::FirstFreeFileName(usual);
-    return createSample(made, why);
+    return createSample(made, why, key);
 }
 
 // When the sample cannot be made (the program folder full or closed for writing), the user is told why and may
@@ -201,63 +225,107 @@ bool openChosenFile(const QString& sample, const QString& why) {
     }
 }
 
+// The usage log's line on a file used last that the start did not open; `instead` is the sample opened in its place,
+// empty when none was.
+void logNotOpened(const QString& last, const QString& reason, const QString& instead) {
+    LogNote(QStringLiteral("При запуске не открыт файл базы данных ") + QDir::toNativeSeparators(last) +
+            QStringLiteral(", с которым программа работала в прошлый раз. Причина: ") + sentence(reason) +
+            (instead.isEmpty() ? QString()
+                               : QStringLiteral(" Вместо него открыт пример базы данных ") +
+                                     QDir::toNativeSeparators(instead) + u'.'));
+}
+
+// The message on a file used last that the start did not open, the sample open in its place.
+void sayNotOpened(const QString& missing, const QString& refused, const Refusal& refusal) {
+    const QString sample = QStringLiteral(". Вместо него открыт пример базы данных \"") +
+                           QDir::toNativeSeparators(PathBD) + u'"';
+    const QString openIt = QStringLiteral(". Откройте файл базы данных командой Файл - Открыть.");
+    const QString named = QStringLiteral("Не открыт файл базы данных \"") +
+                          QDir::toNativeSeparators(missing.isEmpty() ? refused : missing) +
+                          QStringLiteral("\", с которым программа работала в прошлый раз");
+    if (!refused.isEmpty()) {
+        // A reason the opening has told already is not told again.
+        ui::MsgBox(named +
+                       (refusal.declined ? QStringLiteral(": ") + refusal.why +
+                                               QStringLiteral(", и открыть его всё равно вы отказались")
+                                         : QStringLiteral(", по причине, названной в предыдущем сообщении")) +
+                       sample + openIt,
+                   ui::vbExclamation);
+        return;
+    }
+    // Something other than the file in its place (a folder, a pipe, a device, links round in a circle, a folder on
+    // the way closed to the user) is told as what it is: connecting a disk would not help there.
+    const QString reason = files::NotAFileReason(missing);
+    if (reason.isEmpty())
+        ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
+                       QStringLiteral("\", с которым программа работала в прошлый раз") + sample +
+                       QStringLiteral(". Если файл находится на съёмном диске или в сетевой папке, подключите их и "
+                                      "откройте файл командой Файл - Открыть."),
+                   ui::vbExclamation);
+    else
+        ui::MsgBox(named + QStringLiteral(": ") + reason + sample + openIt, ui::vbExclamation);
+}
+
 }  // namespace
 
 bool OpenStartupDatabase() {
     const QString last = settings::GetSetting(kUser, LastDatabaseKey(), QString());
-    // A file the last run closed cleanly and nobody has touched since is not read whole for the check again. The
-    // note goes now: a run that does not end cleanly leaves the next start to check.
+    // A file the last run closed cleanly and nobody has touched since is not read whole for the check again: the file
+    // used last, or the sample that stood in for it. The note goes now: a run that does not end cleanly leaves the
+    // next start to check.
     QString clean = settings::GetSetting(kUser, kCleanKey, QString());
     settings::DeleteSetting(kUser, kCleanKey);
     const bool settled = clean.endsWith(kSettledMark);
     if (settled) clean.chop(kSettledMark.size());
-    if (!last.isEmpty() && clean.section(u'|', 0, -2) == last)
-        dao::TrustCleanFile(last, clean.section(u'|', -1), settled);
+    const QString cleanPath = clean.section(u'|', 0, -2);
+    if (!cleanPath.isEmpty()) dao::TrustCleanFile(cleanPath, clean.section(u'|', -1), settled);
     removeLeftovers(last);
     // A last file that is not there (a removable disk not plugged in, a network folder not yet mounted, a link that
-    // leads nowhere, something else in its place, a folder on the way closed to the user) is named to the user: the
-    // sample that opens instead must not be taken for the office's file.
-    QString missing;
+    // leads nowhere, something else in its place, a folder on the way closed to the user), or that can never be used
+    // as it is (damaged, another program's, read-only, unreadable, its working state not loadable, a newer program's
+    // the user did not want opened), must not end every start: the start goes on with the sample, and the file stays
+    // as it was for Файл - Открыть or Восстановить. It is named to the user, with why, so that the sample is not
+    // taken for the office's file, and it stays the file used last: the next start tries it again (the disk may be
+    // plugged in by then) and says so again, until the user opens another file.
+    QString missing, refused;
+    Refusal refusal;
     if (!last.isEmpty()) {
         if (QFileInfo(last).isFile()) {
-            switch (openExisting(last, false)) {
+            switch (openExisting(last, false, &refusal)) {
                 case Opened::Yes: settings::SaveSetting(kUser, LastDatabaseKey(), PathBD); return true;
                 case Opened::Failed: return false;
-                // A file that can never be used as it is (damaged, another program's, read-only, unreadable, its
-                // working state not loadable) must not end every start: the start goes on with the sample, and
-                // the file stays as it was for Файл - Открыть or Восстановить.
-                case Opened::Refused: CloseProgramDatabase(); break;
+                case Opened::Refused:
+                    CloseProgramDatabase();
+                    refused = last;
+                    break;
             }
         } else {
             missing = last;
         }
     }
+    const bool replaced = !missing.isEmpty() || !refused.isEmpty();
+    QString reason;
+    if (!missing.isEmpty()) {
+        reason = files::NotAFileReason(missing);
+        if (reason.isEmpty()) reason = QStringLiteral("файл не найден");
+    } else if (refusal.declined) {
+        reason = refusal.why + QStringLiteral("; открыть его всё равно пользователь отказался");
+    } else {
+        reason = refusal.why;
+    }
     QString made, why;
-    bool chosen = false;
-    if (!openSample(made, why)) {
+    if (!openSample(made, why, replaced ? kSampleKey : LastDatabaseKey())) {
+        if (replaced) logNotOpened(last, reason, QString());
         if (!openChosenFile(made, why)) return false;
-        chosen = true;
+        // The file the user chose takes the place of the one used last.
+        settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
+        return true;
     }
-    settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
-    if (!missing.isEmpty() && !chosen) {
-        // Something other than the file in its place (a folder, a pipe, a device, links round in a circle, a folder
-        // on the way closed to the user) is told as what it is: connecting a disk would not help there.
-        const QString reason = files::NotAFileReason(missing);
-        if (reason.isEmpty())
-            ui::MsgBox(QStringLiteral("Не найден файл базы данных \"") + QDir::toNativeSeparators(missing) +
-                           QStringLiteral("\", с которым программа работала в прошлый раз. Вместо него открыт пример "
-                                          "базы данных \"") +
-                           QDir::toNativeSeparators(PathBD) +
-                           QStringLiteral("\". Если файл находится на съёмном диске или в сетевой папке, подключите "
-                                          "их и откройте файл командой Файл - Открыть."),
-                       ui::vbExclamation);
-        else
-            ui::MsgBox(QStringLiteral("Не открыт файл базы данных \"") + QDir::toNativeSeparators(missing) +
-                           QStringLiteral("\", с которым программа работала в прошлый раз: ") + reason +
-                           QStringLiteral(". Вместо него открыт пример базы данных \"") +
-                           QDir::toNativeSeparators(PathBD) +
-                           QStringLiteral("\". Откройте файл базы данных командой Файл - Открыть."),
-                       ui::vbExclamation);
+    if (!replaced) {
+        settings::SaveSetting(kUser, LastDatabaseKey(), PathBD);
+        return true;
     }
+    logNotOpened(last, reason, PathBD);
+    sayNotOpened(missing, refused, refusal);
     return true;
 }

@@ -130,9 +130,32 @@ TEST_F(StartupDatabase, MissingLastFileGivesANewSample) {
     ui::Script s{ui::button(ui::vbOK)};
     ASSERT_TRUE(OpenStartupDatabase());
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
-    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), dir_.file("gone.db"));
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_TRUE(s.messages()[0].startsWith("Не найден файл базы данных \"" + dir_.file("gone.db") + "\""));
+}
+
+// A sample made under a name of its own ("Пример.db" being another program's file) in place of the file used last,
+// which stays the one used last: the next start takes that sample up again instead of making one more beside it.
+TEST_F(StartupDatabase, TheSampleMadeUnderAnotherNameInPlaceOfTheFileUsedLastIsTakenUpAgain) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    testutil::writeFile(dir_.file("Пример.db"), "someone else's");
+    const QString gone = dir_.file("gone.db");
+    settings::SaveSetting("User", LastDatabaseKey(), gone);
+    const QString made = QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath();
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start == 1 ? "the first start" : "the next start");
+        ui::Script s{ui::button(ui::vbOK)};
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(PathBD, made);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].contains("Вместо него открыт пример базы данных \"" + made + "\""))
+            << s.messages()[0].toStdString();
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), gone);
+        EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (2).db")));
+        EXPECT_EQ(testutil::readFile(dir_.file("Пример.db")), QByteArray("someone else's"));
+        endRun();
+    }
 }
 
 // What a killed run of the program left aside (an unfinished sample or copy, a print's book, a page of the site) is
@@ -224,12 +247,14 @@ TEST_F(StartupDatabase, ADamagedLastFileIsLeftAloneAndTheSampleOpens) {
         const QString bad = elsewhere.filePath(QString::fromUtf8(c.name));
         testutil::writeFile(bad, c.bytes);
         settings::SaveSetting("User", LastDatabaseKey(), bad);
-        ui::Script s{ui::button(ui::vbOK)};
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
         ASSERT_TRUE(OpenStartupDatabase());
-        EXPECT_EQ(s.messages(), QStringList{"Файл " + bad + " не является базой данных программы или повреждён."});
-        // The sound sample in the program folder opens again and becomes the file used last; no copy is made.
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_EQ(s.messages()[0], "Файл " + bad + " не является базой данных программы или повреждён.");
+        // The sound sample in the program folder opens again in its place; no copy is made, and the file stays the
+        // one used last.
         EXPECT_EQ(PathBD, QFileInfo(sample).absoluteFilePath());
-        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), PathBD);
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), bad);
         EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
         EXPECT_EQ(testutil::readFile(bad), c.bytes);
         endRun();
@@ -277,9 +302,10 @@ TEST_F(StartupDatabase, OnlyAFileUnchangedSinceACleanCloseSkipsTheCheck) {
 
     const QByteArray damaged = withStudentsPageDamaged(sample);
     testutil::writeFile(sample, damaged);
-    ui::Script s{ui::button(ui::vbOK)};
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
     ASSERT_TRUE(OpenStartupDatabase());
-    EXPECT_EQ(s.messages(), QStringList{"Файл " + sample + " не является базой данных программы или повреждён."});
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_EQ(s.messages()[0], "Файл " + sample + " не является базой данных программы или повреждён.");
     EXPECT_GT(dao::OpenChecks(), checks);
     EXPECT_NE(PathBD, sample);
     EXPECT_EQ(testutil::readFile(sample), damaged);
@@ -419,8 +445,8 @@ QByteArray hashOf(const QString& file) {
 }  // namespace
 
 // A last file the start cannot use: each is named in a message that says why, is left as it was, and the sound
-// sample the program folder already holds opens in its place (no new copy of it), as the file used last. The start
-// never ends on such a file: one whose settings table has no row used to end every start.
+// sample the program folder already holds opens in its place (no new copy of it), the file staying the one used last.
+// The start never ends on such a file: one whose settings table has no row used to end every start.
 TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) {
     settings::SaveSetting("User", "CreateBD", "000000000000000");
     ASSERT_TRUE(OpenStartupDatabase());
@@ -431,6 +457,11 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
             "\", с которым программа работала в прошлый раз. Вместо него открыт пример базы данных \"%1\". Если файл "
             "находится на съёмном диске или в сетевой папке, подключите их и откройте файл командой Файл - Открыть.")
             .arg(sample);
+    const auto toldAbove = [&](const QString& f) {
+        return "Не открыт файл базы данных \"" + f +
+               "\", с которым программа работала в прошлый раз, по причине, названной в предыдущем сообщении. Вместо "
+               "него открыт пример базы данных \"" + sample + "\". Откройте файл базы данных командой Файл - Открыть.";
+    };
     const auto notAFile = [&](const QString& f, const char* reason) {
         return "Не открыт файл базы данных \"" + f + "\", с которым программа работала в прошлый раз: " +
                QString::fromUtf8(reason) + ". Вместо него открыт пример базы данных \"" + sample +
@@ -519,12 +550,16 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
         c.make(file);
         const QByteArray before = QFileInfo(file).isFile() ? hashOf(file) : QByteArray();
         settings::SaveSetting("User", LastDatabaseKey(), file);
-        ui::Script s{ui::button(ui::vbOK)};
+        // A file refused by its opening is named twice: by the opening, with why, and then with the sample.
+        const bool refused = QFileInfo(file).isFile();
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
         const bool started = OpenStartupDatabase();
         EXPECT_TRUE(started) << "the start ended on this file";
-        EXPECT_EQ(s.messages(), QStringList{c.message(file)});
+        const QStringList expected =
+            refused ? QStringList{c.message(file), toldAbove(file)} : QStringList{c.message(file)};
+        EXPECT_EQ(s.messages(), expected);
         EXPECT_EQ(PathBD, sample);
-        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sample);
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), file);
         EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
         if (!before.isEmpty()) {
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -537,6 +572,110 @@ TEST_F(StartupDatabase, ALastFileThatCannotBeUsedIsNamedAndTheSoundSampleOpens) 
                   : QFileInfo(file).exists() || QFileInfo(file).isSymLink() ? 1
                                                                              : 0);
         endRun();
+    }
+}
+
+// A last file the start does not open (one of a newer program the user did not want opened, one with a text longer
+// than the program writes, a damaged one, a missing one): the user learns that the sample opened in its place and
+// why, each reason said once; the usage log names the file and the reason; and the file stays the one used last, so
+// that the next start, after a clean close of the sample, tries it again and says so again.
+TEST_F(StartupDatabase, AFileUsedLastThatIsNotOpenedStaysSoAndEachStartSaysTheSampleOpenedInstead) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QString instead = ". Вместо него открыт пример базы данных \"" + sample + "\".";
+    const auto named = [](const QString& f) {
+        return "Не открыт файл базы данных \"" + f + "\", с которым программа работала в прошлый раз";
+    };
+    const QString openIt = " Откройте файл базы данных командой Файл - Открыть.";
+    const auto copyOfSample = [&](const QString& file) { ASSERT_TRUE(QFile::copy(sample, file)); };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+        int firstAnswer;  // to the opening's own message or question; none when the file is missing
+        // What the opening says, the start's message, and the reason in the usage log.
+        std::function<QString(const QString& file)> opening, start, logged;
+    } cases[] = {
+        {"a newer program's file, not wanted",
+         [&](const QString& f) {
+             copyOfSample(f);
+             runSql(f, "UPDATE RASP SET appMajor=99, appMinor=0, appRevision=0;");
+         },
+         ui::vbNo, [](const QString&) { return QStringLiteral("Версия базы данных новее, чем версия программы."); },
+         [&](const QString& f) {
+             return named(f) + ": файл записан программой версии 99.0.0, более новой, чем эта, и открыть его всё "
+                               "равно вы отказались" + instead + openIt;
+         },
+         [](const QString&) {
+             return QStringLiteral("файл записан программой версии 99.0.0, более новой, чем эта; открыть его всё "
+                                   "равно пользователь отказался.");
+         }},
+        {"a text longer than the program writes",
+         [&](const QString& f) {
+             copyOfSample(f);
+             runSqlAsAnotherProgram(f, "INSERT INTO SPPREP (IDP, FAMIO) VALUES (1, hex(zeroblob(128)));");
+         },
+         ui::vbOK,
+         [](const QString& f) {
+             return "Не удалось открыть базу данных \"" + f +
+                    "\": в таблице SPPREP поле FAMIO содержит текст длиннее 255 знаков, какого программа не "
+                    "записывает: файл повреждён или изменён другой программой. Файл оставлен как есть.";
+         },
+         [&](const QString& f) { return named(f) + ", по причине, названной в предыдущем сообщении" + instead + openIt; },
+         [](const QString& f) {
+             return "Не удалось открыть базу данных \"" + f +
+                    "\": в таблице SPPREP поле FAMIO содержит текст длиннее 255 знаков, какого программа не "
+                    "записывает: файл повреждён или изменён другой программой. Файл оставлен как есть.";
+         }},
+        {"a damaged file",
+         [](const QString& f) { testutil::writeFile(f, QByteArray("Расписание звонков: 8:30, 10:10.\n").repeated(100)); },
+         ui::vbOK,
+         [](const QString& f) { return "Файл " + f + " не является базой данных программы или повреждён."; },
+         [&](const QString& f) { return named(f) + ", по причине, названной в предыдущем сообщении" + instead + openIt; },
+         [](const QString& f) { return "Файл " + f + " не является базой данных программы или повреждён."; }},
+        {"a missing file", [](const QString&) {}, 0, nullptr,
+         [&](const QString& f) {
+             return "Не найден файл базы данных \"" + f + "\", с которым программа работала в прошлый раз" + instead +
+                    " Если файл находится на съёмном диске или в сетевой папке, подключите их и откройте файл "
+                    "командой Файл - Открыть.";
+         },
+         [](const QString&) { return QStringLiteral("файл не найден."); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath("Колледж.db");
+        c.make(file);
+        settings::SaveSetting("User", LastDatabaseKey(), file);
+        const QString logLine = "При запуске не открыт файл базы данных " + file +
+                                ", с которым программа работала в прошлый раз. Причина: " + c.logged(file) +
+                                " Вместо него открыт пример базы данных " + sample + ".";
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start == 1 ? "the first start" : "the next start");
+            // A new run knows nothing of the files this one closed: the file is written again as it was, so that
+            // this run's closing of it counts for nothing.
+            if (start == 2 && QFileInfo(file).isFile()) testutil::writeFile(file, testutil::readFile(file));
+            ui::Script s;
+            if (c.opening) s.add(ui::button(c.firstAnswer));
+            s.add(ui::button(ui::vbOK));
+            ASSERT_TRUE(OpenStartupDatabase());
+            EXPECT_EQ(s.unanswered(), 0u);
+            const QStringList said = s.messages();
+            const qsizetype messages = c.opening ? 2 : 1;
+            EXPECT_EQ(said.size(), messages) << said.join('\n').toStdString();
+            if (said.size() != messages) break;
+            if (c.opening) {
+                EXPECT_TRUE(said[0].startsWith(c.opening(file))) << said[0].toStdString();
+            }
+            EXPECT_EQ(said.last(), c.start(file));
+            EXPECT_EQ(PathBD, sample);
+            EXPECT_FALSE(QFileInfo::exists(dir_.file("Пример (1).db")));
+            EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), file);
+            EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count(logLine), start);
+            CloseDatabaseAtExit();
+            PathBD.clear();
+        }
     }
 }
 
@@ -701,15 +840,17 @@ TEST_F(StartupDatabase, AFileThatFailsOnceAcceptedIsNamedOnlyWhereTheOpeningIsNo
     plant(file);
     settings::SaveSetting("User", LastDatabaseKey(), file);
     {
-        ui::Script s{ui::button(ui::vbOK)};
+        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
         ASSERT_TRUE(OpenStartupDatabase());
-        ASSERT_EQ(s.messages().size(), 1);
+        ASSERT_EQ(s.messages().size(), 2);
         const QString said = s.messages()[0];
         EXPECT_TRUE(said.startsWith("Не удалось открыть базу данных \"" + file + "\": ") &&
                     said.endsWith(" Файл оставлен как есть."))
             << said.toStdString();
+        EXPECT_TRUE(s.messages()[1].startsWith("Не открыт файл базы данных \"" + file + "\""))
+            << s.messages()[1].toStdString();
         EXPECT_EQ(PathBD, sample);
-        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sample);
+        EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), file);
     }
     endRun();
 
@@ -854,9 +995,9 @@ TEST_F(StartupDatabase, AForeignFileBesideAHotJournalKeepsBothAsTheyWere) {
     ASSERT_GT(journal.size(), 512);
 
     settings::SaveSetting("User", LastDatabaseKey(), file);
-    ui::Script s{ui::button(ui::vbOK)};
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
     ASSERT_TRUE(OpenStartupDatabase());
-    ASSERT_EQ(s.messages().size(), 1);
+    ASSERT_EQ(s.messages().size(), 2);
     EXPECT_TRUE(s.messages()[0].startsWith("Обнаружены ошибки в структуре файла базы данных!"))
         << s.messages()[0].toStdString();
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
