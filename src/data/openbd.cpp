@@ -79,6 +79,7 @@ public:
 
     bool create();
     bool open();
+    bool openChecked();
     // The exclusive connection a successful opening ends with; empty when it has none.
     std::unique_ptr<dao::Database> release() {
         CloseRs(rs_);
@@ -432,6 +433,15 @@ bool Opening::workingStateReadable() {
 }
 
 bool Opening::open() {
+    if (openChecked()) return true;
+    // The refusal's connection closed as any other; but a file refused is no file this program left sound, and the
+    // next opening in this run checks it whole again.
+    closeAll();
+    dao::DistrustFile(path_);
+    return false;
+}
+
+bool Opening::openChecked() {
     if (!QFileInfo::exists(path_)) {
         say(L("Файл базы данных ") + path_ + L(" не найден!"), ui::vbCritical);
         return false;

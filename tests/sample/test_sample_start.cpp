@@ -18,6 +18,7 @@
 
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/openbd_quiet.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "leftovercopies.h"
@@ -1003,4 +1004,21 @@ TEST_F(StartupDatabase, AForeignFileBesideAHotJournalKeepsBothAsTheyWere) {
     EXPECT_EQ(PathBD, QFileInfo(dir_.file("Пример.db")).absoluteFilePath());
     EXPECT_TRUE(testutil::readFile(file) == bytes) << "the journal was played back into the file";
     EXPECT_TRUE(testutil::readFile(file + "-journal") == journal);
+}
+
+// A file refused at its opening is checked whole again when it is opened again in the same run: its refusal closed
+// it, but not as a file this program left sound, which the next opening would take without reading its texts.
+TEST_F(StartupDatabase, AFileRefusedOnceIsCheckedWholeAgainAtItsNextOpening) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ASSERT_TRUE(OpenStartupDatabase());
+    const QString sample = PathBD;
+    endRun();
+    const QString file = dir_.file("Длинный.db");
+    ASSERT_TRUE(QFile::copy(sample, file));
+    runSqlAsAnotherProgram(file, "INSERT INTO SPPREP (IDP, FAMIO) VALUES (1, hex(zeroblob(128)));");
+    for (int round = 1; round <= 2; ++round) {
+        QString why;
+        EXPECT_FALSE(OpenBDQuietly(file, &why)) << "opening " << round;
+        EXPECT_TRUE(why.contains(QStringLiteral("содержит текст длиннее 255 знаков"))) << round << ": " << why.toStdString();
+    }
 }

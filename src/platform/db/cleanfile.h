@@ -26,6 +26,9 @@ bool SettledSignature(const QString& signature);
 // one (SettledSignature when it was taken) is judged by the file's identity, size and times without reading it.
 void TrustCleanFile(const QString& path, const QString& signature, bool settled = false);
 
+// Forgets that the file was closed sound: a file refused on its opening is checked whole again the next time.
+void DistrustFile(const QString& path);
+
 // How many times this run has run the engine's check of a file being opened.
 int OpenChecks();
 

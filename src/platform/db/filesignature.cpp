@@ -98,6 +98,8 @@ bool SettledSignature(const QString& signature) {
     return !signature.isEmpty() && settledSignatures().value(stamp) == signature;
 }
 
+void DistrustFile(const QString& path) { cleanFiles().remove(cleanKey(path)); }
+
 void TrustCleanFile(const QString& path, const QString& signature, bool settled) {
     if (signature.isEmpty()) return;
     cleanFiles().insert(cleanKey(path), signature);
