@@ -393,3 +393,82 @@ TEST(MessageBoxButtons, EachSetShowsItsButtonsAndAClickAnswersWithTheButtonClick
         EXPECT_EQ(answer, c.answer);
     }
 }
+
+namespace {
+// A path of at least `length` characters whose folders have spaces in their names, as a user's documents often do:
+// the box wraps it between its words, into as many lines as it takes.
+QString pathOfFoldersWithSpaces(int length) {
+    QString path = QStringLiteral("/home/Мария Иванова/Мои документы");
+    for (int i = 1; path.size() < length; ++i) path += QStringLiteral("/Папка номер %1 с расписанием").arg(i);
+    return path + QStringLiteral("/расписание колледжа.db");
+}
+}  // namespace
+
+// A message too long for the screen, whether a path of many folders with spaces (many words, none of them wide) or a
+// list of many lines, is cut in the middle: the box, its frame and its buttons stay on the screen, its text keeps the
+// beginning and the end with "…" between, and the question keeps the whole text. A short message is shown as it is.
+// The ctest entries test_platform_1024x768 and test_platform_1280x800 run it on those screens.
+TEST(MessageBoxFits, ALongTextIsCutInTheMiddleAndTheBoxStaysOnEveryScreen) {
+    const QString path = pathOfFoldersWithSpaces(3400);
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i) lines << QStringLiteral("Группа %1: занятия не поставлены.").arg(100 + i);
+    const struct {
+        const char* name;
+        QString text;
+        QString head, tail;
+        bool cut;
+    } cases[] = {
+        {"a long path of folders with spaces", QStringLiteral("Файл «%1» не найден.").arg(path),
+         QStringLiteral("Файл «/home/Мария Иванова/Мои документы/Папка номер 1 с"),
+         QStringLiteral("с расписанием/расписание колледжа.db» не найден."), true},
+        {"many lines", QStringLiteral("Не составлено:\n") + lines.join(u'\n'),
+         QStringLiteral("Не составлено:\nГруппа 101: занятия не поставлены.\n"),
+         QStringLiteral("\nГруппа 220: занятия не поставлены."), true},
+        {"a short message",
+         QStringLiteral("Файл «/home/Мария Иванова/Мои документы/расписание.db» не найден."),
+         {},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shown;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            EXPECT_TRUE(box);
+            if (!box) return int(QDialog::Rejected);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+            QCoreApplication::processEvents();
+            shown = box->text();
+            const QRect screen = box->screen()->availableGeometry();
+            const auto at = [](const QRect& r) {
+                return QStringLiteral("%1×%2 at %3,%4")
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(r.x())
+                    .arg(r.y())
+                    .toStdString();
+            };
+            EXPECT_TRUE(screen.contains(box->frameGeometry()))
+                << "the box " << at(box->frameGeometry()) << " on a screen " << at(screen);
+            QPushButton* ok = box->defaultButton();
+            EXPECT_TRUE(ok);
+            if (!ok) return int(QDialog::Rejected);
+            const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            EXPECT_TRUE(screen.contains(button)) << "OK " << at(button) << " on a screen " << at(screen);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (box->isVisible()) box->done(QDialog::Rejected);  // the test's own way out
+            return 0;
+        })};
+        EXPECT_EQ(ui::MsgBox(c.text, ui::vbExclamation), ui::vbOK);
+        EXPECT_EQ(s.messages(), QStringList{c.text}) << "the question keeps the whole text";
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        EXPECT_LT(shown.size(), c.text.size());
+        EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(c.head)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.tail)) << shown.toStdString();
+    }
+}

@@ -113,11 +113,17 @@ bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget(
 bool MessageOpen() { return g_messages > 0; }
 int OpenQuestions() { return g_questions; }
 
-QString FitWords(const QString& text, const QFont& font, int room) {
-    const QFontMetrics fm(font);
+namespace {
+// The pixels of a message box around its text: across, the box's margins and its icon beside the text; down, the
+// window manager's title bar and border, the box's margins, the row of buttons and the spacing between them. Taken
+// generously, so that a text measured against what is left fits whatever the style and window manager add.
+constexpr int kBoxRoomAcross = 110;
+constexpr int kBoxRoomDown = 170;
+
+// Cuts the words wider than `room` in the middle; the white space stays as it was (line breaks included).
+QString cutWideWords(const QString& text, const QFontMetrics& fm, int room) {
     QString out;
     out.reserve(text.size());
-    // Words are runs between white space; the white space stays as it was (line breaks included).
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype j = i;
@@ -128,6 +134,104 @@ QString FitWords(const QString& text, const QFont& font, int room) {
         i = j;
     }
     return out;
+}
+
+// The lines a paragraph takes wrapped into `width` pixels, broken only between words: at least as many as the box,
+// which may break after other characters as well and widens itself for a wide word, ever shows.
+int wrappedLines(const QString& paragraph, const QFontMetrics& fm, int width) {
+    int lines = 1;
+    int used = 0;
+    qsizetype i = 0;
+    const qsizetype n = paragraph.size();
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && !paragraph[j].isSpace()) ++j;
+        qsizetype k = j;
+        while (k < n && paragraph[k].isSpace()) ++k;
+        const int word = fm.horizontalAdvance(paragraph.mid(i, j - i));
+        if (used > 0 && used + word > width) {
+            ++lines;
+            used = 0;
+        }
+        if (used == 0 && word > width) {
+            lines += (word - 1) / width;
+            used = word - (word - 1) / width * width;
+        } else {
+            used += word;
+        }
+        used += fm.horizontalAdvance(paragraph.mid(j, k - j));  // blanks at a line's end take no line of their own
+        i = k;
+    }
+    return lines;
+}
+
+// The paragraph cut in the middle, "…" in its place, to at most `most` lines of `width` pixels.
+QString cutToLines(const QString& paragraph, const QFontMetrics& fm, int width, int most) {
+    if (wrappedLines(paragraph, fm, width) <= most) return paragraph;
+    int length = most * width;
+    QString cut = fm.elidedText(paragraph, Qt::ElideMiddle, length);
+    // Words broken at a line's end leave part of each line empty: shorter again until the words fit the lines.
+    while (length > width / 2 && wrappedLines(cut, fm, width) > most) {
+        length -= width / 4;
+        cut = fm.elidedText(paragraph, Qt::ElideMiddle, length);
+    }
+    return cut;
+}
+}  // namespace
+
+QString FitText(const QString& text, const QFont& font, const QRect& area) {
+    const QFontMetrics fm(font);
+    const QString words = cutWideWords(text, fm, std::max(fm.averageCharWidth() * 20, area.width() - 200));
+    // The box wraps its text at about half the screen's width (Qt's message box: at most 500 pixels across the box),
+    // and may be no taller than the screen.
+    const int width = std::max(fm.averageCharWidth() * 20, std::min(area.width() / 2, 500) - kBoxRoomAcross);
+    const int most = std::max(3, (area.height() - kBoxRoomDown) / fm.lineSpacing());
+    const QStringList paragraphs = words.split(u'\n');
+    const auto linesAt = [&](int cap, QStringList* cut) {
+        int total = 0;
+        for (const QString& p : paragraphs) {
+            const QString shown = cutToLines(p, fm, width, cap);
+            total += wrappedLines(shown, fm, width);
+            if (cut) *cut << shown;
+        }
+        return total;
+    };
+    int longest = 1;
+    for (const QString& p : paragraphs) longest = std::max(longest, wrappedLines(p, fm, width));
+    if (linesAt(longest, nullptr) <= most) return words;
+    // The longest paragraphs are cut, each to the same number of lines, the most that lets the whole text fit;
+    // a paragraph shorter than that stays whole.
+    int fits = 1;
+    for (int lo = 2, hi = longest - 1; lo <= hi;) {
+        const int mid = (lo + hi) / 2;
+        if (linesAt(mid, nullptr) <= most) {
+            fits = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    QStringList cut;
+    if (linesAt(fits, &cut) <= most) return cut.join(u'\n');
+    // More paragraphs than the screen has lines for, each already one line: the first and the last stay, "…" in
+    // place of those between.
+    QStringList head, tail;
+    int room = most - 1;
+    for (qsizetype front = 0, back = cut.size() - 1; front <= back;) {
+        const bool fromFront = head.size() <= tail.size();
+        const QString& p = cut[fromFront ? front : back];
+        const int lines = wrappedLines(p, fm, width);
+        if (lines > room) break;
+        room -= lines;
+        if (fromFront) {
+            head << p;
+            ++front;
+        } else {
+            tail.prepend(p);
+            --back;
+        }
+    }
+    return (head + QStringList{QStringLiteral("…")} + tail).join(u'\n');
 }
 
 namespace {
@@ -164,12 +268,10 @@ QWidget* WorkingWindow() {
 constexpr int kTitleBarRoom = 160;
 
 namespace {
-// The widest a word of a box's text may be on the screen of `near`: what is left of the screen's width beside the
-// box's icon, margins and the window manager's frame.
-int wordRoom(const QWidget* near, const QFont& font) {
+// The free area of the screen the box comes up on, beside `near`.
+QRect screenArea(const QWidget* near) {
     const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
-    const int width = screen ? screen->availableGeometry().width() : 800;
-    return std::max(QFontMetrics(font).averageCharWidth() * 20, width - 200);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
 }
 
 void setIcon(QMessageBox& box, int style) {
@@ -209,7 +311,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
     const GiveBack giveBack(FrontWindow());
     QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
-    box.setText(FitWords(text, box.font(), wordRoom(FrontWindow(), box.font())));
+    box.setText(FitText(text, box.font(), screenArea(FrontWindow())));
     setIcon(box, style);
     struct B { const char* caption; int result; QMessageBox::ButtonRole role; };
     std::vector<B> set;
@@ -423,7 +525,7 @@ void Notice(const QString& text, int style, const QString& title) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowTitle(t);
-    box->setText(FitWords(text, box->font(), wordRoom(owner, box->font())));
+    box->setText(FitText(text, box->font(), screenArea(owner)));
     setIcon(*box, style);
     QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);

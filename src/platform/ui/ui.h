@@ -5,11 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
-#include <vector>
 #include <functional>
+#include <vector>
 
 class QDialog;
 class QFont;
+class QRect;
 class QWidget;
 
 namespace ui {
@@ -54,10 +55,12 @@ int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QSt
 // dialog gets the real box once it is up, shown as in a normal run, and the box stays until it is answered.
 void Notice(const QString& text, int style = vbExclamation, const QString& title = QString());
 
-// A text as a box shows it: a word wider than the screen allows (a long path, which cannot wrap) is cut in the
-// middle, "…" in its place, so that the box fits the screen; `room` is the widest a word may be, in pixels of
-// the font `font`.
-QString FitWords(const QString& text, const QFont& font, int room);
+// A text as a box shows it on a screen whose free area is `area`, so that the box and its buttons fit the screen: a
+// word wider than the screen allows (a long path, which cannot wrap) is cut in the middle, "…" in its place; so is a
+// paragraph whose lines would make the box taller than the screen (a long path whose folders have spaces, a long
+// list), keeping its beginning and its end; of more lines than the screen holds, the first and the last stay with a
+// line "…" in place of those between. A text that fits stays as it is. Measured in pixels of the box's font `font`.
+QString FitText(const QString& text, const QFont& font, const QRect& area);
 
 // Asks for a line of text; returns the text, or an empty text on Cancel.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
@@ -81,9 +84,9 @@ enum class Kind { MsgBox, InputBox, ShowModal, OpenFile, OpenFiles, SaveFile, Fo
 // One question as the program asked it.
 struct Question {
     Kind kind;
-    QString text;   // message, prompt, dialog's window title, or file dialog title
-    int style = 0;  // MsgBox: buttons + icon + default; other kinds 0
-    QString title;  // the box's title
+    QString text;         // message, prompt, dialog's window title, or file dialog title
+    int style = 0;        // MsgBox: buttons + icon + default; other kinds 0
+    QString title;        // the box's title
     QString defaultText;  // InputBox default, file dialog start path
     int filterIndex = 0;  // file dialog: the file type preselected, from 1; 0 none
 };
