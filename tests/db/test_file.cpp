@@ -547,7 +547,11 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
     EXPECT_EQ(db->QueryDefs[QStringLiteral("q1")].SQL, QStringLiteral("SELECT * FROM HOLI"));
     EXPECT_EQ(db->TableDefs[0].Name(), db->TableDefs.names().first());
     const dao::TableDef holi = db->TableDefs[QStringLiteral("HOLI")];
-    struct Case { const char* what; std::function<void()> call; int error; };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int error;
+    };
     dao::TableDef empty = db->CreateTableDef(QStringLiteral("EMPTY"));
     dao::TableDef stored = db->TableDefs[QStringLiteral("HOLI")];
     const Case cases[] = {
@@ -579,4 +583,46 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
     EXPECT_EQ(db->QueryDefs.Count(), 0);
     db->TableDefs.Delete(QStringLiteral("HOLI"));
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("HOLI")));
+}
+
+// A write after the engine undid the transaction it belonged to (after a failure the command passed over) is refused
+// instead of landing on its own, and so is the transaction's end; the next transaction works as usual. A transaction
+// undone for want of room says so in every refusal that follows.
+TEST_F(DbTest, WritesAfterTheEngineUndidTheirTransactionAreRefusedNotCommittedAlone) {
+    makeTypes();
+    db->Execute(QStringLiteral("CREATE TABLE M ([X] MEMO)"));
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    // The engine ends the transaction behind the layer's back, as it does after an I/O error.
+    ASSERT_EQ(sqlite3_exec(db->handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)")); }), 3000);
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("T"));
+        rs->AddNew();
+        (*rs)[QStringLiteral("L")] = 3;
+        EXPECT_EQ(errorOf([&] { rs->Update(); }), 3000);
+    }
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 0) << "a write landed alone";
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (4)"));
+    db->CommitTrans();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1);
+
+    // For want of room: a change of many rows whose journal cannot grow.
+    const QString text = QString(4000, u'ж');
+    db->BeginTrans();
+    for (int i = 0; i < 200; ++i) db->Execute(QStringLiteral("INSERT INTO M (X) VALUES (?)"), {text});
+    db->CommitTrans();
+    db->BeginTrans();
+    int first = 0;
+    {
+        testutil::DiskFullAfter full(16 * 1024);
+        first = errorOf([&] { db->Execute(QStringLiteral("UPDATE M SET X = 'x'")); });
+    }
+    EXPECT_EQ(first, 3035);
+    if (!sqlite3_get_autocommit(db->handle())) GTEST_SKIP() << "the engine kept the transaction after the failure";
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)")); }), 3035);
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1) << "a write landed alone";
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
@@ -323,6 +324,7 @@ std::function<void(const QString&)> g_fileGone;
 // disk that has gone, and the program is told so that it can offer to save the database elsewhere.
 int commitHook(void* impl) {
     const auto* d = static_cast<const DatabaseImpl*>(impl);
+    if (d->transLevel > 0 && !d->committing) return 1;
     if (d->stillAtPath()) return 0;
     if (g_fileGone) g_fileGone(d->path);
     return 1;
@@ -333,6 +335,20 @@ int commitHook(void* impl) {
 void setFileGoneHandler(std::function<void(const QString& path)> handler) { g_fileGone = std::move(handler); }
 
 namespace detail {
+
+void NoteFailure(sqlite3* db, bool noRoom) {
+    auto* d = const_cast<DatabaseImpl*>(watchedConnections().value(db));
+    if (!d || d->transLevel == 0 || d->lossNoted || !sqlite3_get_autocommit(db)) return;
+    d->lossNoted = true;
+    d->lostForRoom = noRoom;
+}
+
+bool TransactionLost(sqlite3* db, bool* forRoom) {
+    const DatabaseImpl* d = watchedConnections().value(db);
+    if (!d || d->transLevel == 0 || d->committing) return false;
+    *forRoom = d->lostForRoom;
+    return true;
+}
 
 bool FileLeftItsPath(sqlite3* db) {
     const DatabaseImpl* d = watchedConnections().value(db);
@@ -605,6 +621,7 @@ QList<QVariantList> Database::ExecuteNative(const QString& sql, const QVariantLi
 
 void Database::BeginTrans() {
     if (!d_) fail(3420, jetText(3420));
+    if (d_->transLevel == 0) d_->lossNoted = d_->lostForRoom = false;
     d_->exec(d_->transLevel == 0 ? QStringLiteral("BEGIN IMMEDIATE")
                                  : QStringLiteral("SAVEPOINT jet_trans_%1").arg(d_->transLevel));
     ++d_->transLevel;
@@ -616,8 +633,13 @@ void Database::CommitTrans() {
         d_->transLevel = 0;
         fail(3034, jetText(3034));
     }
-    d_->exec(d_->transLevel == 1 ? QStringLiteral("COMMIT")
-                                 : QStringLiteral("RELEASE jet_trans_%1").arg(d_->transLevel - 1));
+    if (d_->transLevel == 1) {
+        d_->committing = true;
+        const auto done = qScopeGuard([this] { d_->committing = false; });
+        d_->exec(QStringLiteral("COMMIT"));
+    } else {
+        d_->exec(QStringLiteral("RELEASE jet_trans_%1").arg(d_->transLevel - 1));
+    }
     --d_->transLevel;
 }
 

@@ -26,6 +26,11 @@ namespace dao::detail {
 // Whether the connection's file is no longer at its path (see StillAtPath); the program is then told so, as a
 // refused commit tells it.
 bool FileLeftItsPath(sqlite3* db);
+// A failure of the engine on the connection: when it ended a transaction the layer counts open, what it was (for want
+// of room or not) is kept for the writes refused after it.
+void NoteFailure(sqlite3* db, bool noRoom);
+// Whether a refused commit was a write after such a loss (and whether that was for want of room).
+bool TransactionLost(sqlite3* db, bool* forRoom);
 QString jetText(int number, const QString& arg = {});
 
 // An SQLite identifier in double quotes.
@@ -150,6 +155,13 @@ struct DatabaseImpl {
     bool takenAsClosed = false;  // opened without the engine's check: unchanged since this program closed it
     int recordsAffected = 0;
     int transLevel = 0;
+    // Set while the layer's own COMMIT of its outermost transaction runs. Any other commit while the layer counts a
+    // transaction open means that the engine undid that transaction after a failure (a full disk): the writes that
+    // follow in the command would each land alone, and are refused instead (see commitHook).
+    bool committing = false;
+    // The failure that ended such a transaction: noted once, told with every write refused after it.
+    bool lossNoted = false;
+    bool lostForRoom = false;
     // The file the connection writes, as its path led to it at the opening: a commit checks that it still does.
     bool watched = false;
     // The connection's share of the file's hold (filehold.h), ended once the connection is closed.

@@ -103,8 +103,20 @@ void failSqlite(sqlite3* db, int rc) {
         fail(3078, jetText(3078, name));
     }
     if (msg.startsWith(QLatin1StringView("no such column: "))) fail(3061, jetText(3061, QStringLiteral("1")));
-    // The commit's check found the file gone from its path (see StillAtPath); the write was rolled back.
-    if (ext == SQLITE_CONSTRAINT_COMMITHOOK) fail(3043, FileGoneText(fileOf(db)));
+    NoteFailure(db, (rc & 0xff) == SQLITE_FULL ||
+                        ((rc & 0xff) == SQLITE_IOERR && isNoRoom(db ? sqlite3_system_errno(db) : 0)));
+    if (ext == SQLITE_CONSTRAINT_COMMITHOOK) {
+        // A write after the engine undid the command's transaction would have landed alone: it was refused.
+        bool forRoom = false;
+        if (TransactionLost(db, &forRoom)) {
+            if (forRoom)
+                fail(3035, QStringLiteral("Недостаточно места на диске: изменения команды отменены, это изменение "
+                                          "не записано."));
+            fail(3000, QStringLiteral("Изменения команды отменены после ошибки: это изменение не записано."));
+        }
+        // The commit's check found the file gone from its path (see StillAtPath); the write was rolled back.
+        fail(3043, FileGoneText(fileOf(db)));
+    }
     if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_ROWID)
         fail(3022, jetText(3022));
     // A write that fails before its commit (the engine cannot make its journal in a folder that has gone, or finds
