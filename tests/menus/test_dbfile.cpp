@@ -31,6 +31,7 @@
 #include "data/utils.h"
 #include "menus_fixture.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/db/filegone.h"
 #include "platform/settings/settingswrites.h"
@@ -628,6 +629,46 @@ TEST_F(DbFileTest, TheIntegrityCheckOfAClosedFileTurnsTheEventLoopFromInsideTheE
     EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                             [](const QString& p) { return p.contains(QStringLiteral("_jetix_UROKI.IDP")); }))
         << problems.join(u'\n').toStdString();
+}
+
+// Damage that only a look at the whole file finds, and no table's own check: the list of free pages cut off (the
+// header still counts them, but they lead nowhere and lie unused). The check finds it also in a file the opening
+// takes as this program left it (damage the disk did without a trace in the file's times, in a file judged by them).
+TEST_F(DbFileTest, TheCheckFindsDamageOnlyALookAtTheWholeFileFinds) {
+    dbfile::CloseDatabase();
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(first).constData(), &h), SQLITE_OK);
+        // Pages freed and kept in the file, as a deletion leaves them.
+        ASSERT_EQ(sqlite3_exec(h,
+                               "PRAGMA auto_vacuum=NONE; CREATE TABLE spare(x); WITH RECURSIVE n(i) AS (SELECT 1 "
+                               "UNION ALL SELECT i + 1 FROM n WHERE i < 200) INSERT INTO spare SELECT "
+                               "randomblob(2000) FROM n; DROP TABLE spare;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    ASSERT_EQ(dbfile::IntegrityProblemsOfFile(first), QStringList());
+    {
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(36));
+        ASSERT_NE(f.read(4), QByteArray(4, '\0')) << "no free pages to cut off";
+        // The first page of the list of free pages: none.
+        ASSERT_TRUE(f.seek(32));
+        ASSERT_EQ(f.write(QByteArray(4, '\0')), 4);
+    }
+    dao::TrustCleanFile(first, dao::FileSignature(first), true);
+    const QStringList problems = dbfile::IntegrityProblemsOfFile(first);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [](const QString& p) {
+                                return p.contains(QStringLiteral("freelist")) || p.contains(QStringLiteral("never used"));
+                            }))
+        << problems.join(u'\n').toStdString();
+    EXPECT_FALSE(std::any_of(problems.begin(), problems.end(),
+                             [](const QString& p) { return p.startsWith(QStringLiteral("3049")); }))
+        << "the opening found it, not the check: " << problems.join(u'\n').toStdString();
 }
 
 TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
