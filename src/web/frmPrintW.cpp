@@ -161,14 +161,25 @@ void frmPrintW::DTPicker1_Change() {
 
 void frmPrintW::Timer1_Timer() {
     Timer1->stop();
-    SkipOnError([&] {
-        rsRasp->MoveFirst();
-        rsRasp->Edit();
-        rsRasp->setValue(QStringLiteral("DATR"), QDateTime(WorkDate, QTime(0, 0)));
-        rsRasp->Update();
+    StoreInSettingsRow(QStringLiteral("DATR"), QDateTime(WorkDate, QTime(0, 0)));
+    // The main window's status bar shows the working date just stored.
+    SkipOnError([] {
+        if (frmMain* main = frmMain::instance()) main->ShowWorkingDate();
     });
     repaint();
     SkipOnError([] { CalcItogi(0, 0, 0); });
+}
+
+void frmPrintW::takeDateChange() {
+    // Digits still being typed into the date box become its date when the box gives up the keyboard.
+    if (DTPicker1->hasFocus()) Command1->setFocus(Qt::OtherFocusReason);
+    if (Timer1->isActive()) Timer1_Timer();
+}
+
+void frmPrintW::closeEvent(QCloseEvent* event) {
+    // The window and its timer go: a date changed just before is stored now or never.
+    takeDateChange();
+    ChildWindow::closeEvent(event);
 }
 
 void frmPrintW::AddLog(const QString& line) {
@@ -179,6 +190,9 @@ void frmPrintW::AddLog(const QString& line) {
 }
 
 void frmPrintW::Command1_Click() {
+    // The run publishes the box's date: that date is the working date from now on, not one stored a little later
+    // or, with the window closed before the timer, never.
+    takeDateChange();
     log_.clear();
     Text2->clear();
     if (Text1->text().trimmed().isEmpty()) Text1->setText(QStringLiteral("www"));
@@ -197,7 +211,7 @@ void frmPrintW::Command1_Click() {
     };
     // A run over a large institution takes many seconds: at its progress points the event loop turns (a page takes
     // well under a millisecond, so a few times a second), the window is painted and «Отмена» answers; nothing else
-    // takes the user's input, and the date's timer waits until the run ends.
+    // takes the user's input, so the date cannot change inside the run.
     LongCommand busy;
     busy_ = &busy;
     view.repaint = [&busy] { busy.turn(); };

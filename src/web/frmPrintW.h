@@ -1,7 +1,8 @@
 #pragma once
 // "Публикация веб-страниц": the choices of a publishing run (sections, site folder, encoding, lesson times and
 // types, opening the site), the working date with its week of the cycle, and the run's log and progress. The
-// choices are stored by a run only; a changed working date is stored 1800 ms after the last change.
+// choices are stored by a run only; a changed working date is stored 1800 ms after the last change, or at once
+// when a run starts or the window closes before then.
 #include <QDate>
 #include <QString>
 
@@ -61,10 +62,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showWeek();
+    // A date typed or changed and not yet stored is stored now.
+    void takeDateChange();
     QString log_;
     LongCommand* busy_ = nullptr;  // the run going on, whose «Отмена» stops it
     bool placed_ = false;

@@ -1,6 +1,7 @@
 // The publishing window and its run: stored choices, the site folder and its question, the copies from the
 // template folder, the section frame's failure path, the result, the opening of the site, and the working
 // date stored by the timer.
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
@@ -27,6 +28,8 @@
 #include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "data/workingdate.h"
+#include "datefields.h"
 #include "diskfull.h"
 #include "override.h"
 #include "platform/files/ownfiles.h"
@@ -34,6 +37,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "shell/frmMain.h"
 #include "tmpfs.h"
 #include "web/frmPrintW.h"
 #include "web/stagedsite.h"
@@ -358,19 +362,107 @@ TEST_F(WebRunTest, ADateChangeIsStoredByTheTimerAndRecalculatesTheTotals) {
 }
 
 TEST_F(WebRunTest, TheDateTimerNeverFiresInsideARun) {
-    // The run turns the event loop at every page: the timer, due at once, is held until the run ends.
+    // The run turns the event loop at every page: a date waiting for the timer is stored before the run starts
+    // (through the tool bar's print key too), and no timer is left to store it again inside or after the run.
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     setSetting("www_pub", QStringLiteral("1111111"));
     frmPrintW w;
     w.DTPicker1->setDate(QDate(2026, 9, 21));
-    // Due at once: any event processing inside the run would store the date.
     w.Timer1->setInterval(0);
     w.Timer1->start();
-    w.Command1_Click();
-    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
-    EXPECT_TRUE(w.Timer1->isActive());
-    QCoreApplication::processEvents();
+    int stores = 0;
+    const QMetaObject::Connection counted = QObject::connect(w.Timer1, &QTimer::timeout, [&] { ++stores; });
+    w.bPrint_click();
     EXPECT_EQ(datr().toDate(), QDate(2026, 9, 21));
+    EXPECT_FALSE(w.Timer1->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stores, 0);
+    QObject::disconnect(counted);
+}
+
+// A day typed into the date box and a button clicked at once, as a user does it: «Начать» builds the site for the
+// typed day and leaves it the working date (stored, in the main window's status line), not the date before it
+// until a timer that may never come; «Отмена» closes the window with the typed day stored as well.
+TEST_F(WebRunTest, ADayTypedAndAButtonClickedAtOnceIsTheWorkingDate) {
+    setRasp("DATR", QDate(2026, 9, 1));
+    setSetting("www_pub", QStringLiteral("0001000"));
+    auto* main = new frmMain;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->ShowWorkingDate();
+    ASSERT_EQ(main->panelDate->text(), QStringLiteral("01.09.2026"));
+    const struct {
+        const char* button;
+        bool run;
+    } cases[] = {{"Начать", true}, {"Отмена", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        setRasp("DATR", QDate(2026, 9, 1));
+        main->ShowWorkingDate();
+        QFile::remove(site(QStringLiteral("hp.htm")));
+        QPointer<frmPrintW> w = new frmPrintW;
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+        ASSERT_EQ(w->DTPicker1->date(), QDate(2026, 9, 1));
+        progtest::enterDate(w->DTPicker1, progtest::DateEntry::ClickSelectAll);
+        QTest::keyClicks(w->DTPicker1, QStringLiteral("07.09.2026"));
+        ui::Script script;
+        if (c.run) script.add(ui::button(ui::vbOK));
+        QTest::mouseClick(c.run ? w->Command1 : w->CancelButton, Qt::LeftButton);
+        EXPECT_EQ(script.messages(), c.run ? QStringList{kDoneBox} : QStringList());
+        EXPECT_EQ(WorkingDate(), QDate(2026, 9, 7));
+        EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
+        EXPECT_EQ(main->panelDate->text(), QStringLiteral("07.09.2026"));
+        if (c.run) {
+            ASSERT_TRUE(w);
+            EXPECT_FALSE(w->Timer1->isActive());
+            const QString day = webtest::readPage(site(QStringLiteral("hp.htm")));
+            EXPECT_TRUE(day.contains(QStringLiteral("<li class=zgr>07.09.2026 Пн</li>"))) << day.toStdString();
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+        delete w;
+        // Nothing left to store the date later.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
+    }
+    delete main;
+}
+
+// The engine refusing the new working date: the failure is in the usage log, the settings row's edit is given up,
+// and the next change of the date is stored.
+TEST_F(WebRunTest, AWorkingDateTheFileRefusesIsLoggedAndTheNextOneIsStored) {
+    const auto refuse = [](bool on) {
+        const char* sql = on ? "CREATE TEMP TRIGGER planted_refusal BEFORE UPDATE ON main.RASP BEGIN "
+                               "SELECT RAISE(ABORT, 'planted failure'); END;"
+                             : "DROP TRIGGER planted_refusal;";
+        return sqlite3_exec(DB->handle(), sql, nullptr, nullptr, nullptr);
+    };
+    const auto log = [this] { return QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger")))); };
+    QPointer<frmPrintW> w = new frmPrintW;
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+    ASSERT_EQ(refuse(true), SQLITE_OK);
+    progtest::typeDate(w->DTPicker1, QStringLiteral("14.09.2026"), Qt::Key_Tab);
+    ASSERT_EQ(w->WorkDate, QDate(2026, 9, 14));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 10000);
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 7));
+    // The row shows what the file holds, not the date refused, and no edit waits on it.
+    EXPECT_EQ(rsRasp->EditMode(), dao::dbEditNone);
+    EXPECT_EQ(WorkingDate(), QDate(2026, 9, 7));
+    const QString logged = log();
+    EXPECT_TRUE(logged.contains(QStringLiteral("Пропущена ошибка")) && logged.contains(QStringLiteral("frmPrintW.cpp")))
+        << logged.toStdString();
+    ASSERT_EQ(refuse(false), SQLITE_OK);
+    progtest::typeDate(w->DTPicker1, QStringLiteral("21.09.2026"), Qt::Key_Tab);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Timer1->isActive(), 10000);
+    EXPECT_EQ(datr().toDate(), QDate(2026, 9, 21));
+    EXPECT_EQ(WorkingDate(), QDate(2026, 9, 21));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w;
 }
 
 }  // namespace
