@@ -626,9 +626,12 @@ TEST(XlXlsx, SaveAsAndShow) {
 // A workbook never saved is shown from a copy in the temporary folder; when that copy cannot be written the
 // user is told the book is not shown, and nothing is handed to the desktop.
 TEST(XlXlsx, AnUnsavedBookWhoseCopyCannotBeWrittenIsToldNotShown) {
+    // A file where the temporary folder should be: no copy can be written under it, whoever runs the test.
     QTemporaryDir dir;
+    const QString notFolder = dir.filePath(QStringLiteral("не папка"));
+    ASSERT_TRUE(QFile(notFolder).open(QIODevice::WriteOnly));
     const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (dir.path() + QStringLiteral("/нет такой папки")).toUtf8());
+    qputenv("TMPDIR", notFolder.toUtf8());
     g_opened.clear();
     shell::setOpenRecorder(&recordOpen);
     {
