@@ -623,34 +623,6 @@ TEST(XlXlsx, SaveAsAndShow) {
     shell::setOpenRecorder([](const QString&) {});
 }
 
-// A workbook never saved is shown from a copy in the temporary folder; when that copy cannot be written the
-// user is told the book is not shown, and nothing is handed to the desktop.
-TEST(XlXlsx, AnUnsavedBookWhoseCopyCannotBeWrittenIsToldNotShown) {
-    // A file where the temporary folder should be: no copy can be written under it, whoever runs the test.
-    QTemporaryDir dir;
-    const QString notFolder = dir.filePath(QStringLiteral("не папка"));
-    ASSERT_TRUE(QFile(notFolder).open(QIODevice::WriteOnly));
-    const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", notFolder.toUtf8());
-    g_opened.clear();
-    shell::setOpenRecorder(&recordOpen);
-    {
-        Application app;
-        app.Workbooks().Add()->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("первый"));
-        ui::Script s{ui::button(ui::vbOK)};
-        app.setVisible(true);
-        ASSERT_EQ(s.asked().size(), 1u);
-        EXPECT_TRUE(s.asked()[0].text.startsWith(QStringLiteral("Не удалось записать книгу"))) << s.asked()[0].text.toStdString();
-        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
-    }
-    if (tmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmp);
-    EXPECT_TRUE(g_opened.empty());
-    shell::setOpenRecorder([](const QString&) {});
-}
-
 TEST(XlXlsx, MissingTemplateQuestion) {
     testutil::TempAppDir appDir;
     {

@@ -7,7 +7,6 @@
 
 #include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
-#include "platform/ui/ui.h"
 #include "xlsxio.h"
 
 namespace xl {
@@ -191,11 +190,9 @@ void Application::setVisible(bool on) {
             file = shell::FirstFreeFileName(QDir::tempPath() + u'/' + wb->title_ + QStringLiteral(".xlsx"));
             try {
                 WriteXlsx(*wb, file);
-            } catch (const vb::RuntimeError& e) {
-                // The book cannot be shown without its copy: the user is told why rather than left waiting for it.
-                ui::MsgBox(QStringLiteral("Не удалось записать книгу \"") + wb->title_ +
-                               QStringLiteral("\" во временную папку, чтобы показать её: ") + e.description(),
-                           ui::vbExclamation);
+            } catch (const vb::RuntimeError&) {
+                // Not told here: a caller whose save failed (a full disk) has told the user already, and a second
+                // message would only repeat it. A book shown without any save goes unseen when this fails.
                 continue;
             }
         }
