@@ -122,7 +122,7 @@ bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, con
                                                  "AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;"),
                               dao::dbOpenSnapshot, {ur, idn, idn, idr});
         for (; !rs->Eof(); rs->MoveNext()) ids.push_back(Num(rs->value(QStringLiteral("ID"))));
-    } catch (...) {
+    } catch (...) {  // The reason joins sEr, which the removal's caller says.
         sEr += QStringLiteral("Произошла ошибка при удалении занятий. ");
         return false;
     }
@@ -172,7 +172,7 @@ bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool O
                 break;
             }
         }
-    } catch (...) {
+    } catch (...) {  // The reason joins sEr, which the removal's caller says.
         sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
     }
     return result;

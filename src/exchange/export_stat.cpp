@@ -127,6 +127,8 @@ int podschet_strok_v_op(dao::Recordset* rs) {
     try {
         for (; !rs->Eof() && n < kMaxCount; rs->MoveNext()) ++n;
     } catch (const vb::RuntimeError&) {
+        // The rows read so far are counted; the step that failed is named in the usage log.
+        LogPassedError();
     }
     return n;
 }
@@ -163,11 +165,11 @@ int dannie_po_specialnosti(const QVariant& kodSpec, int kurs, int tip) {
     }
 }
 
-void export_T_INSTITUTION(dao::Database& target, qint64 okpo) {
+bool export_T_INSTITUTION(dao::Database& target, qint64 okpo) {
     try {
         auto rs = target.OpenRecordset(QStringLiteral("SELECT * FROM T_INSTITUTION WHERE OKPO=?;"), dao::dbOpenDynaset,
                                        {okpo});
-        if (rs->Eof()) return;
+        if (rs->Eof()) return true;
         auto setting = [](const char* name) { return rsRasp ? rsRasp->value(QString::fromLatin1(name)) : QVariant(); };
         rs->Edit();
         rs->setValue(QStringLiteral("pole1"), setting("DIR_FIO"));
@@ -176,7 +178,10 @@ void export_T_INSTITUTION(dao::Database& target, qint64 okpo) {
         rs->setValue(QStringLiteral("pole5"), QDate::currentDate());
         rs->setValue(QStringLiteral("Post"), setting("ADR"));
         rs->Update();
-    } catch (const vb::RuntimeError&) {
+        return true;
+    } catch (const vb::RuntimeError& e) {
+        unhandled(e);
+        return false;
     }
 }
 
@@ -186,7 +191,9 @@ RunResult Export2NKRows(dao::Database& target, qint64 okpo) {
     QList<QVariant> codes;
     try {
         codes = specialtyCodes();
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError& e) {
+        unhandled(e);
+        return RunResult::DoneWithErrors;
     }
     for (const QVariant& kod : codes) {
         for (const int str : {2, 1}) {

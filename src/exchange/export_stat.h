@@ -28,8 +28,9 @@ int dannie_po_specialnosti(const QVariant& kodSpec, int kurs, int tip);
 // Rows of a record set, up to 32767; none counts 0.
 int podschet_strok_v_op(dao::Recordset* rs);
 
-// Writes the settings row's particulars into the institution row with this code; silent on failure.
-void export_T_INSTITUTION(dao::Database& target, qint64 okpo);
+// Writes the settings row's particulars into the institution row with this code; a failure is shown as
+// "Необработанная ошибка: …" and gives false.
+bool export_T_INSTITUTION(dao::Database& target, qint64 okpo);
 
 // The outcome of one run into a target database.
 enum class RunResult { Done, DoneWithErrors, Stopped };

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "export_stat.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -35,6 +36,9 @@ std::unique_ptr<dao::Database> openIfPresent(const QString& path) {
     try {
         return dao::OpenDatabase(path);
     } catch (const vb::RuntimeError&) {
+        // The window then offers no institution and its export button says where the database should be; why the
+        // file that is there did not open is kept in the usage log.
+        LogPassedError();
         return nullptr;
     }
 }
@@ -106,6 +110,8 @@ frmExport::~frmExport() {
         try {
             if (*db) (*db)->Close();
         } catch (const vb::RuntimeError&) {
+            // Every row was written and told of when it was exported; closing loses nothing, and is logged.
+            LogPassedError();
         }
         db->reset();
     }
@@ -136,6 +142,8 @@ void frmExport::zap_combo_for_export(dao::Database& db, QComboBox* cmb) {
             if (name.toString() == naim) selected = cmb->count() - 1;
         }
     } catch (const vb::RuntimeError&) {
+        // The institutions read so far are offered; the export asks for one that is chosen. The failure is logged.
+        LogPassedError();
     }
     cmb->setCurrentIndex(selected);
     if (selected < 0) cmb->setEditText(kChoose);
@@ -170,10 +178,10 @@ void frmExport::Command6_Click() {
                                                "установите данную программу и повторите операцию."));
     if (code == 0 || !db2nk_) return;
     ExpOKPO = code;
-    exportstat::export_T_INSTITUTION(*db2nk_, code);
+    const bool header = exportstat::export_T_INSTITUTION(*db2nk_, code);
     exportstat::RunResult result = exportstat::Export2NKRows(*db2nk_, code);
     const bool copies = exportstat::WriteTablesCsv(*db2nk_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T_DATA")});
-    if (!copies && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
+    if ((!header || !copies) && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
     if (result == exportstat::RunResult::Done)
         ui::MsgBox(QStringLiteral("Экспорт в базу данных 2-НК выполнен успешно."), ui::vbInformation);
     else if (result == exportstat::RunResult::DoneWithErrors)
@@ -190,10 +198,10 @@ void frmExport::Command1_Click() {
                                                 "данную программу и повторите операцию."));
     if (code == 0 || !db1teh_) return;
     ExpOKPO = code;
-    exportstat::export_T_INSTITUTION(*db1teh_, code);
+    const bool header = exportstat::export_T_INSTITUTION(*db1teh_, code);
     exportstat::RunResult result = exportstat::Export1TehRows(*db1teh_, code);
     const bool copies = exportstat::WriteTablesCsv(*db1teh_, {QStringLiteral("T_INSTITUTION"), QStringLiteral("T1")});
-    if (!copies && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
+    if ((!header || !copies) && result == exportstat::RunResult::Done) result = exportstat::RunResult::DoneWithErrors;
     if (result == exportstat::RunResult::Done)
         ui::MsgBox(QStringLiteral("Экспорт в базу данных 1-техникум (распределение) выполнен успешно."),
                    ui::vbInformation);

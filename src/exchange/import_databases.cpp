@@ -10,6 +10,7 @@
 
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/db.h"
@@ -128,6 +129,8 @@ QString rowText(dao::Recordset& rs, const QString& field) {
         if (!rs.hasField(field)) return {};
         return ValueText(rs.value(field));
     } catch (const vb::RuntimeError&) {
+        // The cell is imported empty, as a column the other database lacks is; the failure is logged.
+        LogPassedError();
         return {};
     }
 }
@@ -374,6 +377,8 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
             start = ValueText(rsRasp ? rsRasp->value(QStringLiteral("DATNT")) : QVariant());
             end = ValueText(rsRasp ? rsRasp->value(QStringLiteral("DATKT")) : QVariant());
         } catch (const vb::RuntimeError&) {
+            // The workloads are imported without the term's dates, which the user can set in them; logged.
+            LogPassedError();
         }
         params = {start, end, roomType, lessonType};
     }
@@ -468,6 +473,8 @@ LoadStatus ReadDatabaseImport(const QString& path, const ImportSet& set, ImportL
                         if (!look->Eof()) name = ValueText(look->value(c.lookField));
                         look->Close();
                     } catch (const vb::RuntimeError&) {
+                        // Read as a key the other database lacks: the name is left empty. Logged.
+                        LogPassedError();
                     }
                     v = name;
                 }

@@ -185,6 +185,7 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             try {
                 rs.setValue(c.field, key);
             } catch (...) {
+                // A checked column refuses the row (and says so); an unchecked one stays empty, as an unknown name does.
                 if (c.check >= 1) unstorable = true;
             }
             if (key == 0 && (c.check >= 1 || (set.kind == BookGroups && i == 0))) verdict = false;

@@ -50,7 +50,7 @@ void frmOsnNagr::Ref() {
         setWindowTitle(p.caption);
         clearList();
         fill = ReadRegister(ChasUr, p.first, p.last);
-    } catch (...) {
+    } catch (...) {  // showRows tells a failed fill.
         fill.failed = true;
     }
     showRows(fill, 10);

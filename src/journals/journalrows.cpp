@@ -103,7 +103,7 @@ JournalFill ReadLessonJournal(const QString& sql) {
         requireDatabase();
         auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
         readLessonRows(*rs, out, [&out] { return int(out.rows.size()) + 1; });
-    } catch (...) {
+    } catch (...) {  // A failed read is told by the caller (JournalFill::failed).
         out.failed = true;
     }
     return out;
@@ -245,7 +245,7 @@ JournalFill JournalReader::next(int rows) {
     try {
         while (!atEnd() && out.rows.size() < rows)
             readPlaced(done_, std::min<qsizetype>(kPiece, qsizetype(rows) - out.rows.size()), false, out);
-    } catch (...) {
+    } catch (...) {  // A failed read is told by the caller (JournalFill::failed).
         out.failed = true;
         done_ = keys_.size();
     }
@@ -257,7 +257,7 @@ JournalFill JournalReader::at(qsizetype from, qsizetype count) {
     done_ = keys_.size();
     try {
         readPlaced(from, count, true, out);
-    } catch (...) {
+    } catch (...) {  // A failed read is told by the caller (JournalFill::failed).
         out.failed = true;
     }
     return out;
@@ -622,7 +622,7 @@ JournalFill ReadRegister(int chasUr, const QDate& first, const QDate& last) {
             streams << qint32(vb::Val0(rs->value(at[18])));
             out.rows << std::move(row);
         }
-    } catch (...) {
+    } catch (...) {  // A failed read is told by the caller (JournalFill::failed).
         out.failed = true;
     }
     const QList<qint32> colors = StreamColors(streams, Colors);

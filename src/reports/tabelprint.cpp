@@ -135,6 +135,8 @@ void PrintT13(const Period& p, const ChooserSelection& who, const Progress& prog
         try {
             ws = wb->Worksheets(1)->Copy(wb->Worksheets(i + 1));
         } catch (const vb::RuntimeError&) {
+            // The other types' sheets are still printed; the one left out is named by the failure in the usage log.
+            LogPassedError();
             continue;
         }
         QString name = P + u' ' + types[i].second;

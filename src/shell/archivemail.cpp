@@ -21,6 +21,8 @@ QString institutionName() {
         const QVariant v = rsRasp->value(QStringLiteral("NAIM"));
         return v.isNull() ? QString() : v.toString();
     } catch (const vb::RuntimeError&) {
+        // The letter leaves the name for the user to type, as when it is not set; the failure is logged.
+        LogPassedError();
         return {};
     }
 }

@@ -149,6 +149,61 @@ TEST_F(ExportWindow, ACopyThatCannotBeWrittenIsLoggedAndTheExportSaysItHadErrors
     }
 }
 
+// The institution's particulars that cannot be written are shown, the rows are still exported, and the run says
+// it had errors rather than that it was done.
+TEST_F(ExportWindow, AnInstitutionRowThatCannotBeWrittenIsShownAndTheExportSaysItHadErrors) {
+    for (auto create : {&create2NK, &create1Teh}) {
+        auto target = (*create)({{12345, settingsName()}});
+        ASSERT_EQ(sqlite3_exec(target->handle(),
+                               "CREATE TRIGGER refuse BEFORE UPDATE ON T_INSTITUTION "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        target->Close();
+    }
+    frmExport w;
+    const struct {
+        const char* name;
+        dao::Database* db;
+        QPushButton* button;
+        const char* table;
+        int rows;
+        QString errors;
+    } cases[] = {
+        {"2-НК", w.ExpDb2NK(), w.Command6, "T_DATA", 8, kErrors2NK},
+        {"1-техникум", w.ExpDb1Teh(), w.Command1, "T1", 16, kErrors1Teh},
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_EQ(script.asked().size(), 2u) << script.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")))
+            << script.asked()[0].text.toStdString();
+        EXPECT_EQ(script.asked()[1].text, c.errors);
+        EXPECT_EQ(rowCount(*c.db, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(c.table) + u';'), c.rows);
+    }
+}
+
+// The specialties that cannot be read are shown, and the 2-НК run says it had errors, not that it was done.
+TEST_F(ExportWindow, TwoNKSpecialtiesThatCannotBeReadAreShownAndTheExportSaysItHadErrors) {
+    create2NK({{12345, settingsName()}})->Close();
+    frmExport w;
+    DB->BeginTrans();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPOTD RENAME COLUMN KOD TO KOD_GONE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command6->click();
+    DB->Rollback();
+    ASSERT_EQ(script.asked().size(), 2u) << script.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")))
+        << script.asked()[0].text.toStdString();
+    EXPECT_EQ(script.asked()[1].text, kErrors2NK);
+    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
+}
+
 // The institution's code is the whole number the reporting program stored, its fraction left aside; a code below one
 // is no code: the export is refused. A name typed into the list over the chosen one selects no institution either.
 TEST_F(ExportWindow, AnInstitutionIsExportedOnlyUnderACodeAndAsChosenFromTheList) {

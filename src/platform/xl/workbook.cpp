@@ -191,6 +191,8 @@ void Application::setVisible(bool on) {
             try {
                 WriteXlsx(*wb, file);
             } catch (const vb::RuntimeError&) {
+                // Not told here: a caller whose save failed (a full disk) has told the user already, and a second
+                // message would only repeat it. A book shown without any save goes unseen when this fails.
                 continue;
             }
         }

@@ -426,7 +426,7 @@ void Worksheet::moveTitles(const Rect& r, bool rows, int n) {
     Rect t;
     try {
         t = ParseAddress(ref);
-    } catch (const vb::RuntimeError&) {
+    } catch (const vb::RuntimeError&) {  // Titles that name no range are kept as they are: nothing refers through them.
         return;
     }
     int a = rows ? t.r1 : t.c1, b = rows ? t.r2 : t.c2;
