@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTest>
+#include <vector>
 
 #include "data/globals.h"
 #include "exchange/frmExport.h"
@@ -33,6 +34,20 @@ const QString kChoose = QStringLiteral("Выберите наименовани�
 class ExportWindow : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Sample::built); }
+    // The two exports of the window: the target, the button that starts it, its rows' table, how many rows a run
+    // writes, and what it says when it had errors.
+    struct ExportRun {
+        const char* name;
+        dao::Database* db;
+        QPushButton* button;
+        const char* table;
+        int rows;
+        QString errors;
+    };
+    static std::vector<ExportRun> bothExports(frmExport& w) {
+        return {{"2-НК", w.ExpDb2NK(), w.Command6, "T_DATA", 8, kErrors2NK},
+                {"1-техникум", w.ExpDb1Teh(), w.Command1, "T1", 16, kErrors1Teh}};
+    }
     AppFolder folder_;
 };
 
@@ -117,17 +132,7 @@ TEST_F(ExportWindow, ACopyThatCannotBeWrittenIsLoggedAndTheExportSaysItHadErrors
     create2NK({{12345, settingsName()}})->Close();
     create1Teh({{12345, settingsName()}})->Close();
     frmExport w;
-    const struct {
-        const char* name;
-        dao::Database* db;
-        QPushButton* button;
-        const char* table;
-        int rows;
-        QString errors;
-    } cases[] = {
-        {"2-НК", w.ExpDb2NK(), w.Command6, "T_DATA", 8, kErrors2NK},
-        {"1-техникум", w.ExpDb1Teh(), w.Command1, "T1", 16, kErrors1Teh},
-    };
+    const std::vector<ExportRun> cases = bothExports(w);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     for (const auto& c : cases) {
@@ -162,17 +167,7 @@ TEST_F(ExportWindow, AnInstitutionRowThatCannotBeWrittenIsShownAndTheExportSaysI
         target->Close();
     }
     frmExport w;
-    const struct {
-        const char* name;
-        dao::Database* db;
-        QPushButton* button;
-        const char* table;
-        int rows;
-        QString errors;
-    } cases[] = {
-        {"2-НК", w.ExpDb2NK(), w.Command6, "T_DATA", 8, kErrors2NK},
-        {"1-техникум", w.ExpDb1Teh(), w.Command1, "T1", 16, kErrors1Teh},
-    };
+    const std::vector<ExportRun> cases = bothExports(w);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     for (const auto& c : cases) {
@@ -191,11 +186,13 @@ TEST_F(ExportWindow, AnInstitutionRowThatCannotBeWrittenIsShownAndTheExportSaysI
 TEST_F(ExportWindow, TwoNKSpecialtiesThatCannotBeReadAreShownAndTheExportSaysItHadErrors) {
     create2NK({{12345, settingsName()}})->Close();
     frmExport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     DB->BeginTrans();
     ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPOTD RENAME COLUMN KOD TO KOD_GONE;", nullptr, nullptr, nullptr),
               SQLITE_OK);
     ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
-    w.Command6->click();
+    QTest::mouseClick(w.Command6, Qt::LeftButton);
     DB->Rollback();
     ASSERT_EQ(script.asked().size(), 2u) << script.messages().join(u'\n').toStdString();
     EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")))

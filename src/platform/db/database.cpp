@@ -404,13 +404,15 @@ void Database::Create(const QString& path) {
     if (!fi.absoluteDir().exists()) fail(3044, QStringLiteral("Папка «%1» не существует.").arg(fi.absolutePath()));
     // Said before the engine tries: its refusal reads as a damaged file, and names the file that a new database is
     // first made under, which the user never chose.
-    if (!writableFolder(fi.absolutePath()))
+    const auto folderClosed = [&] {
         fail(3044, QStringLiteral("Папка «%1» недоступна для записи.").arg(fi.absolutePath()));
+    };
+    if (!writableFolder(fi.absolutePath())) folderClosed();
     // The empty file is made first and held before the engine writes a byte of it.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST) fail(3204, jetText(3204));
-        fail(3044, QStringLiteral("Папка «%1» недоступна для записи.").arg(fi.absolutePath()));
+        folderClosed();
     }
     ::close(fd);
     auto d = std::make_unique<DatabaseImpl>();

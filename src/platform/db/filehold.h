@@ -50,7 +50,6 @@ namespace detail {
 struct FileKey {
     quint64 device = 0;
     quint64 inode = 0;
-    bool operator==(const FileKey& o) const { return device == o.device && inode == o.inode; }
 };
 
 enum class HoldKind { None, Read, Write };
