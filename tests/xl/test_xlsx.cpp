@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -20,6 +21,7 @@
 
 #include "platform/compat/vberror.h"
 #include "platform/files/ownfiles.h"
+#include "platform/shell/opener.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/templates.h"
@@ -621,6 +623,40 @@ TEST(XlXlsx, SaveAsAndShow) {
     }
     shell::setOpenResult(true);
     shell::setOpenRecorder([](const QString&) {});
+}
+
+// A workbook never saved is shown from a copy in the temporary folder. When that copy cannot be written, nothing is
+// handed to the desktop and no second message follows the caller's own (its save failed too, and it said so): the
+// usage log says which book did not come up and why.
+TEST(XlXlsx, AnUnsavedBookWhoseCopyCannotBeWrittenIsLoggedNotShown) {
+    // A file where the temporary folder should be: no copy can be written under it, whoever runs the test.
+    QTemporaryDir dir;
+    const QString notFolder = dir.filePath(QStringLiteral("не папка"));
+    ASSERT_TRUE(QFile(notFolder).open(QIODevice::WriteOnly));
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", notFolder.toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        shell::setOpenRecorder([](const QString&) {});
+        shell::setLogHook(nullptr);
+    });
+    QStringList logged;
+    shell::setLogHook([&](const QString& line) { logged << line; });
+    g_opened.clear();
+    shell::setOpenRecorder(&recordOpen);
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("первый"));
+    ui::Script s;
+    app.setVisible(true);
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_TRUE(g_opened.empty());
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Книга \"") + wb->Name() + QStringLiteral("\" не показана")))
+        << logged[0].toStdString();
 }
 
 TEST(XlXlsx, MissingTemplateQuestion) {

@@ -26,5 +26,8 @@ void setStatusHook(StatusHook hook);
 // How the usage log takes a line about an opening that failed (nothing until set).
 using LogHook = std::function<void(const QString& line)>;
 void setLogHook(LogHook hook);
+// Leaves a line in the usage log through that hook (the standard error output until one is set): for a document
+// that is not handed to the desktop at all.
+void LogNotOpened(const QString& line);
 
 }  // namespace shell

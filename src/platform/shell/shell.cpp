@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -159,6 +160,13 @@ void sayWhenFree(const QString& pathOrUrl, const QString& text, const AskedFrom&
 
 void setStatusHook(StatusHook hook) { statusHook() = std::move(hook); }
 void setLogHook(LogHook hook) { logHook() = std::move(hook); }
+
+void LogNotOpened(const QString& line) {
+    if (logHook())
+        logHook()(line);
+    else
+        qWarning().noquote() << line;
+}
 
 int FailuresToTell() { return g_failuresToTell; }
 

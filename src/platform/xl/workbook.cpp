@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/compat/vberror.h"
+#include "platform/shell/opener.h"
 #include "platform/shell/shell.h"
 #include "xlsxio.h"
 
@@ -190,9 +191,13 @@ void Application::setVisible(bool on) {
             file = shell::FirstFreeFileName(QDir::tempPath() + u'/' + wb->title_ + QStringLiteral(".xlsx"));
             try {
                 WriteXlsx(*wb, file);
-            } catch (const vb::RuntimeError&) {
-                // Not told here: a caller whose save failed (a full disk) has told the user already, and a second
-                // message would only repeat it. A book shown without any save goes unseen when this fails.
+            } catch (const vb::RuntimeError& e) {
+                // Logged, not told: every caller shows a book after its save, and one whose save failed (a full
+                // disk) has told the user already that the book was not written; a second message would only
+                // repeat it. The log keeps why the book did not come up.
+                shell::LogNotOpened(QStringLiteral("Книга \"") + wb->title_ +
+                                    QStringLiteral("\" не показана: не удалось записать её копию во временную папку. ") +
+                                    e.description());
                 continue;
             }
         }
