@@ -359,8 +359,17 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
             try {
                 DB->Execute(QStringLiteral("INSERT INTO SPAUD (NAIM, SOKR) VALUES (?, ?);"),
                             {roomType, QStringLiteral("ОП")});
-            } catch (const vb::RuntimeError&) {
-                // As every step of this preparation, a failed addition is passed over.
+            } catch (const vb::RuntimeError& e) {
+                // Every workload row would name a room type the file does not have: nothing is imported, and the
+                // user learns what to fill in first.
+                LogPassedError();
+                ui::MsgBox(QStringLiteral("Справочник типов аудиторий не заполнен, а добавить в него тип аудитории "
+                                          "\"Общего пользования\" не удалось: ") +
+                               e.description() +
+                               QStringLiteral("\r\nИмпорт нагрузок невозможен. Заполните справочник типов "
+                                              "аудиторий и повторите импорт."),
+                           ui::vbExclamation);
+                return LoadStatus::Closed;
             }
             ui::MsgBox(QStringLiteral("Справочник типов аудиторий не был заполнен, поэтому в этот справочник добавлен "
                                       "тип аудитории \"Общего пользования\". Во всех нагрузках будет проставлен такой "

@@ -1,6 +1,8 @@
 // The workbook, document and database readers of the import: where they find the captions, what text each
 // kind of cell gives, the school-management tables and another database of the program, and files that are
 // damaged or built to harm.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -434,6 +436,24 @@ TEST_F(DirectorImport, WorkloadAddsTheCommonRoomTypeOnceAndMarksUndividedClasses
     run(0, LoadStatus::Ok, &messages);
     EXPECT_EQ(messages, (QStringList{dates, year}));
     EXPECT_EQ(count(QStringLiteral("SPAUD")), 1);
+}
+
+// A room type the file refuses to take is not announced as added: the import of workloads stops and says why.
+TEST_F(DirectorImport, AWorkloadImportWhoseRoomTypeCannotBeAddedStopsAndSaysSo) {
+    DB->Execute(QStringLiteral("DELETE FROM SPAUD;"));
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TRIGGER no_types BEFORE INSERT ON SPAUD BEGIN SELECT RAISE(ABORT,'нет места'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QStringList messages;
+    EXPECT_TRUE(run(0, LoadStatus::Closed, &messages).isEmpty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Справочник типов аудиторий не заполнен, а добавить в него тип "
+                                                      "аудитории \"Общего пользования\" не удалось: ")))
+        << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].endsWith(QStringLiteral("Импорт нагрузок невозможен. Заполните справочник типов аудиторий "
+                                                    "и повторите импорт.")));
+    EXPECT_EQ(count(QStringLiteral("SPAUD")), 0);
 }
 
 TEST_F(DirectorImport, MissingOrDamagedTablesCloseTheDialog) {
