@@ -1,6 +1,5 @@
 #include "frmAbout.h"
 
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 
 #include "data/globals.h"
 #include "data/utils.h"
+#include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "shellhooks.h"
@@ -20,11 +20,10 @@
 QString AboutVersionText() { return QStringLiteral("Версия %1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision); }
 
 QString SystemInfoText() {
-    const char* sqlite = sqlite3_libversion();
-    if (!sqlite) return {};
+    const QString sqlite = dao::EngineVersion();
     return ui::appTitle() + u' ' + QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) +
            QStringLiteral("\nQt ") + QString::fromLatin1(qVersion()) + QStringLiteral("\nSQLite ") +
-           QString::fromLatin1(sqlite) + u'\n' + QSysInfo::prettyProductName() + QStringLiteral(" (") +
+           sqlite + u'\n' + QSysInfo::prettyProductName() + QStringLiteral(" (") +
            QSysInfo::currentCpuArchitecture() + u')';
 }
 
@@ -44,7 +43,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
                    this);
     lblDescription->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(", SQLite ") +
-                            QString::fromLatin1(sqlite3_libversion()),
+                            dao::EngineVersion(),
                         this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdSysInfo = new QPushButton(QStringLiteral("&Сведения о системе..."), this);

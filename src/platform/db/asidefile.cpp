@@ -22,6 +22,9 @@ namespace {
 using detail::fail;
 using detail::jetText;
 
+// The cleanup of leftover copies asks the layer whether an unmarked copy is a database of the program's.
+[[maybe_unused]] const bool g_catalogCheck = (ownfiles::setCatalogCheck(&detail::CarriesCatalog), true);
+
 // The engine keeps its journal beside the file it writes, under the file's name and one of these endings.
 const char* const kSidecars[] = {"", "-journal", "-wal", "-shm"};
 

@@ -2,6 +2,7 @@
 // attributes, each index's Jet name and fields, the stored queries; read into memory when the file is opened and
 // written back when the structure changes.
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "platform/db/db_internal.h"
 
@@ -34,6 +35,27 @@ ColumnInfo guessColumn(const QString& name, const QString& decl, bool pk) {
 }
 
 }  // namespace
+
+bool CarriesCatalog(const QString& path) {
+    // Read as it lies, without locks or the engine's journal, which is never played back into it.
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    sqlite3* db = nullptr;
+    bool carries = false;
+    if (sqlite3_open_v2(uri.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                               "('_jet_columns', '_jet_indexes', '_jet_queries')",
+                               -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            carries = sqlite3_column_int(st, 0) == 3;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return carries;
+}
 
 void DatabaseImpl::ensureCatalogTables(bool temporary) {
     // A file opened read-only without a catalog gets an empty one in memory; so does any file without one until
@@ -204,6 +226,8 @@ QList<QVariant> CatalogSchema::firstColumn(const QString& sqliteSql, const QList
 }  // namespace detail
 
 int CatalogReads() { return detail::g_catalogReads; }
+
+QString EngineVersion() { return QString::fromLatin1(sqlite3_libversion()); }
 
 
 }  // namespace dao

@@ -271,6 +271,8 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive = fal
 // How many times this run has read a file's catalog (its tables, columns, indexes and stored queries) back from
 // the file: at each opening, and after each change of its structure outside ExecuteSchema.
 int CatalogReads();
+// The version of the database engine the program runs on, as the engine gives it (for the about box).
+QString EngineVersion();
 std::unique_ptr<Database> CreateDatabase(const QString& path);
 
 // One field of the current record of a record set: read as a QVariant, assign a QVariant.

@@ -32,6 +32,9 @@ void NoteFailure(sqlite3* db, bool noRoom);
 // Whether a refused commit was a write after such a loss (and whether that was for want of room).
 bool TransactionLost(sqlite3* db, bool* forRoom);
 QString jetText(int number, const QString& arg = {});
+// Whether the file at `path` carries the layer's catalog tables: a database the program made, even before it marked
+// its files. Read without locks; false for anything the engine cannot read.
+bool CarriesCatalog(const QString& path);
 
 // An SQLite identifier in double quotes.
 QString qid(const QString& name);

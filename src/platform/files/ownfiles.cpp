@@ -1,7 +1,6 @@
 #include "platform/files/ownfiles.h"
 #include "platform/files/ownsites.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -90,6 +89,11 @@ bool engineSidecar(const QString& path, const QString& which) {
     return false;
 }
 
+std::function<bool(const QString&)>& catalogCheck() {
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
 // A database copy of the program's own: its mark in the header, which the writer puts there first; or, for a copy
 // of a file the program made before it marked its files, the catalog of column types that the program's database
 // layer keeps in every file. Another program's database, a copy cut short before its header (zeros) and anything
@@ -100,24 +104,8 @@ bool ownDatabaseCopy(const QString& path) {
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
     const auto byte = [&h](int i) { return quint32(quint8(h[i])); };
     if ((byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kDatabaseMark) return true;
-    // Read as it lies, without locks or the engine's journal, which is never played back into it.
-    QUrl uri = QUrl::fromLocalFile(path);
-    uri.setQuery(QStringLiteral("immutable=1"));
-    sqlite3* db = nullptr;
-    bool own = false;
-    if (sqlite3_open_v2(uri.toEncoded().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                               "('_jet_columns', '_jet_indexes', '_jet_queries')",
-                               -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            own = sqlite3_column_int(st, 0) == 3;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return own;
+    const auto& check = catalogCheck();
+    return check && check(path);
 }
 
 // A page the site's writer writes: markup from its first character (after a byte-order mark and blanks).
@@ -185,6 +173,8 @@ void setProcessProbe(std::function<int(qint64 pid)> probe) { processProbe() = st
 void setMachineName(std::function<QString()> name) { machineName() = std::move(name); }
 
 void setRemovalNote(std::function<void(const QString& path)> note) { removalNote() = std::move(note); }
+
+void setCatalogCheck(std::function<bool(const QString& path)> check) { catalogCheck() = std::move(check); }
 
 QString TempPath(const QString& target, Kind kind) {
     const QFileInfo fi(target);

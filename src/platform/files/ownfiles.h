@@ -16,6 +16,10 @@ enum class Kind {
     WebPage,       // a page of the site: ".part"
 };
 
+// How a database copy without the mark is known as the program's own: the database layer answers whether the file
+// carries its catalog. Until it is set (and when it is emptied), such a copy is kept.
+void setCatalogCheck(std::function<bool(const QString& path)> check);
+
 // Written into the header of every database copy the program makes (the engine's application id), before anything
 // else of the copy reaches the disk: a leftover copy is known as the program's own by it, or by the tables the
 // program writes into every database file of its own.
