@@ -501,7 +501,9 @@ TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal)
             }
             const int at = list->currentIndex().row();
             ASSERT_GE(at, JournalFrame::kPart);
-            if (!toTheEnd) ASSERT_LT(at, 2 * JournalFrame::kPart);
+            if (!toTheEnd) {
+                ASSERT_LT(at, 2 * JournalFrame::kPart);
+            }
             ASSERT_EQ(rowsOf(list, at, 1), all.mid(at, 1));
 
             now_ = now_.addSecs(2);

@@ -345,11 +345,12 @@ TEST_F(Prepare, RunRefusedByItsCountsLeavesTheNumberingAsItWas) {
         host.lines.clear();
         ui::Script s{ui::button(ui::vbOK)};
         EXPECT_EQ(planner::s3(0, 1, {}, host), c.end);
-        if (c.end == RunEnd::Impossible)
+        if (c.end == RunEnd::Impossible) {
             EXPECT_TRUE(host.lines.contains(QStringLiteral(
                 "Для преподавателя Иванов И.И. в нагрузке установлено 60 занятий в 2-х неделях, с учетом выбранных "
                 "параметров допустимо 48 занятий.")))
                 << host.lines.join('\n').toStdString();
+        }
         EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), c.number);
         EXPECT_EQ(value("SPGRUP", "IG", "IDG", is1).toInt(), c.number);
         EXPECT_EQ(value("SPAUD", "IT", "IDT", lecture).toInt(), c.number);

@@ -714,8 +714,9 @@ TEST_F(OptionsDb, DaysPerWeekChosenOnTheTimetableTab) {
         for (int a : c.answers) s.add(ui::button(a));
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         EXPECT_EQ(s.messages(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(s.asked()[0].style, c.lock ? ui::vbExclamation : ui::vbYesNo + ui::vbExclamation);
+        }
         EXPECT_EQ(stored("DN").toInt(), c.stored);
         EXPECT_EQ(KolDn, c.stored);
         EXPECT_EQ(stored("NAIM").toString(), "Колледж");
