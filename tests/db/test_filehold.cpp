@@ -2,6 +2,8 @@
 // the engine) is kept out from the opening to the close, whatever else the program does with the file meanwhile,
 // and a command that closes and opens the file again keeps it across the gap.
 #include <QFile>
+#include <QScopeGuard>
+#include <cerrno>
 
 #include "dbfixture.h"
 #include "outsideprocess.h"
@@ -115,4 +117,43 @@ TEST_F(DbTest, ANewFileIsHeldFromItsCreation) {
     EXPECT_EQ(outside::tryFile(made).read, kBusy);
     created->Close();
     EXPECT_EQ(outside::tryFile(made).read, kOk);
+}
+
+// Where the file system keeps no locks of the hold's kind (some network shares), the engine's own locks guard the file:
+// the usage log says the file is not held, and a change another program keeps out is refused as locked data, not
+// lost.
+TEST_F(DbTest, OnAFileSystemWithoutHoldsAChangeAnotherProgramKeepsOutIsRefusedAsLocked) {
+    makeTypes();
+    db->Close();
+    QStringList notes;
+    dao::setUnheldNote([&](const QString& text) { notes << text; });
+    dao::detail::setHoldRefusal(ENOLCK);
+    const auto restore = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        dao::setUnheldNote(nullptr);
+    });
+    dao::Database d;
+    d.Open(path(), dao::dbShared);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("не закреплён за программой"))) << notes[0].toStdString();
+    EXPECT_FALSE(dao::HoldsFile(path()));
+    {
+        outside::Holder other(path());
+        ASSERT_TRUE(other.holding());
+        QString said;
+        const int error = errorOf([&] {
+            try {
+                d.Execute(QStringLiteral("INSERT INTO T (L) VALUES (77);"));
+            } catch (const vb::RuntimeError& e) {
+                said = e.description();
+                throw;
+            }
+        });
+        EXPECT_EQ(error, 3260);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось сохранить изменения: данные заблокированы.")))
+            << said.toStdString();
+    }
+    // Let go, the file takes the change.
+    d.Execute(QStringLiteral("INSERT INTO T (L) VALUES (77);"));
+    EXPECT_EQ(d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM T WHERE L = 77;"), dao::dbOpenSnapshot)->value(0).toInt(), 1);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -50,8 +51,11 @@ bool keyOf(const QString& path, Key* key) {
     return true;
 }
 
+std::atomic<int> g_holdRefusal{0};
+
 // The whole file, from its first byte on, the engine's lock bytes (at 1 GB) included.
 int lockWhole(int fd, short type) {
+    if (const int refusal = g_holdRefusal.load()) return refusal;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -154,6 +158,8 @@ void endConnection(const ConnectionShare& share) {
     const QMutexLocker locker(&entriesLock());
     drop({share.key.device, share.key.inode}, 0, 1, share.exclusive ? 1 : 0);
 }
+
+void setHoldRefusal(int error) { g_holdRefusal.store(error); }
 
 bool openUnheld(const QString& path) {
     const QMutexLocker locker(&entriesLock());

@@ -72,5 +72,9 @@ void endConnection(const ConnectionShare& share);
 // close the file beside it, since that close would drop those locks.
 bool openUnheld(const QString& path);
 
+// For tests: the answer every hold gets from the file system from now on (an error number, as ENOLCK from a network
+// share without such locks), or 0 for the system's own answer again.
+void setHoldRefusal(int error);
+
 }  // namespace detail
 }  // namespace dao
