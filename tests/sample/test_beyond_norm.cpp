@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -148,5 +150,55 @@ TEST_F(BeyondNorm, TheSetBasedMarkingGivesTheRowByRowResult) {
         MarkBeyondNorm();
         EXPECT_EQ(marks(), got);
     }
+    openAs(original);
+}
+
+// The set-based marking failed by the engine (here its first write to the workload) is undone whole, the usage log
+// says so, and the row-by-row recount gives the marks it would have given.
+TEST_F(BeyondNorm, AMarkingTheEngineFailsIsUndoneLoggedAndDoneRowByRow) {
+    ASSERT_TRUE(built_);
+    QTemporaryDir copies;
+    const QString original = PathBD;
+    openAs(original);
+    stir();
+    const QString rowByRow = copies.filePath(QStringLiteral("rows.db"));
+    const QString failing = copies.filePath(QStringLiteral("failing.db"));
+    DB->CopyTo(rowByRow);
+    DB->CopyTo(failing);
+    openAs(rowByRow);
+    markRowByRow();
+    const QStringList expected = marks();
+
+    openAs(failing);
+    // Fails the first write to the workload it meets, and no other: a flag of the test's, outside the file's
+    // transactions, which the rollback does not reset.
+    static int failuresLeft = 0;
+    failuresLeft = 1;
+    ASSERT_EQ(sqlite3_create_function(
+                  DB->handle(), "fail_once", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* ctx, int, sqlite3_value**) {
+                      sqlite3_result_int(ctx, failuresLeft > 0);
+                      if (failuresLeft > 0) --failuresLeft;
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER fail_marking BEFORE UPDATE ON SPNAGR WHEN fail_once() "
+                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const qint64 logBefore = QFileInfo(dir_->file("logger")).size();
+    MarkBeyondNorm();
+    EXPECT_EQ(failuresLeft, 0) << "the set-based marking never reached the workload";
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_EQ(marks(), expected);
+    QFile log(dir_->file("logger"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logBefore);
+    const QString added = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(added.contains(QStringLiteral("Отметка занятий сверх нормы: ")) &&
+                added.contains(QStringLiteral("сбой записи")) &&
+                added.contains(QStringLiteral("(пересчет по строкам нагрузки)")))
+        << added.toStdString();
     openAs(original);
 }
