@@ -1,4 +1,6 @@
 // The change journal: groups, Undo and Redo.
+#include <sqlite3.h>
+
 #include <QRandomGenerator>
 
 #include "calc_fixture.h"
@@ -255,6 +257,49 @@ TEST_F(JournalTest, RowsOfAnEarlierRunAreNeverTakenBackOrAppliedAgain) {
         EXPECT_EQ(lessonIds().size(), c.lessonsAtTheEnd + 1);
         EXPECT_FALSE(UndoRedo().redoEnabled);
     }
+}
+
+// A Redo of lessons a bulk command added (one statement puts the whole run back) whose restored lessons do not match
+// the journal (here the file drops one of them) is undone whole: no lesson of the run stays, the journal keeps its
+// old keys, and the next Redo, once the file takes them, puts back every one.
+TEST_F(JournalTest, ARedoOfABulkRunWhoseLessonsDoNotMatchTheJournalLeavesNothingOfIt) {
+    BeginJournalGroup();
+    for (int ur = 1; ur <= 3; ++ur) {
+        auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
+        rs->AddNew();
+        rs->setValue("DAT", QDate(2026, 9, 8));
+        rs->setValue("UR", ur);
+        rs->setValue("IDN", idn_);
+        rs->setValue("IDP", 3);
+        rs->setValue("IDG", 4);
+        rs->setValue("IDR", 0);
+        rs->setValue("ZP", false);
+        rs->setValue("MORE", false);
+        JournalAppend(*rs, 1, "создание занятий", false);  // a bulk command's rows: no recount of their own
+        rs->Update();
+    }
+    После_действия();
+    UndoLast();
+    ASSERT_TRUE(lessonIds().isEmpty());
+    const QList<QVariantList> journal = table("LAST");
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER drop_second BEFORE INSERT ON UROKI WHEN NEW.UR = 2 "
+                           "BEGIN SELECT RAISE(IGNORE); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие не было возвращено.");
+    EXPECT_TRUE(lessonIds().isEmpty());
+    EXPECT_EQ(table("LAST"), journal);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_EQ(UndoRedo().redoCaption, "Вернуть создание занятий");
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.drop_second;", nullptr, nullptr, nullptr), SQLITE_OK);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие возвращено.");
+    EXPECT_EQ(lessonIds().size(), 3);
+    auto orphan =
+        DB->OpenRecordset("SELECT Count(*) FROM [LAST] WHERE IDUR NOT IN (SELECT ID FROM UROKI)", dao::dbOpenSnapshot);
+    EXPECT_EQ(orphan->value(0).toInt(), 0);
 }
 
 TEST_F(JournalTest, FailedUndoLeavesLessonsAndJournalAsTheyWere) {
