@@ -1,4 +1,6 @@
 // Creating and deleting the current timetable.
+#include <sqlite3.h>
+
 #include "calc_fixture.h"
 #include "current/tekrasp.h"
 #include "current/undo.h"
@@ -445,9 +447,13 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
     const qint64 position = JournalPosition();
     struct Case {
         const char* stage;
-        bool failInTick, failInProgress;
-    } cases[] = {{"after the project is made active", true, false},
-                 {"after the rows are deleted and copied", false, true}};
+        bool failInTick, failInProgress, dropACopy;
+        const char* error;
+    } cases[] = {{"after the project is made active", true, false, false, "51 сбой на диске"},
+                 {"after the rows are deleted and copied", false, true, false, "51 сбой на диске"},
+                 // The file takes fewer copies than the project has lessons for a day.
+                 {"when the copies do not match the project", false, false, true,
+                  "3000 Скопированные занятия не совпадают с занятиями проекта."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         TekRaspRequest r = request(QDate(2010, 9, 1), QDate(2010, 9, 30));
@@ -456,11 +462,19 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
             r.progress = [](int value, int maximum) {
                 if (value == maximum && value > 1) throw std::runtime_error("сбой на диске");
             };
+        if (c.dropACopy)
+            ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                   "CREATE TEMP TRIGGER drop_copy BEFORE INSERT ON UROKI WHEN NEW.IDR = 0 "
+                                   "BEGIN SELECT RAISE(IGNORE); END;",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
         EXPECT_FALSE(CreateTekRaspForPeriod(r));
+        if (c.dropACopy)
+            ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.drop_copy;", nullptr, nullptr, nullptr), SQLITE_OK);
         ASSERT_FALSE(s.messages().isEmpty());
-        EXPECT_EQ(s.messages().last(), "Произошла непредвиденная ошибка: 51 сбой на диске Текущее расписание не было "
-                                       "создано, либо не полностью.");
+        EXPECT_EQ(s.messages().last(), QStringLiteral("Произошла непредвиденная ошибка: ") + QString::fromUtf8(c.error) +
+                                           QStringLiteral(" Текущее расписание не было создано, либо не полностью."));
         EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
         EXPECT_EQ(currentDates(), QList<QDate>{QDate(2010, 9, 7)});
         EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
