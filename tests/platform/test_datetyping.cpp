@@ -359,6 +359,6 @@ TEST(TypedDate, ATypedValueIsTakenBeforeAButtonOrAKeyThatTakesNoKeyboard) {
             QTest::keyClick(line, Qt::Key_P, Qt::ControlModifier);
         else
             QTest::mouseClick(w.button, Qt::LeftButton);
-        EXPECT_EQ(w.seen, QString::fromLatin1(c.want));
+        EXPECT_EQ(w.seen.toStdString(), std::string(c.want));
     }
 }

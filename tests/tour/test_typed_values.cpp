@@ -331,4 +331,39 @@ TEST_F(TypedValues, AStartWeekTypedPastTheCycleIsRefusedByOK) {
     if (w) w->close();
 }
 
+// The transfer report's year typed: a year of the arrows' range is the academic year the report shows (the label
+// beside it says which); a year past the range, or one left half typed, leaves the report on the year it showed
+// and the box shows that year again when it is left.
+TEST_F(TypedValues, TheTransferReportsYearTypedIsTheYearItShows) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(clickMenuItem(p.main, p.main->menuItem(QStringLiteral("mnuReportPFY"))));
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = p.active();
+    ASSERT_NE(sub, nullptr);
+    QWidget* w = sub->widget();
+    auto* year = w->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* label = w->findChild<QLineEdit*>(QStringLiteral("Text2"));
+    ASSERT_TRUE(year && label);
+    const struct {
+        const char* typed;
+        Qt::Key finish;
+        const char* box;
+        const char* label;
+    } cases[] = {
+        {"2019", Qt::Key_Tab, "2019", "2019-2020"},
+        {"2021", Qt::Key_Return, "2021", "2021-2022"},
+        {"1800", Qt::Key_Tab, "2021", "2021-2022"},
+        {"20", Qt::Key_Return, "2021", "2021-2022"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeNumber(year, QString::fromLatin1(c.typed), c.finish);
+        EXPECT_EQ(year->text().toStdString(), c.box);
+        EXPECT_EQ(label->text().toStdString(), c.label);
+    }
+    sub->close();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace

@@ -70,17 +70,9 @@ protected:
             return false;
         }
         if (type == QEvent::FocusOut) numberLeft(watched);
-        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusOut &&
-            type != QEvent::Hide)
-            return false;
+        if (type != QEvent::KeyPress && type != QEvent::FocusOut && type != QEvent::Hide) return false;
         QDateTimeEdit* edit = dateFieldOf(watched);
         if (!edit) return false;
-        if (type == QEvent::ShortcutOverride) {
-            // A key that runs a command (Ctrl+P, F5) never reaches the field as a key press: the typed date is taken
-            // first, so the command runs with it.
-            if (edit == typing_ && !typingKey(static_cast<QKeyEvent*>(event))) finish(true);
-            return false;
-        }
         if (type != QEvent::KeyPress) {
             if (edit == typing_) finish(true);
             return false;
@@ -89,14 +81,6 @@ protected:
     }
 
 private:
-    // A key the typing itself takes: a digit, a separator, Backspace or Esc, with no Ctrl, Alt or Meta.
-    static bool typingKey(const QKeyEvent* e) {
-        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        const QString text = e->text();
-        const QChar c = text.size() == 1 ? text[0] : QChar();
-        return c.isDigit() || isSeparator(c) || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Escape;
-    }
-
     // A click lands somewhere: a tool button or a list takes no keyboard, so the box being typed into is not told
     // it was left. The typed date or number is taken before the click does its work, which may well read it. A
     // click on the field's own arrows takes the typed date too, so the arrows step from it.
