@@ -27,6 +27,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/updown.h"
 #include "platform/ui/windows.h"
 
 namespace {
@@ -92,7 +93,12 @@ frmTekRas::frmTekRas(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags()) 
     // A fixed size, as the window was designed (6135 x 4865 twips).
     setFixedSize(409, 324);
 
-    connect(UpDown8, &QSpinBox::valueChanged, this, [this](int v) { Text11->setText(QString::number(v)); });
+    ui::LinkArrowsToBox(UpDown8, Text11);
+    // The number and date boxes carry their members' names, so that they can be told apart from outside the window.
+    Text11->setObjectName(QStringLiteral("Text11"));
+    UpDown8->setObjectName(QStringLiteral("UpDown8"));
+    DTPicker1[0]->setObjectName(QStringLiteral("DTPicker1_0"));
+    DTPicker1[1]->setObjectName(QStringLiteral("DTPicker1_1"));
     connect(Cm1, &QComboBox::activated, this, [this](int) { Cm1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [] {
         TipSpr = 16;
@@ -212,6 +218,22 @@ void frmTekRas::StoreWeekOffset() {
 }
 
 void frmTekRas::OKButton_Click() {
+    // The start week typed into its box is kept to the arrows' range: a week past the cycle would be stored as an
+    // offset no week of the main timetable has. The window stays open with the keyboard in the box.
+    if (Text11->isEnabled()) {
+        bool number = false;
+        const int week = Text11->text().trimmed().toInt(&number);
+        if (!number || week < UpDown8->minimum() || week > UpDown8->maximum()) {
+            if (number && week > UpDown8->maximum())
+                WarnStartWeekPastCycle();
+            else
+                ui::MsgBox(QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(UpDown8->maximum()),
+                           ui::vbExclamation);
+            Text11->setFocus(Qt::OtherFocusReason);
+            Text11->selectAll();
+            return;
+        }
+    }
     StoreInSettingsRow(QStringLiteral("VEROS"), project_);
     try {
         const bool stored = vb::Val0(GetFieldValue(QStringLiteral("SELECT DEY FROM SPRASP WHERE ((SPRASP.IDR)=?);"),

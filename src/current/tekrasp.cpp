@@ -384,6 +384,13 @@ void WarnActiveProjectOverlap(int other, const QString& tail) {
                ui::vbExclamation);
 }
 
+void WarnStartWeekPastCycle() {
+    ui::MsgBox(QStringLiteral("Номер начальной недели превышает максимальное количество недель основного расписания. "
+                              "Установите параметр \"Начать с недели\" в значение не превышающее ") +
+                   QString::number(KolNed) + u'.',
+               ui::vbExclamation);
+}
+
 void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
     try {
         CloseRs(rsRasp);
@@ -476,11 +483,7 @@ bool CreateTekRaspForPeriod(const TekRaspRequest& req, bool* diskFull) {
         if (sRounded > 255 || sRounded < 0) throw vb::RuntimeError(vb::errOverflow, QStringLiteral("Переполнение"));
         const int s = static_cast<int>(sRounded);
         if (s > KolNed) {
-            ui::MsgBox(QStringLiteral("Номер начальной недели превышает максимальное количество недель основного "
-                                      "расписания. Установите параметр \"Начать с недели\" в значение не "
-                                      "превышающее ") +
-                           QString::number(KolNed) + u'.',
-                       ui::vbExclamation);
+            WarnStartWeekPastCycle();
             return false;
         }
         // The journal stays where it stands until the creation empties it: a creation refused below must not move

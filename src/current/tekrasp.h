@@ -43,5 +43,8 @@ void WarnActiveProjectOverlap(int other, const QString& tail = QString());
 // start week, and rebuilds the days off when the period reaches beyond their range.
 void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last);
 
+// Tells the user that the start week ("Начать с недели") is past the main timetable's weeks.
+void WarnStartWeekPastCycle();
+
 // The workload norm in lessons: CHSEM / MNJ rounded up (CHSEM rounded half to even first).
 int LessonNorm(double chsem, int mnj);

@@ -26,6 +26,7 @@
 #include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
+#include "platform/ui/updown.h"
 #include "printgrid.h"
 #include "printlz.h"
 #include "printprep.h"
@@ -144,7 +145,11 @@ frmPrintZ::frmPrintZ(QWidget* parent) : ChildWindow(QStringLiteral("frmPrintZ"),
         connect(Op2[i], &QRadioButton::clicked, this, [this, i] { Op2_Click(i); });
         connect(Op3[i], &QRadioButton::clicked, this, [this, i] { Op3_Click(i); });
     }
-    connect(UpDown3, &QSpinBox::valueChanged, this, [this](int v) { Text3->setText(QString::number(v)); });
+    ui::LinkArrowsToBox(UpDown3, Text3);
+    // The number and date boxes carry their members' names, so that they can be told apart from outside the window.
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    Text3->setObjectName(QStringLiteral("Text3"));
+    UpDown3->setObjectName(QStringLiteral("UpDown3"));
     connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { DTPicker1_Change(); });
     connect(cmdVib, &QPushButton::clicked, this, [this] { cmdVib_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

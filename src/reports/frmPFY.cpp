@@ -1,8 +1,10 @@
 #include "frmPFY.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -16,6 +18,10 @@
 #include "reports/hoursqueries.h"
 
 namespace {
+
+// The years the academic year's arrows reach.
+constexpr int kFirstYear = 1999;
+constexpr int kLastYear = 2050;
 
 // The month columns, September to August, each filled from the cross-tab column of its month number.
 ExpandedColumns monthColumns() {
@@ -105,10 +111,9 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
     Text2->setFixedWidth(Text2->fontMetrics().horizontalAdvance(QStringLiteral("0000-00000")) + 12);
     Text1 = new QLineEdit(Рамка4[1]);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setReadOnly(true);
     Text1->setMaxLength(4);
     Text1->setFixedWidth(Text1->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    UD1 = new UpDown(Text1, 1999, 2050, Рамка4[1]);
+    UD1 = new UpDown(Text1, kFirstYear, kLastYear, Рамка4[1]);
     UD1->setObjectName(QStringLiteral("UD1"));
     UD1->setToolTip(QStringLiteral("Выберите учебный год"));
     row->addWidget(Cm1);
@@ -127,9 +132,25 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
         showPeriod();
         SkipOnError([&] { Ref(); });
     });
+    // A year typed counts as one the arrows set once it is a year of their range; a year still being typed, or one
+    // past the range, leaves the report on the academic year the label beside it shows. The box left with such a
+    // text shows that year again, with a beep.
     connect(Text1, &QLineEdit::textChanged, this, [this] {
+        bool ok = false;
+        const int year = Text1->text().trimmed().toInt(&ok);
+        if (!ok || year < kFirstYear || year > kLastYear) return;
+        if (year != UD1->value()) {
+            const QSignalBlocker quiet(Text1);
+            UD1->setValue(year);
+        }
         showPeriod();
         SkipOnError([&] { Ref(); });
+    });
+    connect(Text1, &QLineEdit::editingFinished, this, [this] {
+        if (Text1->text().trimmed() == QString::number(UD1->value())) return;
+        QApplication::beep();
+        const QSignalBlocker quiet(Text1);
+        Text1->setText(QString::number(UD1->value()));
     });
     LoadDone = true;
     // The month and year stand 100 twips right of the tool bar's last shown button.

@@ -15,6 +15,7 @@
 
 #include "data/openers.h"
 #include "data/utils.h"
+#include "platform/ui/updown.h"
 #include "monthsettings.h"
 
 namespace reportdialog {
@@ -52,17 +53,8 @@ void MakeYearBox(QWidget* parent, QLineEdit*& text, QSpinBox*& upDown) {
     text->setMaximumWidth(70);
     upDown = new UpDown(parent);
     upDown->setRange(1999, 2050);
-    QLineEdit* box = text;
-    QSpinBox* arrows = upDown;
-    QObject::connect(arrows, &QSpinBox::valueChanged, box, [box](int v) { box->setText(QString::number(v)); });
     // The arrows step on from a year typed into the box, when it is one they can reach.
-    QObject::connect(box, &QLineEdit::textEdited, arrows, [arrows](const QString& typed) {
-        bool ok = false;
-        const int year = typed.trimmed().toInt(&ok);
-        if (!ok || year < arrows->minimum() || year > arrows->maximum()) return;
-        const QSignalBlocker quiet(arrows);
-        arrows->setValue(year);
-    });
+    ui::LinkArrowsToBox(upDown, text);
 }
 
 QGroupBox* MakeChoiceBox(QWidget* parent, const QString& title, QRadioButton* (&options)[2], QPushButton*& choose,

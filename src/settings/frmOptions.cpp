@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "current/calc.h"
 #include "data/globals.h"
@@ -74,8 +75,8 @@ QSpinBox* numberField(QWidget* parent, int min, int max, int start) {
     auto* s = new QSpinBox(parent);
     s->setRange(min, max);
     s->setValue(start);
-    // The number changes only through the spinner's arrows.
-    if (auto* e = s->findChild<QLineEdit*>()) e->setReadOnly(true);
+    // The number is typed or stepped by the arrows alike; the box takes no keystroke that cannot make a number
+    // within its range, and one left below its minimum goes back to the number it showed when the box is left.
     return s;
 }
 QDateEdit* datePicker(QWidget* parent) {
@@ -188,6 +189,12 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     buildInterfacePage();
     buildInstitutionPage();
     buildNetworkPage();
+    // The number and date boxes carry their members' names, so that they can be told apart from outside the window.
+    const std::pair<QWidget*, const char*> named[] = {
+        {DT0, "DT0"},     {DT1[0], "DT1_0"}, {DT1[1], "DT1_1"}, {Text12, "Text12"},     {Text1, "Text1"},
+        {Text11, "Text11"}, {Text2, "Text2"},   {Text3, "Text3"},   {Text4, "Text4"}, {Text7, "Text7"},
+        {mailPort, "mailPort"}};
+    for (const auto& [w, name] : named) w->setObjectName(QLatin1String(name));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);

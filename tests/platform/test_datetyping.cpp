@@ -3,11 +3,14 @@
 // typed.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <functional>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -282,5 +285,80 @@ TEST(TypedDate, TheKeysOfATypedDate) {
         w.line()->selectAll();
         c.keys(w);
         EXPECT_EQ(w.field->date(), c.want) << w.field->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    }
+}
+
+namespace {
+
+// A window with a date field, a number box, a tool button that takes no keyboard and a command key, as a window
+// with a tool bar has them; the button and the key note the date and the number, and what the boxes show, when
+// they run.
+struct CommandWindow {
+    QWidget window;
+    QDateEdit* field = new QDateEdit(&window);
+    QSpinBox* number = new QSpinBox(&window);
+    QToolButton* button = new QToolButton(&window);
+    QAction* command = new QAction(&window);
+    QString seen;
+    CommandWindow() {
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(field);
+        l->addWidget(number);
+        l->addWidget(button);
+        field->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        field->setDate(QDate(2021, 3, 15));
+        number->setRange(4, 20);
+        number->setValue(8);
+        button->setText(QStringLiteral("Начать"));
+        button->setFocusPolicy(Qt::NoFocus);
+        command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        window.addAction(command);
+        const auto note = [this] {
+            seen = QStringLiteral("%1 %2 / %3 %4")
+                       .arg(field->date().toString(QStringLiteral("dd.MM.yyyy")), field->text())
+                       .arg(number->value())
+                       .arg(number->text());
+        };
+        QObject::connect(button, &QToolButton::clicked, &window, note);
+        QObject::connect(command, &QAction::triggered, &window, note);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        (void)QTest::qWaitForWindowActive(&window, 1000);
+    }
+    QLineEdit* lineOf(QWidget* w) const { return w->findChild<QLineEdit*>(); }
+};
+
+}  // namespace
+
+// A date or a number typed and followed at once by a click on a button that takes no keyboard (a tool bar's) or by
+// a command's key is what the command reads and what the box shows when it runs; a number left unfinished below the
+// box's range is the box's own number again, shown as such, before the command reads it.
+TEST(TypedDate, ATypedValueIsTakenBeforeAButtonOrAKeyThatTakesNoKeyboard) {
+    const struct {
+        const char* name;
+        bool date;
+        const char* typed;
+        bool byKey;
+        const char* want;
+    } cases[] = {
+        {"a date, then the button", true, "07092020", false, "07.09.2020 07.09.2020 / 8 8"},
+        {"a date, then the key", true, "07092020", true, "07.09.2020 07.09.2020 / 8 8"},
+        {"a number, then the button", false, "12", false, "15.03.2021 15.03.2021 / 12 12"},
+        {"a number below the range, then the button", false, "1", false, "15.03.2021 15.03.2021 / 8 8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandWindow w;
+        QWidget* box = c.date ? static_cast<QWidget*>(w.field) : w.number;
+        QLineEdit* line = w.lineOf(box);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(4, line->height() / 2));
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, QString::fromLatin1(c.typed));
+        if (c.byKey)
+            QTest::keyClick(line, Qt::Key_P, Qt::ControlModifier);
+        else
+            QTest::mouseClick(w.button, Qt::LeftButton);
+        EXPECT_EQ(w.seen.toStdString(), std::string(c.want));
     }
 }

@@ -47,6 +47,7 @@
 #include "board/frmDocument.h"
 #include "data/globals.h"
 #include "datefields.h"
+#include "numberfields.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/syscolor.h"
@@ -525,13 +526,19 @@ public:
         }
     }
 
-    // The keyboard on opening, the list texts' contrast, the date fields typed into (last: it changes dates and
-    // puts them back).
+    // The keyboard on opening, the list texts' contrast, the date and number boxes typed into (last: they change
+    // dates and numbers and put them back).
     void checkKeysColoursAndDates(QWidget* w, const QString& name) {
         for (const QString& c : keyboardOnOpen(w)) fail(name + QStringLiteral(": ") + c);
         for (const QString& c : unreadableListTexts(w)) fail(name + QStringLiteral(": ") + c);
         for (const QString& c : datesNotTaken(w)) fail(name + QStringLiteral(": ") + c);
+        QStringList found;
+        for (const QString& c : numbersNotTaken(w, &found)) fail(name + QStringLiteral(": ") + c);
+        for (const QString& box : found)
+            if (!boxes_.contains(name + QStringLiteral(": ") + box)) boxes_ << name + QStringLiteral(": ") + box;
     }
+    // The number and date boxes the tour typed into, each with its window.
+    const QStringList& boxes() const { return boxes_; }
 
     // Each kind of control the tour meets shows where the keyboard is: its picture with the keyboard differs from
     // its picture without. The keyboard is put there the way Enter or the program puts it, not by Tab.
@@ -724,6 +731,7 @@ private:
     frmMain* main_ = nullptr;
     QString command_ = QStringLiteral("start-up");
     QStringList failures_;
+    QStringList boxes_;
     QSet<int> known_;
     int commands_ = 0;
     int windows_ = 0;
@@ -1009,6 +1017,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     std::cout << "The tour chose " << tour.commands() << " commands and checked " << tour.windows()
               << " windows and dialogs in " << clock.elapsed()
               << " ms; disabled at their turn: " << disabled.join(QStringLiteral(", ")).toStdString() << "."
+              << std::endl;
+    std::cout << "Number and date boxes typed into:\n  " << tour.boxes().join(QStringLiteral("\n  ")).toStdString()
               << std::endl;
     // Undo and Redo were offered at their turn, in the menu and on the tool bar.
     for (const QString& never : disabled)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,6 +65,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress) {
+            clickElsewhere(watched);
+            return false;
+        }
+        if (type == QEvent::FocusOut) numberLeft(watched);
         if (type != QEvent::KeyPress && type != QEvent::FocusOut && type != QEvent::Hide) return false;
         QDateTimeEdit* edit = dateFieldOf(watched);
         if (!edit) return false;
@@ -75,6 +81,42 @@ protected:
     }
 
 private:
+    // A click lands somewhere: a tool button or a list takes no keyboard, so the box being typed into is not told
+    // it was left. The typed date or number is taken before the click does its work, which may well read it. A
+    // click on the field's own arrows takes the typed date too, so the arrows step from it.
+    void clickElsewhere(QObject* target) {
+        auto* w = qobject_cast<QWidget*>(target);
+        if (!w) return;
+        if (typing_ && w != editorOf(typing_)) {
+            finish(true);
+            return;
+        }
+        auto* focus = QApplication::focusWidget();
+        auto* spin = focus ? qobject_cast<QAbstractSpinBox*>(focus) : nullptr;
+        if (!spin && focus) spin = qobject_cast<QAbstractSpinBox*>(focus->parentWidget());
+        if (!spin || qobject_cast<QDateTimeEdit*>(spin) || spin == w || spin->isAncestorOf(w)) return;
+        if (!numberShown(spin)) QApplication::beep();
+        spin->interpretText();
+    }
+
+    // A number box left with a text that makes no number of its range goes back to its number, with a beep.
+    static void numberLeft(QObject* watched) {
+        // The keyboard is in the box's text, or in the box itself when the text is not its focus proxy: one of the
+        // two is told it lost the keyboard.
+        auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
+        if (spin && spin->focusProxy()) return;
+        if (!spin && qobject_cast<QLineEdit*>(watched)) spin = qobject_cast<QAbstractSpinBox*>(watched->parent());
+        if (spin && !qobject_cast<QDateTimeEdit*>(spin) && !numberShown(spin)) QApplication::beep();
+    }
+
+    // Whether the box's text is a number its range takes.
+    static bool numberShown(QAbstractSpinBox* spin) {
+        if (spin->isReadOnly()) return true;
+        QString text = spin->text();
+        int at = 0;
+        return spin->validate(text, at) == QValidator::Acceptable;
+    }
+
     bool key(QDateTimeEdit* edit, QKeyEvent* e) {
         const QString text = e->text();
         const QChar c = text.size() == 1 ? text[0] : QChar();

@@ -7,7 +7,9 @@
 // date ("07.09.2020", "7.9.20", "07092020") replaces the whole date; digits alone typed into a section replace
 // that section (the day, the month, or the year, two digits of it or four) and, typed over more than one
 // section, make the day. A text that makes no date, or one outside the field's range, leaves the date as it
-// was. Esc leaves it as it was too.
+// was. Esc leaves it as it was too. A number box (a spin box) has its typed text settled the same way when a click
+// lands elsewhere, on a button that takes no keyboard too; one left with a text that makes no number of its range
+// goes back to its number with a beep.
 
 #include <QDate>
 #include <QDateTimeEdit>

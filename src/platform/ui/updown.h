@@ -1,0 +1,15 @@
+#pragma once
+// A number box with up-down arrows beside it: the arrows write their number into the box, and a number typed into
+// the box is where the arrows step on from, as if the arrows had set it.
+
+class QLineEdit;
+class QSpinBox;
+
+namespace ui {
+
+// From now on `arrows` writes each number it steps to into `box`, and a number typed into `box` within the arrows'
+// range becomes the arrows' number without being written back (the box keeps the text as typed). A text that is no
+// number of that range leaves the arrows where they were; what the box's window does with such a text is its own.
+void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box);
+
+}  // namespace ui
