@@ -122,7 +122,7 @@ int Builder::matchedTeacher(int g, int h) {
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
     // lessons there, and each group is back to its state whenever its own turn comes again. A lesson placed or taken
-    // back at another slot, or the tables put back wholesale, makes them all to be counted again.
+    // back at another slot, or the tables put back wholesale, has them all counted again.
     if (orderSlot_ != h || !keepOrderParts_ || groupKnown_.size() != static_cast<size_t>(G) + 1 ||
         teacherKnown_.size() != static_cast<size_t>(T) + 1) {
         orderSlot_ = h;
@@ -131,21 +131,21 @@ int Builder::matchedTeacher(int g, int h) {
             groupKnown_.clear();
             teacherKnown_.clear();
         }
-        if (groupKnown_.size() != static_cast<size_t>(G) + 1) {
+        if (groupKnown_.size() != static_cast<size_t>(G) + 1 || teacherKnown_.size() != static_cast<size_t>(T) + 1) {
             groupKnown_.assign(G + 1, 0);
             groupRank_.assign(G + 1, 0);
             groupDaySlack_.assign(G + 1, kPlenty);
-            groupCandidates_.resize(G + 1);
-            groupTeachers_.resize(G + 1);
+            groupCandidates_.assign(G + 1, {});
+            groupTeachers_.assign(G + 1, {});
             teacherOfGroup_.assign(G + 1, 0);
-        }
-        if (teacherKnown_.size() != static_cast<size_t>(T) + 1) {
             teacherKnown_.assign(T + 1, 0);
             teacherSlack_.assign(T + 1, kPlenty);
-            teacherGroups_.resize(T + 1);
+            teacherGroups_.assign(T + 1, {});
             groupOfTeacher_.assign(T + 1, 0);
             seen_.assign(T + 1, 0);
             stamp_ = 0;
+            matchedGroups_.clear();
+            matchedTeachers_.clear();
         }
     }
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
