@@ -541,7 +541,8 @@ BENCHMARK(BM_Shape)
     ->ArgNames({"shape", "seed", "old"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {0}})
     ->ArgsProduct({{6}, {1}, {0}})
-    ->ArgsProduct({{0, 3, 5}, {1, 2, 3, 4, 5}, {1}});
+    ->ArgsProduct({{0, 3, 5}, {1, 2, 3, 4, 5}, {1}})
+    ->ArgsProduct({{7, 8, 9}, {1, 2, 3, 4, 5}, {0}});
 
 // Groups split into many subgroups taught in pairs (plannershapes::MakePaired), stage by stage: (seed, 1 for the
 // two-subgroup builder, which runs the shape with subgroups 1 and 2 only). The planted timetable exists, so a run

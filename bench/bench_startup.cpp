@@ -11,6 +11,8 @@
 // the close that follows.
 // RASP_STARTUP_OTHER=<another build of the program> launches that build too in every round, right after this one,
 // with a folder and settings of its own: two builds compared interleaved (the other_* counters).
+// The second start again under a real X server (Xvfb) with a window manager (openbox), started by the benchmark: the
+// start as the user sees it, where the window is mapped and framed before its first paint.
 // The idle minute: each of the two started again and left waiting for the user, from its painted window on, for a
 // minute (RASP_IDLE_SECONDS shortens it): its wake-ups (the context switches of its main thread), its processor time
 // and its resident memory, beside those of the bare window.
@@ -80,13 +82,81 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
         env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+        if (!display_.isEmpty()) {
+            env.insert(QStringLiteral("DISPLAY"), display_);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         return env;
     }
+    // The X display the children show their windows on (":<n>"); empty: the caller's platform.
+    void setDisplay(const QString& display) { display_ = display; }
 
 private:
     QTemporaryDir root_;
+    QString display_;
+};
+
+// A real X server without a monitor (Xvfb) with a window manager (openbox) on it, as a user's desktop shows the
+// windows: each window is mapped, framed and given the focus by the manager before it is painted. Both are ended
+// with the object. `error()` says what is missing when the screen could not be made.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        // The server writes its display number on the descriptor given once it takes connections.
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        if (!server_.waitForStarted(10000)) {
+            error_ = "Xvfb did not start (scripts/deps.sh installs it)";
+            return;
+        }
+        QByteArray out;
+        while (!out.contains('\n') && server_.waitForReadyRead(30000)) out += server_.readAllStandardOutput();
+        bool number = false;
+        const int n = out.trimmed().toInt(&number);
+        if (!number) {
+            error_ = "Xvfb told no display number";
+            return;
+        }
+        display_ = QStringLiteral(":%1").arg(n);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        manager_.setProcessEnvironment(env);
+        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!manager_.waitForStarted(10000)) {
+            error_ = "openbox did not start (scripts/deps.sh installs it)";
+            return;
+        }
+        // The manager is at work once it has named itself on the root window.
+        for (int tries = 0; tries < 600; ++tries) {
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            if (probe.waitForFinished(10000) && probe.readAllStandardOutput().contains("window id")) return;
+            if (manager_.state() != QProcess::Running) break;
+            QThread::msleep(50);
+        }
+        error_ = "openbox did not take the screen";
+    }
+    ~VirtualScreen() {
+        for (QProcess* p : {&manager_, &server_}) {
+            p->terminate();
+            if (!p->waitForFinished(10000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+    const char* error() const { return error_; }
+    const QString& display() const { return display_; }
+
+private:
+    QProcess server_, manager_;
+    QString display_;
+    const char* error_ = nullptr;
 };
 
 // What one launch showed: the milliseconds from the launch to its report of the painted window and its resident
@@ -207,11 +277,13 @@ struct Sums {
     }
 };
 
-void measure(benchmark::State& state, bool firstStart) {
+void measure(benchmark::State& state, bool firstStart, const QString& display = {}) {
     Folder f;
+    f.setDisplay(display);
     const QProcessEnvironment env = f.environment();
     const QString otherBuild = qEnvironmentVariable("RASP_STARTUP_OTHER");
     std::unique_ptr<Folder> other = otherBuild.isEmpty() ? nullptr : std::make_unique<Folder>(otherBuild);
+    if (other) other->setDisplay(display);
     if (!firstStart && launch(f.program(), {}, env).ms < 0) state.SkipWithError("the program showed no window");
     if (!firstStart && other && launch(other->program(), {}, other->environment()).ms < 0)
         state.SkipWithError("the other build showed no window");
@@ -357,7 +429,19 @@ void BM_IdleMinute(benchmark::State& state) {
 void BM_SecondStart(benchmark::State& state) { measure(state, false); }
 void BM_FirstStart(benchmark::State& state) { measure(state, true); }
 
+// The second start as the user sees it: on a real X server with a window manager, from the launch to the main
+// window's first paint, beside the bare window launched the same way in each round.
+void BM_SecondStartUnderX(benchmark::State& state) {
+    const VirtualScreen screen;
+    if (screen.error()) {
+        state.SkipWithError(screen.error());
+        return;
+    }
+    measure(state, false, screen.display());
+}
+
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_SecondStartUnderX)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_IdleMinute)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 

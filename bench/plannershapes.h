@@ -21,6 +21,10 @@ namespace plannershapes {
 
 struct Size {
     int groups = 10, teachers = 20, types = 3, roomsPerType = 6;
+    // Classrooms of each type when the types differ in size (types and roomsPerType are then not used): a row's type
+    // is drawn in proportion, as most lessons of a real institution are held in ordinary classrooms and a few in
+    // its laboratories, workshops or gyms.
+    std::vector<int> typeRooms;
     int weeks = 1, days = 5, lessons = 6;  // KN, DN and lessons 1..lessons
     int fillPercent = 95;                  // of each group's free slots; at 100 a slot nothing fits is banned
     int wholeRows = 12;                    // whole-group rows per group
@@ -103,9 +107,15 @@ inline Shape Make(const Size& size) {
     const int G = size.groups, P = size.teachers;
     // Classroom types 1..types are shared; with own classrooms every subgroup slot of a group gets a type of its
     // own holding that one classroom.
-    out.types = size.types;
-    for (int t = 1; t <= size.types; ++t)
-        for (int k = 0; k < size.roomsPerType; ++k) out.roomType.push_back(t);
+    const std::vector<int> typeRooms =
+        size.typeRooms.empty() ? std::vector<int>(size.types, size.roomsPerType) : size.typeRooms;
+    out.types = static_cast<int>(typeRooms.size());
+    std::vector<int> firstRoom(out.types + 1, 1);  // type → its first classroom
+    for (int t = 1; t <= out.types; ++t) {
+        firstRoom[t] = static_cast<int>(out.roomType.size()) + 1;
+        for (int k = 0; k < typeRooms[t - 1]; ++k) out.roomType.push_back(t);
+    }
+    const int sharedRooms = static_cast<int>(out.roomType.size()), sharedTypes = out.types;
     std::vector<int> subgroups(G + 1, 0);
     for (int g = 1; g <= G; ++g) {
         const bool has = size.subgroupsMax > 0 && (size.subgroupGroups < 0 || g <= size.subgroupGroups);
@@ -141,12 +151,12 @@ inline Shape Make(const Size& size) {
         p.row.subgroup = sub;
         p.row.subject = subj;
         p.row.teacher = 1 + rnd.below(P);
-        p.row.type = 1 + rnd.below(size.types);
+        p.row.type = size.typeRooms.empty() ? 1 + rnd.below(size.types) : out.roomType[1 + rnd.below(sharedRooms)];
         if (size.ownRooms && sub > 0 && !sharedType) {
             p.row.room = ownRoom[g][sub];
             p.row.type = out.roomType[p.row.room];
-        } else if (rnd.below(25) == 0 && size.types > 0 && !(size.fullType && p.row.type == 1)) {
-            p.row.room = (p.row.type - 1) * size.roomsPerType + 1 + rnd.below(size.roomsPerType);
+        } else if (rnd.below(25) == 0 && sharedTypes > 0 && !(size.fullType && p.row.type == 1)) {
+            p.row.room = firstRoom[p.row.type] + rnd.below(typeRooms[p.row.type - 1]);
         }
         p.onDay.assign(D + 1, 0);
         rows[g].push_back(p);
@@ -301,6 +311,11 @@ enum class Kind {
     OwnRooms,          // 5 × 7, 3 groups of 6 to 7 subgroups, each subgroup in its own classroom, teachers 100 %
     Light,             // 6 × 6, 21 groups, 37 teachers, few bans
     NoTimetable,       // FullWeeks with one group banned at a slot of its planted timetable
+    // The size of a real college: 60 to 80 groups, 1,000 to 1,400 lessons, each teacher teaching about ten groups,
+    // classrooms of five kinds (ordinary ones, laboratories, computer rooms, workshops, gyms) in unequal numbers.
+    College,           // 6 × 5, 72 groups, 56 teachers, group and teacher bans
+    CollegeFull,       // 6 × 4, 64 groups at 100 % of their open slots, the busiest teachers at 100 %
+    CollegeSubgroups,  // 5 × 6, 66 groups with two subgroups taught side by side in two subjects
 };
 
 inline Size SizeOf(Kind kind, quint64 seed, bool small = false) {
@@ -343,6 +358,23 @@ inline Size SizeOf(Kind kind, quint64 seed, bool small = false) {
             s.fillPercent = 75, s.wholeRows = 12, s.pairSubjects = 2, s.thirdBanned = scale(4, 1);
             s.roomsPerType = scale(10, 3);
             break;
+        case Kind::College:
+            s.days = 6, s.lessons = 5, s.groups = scale(72, 8), s.teachers = scale(56, 8);
+            s.fillPercent = 75, s.wholeRows = 9, s.groupBanPercent = 25, s.thirdBanned = scale(10, 2);
+            s.typeRooms = small ? std::vector<int>{5, 2, 2} : std::vector<int>{32, 10, 8, 5, 4};
+            break;
+        case Kind::CollegeFull:
+            s.days = 6, s.lessons = 4, s.groups = scale(64, 8), s.teachers = scale(50, 8);
+            s.fillPercent = 100, s.wholeRows = 8, s.groupBanPercent = 25, s.thirdBanned = scale(12, 2);
+            s.fullTeachers = scale(4, 1);
+            s.typeRooms = small ? std::vector<int>{5, 2, 2} : std::vector<int>{32, 10, 8, 5, 4};
+            break;
+        case Kind::CollegeSubgroups:
+            s.days = 5, s.lessons = 6, s.groups = scale(66, 8), s.teachers = scale(60, 10);
+            s.fillPercent = 70, s.wholeRows = 8, s.pairSubjects = 2, s.groupBanPercent = 20;
+            s.thirdBanned = scale(10, 2);
+            s.typeRooms = small ? std::vector<int>{6, 3, 2} : std::vector<int>{34, 12, 10, 6, 4};
+            break;
     }
     return s;
 }
@@ -356,6 +388,9 @@ inline const char* NameOf(Kind kind) {
         case Kind::OwnRooms: return "own_rooms";
         case Kind::Light: return "light";
         case Kind::NoTimetable: return "no_timetable";
+        case Kind::College: return "college";
+        case Kind::CollegeFull: return "college_full";
+        case Kind::CollegeSubgroups: return "college_subgroups";
     }
     return "?";
 }

@@ -246,8 +246,13 @@ protected:
     int matchedTeacher(int g, int h);
     bool matchGroup(int g);
     bool matchTeacher(int t, int slack);
+    // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
+    // whatever the groups before it take.
+    void knowGroup(int gy, int h);
     // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
     void tightestOrder(int g, int h, int* out);
+    // Called by the search once it has stored the order of position (g, h): for a test to look at the tables then.
+    virtual void orderStored(int /*g*/, int /*h*/) {}
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
     // has cleared it and every position after it, the choices resumed there still coming to the item.
     bool takesAfterJump(int pos, int g, int h) const;
@@ -331,6 +336,15 @@ protected:
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
+    // The groups and teachers of the last matching, whose scratch the next one clears.
+    std::vector<int> matchedGroups_, matchedTeachers_;
+    // The matching's parts kept while the search stays at one slot (orderSlot_, 0 none): for each group its daySlack
+    // (groupDaySlack_), rank and candidate items, for each teacher its slack (teacherSlack_), each valid when its
+    // mark equals orderEpoch_. A lesson placed or taken back at another slot sets orderSlot_ to 0.
+    int orderSlot_ = 0, orderEpoch_ = 0;
+    bool keepOrderParts_ = true;  // false: every turn counts them afresh (for a test to compare)
+    std::vector<int> groupKnown_, groupRank_, teacherKnown_;
+    std::vector<std::vector<int>> groupCandidates_;
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

@@ -284,6 +284,7 @@ void Builder::restoreTables(const WorkData& start) {
     d_ = std::move(fresh);
     std::fill(lowered_.begin(), lowered_.end(), 0);
     recountNeed();
+    orderSlot_ = 0;
 }
 
 void Builder::installRepair(const Repair& r, const WorkData& s) {

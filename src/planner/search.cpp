@@ -75,6 +75,7 @@ void Builder::place(int x, int p, int line) {
         return true;
     };
     int low = 0;
+    if (h != orderSlot_) orderSlot_ = 0;
     d_.TeacherSlot(t, h) = x;
     d_.groupSlot(g, h, line) = p;
     d_.TypeFreeRooms(type, h) -= 1;
@@ -206,6 +207,7 @@ void Builder::remove(int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
+    if (h != orderSlot_) orderSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
     cell = 0;
@@ -277,6 +279,7 @@ RunEnd Builder::Search() {
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     makeGroupNeed();
+    orderSlot_ = 0;
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
     int& h = geo_.CurSlot;
@@ -576,7 +579,10 @@ RunEnd Builder::Search() {
                 geo_.CurDay = dayOfSlot(geo_, h);
                 k = 1;
                 ++counts_.positions;
-                if (pass_ == 2 && filled(g, h)) tightestOrder(g, h, storedOrder(g, h));
+                if (pass_ == 2 && filled(g, h)) {
+                    tightestOrder(g, h, storedOrder(g, h));
+                    orderStored(g, h);
+                }
                 go = Go::Try;
                 break;
             case Go::Try: go = tryFrom(); break;

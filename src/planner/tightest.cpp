@@ -100,36 +100,95 @@ bool Builder::matchTeacher(int t, int slack) {
     return false;
 }
 
+void Builder::knowGroup(int gy, int h) {
+    groupKnown_[gy] = orderEpoch_;
+    const int today = groupDaySlack_[gy] = daySlack(gy, h);
+    groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
+    // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
+    // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
+    std::vector<int>& items = groupCandidates_[gy];
+    items.clear();
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
+        const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+        if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || d_.ItemDay(x, geo_.CurDay) >= d_.ItemDay(x, 0) ||
+            (a != 0 && d_.RoomOpen(a, h) == 0) || (today <= 0 && !dueToday(x, h)))
+            continue;
+        items.push_back(x);
+    }
+}
+
 int Builder::matchedTeacher(int g, int h) {
     const int G = d_.GroupCount, T = d_.TeacherCount;
-    groupTeachers_.resize(G + 1);
-    teacherGroups_.resize(T + 1);
-    for (auto& v : groupTeachers_) v.clear();
-    for (auto& v : teacherGroups_) v.clear();
-    teacherOfGroup_.assign(G + 1, 0);
-    groupOfTeacher_.assign(T + 1, 0);
-    seen_.assign(T + 1, 0);
-    teacherSlack_.assign(T + 1, kPlenty);
-    groupDaySlack_.assign(G + 1, kPlenty);
-    stamp_ = 0;
+    // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
+    // search stays at slot h: between two turns at h only the groups before the current one place or take back
+    // lessons there, and each group is back to its state whenever its own turn comes again. A lesson placed or taken
+    // back at another slot, or the tables put back wholesale, has them all counted again.
+    if (orderSlot_ != h || !keepOrderParts_ || groupKnown_.size() != static_cast<size_t>(G) + 1 ||
+        teacherKnown_.size() != static_cast<size_t>(T) + 1) {
+        orderSlot_ = h;
+        if (++orderEpoch_ == std::numeric_limits<int>::max()) {
+            orderEpoch_ = 1;
+            groupKnown_.clear();
+            teacherKnown_.clear();
+        }
+        if (groupKnown_.size() != static_cast<size_t>(G) + 1 || teacherKnown_.size() != static_cast<size_t>(T) + 1) {
+            groupKnown_.assign(G + 1, 0);
+            groupRank_.assign(G + 1, 0);
+            groupDaySlack_.assign(G + 1, kPlenty);
+            groupCandidates_.assign(G + 1, {});
+            groupTeachers_.assign(G + 1, {});
+            teacherOfGroup_.assign(G + 1, 0);
+            teacherKnown_.assign(T + 1, 0);
+            teacherSlack_.assign(T + 1, kPlenty);
+            teacherGroups_.assign(T + 1, {});
+            groupOfTeacher_.assign(T + 1, 0);
+            seen_.assign(T + 1, 0);
+            stamp_ = 0;
+            matchedGroups_.clear();
+            matchedTeachers_.clear();
+        }
+    }
+    // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
+    if (stamp_ > std::numeric_limits<int>::max() / 2) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        stamp_ = 0;
+    }
+    for (const int t : matchedTeachers_) {
+        teacherGroups_[t].clear();
+        groupOfTeacher_[t] = 0;
+    }
+    for (const int gy : matchedGroups_) {
+        groupTeachers_[gy].clear();
+        teacherOfGroup_[gy] = 0;
+    }
+    matchedTeachers_.clear();
+    matchedGroups_.clear();
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those.
     std::vector<std::pair<int, int>>& groups = ranked_;
     groups.clear();
     for (int gy = g; gy <= G; ++gy) {
         if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
-        const int today = groupDaySlack_[gy] = daySlack(gy, h);
-        for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
-            const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x);
-            if (!fits(x, h) || (today <= 0 && !dueToday(x, h))) continue;
-            if (std::find(groupTeachers_[gy].begin(), groupTeachers_[gy].end(), t) != groupTeachers_[gy].end())
+        if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
+        std::vector<int>& mine = groupTeachers_[gy];
+        for (const int x : groupCandidates_[gy]) {
+            const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(d_.Items(ItemType, x), h) <= 0 ||
+                (a != 0 && d_.RoomSlot(a, h) != 0))
                 continue;
-            groupTeachers_[gy].push_back(t);
-            teacherGroups_[t].push_back(gy);
+            // The groups come in ascending order: a teacher already has this group last when it is listed.
+            std::vector<int>& theirs = teacherGroups_[t];
+            if (!theirs.empty() && theirs.back() == gy) continue;
+            if (theirs.empty()) matchedTeachers_.push_back(t);
+            mine.push_back(t);
+            theirs.push_back(gy);
         }
-        if (!groupTeachers_[gy].empty()) groups.push_back({std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today), gy});
+        if (!mine.empty()) {
+            matchedGroups_.push_back(gy);
+            groups.push_back({groupRank_[gy], gy});
+        }
     }
-    std::stable_sort(groups.begin(), groups.end());
+    std::sort(groups.begin(), groups.end());
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
     ++stamp_;
@@ -137,12 +196,14 @@ int Builder::matchedTeacher(int g, int h) {
         if (matchGroup(gy)) ++stamp_;
     std::vector<std::pair<int, int>>& teachers = ranked_;
     teachers.clear();
-    for (int t = 1; t <= T; ++t)
-        if (!teacherGroups_[t].empty()) {
+    for (const int t : matchedTeachers_) {
+        if (teacherKnown_[t] != orderEpoch_) {
+            teacherKnown_[t] = orderEpoch_;
             teacherSlack_[t] = teacherSlack(t, h);
-            teachers.push_back({teacherSlack_[t], t});
         }
-    std::stable_sort(teachers.begin(), teachers.end());
+        teachers.push_back({teacherSlack_[t], t});
+    }
+    std::sort(teachers.begin(), teachers.end());
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either.
     ++stamp_;

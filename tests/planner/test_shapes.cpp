@@ -533,6 +533,52 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
     }
 }
 
+namespace {
+// A builder that notes every order its second pass stores: the position and the list positions in their order.
+struct OrderNotingBuilder : Builder {
+    OrderNotingBuilder(planner::Host& host, bool keepParts) : Builder(0, 1, {}, host) { keepOrderParts_ = keepParts; }
+    std::vector<std::vector<int>> orders;
+    void orderStored(int g, int h) override {
+        std::vector<int> noted{g, h};
+        noted.insert(noted.end(), storedOrder(g, h), storedOrder(g, h) + d_.GroupItems(g, 0) + 1);
+        orders.push_back(std::move(noted));
+    }
+};
+}  // namespace
+
+// The second pass keeps the parts of its matching that stay as they are while it works at one slot, through its steps
+// back and forth there, and counts them again once a lesson is placed or taken back at another slot. The orders it
+// stores are those counted afresh at every position, position by position, over whole searches in the second pass's
+// order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes.
+TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
+    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::TwoWeekSubgroups, 4}, {Kind::AllFull, 4},
+                                              {Kind::OwnRooms, 5},    {Kind::College, 1},          {Kind::CollegeFull, 1},
+                                              {Kind::CollegeSubgroups, 1}};
+    qint64 stepBacks = 0;
+    for (const auto& [kind, seed] : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
+        make(kind, seed);
+        std::vector<std::vector<int>> orders[2];
+        for (const bool keep : {true, false}) {
+            RecordingHost host;
+            OrderNotingBuilder b(host, keep);
+            b.setFirstPassLimit(0);
+            b.Start();
+            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+            b.Search();
+            stepBacks += keep ? b.counts().stepBacks : 0;
+            orders[keep] = std::move(b.orders);
+        }
+        ASSERT_FALSE(orders[1].empty());
+        const auto [kept, afresh] = std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
+        EXPECT_TRUE(kept == orders[1].end() && afresh == orders[0].end())
+            << "the orders part at turn " << kept - orders[1].begin() << " of " << orders[1].size();
+    }
+    EXPECT_GT(stepBacks, 1000);
+}
+
 // ---- What the per-day test refuses, the two-subgroup builder's pairs, a stopped run's rows left short ----
 
 namespace {
