@@ -122,8 +122,7 @@ PrintStatusScope::~PrintStatusScope() {
     --g_prints;
 }
 
-StatusKept::StatusKept()
-    : text_(g_text), held_(g_held), owned_(g_owned), owner_(g_owner), writtenAt_(g_writtenAt) {}
+StatusKept::StatusKept() : text_(g_text), held_(g_held), owned_(g_owned), owner_(g_owner), writtenAt_(g_writtenAt) {}
 
 StatusKept::~StatusKept() {
     if (g_text == text_ && g_held == held_ && g_owner == owner_) return;

@@ -136,8 +136,8 @@ void frmListZam::Ref() {
         SkipOnError([&] { HoliLabel(Метка2[i], DTPicker1[i], false); });
     }
     // What the comparison says of its dates is this window's: it gives way when another window comes in front.
-    reader_ = std::make_unique<SubstitutionReader>(first, last,
-                                                   [this](const QString& s) { SetWindowStatusText(this, s); });
+    reader_ =
+        std::make_unique<SubstitutionReader>(first, last, [this](const QString& s) { SetWindowStatusText(this, s); });
     rows_.clear();
     order_.clear();
     keys_.clear();

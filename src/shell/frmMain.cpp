@@ -648,7 +648,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* w = static_cast<QWidget*>(watched);
         const Qt::WindowType kind = w->windowType();
         if (qobject_cast<QMdiSubWindow*>(w) ||
-            (w->isWindow() && w != this && (kind == Qt::Window || kind == Qt::Dialog) && !qobject_cast<QMessageBox*>(w)))
+            (w->isWindow() && w != this && (kind == Qt::Window || kind == Qt::Dialog) &&
+             !qobject_cast<QMessageBox*>(w)))
             StatusNextCommand();
     }
     // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so

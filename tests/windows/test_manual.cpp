@@ -222,8 +222,8 @@ TEST_F(Manual, ItsSectionsForTheFirstWeekSayWhatTheUserMeets) {
     const WinRect small = PixelsToTwips({0, 0, 1024, 768});
     const MainPlacement first = ComputeMainPlacement(small, [&](const MainPlacement&) { return small; });
     const QString share = QString::number(qRound(100 * first.width / small.right)) + QStringLiteral(" %");
-    const QString size = QStringLiteral("%1×%2").arg(qRound(first.width / TwipsPerPixel)).arg(
-        qRound(first.height / TwipsPerPixel));
+    const QString size =
+        QStringLiteral("%1×%2").arg(qRound(first.width / TwipsPerPixel)).arg(qRound(first.height / TwipsPerPixel));
     const struct {
         const char* section;
         QStringList says;

@@ -359,8 +359,8 @@ TEST_F(RecordEditorKeys, AnEmptyDateIsTheWorkingDateAsItStandsNow) {
 TEST_F(RecordEditorKeys, AListItemIsFoundByAnyWordTheUserReadsInIt) {
     Program p;
     ASSERT_NE(p.main, nullptr);
-    frmSPRAV* book = openBook(p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"),
-                                  QStringLiteral("Учебные группы")});
+    frmSPRAV* book = openBook(
+        p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"), QStringLiteral("Учебные группы")});
     ASSERT_NE(book, nullptr);
     QString own, shown, selected, left;
     int result = -1;

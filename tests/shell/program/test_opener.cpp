@@ -1,6 +1,7 @@
 // What the running program hands to the desktop and what it says when the desktop cannot open it: the database's
 // folder, the manual, a printed workbook; an opener's late failure is told at once, its box beside the work taking no
-// key or click, over the dialog the help was asked from, after a question that came up later, and once. And
+// key or click, while the dialog the help was asked from is open but never over it nor over a dialog opened after it,
+// after a question that came up later, and once. And
 // the toolkit's file dialog, which speaks Russian whatever the session's locale (also run under LC_ALL=C and
 // LANG=en_US.UTF-8).
 #include <QCursor>
@@ -8,17 +9,17 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "planner/frmOsnRasp.h"
-#include "settings/frmOptions.h"
 #include "platform/db/db.h"
 #include "platform/shell/opener.h"
+#include "settings/frmOptions.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -438,8 +439,8 @@ TEST_F(DesktopOpener, ALateMessageWaitsWithoutTheKeyboardUntilTheUserTurnsToIt) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
 }
 
-// F1 and «Помощь» inside a modal dialog (Сервис → Параметры): the desktop's failure to open the manual is told while the
-// dialog is open, in a box that the dialog does not lock out (the user closes it with a click), not once the dialog
+// F1 and «Помощь» inside a modal dialog (Сервис → Параметры): the desktop's failure to open the manual is told while
+// the dialog is open, in a box that the dialog does not lock out (the user closes it with a click), not once the dialog
 // has been closed.
 TEST_F(DesktopOpener, HelpAskedInsideAModalDialogIsAnsweredWhileTheDialogIsOpen) {
     const auto f1 = [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_F1); };
@@ -583,9 +584,10 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
         ASSERT_TRUE(noticeAt.isValid()) << "the message never came while Параметры was open";
         EXPECT_FALSE(noticeAt.intersects(dialogAt))
             << "the message at " << noticeAt.x() << "," << noticeAt.y() << " " << noticeAt.width() << "×"
-            << noticeAt.height() << " on " << screen.width() << "×" << screen.height() << " covers Параметры at " << dialogAt.x() << "," << dialogAt.y() << " "
-            << dialogAt.width() << "×" << dialogAt.height();
-        EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << noticeAt.x() << "," << noticeAt.y() << " " << noticeAt.width() << "×" << noticeAt.height() << " leaves the screen";
+            << noticeAt.height() << " on " << screen.width() << "×" << screen.height() << " covers Параметры at "
+            << dialogAt.x() << "," << dialogAt.y() << " " << dialogAt.width() << "×" << dialogAt.height();
+        EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << noticeAt.x() << "," << noticeAt.y() << " "
+                                               << noticeAt.width() << "×" << noticeAt.height() << " leaves the screen";
         EXPECT_TRUE(keysWentToTheDialog) << "the message took the keyboard";
         EXPECT_EQ(typed, QStringLiteral("kolledzh"));
         if (notice) notice->close();

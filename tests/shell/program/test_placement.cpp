@@ -756,8 +756,7 @@ TEST_F(ProgramWindows, AFinishedCommandsLineLastsUntilTheNextCommandOrWindow) {
         bringForward(printWindow);
         p.messages.clear();
         QTest::mouseClick(printWindow->Command1, Qt::LeftButton);  // "Печать"
-        return QTest::qWaitFor([&] { return !p.messages.isEmpty() && p.main->panelStatus->text() == outcome; },
-                               20000);
+        return QTest::qWaitFor([&] { return !p.messages.isEmpty() && p.main->panelStatus->text() == outcome; }, 20000);
     };
     const auto book = [&]() -> frmSPRAV* {
         for (QMdiSubWindow* sub : p.main->LoadedWindows())
@@ -770,7 +769,10 @@ TEST_F(ProgramWindows, AFinishedCommandsLineLastsUntilTheNextCommandOrWindow) {
         const char* name;
         std::function<void()> open;
     } openings[] = {
-        {"Лист проблем", [&] { p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")}); }},
+        {"Лист проблем",
+         [&] {
+             p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")});
+         }},
         {"Кафедры",
          [&] {
              p.choose({QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Кафедры")});
