@@ -529,7 +529,7 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
         QPointer<QDialog> notice;
         QRect noticeAt, dialogAt, screen;
         QString typed;
-        bool keysWentToTheDialog = false;
+        bool keysWentToTheDialog = false, textWhole = false;
         ui::setTestMode([&](const ui::Question& q) {
             if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
                 return ui::dialog([&](QDialog* box) {
@@ -562,6 +562,9 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
                         },
                         5000);
                     noticeAt = notice->frameGeometry();
+                    // Wrapped to its place, the message still shows its whole text.
+                    const auto* text = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    textWhole = text && text->heightForWidth(text->width()) <= text->height();
                     dialogAt = d->frameGeometry();
                     screen = d->screen()->availableGeometry();
                     // The user types on, to the window that has the keyboard, as a keyboard's keys go.
@@ -588,6 +591,7 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
             << dialogAt.x() << "," << dialogAt.y() << " " << dialogAt.width() << "×" << dialogAt.height();
         EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << noticeAt.x() << "," << noticeAt.y() << " "
                                                << noticeAt.width() << "×" << noticeAt.height() << " leaves the screen";
+        EXPECT_TRUE(textWhole) << "the message's text is cut";
         EXPECT_TRUE(keysWentToTheDialog) << "the message took the keyboard";
         EXPECT_EQ(typed, QStringLiteral("kolledzh"));
         if (notice) notice->close();
