@@ -282,6 +282,34 @@ namespace {
 bool g_completing = false;
 }  // namespace
 
+namespace {
+// The part of the chosen item before the word the user is typing, when the item was found by a word inside it
+// ("09.02.07  " of "09.02.07  Информационные системы" found by "Инф"): what follows it in the box is what was typed.
+const char* const kTypedAfter = "typeAheadLead";
+
+// Chooses item i for the typed text, which ends at `typedEnd` in the item's text, and leaves the rest selected for
+// overtyping.
+void completeWith(QComboBox* combo, int i, int typedEnd) {
+    QLineEdit* edit = combo->lineEdit();
+    const QString item = combo->itemText(i);
+    g_completing = true;
+    combo->setCurrentIndex(i);
+    if (edit->text() != item) combo->setEditText(item);
+    edit->setSelection(typedEnd, static_cast<int>(item.size()) - typedEnd);
+    g_completing = false;
+}
+
+// Where a word of `item` begins with `typed` (letter case ignored), or -1: a word begins at the start or after a
+// character that is neither a letter nor a digit.
+qsizetype wordStartingWith(const QString& item, const QString& typed) {
+    for (qsizetype w = 0; w + typed.size() <= item.size(); ++w) {
+        if (!item[w].isLetterOrNumber() || (w > 0 && item[w - 1].isLetterOrNumber())) continue;
+        if (QStringView(item).mid(w).startsWith(typed, Qt::CaseInsensitive)) return w;
+    }
+    return -1;
+}
+}  // namespace
+
 void ComboAutoComplete(QComboBox* combo) {
     if (!QuickFind || !combo || g_completing) return;
     QLineEdit* edit = combo->lineEdit();
@@ -293,11 +321,21 @@ void ComboAutoComplete(QComboBox* combo) {
     for (int i = 0; i < combo->count(); ++i) {
         const QString item = combo->itemText(i);
         if (item.left(n).toUpper() != typed) continue;
-        g_completing = true;
-        combo->setCurrentIndex(i);
-        if (edit->text() != item) combo->setEditText(item);
-        edit->setSelection(n, static_cast<int>(item.size()) - n);
-        g_completing = false;
+        combo->setProperty(kTypedAfter, QVariant());
+        completeWith(combo, i, n);
+        return;
+    }
+    // No item begins with it: the user may be typing a word the item shows further on (a specialty's name after its
+    // code), so an item is found by any word of it the user reads.
+    const QString lead = combo->property(kTypedAfter).toString();
+    const QString word = !lead.isEmpty() && text.startsWith(lead) ? text.mid(lead.size()) : text;
+    if (word.trimmed().isEmpty()) return;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        const qsizetype w = wordStartingWith(item, word);
+        if (w < 0) continue;
+        combo->setProperty(kTypedAfter, item.left(w));
+        completeWith(combo, i, static_cast<int>(w + word.size()));
         return;
     }
 }

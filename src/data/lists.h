@@ -96,7 +96,9 @@ QVariant GetNaim(int kind, qint32 key, const QString& column = QString());
 // ---- Type-ahead of editable combo boxes (all but ComboIndex do nothing while QuickFind is off) ----
 
 // On a change of the text: completes it with the first item that begins with it (letter case ignored),
-// keeping the typed prefix and selecting the completed tail.
+// keeping the typed prefix and selecting the completed tail. When no item begins with it, the first item with a word
+// that begins with what was typed is chosen ("Инф" finds "09.02.07  Информационные системы"), the rest of the item
+// after the typed letters selected, so that typing on narrows the choice as before.
 void ComboAutoComplete(QComboBox* combo);
 // On leaving the combo: selects the item that equals the text exactly, or clears the text.
 void ComboAutoFind(QComboBox* combo);

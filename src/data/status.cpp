@@ -18,6 +18,10 @@ bool g_held = false;  // the line is a print's outcome, kept until the user's ne
 QPointer<QObject> g_owner;
 bool g_owned = false;
 const char* const kOwnLine = "statusLine";  // the property that keeps a window's own line
+// The user's keys and clicks outside a question, counted, and the count when the line was written: a line written
+// before the latest of them tells of a command the user has left behind.
+quint64 g_actions = 0;
+quint64 g_writtenAt = 0;
 
 bool isProgress(const QString& text) { return text.startsWith(QStringLiteral("Идет")); }
 
@@ -26,7 +30,14 @@ void write(const QString& text, bool held, QObject* owner = nullptr) {
     g_held = held;
     g_owner = owner;
     g_owned = owner != nullptr;
+    g_writtenAt = g_actions;
     if (g_sink) g_sink(text);
+}
+
+// A line put back as it was, with the moment it was first written.
+void writeBack(const QString& text, bool held, QObject* owner, quint64 writtenAt) {
+    write(text, held, owner);
+    g_writtenAt = writtenAt;
 }
 }  // namespace
 
@@ -37,14 +48,15 @@ void write(const QString& text, bool held, QObject* owner = nullptr) {
                                                   const bool held = g_held;
                                                   const QPointer<QObject> owner = g_owner;
                                                   const bool owned = g_owned;
+                                                  const quint64 at = g_writtenAt;
                                                   write(text, false);
-                                                  return std::function<void()>([text, before, held, owner, owned] {
+                                                  return std::function<void()>([text, before, held, owner, owned, at] {
                                                       if (g_text != text) return;
                                                       // A window's own line comes back only while it is there.
                                                       if (owned && !owner)
                                                           write(QStringLiteral("Готово"), false);
                                                       else
-                                                          write(before, held, owner);
+                                                          writeBack(before, held, owner, at);
                                                   });
                                               }),
                                               true);
@@ -90,7 +102,15 @@ void SetReportText(const QString& text) {
     if (!g_held) write(text, false);
 }
 
-void ReleaseStatusHold() { g_held = false; }
+void ReleaseStatusHold() {
+    g_held = false;
+    ++g_actions;
+}
+
+void StatusNextCommand() {
+    if (g_held || g_owned || g_writtenAt == g_actions || LongCommand::Running()) return;
+    if (g_text != QStringLiteral("Готово")) write(QStringLiteral("Готово"), false);
+}
 
 bool StatusHeld() { return g_held; }
 
@@ -102,7 +122,7 @@ PrintStatusScope::~PrintStatusScope() {
     --g_prints;
 }
 
-StatusKept::StatusKept() : text_(g_text), held_(g_held), owned_(g_owned), owner_(g_owner) {}
+StatusKept::StatusKept() : text_(g_text), held_(g_held), owned_(g_owned), owner_(g_owner), writtenAt_(g_writtenAt) {}
 
 StatusKept::~StatusKept() {
     if (g_text == text_ && g_held == held_ && g_owner == owner_) return;
@@ -110,5 +130,5 @@ StatusKept::~StatusKept() {
     if (owned_ && !owner_)
         write(QStringLiteral("Готово"), false);
     else
-        write(text_, held_, owner_);
+        writeBack(text_, held_, owner_, writtenAt_);
 }

@@ -21,9 +21,16 @@ void StatusWindowActivated(QObject* window);
 // A routine report of a window (the board's count of selected cells). It gives way to a print's outcome: that
 // line stays until the user's next key or click, whatever the windows report as the print returns to them.
 void SetReportText(const QString& text);
-// The user's own key or click, outside a message box or dialog that holds the program: a held outcome may give way.
+// The user's own key or click, outside a message box or dialog that holds the program: a held outcome may give way,
+// and every line written before it tells of what the user did before.
 void ReleaseStatusHold();
 bool StatusHeld();
+
+// The next command starts, or a new window opens: the outcome of a command finished before the user's last key or
+// click gives way to "Готово". A window's own line stays (it gives way when another window comes in front), so do a
+// held print outcome (until the user's next key or click), a line written since that key or click (the command now
+// running, or the one that opens the window, wrote it) and whatever a long command still running shows.
+void StatusNextCommand();
 
 // Keeps the line as it is across work that reports nothing new to the user (a board laid out again marks its cells
 // anew): when the scope ends, the line, whose it is and whether it is held come back as they were.
@@ -39,6 +46,7 @@ private:
     bool held_ = false;
     bool owned_ = false;
     QPointer<QObject> owner_;
+    quint64 writtenAt_ = 0;
 };
 
 // Stands for one print command while it runs. A print writes "Идет создание печатной формы ..." when it begins

@@ -135,13 +135,18 @@ void frmListZam::Ref() {
         Метка2[i]->setToolTip(QStringLiteral("Неделя: ") + QString::number(week));
         SkipOnError([&] { HoliLabel(Метка2[i], DTPicker1[i], false); });
     }
-    reader_ = std::make_unique<SubstitutionReader>(first, last, [](const QString& s) { SetStatusText(s); });
+    // What the comparison says of its dates is this window's: it gives way when another window comes in front.
+    reader_ =
+        std::make_unique<SubstitutionReader>(first, last, [this](const QString& s) { SetWindowStatusText(this, s); });
     rows_.clear();
     order_.clear();
     keys_.clear();
     positions_.clear();
-    const WaitScope wait(QStringLiteral("..."));
-    readRows(kPart);
+    {
+        const WaitScope wait(QStringLiteral("..."));
+        readRows(kPart);
+    }
+    SetWindowStatusText(this, StatusText());
 }
 
 void frmListZam::compare(int rows) {
@@ -174,8 +179,11 @@ void frmListZam::readRows(int rows) {
 qint64 frmListZam::rowTotal(bool count) {
     if (reader_ && !reader_->atEnd()) {
         if (!count) return -1;
-        const WaitScope wait(QStringLiteral("..."));
-        compare(std::numeric_limits<int>::max());
+        {
+            const WaitScope wait(QStringLiteral("..."));
+            compare(std::numeric_limits<int>::max());
+        }
+        SetWindowStatusText(this, StatusText());
     }
     return order_.size();
 }

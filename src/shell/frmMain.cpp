@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
@@ -638,8 +639,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // The key that closes a print's message box is still the print's; the next one is the user's next action.
     if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        StatusHeld() && !QApplication::activeModalWidget())
+        !QApplication::activeModalWidget())
         ReleaseStatusHold();
+    // A window the user opens (a list, a reference book, a dialog) is what the status line now speaks of: a command's
+    // outcome from before gives way. A message box is a command telling its own outcome, and a window given back
+    // by the desktop (restored from the task bar) is no new one.
+    if (type == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const Qt::WindowType kind = w->windowType();
+        if (qobject_cast<QMdiSubWindow*>(w) ||
+            (w->isWindow() && w != this && (kind == Qt::Window || kind == Qt::Dialog) &&
+             !qobject_cast<QMessageBox*>(w)))
+            StatusNextCommand();
+    }
     // A tool bar or the status bar shown takes room from the work area: the windows in it move up and shrink so
     // that their bottoms stay in sight.
     if (watched == MDIArea->viewport() && event->type() == QEvent::Resize)

@@ -451,6 +451,8 @@ void frmMain::Click(const QString& name, int index) {
     const MenuDef* d = findDef(name, index);
     if (!d) return;
     if (d->log) WriteLog(QString::fromUtf8(d->log));
+    // What the last command said gives way to what this one says, or to "Готово" when it says nothing.
+    StatusNextCommand();
     if (d->action) SkipOnError([&] { d->action(*this, index); });
 }
 

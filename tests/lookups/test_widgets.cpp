@@ -98,6 +98,40 @@ TEST(TypeAhead, UnmatchedTextStaysUntilTheComboIsLeft) {
     EXPECT_EQ(t.edit->text(), QStringLiteral("ма"));
 }
 
+// An item is found by any word the user reads in it, not only by its beginning: the letters typed after a word found
+// inside an item go on narrowing by that word, whichever item the first letter found.
+TEST(TypeAhead, AnItemIsFoundByAWordInsideIt) {
+    QComboBox combo;
+    combo.addItems({QStringLiteral("38.02.01  Экономика и бухгалтерский учет"),
+                    QStringLiteral("09.02.07  Информационные системы")});
+    InstallTypeAhead(&combo);
+    combo.setCurrentIndex(-1);
+    combo.show();
+    QLineEdit* edit = combo.lineEdit();
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* selected;
+    } steps[] = {
+        {"и", "38.02.01  Экономика и бухгалтерский учет", " бухгалтерский учет"},
+        {"н", "09.02.07  Информационные системы", "формационные системы"},
+        {"ф", "09.02.07  Информационные системы", "ормационные системы"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        type(edit, QString::fromUtf8(step.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(step.shown));
+        EXPECT_EQ(edit->selectedText(), QString::fromUtf8(step.selected));
+    }
+    leave(edit);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    // The beginning still goes first: the code finds its item as before.
+    edit->clear();
+    type(edit, QStringLiteral("38"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral(".02.01  Экономика и бухгалтерский учет"));
+}
+
 // As the program sees them: keys and the loss of focus arrive at the combo box, which has the focus.
 TEST(TypeAhead, KeysAndFocusArrivingAtTheComboBoxItself) {
     TypeAheadCombo t;

@@ -215,13 +215,35 @@ QString sectionText(const QString& text, const QString& title) {
 TEST_F(Manual, ItsSectionsForTheFirstWeekSayWhatTheUserMeets) {
     if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
     const QString text = manualText();
+    // The main window at the first start on the smallest screen, as the program places it: its share of the work
+    // area and its size.
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight", "MainState"})
+        settings::DeleteSetting(QStringLiteral("Settings"), QString::fromLatin1(key));
+    const WinRect small = PixelsToTwips({0, 0, 1024, 768});
+    const MainPlacement first = ComputeMainPlacement(small, [&](const MainPlacement&) { return small; });
+    const QString share = QString::number(qRound(100 * first.width / small.right)) + QStringLiteral(" %");
+    const QString size =
+        QStringLiteral("%1×%2").arg(qRound(first.width / TwipsPerPixel)).arg(qRound(first.height / TwipsPerPixel));
     const struct {
         const char* section;
         QStringList says;
     } cases[] = {
+        {"Части главного окна", {share + QStringLiteral(" рабочей области экрана"), size}},
         {"Длинные журналы: строки по мере прокрутки",
          {QStringLiteral("500"), QStringLiteral("End"), QStringLiteral("Строк:"), QStringLiteral("в конце списка"),
-          QStringLiteral("заголовку столбца")}},
+          QStringLiteral("заголовку столбца"), QStringLiteral("Ctrl+End: список сразу встаёт на последнюю"),
+          QStringLiteral("сортируются сразу, без чтения всего журнала")}},
+        {"Текущее расписание и замены",
+         {QStringLiteral("«Создать текущее расписание на период с … по …, используя проект … основного расписания?»"),
+          QStringLiteral("Кнопка по умолчанию в нём — «Нет»: Enter отменяет создание"),
+          QStringLiteral("и тогда, когда создание отменено")}},
+        {"Почему часов больше, чем в нагрузке",
+         {QStringLiteral("66–72 часа"), QStringLiteral("до ближайшего целого числа занятий"),
+          QStringLiteral("«Занятие сверх нагрузки»"), QStringLiteral("«Занятие превышает норму по нагрузке»")}},
+        {"Отчёты учёта часов",
+         {QStringLiteral("у преподавателя считается один раз, а у групп — один раз у каждой группы потока")}},
+        {"Табель по преподавателям",
+         {QStringLiteral("по календарю, а не по проведённым парам"), QStringLiteral("«Праздничные дни»")}},
         {"Печать справочника",
          {QStringLiteral("«Печатать справочник кафедр?»"), QStringLiteral("Кнопка по умолчанию"),
           QStringLiteral("отметить столбцы"), QStringLiteral("пуст, печать невозможна")}},

@@ -1,6 +1,7 @@
 // The record editor driven by the keyboard in the running program: it opens with the keyboard in its first field,
 // Enter presses the focused button (and moves on in the fields), Помощь leaves an untouched row unchanged in every
 // reference book, and the lesson-number box of the lesson times is whole with Enter leaving it.
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -350,4 +351,40 @@ TEST_F(RecordEditorKeys, AnEmptyDateIsTheWorkingDateAsItStandsNow) {
         QTest::keyClick(editor, Qt::Key_Escape);
     });
     EXPECT_EQ(proposed, moved) << "the start's working date was " << before.toString().toStdString();
+}
+
+// A list is found by what the user reads in it: the group editor's «Специальность», whose items read the code and
+// then the name ("080110  Бухгалтерский учет"), takes the first letters of the name typed over its text, the rest of
+// the item selected for typing on; Tab keeps the specialty chosen, and OK saves the group without a refusal.
+TEST_F(RecordEditorKeys, AListItemIsFoundByAnyWordTheUserReadsInIt) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmSPRAV* book = openBook(
+        p, {QStringLiteral("Справочники"), QStringLiteral("Учебные группы"), QStringLiteral("Учебные группы")});
+    ASSERT_NE(book, nullptr);
+    QString own, shown, selected, left;
+    int result = -1;
+    const QStringList asked = driveEditor(p, book, Qt::Key_Return, [&](frmSD1* editor) {
+        auto* specialty = qobject_cast<QComboBox*>(editor->FieldControl(0));
+        ASSERT_NE(specialty, nullptr);
+        own = specialty->currentText();
+        // The first three letters of the specialty's name, typed over the whole text.
+        const QString name = own.section(QStringLiteral("  "), 1);
+        ASSERT_GE(name.size(), 3) << own.toStdString();
+        QTest::mouseClick(specialty->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(specialty->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar letter : name.left(3))
+            QTest::sendKeyEvent(QTest::Click, specialty->lineEdit(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        shown = specialty->currentText();
+        selected = specialty->lineEdit()->selectedText();
+        QTest::keyClick(specialty->lineEdit(), Qt::Key_Tab);
+        left = specialty->currentText();
+        QTest::mouseClick(editor->Ok, Qt::LeftButton);
+        result = editor->result();
+    });
+    EXPECT_EQ(shown, own);
+    EXPECT_EQ(selected, own.section(QStringLiteral("  "), 1).mid(3));
+    EXPECT_EQ(left, own);
+    EXPECT_EQ(asked, QStringList()) << "the save refused";
+    EXPECT_EQ(result, int(QDialog::Accepted));
 }

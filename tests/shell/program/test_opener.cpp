@@ -1,21 +1,25 @@
 // What the running program hands to the desktop and what it says when the desktop cannot open it: the database's
 // folder, the manual, a printed workbook; an opener's late failure is told at once, its box beside the work taking no
-// key or click, over the dialog the help was asked from, after a question that came up later, and once. And
+// key or click, while the dialog the help was asked from is open but never over it nor over a dialog opened after it,
+// after a question that came up later, and once. And
 // the toolkit's file dialog, which speaks Russian whatever the session's locale (also run under LC_ALL=C and
 // LANG=en_US.UTF-8).
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
 #include "platform/shell/opener.h"
+#include "settings/frmOptions.h"
 #include "wholeprogram.h"
 
 using namespace progtest;
@@ -435,8 +439,8 @@ TEST_F(DesktopOpener, ALateMessageWaitsWithoutTheKeyboardUntilTheUserTurnsToIt) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000));
 }
 
-// F1 and «Помощь» inside a modal dialog (Сервис → Параметры): the desktop's failure to open the manual is told while the
-// dialog is open, in a box that the dialog does not lock out (the user closes it with a click), not once the dialog
+// F1 and «Помощь» inside a modal dialog (Сервис → Параметры): the desktop's failure to open the manual is told while
+// the dialog is open, in a box that the dialog does not lock out (the user closes it with a click), not once the dialog
 // has been closed.
 TEST_F(DesktopOpener, HelpAskedInsideAModalDialogIsAnsweredWhileTheDialogIsOpen) {
     const auto f1 = [](QDialog* d) { QTest::keyClick(d->windowHandle(), Qt::Key_F1); };
@@ -506,5 +510,90 @@ TEST_F(DesktopOpener, HelpAskedInsideAModalDialogIsAnsweredWhileTheDialogIsOpen)
         ASSERT_NE(m, nullptr);
         clickAsTheDesktopDoes(m->defaultButton());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 2000));
+    }
+}
+
+// A late message never covers the dialog the user is in, on the smallest screen too: it comes beside Параметры
+// when the help was asked there, and it moves beside Параметры when the dialog is opened after it came (over the main
+// window's foot, where it waited); it stays on the screen, and the keys the user types go on into the dialog.
+TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEveryScreen) {
+    const struct {
+        const char* name;
+        bool askedInDialog;  // F1 in Параметры; otherwise in the main window, before Параметры is opened
+    } cases[] = {{"F1 in Параметры", true}, {"Параметры opened after the message came", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInOpener opener(3, 0.5);
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        QPointer<QDialog> notice;
+        QRect noticeAt, dialogAt, screen;
+        QString typed;
+        bool keysWentToTheDialog = false, textWhole = false;
+        ui::setTestMode([&](const ui::Question& q) {
+            if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
+                return ui::dialog([&](QDialog* box) {
+                    notice = box;
+                    return 0;
+                });
+            if (q.kind == ui::Kind::ShowModal && q.text == QStringLiteral("Параметры"))
+                return ui::dialog([&](QDialog* d) {
+                    auto* options = dynamic_cast<frmOptions*>(d);
+                    if (!options) return int(QDialog::Rejected);
+                    d->setModal(true);
+                    d->show();
+                    d->activateWindow();
+                    if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == d->windowHandle(); }, 5000))
+                        return int(QDialog::Rejected);
+                    // The user goes to the institution's name, to its end.
+                    QTest::mouseClick(options->tbsOptions, Qt::LeftButton, Qt::NoModifier,
+                                      options->tbsOptions->tabRect(3).center());
+                    QTest::mouseClick(options->Text6, Qt::LeftButton);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_End);
+                    const QString before = options->Text6->text();
+                    if (c.askedInDialog) QTest::keyClick(d->windowHandle(), Qt::Key_F1);
+                    if (!QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 60000))
+                        return int(QDialog::Rejected);
+                    // Whatever activation the platform gives the message and takes back, then the message aside.
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            return QGuiApplication::focusWindow() == d->windowHandle() &&
+                                   !notice->frameGeometry().intersects(d->frameGeometry());
+                        },
+                        5000);
+                    noticeAt = notice->frameGeometry();
+                    // Wrapped to its place, the message still shows its whole text.
+                    const auto* text = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    textWhole = text && text->heightForWidth(text->width()) <= text->height();
+                    dialogAt = d->frameGeometry();
+                    screen = d->screen()->availableGeometry();
+                    // The user types on, to the window that has the keyboard, as a keyboard's keys go.
+                    for (const char ch : QByteArrayLiteral("kolledzh"))
+                        if (QWindow* target = QGuiApplication::focusWindow()) QTest::keyClick(target, ch);
+                    typed = options->Text6->text().mid(before.size());
+                    keysWentToTheDialog = QGuiApplication::focusWindow() == d->windowHandle();
+                    d->hide();
+                    return int(QDialog::Rejected);
+                });
+            return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+        });
+        if (!c.askedInDialog) {
+            activateMain(p.main);
+            QTest::keyClick(p.main->windowHandle(), Qt::Key_F1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 60000))
+                << "the message never came";
+        }
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+        ASSERT_TRUE(noticeAt.isValid()) << "the message never came while Параметры was open";
+        EXPECT_FALSE(noticeAt.intersects(dialogAt))
+            << "the message at " << noticeAt.x() << "," << noticeAt.y() << " " << noticeAt.width() << "×"
+            << noticeAt.height() << " on " << screen.width() << "×" << screen.height() << " covers Параметры at "
+            << dialogAt.x() << "," << dialogAt.y() << " " << dialogAt.width() << "×" << dialogAt.height();
+        EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << noticeAt.x() << "," << noticeAt.y() << " "
+                                               << noticeAt.width() << "×" << noticeAt.height() << " leaves the screen";
+        EXPECT_TRUE(textWhole) << "the message's text is cut";
+        EXPECT_TRUE(keysWentToTheDialog) << "the message took the keyboard";
+        EXPECT_EQ(typed, QStringLiteral("kolledzh"));
+        if (notice) notice->close();
     }
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -20,6 +21,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "print/frmPrintZ.h"
+#include "refbooks/frmSPRAV.h"
 #include "reports/frmTabel.h"
 #include "shell/frmBrowser.h"
 #include "shell/frmCalend.h"
@@ -716,4 +718,108 @@ TEST_F(ProgramWindows, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.main->panelStatus->text().startsWith(QStringLiteral("Выделено ячеек: ")))
         << p.main->panelStatus->text().toStdString();
+}
+
+// A finished command's line lasts until the next command or window. The timetable print's outcome gives way as the
+// user opens the problem list, Кафедры, or the record editor of Кафедры (the book brought forward by a click on its
+// list first, which is no new command: the outcome stays over that). The substitution journal's line (F7) is the
+// journal's own: the board brought forward by the Окно menu shows none of it, the journal brought back shows it
+// again.
+TEST_F(ProgramWindows, AFinishedCommandsLineLastsUntilTheNextCommandOrWindow) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    p.main->activateWindow();
+    frmDocument* board = p.board();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    QCoreApplication::processEvents();
+    auto* printWindow = p.active() ? qobject_cast<frmPrintZ*>(p.active()->widget()) : nullptr;
+    ASSERT_NE(printWindow, nullptr);
+    const auto bringForward = [&](QWidget* window) {
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* s : p.main->LoadedWindows())
+            if (s->widget() == window) sub = s;
+        ASSERT_NE(sub, nullptr);
+        QMenu* windows = p.main->subMenu(QStringLiteral("mnuWindow"));
+        windows->popup(p.main->mapToGlobal(QPoint(40, 40)));
+        (void)QTest::qWaitForWindowExposed(windows, 200);
+        QAction* item = nullptr;
+        for (QAction* a : windows->actions())
+            if (a->property("windowList").toBool() && plain(a->text()).endsWith(sub->windowTitle())) item = a;
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(windows, Qt::LeftButton, Qt::NoModifier, windows->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(p.active(), sub);
+    };
+    const QString outcome = QStringLiteral("Печатная форма расписания выполнена.");
+    const auto print = [&] {
+        bringForward(printWindow);
+        p.messages.clear();
+        QTest::mouseClick(printWindow->Command1, Qt::LeftButton);  // "Печать"
+        return QTest::qWaitFor([&] { return !p.messages.isEmpty() && p.main->panelStatus->text() == outcome; }, 20000);
+    };
+    const auto book = [&]() -> frmSPRAV* {
+        for (QMdiSubWindow* sub : p.main->LoadedWindows())
+            if (auto* b = qobject_cast<frmSPRAV*>(sub->widget()); b && sub->windowTitle() == QStringLiteral("Кафедры"))
+                return b;
+        return nullptr;
+    };
+    QString whileEditing;
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } openings[] = {
+        {"Лист проблем",
+         [&] {
+             p.choose({QStringLiteral("Отчеты"), QStringLiteral("Лист проблем")});
+         }},
+        {"Кафедры",
+         [&] {
+             p.choose({QStringLiteral("Справочники"), QStringLiteral("Преподаватели"), QStringLiteral("Кафедры")});
+         }},
+        {"the record editor of Кафедры",
+         [&] {
+             frmSPRAV* departments = book();
+             ASSERT_NE(departments, nullptr);
+             bringForward(departments);
+             clickRow(departments->Спр, 0);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(p.main->panelStatus->text(), outcome) << "Кафедры brought forward took the outcome away";
+             ui::setTestMode([&](const ui::Question& q) {
+                 if (q.kind != ui::Kind::ShowModal) return ui::button(ui::vbNo);
+                 return ui::dialog([&](QDialog* d) {
+                     d->show();
+                     QCoreApplication::processEvents();
+                     whileEditing = p.main->panelStatus->text();
+                     d->hide();
+                     return int(QDialog::Rejected);
+                 });
+             });
+             QTest::keyClick(departments->Спр, Qt::Key_F9);
+             QCoreApplication::processEvents();
+             answerYes(p);
+         }},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.name);
+        answerYes(p);
+        ASSERT_TRUE(print()) << "the print said «" << p.main->panelStatus->text().toStdString() << "»";
+        o.open();
+        QCoreApplication::processEvents();
+        const QString shown = whileEditing.isEmpty() ? p.main->panelStatus->text() : whileEditing;
+        EXPECT_NE(shown, outcome) << "the outcome stayed";
+    }
+
+    // F7, then the board and the journal in turn brought forward by the Окно menu.
+    QApplication::setActiveWindow(p.main);
+    QTest::keyClick(p.main, Qt::Key_F7);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* journal = p.active();
+    ASSERT_TRUE(journal && journal->windowTitle().startsWith(QStringLiteral("Журнал замен занятий")));
+    const QString journalLine = p.main->panelStatus->text();
+    ASSERT_NE(journalLine, QStringLiteral("Готово"));
+    bringForward(board);
+    EXPECT_NE(p.main->panelStatus->text(), journalLine) << "the journal's line stayed over the board";
+    bringForward(journal->widget());
+    EXPECT_EQ(p.main->panelStatus->text(), journalLine);
 }
