@@ -42,6 +42,7 @@ protected:
 
     // The change log opened with F3, as the user opens it.
     static frmLAST* openChangeLog(Program& p) {
+        activateMain(p.main);
         QTest::keyClick(p.main, Qt::Key_F3);
         QCoreApplication::processEvents();
         QMdiSubWindow* sub = p.active();
@@ -113,6 +114,9 @@ TEST_F(JournalPrintProgram, TheChooserComesFirstAndTheRowsGoInTheListsOrder) {
         int rowsThen = -1;
         const QStringList before = documentFiles();
         ui::Script s{chooserOk(list, rowsThen), ui::button(ui::vbOK)};
+        // The keyboard on the list, as the user's click on a row leaves it.
+        activateMain(p.main);
+        list->setFocus();
         QTest::keyClick(list, Qt::Key_P, Qt::ControlModifier);
         EXPECT_EQ(rowsThen, JournalFrame::kPart) << "the chooser came up after the rows were read";
         EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Печатная форма Журнала изменений выполнена и сохранена в "
