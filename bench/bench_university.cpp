@@ -628,6 +628,9 @@ void BM_JournalPrint(benchmark::State& state) {
         state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
         state.counters["file_mb"] = double(QFileInfo(file).size()) / (1 << 20);
         if (chooserCpu >= 0) state.counters["chooser_cpu_ms"] = chooserCpu * 1000;
+        // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
+        if (const QString keep = qEnvironmentVariable("RASP_KEEP_PRINTS"); !keep.isEmpty())
+            QFile::copy(file, keep + QStringLiteral("/journal%1-%2.xlsx").arg(state.range(1)).arg(state.range(0)));
         for (const QString& f : files) QFile::remove(g_dir->path() + "/Документы/" + f);
         delete w;
         state.ResumeTiming();
