@@ -147,45 +147,46 @@ bool StreamRows(xl::Application& app, PrintProgress& progress, PrintCommand& com
     xl::StylePool* pool = &app.ActiveWorkbook()->styles();
     PrintProgress* bar = &progress;
     PrintCommand* busy = &command;
-    ws->setRowStream(firstRow, [feed, rows, looks, pool, bar, busy, adjust, total]() mutable -> xl::Worksheet::RowStream {
-        // The first writing takes the rows already read ahead; a later one reads them again.
-        auto from = feed ? std::move(feed) : std::make_shared<RowFeed>(rows);
-        feed.reset();
-        if (total > 0)
-            bar->start(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
-        else
-            bar->startUnknown();
-        return [feed = from, looks, pool, bar, busy, adjust, first = true](xl::StreamedRow& row) mutable {
-        if (busy->stopAsked()) throw xl::WriteStopped{};
-        QStringList cells;
-        bool last = false;
-        if (!feed->take(cells, last)) return false;
-        if (adjust) adjust(cells);
-        const size_t place = first ? 0 : last ? size_t(looks->samples - 1) : 1;
-        first = false;
-        double need = 0;
-        for (int c = 1; c < looks->source.size(); ++c) {
-            const QString text = cells.value(looks->source[c]);
-            uint32_t style = looks->styles[c][place];
-            if (const std::optional<LongTextFit> fit = FitLongText(text, looks->widths[c], pool->at(style))) {
-                xl::Style wrapped = pool->at(style);
-                wrapped.wrap = true;
-                wrapped.fontSize = fit->points;
-                style = pool->intern(wrapped);
-                need = std::max(need, fit->height);
-            }
-            xl::Cell cell;
-            if (!text.isEmpty()) cell.value = text;
-            cell.style = style;
-            row.cells.emplace_back(c, std::move(cell));
-        }
-        row.height = looks->height[place];
-        if (need > 0 && looks->shown[place] > 0 && need > looks->shown[place]) row.height = std::ceil(need);
-        bar->step();
-        if (busy->stopAsked()) throw xl::WriteStopped{};
-        return true;
-        };
-    });
+    ws->setRowStream(
+        firstRow, [feed, rows, looks, pool, bar, busy, adjust, total]() mutable -> xl::Worksheet::RowStream {
+            // The first writing takes the rows already read ahead; a later one reads them again.
+            auto from = feed ? std::move(feed) : std::make_shared<RowFeed>(rows);
+            feed.reset();
+            if (total > 0)
+                bar->start(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+            else
+                bar->startUnknown();
+            return [feed = from, looks, pool, bar, busy, adjust, first = true](xl::StreamedRow& row) mutable {
+                if (busy->stopAsked()) throw xl::WriteStopped{};
+                QStringList cells;
+                bool last = false;
+                if (!feed->take(cells, last)) return false;
+                if (adjust) adjust(cells);
+                const size_t place = first ? 0 : last ? size_t(looks->samples - 1) : 1;
+                first = false;
+                double need = 0;
+                for (int c = 1; c < looks->source.size(); ++c) {
+                    const QString text = cells.value(looks->source[c]);
+                    uint32_t style = looks->styles[c][place];
+                    if (const std::optional<LongTextFit> fit = FitLongText(text, looks->widths[c], pool->at(style))) {
+                        xl::Style wrapped = pool->at(style);
+                        wrapped.wrap = true;
+                        wrapped.fontSize = fit->points;
+                        style = pool->intern(wrapped);
+                        need = std::max(need, fit->height);
+                    }
+                    xl::Cell cell;
+                    if (!text.isEmpty()) cell.value = text;
+                    cell.style = style;
+                    row.cells.emplace_back(c, std::move(cell));
+                }
+                row.height = looks->height[place];
+                if (need > 0 && looks->shown[place] > 0 && need > looks->shown[place]) row.height = std::ceil(need);
+                bar->step();
+                if (busy->stopAsked()) throw xl::WriteStopped{};
+                return true;
+            };
+        });
     return true;
 }
 }  // namespace

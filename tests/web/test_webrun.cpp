@@ -89,8 +89,9 @@ TEST_F(WebRunTest, StoredSectionChoicesAreReadAsSevenBoxes) {
         const char* stored;  // nullptr: nothing stored
         const char* boxes;
     } cases[] = {
-        {nullptr, "1111110"},   {"abc", "1111110"} /* no row of flags: the default */, {"111111", "1111111"},
-        {"0000001", "0000001"}, {"2100000", "2100000"}, {"01234567", "0120000"},
+        {nullptr, "1111110"},   {"abc", "1111110"} /* no row of flags: the default */,
+        {"111111", "1111111"},  {"0000001", "0000001"},
+        {"2100000", "2100000"}, {"01234567", "0120000"},
     };
     for (const auto& c : cases) {
         if (c.stored)

@@ -36,9 +36,7 @@ protected:
 
     static QString documents() { return shell::InAppPath(QStringLiteral("Документы")); }
     // The files of "Документы", hidden ones too (a workbook being written has a hidden name).
-    static QStringList documentFiles() {
-        return QDir(documents()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
+    static QStringList documentFiles() { return QDir(documents()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
     // The change log opened with F3, as the user opens it.
     static frmLAST* openChangeLog(Program& p) {
