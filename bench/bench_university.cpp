@@ -55,11 +55,14 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/xl/workbook.h"
+#include "platform/xl/xlsxio.h"
 #include "print/printchoice.h"
 #include "print/printgrid.h"
 #include "print/printprep.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
 #include "sample/sample.h"
+#include "settings/frmUrDial.h"
 #include "shell/dbfile.h"
 #include "shell/startupfile.h"
 #include "web/frmPrintW.h"
@@ -569,6 +572,71 @@ void BM_PrintTeachers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintTeachers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- A journal's print, Ctrl+P as the user gives it ----
+
+// The rows of a saved journal print: its last row with a value, less the rows above the first printed one.
+double printedRows(const QString& file, int firstRow) {
+    xl::Application app;
+    xl::Workbook* wb = app.Workbooks().Add();
+    xl::ReadLimits limits;
+    limits.valuesOnly = true;
+    wb->removeAllSheets();
+    xl::ReadXlsx(*wb, file, limits);
+    return wb->ActiveSheet() ? std::max(0, wb->ActiveSheet()->lastUsedRow() - firstRow + 1) : 0;
+}
+
+// The print of the change journal (0, F3), of the lesson journal of every lesson and ban (1) or of the substitution
+// journal over the sample's term (2), every column chosen, with the workbook saved: its processor time per printed
+// row, the longest freeze, the memory it adds at its peak, and the processor time until the column chooser is up.
+void BM_JournalPrint(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    PreparePrintFolder(g_dir->path(),
+                       {"Журнал изменений (шаблон).xlsx", "Журнал занятий (шаблон).xlsx", "Журнал замен (шаблон).xlsx"});
+    const int journal = int(state.range(1));
+    for (const char* key : {"Opt0", "Opt5"}) settings::SaveSetting("User", key, QString(20, u'1'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = nullptr;
+        if (journal == 0) {
+            w = openJournalWindow<frmLAST>();
+        } else if (journal == 1) {
+            JurSQL = SelectListSQL(QString());
+            w = openJournalWindow<frmUROKI>();
+        } else {
+            frmListZam* zam = newSubstitutionJournal();
+            listTerm(zam);
+            w = zam;
+        }
+        state.ResumeTiming();
+        double chooserCpu = -1;
+        const double cpu0 = ThreadCpuSeconds();
+        const auto chooser = ui::dialog([&](QDialog* d) {
+            chooserCpu = ThreadCpuSeconds() - cpu0;
+            static_cast<frmUrDial*>(d)->OKButton_Click();
+            return 1;
+        });
+        ui::Script s = journal == 2 ? ui::Script{ui::button(ui::vbYes), ui::button(ui::vbOK)}
+                                    : ui::Script{chooser, ui::button(ui::vbOK)};
+        measure(state, [&] { w->bPrint_click(); });
+        state.PauseTiming();
+        const QStringList files = QDir(g_dir->path() + "/Документы").entryList(QDir::Files);
+        if (files.size() != 1) state.SkipWithError("no single workbook saved");
+        const QString file = g_dir->path() + "/Документы/" + files.value(0);
+        const double rows = printedRows(file, journal == 2 ? 6 : 4);
+        state.counters["printed_rows"] = rows;
+        state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        state.counters["file_mb"] = double(QFileInfo(file).size()) / (1 << 20);
+        if (chooserCpu >= 0) state.counters["chooser_cpu_ms"] = chooserCpu * 1000;
+        // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
+        if (const QString keep = qEnvironmentVariable("RASP_KEEP_PRINTS"); !keep.isEmpty())
+            QFile::copy(file, keep + QStringLiteral("/journal%1-%2.xlsx").arg(state.range(1)).arg(state.range(0)));
+        for (const QString& f : files) QFile::remove(g_dir->path() + "/Документы/" + f);
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JournalPrint)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -287,6 +287,16 @@ void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2) {
     }
 }
 
+std::optional<LongTextFit> FitLongText(const QString& text, double width, const xl::Style& style) {
+    if (text.trimmed().isEmpty() || width <= 0) return std::nullopt;  // nothing to wrap, or a hidden column
+    if (!style.wrap && !text.contains(u'\n') && WrappedLines(text, width, style.fontSize) == 1) return std::nullopt;
+    const double fit = PointsForLongestWord(text, width, style.fontSize);
+    const double points = fit < style.fontSize ? fit : style.fontSize;
+    // The spreadsheet program's letters may run wider than measured here, and its line breaks fall where they will:
+    // the rows take the lines of a fifth less room, so that no line is hidden.
+    return LongTextFit{points, WrappedLines(text, width * 0.8, points) * lineHeight(points) + 2};
+}
+
 void WrapLongTexts(xl::Application& app, int r1, int r2, int c1, int c2) {
     xl::Worksheet* ws = app.ActiveSheet();
     if (!ws) return;
@@ -305,14 +315,10 @@ void WrapLongTexts(xl::Application& app, int r1, int r2, int c1, int c2) {
                 for (int k = 0; k < area.ColumnsCount(); ++k) width += ws->columnWidth(c + k);
                 rows = area.RowsCount();
             }
-            if (width <= 0) continue;  // a hidden column
-            const xl::Style& st = ws->styleOf(r, c);
-            if (!st.wrap && !text.contains(u'\n') && WrappedLines(text, width, st.fontSize) == 1) continue;
+            const std::optional<LongTextFit> fit = FitLongText(text, width, ws->styleOf(r, c));
+            if (!fit) continue;
             SkipOnError([&] { WrapBetweenWords(app, r, c); });
-            // The spreadsheet program's letters may run wider than measured here, and its line breaks fall
-            // where they will: the rows take the lines of a fifth less room, so that no line is hidden.
-            const double points = ws->styleOf(r, c).fontSize;
-            const double h = WrappedLines(text, width * 0.8, points) * lineHeight(points) + 2;
+            const double h = fit->height;
             for (int k = 0; k < rows && r + k <= r2; ++k)
                 need[size_t(r + k - r1)] = std::max(need[size_t(r + k - r1)], h / rows);
         }

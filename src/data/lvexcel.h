@@ -6,11 +6,13 @@
 // these routines reports the outcome of the whole print.
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class QTreeWidget;
 
 namespace xl {
 class Application;
+struct Style;
 }
 
 // Draws the selection's grid: no diagonals, a medium outline and, when `outlineOnly` is 0, thin inner
@@ -55,6 +57,14 @@ void FitWrappedRows(xl::Application& app, int r1, int r2, int c1, int c2);
 // between words as WrapBetweenWords does, and raises the rows to the height their texts need: a printed list
 // shows every text whole, however narrow the template's column.
 void WrapLongTexts(xl::Application& app, int r1, int r2, int c1, int c2);
+// What WrapLongTexts makes of one cell holding `text` in `width` characters of column with the look `style`: none when
+// the text stays as it is; otherwise the font size it takes (its longest word on one line) and the height its lines
+// need. A print that writes its rows straight into the file fits each cell by this.
+struct LongTextFit {
+    double points;
+    double height;
+};
+std::optional<LongTextFit> FitLongText(const QString& text, double width, const xl::Style& style);
 
 // Raises the rows of the merged area that starts at (r, c) of the active sheet until its turned text (a day
 // label written upwards) fits the area's height on its longest line, so that no letter of it is cut.

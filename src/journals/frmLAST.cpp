@@ -36,6 +36,5 @@ void frmLAST::Ref() {
 }
 
 void frmLAST::bPrint_click() {
-    ensureRows(std::numeric_limits<int>::max());
-    PrintJournal(ChangeLogPrintForm(), Замена, captions);
+    PrintJournal(ChangeLogPrintForm(), printRows(), captions);
 }

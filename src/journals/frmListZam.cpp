@@ -217,6 +217,18 @@ bool frmListZam::orderRows(const QList<JournalSort>& sorts) {
     return true;
 }
 
+QList<QStringList> frmListZam::rowTexts(qsizetype from, qsizetype count, bool& atEnd) {
+    // A list that holds every row prints its own; otherwise the dates after those compared are compared as the print
+    // reaches them, in the list's order (a sorted list has compared them all).
+    if (!rowsLeft()) return JournalFrame::rowTexts(from, count, atEnd);
+    if (order_.size() < from + count) compare(int(std::min<qsizetype>(from + count - order_.size(), std::numeric_limits<int>::max())));
+    QList<QStringList> out;
+    for (qsizetype p = std::max<qsizetype>(from, 0); p < std::min(from + count, order_.size()); ++p)
+        out << ZamCells(rows_[order_[p]]);
+    atEnd = from + count >= order_.size() && (!reader_ || reader_->atEnd());
+    return out;
+}
+
 void frmListZam::readRowsAt(int from, const QList<QTreeWidgetItem*>& items) {
     // Each cell says in its tool tip what it shows.
     static const char* const tips[] = {"",
@@ -290,9 +302,8 @@ void frmListZam::OpenDocAtRow() {
 }
 
 void frmListZam::bPrint_click() {
-    ensureRows(std::numeric_limits<int>::max());
     const QDate first = DTPicker1[0]->date(), last = DTPicker1[1]->date();
-    PrintSheet(SubstitutionSheetForm(first, last, KolNed, NomNed(first)), Замена);
+    PrintSheet(SubstitutionSheetForm(first, last, KolNed, NomNed(first)), printRows());
 }
 
 void InstallJournals() {

@@ -39,6 +39,7 @@ protected:
     qint64 rowKey(int position) const override;
     int rowPosition(qint64 key) const override;
     bool orderRows(const QList<JournalSort>& sorts) override;
+    QList<QStringList> rowTexts(qsizetype from, qsizetype count, bool& atEnd) override;
 
 private:
     void pickerChanged(int index);

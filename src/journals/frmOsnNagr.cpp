@@ -65,4 +65,4 @@ void frmOsnNagr::OpenDocAtRow() {
     });
 }
 
-void frmOsnNagr::bPrint_click() { PrintJournal(RegisterPrintForm(), Замена, captions); }
+void frmOsnNagr::bPrint_click() { PrintJournal(RegisterPrintForm(), printRows(), captions); }

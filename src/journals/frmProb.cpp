@@ -213,5 +213,5 @@ void frmProb::OpenDocAtRow() {
 
 void frmProb::bPrint_click() {
     const QDate d = DTPicker1->date();
-    PrintSheet(ProblemSheetForm(d, mode_, KolNed, NomNed(d), captions), Замена);
+    PrintSheet(ProblemSheetForm(d, mode_, KolNed, NomNed(d), captions), printRows());
 }

@@ -65,11 +65,10 @@ void frmUROKI::Ref() {
 }
 
 void frmUROKI::bPrint_click() {
-    ensureRows(std::numeric_limits<int>::max());
     const QString noun = Term(QStringLiteral("занятий"));
     if (Замена->topLevelItemCount() == 0) {
         ui::MsgBox(QStringLiteral("Журнал ") + noun + QStringLiteral(" пуст, печать невозможна."), ui::vbExclamation);
         return;
     }
-    PrintJournal(LessonJournalPrintForm(noun), Замена, captions);
+    PrintJournal(LessonJournalPrintForm(noun), printRows(), captions);
 }

@@ -22,6 +22,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "data/waitscope.h"
+#include "journals/journalprint.h"
 #include "journals/journalrows.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -84,6 +85,56 @@ void JournalFrame::ensureRows(int rows) {
     const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     if (inOrder) readRows(rows - have);
     if (gaps) readPlaces(0, rows);
+}
+
+QList<QStringList> JournalFrame::rowTexts(qsizetype from, qsizetype count, bool& atEnd) {
+    QList<QStringList> out;
+    if ((rowsLeft() || !unread_.isEmpty()) && rowReader && rowReader->total() >= 0) {
+        for (JournalRow& r : rowReader->copy(from, count, atEnd)) out << std::move(r.cells);
+        return out;
+    }
+    // Every row in the list, or a query read whole at its first part.
+    const qsizetype upto = from + count;
+    if (rowsLeft() || !unread_.isEmpty()) ensureRows(int(std::min<qsizetype>(upto, std::numeric_limits<int>::max())));
+    const int n = Замена->topLevelItemCount();
+    for (qsizetype p = std::max<qsizetype>(from, 0); p < std::min<qsizetype>(upto, n); ++p) {
+        const QTreeWidgetItem* item = Замена->topLevelItem(int(p));
+        QStringList cells;
+        for (int c = 0; c < Замена->columnCount(); ++c) cells << item->text(c);
+        out << std::move(cells);
+    }
+    atEnd = upto >= n && !rowsLeft();
+    return out;
+}
+
+PrintRows JournalFrame::printRows() {
+    QList<int> picked;
+    for (const QModelIndex& i : Замена->selectionModel()->selectedRows()) picked << i.row();
+    if (picked.size() < 2) {
+        return PrintRows{[this] {
+                             if (!rowsLeft() && unread_.isEmpty()) return qint64(Замена->topLevelItemCount());
+                             qint64 total = -1;
+                             SkipOnError([&] { total = rowTotal(false); });
+                             return total;
+                         },
+                         [this](qsizetype from, qsizetype count, bool& atEnd) { return rowTexts(from, count, atEnd); }};
+    }
+    std::sort(picked.begin(), picked.end());
+    return PrintRows{[n = qint64(picked.size())] { return n; },
+                     [this, picked](qsizetype from, qsizetype count, bool& atEnd) {
+                         QList<QStringList> out;
+                         const qsizetype end = std::min(from + count, picked.size());
+                         for (qsizetype i = from; i < end;) {
+                             // Picked rows next to each other are read together.
+                             qsizetype j = i + 1;
+                             while (j < end && picked[j] == picked[j - 1] + 1) ++j;
+                             bool last = false;
+                             out << rowTexts(picked[i], j - i, last);
+                             i = j;
+                         }
+                         atEnd = end >= picked.size();
+                         return out;
+                     }};
 }
 
 bool JournalFrame::placeAllRows() {

@@ -22,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 struct JournalFill;
 class JournalReader;
+struct PrintRows;
 
 class JournalFrame : public ChildWindow {
     Q_OBJECT
@@ -81,8 +82,15 @@ protected:
     virtual qint64 rowKey(int position) const;
     virtual int rowPosition(qint64 key) const;
     virtual bool orderRows(const QList<JournalSort>& sorts);
-    // Reads on until the list holds `rows` rows, or all its rows (the print needs them all).
+    // Reads on until the list holds `rows` rows, or all its rows.
     void ensureRows(int rows);
+    // The rows the window's print takes, in the list's order, read as the print writes them: the rows picked when two
+    // or more are, otherwise every row.
+    PrintRows printRows();
+    // The texts of the rows at positions from.. (count of them) in the list's order, for the print (cells[k] is
+    // sub-item k), `atEnd` when no row follows: from the list when it holds every row, otherwise from where the rows
+    // are, the list left as it is.
+    virtual QList<QStringList> rowTexts(qsizetype from, qsizetype count, bool& atEnd);
     // Empties the list for a fill: its rows, its places and the header clicks it was sorted by since the last fill.
     void clearList();
     // Reads the row the user stands on when it has a place and is not read yet (a row action needs its texts).

@@ -2,15 +2,23 @@
 // The prints of the journal windows. The register of unassigned workload, the lesson journal and the
 // change-log viewer print the columns the user picks in the column chooser, one sheet row per list row below
 // a header; the problem list and the substitution journal print every column under a title that names their
-// day or period. Either prints only the selected rows when two or more are selected, writes every data cell as
-// text, frames the rows, and saves the workbook under the first free name in "Документы".
+// day or period. Either prints the rows its window hands it (only the selected ones when two or more are
+// selected), writes every data cell as text, frames the rows, and saves the workbook under the first free name in
+// "Документы".
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
-class QTreeWidget;
+// The rows a journal print takes, in the list's order, read while the workbook is written: how many there are (-1
+// while not known), and the texts of `count` rows from position `from` on (cells[k] is sub-item k; fewer rows where
+// some have gone since the list was made), `atEnd` telling that no row follows them.
+struct PrintRows {
+    std::function<qint64()> total;
+    std::function<QList<QStringList>(qsizetype from, qsizetype count, bool& atEnd)> read;
+};
 
 // ---- Prints with a column choice ----
 
@@ -36,9 +44,10 @@ JournalPrintForm ChangeLogPrintForm();
 // main timetable in use has no project row.
 QString RegisterProjectLine();
 
-// Asks for the columns, then prints the list's sub-items 1 to form.printed under the captions 1 to
-// form.printed and leaves out the columns not chosen.
-void PrintJournal(const JournalPrintForm& form, const QTreeWidget* list, const QVariantList& captions);
+// Asks for the columns (before a row is read), then prints the rows' sub-items 1 to form.printed under the captions 1
+// to form.printed and leaves out the columns not chosen. The rows are read as they are written, straight into the
+// file, as a long command: the waiting text, the progress bar and «Отмена», which stops it with no workbook left.
+void PrintJournal(const JournalPrintForm& form, const PrintRows& rows, const QVariantList& captions);
 
 // ---- The problem sheet and the substitution journal sheet ----
 
@@ -69,4 +78,5 @@ SheetPrintForm ProblemSheetForm(const QDate& d, bool mainMode, int kolNed, int w
 // The substitution journal sheet of a period; `week` is the week of its first day.
 SheetPrintForm SubstitutionSheetForm(const QDate& first, const QDate& last, int kolNed, int week);
 
-void PrintSheet(const SheetPrintForm& form, const QTreeWidget* list);
+// Asks the form's question, then prints the rows as PrintJournal does.
+void PrintSheet(const SheetPrintForm& form, const PrintRows& rows);

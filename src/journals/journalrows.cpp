@@ -252,6 +252,27 @@ JournalFill JournalReader::next(int rows) {
     return out;
 }
 
+QList<JournalRow> JournalReader::copy(qsizetype from, qsizetype count, bool& atEnd) {
+    const qsizetype end = std::min(from + count, keys_.size());
+    atEnd = end >= keys_.size();
+    QList<JournalRow> out;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < end; i += kPiece) {
+        const QList<qint64> piece = keys_.mid(i, std::min(kPiece, end - i));
+        QList<JournalRow> rows;
+        readRows(piece, rows);
+        QHash<qint64, qsizetype> byKey;
+        byKey.reserve(rows.size());
+        for (qsizetype j = 0; j < rows.size(); ++j) byKey.insert(rows[j].cells.value(keyCell()).toLongLong(), j);
+        for (qint64 k : piece)
+            if (const auto it = byKey.constFind(k); it != byKey.constEnd()) {
+                JournalRow r = std::move(rows[*it]);
+                placeRow(r);
+                out << std::move(r);
+            }
+    }
+    return out;
+}
+
 JournalFill JournalReader::at(qsizetype from, qsizetype count) {
     JournalFill out;
     done_ = keys_.size();

@@ -51,6 +51,9 @@ public:
     // The rows at positions from..from+count-1 of the list, one each (a row removed since it was listed comes back
     // with empty cells). From then on the list holds a place for every row, so nothing is left to read in order.
     JournalFill at(qsizetype from, qsizetype count);
+    // The rows at positions from..from+count-1 for a print, leaving the list's places and its reading in order as they
+    // are: a row removed since it was listed gives none. `atEnd` when no position follows. A failed read throws.
+    QList<JournalRow> copy(qsizetype from, qsizetype count, bool& atEnd);
     // The key of the row at a position (-1 outside the list) and the position of a key (-1 when not listed).
     qint64 keyAt(qsizetype position) const { return position >= 0 && position < keys_.size() ? keys_[position] : -1; }
     qsizetype positionOf(qint64 key) const;

@@ -45,9 +45,16 @@ void PrintProgress::start(int maximum) {
     bar_->widget->show();
 }
 
+void PrintProgress::startUnknown() {
+    value_ = 0;
+    if (!bar_) return;
+    bar_->widget->setRange(0, 0);
+    bar_->widget->show();
+}
+
 void PrintProgress::step() {
     ++value_;
-    if (bar_) bar_->widget->setValue(std::min(value_, bar_->widget->maximum()));
+    if (bar_ && bar_->widget->maximum() > 0) bar_->widget->setValue(std::min(value_, bar_->widget->maximum()));
     // Inside a long command the window is painted at its turns; otherwise the print holds the program to its end and
     // only the bar is painted.
     if (LongCommand::Running())
@@ -99,18 +106,19 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
         return {};
     }
 
-    // 7-8. Layout, then A1.
-    {
-        PrintProgress progress;
-        SkipOnError([&] { layout(app, progress); });
-    }
+    // 7-8. Layout, then A1. 9-11. Folder, first free name, save.
+    // The bar stays for the saving too, and for the copy shown after a failed one: rows a sheet's stream gives are
+    // read and written then.
+    PrintProgress progress;
+    SkipOnError([&] { layout(app, progress); });
     SkipOnError([&] { app.Cells(1, 1).Select(); });
-
-    // 9-11. Folder, first free name, save.
     QString file;
     try {
         file = xl::OutputFileName(v.baseName);
         wb->SaveAs(file);
+    } catch (const xl::WriteStopped&) {
+        SetStatusText(QStringLiteral("Печатная форма не создана."));
+        return {};
     } catch (...) {
         // A save that failed is an error: the message says which file was not written and why.
         const QString why = vb::CurrentError().description;

@@ -18,6 +18,8 @@ public:
     PrintProgress(const PrintProgress&) = delete;
     PrintProgress& operator=(const PrintProgress&) = delete;
     void start(int maximum);
+    // A bar that moves with no end shown: the number of steps is not known yet.
+    void startUnknown();
     void step();
     int value() const { return value_; }
 
@@ -50,6 +52,9 @@ void SetOutcomeTexts(PrintFrameValues& v, const QString& outcome);
 PrintFrameValues TimetableFrameValues();
 
 // Runs a print. The caller has set the status text and done its own preparations (frame step 1). The layout
-// fills the active sheet; every step it skips on failure is its own. Returns the saved file's full path, or
-// the empty text when the user declined the print without the template or the save failed.
+// fills the active sheet; every step it skips on failure is its own. The progress bar stays up while the workbook is
+// saved, for rows a sheet's stream writes then (xl::Worksheet::setRowStream); a stream that stops the saving
+// (xl::WriteStopped: the user stopped the print) leaves no file, and the status line says the print was not made.
+// Returns the saved file's full path, or the empty text when the user declined the print without the template, stopped
+// it, or the save failed.
 QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Application&, PrintProgress&)>& layout);

@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 
+#include "data/lognote.h"
 #include "data/longcommand.h"
 #include "platform/files/ownsites.h"
 
@@ -124,25 +130,120 @@ void carryOver(const QString& old, const QString& site) {
     }
 }
 
-// Removes a folder with everything in it an entry at a time: a site of thousands of pages takes seconds to remove,
-// and a long command's window is painted on the way. Links are removed, never followed.
-void removeTree(const QString& folder) {
+// A folder's entries: the files and links, and the folders, each after the folder it is in.
+struct Tree {
     QStringList files, folders;
+};
+
+Tree listTree(const QString& folder) {
+    Tree t;
     for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
         const QFileInfo entry = it.nextFileInfo();
-        (entry.isDir() && !entry.isSymLink() ? folders : files) << entry.filePath();
+        (entry.isDir() && !entry.isSymLink() ? t.folders : t.files) << entry.filePath();
     }
-    for (const QString& file : files) {
+    return t;
+}
+
+// The folders of a walk, the deepest first, then whatever the walk could not take (an entry made meanwhile) with the
+// folder itself.
+void removeFolders(const QString& folder, const QStringList& folders) {
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it) ::rmdir(QFile::encodeName(*it).constData());
+    QDir(folder).removeRecursively();
+}
+
+// Removes a folder with everything in it an entry at a time: a site of thousands of pages takes seconds to remove,
+// and a long command's window is painted on the way. Links are removed, never followed.
+void removeTree(const QString& folder) {
+    const Tree t = listTree(folder);
+    for (const QString& file : t.files) {
         ::unlink(QFile::encodeName(file).constData());
         LongCommand::Turn();
     }
-    // The deepest first: a folder's own folders come after it in the walk.
-    for (auto it = folders.crbegin(); it != folders.crend(); ++it) ::rmdir(QFile::encodeName(*it).constData());
-    // Whatever the walk could not take (an entry made meanwhile) goes with the folder.
-    QDir(folder).removeRecursively();
+    removeFolders(folder, t.folders);
 }
+
+// The folders of stopped runs, removed after their command a few entries at a time at the event loop's turns (its
+// timer waits while another long command runs). The mark goes last, so that a folder the exit leaves half removed is
+// still a leftover the next start removes.
+class LaterRemoval : public QObject {
+public:
+    static LaterRemoval& instance() {
+        static QPointer<LaterRemoval> one;
+        if (!one) one = new LaterRemoval;
+        return *one;
+    }
+    void add(const QString& folder) {
+        queue_.push_back({folder, {}, false, 0, {}});
+        timer_.start();
+    }
+    // A folder to be made again under the same name is removed by its maker: no removal of its old entries may reach
+    // into the new one.
+    void drop(const QString& folder) {
+        std::erase_if(queue_, [&](const Pending& p) { return p.folder == folder; });
+    }
+    QStringList pending() const {
+        QStringList out;
+        for (const Pending& p : queue_) out << p.folder;
+        return out;
+    }
+
+private:
+    struct Pending {
+        QString folder;
+        Tree tree;
+        bool listed = false;
+        qsizetype next = 0;  // the next of tree.files to remove
+        QString why;         // why an entry could not be removed, the first time
+    };
+
+    LaterRemoval() : QObject(QCoreApplication::instance()) {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { work(); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            timer_.stop();
+            for (const Pending& p : queue_)
+                LogNote(QStringLiteral("Папка ") + native(p.folder) +
+                        QStringLiteral(" не удалена до выхода из программы; её удалит следующий запуск."));
+            queue_.clear();
+        });
+    }
+
+    // A few milliseconds of removal, then the event loop has its turn.
+    void work() {
+        QElapsedTimer spent;
+        spent.start();
+        while (!queue_.empty() && spent.elapsed() < 20) {
+            Pending& p = queue_.front();
+            if (!p.listed) {
+                p.tree = listTree(p.folder);
+                p.listed = true;
+                continue;
+            }
+            const QString mark = ownfiles::StagedSiteMark(p.folder);
+            if (p.next < p.tree.files.size()) {
+                const QString& file = p.tree.files[p.next++];
+                if (file != mark && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT &&
+                    p.why.isEmpty())
+                    p.why = native(file) + QStringLiteral(" (") + errnoText() + u')';
+                continue;
+            }
+            for (auto it = p.tree.folders.crbegin(); it != p.tree.folders.crend(); ++it)
+                ::rmdir(QFile::encodeName(*it).constData());
+            ownfiles::UnmarkStagedSite(p.folder);
+            removeFolders(p.folder, {});
+            if (QFileInfo::exists(p.folder))
+                LogNote(QStringLiteral("Не удалось удалить папку ") + native(p.folder) +
+                        (p.why.isEmpty() ? QString() : QStringLiteral(": ") + p.why));
+            queue_.pop_front();
+        }
+        if (queue_.empty()) timer_.stop();
+    }
+
+    std::deque<Pending> queue_;
+    QTimer timer_;
+};
 
 int openFolder(const QString& folder) {
     return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -175,6 +276,7 @@ StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFile
         why_ = QStringLiteral("она — отдельный диск (точка подключения)");
         return;
     }
+    LaterRemoval::instance().drop(staging_);
     if (QFileInfo::exists(staging_)) removeTree(staging_);
     if (::mkdir(QFile::encodeName(staging_).constData(), 0700) != 0) {
         why_ = QStringLiteral("рядом с ней нельзя создать папку (") + errnoText() + u')';
@@ -190,8 +292,14 @@ StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFile
 }
 
 StagedSite::~StagedSite() {
-    if (ready_) removeTree(staging_);
+    if (!ready_) return;
+    if (later_)
+        LaterRemoval::instance().add(staging_);
+    else
+        removeTree(staging_);
 }
+
+QStringList RemovingLater() { return LaterRemoval::instance().pending(); }
 
 QString StagedSite::swapIn() {
     if (!ready_) return {};

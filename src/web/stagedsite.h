@@ -14,7 +14,7 @@ public:
     // linked, the site's own copied where the disk has no links). ready() is false when that could not be done, and
     // why() then says why, for the question asked before the run writes into the site itself, page by page.
     explicit StagedSite(const QString& site);
-    // A folder never swapped in is removed.
+    // A folder never swapped in is removed: at once, or after the command when removeLater() was called.
     ~StagedSite();
     StagedSite(const StagedSite&) = delete;
     StagedSite& operator=(const StagedSite&) = delete;
@@ -26,13 +26,21 @@ public:
     // removes the old site. "" when done; otherwise what went wrong and where the old site is, which is under its
     // own name again unless the system refused that too.
     QString swapIn();
+    // The run was stopped: the folder, never to be swapped in, is removed after the command, a few entries at a time
+    // at the event loop's turns, so that the window closes at once and no one waits for it (RemovingLater).
+    void removeLater() { later_ = true; }
 
 private:
     QString site_;
     QString staging_;
     QString why_;
     bool ready_ = false;
+    bool later_ = false;
 };
+
+// The folders of stopped runs still being removed. A removal that leaves the folder behind is written to the usage
+// log; one the program's exit cuts short is written there too, and its folder, still marked, goes at the next start.
+QStringList RemovingLater();
 
 // The pages written into the site itself (no staging) are made durable together, once, at the end of the run.
 void SyncFolder(const QString& folder);

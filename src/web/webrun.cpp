@@ -191,7 +191,9 @@ void WebRun::Command1_Click() {
     SitePath = site;
     staging_.clear();
     if (Stopped) {
-        // The pages written so far go with the folder beside the site; the site stays as it was.
+        // The pages written so far go with the folder beside the site, after the run: the window closes at once.
+        // The site stays as it was.
+        staged.removeLater();
         SetStatusText(kNotMade);
         setProgress(0, barMaximum_);
         return;

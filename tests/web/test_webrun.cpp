@@ -89,8 +89,9 @@ TEST_F(WebRunTest, StoredSectionChoicesAreReadAsSevenBoxes) {
         const char* stored;  // nullptr: nothing stored
         const char* boxes;
     } cases[] = {
-        {nullptr, "1111110"},   {"abc", "1111110"} /* no row of flags: the default */, {"111111", "1111111"},
-        {"0000001", "0000001"}, {"2100000", "2100000"}, {"01234567", "0120000"},
+        {nullptr, "1111110"},   {"abc", "1111110"} /* no row of flags: the default */,
+        {"111111", "1111111"},  {"0000001", "0000001"},
+        {"2100000", "2100000"}, {"01234567", "0120000"},
     };
     for (const auto& c : cases) {
         if (c.stored)
@@ -589,9 +590,9 @@ TEST_F(WebRunTest, ASiteThatCannotTakeTheOldOnesPlaceLeavesTheOldSiteUnderItsNam
 
 // «Отмена» clicked while the site is being written (at a turn of the event loop inside the run, the progress bar part
 // way through the list pages): the run stops at its next page and goes no further, nothing of it is published (the
-// old site stays byte for byte and nothing of the run is left beside it), the status line says the pages were not
-// made, no box is shown, and the window closes as the button says. A click on «Начать» inside the run starts
-// nothing.
+// old site stays byte for byte), the status line says the pages were not made, no box is shown, and the window closes
+// as the button says, at once: the folder the run wrote beside the site is still there when it closes, and goes
+// after it, with nothing of the run left beside the site. A click on «Начать» inside the run starts nothing.
 TEST_F(WebRunTest, CancelInsideARunStopsItAndLeavesTheOldSiteWhole) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     setSetting("www_pub", QStringLiteral("1111110"));
@@ -610,10 +611,28 @@ TEST_F(WebRunTest, CancelInsideARunStopsItAndLeavesTheOldSiteWhole) {
             QTest::mouseClick(w->Command1, Qt::LeftButton);
             QTest::mouseClick(w->CancelButton, Qt::LeftButton);
         });
+    // What stands beside the site when the window closes.
+    struct AtClose : QObject {
+        QDir folder;
+        QStringList staged;
+        bool closed = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && !closed) {
+                closed = true;
+                staged = folder.entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden);
+            }
+            return false;
+        }
+    } atClose;
+    atClose.folder = QDir(dir_.path());
+    w->installEventFilter(&atClose);
     ui::Script script;
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     QObject::disconnect(awake);
     EXPECT_GE(clickedAt, 2) << "no turn of the event loop with the bar moved";
+    EXPECT_TRUE(atClose.closed);
+    EXPECT_EQ(atClose.staged.size(), 1) << "the window waited for the written pages to be removed";
+    EXPECT_EQ(web::RemovingLater().size(), 1);
     EXPECT_EQ(script.messages(), QStringList());
     ASSERT_TRUE(w);
     const QString log = w->Text2->toPlainText();
@@ -622,12 +641,14 @@ TEST_F(WebRunTest, CancelInsideARunStopsItAndLeavesTheOldSiteWhole) {
     EXPECT_FALSE(log.contains(QStringLiteral("Завершено"))) << log.toStdString();
     EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
     EXPECT_EQ(filesOf(www), old);
-    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
-              QStringList());
     EXPECT_FALSE(w->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
     delete w;
+    EXPECT_TRUE(QTest::qWaitFor([] { return web::RemovingLater().isEmpty(); }, 60000));
+    EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(filesOf(www), old);
 }
 
 // A site folder that is a disk of its own cannot change places with a folder beside it: before writing a page the

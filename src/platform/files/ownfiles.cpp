@@ -263,7 +263,9 @@ bool MarkStagedSite(const QString& folder) {
            mark.flush();
 }
 
-void UnmarkStagedSite(const QString& folder) { QFile::remove(folder + u'/' + kSiteMark); }
+void UnmarkStagedSite(const QString& folder) { QFile::remove(StagedSiteMark(folder)); }
+
+QString StagedSiteMark(const QString& folder) { return folder + u'/' + kSiteMark; }
 
 int RemoveLeftoverSites(const QString& parent) {
     static const QRegularExpression re(QStringLiteral("^\\.~raspisanie\\.(\\d+)\\.(.+)\\.site(\\.old)?$"));

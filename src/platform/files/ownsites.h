@@ -10,6 +10,9 @@ namespace ownfiles {
 QString StagedSitePath(const QString& site);
 bool MarkStagedSite(const QString& folder);
 void UnmarkStagedSite(const QString& folder);
+// The mark's file in a staged folder: whatever removes such a folder removes it last, so that a folder left half
+// removed is still known for a leftover.
+QString StagedSiteMark(const QString& folder);
 int RemoveLeftoverSites(const QString& parent);
 
 }  // namespace ownfiles

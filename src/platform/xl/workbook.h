@@ -6,6 +6,7 @@
 // numbers (1004 for an operation the sheet refuses, 9 for a missing sheet).
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -28,6 +29,15 @@ struct Cell {
     CellValue value;
     uint32_t style = 0;
 };
+
+// A row a sheet's stream gives when the workbook is written: its height (-1 the sheet's default) and its cells by
+// column, in ascending order; a cell's style is one of the workbook's.
+struct StreamedRow {
+    double height = -1;
+    std::vector<std::pair<int, Cell>> cells;
+};
+// Thrown by a sheet's stream to stop the writing: the file is not written, and the exception goes on to the caller.
+struct WriteStopped {};
 
 // "A1", "A1:C3", "3:5", "B:D" (with or without $) to a block; throws 1004 on a bad address.
 Rect ParseAddress(const QString& address);
@@ -314,6 +324,15 @@ public:
     double rowHeight(int row) const;       // shown height, 0 when hidden
     double columnWidth(int column) const;  // shown width, 0 when hidden
 
+    // The sheet's rows from `firstRow` on come from a stream when the workbook is written, one at a time as it gives
+    // them (false: no more), straight into the file: a print of a hundred thousand rows never holds them all. The
+    // model's own rows from there on are not written. `start` makes the stream of each writing, from the first row.
+    using RowStream = std::function<bool(StreamedRow&)>;
+    void setRowStream(int firstRow, std::function<RowStream()> start);
+    int streamFrom() const { return streamFrom_; }
+    // A new stream for a writing (none when the sheet has none).
+    RowStream rowStream() const { return startStream_ ? startStream_() : RowStream(); }
+
 private:
     friend class xl::Range;
     friend class FontRef;
@@ -360,6 +379,8 @@ private:
     std::vector<ColInfo> cols_;
     MergeAreas merges_;
     xl::PageSetup pageSetup_;
+    int streamFrom_ = 0;
+    std::function<RowStream()> startStream_;
     Rect selection_{1, 1, 1, 1};
     int activeRow_ = 1, activeCol_ = 1;
 };

@@ -73,6 +73,11 @@ Worksheet::Worksheet(Workbook* book, const QString& name) : book_(book), name_(n
 
 Application* Worksheet::app() const { return book_->Parent(); }
 
+void Worksheet::setRowStream(int firstRow, std::function<RowStream()> start) {
+    streamFrom_ = start ? std::max(firstRow, 1) : 0;
+    startStream_ = std::move(start);
+}
+
 void Worksheet::setName(const QString& name) {
     static const QRegularExpression bad(QStringLiteral("[:\\\\/?*\\[\\]]"));
     if (name.isEmpty() || name.size() > 31 || name.contains(bad))

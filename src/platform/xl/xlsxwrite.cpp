@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "platform/files/ownfiles.h"
 #include "platform/shell/shell.h"
@@ -65,7 +67,11 @@ public:
 
     void run() {
         lxw_workbook_options options{};
-        options.constant_memory = LXW_FALSE;
+        // A sheet with a stream is written a row at a time, each row on the disk before the next is made: the
+        // library then keeps one row in memory, not the sheet.
+        for (const auto& sheet : wb_.sheets())
+            if (sheet->streamFrom() > 0) constant_ = true;
+        options.constant_memory = constant_ ? LXW_TRUE : LXW_FALSE;
         options.use_zip64 = LXW_FALSE;
         const QByteArray tmp = QDir::tempPath().toUtf8();
         options.tmpdir = const_cast<char*>(tmp.constData());
@@ -97,6 +103,11 @@ private:
     }
 
     lxw_format* format(uint32_t id) {
+        // A stream may bring looks made after the writing began.
+        if (id >= made_.size()) {
+            made_.resize(id + 1, false);
+            formats_.resize(id + 1, nullptr);
+        }
         if (made_[id]) return formats_[id];
         made_[id] = true;
         const Style& s = wb_.styles().at(id);
@@ -186,6 +197,11 @@ private:
             worksheet_set_column(sh, lxw_col_t(lastCol), lxw_col_t(kMaxCols - 1), ws.defaultColWidth, nullptr);
 
         // Rows and cells.
+        if (constant_) {
+            writeRowsInOrder(ws, sh);
+            writePageSetup(ws, sh);
+            return;
+        }
         for (const Rect& m : ws.merges()) {
             const uint32_t st = ws.styleAt(m.r1, m.c1);
             worksheet_merge_range(sh, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1), lxw_row_t(m.r2 - 1),
@@ -211,31 +227,95 @@ private:
                 worksheet_set_row_opt(sh, lxw_row_t(r - 1), ri.height >= 0 ? ri.height : ws.defaultRowHeight,
                                       ri.hasStyle ? format(ri.style) : nullptr, &o);
             }
-            ws.forEachCell({r, 1, r, kMaxCols}, [&](int row, int col, const Cell& cell) {
-                lxw_format* f = format(cell.style);
-                const lxw_row_t rr = lxw_row_t(row - 1);
-                const lxw_col_t cc = lxw_col_t(col - 1);
-                lxw_error err = LXW_NO_ERROR;
-                if (const double* d = std::get_if<double>(&cell.value)) {
-                    err = worksheet_write_number(sh, rr, cc, *d, f);
-                } else if (const QString* s = std::get_if<QString>(&cell.value)) {
-                    text = escapeUnderscores(*s).toUtf8();
-                    err = worksheet_write_string(sh, rr, cc, text.constData(), f);
-                } else if (const bool* b = std::get_if<bool>(&cell.value)) {
-                    err = worksheet_write_boolean(sh, rr, cc, *b, f);
-                } else {
-                    err = worksheet_write_blank(sh, rr, cc, f ? f : plain(0));
-                }
-                if (err != LXW_NO_ERROR && err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-                    fail(QString::fromUtf8(lxw_strerror(err)));
-                if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-                    // The format holds at most 32767 characters in a cell.
-                    const QByteArray cut = escapeUnderscores(std::get<QString>(cell.value).left(32767)).toUtf8();
-                    worksheet_write_string(sh, rr, cc, cut.constData(), f);
-                }
-            });
+            ws.forEachCell({r, 1, r, kMaxCols},
+                           [&](int row, int col, const Cell& cell) { writeCell(sh, row, col, cell, text); });
         }
         writePageSetup(ws, sh);
+    }
+
+    void writeCell(lxw_worksheet* sh, int row, int col, const Cell& cell, QByteArray& text) {
+        lxw_format* f = format(cell.style);
+        const lxw_row_t rr = lxw_row_t(row - 1);
+        const lxw_col_t cc = lxw_col_t(col - 1);
+        lxw_error err = LXW_NO_ERROR;
+        if (const double* d = std::get_if<double>(&cell.value)) {
+            err = worksheet_write_number(sh, rr, cc, *d, f);
+        } else if (const QString* s = std::get_if<QString>(&cell.value)) {
+            text = escapeUnderscores(*s).toUtf8();
+            err = worksheet_write_string(sh, rr, cc, text.constData(), f);
+        } else if (const bool* b = std::get_if<bool>(&cell.value)) {
+            err = worksheet_write_boolean(sh, rr, cc, *b, f);
+        } else {
+            err = worksheet_write_blank(sh, rr, cc, f ? f : plain(0));
+        }
+        if (err != LXW_NO_ERROR && err != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) fail(QString::fromUtf8(lxw_strerror(err)));
+        if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            // The format holds at most 32767 characters in a cell.
+            const QByteArray cut = escapeUnderscores(std::get<QString>(cell.value).left(32767)).toUtf8();
+            worksheet_write_string(sh, rr, cc, cut.constData(), f);
+        }
+    }
+
+    void writeRowOptions(lxw_worksheet* sh, int r, double height, bool hidden, lxw_format* f, double defaultHeight) {
+        lxw_row_col_options o{};
+        o.hidden = hidden;
+        worksheet_set_row_opt(sh, lxw_row_t(r - 1), height >= 0 ? height : defaultHeight, f, &o);
+    }
+
+    // The sheet's rows strictly in order, as a writer that keeps one row in memory takes them: a merged area's cells
+    // are written with the rows they lie in (the library's own merge would write ahead into rows not yet reached),
+    // then the rows of the stream.
+    void writeRowsInOrder(const Worksheet& ws, lxw_worksheet* sh) {
+        const int streamFrom = ws.streamFrom();
+        const Worksheet::RowStream stream = ws.rowStream();
+        const int lastModelRow = stream ? std::min(ws.rowCount(), streamFrom - 1) : ws.rowCount();
+        // The blanks that give a merged area's cells without a look of their own the area's look (its first cell's,
+        // when that holds nothing), by row.
+        std::map<int, std::vector<std::pair<int, uint32_t>>> blanks;
+        for (const Rect& m : ws.merges()) {
+            registerMerge(sh, m);
+            const uint32_t first = ws.styleAt(m.r1, m.c1);
+            for (int r = m.r1; r <= m.r2 && r <= lastModelRow; ++r)
+                for (int c = m.c1; c <= m.c2; ++c)
+                    if (!ws.cell(r, c)) blanks[r].emplace_back(c, r == m.r1 && c == m.c1 ? first : ws.styleAt(r, c));
+        }
+        QByteArray text;
+        for (int r = 1; r <= lastModelRow; ++r) {
+            if (g_writeProgress) g_writeProgress();
+            const RowInfo& ri = ws.rowInfo(r);
+            if (ri.height >= 0 || ri.hidden || ri.hasStyle)
+                writeRowOptions(sh, r, ri.height, ri.hidden, ri.hasStyle ? format(ri.style) : nullptr,
+                                ws.defaultRowHeight);
+            if (const auto it = blanks.find(r); it != blanks.end())
+                for (const auto& [c, style] : it->second)
+                    worksheet_write_blank(sh, lxw_row_t(r - 1), lxw_col_t(c - 1), plain(style));
+            ws.forEachCell({r, 1, r, kMaxCols},
+                           [&](int row, int col, const Cell& cell) { writeCell(sh, row, col, cell, text); });
+        }
+        if (!stream) return;
+        StreamedRow row;
+        for (int r = streamFrom;; ++r) {
+            row.height = -1;
+            row.cells.clear();
+            if (!stream(row)) break;
+            if (r > kMaxRows) fail(QStringLiteral("на листе не более %1 строк").arg(kMaxRows));
+            if (g_writeProgress) g_writeProgress();
+            if (row.height >= 0) writeRowOptions(sh, r, row.height, false, nullptr, ws.defaultRowHeight);
+            for (const auto& [col, cell] : row.cells) writeCell(sh, r, col, cell, text);
+        }
+    }
+
+    // Puts a merged area on the sheet's list without writing its cells: the library's own merge writes them all at
+    // once, ahead of the rows between. The list is the library's, released with the sheet.
+    static void registerMerge(lxw_worksheet* sh, const Rect& m) {
+        auto* range = static_cast<lxw_merged_range*>(calloc(1, sizeof(lxw_merged_range)));
+        if (!range) return;
+        range->first_row = lxw_row_t(m.r1 - 1);
+        range->last_row = lxw_row_t(m.r2 - 1);
+        range->first_col = lxw_col_t(m.c1 - 1);
+        range->last_col = lxw_col_t(m.c2 - 1);
+        STAILQ_INSERT_TAIL(sh->merged_ranges, range, list_pointers);
+        ++sh->merged_range_count;
     }
 
     // The format to write a cell of style id with (a format even for the default look,
@@ -306,6 +386,7 @@ private:
     std::vector<lxw_format*> formats_;
     std::vector<bool> made_;
     lxw_format* plain_ = nullptr;
+    bool constant_ = false;
 };
 
 }  // namespace
