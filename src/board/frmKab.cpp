@@ -157,7 +157,8 @@ void frmKab::Form_Load() {
         showView(AppIntSetting(kApp, kUser, rooms ? QStringLiteral("ViewKab") : QStringLiteral("ViewPrep"), 1, 0, 1));
     });
     SkipOnError([&] {
-        all_k->setChecked(AppBoxSetting(kApp, kUser, rooms ? QStringLiteral("All_k") : QStringLiteral("All_p"), 0) != 0);
+        const QString key = rooms ? QStringLiteral("All_k") : QStringLiteral("All_p");
+        all_k->setChecked(AppBoxSetting(kApp, kUser, key, 0) != 0);
     });
     bReady = true;
     Ck1->setCurrentIndex(entry);

@@ -39,8 +39,8 @@ void logUnreadable(const QString& section, const QString& key, QString text, con
 
 // A setting's text under the program's name, or under `app`'s when one is named.
 QString stored(const QString& app, const QString& section, const QString& key) {
-    const QString text =
-        app.isEmpty() ? settings::GetSetting(section, key, kMissing) : settings::GetAppSetting(app, section, key, kMissing);
+    const QString text = app.isEmpty() ? settings::GetSetting(section, key, kMissing)
+                                       : settings::GetAppSetting(app, section, key, kMissing);
     return text.trimmed().isEmpty() ? kMissing : text;
 }
 QString stored(const QString& section, const QString& key) { return stored(QString(), section, key); }
@@ -150,7 +150,9 @@ bool SettingsRowFlag(const char* column, bool defaultValue, const dao::Recordset
 SettingsRowLimits ReadSettingsRowLimits() {
     SettingsRowLimits l;
     // Each column a byte; a value past a byte is damaged, as the settings dialog's fields refuse it.
-    const auto byte = [](const char* column, int defaultValue) { return SettingsRowNumber(column, defaultValue, 0, 255); };
+    const auto byte = [](const char* column, int defaultValue) {
+        return SettingsRowNumber(column, defaultValue, 0, 255);
+    };
     l.days = StudyDaysPerWeek();
     const int kn = byte("KN", l.weeks);
     l.weeks = kn >= 1 && kn <= 4 ? kn : 2;

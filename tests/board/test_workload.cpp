@@ -405,7 +405,8 @@ TEST_F(CurrentPanel, ADamagedWeekLengthCountsTheSixDaysOfANewFile) {
     DB->Execute("UPDATE SPNAGR SET UR_DAYP=1.5, UR_DAY=2.5 WHERE IDN=?", {idn});
     const auto planWith = [&](const char* literal) {
         // Past the database layer and its checks of each column, as another program or a damaged file leaves it.
-        const QByteArray sql = QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET DN = ") + literal;
+        const QByteArray sql =
+            QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET DN = ") + literal;
         EXPECT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
         const WorkloadList l = refillOn(QDate(2026, 10, 14), 0, ivanov);

@@ -212,7 +212,8 @@ TEST_F(DamagedSettings, OkOnAnUntouchedDialogStoresThePreferencesTheMainWindowSh
             {"ShC", "Быстрый поиск в открывающихся списках", QuickFind},
         };
         for (const auto& pref : preferences)
-            ASSERT_EQ(settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(pref.key)), QString()) << pref.key;
+            ASSERT_EQ(settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(pref.key)), QString())
+                << pref.key;
         ui::Script s{ui::dialog([&](QDialog* d) {
             auto* o = dynamic_cast<frmOptions*>(d);
             if (!o) return int(QDialog::Rejected);
