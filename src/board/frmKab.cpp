@@ -17,6 +17,7 @@
 #include "data/lists.h"
 #include "data/openers.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
@@ -151,15 +152,13 @@ void frmKab::Form_Load() {
         Ck1->setEnabled(false);
         No_kab->setEnabled(false);
     }
+    // A damaged view or filter is the picker's default, the table of all entries (and a line of the usage log).
     SkipOnError([&] {
-        const QString view = settings::GetAppSetting(
-            kApp, kUser, rooms ? QStringLiteral("ViewKab") : QStringLiteral("ViewPrep"), QStringLiteral("1"));
-        showView(vb::Val(view) == 0 ? 0 : 1);
+        showView(AppIntSetting(kApp, kUser, rooms ? QStringLiteral("ViewKab") : QStringLiteral("ViewPrep"), 1, 0, 1));
     });
     SkipOnError([&] {
-        const QString freeOnly = settings::GetAppSetting(
-            kApp, kUser, rooms ? QStringLiteral("All_k") : QStringLiteral("All_p"), QStringLiteral("0"));
-        all_k->setChecked(vb::Val(freeOnly) > 0);
+        const QString key = rooms ? QStringLiteral("All_k") : QStringLiteral("All_p");
+        all_k->setChecked(AppBoxSetting(kApp, kUser, key, 0) != 0);
     });
     bReady = true;
     Ck1->setCurrentIndex(entry);

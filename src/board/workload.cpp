@@ -8,6 +8,7 @@
 #include "board/occupancy.h"
 #include "current/workingstate.h"
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "data/lessonlist.h"
 #include "data/lookups.h"
 #include "data/utils.h"
@@ -156,8 +157,8 @@ struct Refill {
                         SqlDate(start) + QStringLiteral("# And (DAY_OFF.DAT)<=#") + SqlDate(end) +
                         QStringLiteral("#));"),
                     QStringLiteral("CD")));
-                double week = 6;
-                SkipOnError([&] { week = Num(rsRasp->value(QStringLiteral("DN"))); });
+                int week = 6;
+                SkipOnError([&] { week = StudyDaysPerWeek(); });
                 const double days = start.daysTo(end) + (week == 5 ? 1 : 2);
                 planned = RoundEven((days - off - practice) * Num(Field(rs, "UR_DAYP")));
                 if (planned < 1) planned = 0;

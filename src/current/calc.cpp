@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
@@ -391,7 +392,7 @@ void calcTotals(const QString* selection, const QList<int>& keys) {
             }
         }
 
-        const int dn = static_cast<int>(num(raspValue("DN")));
+        const int dn = StudyDaysPerWeek();
         // The ban queries run once per row: their texts depend only on which of the row's teacher,
         // group and mandatory classroom are set, and the values are bound, so each text is translated
         // and prepared once per call. An object the row does not have (0) is left out: a workload

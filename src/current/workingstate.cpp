@@ -31,31 +31,21 @@ bool g_totalsOwed = false;
 
 const QString kUser = QStringLiteral("User");
 
-// A settings-row number read as "0" & value: empty or missing reads 0; stored as a byte.
-int byteOf(const char* column) {
-    return static_cast<int>(
-        static_cast<quint8>(static_cast<int>(vb::Val0(rsRasp->value(QString::fromLatin1(column))))));
-}
-
 void loadLimits() {
     CloseRs(rsRasp);
     rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
-    // 5, 6 and 7 are the week lengths the settings offer and store; a seven-day week stays seven days.
-    const int dn = byteOf("DN");
-    KolDn = (dn >= 5 && dn <= 7) ? dn : 6;
-    const int kn = byteOf("KN");
-    KolNed = (kn >= 1 && kn <= 4) ? kn : 2;
-    AvtoUrPo = byteOf("MAXAV");
-    AvtoUrS = byteOf("MINAV");
-    const int kolUr = std::clamp(byteOf("URMAX"), 4, 20);
+    const SettingsRowLimits l = ReadSettingsRowLimits();
+    KolDn = l.days;
+    KolNed = l.weeks;
+    AvtoUrPo = l.autoTo;
+    AvtoUrS = l.autoFrom;
     // Only lessons numbered above the stored count can widen the day.
-    const LessonNumbersInUse inUse = ReadLessonNumbers(kolUr);
-    NulUr = byteOf("URNUL") != 0 || inUse.zeroUsed;
-    KolUr = std::max(kolUr, inUse.highest);
-    KolPgr = std::max(byteOf("MAXPGG"), 2);
+    const LessonNumbersInUse inUse = ReadLessonNumbers(l.lessons);
+    NulUr = l.lessonZero || inUse.zeroUsed;
+    KolUr = std::max(l.lessons, inUse.highest);
+    KolPgr = l.subgroups;
     // The lesson length comes with the file, so that hours are right from the first window.
-    const int mnj = byteOf("MNJ");
-    ChasUr = mnj > 0 ? mnj : 2;
+    ChasUr = l.lessonLength;
 }
 
 // A settings row without a working date is no working state: every window proposes it.

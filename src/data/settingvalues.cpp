@@ -8,9 +8,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "data/globals.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
+#include "platform/compat/vberror.h"
+#include "platform/db/db.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -34,10 +37,13 @@ void logUnreadable(const QString& section, const QString& key, QString text, con
              QStringLiteral("\"), взято значение по умолчанию ") + used);
 }
 
-QString stored(const QString& section, const QString& key) {
-    const QString text = settings::GetSetting(section, key, kMissing);
+// A setting's text under the program's name, or under `app`'s when one is named.
+QString stored(const QString& app, const QString& section, const QString& key) {
+    const QString text = app.isEmpty() ? settings::GetSetting(section, key, kMissing)
+                                       : settings::GetAppSetting(app, section, key, kMissing);
     return text.trimmed().isEmpty() ? kMissing : text;
 }
+QString stored(const QString& section, const QString& key) { return stored(QString(), section, key); }
 
 std::optional<double> numberOf(const QString& text) {
     bool ok = false;
@@ -47,11 +53,8 @@ std::optional<double> numberOf(const QString& text) {
     return v;
 }
 
-}  // namespace
-
-SettingRead ReadNumberSetting(const QString& section, const QString& key, double lowest, double highest,
-                              double& value) {
-    const QString text = stored(section, key);
+SettingRead readNumber(const QString& section, const QString& key, const QString& text, double lowest,
+                       double highest, double& value) {
     if (text == kMissing) return SettingRead::Missing;
     const std::optional<double> v = numberOf(text.trimmed());
     if (v && *v >= lowest && *v <= highest) {
@@ -62,38 +65,111 @@ SettingRead ReadNumberSetting(const QString& section, const QString& key, double
     return SettingRead::Damaged;
 }
 
+// A whole number within [lowest, highest], nearest to what is stored (a half to the even one).
+int readInt(const QString& section, const QString& key, const QString& text, int defaultValue, int lowest,
+            int highest) {
+    double v = defaultValue;
+    if (readNumber(section, key, text, lowest - 0.5, highest + 0.5, v) != SettingRead::Read) return defaultValue;
+    return std::clamp(static_cast<int>(std::nearbyint(v)), lowest, highest);
+}
+
+int readBox(const QString& section, const QString& key, const QString& text, int defaultState) {
+    double v = defaultState;
+    if (readNumber(section, key, text, 0, 2, v) != SettingRead::Read) return defaultState;
+    if (v == std::nearbyint(v)) return static_cast<int>(v);
+    logUnreadable(section, key, text, QString::number(defaultState));
+    return defaultState;
+}
+
+bool readBool(const QString& section, const QString& key, const QString& text, bool defaultValue) {
+    if (text == kMissing) return defaultValue;
+    try {
+        return vb::CBool(QVariant(text));
+    } catch (const vb::RuntimeError&) {
+        // A word, `inf` or `nan`: no yes/no value is written so.
+        logUnreadable(section, key, text, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
+        return defaultValue;
+    }
+}
+
+// A value of the settings row as the per-user settings are stored: its text, a Null or an empty text as missing.
+const QString kRow = QStringLiteral("RASP");
+QString rowText(const char* column, const dao::Recordset* row) {
+    if (!row) row = rsRasp.get();
+    if (!row) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
+    const QVariant v = row->value(QString::fromLatin1(column));
+    if (v.isNull() || !v.isValid()) return kMissing;
+    // A yes/no column holds -1 or 0; a number keeps every figure, so that 255.4 is not read as 255.
+    QString text = v.typeId() == QMetaType::Bool      ? (v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"))
+                   : v.typeId() == QMetaType::Double ? QLocale::c().toString(v.toDouble(), 'g', 17)
+                                                     : v.toString();
+    return text.trimmed().isEmpty() ? kMissing : text;
+}
+
+}  // namespace
+
+SettingRead ReadNumberSetting(const QString& section, const QString& key, double lowest, double highest,
+                              double& value) {
+    return readNumber(section, key, stored(section, key), lowest, highest, value);
+}
+
 double NumberSetting(const QString& section, const QString& key, double defaultValue, double lowest, double highest) {
     double v = defaultValue;
     return ReadNumberSetting(section, key, lowest, highest, v) == SettingRead::Read ? v : defaultValue;
 }
 
 int IntSetting(const QString& section, const QString& key, int defaultValue, int lowest, int highest) {
-    double v = defaultValue;
-    if (ReadNumberSetting(section, key, lowest - 0.5, highest + 0.5, v) != SettingRead::Read) return defaultValue;
-    return std::clamp(static_cast<int>(std::nearbyint(v)), lowest, highest);
+    return readInt(section, key, stored(section, key), defaultValue, lowest, highest);
 }
 
 int BoxSetting(const QString& section, const QString& key, int defaultState) {
-    double v = defaultState;
-    const SettingRead read = ReadNumberSetting(section, key, 0, 2, v);
-    if (read != SettingRead::Read) return defaultState;
-    if (v == std::nearbyint(v)) return static_cast<int>(v);
-    logUnreadable(section, key, stored(section, key), QString::number(defaultState));
-    return defaultState;
+    return readBox(section, key, stored(section, key), defaultState);
 }
 
 bool BoolSetting(const QString& section, const QString& key, bool defaultValue) {
-    const QString text = stored(section, key);
-    if (text == kMissing) return defaultValue;
-    try {
-        // `inf` and `nan` read as numbers, but no yes/no value is written so.
-        bool number = false;
-        if (!std::isfinite(QLocale::c().toDouble(text.trimmed(), &number)) && number) throw std::range_error("");
-        return vb::CBool(QVariant(text));
-    } catch (...) {
-        logUnreadable(section, key, text, defaultValue ? QStringLiteral("True") : QStringLiteral("False"));
-        return defaultValue;
-    }
+    return readBool(section, key, stored(section, key), defaultValue);
+}
+
+int AppIntSetting(const QString& app, const QString& section, const QString& key, int defaultValue, int lowest,
+                  int highest) {
+    return readInt(app + u'\\' + section, key, stored(app, section, key), defaultValue, lowest, highest);
+}
+
+int AppBoxSetting(const QString& app, const QString& section, const QString& key, int defaultState) {
+    return readBox(app + u'\\' + section, key, stored(app, section, key), defaultState);
+}
+
+int SettingsRowNumber(const char* column, int defaultValue, int lowest, int highest, const dao::Recordset* row) {
+    return readInt(kRow, QString::fromLatin1(column), rowText(column, row), defaultValue, lowest, highest);
+}
+
+bool SettingsRowFlag(const char* column, bool defaultValue, const dao::Recordset* row) {
+    return readBool(kRow, QString::fromLatin1(column), rowText(column, row), defaultValue);
+}
+
+SettingsRowLimits ReadSettingsRowLimits() {
+    SettingsRowLimits l;
+    // Each column a byte; a value past a byte is damaged, as the settings dialog's fields refuse it.
+    const auto byte = [](const char* column, int defaultValue) {
+        return SettingsRowNumber(column, defaultValue, 0, 255);
+    };
+    l.days = StudyDaysPerWeek();
+    const int kn = byte("KN", l.weeks);
+    l.weeks = kn >= 1 && kn <= 4 ? kn : 2;
+    l.lessons = std::clamp(byte("URMAX", l.lessons), 4, 20);
+    l.autoTo = byte("MAXAV", l.autoTo);
+    l.autoFrom = byte("MINAV", l.autoFrom);
+    l.lessonZero = SettingsRowFlag("URNUL", l.lessonZero);
+    l.subgroups = std::max(byte("MAXPGG", l.subgroups), 2);
+    const int mnj = byte("MNJ", l.lessonLength);
+    l.lessonLength = mnj > 0 ? mnj : 2;
+    return l;
+}
+
+int StudyDaysPerWeek(const dao::Recordset* row) {
+    // 5, 6 and 7 are the week lengths the settings offer and store; a seven-day week stays seven days.
+    const int dn = SettingsRowNumber("DN", 6, 0, 255, row);
+    return dn >= 5 && dn <= 7 ? dn : 6;
 }
 
 void ForgetToldSettings() { g_told.clear(); }

@@ -1,37 +1,24 @@
 #include "printchoice.h"
 
+#include "data/settingvalues.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 
 namespace {
 const QString kUser = QStringLiteral("User");
-
-QString stored(const char* key, const char* def) {
-    return settings::GetSetting(kUser, QString::fromLatin1(key), QString::fromLatin1(def));
-}
-
-// A stored kind or period: the nearest whole number, `fallback` outside 0..2.
-int storedChoice(const char* key, int fallback) {
-    const double v = StoredNumber(stored(key, fallback == 1 ? "1" : "0"));
-    if (v > 2.5 || v < -0.5) return fallback;
-    const int n = vb::CInt(v);
-    return n > 2 || n < 0 ? fallback : n;
-}
 }  // namespace
 
 double StoredNumber(const QString& text) { return vb::Val(QStringLiteral("0") + text); }
 
 PrintDialogSettings ReadPrintDialogSettings(bool mainMode) {
+    // A damaged choice is the dialog's own default (and a line of the usage log), never another choice.
     PrintDialogSettings s;
-    s.timetable = StoredNumber(stored("LZ_RD", "1")) != 0;
-    s.PrnTip = storedChoice("LZ_PGA", 1);
-    s.PrnPer = storedChoice("LZ_DNP", 0);
-    s.horizontal = StoredNumber(stored(mainMode ? "LZ_DATPO" : "TEKR_DATPO", "0")) != 0;
-    if (mainMode) {
-        bool ok = false;
-        const int v = stored("zapret", "0").trimmed().toInt(&ok);
-        s.bans = ok && v == 1;
-    }
+    s.timetable = BoolSetting(kUser, QStringLiteral("LZ_RD"), s.timetable);
+    s.PrnTip = IntSetting(kUser, QStringLiteral("LZ_PGA"), s.PrnTip, 0, 2);
+    s.PrnPer = IntSetting(kUser, QStringLiteral("LZ_DNP"), s.PrnPer, 0, 2);
+    s.horizontal =
+        BoolSetting(kUser, mainMode ? QStringLiteral("LZ_DATPO") : QStringLiteral("TEKR_DATPO"), s.horizontal);
+    if (mainMode) s.bans = IntSetting(kUser, QStringLiteral("zapret"), 0, 0, 1) == 1;
     return s;
 }
 

@@ -49,12 +49,6 @@ dao::Recordset& row() {
     if (!rsRasp) throw vb::RuntimeError(91, QStringLiteral("Переменная объекта не задана"));
     return *rsRasp;
 }
-// A number of the row: "0" followed by the column's text, read as far as it is a number.
-double rowNum(dao::Recordset& rs, const char* field) { return vb::Val0(rs.value(QString::fromLatin1(field))); }
-bool rowBool(dao::Recordset& rs, const char* field) {
-    const QVariant v = rs.value(QString::fromLatin1(field));
-    return !v.isNull() && vb::CBool(v);
-}
 QString rowText(dao::Recordset& rs, const char* field) {
     const QVariant v = rs.value(QString::fromLatin1(field));
     return v.isNull() ? QString() : v.toString();
@@ -489,7 +483,7 @@ void frmOptions::Form_Load() {
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
     });
     SkipOnError([&] { SetBoxValue(Check13, BoxSetting(kUser, QStringLiteral("Uvelpech"), 0)); });
-    SkipOnError([&] { Check14->setChecked(rowBool(row(), "NewRaspMetod")); });
+    SkipOnError([&] { Check14->setChecked(SettingsRowFlag("NewRaspMetod", false)); });
     SkipOnError([&] { Text12->setValue(ChasUr); });
     SkipOnError([&] {
         const QDate d = vb::DayDate(row().value(QStringLiteral("DATNT")));
@@ -499,8 +493,8 @@ void frmOptions::Form_Load() {
         const QDate d = vb::DayDate(row().value(QStringLiteral("DATKT")));
         if (d.isValid()) DT1[1]->setDate(d);
     });
-    SkipOnError([&] { Ch1[0]->setChecked(rowBool(row(), "LockOR")); });
-    SkipOnError([&] { Ch1[1]->setChecked(rowBool(row(), "SelKab")); });
+    SkipOnError([&] { Ch1[0]->setChecked(SettingsRowFlag("LockOR", false)); });
+    SkipOnError([&] { Ch1[1]->setChecked(SettingsRowFlag("SelKab", false)); });
     SkipOnError([&] {
         const QDate d = vb::DayDate(row().value(QStringLiteral("DATR")));
         if (d.isValid()) DT0->setDate(d);
@@ -508,18 +502,23 @@ void frmOptions::Form_Load() {
     SkipOnError([&] { SetBoxValue(Ch1[2], BoxSetting(kUser, QStringLiteral("RD_Dial"), 0)); });
     SkipOnError([&] { SetBoxValue(Ch1[3], BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0)); });
     SkipOnError([&] { Op1[IntSetting(kUser, QStringLiteral("RD_Tip"), 0, 0, 2)]->setChecked(true); });
-    SkipOnError([&] { KolUr = asByte(rowNum(row(), "UrMax")); });
+    // The row's limits as the working state reads them, damaged values told in the usage log there.
+    SkipOnError([&] {
+        const SettingsRowLimits l = ReadSettingsRowLimits();
+        KolUr = l.lessons;
+        KolNed = l.weeks;
+        KolDn = l.days;
+        AvtoUrPo = l.autoTo;
+        AvtoUrS = l.autoFrom;
+        NulUr = l.lessonZero;
+        KolPgr = l.subgroups;
+    });
     KolUr = std::clamp(KolUr, 4, 20);
     SkipOnError([&] { KolUr = std::max(KolUr, MaxUr()); });
     Text1->setValue(KolUr);
-    SkipOnError([&] { KolNed = asByte(rowNum(row(), "KN")); });
     if (KolNed == 0 || KolNed > 4) KolNed = 2;
     Text11->setValue(KolNed);
-    SkipOnError([&] { KolDn = asByte(rowNum(row(), "DN")); });
     if (KolDn < 5 || KolDn > 7) KolDn = 6;
-    SkipOnError([&] { AvtoUrPo = asByte(rowNum(row(), "MaxAv")); });
-    SkipOnError([&] { AvtoUrS = asByte(rowNum(row(), "MinAv")); });
-    SkipOnError([&] { NulUr = rowBool(row(), "UrNul"); });
     SkipOnError([&] {
         if (CountUr0()) NulUr = true;
     });
@@ -531,17 +530,16 @@ void frmOptions::Form_Load() {
     Text3->setMinimum(AvtoUrS);
     Text2->setMaximum(KolUr);
     Text3->setMaximum(KolUr);
-    SkipOnError([&] { KolPgr = asByte(rowNum(row(), "MaxPgg")); });
     if (KolPgr < 2) KolPgr = 2;
     // A count above the spinner's range still shows as stored, so that OK does not lower it unasked.
     Text4->setMaximum(std::max(10, KolPgr));
     Text4->setValue(KolPgr);
     SkipOnError([&] {
-        const double v = rowNum(row(), "URPR_DAY");
-        if (v >= 0 && v <= 4) Combo1->setCurrentIndex(static_cast<int>(v));
+        const int v = SettingsRowNumber("URPR_DAY", 0, 0, 255);
+        if (v <= 4) Combo1->setCurrentIndex(v);
     });
     SkipOnError([&] {
-        const bool g = rowBool(row(), "aud_gr");
+        const bool g = SettingsRowFlag("aud_gr", false);
         Option1[0]->setChecked(!g);
         Option1[1]->setChecked(g);
     });
@@ -555,26 +553,26 @@ void frmOptions::Form_Load() {
     SkipOnError([&] { yesFirst = BoolSetting(kUser, QStringLiteral("RDf"), false); });
     Option4[0]->setChecked(yesFirst);
     Option4[1]->setChecked(!yesFirst);
-    SkipOnError([&] { Check3->setChecked(BoolSetting(kUser, QStringLiteral("ShZ"), true)); });
-    SkipOnError([&] { Check8->setChecked(BoolSetting(kUser, QStringLiteral("ShU"), true)); });
-    SkipOnError([&] { Check7->setChecked(BoolSetting(kUser, QStringLiteral("ShC"), true)); });
-    SkipOnError([&] { Check4->setChecked(rowBool(row(), "PrZap")); });
+    SkipOnError([&] { Check3->setChecked(BoolSetting(kUser, QStringLiteral("ShZ"), kShowZanDefault)); });
+    SkipOnError([&] { Check8->setChecked(BoolSetting(kUser, QStringLiteral("ShU"), kShowPodchDefault)); });
+    SkipOnError([&] { Check7->setChecked(BoolSetting(kUser, QStringLiteral("ShC"), kQuickFindDefault)); });
+    SkipOnError([&] { Check4->setChecked(SettingsRowFlag("PrZap", false)); });
     SkipOnError([&] { SetBoxValue(Check12, BoxSetting(kUser, QStringLiteral("FrmSprav_chk2"), 0)); });
     Check12->setText(QStringLiteral("Конвертировать план занятий в ") + QString::number(KolNed) +
                      QStringLiteral(" нед. при импорте"));
-    SkipOnError([&] { Check9->setChecked(rowBool(row(), "NO_CALC")); });
+    SkipOnError([&] { Check9->setChecked(SettingsRowFlag("NO_CALC", false)); });
     SkipOnError([&] { Text6->setText(rowText(row(), "NAIM")); });
     SkipOnError([&] { Text10->setText(rowText(row(), "ADR")); });
     const char* people[4] = {"DIR_D", "DIR_FIO", "OTV_D", "OTV_FIO"};
     for (int i = 0; i < 4; ++i) SkipOnError([&] { Text5[i]->setText(rowText(row(), people[i])); });
-    SkipOnError([&] { Check5[0]->setChecked(rowBool(row(), "DIR_P")); });
-    SkipOnError([&] { Check5[1]->setChecked(rowBool(row(), "OTV_P")); });
-    SkipOnError([&] { Check6[0]->setChecked(rowBool(row(), "TIME_P")); });
-    SkipOnError([&] { Check6[1]->setChecked(rowBool(row(), "DEL_STR")); });
+    SkipOnError([&] { Check5[0]->setChecked(SettingsRowFlag("DIR_P", false)); });
+    SkipOnError([&] { Check5[1]->setChecked(SettingsRowFlag("OTV_P", false)); });
+    SkipOnError([&] { Check6[0]->setChecked(SettingsRowFlag("TIME_P", false)); });
+    SkipOnError([&] { Check6[1]->setChecked(SettingsRowFlag("DEL_STR", false)); });
     Text7->setValue(4);
     SkipOnError([&] {
-        const double v = rowNum(row(), "RD_SC");
-        if (v > 0 && v < 13) Text7->setValue(static_cast<int>(v));
+        const int v = SettingsRowNumber("RD_SC", 4, 0, 255);
+        if (v > 0 && v < 13) Text7->setValue(v);
     });
     SkipOnError([&] { login->setText(settings::GetSetting(kSettings, QStringLiteral("МПЛогин"), QString())); });
     SkipOnError([&] {
@@ -810,7 +808,9 @@ bool frmOptions::storeLessonGrid(OkPass& p) {
     // Weeks in the cycle.
     SkipOnError([&] { KolNed = asByte(Text11->value()); });
     if (KolNed == 0) KolNed = 2;
-    const int storedKN = static_cast<int>(num(p.old("KN")));
+    // The stored counts as the program reads them: a damaged value (a number past a byte) is its default, not a
+    // count the globals could take back.
+    const int storedKN = p.stored ? SettingsRowNumber("KN", 2, 0, 255, p.stored) : 0;
     if (KolNed != storedKN) {
         if (p.lockOR) {
             ui::MsgBox(QString::fromUtf8(kM2), ui::vbExclamation);
@@ -843,7 +843,7 @@ bool frmOptions::storeLessonGrid(OkPass& p) {
     // Days per week.
     for (int i = 0; i < 3; ++i)
         if (Option3[i]->isChecked()) KolDn = 5 + i;
-    const int storedDN = static_cast<int>(num(p.old("DN")));
+    const int storedDN = p.stored ? SettingsRowNumber("DN", 6, 0, 255, p.stored) : 0;
     if (KolDn != storedDN) {
         if (p.lockOR) {
             ui::MsgBox(QString::fromUtf8(kM4), ui::vbExclamation);

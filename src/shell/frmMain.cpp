@@ -303,9 +303,9 @@ void frmMain::Form_Load() {
         DefDa = settingBool(kUser, QStringLiteral("RDf"), QStringLiteral("0"));
         MsgDefBtn = DefDa ? 0 : 256;
     });
-    SkipOnError([&] { ShowZan = settingBool(kUser, QStringLiteral("ShZ"), QStringLiteral("1")); });
-    SkipOnError([&] { ShowPodch = settingBool(kUser, QStringLiteral("ShU"), QStringLiteral("1")); });
-    SkipOnError([&] { QuickFind = settingBool(kUser, QStringLiteral("ShC"), QStringLiteral("1")); });
+    SkipOnError([&] { ShowZan = BoolSetting(kUser, QStringLiteral("ShZ"), kShowZanDefault); });
+    SkipOnError([&] { ShowPodch = BoolSetting(kUser, QStringLiteral("ShU"), kShowPodchDefault); });
+    SkipOnError([&] { QuickFind = BoolSetting(kUser, QStringLiteral("ShC"), kQuickFindDefault); });
     SkipOnError([&] { applyMenuLoadState(); });
     SkipOnError([&] { ResetUndoRedo(); });
     SkipOnError([&] {

@@ -1,5 +1,6 @@
 #include "supportcontact.h"
 
+#include "data/settingvalues.h"
 #include "platform/crypt/crypt.h"
 #include "platform/settings/settings.h"
 
@@ -15,9 +16,8 @@ void put(const char* key, const QString& value) {
 SupportMailSettings LoadSupportMailSettings() {
     SupportMailSettings s;
     s.server = get(supportkeys::kServer).trimmed();
-    bool ok = false;
-    const int port = get(supportkeys::kPort, QStringLiteral("465")).trimmed().toInt(&ok);
-    s.port = ok && port > 0 && port < 65536 ? port : 465;
+    s.port = IntSetting(QString::fromLatin1(supportkeys::kSection), QString::fromLatin1(supportkeys::kPort), s.port, 1,
+                        65535);
     s.sender = get(supportkeys::kSender).trimmed();
     s.password = DecryptStr(get(supportkeys::kPassword));
     s.supportAddress = get(supportkeys::kAddress).trimmed();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "board/frmKab.h"
 #include "board/kabpicker.h"
+#include "data/settingvalues.h"
 #include "lessondb.h"
 #include "override.h"
 #include "platform/settings/settings.h"
@@ -395,6 +397,43 @@ TEST_F(Picker, ViewAndFreeOnlyAreStoredPerUserUnderTheirOwnName) {
         EXPECT_FALSE(f.all_k->isChecked());
         f.CancelButton->click();
     });
+}
+
+// A view or a «Только свободные» written by hand that the picker cannot read (a word, `inf`, `nan`, a number out of
+// its range) opens the picker as nothing stored does, the table of every entry, and the usage log names the setting
+// with what it held; the picker stores nothing back on its own.
+TEST_F(Picker, ADamagedViewOrFilterOpensTheTableOfAllAndIsLogged) {
+    lessonIn(r101);
+    const struct {
+        const char* key;
+        const char* stored;
+        bool logged;
+    } cases[] = {{"ViewKab", "abc", true}, {"ViewKab", "300", true}, {"ViewKab", "inf", true},
+                 {"ViewKab", "nan", true}, {"ViewKab", "-1", true},  {"ViewKab", "", false},
+                 {"All_k", "abc", true},   {"All_k", "300", true},   {"All_k", "inf", true},
+                 {"All_k", "nan", true},   {"All_k", "-1", true},    {"All_k", "", false}};
+    const QString logger = dir_.file("logger");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        ForgetToldSettings();
+        QFile::remove(logger);
+        settings::SaveAppSetting("Vemrak", "User", "ViewKab", "1");
+        settings::SaveAppSetting("Vemrak", "User", "All_k", "0");
+        settings::SaveAppSetting("Vemrak", "User", c.key, QString::fromUtf8(c.stored));
+        pick([&](frmKab& f) {
+            EXPECT_TRUE(f.LV1->isVisibleTo(&f)) << "the table view";
+            EXPECT_FALSE(f.names->isVisibleTo(&f));
+            EXPECT_FALSE(f.all_k->isChecked());
+            EXPECT_EQ(column(f, 1), (QStringList{"101", "102", "103", "201"}));
+            f.CancelButton->click();
+        });
+        const QString log = QString::fromUtf8(testutil::readFile(logger));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр Vemrak\\User\\") + QString::fromLatin1(c.key) +
+                            QStringLiteral(" не прочитан (\"") + QString::fromUtf8(c.stored) + u'"'),
+                  c.logged ? 1 : 0)
+            << log.toStdString();
+        EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", c.key), QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(Picker, AHeaderSortSurvivesReopening) {

@@ -1,11 +1,16 @@
 // The workload panel's refill: which object's rows are listed in assign and replace mode, the sort key, the
 // filters by date, the counterpart's day in the lesson columns with the row's status, the stream colours,
 // the recommendation and the free classrooms.
+#include <sqlite3.h>
+
+#include <QFile>
+
 #include "board/fillcolumn.h"
 #include "board/occupancy.h"
 #include "board/workload.h"
 #include "current/workingstate.h"
 #include "data/lessonlist.h"
+#include "data/settingvalues.h"
 #include "lessondb.h"
 #include "override.h"
 
@@ -389,6 +394,34 @@ TEST_F(CurrentPanel, PlanCountsTheDaysLessDaysOffAndPracticeDaysAndFactTheLesson
         EXPECT_EQ(r.cells[6].text, c.fact);
         EXPECT_EQ(r.cells[8].text, c.remaining);
         EXPECT_EQ(r.cells[8].tip, QStringLiteral("Рекомендуется назначать в день: 2,5 час."));
+    }
+}
+
+// The plan of a row counts the days of the week as the working state reads them: a week length stored damaged (a word
+// after the figure, past a byte, `inf`) is the six days a new file starts with, and the usage log names it; the five
+// days of «5 дней» are not taken from its first figure.
+TEST_F(CurrentPanel, ADamagedWeekLengthCountsTheSixDaysOfANewFile) {
+    const qint32 idn = period(g1, QDate(2026, 10, 5), QDate(2026, 10, 30));
+    DB->Execute("UPDATE SPNAGR SET UR_DAYP=1.5, UR_DAY=2.5 WHERE IDN=?", {idn});
+    const auto planWith = [&](const char* literal) {
+        // Past the database layer and its checks of each column, as another program or a damaged file leaves it.
+        const QByteArray sql =
+            QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET DN = ") + literal;
+        EXPECT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        const WorkloadList l = refillOn(QDate(2026, 10, 14), 0, ivanov);
+        return l.rows.size() == 1 ? l.rows[0].cells[5].text : QStringLiteral("no row");
+    };
+    const QString six = planWith("6");
+    ASSERT_NE(six, planWith("5"));
+    const QString logger = dir_.file("logger");
+    for (const char* literal : {"'5 дней'", "'abc'", "261", "'inf'", "'nan'", "-5"}) {
+        SCOPED_TRACE(literal);
+        ForgetToldSettings();
+        QFile::remove(logger);
+        EXPECT_EQ(planWith(literal), six);
+        const QString log = QString::fromUtf8(testutil::readFile(logger));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр RASP\\DN не прочитан (")), 1) << log.toStdString();
     }
 }
 

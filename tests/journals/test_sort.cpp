@@ -334,6 +334,41 @@ TEST_F(SortedJournals, EveryColumnSortsAsTheListSortsTheWholeJournal) {
     }
 }
 
+// Lessons without a date (none stored, or a time alone) among dated ones of the same teachers: a click on «Дата» leaves
+// them the key of the click before, as the list's own sort leaves a cell it cannot key, both where the engine orders
+// the lessons and where the window orders them itself (once «№ п.п», which the engine does not know, was clicked).
+TEST_F(SortedJournals, ALessonWithoutADateKeepsTheKeyOfTheClickBeforeOnEveryWayOfSorting) {
+    lessons(60);
+    const int teachers = int(teachers_.size()) + 2;
+    for (int i = 0; i < 12; ++i)
+        exec("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+             "VALUES (?, ?, ?, ?, 0, 1, 1, 0, 0, False, False)",
+             {i % 3 == 0 ? QVariant(0.5 + i / 100.0) : QVariant(), i % 11 + 1, (i * 5) % teachers + 1, i % 6 + 1});
+    const int n = total(Kind::LessonJournal);
+    ASSERT_LT(n, JournalFrame::kPart);
+    const struct {
+        const char* name;
+        QList<int> clicks;
+    } ways[] = {
+        {"by the engine: teacher, then date", {4, 2, 2, 5, 2}},
+        {"in the window: number, teacher, then date", {1, 4, 2, 2, 4, 2}},
+        {"in the window: teacher, number, then date", {4, 1, 2, 5, 2}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto w = open(Kind::LessonJournal);
+        auto whole = openWhole(Kind::LessonJournal, n);
+        QTreeWidget* list = w->list();
+        WholeSort reference(whole->list(), &lessonKind);
+        for (int c : way.clicks) {
+            SCOPED_TRACE(QString("after a click on «%1»").arg(list->headerItem()->text(c)).toStdString());
+            clickHeader(list, c);
+            reference.click(c);
+            ASSERT_EQ(difference(rowsOf(list), rowsOf(whole->list())), "");
+        }
+    }
+}
+
 // A journal of more rows than one part, sorted by «Преподаватель»: the first part, the rows read on as the user goes
 // down with End (in the sorted order), Ctrl+End on the real last row at once, the rows the user pages up to from there, the user's row kept
 // by a second click and by the refresh on activation.

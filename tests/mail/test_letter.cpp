@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTest>
 
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "mimereader.h"
 #include "platform/crypt/crypt.h"
@@ -475,16 +476,28 @@ TEST(SupportMailSettingsStore, PasswordStoredEncryptedOthersPlain) {
 }
 
 // A port written by hand in the settings that is no port (a word, none, out of the ports' range) takes the usual
-// port of mail sent over a protected connection; a port in range is kept, spaces round it aside.
+// port of mail sent over a protected connection, and the usage log names what the setting held; a port in range is
+// kept, spaces round it aside; none stored is the usual port without a word.
 TEST(SupportMailSettingsStore, APortThatIsNoPortTakesTheUsualOne) {
     testutil::TempAppDir dir;
     const struct {
         const char* stored;
         int port;
-    } cases[] = {{"почта", 465}, {"0", 465}, {"-25", 465}, {"65536", 465}, {" 587 ", 587}, {"65535", 65535}};
+        bool logged;
+    } cases[] = {{"почта", 465, true}, {"0", 465, true},      {"-25", 465, true},       {"65536", 465, true},
+                 {"inf", 465, true},   {"nan", 465, true},    {"587abc", 465, true},    {"", 465, false},
+                 {" 587 ", 587, false}, {"65535", 65535, false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
         settings::SaveSetting("Settings", supportkeys::kPort, QString::fromUtf8(c.stored));
-        EXPECT_EQ(LoadSupportMailSettings().port, c.port) << c.stored;
+        EXPECT_EQ(LoadSupportMailSettings().port, c.port);
+        const QString log = QString::fromUtf8(testutil::readFile(dir.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр Settings\\SupportMailPort не прочитан (\"") +
+                            QString::fromUtf8(c.stored) + QStringLiteral("\"), взято значение по умолчанию 465")),
+                  c.logged ? 1 : 0)
+            << log.toStdString();
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -286,6 +288,11 @@ TEST(NumberReading, CBoolOfRussianWordsCommasAndNonNumbers) {
     EXPECT_TRUE(CBool(QVariant(true)));
     EXPECT_THROW(CBool(QVariant()), RuntimeError);
     EXPECT_THROW(CBool(QDate(2024, 1, 1)), RuntimeError);
+    // Infinity and not-a-number read as numbers elsewhere, but no yes/no value is written so.
+    for (const char* text : {"inf", "-inf", "INF", "nan", "NaN", "1e999"})
+        EXPECT_THROW(CBool(QString::fromLatin1(text)), RuntimeError) << text;
+    EXPECT_THROW(CBool(std::numeric_limits<double>::infinity()), RuntimeError);
+    EXPECT_THROW(CBool(std::numeric_limits<double>::quiet_NaN()), RuntimeError);
 }
 
 TEST(LikeOperator, ListEdges) {

@@ -1,30 +1,58 @@
 // The print dialog's stored choices, its dispatch table and the grid print's arithmetic.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "data/settingvalues.h"
 #include "platform/settings/settings.h"
 #include "print/gridgeometry.h"
 #include "print/printchoice.h"
 #include "testutil.h"
 
-TEST(PrintSettings, StoredChoicesReadAsTheirLeadingNumber) {
+// Each stored choice of the print dialog as the settings reader reads it: what the dialog writes reads back, a kind or
+// period taken to the nearest whole number; a word, `inf`, `nan` or a number out of the choice's range is damaged and
+// gives the dialog's own default with one line of the usage log naming the setting; nothing stored gives the default
+// without a word.
+TEST(PrintSettings, StoredChoicesReadByTheSettingsReaderAndDamagedOnesAreTheDefaultsAndLogged) {
     testutil::TempAppDir dir;
     struct Case {
         const char* key;
         const char* stored;
-        int tip, per;
+        int reads;    // the choice read: a kind, a period, or 1 and 0 for yes and no
+        bool logged;  // damaged: the default, and a line of the usage log
     };
     const Case cases[] = {
-        {"LZ_PGA", "5", 1, 0},   {"LZ_PGA", "", 0, 0},   {"LZ_PGA", "-1", 0, 0}, {"LZ_PGA", "1.6", 2, 0},
-        {"LZ_PGA", "0", 0, 0},   {"LZ_PGA", "x", 0, 0},  {"LZ_DNP", "3", 1, 0},  {"LZ_DNP", "2", 1, 2},
-        {"LZ_DNP", "1.4", 1, 1}, {"LZ_DNP", "-2", 1, 0},
+        {"LZ_RD", "0", 0, false},       {"LZ_RD", "1", 1, false},        {"LZ_RD", "abc", 1, true},
+        {"LZ_RD", "inf", 1, true},      {"LZ_RD", "nan", 1, true},       {"LZ_RD", "", 1, false},
+        {"LZ_PGA", "0", 0, false},      {"LZ_PGA", "1.6", 2, false},     {"LZ_PGA", "5", 1, true},
+        {"LZ_PGA", "-1", 1, true},      {"LZ_PGA", "x", 1, true},        {"LZ_PGA", "300", 1, true},
+        {"LZ_PGA", "inf", 1, true},     {"LZ_PGA", "", 1, false},        {"LZ_DNP", "2", 2, false},
+        {"LZ_DNP", "1.4", 1, false},    {"LZ_DNP", "3", 0, true},        {"LZ_DNP", "-2", 0, true},
+        {"LZ_DNP", "nan", 0, true},     {"LZ_DATPO", "1", 1, false},     {"LZ_DATPO", "abc", 0, true},
+        {"TEKR_DATPO", "1", 1, false},  {"TEKR_DATPO", "-inf", 0, true}, {"zapret", "1", 1, false},
+        {"zapret", "2", 0, true},       {"zapret", "да", 0, true},       {"zapret", "", 0, false},
     };
     for (const Case& c : cases) {
-        settings::SaveSetting("User", "LZ_PGA", "1");
-        settings::SaveSetting("User", "LZ_DNP", "0");
-        settings::SaveSetting("User", c.key, c.stored);
-        const PrintDialogSettings s = ReadPrintDialogSettings(false);
-        EXPECT_EQ(s.PrnTip, c.tip) << c.key << " " << c.stored;
-        EXPECT_EQ(s.PrnPer, c.per) << c.key << " " << c.stored;
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
+        for (const char* key : {"LZ_RD", "LZ_PGA", "LZ_DNP", "LZ_DATPO", "TEKR_DATPO", "zapret"})
+            settings::DeleteSetting("User", key);
+        settings::SaveSetting("User", c.key, QString::fromUtf8(c.stored));
+        const QString key = QString::fromLatin1(c.key);
+        const PrintDialogSettings s = ReadPrintDialogSettings(key != "TEKR_DATPO");
+        const int read = key == "LZ_RD"        ? int(s.timetable)
+                         : key == "LZ_PGA"     ? s.PrnTip
+                         : key == "LZ_DNP"     ? s.PrnPer
+                         : key == "zapret"     ? int(s.bans)
+                                               : int(s.horizontal);
+        EXPECT_EQ(read, c.reads);
+        const QString log = QString::fromUtf8(testutil::readFile(dir.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр User\\") + key + QStringLiteral(" не прочитан (\"") +
+                            QString::fromUtf8(c.stored) + QStringLiteral("\"), взято значение по умолчанию")),
+                  c.logged ? 1 : 0)
+            << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Параметр ")), c.logged ? 1 : 0) << "no other setting told";
     }
 }
 

@@ -1,10 +1,12 @@
 // The settings dialog: what loading shows and clamps, and what OK checks, stores, asks and recalculates.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -140,6 +142,17 @@ protected:
             if (sub->widget() && sub->widget()->objectName() == QStringLiteral("frmDocument")) ++n;
         return n;
     }
+    // Stores `literal` (SQL) in the settings row past the database layer and its checks of each column's type and
+    // range, as another program or a damaged file leaves it; the program's record set of the row reads it afresh.
+    void storeRaw(const char* column, const char* literal) {
+        const QByteArray sql = QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET ") + column +
+                               " = " + literal;
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    }
     QVariant stored(const char* field) {
         auto rs = DB->OpenRecordset("SELECT * FROM RASP;", dao::dbOpenSnapshot);
         return rs->value(QString::fromLatin1(field));
@@ -254,6 +267,79 @@ TEST_F(OptionsDb, LoadingReadsThePreferences) {
     again.Form_Load();
     for (int i = 0; i < 7; ++i) EXPECT_FALSE(again.Check2[i]->isChecked()) << i;
     EXPECT_EQ(again.tbsOptions->tabText(again.tbsOptions->currentIndex()), "&Учебное заведение");
+}
+
+// A settings row damaged (a number past a byte, a word, `inf`, `nan`, a negative count) loads as the working state
+// reads it: each value the default a new file starts with, its check box clear, and one line of the usage log naming
+// the column and what it held; the overflow of a byte is not wrapped round, nor a yes/no value of `inf` ticked.
+TEST_F(OptionsDb, LoadingADamagedRowShowsTheDefaultsAndLogsEach) {
+    const struct {
+        const char* column;
+        const char* literal;
+        std::function<void(frmOptions&)> check;
+    } cases[] = {
+        {"UrMax", "300",
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Text1->value(), 4);
+             EXPECT_EQ(KolUr, 4);
+         }},
+        {"KN", "300", [](frmOptions& d) { EXPECT_EQ(d.Text11->value(), 2); }},
+        {"KN", "'inf'", [](frmOptions& d) { EXPECT_EQ(d.Text11->value(), 2); }},
+        {"DN", "261",
+         [](frmOptions& d) {
+             EXPECT_TRUE(d.Option3[1]->isChecked());
+             EXPECT_EQ(KolDn, 6);
+         }},
+        {"MaxAv", "300", [](frmOptions&) { EXPECT_EQ(AvtoUrPo, 4); }},
+        {"MinAv", "'abc'", [](frmOptions&) { EXPECT_EQ(AvtoUrS, 1); }},
+        {"MaxPgg", "-3",
+         [](frmOptions& d) {
+             EXPECT_EQ(d.Text4->value(), 2);
+             EXPECT_EQ(KolPgr, 2);
+         }},
+        {"URPR_DAY", "'nan'", [](frmOptions& d) { EXPECT_EQ(d.Combo1->currentIndex(), 0); }},
+        {"RD_SC", "300", [](frmOptions& d) { EXPECT_EQ(d.Text7->value(), 4); }},
+        {"LockOR", "'inf'", [](frmOptions& d) { EXPECT_FALSE(d.Ch1[0]->isChecked()); }},
+        {"PrZap", "'nan'", [](frmOptions& d) { EXPECT_FALSE(d.Check4->isChecked()); }},
+        {"DEL_STR", "'да'", [](frmOptions& d) { EXPECT_FALSE(d.Check6[1]->isChecked()); }},
+        {"UrNul", "'inf'", [](frmOptions& d) { EXPECT_FALSE(d.Check1->isChecked()); }},
+    };
+    testutil::Override<int> avtoUrPo(AvtoUrPo, 9), avtoUrS(AvtoUrS, 9), kolPgr(KolPgr, 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.literal);
+        ForgetToldSettings();
+        QFile::remove(dir_.file("logger"));
+        const QVariant before = stored(c.column);
+        storeRaw(c.column, c.literal);
+        frmOptions dlg;
+        dlg.Form_Load();
+        c.check(dlg);
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр RASP\\") + QString::fromLatin1(c.column) +
+                                QStringLiteral(" не прочитан ("),
+                            Qt::CaseInsensitive),
+                  1)
+            << log.toStdString();
+        setRasp(c.column, before);
+    }
+}
+
+// OK over a row whose week length is damaged, the main timetable locked: the six days the dialog shows are the days
+// the program already works with, so nothing is refused and the program's week stays six days.
+TEST_F(OptionsDb, OkOverADamagedWeekLengthChangesNothingAndRefusesNothing) {
+    storeRaw("DN", "300");
+    storeRaw("LockOR", "-1");
+    frmOptions::vkl = 0;
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(dlg.Option3[1]->isChecked());
+    ui::Script s;
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(s.messages(), QStringList());
+    EXPECT_EQ(KolDn, 6);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 TEST_F(OptionsDb, CancelKeepsWhatLoadingSet) {

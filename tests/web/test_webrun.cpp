@@ -27,6 +27,7 @@
 #include "current/calc.h"
 #include "data/longcommand.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/workingdate.h"
 #include "datefields.h"
@@ -100,6 +101,35 @@ TEST_F(WebRunTest, StoredSectionChoicesAreReadAsSevenBoxes) {
             settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("www_pub"));
         frmPrintW w;
         EXPECT_EQ(boxes(w), QString::fromLatin1(c.boxes)) << (c.stored ? c.stored : "none");
+    }
+}
+
+// A stored encoding that names no item of the box (its count of items or past it, below it, a word, `inf`, `nan`)
+// opens the window on the first item, Windows-1251, shown in the box, and the usage log names the setting; the box is
+// never left empty, publishing in an encoding nobody chose.
+TEST_F(WebRunTest, AStoredEncodingThatNamesNoItemShowsTheFirstAndIsLogged) {
+    const struct {
+        const char* stored;
+        const char* shown;
+        bool logged;
+    } cases[] = {
+        {"2", "Windows-1251", true},   {"3", "Windows-1251", true},   {"-1", "Windows-1251", true},
+        {"abc", "Windows-1251", true}, {"inf", "Windows-1251", true}, {"nan", "Windows-1251", true},
+        {"", "Windows-1251", false},   {"1", "UTF-8", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir_.file(QStringLiteral("logger")));
+        setSetting("www_Cm2", QString::fromLatin1(c.stored));
+        frmPrintW w;
+        ASSERT_EQ(w.Cm2->count(), 2);
+        EXPECT_EQ(w.Cm2->currentText(), QString::fromLatin1(c.shown));
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр User\\www_Cm2 не прочитан (\"") + QString::fromLatin1(c.stored) +
+                            QStringLiteral("\"), взято значение по умолчанию 0")),
+                  c.logged ? 1 : 0)
+            << log.toStdString();
     }
 }
 

@@ -171,12 +171,13 @@ bool CBool(const QVariant& v) {
         bool ok = false;
         double d = s.toDouble(&ok);
         if (!ok) d = ru().toDouble(s, &ok);
-        if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
+        // `inf` and `nan` parse as numbers, but no yes/no value is written so.
+        if (!ok || !std::isfinite(d)) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
         return d != 0;
     }
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
+    if (!ok || !std::isfinite(d)) throw RuntimeError(errTypeMismatch, QStringLiteral("Несоответствие типов"));
     return d != 0;
 }
 

@@ -299,11 +299,16 @@ QVariant toStorage(const QVariant& v, const ColumnInfo& col, bool checkRange) {
 QVariant fromStorage(const QVariant& v, int type) {
     if (v.isNull() || !v.isValid()) return QVariant();
     switch (type) {
-        case dbBoolean: return v.toDouble() != 0;
+        // A text, or an infinity another program wrote, is handed on as stored, as to the other number columns: no
+        // yes/no value and no whole number is written so, and the reader of the value tells the damage.
+        case dbBoolean:
+            if (v.typeId() == QMetaType::QString || !std::isfinite(v.toDouble())) return v;
+            return v.toDouble() != 0;
         case dbByte:
         case dbInteger:
         case dbLong: {
             if (v.typeId() == QMetaType::QString) return v;
+            if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) return v;
             const qlonglong n =
                 v.typeId() == QMetaType::Double ? qlonglong(vb::RoundHalfEven(v.toDouble())) : v.toLongLong();
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return int(n);

@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
@@ -184,6 +185,55 @@ TEST_F(DamagedSettings, TheSettingsDialogChangesTheProgramOnlyOnOK) {
         EXPECT_EQ(MsgDefBtn, 0);
         EXPECT_TRUE(DefDa);
         EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("RDf")), QStringLiteral("1"));
+    }
+    settings::setStorePath(dir_->file(QStringLiteral("settings.ini")));
+}
+
+// Nothing stored for the interface page's preferences: the main window starts with its defaults, and OK on Параметры
+// left as it opened stores those very values, so that the program shows after OK what it showed before.
+TEST_F(DamagedSettings, OkOnAnUntouchedDialogStoresThePreferencesTheMainWindowShows) {
+    const QString file = dir_->file(QStringLiteral("без настроек.ini"));
+    testutil::writeFile(file, "");
+    settings::setStorePath(file);
+    const StartOn own(dir_->file(QStringLiteral("нетронутые.db")));
+    ASSERT_TRUE(own.ready());
+    const testutil::Override<bool> showZan(ShowZan, !kShowZanDefault), showPodch(ShowPodch, !kShowPodchDefault),
+        quickFind(QuickFind, !kQuickFindDefault);
+    {
+        Program p(true);
+        ASSERT_NE(p.main, nullptr);
+        const struct {
+            const char* key;
+            const char* caption;
+            bool shown;  // as the main window took it
+        } preferences[] = {
+            {"ShZ", "Показывать занятость при выборе нагрузок", ShowZan},
+            {"ShU", "Подчеркивать занятия при выделении ячейки", ShowPodch},
+            {"ShC", "Быстрый поиск в открывающихся списках", QuickFind},
+        };
+        for (const auto& pref : preferences)
+            ASSERT_EQ(settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(pref.key)), QString())
+                << pref.key;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            auto* o = dynamic_cast<frmOptions*>(d);
+            if (!o) return int(QDialog::Rejected);
+            d->setAttribute(Qt::WA_ShowModal, true);
+            d->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            QTest::mouseClick(o->cmdOK, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 10000));
+            return d->result();
+        })};
+        ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
+        ASSERT_EQ(s.asked().size(), 1u);
+        for (const auto& pref : preferences) {
+            SCOPED_TRACE(pref.caption);
+            EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QString::fromLatin1(pref.key)),
+                      pref.shown ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        EXPECT_EQ(ShowZan, preferences[0].shown);
+        EXPECT_EQ(ShowPodch, preferences[1].shown);
+        EXPECT_EQ(QuickFind, preferences[2].shown);
     }
     settings::setStorePath(dir_->file(QStringLiteral("settings.ini")));
 }
