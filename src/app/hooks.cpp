@@ -1,5 +1,6 @@
 #include "hooks.h"
 
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 
 #include "board/frmDocument.h"
@@ -89,5 +90,11 @@ void InstallProgramHooks() {
     };
     frmTekRas::compactDatabase = [] {
         if (frmMain* main = frmMain::instance()) main->mnuToolsAcc_Click();
+    };
+    frmTekRas::refreshBoards = [] {
+        frmMain* main = frmMain::instance();
+        if (!main) return;
+        for (QMdiSubWindow* sub : main->LoadedWindows())
+            if (auto* board = qobject_cast<frmDocument*>(sub->widget())) SkipOnError([board] { board->All_Ref(); });
     };
 }

@@ -182,6 +182,7 @@ private:
     void setUpPicker(board::DayPicker* picker);
     void editHead(int column);
     void setUpChooser(QComboBox* combo, bool holder);
+    bool settleChooser(QComboBox* combo, int index);
     bool operation(const char* name);
     void placeStrip();
     // The tool bar, the object or date box right of it and the line under them, at the window's width.

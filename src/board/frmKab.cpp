@@ -253,9 +253,20 @@ KabRow frmKab::rowOf(const QTreeWidgetItem* item) const {
 }
 
 void frmKab::OKButton_Click() {
-    // Without a chosen row there is nothing to hand back; the window stays open.
+    // Without a chosen row there is nothing to hand back; the window stays open and says what is missing.
     QTreeWidgetItem* item = LV1->currentItem();
-    if (!item || !item->isSelected()) return;
+    if (!item || !item->isSelected()) {
+        QString text = QStringLiteral("Выберите строку в списке.");
+        if (LV1->topLevelItemCount() == 0)
+            text = (classrooms() ? QStringLiteral("В списке нет аудиторий.")
+                                 : Term(QStringLiteral("В списке нет преподавателей."))) +
+                   (all_k->isChecked() ? QStringLiteral(" Снимите отметку «Только свободные», чтобы увидеть всех.")
+                                       : QString());
+        asking_ = true;
+        ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation);
+        asking_ = false;
+        return;
+    }
     const KabRow row = rowOf(item);
     asking_ = true;
     const bool accepted = KabAccept(row, classrooms(), KolChel);

@@ -169,7 +169,9 @@ KabList BuildKabList(const KabSlot& s) {
                 ReadOccupancy(*occ, row, s.classrooms);
             });
             const bool free = KabFree(row, s.classrooms) && (replaced == 0 || key != replaced);
-            if (s.freeOnly && !free) continue;
+            // A teacher under a ban at the hour is not free to take the lesson: asked for free teachers only, the
+            // user is not offered one that OK would then question.
+            if (s.freeOnly && (!free || (!s.classrooms && row.banned))) continue;
             const int n = static_cast<int>(list.rows.size());
             if (s.classrooms && free && KabCapacity(row) >= s.kolChel)
                 for (size_t i = 0; i < 4; ++i)

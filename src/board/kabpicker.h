@@ -59,7 +59,8 @@ bool KabFree(const KabRow& row, bool classrooms);
 double KabCapacity(const KabRow& row);
 
 // The candidates of the slot's filter in name order, each with its occupant and ban, without the occupied ones
-// when `freeOnly`, and the row to preselect. Failing queries leave the list as far as it got.
+// (and, of teachers, the banned ones) when `freeOnly`, and the row to preselect. Failing queries leave the list as
+// far as it got.
 KabList BuildKabList(const KabSlot& slot);
 
 // OK on a row: refuses an occupied row, asks about a banned row (No the default) and, in classroom mode, about

@@ -181,6 +181,7 @@ void frmTekRas::Command1_Click(int index) {
     setButtonsEnabled(false);
     auto report = [this](int v, int m) { progress(v, m); };
     bool diskFull = false;
+    bool changed = false;
     if (index == 0) {
         if (ComboIndex(Cm1) < 0) {
             ui::MsgBox(QStringLiteral("Выберите проект основного расписания из списка, после чего повторите операцию."),
@@ -198,12 +199,14 @@ void frmTekRas::Command1_Click(int index) {
                 TipSpr = 16;
                 if (openProjects) openProjects();
             };
-            CreateTekRaspForPeriod(r, &diskFull);
+            changed = CreateTekRaspForPeriod(r, &diskFull);
         }
     } else {
-        DelTekRasp(DTPicker1[0]->date(), DTPicker1[1]->date(), report, &diskFull);
+        changed = DelTekRasp(DTPicker1[0]->date(), DTPicker1[1]->date(), report, &diskFull);
     }
     setButtonsEnabled(true);
+    // The boards open behind the window show the lessons the command wrote or took away, not the ones they held.
+    if (changed && refreshBoards) SkipOnError(refreshBoards);
     // Compaction writes a whole copy of the file beside it: a disk that had no room for the command has none for it.
     if (diskFull) return;
     if (ui::MsgBox(QStringLiteral("Для стабильной работы приложения рекомендуем вам выполнить сжатие базы данных. Это "

@@ -26,6 +26,8 @@ public:
     // command. Set once by the main window.
     static inline std::function<void()> openProjects;
     static inline std::function<void()> compactDatabase;
+    // Fills the open timetable boards again from the database.
+    static inline std::function<void()> refreshBoards;
 
     // Shows the one window, creating it when needed.
     static frmTekRas* Open(QWidget* parent = nullptr);

@@ -548,10 +548,19 @@ void GrowToList(QWidget* window, QTreeWidget* lv, const QList<QWidget*>& alongsi
     for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!c->isHidden() || c == lv) right = std::max(right, c->geometry().right() + 1);
     if (right <= window->width()) return;
+    const QRect frame = window->frameGeometry();
+    const int grow = right - window->width();
     if (window->minimumWidth() == window->maximumWidth())
         window->setFixedWidth(right);
     else
         window->resize(right, window->height());
+    // A window on the screen that grew past the screen's edge moves back onto it.
+    const QScreen* screen = window->screen();
+    if (!window->isWindow() || !window->isVisible() || !screen) return;
+    const QRect area = screen->availableGeometry();
+    const int width = frame.width() + grow;
+    const int x = std::max(area.left(), std::min(frame.x(), area.right() + 1 - width));
+    if (x != frame.x()) window->move(x, frame.y());
 }
 
 // ---- sorting ----

@@ -65,6 +65,10 @@ protected:
         const QRect f = b->grid->frameRect(c);
         return {f.left() + Px(200), f.top() + Px(150)};
     }
+    // Text typed key by key, Cyrillic letters too.
+    static void type(QWidget* w, const QString& text) {
+        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
     static void click(QWidget* w, const QPoint& at) {
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();
@@ -163,6 +167,66 @@ TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickEls
     QCoreApplication::processEvents();
     EXPECT_EQ(b->model.column(1).date, picked);
     EXPECT_TRUE(b->columnDate->isVisible());
+}
+
+// The period view's object chosen by keys alone: Esc on the grid goes to the date of the cursor's column, Esc there
+// to the object box, whose name is offered for overtyping; a typed name shows that object, Enter goes on to the
+// column's date and Enter there to the column's first cell. A name not in the list chooses nothing, whether the box
+// is left by Enter (it keeps the focus) or by a click on the grid: the box shows the object the board shows, and the
+// status bar says so.
+TEST_F(BoardInput, ThePeriodViewsObjectIsChosenByKeys) {
+    teachers(4);
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(110).center());
+    ASSERT_TRUE(b->grid->hasFocus());
+    auto toTheObjectBox = [&] {
+        QTest::keyClick(b->grid, Qt::Key_Escape);
+        ASSERT_TRUE(b->columnDate->hasFocus());
+        EXPECT_EQ(b->columnDate->property("column").toInt(), 1);
+        QTest::keyClick(b->columnDate, Qt::Key_Escape);
+        ASSERT_TRUE(b->holderList->hasFocus());
+        EXPECT_EQ(b->holderList->lineEdit()->selectedText(), b->holderList->currentText()) << "offered for overtyping";
+    };
+    toTheObjectBox();
+    type(b->holderList, QStringLiteral("Преподаватель 02"));
+    EXPECT_EQ(b->holderList->currentText(), QStringLiteral("Преподаватель 02"));
+    EXPECT_EQ(b->model.column(kHolder).listIndex, 2);
+    EXPECT_EQ(b->model.column(1).listIndex, 2) << "the columns show the typed teacher";
+    QTest::keyClick(b->holderList, Qt::Key_Return);
+    ASSERT_TRUE(b->columnDate->hasFocus());
+    QTest::keyClick(b->columnDate, Qt::Key_Return);
+    EXPECT_TRUE(b->grid->hasFocus());
+    EXPECT_EQ(b->model.nv, 100);
+
+    struct Case {
+        const char* name;
+        bool byEnter;
+    };
+    for (const Case c : {Case{"left by a click on the grid", false}, Case{"left by Enter", true}}) {
+        SCOPED_TRACE(c.name);
+        toTheObjectBox();
+        type(b->holderList, QStringLiteral("Сидоров"));
+        if (c.byEnter) {
+            QTest::keyClick(b->holderList, Qt::Key_Return);
+            EXPECT_TRUE(b->holderList->hasFocus()) << "no choice made: the box keeps the focus";
+            EXPECT_EQ(b->holderList->lineEdit()->selectedText(), QStringLiteral("Преподаватель 02"));
+        } else {
+            click(b->grid, b->grid->cellRect(110).center());
+            EXPECT_TRUE(b->grid->hasFocus());
+        }
+        EXPECT_EQ(b->holderList->currentText(), QStringLiteral("Преподаватель 02"));
+        EXPECT_EQ(b->model.column(kHolder).listIndex, 2);
+        EXPECT_EQ(b->model.column(1).listIndex, 2);
+        if (c.byEnter) {
+            EXPECT_EQ(StatusText(), QStringLiteral("«Сидоров» нет в списке; на планшете остается «Преподаватель 02»."));
+        }
+    }
+    // Esc in the object box leaves everything where it is.
+    QTest::keyClick(b->holderList, Qt::Key_Escape);
+    EXPECT_TRUE(b->holderList->hasFocus());
+    EXPECT_EQ(b->model.column(kHolder).listIndex, 2);
 }
 
 TEST_F(BoardInput, ADoubleClickOnAKindLetterLaysTheObjectsOutFromThatColumn) {

@@ -522,6 +522,78 @@ TEST_F(Picker, OnlyFreeLeavesOutTheTeacherBeingReplaced) {
     EXPECT_EQ(all.rows[size_t(all.preselected)].id(), sidorov);
 }
 
+// Replacing a teacher with «Только свободные» ticked: a teacher under a ban at the hour is left out with the busy
+// ones, so that the teacher offered is one that OK takes without a question; with none free the list is empty, and
+// Enter says why nothing is chosen instead of doing nothing.
+TEST_F(Picker, OnlyFreeTeachersAreFreeOfBansToo) {
+    add(Lesson{kSlot, 2, petrov, 0, 0, 0, 0, 0, 0, true, reason(QStringLiteral("Методический день"))});
+    handOver(2);
+    testutil::Override<qint32> urokIDKept(UrokID, add(Lesson{kSlot, 2, ivanov, g1, 0, r101, physics, 0, 0}));
+    const auto freeOnly = [](frmKab& f) {
+        f.show();
+        if (!f.all_k->isChecked()) QTest::mouseClick(f.all_k, Qt::LeftButton);
+        ASSERT_TRUE(f.all_k->isChecked());
+    };
+    const auto none = pick([&](frmKab& f) {
+        freeOnly(f);
+        EXPECT_EQ(column(f, 1), QStringList{}) << "Петров is banned, Иванов is the one replaced";
+        ui::Script q{ui::button(ui::vbOK)};
+        QTest::keyClick(&f, Qt::Key_Return);
+        EXPECT_EQ(q.messages(), QStringList{QStringLiteral(
+                                    "В списке нет преподавателей. Снимите отметку «Только свободные», чтобы увидеть "
+                                    "всех.")});
+        EXPECT_EQ(f.result(), 0) << "the window stays for another choice";
+        // Unticked, the banned teacher shows in red.
+        QTest::mouseClick(f.all_k, Qt::LeftButton);
+        EXPECT_EQ(column(f, 1), (QStringList{"Иванов", "Петров"}));
+        EXPECT_EQ(f.LV1->topLevelItem(1)->foreground(1).color(), QColor(255, 0, 0));
+        f.CancelButton->click();
+    });
+    EXPECT_FALSE(none.second);
+    const qint32 sidorov = teacher(QStringLiteral("Сидоров"));
+    const auto got = pick([&](frmKab& f) {
+        freeOnly(f);
+        EXPECT_EQ(column(f, 1), QStringList{"Сидоров"});
+        ui::Script q{};
+        QTest::keyClick(&f, Qt::Key_Return);
+        EXPECT_EQ(q.messages(), QStringList{}) << "a free teacher is taken without a question";
+    });
+    EXPECT_EQ(got, std::make_pair(int(sidorov), true));
+}
+
+// At the smallest screen the program is made for, «Все преподаватели» chosen by keys lists the long names and texts
+// of every department; the window grows to show them and stays on the screen.
+TEST_F(Picker, TheTeacherWindowGrownToAllTeachersStaysOnTheScreenOnEveryScreen) {
+    const qint32 kaf = department(QStringLiteral("Физики"));
+    DB->Execute("UPDATE SPPREP SET IDK=? WHERE IDP=?", {kaf, ivanov});
+    const qint32 other = department(QStringLiteral("Общеобразовательных дисциплин"));
+    const qint32 long1 =
+        teacher(QStringLiteral("Константинопольская-Преображенская Александра Вениаминовна (совместитель)"), other);
+    const qint32 sub = subject(QStringLiteral("Основы проектирования баз данных и информационных систем предприятия"));
+    add(Lesson{kSlot, 2, long1, group(QStringLiteral("Программисты 3 курса (ИСиП)")), 1, r201, sub, 0, 0});
+    add(Lesson{kSlot, 2, petrov, 0, 0, 0, 0, 0, 0, true,
+               reason(QStringLiteral("Повышение квалификации в методическом центре"))});
+    handOver(2);
+    KabFiltr = kaf;
+    testutil::Override<qint32> urokIDKept(UrokID, add(Lesson{kSlot, 2, ivanov, g1, 0, r101, physics, 0, 0}));
+    pick([&](frmKab& f) {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        if (f.all_k->isChecked()) QTest::mouseClick(f.all_k, Qt::LeftButton);
+        const QRect area = f.screen()->availableGeometry();
+        const int before = f.width();
+        f.Ck1->setFocus();
+        QTest::keyClick(f.Ck1, Qt::Key_Home);
+        ASSERT_EQ(f.Ck1->currentText(), QStringLiteral("Все преподаватели"));
+        ASSERT_EQ(f.LV1->topLevelItemCount(), 3);
+        EXPECT_GT(f.width(), before) << "the window grew to the long texts";
+        EXPECT_GE(f.frameGeometry().left(), area.left());
+        EXPECT_LE(f.frameGeometry().right(), area.right())
+            << "the window reaches past the screen: " << f.frameGeometry().right() << " of " << area.right();
+        f.CancelButton->click();
+    });
+}
+
 }  // namespace
 
 // A banned classroom is listed in red with its ban as the tip; OK on it asks about the ban (No keeps the window

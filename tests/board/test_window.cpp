@@ -874,13 +874,15 @@ TEST_F(BoardWindow, AColumnsObjectIsTypedAndItsKeysMoveOn) {
     EXPECT_FALSE(b->columnList->isVisible());
     EXPECT_TRUE(b->holderDate->hasFocus());
     EXPECT_EQ(b->model.column(4).listIndex, 4);
-    // Text that names no teacher is emptied when the chooser is left; the column keeps its teacher.
+    // Text that names no teacher gives way to the column's teacher when the chooser is left, and the status bar
+    // says so; the column keeps its teacher.
     b->grid->headClicked(5);
     typeInto(b->columnList, QStringLiteral("xyz"));
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
     QApplication::sendEvent(b->columnList, &out);
     EXPECT_FALSE(b->columnList->isVisible());
-    EXPECT_EQ(b->columnList->currentText(), QString());
+    EXPECT_EQ(b->columnList->currentText(), QStringLiteral("Преподаватель 05"));
+    EXPECT_EQ(StatusText(), QStringLiteral("«xyz» нет в списке; на планшете остается «Преподаватель 05»."));
     EXPECT_EQ(b->model.column(5).listIndex, 5);
     // In the period view Enter in the top bar's chooser goes to the date of the cursor's column.
     b->Toolbar1_ButtonClick(QStringLiteral("keyHrono"));

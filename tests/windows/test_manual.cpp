@@ -274,6 +274,24 @@ TEST_F(Manual, ItsSectionsForTheFirstWeekSayWhatTheUserMeets) {
 }
 
 // Every button of the two tool bars is in the manual's table of the buttons, by the name its tip gives it.
+// The manual's table of the board's keys says where Esc and Enter take the keyboard among the grid, the dates and
+// the object boxes of each view, that a box reached by keys offers its name for overtyping, and what a name not in
+// the list does, with the status line's own words (the board's input tests hold the program to each of these).
+TEST_F(Manual, TheBoardsKeyTableSaysWhereEscAndEnterGo) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString keys = sectionText(manualText(), QStringLiteral("Планшет занятий"));
+    ASSERT_FALSE(keys.isEmpty()) << "the keys chapter has no section on the board";
+    for (const char* says :
+         {"В расписании на период — к дате столбца, где курсор; в расписании на день — к списку объекта этого столбца",
+          "К списку объекта над сеткой", "К дате планшета над сеткой",
+          "Список, в который перешли клавишами, выделяет имя целиком: набранное заменяет его",
+          "К дате столбца, где курсор; второй Enter", "Esc в этом списке ничего не делает",
+          "К списку объекта столбца, где курсор",
+          "Enter оставляет курсор в списке и возвращает в него имя показанного объекта",
+          "«… нет в списке; на планшете остается …»"})
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(says))) << says;
+}
+
 TEST_F(Manual, EveryToolBarButtonIsNamedInTheManual) {
     if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
     const QString section = sectionText(manualText(), QStringLiteral("Кнопки панелей инструментов"));
