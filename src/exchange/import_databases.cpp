@@ -427,7 +427,7 @@ LoadStatus ReadDirectorImport(const QString& path, const ImportSet& set, ImportL
             row.cells = QStringList(n, QString());
             for (int i = 0; i < n; ++i) {
                 const ImportColumn& c = set.columns[i];
-                row.cells[i] = CutToTarget(c, rowText(*rs, c.field));
+                row.cells[i] = rowText(*rs, c.field);
                 if (set.kind == BookWorkload && c.field == u"IDGG") {
                     // A class not divided for this subject: the workload is the whole group's.
                     auto other = db.OpenRecordset(
@@ -487,7 +487,7 @@ LoadStatus ReadDatabaseImport(const QString& path, const ImportSet& set, ImportL
                     }
                     v = name;
                 }
-                row.cells[i] = CutToTarget(c, v);
+                row.cells[i] = v;
             }
             rows.append(std::move(row));
         }

@@ -8,6 +8,7 @@
 #include "current/calc.h"
 #include "data/diskfull.h"
 #include "data/globals.h"
+#include "data/lognote.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
@@ -245,6 +246,21 @@ QList<QString> repeatKeys(const ImportSet& set, const ImportRow& row) {
 
 const QString kRemove = QStringLiteral("удалить");
 
+// The usage log's line for a value written cut: the table and column, both lengths and the whole text (at most a
+// screenful of it: a longer one is no name the user typed).
+QString cutNote(const ImportSet& set, int column, const QString& whole) {
+    constexpr int kShown = 1000;
+    const ImportColumn& c = set.columns[column];
+    return QStringLiteral(
+               "Импорт: значение столбца \"%1\" длиной %2 знаков записано в поле %3.%4 обрезанным до %5 "
+               "знаков; полностью: \"%6\"")
+        .arg(c.caption)
+        .arg(whole.size())
+        .arg(set.table, c.field)
+        .arg(c.fieldSize)
+        .arg(whole.size() > kShown ? whole.left(kShown) + QStringLiteral("…") : whole);
+}
+
 // Nothing of the pass reaches the file: the whole transaction is undone and no row is counted as imported.
 PassResult abandonedPass(const vb::CaughtError& why) {
     try {
@@ -283,6 +299,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     Lookups lookups;
     QSet<int> groups;
     Known known;
+    QList<const ImportRow*> writtenCut;  // rows written with a value cut to its column
     // One transaction holds the pass: the import pass commits it, the check pass (which writes nothing) only
     // spares the file's locking per query.
     DB->BeginTrans();
@@ -341,6 +358,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             }
             DB->CommitTrans();
             ++result.accepted;
+            if (!row.uncut.isEmpty()) writtenCut.append(&row);
             if (set.kind == BookWorkload && group > 0) groups.insert(group);
         } catch (...) {
             // The row is counted as not written; why it was not is for the usage log.
@@ -378,6 +396,10 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         } catch (...) {
             return abandonedPass(vb::CurrentError());
         }
+        for (const ImportRow* row : writtenCut) {
+            for (auto it = row->uncut.begin(); it != row->uncut.end(); ++it) LogNote(cutNote(set, it.key(), *it));
+            result.cutValues += int(row->uncut.size());
+        }
         // Workload hours of each touched group, once the rows are in.
         for (int g : groups) CalcHours(g);
         return result;
@@ -404,6 +426,7 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             --result.accepted;
         }
     }
+    for (const ImportRow& row : rows) result.cutValues += int(row.uncut.size());
     // A name that a column which may stay empty does not find is stored as nothing: the rows left say which.
     for (int i = 0; i < set.columns.size(); ++i) {
         const ImportColumn& c = set.columns[i];
@@ -420,7 +443,9 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
 
 QString CheckResultText(const PassResult& r) {
     QString s = QStringLiteral("Строк к добавлению: ") + QString::number(r.accepted);
-    if (r.notFound.isEmpty()) return s;
+    if (r.cutValues > 0)
+        s += QStringLiteral(". Значений длиннее поля, которые будут обрезаны: ") + QString::number(r.cutValues);
+    if (r.notFound.isEmpty()) return r.cutValues > 0 ? s + u'.' : s;
     // At most a few names per column: the list beside shows every row.
     constexpr int kShown = 5;
     QStringList parts;
@@ -442,6 +467,8 @@ QString ImportResultText(const PassResult& r) {
                QStringLiteral("). Ничего не записано.");
     QString s = QStringLiteral("Импортировано строк: ") + QString::number(r.accepted) + u'.';
     if (r.failedWrites > 0) s += QStringLiteral(" Не записано из-за ошибок: ") + QString::number(r.failedWrites) + u'.';
+    if (r.cutValues > 0)
+        s += QStringLiteral(" Значений длиннее поля, записанных обрезанными: ") + QString::number(r.cutValues) + u'.';
     return s;
 }
 

@@ -14,6 +14,9 @@ struct PassResult {
     // Check: per caption of a column whose lookup may fail, the names of rows left in the list that its
     // reference book lacks, each once in the order met; such a row is imported with that column empty.
     QList<QPair<QString, QStringList>> notFound;
+    // Values longer than their column, cut to it: in the rows left in the list (check) or in the rows written
+    // (import, each also written whole to the usage log).
+    int cutValues = 0;
 };
 
 // check true: writes nothing, removes from `rows` every row that would not be imported and every row that
@@ -22,9 +25,9 @@ struct PassResult {
 // of each workload group touched.
 PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check);
 
-// "Строк к добавлению: N" (with the names not found that will be left empty, when there were any) and
-// "Импортировано строк: N." (with the failed writes when there were any), or, when the pass could not be
-// committed or the disk had no room for it, that nothing was imported and why.
+// "Строк к добавлению: N" (with the values that will be cut and the names not found that will be left empty, when
+// there were any) and "Импортировано строк: N." (with the failed writes and the values cut, when there were any),
+// or, when the pass could not be committed or the disk had no room for it, that nothing was imported and why.
 QString CheckResultText(const PassResult& r);
 QString ImportResultText(const PassResult& r);
 

@@ -320,8 +320,7 @@ LoadStatus ReadTextImport(const QString& path, const ImportSet& set, ImportList&
             return LoadStatus::TooLarge;
         }
         ImportRow r = emptyRow(n, QStringLiteral(" "));
-        // Cut to the column as every reader does: a longer text would not be stored at all.
-        if (!line.isEmpty()) r.cells[target] = CutToTarget(set.columns[target], line);
+        if (!line.isEmpty()) r.cells[target] = line;
         rows.append(std::move(r));
     }
     if (src.stopped() != LoadStatus::Ok) {
@@ -390,7 +389,7 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
         ImportRow r = emptyRow(n, QString());
         for (int i = 0; i < n; ++i) {
             if (map[i] == 0) continue;
-            r.cells[i] = CutToTarget(set.columns[i], words[map[i] - 1]);
+            r.cells[i] = words[map[i] - 1];
         }
         rows.append(std::move(r));
     }
@@ -449,6 +448,8 @@ LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& se
         case TypeDatabase: st = ReadDatabaseImport(path, set, rows); break;
         default: break;
     }
+    // A text longer than its column would not be stored at all: it goes in cut, and the passes say how many did.
+    CutToTargets(set, rows);
     if (st == LoadStatus::Ok) {
         try {
             FinishImportRows(set, rows, ImportLessonHours(), TipUch);
@@ -461,10 +462,16 @@ LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& se
     return st;
 }
 
-QString CutToTarget(const ImportColumn& column, QString value) {
-    if (!column.field.isEmpty() && column.fieldType == 10 && value.size() > column.fieldSize)
-        value.truncate(column.fieldSize);
-    return value;
+void CutToTargets(const ImportSet& set, ImportList& rows) {
+    for (int i = 0; i < set.columns.size(); ++i) {
+        const ImportColumn& c = set.columns[i];
+        if (c.field.isEmpty() || c.fieldType != 10 || c.fieldSize <= 0) continue;
+        for (ImportRow& row : rows) {
+            if (i >= row.cells.size() || row.cells[i].size() <= c.fieldSize) continue;
+            row.uncut.insert(i, row.cells[i]);
+            row.cells[i].truncate(c.fieldSize);
+        }
+    }
 }
 
 LoadStatus ClosingForm(int number, const QString& description) {

@@ -2,6 +2,7 @@
 // The rows loaded for import and the readers of text and CSV sources. The rows are a plain model: the
 // import dialog shows them and the check and import passes work on them without the dialog.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,6 +17,9 @@ struct ImportRow {
     QStringList cells;
     QString mark;           // "удалить": to be removed at the end of the check pass
     bool selected = false;  // chosen in the dialog's list
+    // The whole text of each cell that was cut to its column's length, by column: the passes tell how many values
+    // go in cut and the usage log keeps what they were.
+    QMap<int, QString> uncut;
 };
 using ImportList = QList<ImportRow>;
 
@@ -113,8 +117,9 @@ void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, i
 // The settings row's academic hours per lesson, as the finishing step reads it.
 int ImportLessonHours();
 
-// A value cut to the size of its text target (every reader but the text-file reader).
-QString CutToTarget(const ImportColumn& column, QString value);
+// Cuts every cell longer than its text column to the column's length, keeping the whole text in the row's `uncut`.
+// LoadImportFile runs it on what any reader loaded.
+void CutToTargets(const ImportSet& set, ImportList& rows);
 
 // The two ways a failing reader ends, each with its message box: the closing form ("Произошла непредвиденная
 // ошибка: ", stop icon; returns Closed) and the going-on form ("Непредвиденная ошибка, продолжение импорта

@@ -179,7 +179,7 @@ LoadStatus readSheet(const SheetSource& sheet, const ImportSet& set, ImportList&
             if (i == groupColumn)
                 row.cells[i] = groupName;
             else if (map[i] != 0)
-                row.cells[i] = CutToTarget(set.columns[i], sheet.text(r, map[i]));
+                row.cells[i] = sheet.text(r, map[i]);
         }
         rows.append(std::move(row));
     }
@@ -353,7 +353,7 @@ LoadStatus readDocx(const QString& path, const ImportSet& set, ImportList& rows)
         row.cells = QStringList(n, QString());
         // A cell the row lacks (merged across columns) reads as empty; the row and the rows after it stay.
         for (int i = 0; i < n; ++i)
-            if (map[i] != 0) row.cells[i] = CutToTarget(set.columns[i], cell(r, map[i]));
+            if (map[i] != 0) row.cells[i] = cell(r, map[i]);
         rows.append(std::move(row));
     }
     return LoadStatus::Ok;

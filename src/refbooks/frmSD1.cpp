@@ -19,6 +19,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/textlimit.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
@@ -240,7 +241,8 @@ void frmSD1::createControls() {
             switch (fields.FldCtl[i]) {
                 case CtlText: {
                     auto* t = new QLineEdit(Frame1);
-                    if (fields.FldCode[i] > 0) t->setMaxLength(fields.FldCode[i]);
+                    // A text column's field takes what the column takes; the definitions' length is for the others.
+                    if (!LimitToColumn(t, kindDef.table, fields.FldColumn[i])) LimitText(t, fields.FldCode[i]);
                     connect(t, &QLineEdit::textChanged, this, [this, i] { Text_Change(i); });
                     Text1[i] = t;
                     control = t;
@@ -290,24 +292,15 @@ void frmSD1::createControls() {
                 case CtlMemo: {
                     auto* t = new QPlainTextEdit(fieldFrame);
                     t->setTabChangesFocus(true);
-                    const int max = fields.FldCode[i];
-                    connect(t, &QPlainTextEdit::textChanged, this, [this, t, i, max] {
-                        // The box takes at most its length.
-                        if (max > 0 && t->toPlainText().size() > max) {
-                            QString s = t->toPlainText().left(max);
-                            t->setPlainText(s);
-                            t->moveCursor(QTextCursor::End);
-                            return;
-                        }
-                        Text_Change(i);
-                    });
+                    if (!LimitToColumn(t, kindDef.table, fields.FldColumn[i])) LimitText(t, fields.FldCode[i]);
+                    connect(t, &QPlainTextEdit::textChanged, this, [this, i] { Text_Change(i); });
                     Text2[i] = t;
                     control = t;
                     break;
                 }
                 case CtlUpDown: {
                     auto* t = new QLineEdit(fieldFrame);
-                    if (fields.FldCode[i] > 0) t->setMaxLength(fields.FldCode[i]);
+                    LimitText(t, fields.FldCode[i]);
                     connect(t, &QLineEdit::textChanged, this, [this, i] { Text_Change(i); });
                     Text4[i] = t;
                     UpDn1[i] = makeUpDown(t);

@@ -24,6 +24,7 @@
 #include "data/lookups.h"
 #include "data/openers.h"
 #include "data/settingvalues.h"
+#include "data/textlimit.h"
 #include "data/utils.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
@@ -336,10 +337,10 @@ void frmOptions::buildInstitutionPage() {
     auto* lay = new QVBoxLayout(picOptions[3]);
     lay->addWidget(new QLabel(QStringLiteral("Наименование учебного заведения:"), picOptions[3]));
     lay->addWidget(Text6 = new QLineEdit(picOptions[3]));
-    Text6->setMaxLength(100);
+    LimitToColumn(Text6, QStringLiteral("RASP"), QStringLiteral("NAIM"));
     lay->addWidget(new QLabel(QStringLiteral("Адрес:"), picOptions[3]));
     lay->addWidget(Text10 = new QLineEdit(picOptions[3]));
-    Text10->setMaxLength(255);
+    LimitToColumn(Text10, QStringLiteral("RASP"), QStringLiteral("ADR"));
     const char* heads[2] = {"Руководитель", "Ответственное лицо"};
     const char* signs[2] = {"Печатать УТВЕРЖДАЮ", "Печать подписи отв. лица"};
     for (int k = 0; k < 2; ++k) {
@@ -350,8 +351,8 @@ void frmOptions::buildInstitutionPage() {
         lf->addWidget(new QLabel(QStringLiteral("И.О. Фамилия:"), f));
         lf->addWidget(Text5[2 * k + 1] = new QLineEdit(f));
         lf->addWidget(Check5[k] = new QCheckBox(QString::fromUtf8(signs[k]), f));
-        Text5[2 * k]->setMaxLength(50);
-        Text5[2 * k + 1]->setMaxLength(50);
+        LimitToColumn(Text5[2 * k], QStringLiteral("RASP"), QString::fromLatin1(k ? "OTV_D" : "DIR_D"));
+        LimitToColumn(Text5[2 * k + 1], QStringLiteral("RASP"), QString::fromLatin1(k ? "OTV_FIO" : "DIR_FIO"));
     }
     lay->addWidget(Check6[0] = new QCheckBox(QStringLiteral("Печатать время занятий"), picOptions[3]));
     lay->addWidget(Check6[1] = new QCheckBox(QStringLiteral("Удалять пустые строки"), picOptions[3]));

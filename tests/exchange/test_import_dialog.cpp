@@ -329,3 +329,27 @@ TEST_F(ImportDb, TheRowsTheUserPicksAreTheOnesImported) {
         EXPECT_EQ(names, c.imported);
     }
 }
+
+// A department longer than its column, in a CSV file: the check says how many values will go in cut, the import
+// says how many went in cut, and the usage log keeps the whole name.
+TEST_F(ImportDb, AValueLongerThanItsColumnIsToldAtTheCheckAndAfterTheImport) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString longName = QString(48, u'д') + QStringLiteral(" Гуманитарных дисциплин");
+    const QString p = write("k.csv", (QStringLiteral("Наименование\n") + longName + QStringLiteral("\nа\n")).toUtf8());
+    QString checkedText;
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          testutil::showActive(f);
+                          QTest::mouseClick(f->CheckIt, Qt::LeftButton);
+                          checkedText = f->Label1[0]->text();
+                          QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                          return f->result();
+                      }),
+                      ui::button(ui::vbOK)};
+    RunImport();
+    EXPECT_EQ(checkedText, QStringLiteral("Строк к добавлению: 2. Значений длиннее поля, которые будут обрезаны: 1."));
+    EXPECT_EQ(script.messages(),
+              QStringList{QStringLiteral("Импортировано строк: 2. Значений длиннее поля, записанных обрезанными: 1.")});
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPKAF WHERE NAIM=?;"), {longName.left(50)}), 1);
+    EXPECT_TRUE(QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger")))).contains(longName));
+}

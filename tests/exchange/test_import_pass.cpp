@@ -212,7 +212,7 @@ TEST_F(ImportDb, ImportPassSeesTheRowsItWrote) {
 }
 
 // Names longer than the teachers' column, in a text file (one of 300 characters, one of 1 MB): they are cut to the
-// column as in every other reader, and the rows written carry their names.
+// column as in every other reader, the check and the import say how many, and the rows written carry their names.
 TEST_F(ImportDb, OverlongTextFileNamesAreCutAndImportedWhole) {
     auto s = set(3);
     const int size = s.columns[1].fieldSize;
@@ -223,8 +223,10 @@ TEST_F(ImportDb, OverlongTextFileNamesAreCutAndImportedWhole) {
                              TypeText, s, rows),
               LoadStatus::Ok);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(CheckResultText(ImportRows(s, rows, true)), QStringLiteral("Строк к добавлению: 3"));
-    EXPECT_EQ(ImportResultText(ImportRows(s, rows, false)), QStringLiteral("Импортировано строк: 3."));
+    EXPECT_EQ(CheckResultText(ImportRows(s, rows, true)),
+              QStringLiteral("Строк к добавлению: 3. Значений длиннее поля, которые будут обрезаны: 2."));
+    EXPECT_EQ(ImportResultText(ImportRows(s, rows, false)),
+              QStringLiteral("Импортировано строк: 3. Значений длиннее поля, записанных обрезанными: 2."));
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO IS NULL;")), 0);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QString(size, u'x')}), 1);
     EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP WHERE FAMIO=?;"), {QString(size, u'y')}), 1);

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -714,7 +715,7 @@ TEST_F(Editor, SavingAClassroomLeavesItsEmptyTimesEmpty) {
 }  // namespace
 
 // The lesson time editor as a user fills it: the arrows by the lesson number step it by one within 0..99, and the
-// time box takes no more than its 50 characters however many are typed or pasted.
+// time box takes no more than its 50 characters however many are typed; a paste past them is refused whole.
 TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
     auto ed = edit(10, 0);
     ed->show();
@@ -746,8 +747,15 @@ TEST_F(Editor, TheLessonNumbersArrowsAndTheTimeBoxLength) {
     QTest::keyClicks(time, QStringLiteral(".00-9.35 and more"));
     EXPECT_EQ(time->toPlainText(), QString(40, u'8') + QStringLiteral(".00-9.35 a"));
     time->clear();
-    time->insertPlainText(QString(60, u'x'));  // pasted at once
-    EXPECT_EQ(time->toPlainText(), QString(50, u'x'));
+    QGuiApplication::clipboard()->setText(QString(60, u'x'));
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(time, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(s.messages(), QStringList{"Текст не вставлен: он не помещается в поле, где может быть не более 50 "
+                                            "знаков."});
+    }
+    EXPECT_EQ(time->toPlainText(), QString());
+    QGuiApplication::clipboard()->clear();
     ed->EdModified = false;
 }
 
