@@ -164,6 +164,12 @@ bool tableTest(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, c
     }
 }
 
+// A value of a column that may be empty, which the column cannot take: the row is written without it.
+void noteLeftEmpty(const ImportColumn& c, const QString& value) {
+    LogNote(QStringLiteral("Импорт: значение «%1» столбца «%2» не записано (%3); строка записана без него.")
+                .arg(value.left(1000), c.caption, vb::CurrentError().text()));
+}
+
 // Processes the columns of one row into the new row of rs; returns the verdict. `unstorable` tells that a
 // required column could not take its value: the row would be written without it, so it is not written.
 bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, Lookups& lookups, int& group,
@@ -186,8 +192,12 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
             try {
                 rs.setValue(c.field, key);
             } catch (...) {
-                // A checked column refuses the row (and says so); an unchecked one stays empty, as an unknown name does.
-                if (c.check >= 1) unstorable = true;
+                // A checked column refuses the row (and says so); an unchecked one stays empty, as an unknown name
+                // does, and the log says which value went.
+                if (c.check >= 1)
+                    unstorable = true;
+                else
+                    noteLeftEmpty(c, value);
             }
             if (key == 0 && (c.check >= 1 || (set.kind == BookGroups && i == 0))) verdict = false;
             if (set.kind == BookWorkload && i == 0 && set.check1) {
@@ -208,8 +218,11 @@ bool processRow(const ImportSet& set, const ImportRow& row, dao::Recordset& rs, 
                     rs.setValue(c.field, value);
             } catch (...) {
                 // A value the column cannot take is not stored; the verdict stands, but a required column left
-                // without its value keeps the row from being written.
-                if (c.check >= 1) unstorable = true;
+                // without its value keeps the row from being written. A row written without it is logged.
+                if (c.check >= 1)
+                    unstorable = true;
+                else
+                    noteLeftEmpty(c, value);
             }
         }
         if (c.check == 2 && verdict) {

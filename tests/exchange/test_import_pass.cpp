@@ -333,3 +333,17 @@ TEST_F(ImportDb, WhyRowsWereNotWrittenIsInTheUsageLogOncePerCommand) {
     EXPECT_TRUE(lines[0].contains(QStringLiteral("команда \"Кнопка OK (Импорт)\""))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("строка отвергнута"))) << lines[0].toStdString();
 }
+
+// A value a column that may be empty cannot take leaves the row written without it, and the usage log says which.
+TEST_F(ImportDb, AValueAnOptionalColumnCannotTakeIsLeftOutAndLogged) {
+    group(QStringLiteral("ИС-21"));
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n"
+                                      "Орлов;Иван;Петрович;ИС-21;;м;неизвестно;77 01\n"));
+    EXPECT_EQ(ImportRows(s, rows, false).accepted, 1);
+    EXPECT_TRUE(GetFieldValue(QStringLiteral("SELECT D_R FROM SPSTUD WHERE FAM=\"Орлов\";"), QStringLiteral("D_R"))
+                    .isNull());
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Импорт: значение «неизвестно» столбца «Дата рождения» не записано (")))
+        << log.toStdString();
+}
