@@ -245,41 +245,46 @@ QList<qint64> JournalReader::sortedBy(const QList<qint64>& order, const QList<Jo
             if (!keyMayLack(sorts[j].column)) before = sorts[j].column;
     const QString beforeKey = before >= 0 ? JournalSortKeySQL(t, before, QString()) : QString();
     const QString key = JournalSortKeySQL(t, s.column, beforeKey);
-    const auto number = [this](qint64 k) { return QString::number(ownNumber(k)); };
+    QStringList texts;
+    const QList<qint64> listed = key.isEmpty() ? DB->ReadKeys(keyQuery({})) : DB->ReadKeys(keyQuery({key}), texts);
     QHash<qint64, qsizetype> rank;  // each row's place in the order before this click
     rank.reserve(order.size());
     for (qsizetype p = 0; p < order.size(); ++p) rank.insert(order[p], p);
+    // Each row's key as text; the rows of a journal share a few hundred teachers, groups or dates, so each text is
+    // placed in the text order once, and the rows are sorted by that place and their rank, as whole numbers.
     struct Ranked {
+        qsizetype place;
         qsizetype rank;
         qint64 key;
-        QString value;
     };
     std::vector<Ranked> rows;
-    rows.reserve(size_t(order.size()));
-    {
-        auto rs = DB->OpenRecordset(keyQuery(key.isEmpty() ? QStringList() : QStringList{key}), dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const qint64 k = rs->value(0).toLongLong();
-            const auto it = rank.constFind(k);
-            if (it == rank.constEnd()) continue;
-            QString value;
-            if (key.isEmpty()) {
-                value = number(k);
-            } else {
-                const QVariant v = rs->value(1);
-                if (!v.isNull())
-                    value = v.toString();
-                else if (before >= 0 && beforeKey.isEmpty())
-                    value = number(k);
-            }
-            rows.push_back(Ranked{*it, k, std::move(value)});
-        }
+    rows.reserve(size_t(listed.size()));
+    QList<QString> values;
+    values.reserve(listed.size());
+    QHash<QString, qsizetype> distinct;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const auto it = rank.constFind(listed[i]);
+        if (it == rank.constEnd()) continue;  // removed since it was listed, or not listed
+        QString value = key.isEmpty() ? QString() : texts[i];
+        // The lesson journal's number, as the click's key or as the key a row without its own keeps.
+        if (key.isEmpty() || (value.isNull() && before >= 0 && beforeKey.isEmpty()))
+            value = QString::number(ownNumber(listed[i]));
+        if (value.isNull()) value = QLatin1String("");
+        distinct.insert(value, 0);
+        rows.push_back(Ranked{0, *it, listed[i]});
+        values << std::move(value);
     }
-    const bool down = s.descending;
-    std::sort(rows.begin(), rows.end(), [down](const Ranked& a, const Ranked& b) {
-        const int c = dao::compareText(a.value, b.value);
-        if (c != 0) return down ? c > 0 : c < 0;
-        return a.rank < b.rank;
+    QStringList inOrder = distinct.keys();
+    std::sort(inOrder.begin(), inOrder.end(), [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
+    qsizetype place = 0;
+    for (qsizetype j = 0; j < inOrder.size(); ++j) {
+        // Texts the order holds alike (letter case, ё and е) share a place.
+        if (j > 0 && dao::compareText(inOrder[j - 1], inOrder[j]) != 0) ++place;
+        distinct[inOrder[j]] = s.descending ? -place : place;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].place = distinct.value(values[qsizetype(i)]);
+    std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
+        return a.place != b.place ? a.place < b.place : a.rank < b.rank;
     });
     QList<qint64> keys;
     keys.reserve(qsizetype(rows.size()));
