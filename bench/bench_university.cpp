@@ -11,7 +11,7 @@
 // time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident
 // size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click
 // (no turn of the event loop, "freeze_ms"; bench/freeze.h); a journal benchmark also its processor time per journal
-// row ("cpu_us_per_row").
+// row ("cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -419,6 +419,86 @@ BENCHMARK(BM_SubstitutionJournalOpenAndSort)
     ->ArgsProduct({{0, 1}, {8, 1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Six header clicks in turn on six columns of a journal, each timed alone ("click<N>_cpu_ms", and its share of the
+// first, the largest as "worst_to_first"), so that a click after many costs what the first does; then Ctrl+Home and
+// End (without Ctrl) on the sorted list ("end_cpu_ms", and "end_row", the row End reached, against "journal_rows").
+// The memory and the freeze are those of the six clicks and End together.
+template <class Open>
+void timeSixClicks(benchmark::State& state, Open&& open, const QList<int>& columns, double rows) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = open();
+        state.ResumeTiming();
+        QTreeWidget* list = w->list();
+        list->setFocus();
+        QList<double> cpu;
+        double end = 0;
+        measure(state, [&] {
+            for (int c : columns) {
+                const Stopwatch t;
+                clickJournalHeader(list, c);
+                cpu << t.elapsed().cpu * 1000;
+            }
+            QTest::keyClick(list, Qt::Key_Home, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            const Stopwatch t;
+            QTest::keyClick(list, Qt::Key_End);
+            QCoreApplication::processEvents();
+            end = t.elapsed().cpu * 1000;
+        });
+        double worst = 0;
+        for (qsizetype i = 0; i < cpu.size(); ++i) {
+            state.counters["click" + std::to_string(i + 1) + "_cpu_ms"] = cpu[i];
+            worst = std::max(worst, cpu[i]);
+        }
+        state.counters["worst_to_first"] = cpu.value(0) > 0 ? worst / cpu[0] : 0;
+        state.counters["end_cpu_ms"] = end;
+        state.counters["end_row"] = list->currentIndex().row() + 1;
+        state.counters["journal_rows"] = rows;
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+
+// F3, then «Преподаватель», «Дата», «Группа», «Дисциплина», «Пара», «Аудитория».
+void BM_ChangeJournalSixSorts(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM LAST", "n").toDouble();
+    timeSixClicks(state, [] { return openJournalWindow<frmLAST>(); }, {4, 2, 5, 7, 3, 8}, rows);
+}
+BENCHMARK(BM_ChangeJournalSixSorts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The lesson journal of every lesson and ban, then the same six columns.
+void BM_LessonJournalSixSorts(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toDouble();
+    timeSixClicks(
+        state,
+        [] {
+            JurSQL = SelectListSQL(QString());
+            return openJournalWindow<frmUROKI>();
+        },
+        {4, 2, 5, 7, 3, 8}, rows);
+}
+BENCHMARK(BM_LessonJournalSixSorts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The substitution journal of the sample's term, then «Преподаватель (основное)», «Дата», «Группа», «Дисциплина
+// (основное)», «Пара», «Аудитория (основное)».
+void BM_SubstitutionJournalSixSorts(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    timeSixClicks(
+        state,
+        [] {
+            frmListZam* w = newSubstitutionJournal();
+            listTerm(w);
+            return static_cast<JournalFrame*>(w);
+        },
+        {8, 1, 4, 7, 5, 9}, rows);
+}
+BENCHMARK(BM_SubstitutionJournalSixSorts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The current timetable of the sample's term made again from project 1 (the old one deleted first, untimed).
 void BM_CreateCurrentTimetable(benchmark::State& state) {

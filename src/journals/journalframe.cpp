@@ -32,6 +32,26 @@ namespace {
 // without the band above the list.
 constexpr int kTop = 610 / 15, kMargin = 460 / 15, kLeft = 50 / 15;
 constexpr int kListTop = 50 / 15, kListMargin = 100 / 15;
+
+const QString kWaitText = QStringLiteral("Пожалуста, подождите. Идет создание списка...");
+
+// The waiting text over a read of the list's rows. When the read ends with the text still showing, the line says
+// again what it said before (the window's count of rows), which nothing else would write back; a read that failed has
+// written its failure over the text, and that stays.
+class RowsWait {
+public:
+    explicit RowsWait(QObject* window) : window_(window), before_(StatusText()), wait_(kWaitText) {}
+    ~RowsWait() {
+        if (StatusText() == kWaitText && before_ != kWaitText) SetWindowStatusText(window_, before_);
+    }
+    RowsWait(const RowsWait&) = delete;
+    RowsWait& operator=(const RowsWait&) = delete;
+
+private:
+    QObject* window_;
+    QString before_;
+    WaitScope wait_;
+};
 }  // namespace
 
 JournalFrame::JournalFrame(const QString& name, bool dateOnlyClock, QWidget* parent)
@@ -82,7 +102,7 @@ void JournalFrame::ensureRows(int rows) {
     bool gaps = false;
     for (int i = 0; !inOrder && i < std::min(rows, int(unread_.size())) && !gaps; ++i) gaps = unread_.testBit(i);
     if (!inOrder && !gaps) return;
-    const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+    const RowsWait wait(this);
     if (inOrder) readRows(rows - have);
     if (gaps) readPlaces(0, rows);
 }
@@ -307,7 +327,7 @@ void JournalFrame::sortList() {
     for (const QModelIndex& i : Замена->selectionModel()->selectedRows()) picked << rowKey(i.row());
     bool ordered = false;
     {
-        const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+        const RowsWait wait(this);
         SkipOnError([&] { ordered = orderRows(sorts_); });
         if (ordered) {
             Замена->clear();
@@ -382,11 +402,10 @@ bool JournalFrame::eventFilter(QObject* watched, QEvent* e) {
             // from the first row to the last, as it does from any other.
             Замена->selectionModel()->setCurrentIndex(Замена->model()->index(0, 0), QItemSelectionModel::NoUpdate);
         }
-        if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier) &&
-            (rowsLeft() || !unread_.isEmpty())) {
-            // The real last row at once: every row gets its place and the last screens are read; the list then moves
-            // there itself.
-            const WaitScope wait(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
+        if (k->key() == Qt::Key_End && (rowsLeft() || !unread_.isEmpty())) {
+            // End, with Ctrl or without, goes to the real last row at once, not to the last row read: every row gets
+            // its place and the last screens are read; the list then moves there itself.
+            const RowsWait wait(this);
             if (placeAllRows()) {
                 const int n = Замена->topLevelItemCount();
                 readPlaces(n - 2 * screenRows(Замена), n);

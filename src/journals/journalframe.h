@@ -5,8 +5,8 @@
 // through their own row action; the lesson journal, the change-log viewer and the register have the list
 // alone, close on Esc and hand the selected row to GoToDoc.
 // A list read a part at a time is sorted by a header click where its rows are (the window orders them and the list
-// reads its first rows again), and Ctrl+End goes to its real last row at once: the list then holds a place for every
-// row and reads the rows that come into view.
+// reads its first rows again), and End (with Ctrl or without) goes to its real last row at once: the list then holds a
+// place for every row and reads the rows that come into view.
 #include <QBitArray>
 #include <QDateTime>
 #include <QVariantList>

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "current/calc.h"
 #include "data/globals.h"
@@ -144,47 +145,9 @@ QString keyList(const QList<qint64>& keys) {
     return listed.join(u',');
 }
 
-// The engine's order of a journal's header clicks: the ORDER BY terms, newest click first, each click's key being
-// what the list's stable sort by it leaves (a click on a column whose cells are alike, or whose key a newer click
-// already orders by, adds nothing). `unique` says which columns key every row apart: the clicks before the newest of
-// those, and the journal's own order, then break no tie. `inMemory` when a click's key is not the engine's (the
-// lesson journal's number): `steps` are then the clicks that count, oldest first.
-struct SortPlan {
-    QStringList terms;
-    bool ownOrder = true;
-    bool inMemory = false;
-    QList<JournalSort> steps;
-};
-
-SortPlan planSort(const QString& table, const QList<JournalSort>& sorts, const std::function<bool(int)>& unique) {
-    SortPlan plan;
-    qsizetype from = 0;
-    for (qsizetype i = sorts.size() - 1; i >= 0; --i)
-        if (unique(sorts[i].column)) {
-            from = i;
-            plan.ownOrder = false;
-            break;
-        }
-    plan.steps = sorts.mid(from);
-    QStringList keys;  // each kept click's key, oldest first
-    QString before = QStringLiteral("\"\"");
-    for (const JournalSort& s : plan.steps) {
-        const QString key = JournalSortKeySQL(table, s.column, before);
-        if (key.isEmpty()) {
-            plan.inMemory = true;
-            return plan;
-        }
-        keys << key;
-        before = key;
-    }
-    QStringList seen;
-    for (qsizetype i = plan.steps.size() - 1; i >= 0; --i) {
-        if (keys[i] == QStringLiteral("\"\"") || seen.contains(keys[i])) continue;
-        seen << keys[i];
-        plan.terms << keys[i] + (plan.steps[i].descending ? QStringLiteral(" DESC") : QString());
-    }
-    return plan;
-}
+// The column whose key a cell may not give (a lesson without a date, or with a time alone): the row then keeps the
+// key the click before left it, as the list's own sort leaves a row whose cell it cannot key.
+bool keyMayLack(int column) { return column == 2; }
 
 }  // namespace
 
@@ -284,17 +247,93 @@ JournalFill JournalReader::at(qsizetype from, qsizetype count) {
     return out;
 }
 
+qsizetype JournalReader::ownNumber(qint64 key) const {
+    if (numbers_.isEmpty() && !own_.isEmpty()) {
+        numbers_.reserve(own_.size());
+        for (qsizetype i = 0; i < own_.size(); ++i) numbers_.insert(own_[i], i + 1);
+    }
+    return numbers_.value(key);
+}
+
+QList<qint64> JournalReader::sortedBy(const QList<qint64>& order, const QList<JournalSort>& sorts, qsizetype i) const {
+    const JournalSort s = sorts[i];
+    const QString t = table();
+    // A row the clicked column cannot key keeps the key of the last click before on a column that keys every row
+    // (none: an empty key); the lesson journal's number is no expression of the engine, and is keyed here.
+    int before = -1;
+    if (keyMayLack(s.column))
+        for (qsizetype j = i - 1; j >= 0 && before < 0; --j)
+            if (!keyMayLack(sorts[j].column)) before = sorts[j].column;
+    const QString beforeKey = before >= 0 ? JournalSortKeySQL(t, before, QString()) : QString();
+    const QString key = JournalSortKeySQL(t, s.column, beforeKey);
+    QStringList texts;
+    const QList<qint64> listed = key.isEmpty() ? DB->ReadKeys(keyQuery({})) : DB->ReadKeys(keyQuery({key}), texts);
+    QHash<qint64, qsizetype> rank;  // each row's place in the order before this click
+    rank.reserve(order.size());
+    for (qsizetype p = 0; p < order.size(); ++p) rank.insert(order[p], p);
+    // Each row's key as text; the rows of a journal share a few hundred teachers, groups or dates, so each text is
+    // placed in the text order once, and the rows are sorted by that place and their rank, as whole numbers.
+    struct Ranked {
+        qsizetype place;
+        qsizetype rank;
+        qint64 key;
+    };
+    std::vector<Ranked> rows;
+    rows.reserve(size_t(listed.size()));
+    QList<QString> values;
+    values.reserve(listed.size());
+    QHash<QString, qsizetype> distinct;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const auto it = rank.constFind(listed[i]);
+        if (it == rank.constEnd()) continue;  // removed since it was listed, or not listed
+        QString value = key.isEmpty() ? QString() : texts[i];
+        // The lesson journal's number, as the click's key or as the key a row without its own keeps.
+        if (key.isEmpty() || (value.isNull() && before >= 0 && beforeKey.isEmpty()))
+            value = QString::number(ownNumber(listed[i]));
+        if (value.isNull()) value = QLatin1String("");
+        distinct.insert(value, 0);
+        rows.push_back(Ranked{0, *it, listed[i]});
+        values << std::move(value);
+    }
+    QStringList inOrder = distinct.keys();
+    std::sort(inOrder.begin(), inOrder.end(), [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
+    qsizetype place = 0;
+    for (qsizetype j = 0; j < inOrder.size(); ++j) {
+        // Texts the order holds alike (letter case, ё and е) share a place.
+        if (j > 0 && dao::compareText(inOrder[j - 1], inOrder[j]) != 0) ++place;
+        distinct[inOrder[j]] = s.descending ? -place : place;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].place = distinct.value(values[qsizetype(i)]);
+    std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
+        return a.place != b.place ? a.place < b.place : a.rank < b.rank;
+    });
+    QList<qint64> keys;
+    keys.reserve(qsizetype(rows.size()));
+    for (const Ranked& r : rows) keys << r.key;
+    return keys;
+}
+
 bool JournalReader::order(const QList<JournalSort>& sorts) {
-    std::optional<QList<qint64>> keys;
+    if (!orderable() || sorts.isEmpty()) return false;
+    const auto same = [](const JournalSort& a, const JournalSort& b) {
+        return a.column == b.column && a.descending == b.descending;
+    };
+    // The newest click over the order the clicks before left; when the reader is not in that order (a click the
+    // reader could not order by came between, and the window sorted its own rows), every click in turn from the
+    // journal's own order.
+    const bool onePast = sorts.size() == sortedBy_.size() + 1 &&
+                         std::equal(sortedBy_.cbegin(), sortedBy_.cend(), sorts.cbegin(), same);
+    QList<qint64> keys = onePast ? keys_ : own_;
     try {
-        keys = sortedKeys(sorts);
+        requireDatabase();
+        for (qsizetype i = onePast ? sorts.size() - 1 : 0; i < sorts.size(); ++i) keys = sortedBy(keys, sorts, i);
     } catch (...) {
         // The window sorts what it reads instead, where the fault, if it lasts, is reported.
         LogPassedError();
-        keys.reset();
+        return false;
     }
-    if (!keys) return false;
-    keys_ = std::move(*keys);
+    keys_ = std::move(keys);
+    sortedBy_ = sorts;
     done_ = 0;
     positions_.clear();
     return true;
@@ -355,8 +394,8 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
         requireDatabase();
         // The query's conditions and order with the key alone, over those of the outer joins its conditions and order
         // name: a term's lessons are listed in a blink, where their every column of eight tables takes seconds and
-        // hundreds of megabytes. Lessons alike in the query's order come by key, so that the order is one the engine
-        // gives again when a header click orders the list and breaks its ties by it.
+        // hundreds of megabytes. Lessons alike in the query's order come by key, so that a refresh lists them in the
+        // same order again.
         QString tail = sql.mid(head.size()).trimmed();
         while (tail.endsWith(u';')) tail.chop(1);
         const qsizetype at = tail.lastIndexOf(QLatin1String("ORDER BY"), -1, Qt::CaseInsensitive);
@@ -366,9 +405,9 @@ LessonJournalReader::LessonJournalReader(const QString& sql) : sql_(sql) {
             return;
         }
         const QString own = at < 0 ? QString() : tail.mid(at + 8).trimmed();
-        orderBy_ = own.isEmpty() ? QStringLiteral("UROKI.ID") : own + QStringLiteral(", UROKI.ID");
-        keys_ = DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(where_ + u' ' + orderBy_) + u' ' +
-                             where_ + QStringLiteral(" ORDER BY ") + orderBy_);
+        const QString orderBy = own.isEmpty() ? QStringLiteral("UROKI.ID") : own + QStringLiteral(", UROKI.ID");
+        keys_ = DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(where_ + u' ' + orderBy) + u' ' +
+                             where_ + QStringLiteral(" ORDER BY ") + orderBy);
         own_ = keys_;
     } catch (...) {
         // Read whole, where the query's own failure, if it has one, is reported.
@@ -403,88 +442,19 @@ void LessonJournalReader::readRows(const QList<qint64>& keys, QList<JournalRow>&
 
 void LessonJournalReader::placeRow(JournalRow& row) {
     // Numbered by the lesson's place in the query's own order, whatever order the list shows it in.
-    const qint64 key = row.cells[14].toLongLong();
-    if (numbers_.isEmpty() && !own_.isEmpty()) {
-        numbers_.reserve(own_.size());
-        for (qsizetype i = 0; i < own_.size(); ++i) numbers_.insert(own_[i], i + 1);
-    }
-    row.cells[1] = QString::number(numbers_.value(key));
+    row.cells[1] = QString::number(ownNumber(row.cells[14].toLongLong()));
 }
 
-std::optional<QList<qint64>> LessonJournalReader::sortedKeys(const QList<JournalSort>& sorts) {
-    if (whole_) return std::nullopt;
-    requireDatabase();
-    const SortPlan plan = planSort(QStringLiteral("UROKI"), sorts, [](int c) { return c == 1 || c == 14; });
+QString LessonJournalReader::keyQuery(const QStringList& expressions) const {
     // Only the lessons listed: one written since waits for the next refresh, as it does unsorted.
     const qint64 last = own_.isEmpty() ? 0 : *std::max_element(own_.cbegin(), own_.cend());
     const QString within = QStringLiteral("WHERE ") +
                            (where_.isEmpty() ? QString() : u'(' + where_.mid(6).trimmed() + QStringLiteral(") AND ")) +
                            QStringLiteral("(UROKI.ID<=") + QString::number(last) + u')';
-    if (!plan.inMemory) {
-        QStringList terms = plan.terms;
-        if (plan.ownOrder) terms << orderBy_;
-        const QString order = terms.join(QStringLiteral(", "));
-        return DB->ReadKeys(QStringLiteral("SELECT UROKI.ID FROM ") + joinsFor(within + u' ' + order) + u' ' + within +
-                            QStringLiteral(" ORDER BY ") + order);
-    }
-    // A click on the number, which the engine does not know: each click's key is read for every lesson, and the
-    // lessons are sorted here, each click in turn as the list's stable sort does (a cell without a key keeping the
-    // key of the click before).
-    QStringList fields;
-    for (const JournalSort& s : plan.steps)
-        if (s.column != 1) fields << JournalSortKeySQL(QStringLiteral("UROKI"), s.column, QString());
-    QStringList select{QStringLiteral("UROKI.ID")};
-    for (qsizetype i = 0; i < fields.size(); ++i) select << fields[i] + QStringLiteral(" AS k") + QString::number(i);
-    QHash<qint64, QList<std::optional<QString>>> own;
-    own.reserve(own_.size());
-    {
-        auto rs = DB->OpenRecordset(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                                        QStringLiteral(" FROM ") + joinsFor(within + u' ' + fields.join(u' ')) + u' ' +
-                                        within,
-                                    dao::dbOpenSnapshot);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QList<std::optional<QString>> values;
-            for (qsizetype i = 0; i < fields.size(); ++i) {
-                const QVariant v = rs->value(int(i) + 1);
-                values << (v.isNull() ? std::nullopt : std::optional<QString>(v.toString()));
-            }
-            own.insert(rs->value(0).toLongLong(), std::move(values));
-        }
-    }
-    struct Row {
-        qint64 key;
-        QStringList keys;  // the key each kept click leaves the row, oldest first
-    };
-    QList<Row> rows;
-    rows.reserve(own.size());
-    for (qsizetype p = 0; p < own_.size(); ++p) {
-        const auto it = own.constFind(own_[p]);
-        if (it == own.constEnd()) continue;
-        Row r{own_[p], {}};
-        QString previous;
-        qsizetype field = 0;
-        for (const JournalSort& s : plan.steps) {
-            if (s.column == 1) {
-                previous = QString::number(p + 1);
-            } else {
-                const std::optional<QString>& v = (*it)[field++];
-                if (v) previous = *v;
-            }
-            r.keys << previous;
-        }
-        rows << std::move(r);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&plan](const Row& a, const Row& b) {
-        for (qsizetype i = plan.steps.size() - 1; i >= 0; --i) {
-            const int c = dao::compareText(a.keys[i], b.keys[i]);
-            if (c != 0) return plan.steps[i].descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    QList<qint64> keys;
-    keys.reserve(rows.size());
-    for (const Row& r : rows) keys << r.key;
-    return keys;
+    QString select = QStringLiteral("SELECT UROKI.ID");
+    for (qsizetype i = 0; i < expressions.size(); ++i)
+        select += QStringLiteral(", ") + expressions[i] + QStringLiteral(" AS k") + QString::number(i);
+    return select + QStringLiteral(" FROM ") + joinsFor(within + u' ' + expressions.join(u' ')) + u' ' + within;
 }
 
 // ---- The change log ----
@@ -505,6 +475,7 @@ ChangeLogReader::ChangeLogReader() {
     try {
         requireDatabase();
         keys_ = DB->ReadKeys(QStringLiteral("SELECT ID FROM LAST ORDER BY ID;"));
+        own_ = keys_;
     } catch (...) {
         // The first `next` reports it.
         keys_.clear();
@@ -539,18 +510,14 @@ void ChangeLogReader::readRows(const QList<qint64>& keys, QList<JournalRow>& row
     }
 }
 
-std::optional<QList<qint64>> ChangeLogReader::sortedKeys(const QList<JournalSort>& sorts) {
-    requireDatabase();
-    const SortPlan plan = planSort(QStringLiteral("LAST"), sorts, [](int c) { return c == 16; });
-    if (plan.inMemory) return std::nullopt;
-    QStringList terms = plan.terms;
-    if (plan.ownOrder) terms << QStringLiteral("LAST.ID");
-    const QString order = terms.join(QStringLiteral(", "));
+QString ChangeLogReader::keyQuery(const QStringList& expressions) const {
     // Only the rows listed: one written since waits for the next refresh, as it does unsorted.
-    const qint64 last = keys_.isEmpty() ? 0 : *std::max_element(keys_.cbegin(), keys_.cend());
-    const QString within = QStringLiteral("WHERE (LAST.ID<=") + QString::number(last) + u')';
-    return DB->ReadKeys(QStringLiteral("SELECT LAST.ID FROM ") + lessonJoins(QStringLiteral("LAST"), order) + u' ' +
-                        within + QStringLiteral(" ORDER BY ") + order);
+    const qint64 last = own_.isEmpty() ? 0 : *std::max_element(own_.cbegin(), own_.cend());
+    QString select = QStringLiteral("SELECT LAST.ID");
+    for (qsizetype i = 0; i < expressions.size(); ++i)
+        select += QStringLiteral(", ") + expressions[i] + QStringLiteral(" AS k") + QString::number(i);
+    return select + QStringLiteral(" FROM ") + lessonJoins(QStringLiteral("LAST"), expressions.join(u' ')) +
+           QStringLiteral(" WHERE (LAST.ID<=") + QString::number(last) + u')';
 }
 
 // ---- The register of unassigned workload ----

@@ -36,9 +36,10 @@ JournalFill ReadLessonJournal(const QString& sql);
 
 // The rows of a journal listed by their keys in the list's order and read a piece at a time by position, so that a
 // journal of any length shows its first rows at once, reads on as the user scrolls, shows any row at once, and is
-// sorted by a header click where its rows are: the keys are listed again in the order of the clicks by a query, and
-// only the rows shown are read. The extent is taken when the keys are listed; rows written later wait for the next
-// refresh.
+// sorted by a header click where its rows are: each click reads the clicked column's key of every row listed and sorts
+// the keys by it, rows alike under it keeping the order the list had (their rank in it), so that a click costs the same
+// however many came before it; only the rows shown are read. The extent is taken when the keys are listed; rows
+// written later wait for the next refresh.
 class JournalReader {
 public:
     virtual ~JournalReader() = default;
@@ -59,26 +60,40 @@ public:
     qsizetype positionOf(qint64 key) const;
     // Lists the keys again in the order the header clicks `sorts` (oldest first) leave the list in, each click a
     // stable sort of the order before it (rows alike under every click stay in the journal's own order), and starts
-    // the reading in order again at the first row. False, with nothing changed, when the journal cannot be ordered
-    // where its rows are (the window then sorts the rows it read).
+    // the reading in order again at the first row. When `sorts` are the clicks this reader was last ordered by and one
+    // more, only that one is sorted by. False, with nothing changed, when the journal cannot be ordered where its rows
+    // are (the window then sorts the rows it read).
     bool order(const QList<JournalSort>& sorts);
 
 protected:
     // Reads the rows of `keys` (in any order; a key no row answers gives none); each row's key is in cell keyCell().
     virtual void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) = 0;
     virtual int keyCell() const = 0;
-    // The journal's keys in the order of `sorts`; nullopt when it cannot be ordered so.
-    virtual std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) = 0;
+    // Whether the journal can be ordered where its rows are.
+    virtual bool orderable() const { return true; }
+    // The lessons' table the journal lists (UROKI or LAST), whose columns JournalSortKeySQL keys.
+    virtual QString table() const = 0;
+    // The Jet SQL of the rows listed, one each, with its key first and then the values of `expressions` (over the
+    // table and the tables it joins).
+    virtual QString keyQuery(const QStringList& expressions) const = 0;
     // Gives a row read by position what depends on its place in the journal's own order (the lesson journal's number).
     virtual void placeRow(JournalRow& row) { (void)row; }
+    // The place of a row in the journal's own order, from 1 (0: not listed).
+    qsizetype ownNumber(qint64 key) const;
 
     QList<qint64> keys_;
+    QList<qint64> own_;  // the keys in the journal's own order, as listed
     qsizetype done_ = 0;
 
 private:
     // Reads the rows of keys_[from..from+count-1] in the list's order; `keep` gives a removed row an empty one.
     void readPlaced(qsizetype from, qsizetype count, bool keep, JournalFill& out);
+    // The keys of `order` sorted by click `sorts[i]`, stably: the rows it keys alike keep their places in `order`. A
+    // row removed since it was listed leaves the order.
+    QList<qint64> sortedBy(const QList<qint64>& order, const QList<JournalSort>& sorts, qsizetype i) const;
     mutable QHash<qint64, qsizetype> positions_;  // made when first asked for
+    mutable QHash<qint64, qsizetype> numbers_;    // the same of own_
+    QList<JournalSort> sortedBy_;                 // the clicks keys_ is in the order of
 };
 
 // The Jet SQL of a lesson row's sort key under sub-item `column` of the lesson journal (1..14) and the change-log
@@ -104,7 +119,9 @@ public:
 protected:
     void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) override;
     int keyCell() const override { return 14; }
-    std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) override;
+    bool orderable() const override { return !whole_; }
+    QString table() const override { return QStringLiteral("UROKI"); }
+    QString keyQuery(const QStringList& expressions) const override;
     void placeRow(JournalRow& row) override;
 
 private:
@@ -112,9 +129,7 @@ private:
     QString joinsFor(const QString& text) const;
 
     QString sql_;
-    QString where_, orderBy_;  // the query's WHERE part (may be empty) and its ORDER BY terms with the key last
-    QList<qint64> own_;        // the keys in the query's own order, which numbers the rows
-    mutable QHash<qint64, qsizetype> numbers_;
+    QString where_;  // the query's WHERE part (may be empty)
     bool whole_ = false;  // not of the form, or its keys could not be read: the first `next` reads it whole
     bool wholeRead_ = false;
 };
@@ -132,7 +147,8 @@ public:
 protected:
     void readRows(const QList<qint64>& keys, QList<JournalRow>& rows) override;
     int keyCell() const override { return 16; }
-    std::optional<QList<qint64>> sortedKeys(const QList<JournalSort>& sorts) override;
+    QString table() const override { return QStringLiteral("LAST"); }
+    QString keyQuery(const QStringList& expressions) const override;
 
 private:
     bool failed_ = false;  // the journal could not be listed: the first `next` reports it

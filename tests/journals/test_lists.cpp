@@ -52,6 +52,16 @@ void readThrough(QTreeWidget* list) {
     }
 }
 
+// Page Down, again and again, from the first row, as a user goes down a whole list: each time the list nears its last
+// row read, it reads on in order, until it holds `total` rows.
+void readDown(QTreeWidget* list, int total) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    for (int i = 0; i < 1000 && list->topLevelItemCount() < total; ++i) {
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+}
+
 class Lists : public JournalDb {
 protected:
     // The query each test hands the journal is put back as the test found it.
@@ -251,12 +261,8 @@ TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsTh
     EXPECT_EQ(StatusText(), QString("Строк: %1").arg(total));
     EXPECT_EQ(sameRows(list), "");
 
-    // End, again and again, as a user goes down the list: each time the list reaches its last row read, it reads on.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
-        QTest::keyClick(list, Qt::Key_End);
-        QCoreApplication::processEvents();
-    }
+    // Down a page at a time, as a user goes down the list: each time the list nears its last row read, it reads on.
+    readDown(list, total);
     ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(sameRows(list), "");
 
@@ -344,11 +350,7 @@ TEST_F(Lists, LessonsRemovedWhileTheJournalIsOpenLeaveNoRowReadingOnAndAnEmptyPl
     // Ten lessons not yet read go, and one already shown.
     removeAt(frmUROKI::kPart + 10, 10);
     removeAt(3, 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-    for (int i = 0; i < 10 && list->topLevelItemCount() < 1014; ++i) {
-        QTest::keyClick(list, Qt::Key_End);
-        QCoreApplication::processEvents();
-    }
+    readDown(list, 1014);
     QStringList expected = listed;
     expected.remove(frmUROKI::kPart + 10, 10);
     EXPECT_EQ(keysShown(list), expected);
@@ -506,12 +508,8 @@ TEST_F(Lists, ALongChangeLogShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsThem) 
     EXPECT_EQ(list->topLevelItemCount(), frmLAST::kPart);
     EXPECT_EQ(StatusText(), QString("Строк: %1").arg(total));
 
-    // End, again and again, as a user goes down the list: each time the list reaches its last row read, it reads on.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
-        QTest::keyClick(list, Qt::Key_End);
-        QCoreApplication::processEvents();
-    }
+    // Down a page at a time, as a user goes down the list: each time the list nears its last row read, it reads on.
+    readDown(list, total);
     ASSERT_EQ(list->topLevelItemCount(), total);
     EXPECT_EQ(list->topLevelItem(total - 1)->text(16), lastKey);
 

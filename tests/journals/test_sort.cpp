@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "data/reportlist.h"
+#include "data/status.h"
 #include "journaldb.h"
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
@@ -272,14 +273,12 @@ protected:
         return w;
     }
 
-    // The same journal read whole in its own order (End, again and again, reads on a part at a time).
+    // The same journal read whole in its own order (the scroll bar dragged to the bottom, again and again, reads on a
+    // part at a time).
     std::unique_ptr<JournalFrame> openWhole(Kind kind, int total) {
         auto w = open(kind);
         QTreeWidget* list = w->list();
-        if (list->topLevelItemCount() > 0)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->topLevelItem(0)).center());
-        for (int i = 0; i < 100 && list->topLevelItemCount() < total; ++i) press(list, Qt::Key_End);
+        for (int i = 0; i < 100 && list->topLevelItemCount() < total; ++i) dragScrollBar(list, 1);
         EXPECT_EQ(list->topLevelItemCount(), total) << nameOf(kind) << " read whole";
         return w;
     }
@@ -370,8 +369,8 @@ TEST_F(SortedJournals, ALessonWithoutADateKeepsTheKeyOfTheClickBeforeOnEveryWayO
 }
 
 // A journal of more rows than one part, sorted by «Преподаватель»: the first part, the rows read on as the user goes
-// down with End (in the sorted order), Ctrl+End on the real last row at once, the rows the user pages up to from there, the user's row kept
-// by a second click and by the refresh on activation.
+// down with the scroll bar (in the sorted order), Ctrl+End on the real last row at once, the rows the user pages up to
+// from there, the user's row kept by a second click and by the refresh on activation.
 TEST_F(SortedJournals, AfterASortTheRowsTheUserScrollsToAndCtrlEndAreTheRightOnes) {
     lessons(1400);
     substitutions(17, 12);
@@ -396,10 +395,10 @@ TEST_F(SortedJournals, AfterASortTheRowsTheUserScrollsToAndCtrlEndAreTheRightOne
         EXPECT_EQ(list->topLevelItemCount(), JournalFrame::kPart);
         ASSERT_EQ(difference(rowsOf(list), all.mid(0, list->topLevelItemCount())), "");
 
-        // Down with End: the next part, in the sorted order.
+        // Down with the scroll bar to the last row read: the next part, in the sorted order.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
         const int before = list->topLevelItemCount();
-        press(list, Qt::Key_End);
+        dragScrollBar(list, 1);
         const int inOrder = list->topLevelItemCount();
         ASSERT_GT(inOrder, before);
         EXPECT_EQ(difference(rowsOf(list), all.mid(0, inOrder)), "");
@@ -441,6 +440,55 @@ TEST_F(SortedJournals, AfterASortTheRowsTheUserScrollsToAndCtrlEndAreTheRightOne
         EXPECT_EQ(rowsOf(list, at, 1).value(0), mine);
         std::tie(top, bottom) = shownRows(list);
         EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), down.mid(top, bottom - top + 1), top), "");
+    }
+}
+
+// End, with Ctrl or without, on a row the user clicked, in a journal of more rows than one part, sorted by
+// «Преподаватель» (then Ctrl+Home) or not: the list goes to the journal's real last row at once, not to the last row
+// read, and shows there the rows the whole journal has; the status line says again what it said before the key (the
+// journal's count of rows), not the waiting text.
+TEST_F(SortedJournals, EndGoesToTheRealLastRowAndTheLineSaysTheCountAgain) {
+    lessons(1400);
+    substitutions(17, 12);
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal, Kind::Substitutions}) {
+        const int n = total(kind);
+        ASSERT_GT(n, 2 * JournalFrame::kPart + 100);
+        const int teacher = kind == Kind::Substitutions ? 12 : 4;
+        auto whole = openWhole(kind, n);
+        const QStringList own = rowsOf(whole->list());
+        WholeSort reference(whole->list(), kindOf(kind));
+        reference.click(teacher);
+        const QStringList sorted = rowsOf(whole->list());
+        for (const bool sort : {true, false}) {
+            for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+                SCOPED_TRACE(QString("%1, %2, %3")
+                                 .arg(nameOf(kind), sort ? "sorted" : "not sorted",
+                                      modifiers ? "Ctrl+End" : "End")
+                                 .toStdString());
+                auto w = open(kind);
+                QTreeWidget* list = w->list();
+                // Filled again as a new period or query fills it: no row is the user's yet, so the sort shows the first
+                // part alone.
+                w->Ref();
+                if (sort) clickHeader(list, teacher);
+                ASSERT_EQ(list->topLevelItemCount(), JournalFrame::kPart);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->topLevelItem(2)).center());
+                if (sort) press(list, Qt::Key_Home, Qt::ControlModifier);
+                const QString line = StatusText();
+                if (kind != Kind::Substitutions) {
+                    EXPECT_EQ(line, QString("Строк: %1").arg(n));
+                }
+                press(list, Qt::Key_End, modifiers);
+                ASSERT_EQ(list->topLevelItemCount(), n);
+                EXPECT_EQ(list->currentIndex().row(), n - 1);
+                const QStringList& all = sort ? sorted : own;
+                const auto [top, bottom] = shownRows(list);
+                EXPECT_EQ(bottom, n - 1);
+                EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), all.mid(top, bottom - top + 1), top), "");
+                EXPECT_EQ(StatusText(), line);
+            }
+        }
     }
 }
 
@@ -509,9 +557,9 @@ TEST_F(SortedJournals, EveryWayTheUserMovesShowsTheRightRowsOnTheScreen) {
     }
 }
 
-// A journal the user has not sorted, read down far (End, again and again, to a row of the second part; or Ctrl+End
-// to its last row), then activated again after a while: the rows are read afresh and the user stands on the same row,
-// whose screen shows the rows the whole journal has there.
+// A journal the user has not sorted, read down far (a page at a time, to a row of the second part; or Ctrl+End to its
+// last row), then activated again after a while: the rows are read afresh and the user stands on the same row, whose
+// screen shows the rows the whole journal has there.
 TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal) {
     lessons(1400);
     // The substitution journal is compared afresh only when the day changes: two seconds later it stays as it is.
@@ -530,8 +578,10 @@ TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal)
             if (toTheEnd) {
                 press(list, Qt::Key_End, Qt::ControlModifier);
             } else {
-                // The second part's last row, then a few pages up: a row the first part read afresh does not reach.
-                while (list->currentIndex().row() < JournalFrame::kPart) press(list, Qt::Key_End);
+                // Into the second part a page at a time, then a few pages up: a row the first part read afresh does not
+                // reach.
+                for (int i = 0; i < 1000 && list->currentIndex().row() < JournalFrame::kPart + 200; ++i)
+                    press(list, Qt::Key_PageDown);
                 for (int i = 0; i < 3; ++i) press(list, Qt::Key_PageUp);
             }
             const int at = list->currentIndex().row();

@@ -240,10 +240,10 @@ TEST_F(JournalWindows, ALongPeriodShowsItsFirstDatesAndComparesTheRestAsTheUserN
     EXPECT_LT(list->topLevelItemCount(), total);
     EXPECT_EQ(list->topLevelItem(0)->text(1), "04.03.2024");
 
-    // End, again and again: each time the list reaches its last row, the next dates are compared.
+    // Down a page at a time: each time the list nears its last row, the next dates are compared.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-    for (int i = 0; i < 10 && list->topLevelItemCount() < total; ++i) {
-        QTest::keyClick(list, Qt::Key_End);
+    for (int i = 0; i < 1000 && list->topLevelItemCount() < total; ++i) {
+        QTest::keyClick(list, Qt::Key_PageDown);
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(list->topLevelItemCount(), total);

@@ -219,6 +219,9 @@ public:
     // long list of keys (a journal's hundred thousand rows in a sort's order), where a record set would hold a row of
     // values for each. A Null reads as 0.
     QList<qint64> ReadKeys(const QString& sql, const QVariantList& params = {});
+    // The same, with the second column of each row as text in `texts` (a Null as a null string): a journal's keys
+    // with the text each row is sorted by.
+    QList<qint64> ReadKeys(const QString& sql, QStringList& texts, const QVariantList& params = {});
 
     // Transactions nest; each level commits or rolls back on its own. Rollback with no transaction
     // open and CommitTrans likewise fail with 3034.
@@ -257,6 +260,7 @@ public:
     void SetProgressStep(int instructions, void (*step)());
 
 private:
+    QList<qint64> readKeys(const QString& sql, const QVariantList& params, QStringList* texts);
     friend class Recordset;
     friend class TableDefCollection;
     friend class QueryDefCollection;
