@@ -280,10 +280,10 @@ TEST_F(ProgramKeys, TheUndoKeysInALineFieldAreTheFieldsOwn) {
          {QStringLiteral("Отчеты"), QStringLiteral("Выполнение за месяц")},
          [](QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); },
          [](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Delete); }},
-        {"a read-only line field (the transfer report's year)",
+        {"a line field with arrows beside it (the transfer report's year)",
          {QStringLiteral("Отчеты"), QStringLiteral("Передача нагрузки")},
          [](QWidget* w) { return w->findChild<QLineEdit*>(QStringLiteral("Text1")); },
-         nullptr},
+         [](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Delete); }},
         {"an editable combo box (the workload book's filter)",
          {QStringLiteral("Справочники"), QStringLiteral("Нагрузка")},
          [](QWidget* w) {
