@@ -27,9 +27,8 @@ protected:
         CalcDb::TearDown();
     }
 
-    // What the board's assign command does: one lesson, one journal row.
-    int assign(QDate d, int ur, const QString& kom = "назначение занятия") {
-        BeginJournalGroup();
+    // A record set on a new lesson of the workload row, not yet written.
+    std::unique_ptr<dao::Recordset> newLesson(QDate d, int ur) {
         auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
         rs->AddNew();
         rs->setValue("DAT", d);
@@ -40,6 +39,13 @@ protected:
         rs->setValue("IDR", 0);
         rs->setValue("ZP", false);
         rs->setValue("MORE", false);
+        return rs;
+    }
+
+    // What the board's assign command does: one lesson, one journal row.
+    int assign(QDate d, int ur, const QString& kom = "назначение занятия") {
+        BeginJournalGroup();
+        auto rs = newLesson(d, ur);
         const int id = rs->value("ID").toInt();
         JournalAppend(*rs, 1, kom, true);
         rs->Update();
@@ -265,16 +271,7 @@ TEST_F(JournalTest, RowsOfAnEarlierRunAreNeverTakenBackOrAppliedAgain) {
 TEST_F(JournalTest, ARedoOfABulkRunWhoseLessonsDoNotMatchTheJournalLeavesNothingOfIt) {
     BeginJournalGroup();
     for (int ur = 1; ur <= 3; ++ur) {
-        auto rs = DB->OpenRecordset("UROKI", dao::dbOpenTable);
-        rs->AddNew();
-        rs->setValue("DAT", QDate(2026, 9, 8));
-        rs->setValue("UR", ur);
-        rs->setValue("IDN", idn_);
-        rs->setValue("IDP", 3);
-        rs->setValue("IDG", 4);
-        rs->setValue("IDR", 0);
-        rs->setValue("ZP", false);
-        rs->setValue("MORE", false);
+        auto rs = newLesson(QDate(2026, 9, 8), ur);
         JournalAppend(*rs, 1, "создание занятий", false);  // a bulk command's rows: no recount of their own
         rs->Update();
     }
