@@ -3,12 +3,15 @@
 // (from the step's start to the first turn, between two turns, from the last turn to the step's end). A window is
 // painted, and a button answers, only at such a turn; a step that never turns the loop is one freeze as long as
 // itself. A turn is each pass of the event dispatcher (its `awake`), whoever asks for it: the program's own
-// progress points or the step's own processEvents().
+// progress points or the step's own processEvents(). A loop that waits for something else (a file packed beside it)
+// takes no turn while nothing comes, though it would paint at once: the probe's own ticker, every 20 ms, is the
+// event that comes, as a repaint or a click would.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 
 class FreezeProbe {
@@ -17,6 +20,8 @@ public:
         clock_.start();
         if (auto* d = QAbstractEventDispatcher::instance())
             awake_ = QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { mark(); });
+        ticker_.setInterval(20);
+        ticker_.start();
     }
     ~FreezeProbe() { QObject::disconnect(awake_); }
     FreezeProbe(const FreezeProbe&) = delete;
@@ -25,6 +30,7 @@ public:
     // Ends the watch: the longest freeze in seconds.
     double stop() {
         mark();
+        ticker_.stop();
         QObject::disconnect(awake_);
         return double(longest_) / 1e9;
     }
@@ -39,6 +45,7 @@ private:
     }
 
     QElapsedTimer clock_;
+    QTimer ticker_;
     QMetaObject::Connection awake_;
     qint64 last_ = 0, longest_ = 0;
     int turns_ = 0;

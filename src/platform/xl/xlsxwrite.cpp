@@ -1,13 +1,17 @@
 // Writing a workbook as .xlsx through libxlsxwriter: one format per distinct style in use.
 #include <xlsxwriter.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/files/ownfiles.h"
 #include "platform/shell/shell.h"
@@ -83,7 +87,7 @@ public:
         if (!(wb_.styles().at(0) == Style{})) apply(STAILQ_FIRST(book_->formats), wb_.styles().at(0));
         made_.assign(wb_.styles().size(), false);
         for (const auto& sheet : wb_.sheets()) writeSheet(*sheet);
-        const lxw_error err = workbook_close(book_);
+        const lxw_error err = closeBook();
         book_ = nullptr;
         if (err != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(err)));
     }
@@ -93,6 +97,23 @@ public:
     }
 
 private:
+    // The library packs the whole file at its close, seconds for a sheet of a hundred thousand streamed rows. A
+    // streamed sheet is written inside a command that keeps the window painted, so the packing runs beside the
+    // event loop, which meanwhile paints but takes no input (the command's own «Отмена» is heard after it).
+    lxw_error closeBook() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!constant_ || !app || QThread::currentThread() != app->thread()) return workbook_close(book_);
+        lxw_error err = LXW_NO_ERROR;
+        lxw_workbook* book = book_;
+        QEventLoop loop;
+        std::unique_ptr<QThread> packer(QThread::create([&err, book] { err = workbook_close(book); }));
+        QObject::connect(packer.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        packer->start();
+        if (!packer->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        packer->wait();
+        return err;
+    }
+
     [[noreturn]] void fail(const QString& why) {
         if (book_) {
             workbook_close(book_);
