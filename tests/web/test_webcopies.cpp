@@ -85,7 +85,9 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
                                                                               Qt::CaseInsensitive));
         EXPECT_EQ(QFileInfo::exists(site(QStringLiteral("index.htm"))), c.sheetCopied);
         EXPECT_EQ(QFileInfo(site(QStringLiteral("style.css"))).isFile(), c.sheetCopied);
-        if (*c.kept) EXPECT_EQ(testutil::readFile(site(QString::fromUtf8(c.kept))), kept);
+        if (*c.kept) {
+            EXPECT_EQ(testutil::readFile(site(QString::fromUtf8(c.kept))), kept);
+        }
         EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
     }

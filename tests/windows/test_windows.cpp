@@ -94,7 +94,9 @@ void settle() {
     // A real display paints in its own time; a picture is only worth taking once every window is on the screen
     // and the display has caught up with what was painted.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowHandle()) EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+        if (w->isVisible() && w->windowHandle()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 20000));
+        }
     QGuiApplication::sync();
 }
 
@@ -719,7 +721,7 @@ TEST_F(Windows, TheFileDialogsTypeAndDateColumnsShowTheirTextsWhole) {
         return !text.isEmpty() &&
                view->header()->sectionSize(column) >= view->fontMetrics().horizontalAdvance(text) + 4;
     };
-    QTest::qWaitFor([&] { return wideEnough(2) && wideEnough(3); }, 20000);
+    (void)QTest::qWaitFor([&] { return wideEnough(2) && wideEnough(3); }, 20000);
     settle();
     shoot(QStringLiteral("QFileDialog-detail"));
     for (int column : {2, 3}) {

@@ -60,7 +60,7 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         QTest::mouseClick(qobject_cast<frmPrintZ*>(print->widget())->Command1, Qt::LeftButton);
         // The window system hands the keyboard back in its own time: waited for, then looked at once all that
         // was pending has been delivered, so that a later move of the keyboard is seen too.
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return !p.messages.isEmpty() && p.main->MDIArea->activeSubWindow() == print &&
                        print->widget()->isAncestorOf(QApplication::focusWidget());
@@ -91,7 +91,7 @@ TEST_F(Front, TheWindowThatAskedIsActiveAgainAfterItsMessages) {
         QCoreApplication::processEvents();
         clickEveryBox(p);
         QTest::mouseClick(builder->Command1[0], Qt::LeftButton);
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 return p.messages.contains(QStringLiteral("Расписание составлено и сохранено.")) &&
                        QApplication::activeWindow() == builder.data();

@@ -411,7 +411,7 @@ TEST_F(ProgramKeys, TheArrowsMoveTheHighlightWithTheCurrentRow) {
         for (QMdiSubWindow* sub : p.main->LoadedWindows())
             if (sub->isAncestorOf(list)) p.main->MDIArea->setActiveSubWindow(sub);
         // The board fills its list at its timer's next tick.
-        QTest::qWaitFor([&] { return list->topLevelItemCount() > 3; }, 20000);
+        (void)QTest::qWaitFor([&] { return list->topLevelItemCount() > 3; }, 20000);
         ASSERT_GT(list->topLevelItemCount(), 3);
         list->setFocus();
         for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {

@@ -697,7 +697,7 @@ TEST_F(ProgramWindows, APrintsOutcomeStaysOnTheStatusLineUntilTheUsersNextAction
     QTest::mouseClick(printButton, Qt::LeftButton);
     // The print's return settles: the windows take back the focus and report what they report. Waited for, then
     // looked at once all that was pending has been delivered.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] { return !p.messages.isEmpty() && p.main->panelStatus->text().endsWith(QStringLiteral("выполнена.")); },
         20000);
     QCoreApplication::processEvents();
