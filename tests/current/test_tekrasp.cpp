@@ -462,16 +462,18 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
             r.progress = [](int value, int maximum) {
                 if (value == maximum && value > 1) throw std::runtime_error("сбой на диске");
             };
-        if (c.dropACopy)
+        if (c.dropACopy) {
             ASSERT_EQ(sqlite3_exec(DB->handle(),
                                    "CREATE TEMP TRIGGER drop_copy BEFORE INSERT ON UROKI WHEN NEW.IDR = 0 "
                                    "BEGIN SELECT RAISE(IGNORE); END;",
                                    nullptr, nullptr, nullptr),
                       SQLITE_OK);
+        }
         ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
         EXPECT_FALSE(CreateTekRaspForPeriod(r));
-        if (c.dropACopy)
+        if (c.dropACopy) {
             ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.drop_copy;", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         ASSERT_FALSE(s.messages().isEmpty());
         EXPECT_EQ(s.messages().last(), QStringLiteral("Произошла непредвиденная ошибка: ") + QString::fromUtf8(c.error) +
                                            QStringLiteral(" Текущее расписание не было создано, либо не полностью."));

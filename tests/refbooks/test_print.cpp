@@ -583,6 +583,8 @@ TEST_F(StudentTimetable, ASundayLessonStaysOutAndAnotherSubgroupsLessonsToo) {
     for (int r = 1; r <= 2 * 28; ++r)
         for (int c = 1; c <= 8; ++c) {
             EXPECT_NE(book.text(r, c), "Воскресная") << r << ',' << c;
-            if (r > 28) EXPECT_NE(book.text(r, c), "Физика") << r << ',' << c;  // Борисов's block
+            if (r > 28) {
+                EXPECT_NE(book.text(r, c), "Физика") << r << ',' << c;  // Борисов's block
+            }
         }
 }

@@ -112,7 +112,7 @@ TEST_F(DesktopOpener, TheFileDialogSpeaksRussianWhateverTheSessionsLocale) {
     auto* model = d.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     QModelIndex dirIndex = model->index(folder.path());
-    QTest::qWaitFor([&] { return model->rowCount(dirIndex) >= 2; }, 30000);
+    (void)QTest::qWaitFor([&] { return model->rowCount(dirIndex) >= 2; }, 30000);
     ASSERT_EQ(model->rowCount(dirIndex), 2);
     for (int r = 0; r < 2; ++r) {
         const QModelIndex row = model->index(r, 0, dirIndex);
