@@ -365,18 +365,24 @@ void listTerm(frmListZam* w) {
     QCoreApplication::processEvents();
 }
 
+// The substitution journal listing the sample's term, as a click on its button leaves it.
+JournalFrame* listedSubstitutionJournal() {
+    frmListZam* w = newSubstitutionJournal();
+    listTerm(w);
+    return w;
+}
+
+// The term's current-timetable lessons: the unit of the substitution journal's cost, since it compares them.
+double termLessons() { return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble(); }
+
 // The substitution journal of the sample's term, then a click on «Преподаватель (основное)» (8), on «Дата» (1), or
 // Ctrl+End (0). Its unit is the term's current-timetable lessons, which the journal compares.
 void BM_SubstitutionJournalSort(benchmark::State& state) {
     startOn(int(state.range(0)));
-    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const double rows = termLessons();
     timeJournalAction(
         state,
-        [] {
-            frmListZam* w = newSubstitutionJournal();
-            listTerm(w);
-            return static_cast<JournalFrame*>(w);
-        },
+        &listedSubstitutionJournal,
         int(state.range(1)), rows);
 }
 BENCHMARK(BM_SubstitutionJournalSort)
@@ -391,7 +397,7 @@ BENCHMARK(BM_SubstitutionJournalSort)
 // «Преподаватель (основное)» (8), on «Дата» (1), or Ctrl+End (0).
 void BM_SubstitutionJournalOpenAndSort(benchmark::State& state) {
     startOn(int(state.range(0)));
-    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const double rows = termLessons();
     const int column = int(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
@@ -488,14 +494,10 @@ BENCHMARK(BM_LessonJournalSixSorts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // (основное)», «Пара», «Аудитория (основное)».
 void BM_SubstitutionJournalSixSorts(benchmark::State& state) {
     startOn(int(state.range(0)));
-    const double rows = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toDouble();
+    const double rows = termLessons();
     timeSixClicks(
         state,
-        [] {
-            frmListZam* w = newSubstitutionJournal();
-            listTerm(w);
-            return static_cast<JournalFrame*>(w);
-        },
+        &listedSubstitutionJournal,
         {8, 1, 4, 7, 5, 9}, rows);
 }
 BENCHMARK(BM_SubstitutionJournalSixSorts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -684,9 +686,7 @@ void BM_JournalPrint(benchmark::State& state) {
             JurSQL = SelectListSQL(QString());
             w = openJournalWindow<frmUROKI>();
         } else {
-            frmListZam* zam = newSubstitutionJournal();
-            listTerm(zam);
-            w = zam;
+            w = listedSubstitutionJournal();
         }
         state.ResumeTiming();
         double chooserCpu = -1;

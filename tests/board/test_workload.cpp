@@ -13,6 +13,7 @@
 #include "data/settingvalues.h"
 #include "lessondb.h"
 #include "override.h"
+#include "rawsettingsrow.h"
 
 using namespace board;
 using lessondb::Lesson;
@@ -404,11 +405,7 @@ TEST_F(CurrentPanel, ADamagedWeekLengthCountsTheSixDaysOfANewFile) {
     const qint32 idn = period(g1, QDate(2026, 10, 5), QDate(2026, 10, 30));
     DB->Execute("UPDATE SPNAGR SET UR_DAYP=1.5, UR_DAY=2.5 WHERE IDN=?", {idn});
     const auto planWith = [&](const char* literal) {
-        // Past the database layer and its checks of each column, as another program or a damaged file leaves it.
-        const QByteArray sql =
-            QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET DN = ") + literal;
-        EXPECT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        testutil::StoreRawInSettingsRow("DN", literal);
         const WorkloadList l = refillOn(QDate(2026, 10, 14), 0, ivanov);
         return l.rows.size() == 1 ? l.rows[0].cells[5].text : QStringLiteral("no row");
     };

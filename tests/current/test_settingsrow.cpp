@@ -13,6 +13,7 @@
 #include "current/workingstate.h"
 #include "data/settingvalues.h"
 #include "override.h"
+#include "rawsettingsrow.h"
 
 namespace {
 
@@ -25,18 +26,7 @@ protected:
         CloseRs(rsLast);
         CalcDb::TearDown();
     }
-    // Stores `literal` (SQL) in the column past the database layer and its checks of each column's type and range, as
-    // another program or a damaged file leaves it.
-    void storeRaw(const char* column, const char* literal) {
-        const QByteArray sql = QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET ") + column +
-                               " = " + literal;
-        char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        // The program's own record set of the row reads it afresh, as an opening does.
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    }
+    void storeRaw(const char* column, const char* literal) { testutil::StoreRawInSettingsRow(column, literal); }
     QString log() const { return QString::fromUtf8(testutil::readFile(dir_.file("logger"))); }
 };
 

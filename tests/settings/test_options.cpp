@@ -36,6 +36,7 @@
 #include "shell/childwindow.h"
 #include "shell/frmMain.h"
 #include "shell/supportcontact.h"
+#include "rawsettingsrow.h"
 
 namespace {
 const QString kM3 =
@@ -142,17 +143,7 @@ protected:
             if (sub->widget() && sub->widget()->objectName() == QStringLiteral("frmDocument")) ++n;
         return n;
     }
-    // Stores `literal` (SQL) in the settings row past the database layer and its checks of each column's type and
-    // range, as another program or a damaged file leaves it; the program's record set of the row reads it afresh.
-    void storeRaw(const char* column, const char* literal) {
-        const QByteArray sql = QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET ") + column +
-                               " = " + literal;
-        char* error = nullptr;
-        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-    }
+    void storeRaw(const char* column, const char* literal) { testutil::StoreRawInSettingsRow(column, literal); }
     QVariant stored(const char* field) {
         auto rs = DB->OpenRecordset("SELECT * FROM RASP;", dao::dbOpenSnapshot);
         return rs->value(QString::fromLatin1(field));

@@ -1,0 +1,26 @@
+#pragma once
+// The settings row as another program or a damaged file leaves it: a value stored past the database layer and its
+// checks of each column's type and range.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QByteArray>
+
+#include "data/globals.h"
+#include "platform/db/db.h"
+
+namespace testutil {
+
+// Stores `literal` (SQL) in the settings row's `column`; the program's record set of the row reads it afresh, as an
+// opening does.
+inline void StoreRawInSettingsRow(const char* column, const char* literal) {
+    const QByteArray sql =
+        QByteArray("DROP TRIGGER IF EXISTS \"_jet_chk_RASP_u\"; UPDATE RASP SET ") + column + " = " + literal;
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+}
+
+}  // namespace testutil
