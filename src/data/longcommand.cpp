@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QList>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <exception>
+#include <memory>
 
+#include "platform/db/db.h"
 #include "platform/xl/xlsxio.h"
 #include "status.h"
 
@@ -14,6 +19,9 @@ LongCommand* LongCommand::current_ = nullptr;
 
 // A workbook of thousands of rows takes a second to write: a long command's window is painted on the way.
 [[maybe_unused]] const bool g_workbookTurns = (xl::setWriteProgress([] { LongCommand::Turn(); }), true);
+// The engine's check of a whole file is one step of seconds on a large one: inside a long command it runs beside
+// the painted window.
+[[maybe_unused]] const bool g_engineSteps = (dao::SetWholeFileStepRunner(&LongCommand::Beside), true);
 
 // Holds the user's input away from the program while long commands run (one guard for all that are nested).
 class LongCommandGuard : public QObject {
@@ -113,6 +121,30 @@ bool LongCommand::Turn() { return current_ ? current_->turn() : false; }
 
 void LongCommand::TurnNow() {
     if (current_) current_->turnLoop();
+}
+
+void LongCommand::Beside(const std::function<void()>& work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!current_ || !app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            // Carried over to the program's thread and thrown there, where the caller handles it.
+            failure = std::current_exception();
+        }
+    }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    if (!worker->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    current_->sinceTurn_.start();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void LongCommand::turnLoop() {

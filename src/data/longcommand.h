@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -42,6 +43,12 @@ public:
     // status line's new text).
     static void TurnNow();
     static bool Running() { return current_ != nullptr; }
+
+    // Runs `work`, one step that nothing can interrupt (the engine reading a whole file), in a thread of its own
+    // while a long command runs on the program's thread: the window is painted meanwhile, and takes no input until
+    // the step is done. Outside a long command, or off the program's thread, `work` runs where it is called. An
+    // exception `work` throws comes out here. `work` must touch nothing the window uses as it is painted.
+    static void Beside(const std::function<void()>& work);
 
 private:
     friend class LongCommandGuard;
