@@ -1,3 +1,6 @@
+// The workload figures of calc.h: days off, practice days and planned hours, the totals as of the working date, the
+// lessons beyond the norm and placed counts, and the single questions about the timetable. When an opened file's
+// totals are recounted is decided in workingstate.cpp; the current timetable's creation is in tekrasp.cpp.
 #include "calc.h"
 
 #include <QHash>

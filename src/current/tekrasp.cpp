@@ -1,3 +1,6 @@
+// Creating and deleting the current timetable, each in one transaction with its change-journal rows, and the checks
+// of overlapping active projects and of the start week. The window is frmTekRas.cpp; the totals recounted after a
+// command are in calc.cpp.
 #include "tekrasp.h"
 
 #include <QCoreApplication>

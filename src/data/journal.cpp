@@ -1,3 +1,6 @@
+// The change journal LAST: its opening and position, the group markers, the lesson rows appended by the commands in
+// their journal transactions, and the Undo and Redo offers the main window shows. Taking a group back or applying it
+// again is current/undo.cpp.
 #include "journal.h"
 #include <algorithm>
 

@@ -1,3 +1,5 @@
+// The long command's turns of the event loop, its stop button and the guard that holds the user's input away while
+// it runs. The command's own progress bar and waiting text are its window's; the status line is status.cpp.
 #include "longcommand.h"
 
 #include <QApplication>
