@@ -1,3 +1,5 @@
+// Printing a reference book's main list into a workbook from its kind's template, with the chosen columns and the
+// workload's totals; and the hooks that give the window this print and the students' timetables (indrasp.cpp).
 #include "sprprint.h"
 
 #include <QComboBox>

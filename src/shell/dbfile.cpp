@@ -1,3 +1,5 @@
+// The database-file commands: create, open, show the folder, save as, copy to and restore from a disk, compact,
+// archive, mail and check, each falling back to the previous file on failure; and the offer when the file is gone.
 #include "dbfile.h"
 #include "filegoneoffer.h"
 
