@@ -70,6 +70,8 @@ function(rasp_layer_check)
   endif()
   if(NOT TARGET layercheck)
     add_executable(layercheck ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/layercheck.cpp)
+    # A tool of the build: nothing for moc, and kept out of the program folder.
+    set_target_properties(layercheck PROPERTIES AUTOMOC OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
   endif()
   set(dir ${CMAKE_BINARY_DIR}/layers)
   file(MAKE_DIRECTORY ${dir})
@@ -110,11 +112,11 @@ function(rasp_layer_check)
   file(CONFIGURE OUTPUT ${manifest} CONTENT "${text}" @ONLY)
 
   # The definitions of each folder's static library, each list rewritten only when it changes.
-  set(lists)
-  set(list_lines "")
+  set(static_targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND static_targets ${target})
       get_property(folder GLOBAL PROPERTY RASP_FOLDER_OF_${target})
       add_custom_command(
         OUTPUT ${dir}/${target}.defines
@@ -122,8 +124,6 @@ function(rasp_layer_check)
         DEPENDS layercheck ${target}
         COMMENT "Listing what src/${folder} (${target}) defines"
         VERBATIM)
-      list(APPEND lists ${dir}/${target}.defines)
-      string(APPEND list_lines "defines ${folder} ${dir}/${target}.defines\n")
     endif()
   endforeach()
 
@@ -150,9 +150,17 @@ function(rasp_layer_check)
     string(APPEND settings "stamp ${dir}/${target}.checked\n")
     string(APPEND settings "object $<JOIN:$<TARGET_OBJECTS:${target}>,\nobject >\n${source_lines}")
     if(type STREQUAL "STATIC_LIBRARY")
-      # The library is read against every folder's definitions: a call upward is named by where it is defined.
-      string(APPEND settings "library $<TARGET_FILE:${target}>\n${list_lines}")
-      set(built ${target} ${lists})
+      # The library is read against the other folders' definitions (a call within the folder is no fault), so that
+      # a call upward is named by where it is defined, and the check need not wait for its own folder's list.
+      string(APPEND settings "library $<TARGET_FILE:${target}>\n")
+      set(built ${target})
+      foreach(other ${static_targets})
+        get_property(other_folder GLOBAL PROPERTY RASP_FOLDER_OF_${other})
+        if(NOT other_folder STREQUAL folder)
+          string(APPEND settings "defines ${other_folder} ${dir}/${other}.defines\n")
+          list(APPEND built ${dir}/${other}.defines)
+        endif()
+      endforeach()
     else()
       # A program or a module is checked on its objects alone, so that its own link may wait for the checks.
       set(built $<TARGET_OBJECTS:${target}>)
