@@ -1,8 +1,8 @@
 # cmake -DSOURCE=<the project's source folder> -DCXX=<compiler> -DNINJA=<ninja> -DWORK=<scratch folder> -P layer_cases.cmake
 # Builds a tiny project with the project's own layer check (cmake/LayerCheck.cmake) and plants in it, one at a time,
 # the ways a folder can reach past the layer order, each time building it again and comparing what the build says
-# with what it must say. Its folders, lowest first: low, side, high; high links low; each folder has a library
-# with a function of its own (lowThing, sideThing, highThing) and a file use.cpp that the cases rewrite. The program
+# with what it must say. Its folders, lowest first: low, side, high, top; high links low and top links high; each
+# folder has a library with a function of its own (lowThing, …) and a file use.cpp that the cases rewrite. The program
 # lowtest links low alone, so that a call upward that the check missed would show as the linker's "undefined
 # reference" instead.
 cmake_minimum_required(VERSION 3.25)
@@ -24,19 +24,21 @@ plant(CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(layercases CXX)
 set(CMAKE_CXX_STANDARD 20)
 include(${SOURCE}/cmake/LayerCheck.cmake)
-foreach(folder low side high)
+foreach(folder low side high top)
   add_subdirectory(src/\${folder})
 endforeach()
 add_executable(lowtest lowtest.cpp)
 target_link_libraries(lowtest PRIVATE low)
-rasp_layer_check(low side high)")
-foreach(folder low side high)
+rasp_layer_check(low side high top)")
+foreach(folder low side high top)
   string(SUBSTRING ${folder} 0 1 first)
   string(TOUPPER ${first} first)
   string(SUBSTRING ${folder} 1 -1 rest)
   set(links "")
   if(folder STREQUAL "high")
     set(links "target_link_libraries(high PUBLIC low)\n")
+  elseif(folder STREQUAL "top")
+    set(links "target_link_libraries(top PUBLIC high)\n")
   endif()
   plant(src/${folder}/CMakeLists.txt "add_library(${folder} STATIC ${folder}.cpp ${folder}.h use.cpp)
 target_include_directories(${folder} PUBLIC \${CMAKE_SOURCE_DIR}/src)
@@ -55,18 +57,22 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(failures)
-# layer_case(<name> EXPECT <"pass" | what the build must say> [LOW <text>] [HIGH <text>])
-# Writes low/use.cpp and high/use.cpp (a function that calls nothing unless given) and builds. A case that must
+# layer_case(<name> EXPECT <"pass" | what the build must say> [LOW <text>] [HIGH <text>] [TOP <text>])
+# Writes low/use.cpp, high/use.cpp and top/use.cpp (a function that calls nothing unless given) and builds. A case that must
 # fail is built twice: a fault stops every build until it is mended, not only the first.
 function(layer_case name)
-  cmake_parse_arguments(A "" "EXPECT;LOW;HIGH" "" ${ARGN})
+  cmake_parse_arguments(A "" "EXPECT;LOW;HIGH;TOP" "" ${ARGN})
   if(NOT DEFINED A_LOW)
     set(A_LOW "int lowUse() { return 0~ }")
   endif()
   if(NOT DEFINED A_HIGH)
     set(A_HIGH "#include 'low/low.h'\nint highUse() { return lowThing()~ }")
   endif()
+  if(NOT DEFINED A_TOP)
+    set(A_TOP "int topUse() { return 0~ }")
+  endif()
   plant(src/low/use.cpp "${A_LOW}")
+  plant(src/top/use.cpp "${A_TOP}")
   plant(src/high/use.cpp "${A_HIGH}")
   set(rounds 1)
   if(NOT A_EXPECT STREQUAL "pass")
@@ -96,6 +102,8 @@ endfunction()
 
 set(upward "(src/high stands after low in the layer order: a lower folder reaches a higher one only through a hook")
 layer_case(declared_lower EXPECT pass)
+# A folder reaches what the folders it declares declare in turn.
+layer_case(through_declared_folder EXPECT pass TOP "#include 'low/low.h'\nint topUse() { return lowThing()~ }")
 layer_case(behind_block_comment EXPECT "src/low/use.cpp includes src/high/high.h ${upward}"
            LOW "/* the higher names */ #include 'high/high.h'\nint lowUse() { return 0~ }")
 layer_case(dot_angle EXPECT "src/low/use.cpp includes src/high/high.h ${upward}"
