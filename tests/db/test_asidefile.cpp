@@ -304,6 +304,11 @@ TEST(AsideFile, EachCleanupTakesOnlyItsOwnKindOfLeftover) {
         {"Итоги.xlsx.part", zipped, std::nullopt},
         {"Итоги.docx.tmp", zipped, std::nullopt},
         {"b.htm.part", "<html><body>", Kind::WebPage},
+        // A page written with a byte-order mark, or begun with blank lines; one its writer had not begun; and one that
+        // holds no markup after its mark.
+        {"c.htm.part", "\xEF\xBB\xBF\r\n <html>", Kind::WebPage},
+        {"d.htm.part", QByteArray(), Kind::WebPage},
+        {"e.htm.part", "\xEF\xBB\xBFЗаметки к расписанию", std::nullopt},
         {"b.htm.tmp", "<html><body>", std::nullopt},
         {"b.htm.part-journal", "<html><body>", std::nullopt},
         {"b.txt.part", "<html><body>", std::nullopt},
@@ -359,4 +364,20 @@ TEST(AsideFile, ALeftoverTheUserMayNotRemoveStaysUncounted) {
     EXPECT_EQ(ownfiles::RemoveAllLeftovers(open), 1);
     EXPECT_FALSE(QFileInfo::exists(open + u'/' + gone + QStringLiteral("a.db.tmp")));
     EXPECT_EQ(noted, QStringList{open + u'/' + gone + QStringLiteral("a.db.tmp")});
+}
+
+// A writer's number that no process can have (0, or past the largest process number, or too long to be a number at
+// all) is a writer that has ended: its leftover goes. Such a number is never put to the system, where 0, or a number
+// cut to the system's width, would name this program's own process group, alive as long as the program runs.
+TEST(AsideFile, AWritersNumberNoProcessCanHaveCountsAsEnded) {
+    QTemporaryDir dir;
+    const QString here = u'@' + ownfiles::MachineTag() + u'.';
+    const QStringList names = {
+        QStringLiteral(".~raspisanie.0") + here + QStringLiteral("a.db.tmp"),
+        QStringLiteral(".~raspisanie.4294967296") + here + QStringLiteral("b.db.tmp"),
+        QStringLiteral(".~raspisanie.99999999999999999999") + here + QStringLiteral("c.db.tmp"),
+    };
+    for (const QString& name : names) testutil::writeFile(dir.filePath(name), owncopies::programCopy());
+    EXPECT_EQ(ownfiles::RemoveLeftovers(dir.path(), ownfiles::Kind::DatabaseCopy), names.size());
+    EXPECT_EQ(namesIn(dir), QStringList());
 }
