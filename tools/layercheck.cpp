@@ -268,7 +268,8 @@ std::string openingComment(const std::string& text) {
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, 2, "//") != 0) break;
         size_t words = line.find_first_not_of(" \t", start + 2);
-        comment += " " + (words == std::string::npos ? std::string() : line.substr(words));
+        comment += ' ';
+        if (words != std::string::npos) comment.append(line, words, std::string::npos);
     }
     for (auto& c : comment) c = char(std::tolower(static_cast<unsigned char>(c)));
     return comment;

@@ -18,6 +18,7 @@
 
 int LongCommandTurnMs = 100;
 LongCommand* LongCommand::current_ = nullptr;
+int LongCommand::held_ = 0;
 
 // A workbook of thousands of rows takes a second to write: a long command's window is painted on the way.
 [[maybe_unused]] const bool g_workbookTurns = (xl::setWriteProgress([] { LongCommand::Turn(); }), true);
@@ -127,12 +128,12 @@ void LongCommand::TurnNow() {
 
 void LongCommand::Beside(const std::function<void()>& work) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!current_ || !app || QThread::currentThread() != app->thread()) {
+    if (!current_ || held_ > 0 || !app || QThread::currentThread() != app->thread()) {
         work();
         return;
     }
     std::exception_ptr failure;
-    QEventLoop loop;
+    bool done = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             work();
@@ -141,9 +142,13 @@ void LongCommand::Beside(const std::function<void()>& work) {
             failure = std::current_exception();
         }
     }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // The end is told to the program's thread, which wakes from its wait for events.
+    QObject::connect(
+        worker.get(), &QThread::finished, qApp, [&done] { done = true; }, Qt::QueuedConnection);
     worker->start();
-    if (!worker->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Turns of the loop the command already runs in, not a loop of their own: a window closed before the step is
+    // deleted when the command's own loop says so, not under the caller's feet.
+    while (!done) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     worker->wait();
     current_->sinceTurn_.start();
     if (failure) std::rethrow_exception(failure);
@@ -152,7 +157,7 @@ void LongCommand::Beside(const std::function<void()>& work) {
 void LongCommand::turnLoop() {
     // A progress point reached from inside a turn (a window painted there writes the status line) waits for the next.
     static bool turning = false;
-    if (turning) return;
+    if (turning || held_ > 0) return;
     turning = true;
     QCoreApplication::processEvents();
     turning = false;

@@ -210,7 +210,11 @@ void OfferToSaveElsewhere(const QString& path) {
                            "базу данных в другом месте (Сохранить как)? Всё, что было записано до этого, сохранится "
                            "в новом файле."),
         ui::vbYesNo + ui::vbExclamation);
-    if (answer == ui::vbYes && DB && samePath(DB->Name(), path)) SaveAsCommand();
+    if (answer != ui::vbYes || !DB || !samePath(DB->Name(), path)) return;
+    // Offered inside the command whose write failed, whose window Save as closes: no turn of the event loop until
+    // that command has returned.
+    const LongCommand::HoldTurns held;
+    SaveAsCommand();
 }
 
 bool FileStillThere() {
