@@ -79,8 +79,7 @@ TEST(LongCommandBeside, AStepRunsWhileTheLoopTurnsAndItsFailureComesOutToTheCall
         EXPECT_TRUE(seen) << "the loop took no turn while the step ran";
         EXPECT_THROW(LongCommand::Beside([] { throw std::runtime_error("the engine failed"); }), std::runtime_error);
     }
-    // No long command: the step runs here, so what was posted waits for the loop.
-    handled = false;
+    // No long command: the step runs on the calling thread.
     const QThread* ranIn = nullptr;
     LongCommand::Beside([&] { ranIn = QThread::currentThread(); });
     EXPECT_EQ(ranIn, QThread::currentThread());
