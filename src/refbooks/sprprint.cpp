@@ -135,8 +135,7 @@ void PrintSprav(frmSPRAV& w) {
     if (kind == 0) {
         SkipOnError([&] {
             const int view = std::clamp(w.view(), 0, 2);
-            const int words = WordSet();
-            app.Cells(2, 1).setValue(u'\'' + TermName[words][view] + QStringLiteral(": ") + w.Cm1[0]->currentText());
+            app.Cells(2, 1).setValue(u'\'' + TermName[view] + QStringLiteral(": ") + w.Cm1[0]->currentText());
         });
         SkipOnError([&] { app.Cells(3, 1).setValue(double(KolNed)); });
     } else if (kind == 10) {
