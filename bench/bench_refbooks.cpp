@@ -22,8 +22,8 @@ void buildInstitution() {
     g_dir = new QTemporaryDir;
     settings::setStorePath(g_dir->path() + "/settings.ini");
     OpenTermDatabase(g_dir->path() + "/books.db", QDate(2026, 11, 15));
-    TermLetter[0][0] = "П";
-    TermLetter[0][1] = "Г";
+    TermLetter[0] = "П";
+    TermLetter[1] = "Г";
     for (int i = 0; i < 8; ++i) Colors[i] = 0x202020 * i + 0x0000FF;
 
     DB->BeginTrans();

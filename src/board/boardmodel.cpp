@@ -75,7 +75,7 @@ qint32 BoardColumn::objectKey() const {
 
 QString KindLetter(int kind) {
     if (kind < 0 || kind > 2) return {};
-    const QString letter = TermLetter[WordSet()][kind];
+    const QString letter = TermLetter[kind];
     if (!letter.isEmpty()) return letter;
     static const char* const kLetters[] = {"П", "Г", "А"};
     return QString::fromUtf8(kLetters[kind]);

@@ -136,7 +136,7 @@ bool frmDocument::isActiveBoard() const {
 void frmDocument::Form_Load() {
     ++loads;
     model.LastActivated = model.ActivatedAt = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    SkipOnError([&] { ShowTipZ = BoolSetting(kUser, QStringLiteral("tipZ"), TipUch == 2); });
+    SkipOnError([&] { ShowTipZ = BoolSetting(kUser, QStringLiteral("tipZ"), false); });
     // The lowest number that no other open board bears.
     SkipOnError([&] {
         QList<int> taken;

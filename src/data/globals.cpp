@@ -21,7 +21,6 @@ bool NulUr = false;
 int ChasUr = 2;
 int OsnIDR = 0;
 
-bool Monopol = false;
 QString PathBD;
 int SprVer = 0;
 

@@ -455,7 +455,7 @@ LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& se
     CutToTargets(set, rows);
     if (st == LoadStatus::Ok) {
         try {
-            FinishImportRows(set, rows, ImportLessonHours(), TipUch);
+            FinishImportRows(set, rows, ImportLessonHours());
         } catch (const vb::RuntimeError& e) {
             // The finishing step fails in the form of the reader that called it.
             return fileType == TypeSpreadsheet || fileType == TypeDirector ? ClosingForm(e.number(), e.description())
@@ -497,9 +497,9 @@ int ImportLessonHours() {
     return int(vb::Val0(GetFieldValue(QStringLiteral("select * from rasp;"), QStringLiteral("mnj"))));
 }
 
-void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, int tipUch) {
+void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours) {
     const int n = int(set.columns.size());
-    if (set.kind == BookWorkload && set.check1 && tipUch != 1) {
+    if (set.kind == BookWorkload && set.check1) {
         // Decision 6: a missing or zero lesson length counts as the usual pair of academic hours.
         const int len = lessonHours <= 0 ? 2 : lessonHours;
         for (int m = 1; m < n - 1; ++m) {

@@ -111,9 +111,9 @@ LoadStatus ReadCsvImport(const QString& path, const ImportSet& set, ImportList& 
 // The reader of a file type, with the finishing step.
 LoadStatus LoadImportFile(const QString& path, int fileType, const ImportSet& set, ImportList& rows);
 
-// The finishing step after a reader: the workload plan column as lessons (with Check1, not for schools;
-// lessonHours 0 counts as 2), the students' sex as "Ж" or "М".
-void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours, int tipUch);
+// The finishing step after a reader: the workload plan column as lessons (with Check1; lessonHours 0 counts as 2),
+// the students' sex as "Ж" or "М".
+void FinishImportRows(const ImportSet& set, ImportList& rows, int lessonHours);
 // The settings row's academic hours per lesson, as the finishing step reads it.
 int ImportLessonHours();
 

@@ -47,7 +47,7 @@ int listKind(int k) {
         case 4: return ListRooms;
         case 5: return ListSubjects;
         case 6: return ListDepartments;
-        case 7: return TipUch == 0 ? ListSpecialties : ListSpecialtyNames;
+        case 7: return ListSpecialties;
         case 8: return ListRoomTypes;
         default: return -1;
     }

@@ -227,11 +227,8 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
     protocol_ = state.value(QStringLiteral("protocol")).toString();
     Text2->setPlainText(state.value(QStringLiteral("protocolShown")).toString());
     if (!state.contains(QStringLiteral("textWindow"))) return;
-    // The text window reads its text from the program-wide value when it opens; that is left as it was.
-    const QString text = EditText;
-    EditText = state.value(QStringLiteral("textWindowText")).toString();
-    frmEditTech* t = frmEditTech::Open(this, state.value(QStringLiteral("textWindowMode")).toInt());
-    EditText = text;
+    frmEditTech* t = frmEditTech::Open(this, state.value(QStringLiteral("textWindowText")).toString(),
+                                       state.value(QStringLiteral("textWindowMode")).toInt());
     t->setGeometry(state.value(QStringLiteral("textWindow")).toRect());
     t->changed = state.value(QStringLiteral("textWindowChanged")).toBool();
 }
@@ -419,8 +416,7 @@ int frmOsnRasp::DelOsnRasp(int bansAnswer, bool automatic, bool byHand) {
 }
 
 void frmOsnRasp::Command4_Click() {
-    EditText = protocol_;
-    frmEditTech::Open(this, frmEditTech::kTextViewer);
+    frmEditTech::Open(this, protocol_, frmEditTech::kTextViewer);
 }
 
 void frmOsnRasp::Options_Click() {

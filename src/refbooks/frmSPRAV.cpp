@@ -270,7 +270,7 @@ void frmSPRAV::chooseFilterEntry(int position) {
 void frmSPRAV::SetNagrView(int index, int objKind) {
     static const char* const whose[3] = {"преподавателя", "группы", "аудитории"};
     if (objKind < 0 || objKind > 2) return;
-    Метка2[index]->setText(TermLetter[WordSet()][objKind]);
+    Метка2[index]->setText(TermLetter[objKind]);
     Метка2[index]->setToolTip(QStringLiteral("Нагрузка ") + Term(QString::fromUtf8(whose[objKind])));
     const QSignalBlocker quiet(Cm1[index]);
     FillList(Cm1[index], objKind);

@@ -126,8 +126,7 @@ void writeHeading(xl::Application& app, frmSPRAV& w, const RefPrint& rp) {
     if (rp.kind == 0) {
         SkipOnError([&] {
             const int view = std::clamp(w.view(), 0, 2);
-            const int words = WordSet();
-            app.Cells(2, 1).setValue(u'\'' + TermName[words][view] + QStringLiteral(": ") + w.Cm1[0]->currentText());
+            app.Cells(2, 1).setValue(u'\'' + TermName[view] + QStringLiteral(": ") + w.Cm1[0]->currentText());
         });
         SkipOnError([&] { app.Cells(3, 1).setValue(double(KolNed)); });
     } else if (rp.kind == 10) {

@@ -252,11 +252,10 @@ bool frmPF::eventFilter(QObject* watched, QEvent* e) {
 
 void frmPF::Ref() {
     const int m = std::clamp(mode(), 0, 2);
-    const int words = WordSet();
     showMode(QStringLiteral("Выполнение нагрузки на ") + vb::DateText(DatPF), m);
     SkipOnError([&] { HoliLabel(Метка2_1, День, false); });
     static const char* const nameFields[3] = {"FAMIO", "OTD", "AUD"};
-    SummaryColumns.Captions[1] = TermName[words][m];
+    SummaryColumns.Captions[1] = TermName[m];
     SummaryColumns.FieldNames[1] = QString::fromLatin1(nameFields[m]);
     SummaryColumns.FieldNames[kKeyColumn] = QStringLiteral("idd");
 

@@ -162,7 +162,7 @@ ColumnSet frmPFA::summaryColumns(int m) const {
     ColumnSet c = BuildColumns(
         summaryTable(), m,
         listColumns(ListRooms, QStringLiteral("IDA"), QStringLiteral("AUD"), QStringLiteral("Без аудитории")));
-    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[WordSet()][m];
+    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[m];
     return c;
 }
 

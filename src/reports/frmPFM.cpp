@@ -164,7 +164,7 @@ void frmPFM::Ref() {
     filling = true;
     SkipOnError([&] {
         SummaryColumns = BuildColumns(summaryTable(), m, m == 0 ? ExpandedColumns{} : teacherColumns());
-        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[WordSet()][m];
+        if (m == 0 || m == 1) SummaryColumns.Captions[2] = TermName[m];
     });
     QVariantList totals = SummaryColumns.zeroTotals();
     QList<int> present = SummaryColumns.allPresent();
@@ -190,7 +190,7 @@ void frmPFM::RefSpr() {
     const qint32 key = selectedKey(Лист, Лист->columnCount() - 1);
     if (key == 0) return;
     if (m == 0 || m == 1) {
-        const QString other = TermName[WordSet()][1 - m];
+        const QString other = TermName[1 - m];
         BreakdownColumns.Captions[2] = other;
         Спр->headerItem()->setText(2, other);
     }

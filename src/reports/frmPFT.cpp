@@ -63,7 +63,7 @@ ColumnSet frmPFT::summaryColumns(int m) const {
                                                              QStringLiteral("NAIM"), QStringLiteral("Не указан"))
                                                : listColumns(ListGroupTypes, QStringLiteral("IDF"),
                                                              QStringLiteral("NAIM"), QStringLiteral("Не указан")));
-    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[WordSet()][m];
+    if (m == 0 || m == 1) c.Captions[nameColumn()] = TermName[m];
     return c;
 }
 

@@ -342,8 +342,8 @@ void HoursFrame::showMode(const QString& caption, int m) {
     setWindowTitle(caption);
     if (parentWidget()) parentWidget()->setWindowTitle(caption);
     if (m < 0 || m > 2) return;
-    Метка2->setText(TermLetter[WordSet()][m]);
-    Метка2->setToolTip(QStringLiteral("По ") + TermDative[WordSet()][m]);
+    Метка2->setText(TermLetter[m]);
+    Метка2->setToolTip(QStringLiteral("По ") + TermDative[m]);
 }
 
 QDate HoursFrame::WorkingDate() { return ::WorkingDate(); }

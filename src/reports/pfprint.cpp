@@ -98,7 +98,6 @@ void frmPF::bPrint_click() {
     const QTreeWidget* lv = detail ? Спр : Лист;
     SetStatusText(QStringLiteral("Идет создание печатной формы отчета о выполнении нагрузки..."));
     const int m = std::clamp(mode(), 0, 2);
-    const int words = WordSet();
     const ColumnSet& columns = detail ? BreakdownColumns : SummaryColumns;
     const QString key = detail ? QStringLiteral("Opt2") : QStringLiteral("Opt1");
     if (!chooseColumns(columns.Captions, key)) return;
@@ -120,7 +119,7 @@ void frmPF::bPrint_click() {
     const bool filter = keyFiltr->isChecked();
     xl::Application app;
     QString sheetName = QStringLiteral("Вся нагрузка");
-    if (!detail) sheetName = QStringLiteral("По ") + TermDative[words][m];
+    if (!detail) sheetName = QStringLiteral("По ") + TermDative[m];
     if (detail && filter) sheetName = objectName;
     xl::Workbook* wb = openBook(app, printName, sheetName);
     if (!wb) return;
@@ -134,7 +133,7 @@ void frmPF::bPrint_click() {
     static const char* const kinds[3] = {"преподавателю", "группе", "аудитории"};
     QString title;
     if (!detail)
-        title = QStringLiteral("по ") + TermDative[words][m] + when;
+        title = QStringLiteral("по ") + TermDative[m] + when;
     else if (filter)
         title = QStringLiteral("по ") + Term(QString::fromUtf8(kinds[m])) + u' ' + objectName + when;
     else
@@ -179,7 +178,7 @@ void frmPF::bPrint_click() {
         SkipOnError([&] { FitWrappedRows(app, 4, r, 1, lastColumn); });
     }
 
-    SaveAndShow(app, wb, stem(QStringLiteral("Анализ выполнения по "), TermDative[words][m]),
+    SaveAndShow(app, wb, stem(QStringLiteral("Анализ выполнения по "), TermDative[m]),
                 QStringLiteral("анализа выполнения нагрузки"),
                 QStringLiteral("Печатная форма анализа выполнения нагрузки выполнена, но не сохранена."));
 }

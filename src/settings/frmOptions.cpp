@@ -502,7 +502,7 @@ void frmOptions::Form_Load() {
         if (d.isValid()) DT0->setDate(d);
     });
     SkipOnError([&] { SetBoxValue(Ch1[2], BoxSetting(kUser, QStringLiteral("RD_Dial"), 0)); });
-    SkipOnError([&] { SetBoxValue(Ch1[3], BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0)); });
+    SkipOnError([&] { SetBoxValue(Ch1[3], BoxSetting(kUser, QStringLiteral("tipZ"), 0)); });
     SkipOnError([&] { Op1[IntSetting(kUser, QStringLiteral("RD_Tip"), 0, 0, 2)]->setChecked(true); });
     // The row's limits as the working state reads them, damaged values told in the usage log there.
     SkipOnError([&] {
@@ -776,7 +776,7 @@ void frmOptions::saveDisplayChoices(OkPass& p) {
     for (int i = 0; i < 3; ++i)
         if (Op1[i]->isChecked()) choice = i;
     SkipOnError([&] {
-        if (BoxSetting(kUser, QStringLiteral("tipZ"), TipUch == 2 ? 1 : 0) != BoxValue(Ch1[3])) {
+        if (BoxSetting(kUser, QStringLiteral("tipZ"), 0) != BoxValue(Ch1[3])) {
             settings::SaveSetting(kUser, QStringLiteral("tipZ"), boxText(Ch1[3]));
             ShowTipZ = ticked(Ch1[3]);
             p.refreshFlag = true;

@@ -44,7 +44,7 @@ QString ArchiveMailBody(const QString& institution, const QString& protocol) {
     b += QStringLiteral("Наименование учебного заведения: ") + crlf;
     b += institution + crlf;
     b += crlf;
-    // The program names its kind as its title does: the terminology's word set says nothing about the edition.
+    // The program names its kind as its title does.
     b += ProgramName() + QStringLiteral(" Версия: ") +
          QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision) + crlf;
     b += crlf;

@@ -21,12 +21,12 @@ QPointer<frmEditTech> g_instance;
 
 frmEditTech* frmEditTech::openInstance() { return g_instance.data(); }
 
-frmEditTech* frmEditTech::Open(QWidget* parent, int mode) {
+frmEditTech* frmEditTech::Open(QWidget* parent, const QString& text, int mode) {
     if (!g_instance) {
         g_instance = new frmEditTech(parent);
         g_instance->setAttribute(Qt::WA_DeleteOnClose);
         g_instance->mode = mode;
-        g_instance->Form_Load();
+        g_instance->Form_Load(text);
     }
     g_instance->show();
     g_instance->raise();
@@ -66,7 +66,7 @@ frmEditTech::frmEditTech(QWidget* parent) : QWidget(parent, ui::OwnedWindowFlags
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
 }
 
-void frmEditTech::Form_Load() {
+void frmEditTech::Form_Load(const QString& text) {
     if (mode == kTextViewer) {
         Ok->hide();
         Cancel->hide();
@@ -74,7 +74,7 @@ void frmEditTech::Form_Load() {
         CloseButton->show();
         CloseButton->setDefault(false);
     }
-    Text2->setPlainText(EditText);
+    Text2->setPlainText(text);
     changed = false;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The text window: shows `EditText` (the protocol of the last automatic timetabling run). In the viewer mode
+// The text window: shows the text its opener hands to Open (the protocol of the last automatic timetabling run). In the viewer mode
 // (kTextViewer, handed to Open) it is a viewer: no OK and Отмена but "Закрыть"; Esc closes it wherever the focus is,
 // and any other key pressed on the window itself closes it, the edit dropped. The window hands nothing back; an edited
 // text is asked about whenever it closes by its button, Esc or its frame.
@@ -12,9 +12,9 @@ class frmEditTech : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTextViewer = 100;  // the mode of a window that only shows its text
-    // Creates the one window (reading `EditText`) in `mode`, or brings the open one forward with its current text
-    // and mode.
-    static frmEditTech* Open(QWidget* parent = nullptr, int mode = 0);
+    // Creates the one window showing `text` in `mode`, or brings the open one forward with its current text and
+    // mode.
+    static frmEditTech* Open(QWidget* parent, const QString& text, int mode = 0);
     static frmEditTech* openInstance();
 
     explicit frmEditTech(QWidget* parent = nullptr);
@@ -28,7 +28,7 @@ public:
     bool changed = false;
     int mode = 0;
 
-    void Form_Load();
+    void Form_Load(const QString& text);
     void Ok_Click();
     void Cancel_Click();
 

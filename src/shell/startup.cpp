@@ -35,19 +35,13 @@ std::function<void()> g_afterFirstPaint;
 void (*g_stepHook)(const char*) = nullptr;
 
 void fillTerminology() {
-    TipUchName[0] = QStringLiteral("Колледж");
-    TipUchName[1] = QStringLiteral("Школа");
-    TipUchName[2] = QStringLiteral("ВУЗ");
-    const char* const letters[2][3] = {{"П", "Г", "А"}, {"У", "К", "А"}};
-    const char* const names[2][3] = {{"Преподаватель", "Группа", "Аудитория"}, {"Учитель", "Класс", "Аудитория"}};
-    const char* const datives[2][3] = {{"преподавателям", "группам", "аудиториям"},
-                                       {"учителям", "классам", "аудиториям"}};
-    for (int set = 0; set < 2; ++set) {
-        for (int kind = 0; kind < 3; ++kind) {
-            TermLetter[set][kind] = QString::fromUtf8(letters[set][kind]);
-            TermName[set][kind] = QString::fromUtf8(names[set][kind]);
-            TermDative[set][kind] = QString::fromUtf8(datives[set][kind]);
-        }
+    const char* const letters[3] = {"П", "Г", "А"};
+    const char* const names[3] = {"Преподаватель", "Группа", "Аудитория"};
+    const char* const datives[3] = {"преподавателям", "группам", "аудиториям"};
+    for (int kind = 0; kind < 3; ++kind) {
+        TermLetter[kind] = QString::fromUtf8(letters[kind]);
+        TermName[kind] = QString::fromUtf8(names[kind]);
+        TermDative[kind] = QString::fromUtf8(datives[kind]);
     }
     const qint32 palette[8] = {0xFF0000, 0x008200, 0xCE009C, 0x000084, 0x31CF00, 0x0065FF, 0x9C00CE, 0xAACC00};
     for (int i = 0; i < 8; ++i) Colors[i] = palette[i];
@@ -98,11 +92,7 @@ void TellStartupStep(const char* step) {
     if (g_stepHook) g_stepHook(step);
 }
 
-bool CommandLineMonopol(const QStringList& arguments) {
-    return arguments.join(QLatin1Char(' ')).contains(QStringLiteral("/m"), Qt::CaseSensitive);
-}
-
-bool Main(const QStringList& arguments) {
+bool Main(const QStringList& /*arguments*/) {
     // The settings start-up writes reach the file together, once the main window is open and the program waits
     // for the user.
     const settings::Hold hold;
@@ -120,7 +110,6 @@ bool Main(const QStringList& arguments) {
     BadExit = IntSetting(QStringLiteral("User"), QStringLiteral("AppClose"), 0, 0, 1);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AppClose"), QStringLiteral("1"));
     AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
-    Monopol = CommandLineMonopol(arguments);
     fillTerminology();
 
     {

@@ -13,10 +13,6 @@ void setDatabaseStep(DatabaseStep step);
 // not show. None by default.
 void setAfterFirstPaintStep(std::function<void()> step);
 
-// Whether the command line (without the program's name) asks for exclusive opening: "/m" anywhere, case
-// included.
-bool CommandLineMonopol(const QStringList& arguments);
-
 // Told the end of each step of start-up, for the start-up benchmark: "splash" (the first splash closed),
 // "database" (the database open and the working state loaded), "window" (the main window loaded and shown, not yet
 // painted). None by default.
@@ -25,6 +21,7 @@ void setStartupStepHook(void (*hook)(const char* step));
 void TellStartupStep(const char* step);
 
 // Start-up: the log line, the program-wide values, the splash, the program password, the database step and
-// the main window. `arguments` are the command-line words after the program's name. True when the main
+// the main window. `arguments` are the command-line words after the program's name; none changes what
+// start-up does (a "/m" asking for exclusive opening is met anyway: every opening is exclusive). True when the main
 // window is shown; false when start-up ended before it (the program then ends once the splash has closed).
 bool Main(const QStringList& arguments);

@@ -36,7 +36,7 @@ class BoardContents : public ::testing::Test {
     testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolPgrKept_{KolPgr}, chasUrKept_{ChasUr};
     testutil::Override<bool> showTipZKept_{ShowTipZ}, showPodchKept_{ShowPodch};
     testutil::Override<qint32[8]> colorsKept_{Colors};
-    testutil::Override<QString[3]> termLetterKept_{TermLetter[0]};  // the word set the cells are read in
+    testutil::Override<QString[3]> termLetterKept_{TermLetter};  // the letters the cells are read in
 
 protected:
     void SetUp() override {
@@ -54,9 +54,9 @@ protected:
         ShowTipZ = false;
         ShowPodch = false;
         Colors[0] = 16711680;
-        TermLetter[0][0] = QStringLiteral("П");
-        TermLetter[0][1] = QStringLiteral("Г");
-        TermLetter[0][2] = QStringLiteral("А");
+        TermLetter[0] = QStringLiteral("П");
+        TermLetter[1] = QStringLiteral("Г");
+        TermLetter[2] = QStringLiteral("А");
         exec("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES ('Петров', 0, 0, 0)");
         exec("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES ('Сидоров', 0, 0, 0)");
         for (const char* g : {"Г1", "Г2", "Г3"})

@@ -1,5 +1,5 @@
 #pragma once
-// The terms of word set 0 (teacher, group, classroom), as start-up loads them before any window opens.
+// The terms (teacher, group, classroom), as start-up loads them before any window opens.
 // Only test programs that link the data library include this.
 #include "data/globals.h"
 
@@ -8,8 +8,8 @@ inline void LoadTerms() {
     const char* names[] = {"Преподаватель", "Группа", "Аудитория"};
     const char* datives[] = {"преподавателям", "группам", "аудиториям"};
     for (int k = 0; k < 3; ++k) {
-        TermLetter[0][k] = QString::fromUtf8(letters[k]);
-        TermName[0][k] = QString::fromUtf8(names[k]);
-        TermDative[0][k] = QString::fromUtf8(datives[k]);
+        TermLetter[k] = QString::fromUtf8(letters[k]);
+        TermName[k] = QString::fromUtf8(names[k]);
+        TermDative[k] = QString::fromUtf8(datives[k]);
     }
 }

@@ -275,14 +275,14 @@ TEST(ImportFinish, PlanColumnAndSex) {
         r.cells[15] = QStringLiteral("72");
         rows.append(r);
     }
-    FinishImportRows(s, rows, 2, 0);
+    FinishImportRows(s, rows, 2);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].cells[7], QString::fromUtf8(plan[i].out)) << plan[i].in;
         EXPECT_EQ(rows[i].cells[15], QStringLiteral("72"));
     }
     ImportList zero{rows[0]};
     zero[0].cells[7] = QStringLiteral("72");
-    FinishImportRows(s, zero, 0, 0);  // no lesson length: two academic hours
+    FinishImportRows(s, zero, 0);  // no lesson length: two academic hours
     EXPECT_EQ(zero[0].cells[7], QStringLiteral("36"));
 
     auto st = *ImportColumnSet(15, false, 2);
@@ -298,7 +298,7 @@ TEST(ImportFinish, PlanColumnAndSex) {
         r.cells[5] = QString::fromUtf8(c.in);
         people.append(r);
     }
-    FinishImportRows(st, people, 2, 0);
+    FinishImportRows(st, people, 2);
     for (int i = 0; i < people.size(); ++i)
         EXPECT_EQ(people[i].cells[5], QString::fromUtf8(sexes[i].out)) << sexes[i].in;
 }

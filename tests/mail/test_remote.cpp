@@ -436,8 +436,6 @@ TEST_F(NewsWindow, ANewsPageThatCannotBeFetchedSaysWhyAndKeepsTheWindowUsable) {
 class ArchiveMail : public RemoteHelp {
     // What SetUp and the test set of these is put back as the test found it.
     testutil::Override<QString> pathBDKept_{PathBD}, osnProtokolKept_{OsnProtokol};
-    testutil::Override<int> tipUchKept_{TipUch};
-    testutil::Override<QString[3]> tipUchNameKept_{TipUchName};
 
 protected:
     void SetUp() override {
@@ -447,8 +445,6 @@ protected:
         ASSERT_TRUE(OpenBD(PathBD, false));  // the institution name arrives with the upgrade
         DB = dao::OpenDatabase(PathBD, true);
         rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
-        TipUch = 0;
-        TipUchName[0] = QStringLiteral("Колледж");
     }
     void TearDown() override {
         CloseRs(rsRasp);
@@ -465,16 +461,12 @@ protected:
 };
 
 TEST(ArchiveMailText, BodyLinesWithAndWithoutTheProtocol) {
-    testutil::Override<int> tipUchKept(TipUch, 0);
-    testutil::Override<QString[3]> tipUchNameKept(TipUchName);
-    TipUchName[0] = QStringLiteral("Колледж");
     const QString head = QStringLiteral(
         "Здравствуйте!\r\n\r\nВысылаем Вам базу данных для разрешения возникших затруднений \r\n(кратко опишите "
         "причины "
         "затруднений)\r\n\r\nНаименование учебного заведения: \r\n");
     const QString tail = QStringLiteral("С уважением,\r\n(укажите фамилию, имя, отчество полностью, должность)\r\n");
-    // The letter names the program as its title does ("Ливорта-расписание ВУЗ"), whatever the word set of the
-    // terminology says.
+    // The letter names the program as its title does ("Ливорта-расписание ВУЗ").
     const QString version = QStringLiteral("Ливорта-расписание ВУЗ Версия: 7.0.12\r\n\r\n");
     EXPECT_EQ(ArchiveMailBody(QStringLiteral("Колледж связи"), QStringLiteral("  \r\n")),
               head + QStringLiteral("Колледж связи\r\n\r\n") + version + tail);

@@ -50,8 +50,7 @@ class MainWinTest : public ::testing::Test {
     // What SetUp and the test set of these is put back as the test found it.
     testutil::Override<int> kolDocKept_{KolDoc}, tipLvKept_{TipLV}, tipAnlKept_{TipAnl};
     testutil::Override<qint16> tipSprKept_{TipSpr};
-    testutil::Override<bool> appStartedKept_{AppStarted}, monopolKept_{Monopol}, printBigKept_{PrintBig},
-        showZanKept_{ShowZan};
+    testutil::Override<bool> appStartedKept_{AppStarted}, printBigKept_{PrintBig}, showZanKept_{ShowZan};
     testutil::Override<QString> pathBdKept_{PathBD};
 
 protected:
@@ -60,7 +59,6 @@ protected:
         frmLogin::resetInstance();
         KolDoc = 0;
         AppStarted = false;
-        Monopol = false;
         PathBD.clear();
         TipSpr = 0;
         TipLV = 0;

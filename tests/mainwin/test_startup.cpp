@@ -102,8 +102,7 @@ TEST_F(StartupTest, FirstStartPlacesTheWindowAtTheDefaultShareAndMarksTheRun) {
     // A start passes over no error.
     EXPECT_EQ(logCount(dir, QStringLiteral("Пропущена ошибка")), 0)
         << testutil::readFile(dir.file(QStringLiteral("logger"))).toStdString();
-    EXPECT_EQ(TermName[0][0], QStringLiteral("Преподаватель"));
-    EXPECT_EQ(TermDative[1][1], QStringLiteral("классам"));
+    EXPECT_EQ(TermName[0], QStringLiteral("Преподаватель"));
     EXPECT_EQ(Colors[5], 0x0065FF);
 
     closeMain();
@@ -357,26 +356,6 @@ TEST_F(StartupTest, AnUnexpectedErrorInTheDatabaseStepIsShownAndEndsTheStart) {
         EXPECT_EQ(frmMain::instance(), nullptr);
         EXPECT_FALSE(AppStarted);
         flushDeletes();
-    }
-}
-
-TEST_F(StartupTest, TheExclusiveSwitchIsASmallMInTheCommandLine) {
-    const struct {
-        QStringList args;
-        bool monopol;
-    } cases[] = {
-        {{QStringLiteral("/m")}, true},
-        {{QStringLiteral("база"), QStringLiteral("/m")}, true},
-        {{QStringLiteral("x/mode")}, true},
-        {{QStringLiteral("/M")}, false},
-        {{}, false},
-    };
-    databaseOk = false;
-    noTips();
-    for (const auto& c : cases) {
-        Monopol = !c.monopol;
-        Main(c.args);
-        EXPECT_EQ(Monopol, c.monopol) << c.args.join(' ').toStdString();
     }
 }
 

@@ -97,7 +97,7 @@ class PrintDb : public ::testing::Test {
     testutil::Override<int> kolNedKept_{KolNed}, kolDnKept_{KolDn}, kolUrKept_{KolUr}, kolPgrKept_{KolPgr},
         chasUrKept_{ChasUr};
     testutil::Override<bool> printBigKept_{PrintBig};
-    testutil::Override<QString[3]> termNameKept_{TermName[0]};
+    testutil::Override<QString[3]> termNameKept_{TermName};
 
 protected:
     void SetUp() override {
@@ -111,9 +111,9 @@ protected:
         KolPgr = 2;
         ChasUr = 2;
         PrintBig = false;
-        TermName[0][0] = "Преподаватель";
-        TermName[0][1] = "Группа";
-        TermName[0][2] = "Аудитория";
+        TermName[0] = "Преподаватель";
+        TermName[1] = "Группа";
+        TermName[2] = "Аудитория";
         setRasp("UrMax", 8);
         setRasp("DIR_P", false);
         setRasp("OTV_P", false);

@@ -14,7 +14,7 @@ using printtest::Book;
 
 class SamplePrint : public SampleDb {
     // The groups' word the prints name, for each test, put back after it.
-    testutil::Override<QString> groupWordKept_{TermName[0][1], QStringLiteral("Группа")};
+    testutil::Override<QString> groupWordKept_{TermName[1], QStringLiteral("Группа")};
 
 protected:
     static void SetUpTestSuite() {

@@ -37,9 +37,9 @@ protected:
             QFile::copy(from + "/" + f, dir_.file("Шаблоны/" + f));
         QDir().mkpath(docs());
         InstallRefbookPrints();
-        TermName[0][0] = "Преподаватель";
-        TermName[0][1] = "Группа";
-        TermName[0][2] = "Аудитория";
+        TermName[0] = "Преподаватель";
+        TermName[1] = "Группа";
+        TermName[2] = "Аудитория";
         g_opened.clear();
         shell::setOpenRecorder(&recordOpen);
         SetStatusText("");

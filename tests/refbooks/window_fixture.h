@@ -12,9 +12,9 @@
 
 class Window : public RefDb {
     // What SetUp and the test set of these, and the windows hand over, is put back as the test found it.
-    testutil::Override<QString[3]> termLetterKept_{TermLetter[0]};
-    testutil::Override<QString[3]> termNameKept_{TermName[0]};
-    testutil::Override<int> tipUchKept_{TipUch}, msgDefBtnKept_{MsgDefBtn}, sprVerKept_{SprVer};
+    testutil::Override<QString[3]> termLetterKept_{TermLetter};
+    testutil::Override<QString[3]> termNameKept_{TermName};
+    testutil::Override<int> msgDefBtnKept_{MsgDefBtn}, sprVerKept_{SprVer};
     testutil::Override<qint16> tipSprKept_{TipSpr};
     testutil::Override<bool> dialOkKept_{DialOK}, sprCopyKept_{SprCopy};
     testutil::Override<qint32> sprIdKept_{SprID}, sprFiltrIdKept_{SprFiltrID};
@@ -26,8 +26,7 @@ protected:
         now = QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0));
         frmSPRAV::setClock([this] { return now; });
         const char* letters[3] = {"П", "Г", "А"};
-        for (int k = 0; k < 3; ++k) TermLetter[0][k] = QString::fromUtf8(letters[k]);
-        TipUch = 0;
+        for (int k = 0; k < 3; ++k) TermLetter[k] = QString::fromUtf8(letters[k]);
         MsgDefBtn = 256;
         SprID = 0;
         SprCopy = false;

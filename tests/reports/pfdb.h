@@ -20,12 +20,10 @@
 
 class PfDb : public ReportDb {
     // What SetUp sets of this is put back as the test found it.
-    testutil::Override<int> tipUchKept_{TipUch};
 
 protected:
     void SetUp() override {
         ReportDb::SetUp();
-        TipUch = 0;
         LoadTerms();
         exec("INSERT INTO SPKAF (IDK, NAIM) VALUES (1, 'Кафедра ИТ')");
         exec("INSERT INTO SPOTD (IDO, KOD, SOKR, NAIM) VALUES (1, '09.02.07', 'ИС', 'Информационные системы')");

@@ -127,24 +127,10 @@ TEST_F(HoursFrameTest, EachYearKeystrokeRecomputes) {
     EXPECT_EQ(w.MonthEnd, QDate(2022, 10, 31));
 }
 
-// The institution type picks the words: a school's for a school, the college's for a college and a university;
-// no type reads past the word tables.
-TEST_F(HoursFrameTest, EachInstitutionTypeNamesTheKindsInItsWords) {
-    const struct {
-        int type;
-        const char* teacher;  // the kind's letter
-        const char* dative;   // its words in the tip
-    } cases[] = {{0, "П", "По преподавателям"}, {1, "У", "По учителям"}, {2, "П", "По преподавателям"}};
-    // The school's words, as start-up loads them.
-    const testutil::Override<QString[3]> schoolLetters(TermLetter[1]), schoolDatives(TermDative[1]);
-    TermLetter[1][0] = QStringLiteral("У");
-    TermDative[1][0] = QStringLiteral("учителям");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        TipUch = c.type;
-        frmPFM w;
-        w.Form_Activate();
-        EXPECT_EQ(w.modeLabel()->text(), QString::fromUtf8(c.teacher));
-        EXPECT_EQ(w.modeLabel()->toolTip(), QString::fromUtf8(c.dative));
-    }
+// The mode label names the kind in the words of the terminology tables: its letter, and its dative in the tip.
+TEST_F(HoursFrameTest, TheModeLabelNamesTheKindInTheTerminologysWords) {
+    frmPFM w;
+    w.Form_Activate();
+    EXPECT_EQ(w.modeLabel()->text(), QStringLiteral("П"));
+    EXPECT_EQ(w.modeLabel()->toolTip(), QStringLiteral("По преподавателям"));
 }

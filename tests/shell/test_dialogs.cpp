@@ -141,13 +141,14 @@ TEST(Period, ClassModeHandsBackTheChosenEntry) {
 
 namespace {
 class TextWindow : public ::testing::Test {
-    // What SetUp and the test hand to the window is put back as the test found it.
-    testutil::Override<QString> editTextKept_{EditText};
+    // What the test hands to the window is put back as the test found it.
     testutil::Override<int> dialModeKept_{DialMode};
 
 protected:
-    void SetUp() override { EditText = QStringLiteral("Протокол: 120 занятий поставлено"); }
-    static frmEditTech* viewer() { return frmEditTech::Open(nullptr, frmEditTech::kTextViewer); }
+    static inline const QString kProtocol = QStringLiteral("Протокол: 120 занятий поставлено");
+    static frmEditTech* viewer(const QString& text = kProtocol) {
+        return frmEditTech::Open(nullptr, text, frmEditTech::kTextViewer);
+    }
     void TearDown() override {
         if (frmEditTech* w = frmEditTech::openInstance()) {
             w->changed = false;
@@ -162,7 +163,7 @@ TEST_F(TextWindow, ViewerModeHidesOkAndCancelAndAnyKeyCloses) {
     EXPECT_TRUE(w->Ok->isHidden());
     EXPECT_TRUE(w->Cancel->isHidden());
     EXPECT_FALSE(w->Комманда2->isHidden());
-    EXPECT_EQ(w->Text2->toPlainText(), EditText);
+    EXPECT_EQ(w->Text2->toPlainText(), kProtocol);
     EXPECT_FALSE(w->changed);
 
     w->Text2->appendPlainText("правка");
@@ -185,7 +186,6 @@ TEST_F(TextWindow, ClosingAnEditedTextAsksAndCancelKeepsItOpen) {
     EXPECT_TRUE(w->close());
     EXPECT_EQ(s.messages(), (QStringList{"Сохранить изменения?", "Сохранить изменения?"}));
     EXPECT_EQ(s.asked()[0].style, ui::vbYesNoCancel + ui::vbExclamation);
-    EXPECT_EQ(EditText, QStringLiteral("Протокол: 120 занятий поставлено")) << "the window hands nothing back";
 }
 
 // The viewer closed by each way a user has, its text edited first: every way asks «Сохранить изменения?», Cancel
@@ -247,7 +247,7 @@ TEST_F(TextWindow, ItsModeIsTheOnesItsOpenerGives) {
         for (const int mode : {0, frmEditTech::kTextViewer}) {
             SCOPED_TRACE(std::to_string(mode) + " after " + std::to_string(left));
             testutil::Override shared(DialMode, left);
-            frmEditTech* w = frmEditTech::Open(nullptr, mode);
+            frmEditTech* w = frmEditTech::Open(nullptr, kProtocol, mode);
             EXPECT_EQ(w->Ok->isHidden(), mode == frmEditTech::kTextViewer);
             EXPECT_EQ(w->CloseButton->isHidden(), mode != frmEditTech::kTextViewer);
             delete w;
@@ -257,8 +257,7 @@ TEST_F(TextWindow, ItsModeIsTheOnesItsOpenerGives) {
 TEST_F(TextWindow, IsOneWindowThatKeepsItsText) {
     frmEditTech* w = viewer();
     w->Text2->setPlainText("уже правлено");
-    EditText = "новый протокол";
-    EXPECT_EQ(viewer(), w);
+    EXPECT_EQ(viewer(QStringLiteral("новый протокол")), w);
     EXPECT_EQ(w->Text2->toPlainText(), QStringLiteral("уже правлено"));
 }
 
@@ -281,7 +280,7 @@ TEST_F(TextWindow, TheEditorsOwnKeysCloseItOrLeaveItOpen) {
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         testutil::Override<bool> dialOk(DialOK, true);
-        QPointer<frmEditTech> w = frmEditTech::Open(nullptr, 0);
+        QPointer<frmEditTech> w = frmEditTech::Open(nullptr, kProtocol, 0);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         w->Text2->clearFocus();
         ASSERT_EQ(w->focusWidget(), nullptr);
@@ -297,7 +296,7 @@ TEST_F(TextWindow, TheEditorsOwnKeysCloseItOrLeaveItOpen) {
         }
     }
     // An edited text: Esc asks first, and Cancel keeps the window with the edit.
-    QPointer<frmEditTech> w = frmEditTech::Open(nullptr, 0);
+    QPointer<frmEditTech> w = frmEditTech::Open(nullptr, kProtocol, 0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->Text2->setPlainText(QStringLiteral("правка"));
     w->Text2->clearFocus();

@@ -112,7 +112,7 @@ class Windows : public CalcDb {
     testutil::Override<int> dialModeKept_{DialMode}, nomUrKept_{NomUr}, raspIdrKept_{RaspIDR},
         kabFiltrKept_{KabFiltr}, vibTipKept_{VibTip}, tipAnlKept_{TipAnl};
     testutil::Override<qint32> urokIdKept_{UrokID}, kolChelKept_{KolChel};
-    testutil::Override<QString> editTextKept_{EditText}, assistPathKept_{AssistPath};
+    testutil::Override<QString> assistPathKept_{AssistPath};
 
 protected:
     static void SetUpTestSuite() { ui::InstallWindowRules(); }
@@ -212,8 +212,8 @@ TEST_F(Windows, ShellWindowsShowEveryTextWholeAndOpenCentred) {
         check(&w, QStringLiteral("frmInput-%1").arg(mode));
     }
     {
-        EditText = QStringLiteral("Протокол составления расписания");
-        frmEditTech* w = frmEditTech::Open(main, frmEditTech::kTextViewer);
+        frmEditTech* w =
+            frmEditTech::Open(main, QStringLiteral("Протокол составления расписания"), frmEditTech::kTextViewer);
         check(w, QStringLiteral("frmEditTech"));
         w->close();
     }
