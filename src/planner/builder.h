@@ -259,6 +259,8 @@ protected:
     // The first group after g that must take a lesson at slot h (its lessons left need every slot it has open
     // from h on) while none of its items fits there; 0 none. The day of h is `geo_.CurDay`.
     int strandedGroup(int g, int h) const;
+    // Per group, an item that fitted when strandedGroup last asked (0 none): only where its scan starts.
+    mutable std::vector<int> fitting_;
 
     // The repair search (repair.cpp), on tables of its own made from the untouched ones `start`.
     std::shared_ptr<Repair> startRepair(const WorkData& start);
@@ -344,7 +346,11 @@ protected:
     int orderSlot_ = 0, orderEpoch_ = 0;
     bool keepOrderParts_ = true;  // false: every turn counts them afresh (for a test to compare)
     std::vector<int> groupKnown_, groupRank_, teacherKnown_;
-    std::vector<std::vector<int>> groupCandidates_;
+    // A candidate item by what the turn asks of it: its teacher, classroom type and own classroom (0 none).
+    struct Candidate {
+        int teacher = 0, type = 0, room = 0;
+    };
+    std::vector<std::vector<Candidate>> groupCandidates_;
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

@@ -36,6 +36,7 @@ struct Repair {
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
     std::vector<int> conflicts;
+    std::vector<int> dayOf;  // slot → its day
     bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
     quint64 seed = 20261213;
     qint64 steps = 0;
@@ -69,6 +70,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     const int S = geo_.CycleSlots, D = geo_.CycleDays;
     r->S = S;
     r->D = D;
+    r->dayOf.assign(S + 1, 0);
+    for (int h = 1; h <= S; ++h) r->dayOf[h] = (h - 1) / (S / D) + 1;
     r->groupCell.assign(static_cast<size_t>(s.GroupCount + 1) * (S + 1), {0, 0});
     r->teacherCell.assign(static_cast<size_t>(s.TeacherCount + 1) * (S + 1), 0);
     r->roomCell.assign(static_cast<size_t>(s.RoomCount + 1) * (S + 1), 0);
@@ -118,7 +121,7 @@ struct Cells {
     Repair& r;
     const WorkData& s;
     int S;
-    int day(int h) const { return (h - 1) / (S / r.D) + 1; }
+    int day(int h) const { return r.dayOf[h]; }
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
     void put(int u, int h) {
@@ -159,10 +162,20 @@ struct Cells {
                (s.Items(ItemSubgroup, y) == 1 && s.mayPartner(y, x));
     }
 
+    // The lesson displaced() last asked about and its item's fields: a step asks about one lesson at every slot.
+    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
-        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
+        if (u != asked) {
+            asked = u;
+            askedItem = r.lessons[u].item;
+            askedGroup = s.Items(ItemGroup, askedItem);
+            askedTeacher = s.Items(ItemTeacher, askedItem);
+            askedRoom = s.Items(ItemRoom, askedItem);
+            askedType = s.Items(ItemType, askedItem);
+        }
+        const int x = askedItem, g = askedGroup, t = askedTeacher, a = askedRoom, ty = askedType;
         auto& c = r.conflicts;
         c.clear();
         if (r.groupShut[r.at(g, h)] || r.teacherShut[r.at(t, h)] || r.typeCap[r.at(ty, h)] <= 0) return false;
@@ -225,8 +238,8 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
             cost = cost * 2 + ((h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1);
-            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
             if (bestCost >= 0 && cost > bestCost) continue;
+            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
                 ties = 0;

@@ -265,8 +265,12 @@ int Builder::strandedGroup(int g, int h) const {
     const int next = nextSlot(geo_, h);
     for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
         if (d_.GroupOpen(gy, h) == 0 || groupNeed(gy) <= d_.GroupAhead(gy, next)) continue;
-        bool any = false;
-        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j) any = fits(d_.GroupItems(gy, j), h);
+        // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
+        // still fits, and whether any item fits does not depend on which is asked first.
+        int& known = fitting_[gy];
+        bool any = known != 0 && fits(known, h);
+        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j)
+            if (fits(d_.GroupItems(gy, j), h)) any = true, known = d_.GroupItems(gy, j);
         if (!any) return gy;
     }
     return 0;
@@ -279,6 +283,7 @@ RunEnd Builder::Search() {
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     makeGroupNeed();
+    fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
@@ -462,13 +467,20 @@ RunEnd Builder::Search() {
             ++g;
             return Go::Back;
         }
+        // A teacher free at h takes at most one lesson there: whether a later group can still give him one is
+        // asked of his own items, not of every item of every later group.
+        const auto laterForTeacher = [&](int t) {
+            if (d_.TeacherSlot(t, h) != 0) return 0;
+            for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
+                const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
+                if (gy > g && gy <= G && d_.GroupOpen(gy, h) != 0 && fits(y, h)) return 1;
+            }
+            return 0;
+        };
         for (int j = 1; j <= d_.GroupTeachers(g, 0); ++j) {
             const int t = d_.GroupTeachers(g, j);
             const int ahead = d_.TeacherAhead(t, next);
-            const auto taught = [&](int y) { return d_.Items(ItemTeacher, y) == t; };
-            if (d_.TeacherDemand[t] <= ahead ||
-                d_.TeacherDemand[t] <= ahead + laterAtSlot(taught, oneIf(d_.TeacherSlot(t, h) == 0)))
-                continue;
+            if (d_.TeacherDemand[t] <= ahead || d_.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
             d_.TeacherFails[t] += 1;
             if (!TimeCheck()) return Go::Stop;
             return teacherJump(t, next);

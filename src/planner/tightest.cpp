@@ -106,14 +106,14 @@ void Builder::knowGroup(int gy, int h) {
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
-    std::vector<int>& items = groupCandidates_[gy];
+    std::vector<Candidate>& items = groupCandidates_[gy];
     items.clear();
     for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
         const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
         if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || d_.ItemDay(x, geo_.CurDay) >= d_.ItemDay(x, 0) ||
             (a != 0 && d_.RoomOpen(a, h) == 0) || (today <= 0 && !dueToday(x, h)))
             continue;
-        items.push_back(x);
+        items.push_back({t, d_.Items(ItemType, x), a});
     }
 }
 
@@ -171,10 +171,8 @@ int Builder::matchedTeacher(int g, int h) {
         if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
         if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
         std::vector<int>& mine = groupTeachers_[gy];
-        for (const int x : groupCandidates_[gy]) {
-            const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
-            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(d_.Items(ItemType, x), h) <= 0 ||
-                (a != 0 && d_.RoomSlot(a, h) != 0))
+        for (const auto [t, type, a] : groupCandidates_[gy]) {
+            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 || (a != 0 && d_.RoomSlot(a, h) != 0))
                 continue;
             // The groups come in ascending order: a teacher already has this group last when it is listed.
             std::vector<int>& theirs = teacherGroups_[t];
