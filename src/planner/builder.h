@@ -261,6 +261,11 @@ protected:
     int strandedGroup(int g, int h) const;
     // Per group, an item that fitted when strandedGroup last asked (0 none): only where its scan starts.
     mutable std::vector<int> fitting_;
+    // Per later group, whether it must take a lesson at the slot strandSlot_ (0 none), valid when its mark equals
+    // strandEpoch_; a lesson placed or taken back at another slot sets strandSlot_ to 0.
+    mutable int strandSlot_ = 0, strandEpoch_ = 0;
+    mutable std::vector<int> mustTakeKnown_;
+    mutable std::vector<char> mustTake_;
 
     // The repair search (repair.cpp), on tables of its own made from the untouched ones `start`.
     std::shared_ptr<Repair> startRepair(const WorkData& start);

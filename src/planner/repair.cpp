@@ -298,6 +298,7 @@ void Builder::restoreTables(const WorkData& start) {
     std::fill(lowered_.begin(), lowered_.end(), 0);
     recountNeed();
     orderSlot_ = 0;
+    strandSlot_ = 0;
 }
 
 void Builder::installRepair(const Repair& r, const WorkData& s) {

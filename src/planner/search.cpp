@@ -76,6 +76,7 @@ void Builder::place(int x, int p, int line) {
     };
     int low = 0;
     if (h != orderSlot_) orderSlot_ = 0;
+    if (h != strandSlot_) strandSlot_ = 0;
     d_.TeacherSlot(t, h) = x;
     d_.groupSlot(g, h, line) = p;
     d_.TypeFreeRooms(type, h) -= 1;
@@ -208,6 +209,7 @@ void Builder::remove(int line) {
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
     if (h != orderSlot_) orderSlot_ = 0;
+    if (h != strandSlot_) strandSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
     cell = 0;
@@ -262,9 +264,25 @@ int Builder::strandedGroup(int g, int h) const {
     // that the groups between g and it place at h frees a teacher, a classroom or a room of a type, and its own
     // items stay as they are until its turn; so when none of its items fits at h now, none will at its turn,
     // and every way on from the current position fails at that group's look-ahead.
+    // Whether a later group must take a lesson at h depends only on its own lessons placed before h, as at the
+    // later positions of the slot nothing is placed yet: it is kept while the search stays at h, as the second
+    // pass's order keeps its parts.
+    if (strandSlot_ != h || !keepOrderParts_ || mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+        strandSlot_ = h;
+        if (++strandEpoch_ == std::numeric_limits<int>::max() ||
+            mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+            strandEpoch_ = 1;
+            mustTakeKnown_.assign(d_.GroupCount + 1, 0);
+            mustTake_.assign(d_.GroupCount + 1, 0);
+        }
+    }
     const int next = nextSlot(geo_, h);
     for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
-        if (d_.GroupOpen(gy, h) == 0 || groupNeed(gy) <= d_.GroupAhead(gy, next)) continue;
+        if (mustTakeKnown_[gy] != strandEpoch_) {
+            mustTakeKnown_[gy] = strandEpoch_;
+            mustTake_[gy] = d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next);
+        }
+        if (!mustTake_[gy]) continue;
         // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
         // still fits, and whether any item fits does not depend on which is asked first.
         int& known = fitting_[gy];
@@ -285,6 +303,7 @@ RunEnd Builder::Search() {
     makeGroupNeed();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
+    strandSlot_ = 0;
     const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
     int& g = geo_.CurGroup;
     int& h = geo_.CurSlot;
