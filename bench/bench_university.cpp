@@ -6,12 +6,13 @@
 // the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list
 // (the substitution journal's also timed together with the term's opening, each date then compared in the step);
 // and the long commands as the user starts them: creating and deleting the current timetable, publishing the site,
-// the database check and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's second
-// argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the processor
-// time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the resident
-// size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor answer a click
-// (no turn of the event loop, "freeze_ms"; bench/freeze.h); a journal benchmark also its processor time per journal
-// row ("cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
+// the database check, Save as and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's
+// second argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the
+// processor time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the
+// resident size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor
+// answer a click (no turn of the event loop, "freeze_ms", and the longest processor time between two turns,
+// "gap_cpu_ms", which does not grow with the machine's load; bench/freeze.h); a journal benchmark also its processor
+// time per journal row ("cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -632,6 +633,25 @@ void BM_DatabaseCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DatabaseCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Сохранить базу данных как...": the file copied under a new name, which becomes the working file; the benchmarks
+// after it start on the old file again (untimed).
+void BM_SaveAs(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    const QString copy = g_dir->path() + "/copy.db";
+    for (auto _ : state) {
+        QFile::remove(copy);
+        ui::Script s{ui::text(copy)};
+        measure(state, [] { dbfile::SaveAsCommand(); });
+        if (PathBD != copy) state.SkipWithError("the copy did not become the working file");
+        state.PauseTiming();
+        g_open = -1;
+        startOn(int(state.range(0)));
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveAs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The teachers' timetables of the main timetable (one block per teacher), as the print dialog runs them.
 void BM_PrintTeachers(benchmark::State& state) {

@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/LayerCheck.cmake)
+
 # rasp_library(<name> DIR <folder> [DEPS <targets>...])
 # One static library per source folder; every .cpp/.h in the folder belongs to it,
 # so adding a file needs no edit here.
@@ -13,67 +15,6 @@ function(rasp_library name)
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_qt.h)
   set_property(GLOBAL APPEND PROPERTY RASP_LIBS ${name})
   rasp_folder_target(${name})
-endfunction()
-
-# rasp_folder_target(<target>...)
-# Names the targets built from the current source folder, so that the layer check knows which folder
-# each linked library stands for. rasp_library does it for its own; other targets of src (the program,
-# a loadable module) call it themselves.
-function(rasp_folder_target)
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(target ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY RASP_FOLDER_TARGETS ${target})
-    set_property(GLOBAL PROPERTY RASP_FOLDER_OF_${target} ${folder})
-  endforeach()
-endfunction()
-
-# rasp_write_layer_manifest(<file> <layers>...)
-# Writes, for the layer check (cmake/CheckLayers.cmake), the layer order and, for each folder of src, the
-# folders it declares: the folders of the libraries its targets link directly, and those named in a target's
-# RASP_USES property (a target that compiles another folder's sources without linking its library).
-function(rasp_write_layer_manifest file)
-  get_property(targets GLOBAL PROPERTY RASP_FOLDER_TARGETS)
-  set(folders)
-  foreach(target ${targets})
-    get_property(folder GLOBAL PROPERTY RASP_FOLDER_OF_${target})
-    list(APPEND folders ${folder})
-  endforeach()
-  list(REMOVE_DUPLICATES folders)
-  set(text "# Written by the build for the layer check.\nset(RASP_LAYERS \"${ARGN}\")\nset(RASP_FOLDERS \"${folders}\")\n")
-  foreach(folder ${folders})
-    set(declared)
-    foreach(target ${targets})
-      get_property(owner GLOBAL PROPERTY RASP_FOLDER_OF_${target})
-      if(NOT owner STREQUAL folder)
-        continue()
-      endif()
-      get_target_property(links ${target} LINK_LIBRARIES)
-      foreach(link ${links})
-        get_property(linked GLOBAL PROPERTY RASP_FOLDER_OF_${link})
-        if(linked)
-          list(APPEND declared ${linked})
-        endif()
-      endforeach()
-      get_target_property(uses ${target} RASP_USES)
-      if(uses)
-        list(APPEND declared ${uses})
-      endif()
-    endforeach()
-    list(REMOVE_DUPLICATES declared)
-    string(APPEND text "set(RASP_DECLARED_${folder} \"${declared}\")\n")
-  endforeach()
-  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
-  # Beside it, each folder's library file, for the check of what the libraries call (CheckBuiltLayers.cmake).
-  set(libraries "# Written by the build for the layer check: the library of each folder.\n")
-  foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      get_property(folder GLOBAL PROPERTY RASP_FOLDER_OF_${target})
-      string(APPEND libraries "list(APPEND RASP_LIBRARIES \"${folder}=$<TARGET_FILE:${target}>\")\n")
-    endif()
-  endforeach()
-  get_filename_component(dir ${file} DIRECTORY)
-  file(GENERATE OUTPUT ${dir}/layer_libraries.cmake CONTENT "${libraries}")
 endfunction()
 
 # rasp_test(<name> DIR <folder> DEPS <targets>...)

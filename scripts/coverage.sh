@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures how much of src the test suite runs: builds the program and its tests with coverage counters into
 # build-coverage (or $BUILD_DIR), runs every test, and prints the line and branch coverage of src and of each of
-# its folders (branches counted without the ones only a thrown exception takes), then the functions no test runs.
+# its folders (branches counted without the ones only a thrown exception takes): first the functions no test runs,
+# then, as its closing figure, a table of each folder's line and branch coverage, weakest branches first, and src's.
 # The build does not use the compiler cache, so it takes as long as a first build: JOBS (default the processors)
 # sets how many compilers run at once. Arguments go to ctest (-R test_board …) to measure a part of the suite.
 # Reports stay in the build folder: coverage.txt (the figures), coverage.json (gcovr's summary).
@@ -53,14 +54,17 @@ for f in data["files"]:
             unrun.append(f'{name}:{fn["lineno"]} {fn.get("demangled_name") or fn["name"]}')
 def pct(done, total):
     return f"{100.0 * done / total:5.1f} %" if total else "    —  "
-total = [sum(c[i] for c in folders.values()) for i in range(4)]
-print(f"{'folder':<20} {'lines':>10} {'branches':>10}")
-print(f"{'src':<20} {pct(total[1], total[0]):>10} {pct(total[3], total[2]):>10}")
-for folder in sorted(folders):
-    c = folders[folder]
-    print(f"{folder:<20} {pct(c[1], c[0]):>10} {pct(c[3], c[2]):>10}")
-print(f"\n{len(unrun)} functions no test runs:")
+# The functions first: the table of figures closes the report, where it is seen without scrolling back.
+print(f"{len(unrun)} functions no test runs:")
 for u in sorted(unrun):
     print("  " + u)
+# Weakest branches first, so the folders that need tests head the table; the whole of src closes it.
+total = [sum(c[i] for c in folders.values()) for i in range(4)]
+ranked = sorted(folders, key=lambda f: (folders[f][3] / folders[f][2] if folders[f][2] else 1.0, f))
+print(f"\n{'folder':<20} {'lines':>10} {'branches':>10} {'branches run':>16}")
+for folder in ranked:
+    c = folders[folder]
+    print(f"{folder:<20} {pct(c[1], c[0]):>10} {pct(c[3], c[2]):>10} {c[3]:>7} of {c[2]:<6}")
+print(f"{'src (all)':<20} {pct(total[1], total[0]):>10} {pct(total[3], total[2]):>10} {total[3]:>7} of {total[2]:<6}")
 PY
 exit $status

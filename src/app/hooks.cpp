@@ -1,3 +1,6 @@
+// The one place the subsystems above the shell are wired into it: each folder's Install…, the undo commands, the
+// database step, the window openers and the current-timetable window's calls. What each subsystem does stays in
+// its own folder; main.cpp only calls InstallProgramHooks before start-up.
 #include "hooks.h"
 
 #include <QMdiSubWindow>

@@ -1,3 +1,5 @@
+// The start-up benchmark's probe: the step marks, and the watch that prints the clock and the resident memory once
+// the first window has painted, then closes it. It only writes these lines; bench/bench_startup.cpp reads them.
 #include "shownprobe.h"
 
 #include <unistd.h>

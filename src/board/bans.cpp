@@ -1,3 +1,6 @@
+// The board's ban command: the reason asked, the bans of the selected cells set or lifted as one journalled command,
+// and the hours figures recounted. The reason's dialog is frmPrZap.cpp; the lessons' own commands are lessonops.cpp
+// and removal.cpp.
 #include "board/bans.h"
 
 #include "board/fillcolumn.h"

@@ -1,3 +1,6 @@
+// The grid widget: the column frames, heads, cells and lesson numbers painted from the model, the hit test, and the
+// mouse, key, drag and focus events handed to the model. What the cells hold is filled in fillcolumn.cpp; what the
+// arrows do is boardkeys.cpp.
 #include "board/boardgrid.h"
 
 #include <QDragEnterEvent>

@@ -1,3 +1,5 @@
+// The board's keys on the model alone: the cursor and the selection's far corner moved by the arrows, the scroll at
+// the edges, and the hot keys passed to BoardKeyOps. What those keys start is the window's (frmDocument.cpp).
 #include "board/boardkeys.h"
 
 #include "data/utils.h"

@@ -1,3 +1,6 @@
+// The cells' contents read from the database: a column's lessons, the main timetable behind a current one and the
+// bans, the heads' day hints and holiday marks, a workload's underline and the information strip's counters, all
+// written into the model. Painting is boardgrid.cpp; the strip's labels are laid out in infostrip.cpp.
 #include "board/fillcolumn.h"
 
 #include <QHash>

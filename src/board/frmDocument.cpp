@@ -1,3 +1,6 @@
+// The board window's life and commands: creation, activation, layout, the tool bar's and the lesson commands, the
+// workload list's timer and focus, and the board's registration. Its controls are made in frmDocument_setup.cpp, the
+// choosers are frmDocument_choosers.cpp, the saved view frmDocument_view.cpp, and what it shows is boardmodel.cpp.
 #include "board/frmDocument.h"
 
 #include "board/fillcolumn.h"

@@ -110,7 +110,7 @@ public:
     int refills = 0;
     int SortCol = 0;
     bool SortDesc = false;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr;  // the workload list's refill, tried until this board is the active one
     static inline std::function<void(const QString& name)> operationHook;
     int ldocc() const override { return model.ldocc; }
     // The width at which the tool bar with its object or date box, and the period view's heads with every day's
@@ -142,19 +142,19 @@ public:
     static inline std::function<QDateTime()> clock;
 
     // Controls.
-    QToolBar* Toolbar1 = nullptr;
-    QFrame* Frame2 = nullptr;
-    QWidget* Рамка4 = nullptr;
+    QToolBar* Toolbar1 = nullptr;            // the lesson commands, the modes and the views (kToolButtons)
+    QFrame* Frame2 = nullptr;                // the line under the tool bar
+    QWidget* Рамка4 = nullptr;               // the top bar: holds the three holder controls below
     QLabel* holderHead = nullptr;            // Метка2(1000)
     QComboBox* holderList = nullptr;         // Cm1(1000)
     board::DayPicker* holderDate = nullptr;  // День(1000)
     board::DayPicker* columnDate = nullptr;  // a column's День while the user picks its date
     QComboBox* columnList = nullptr;         // a column's Cm1 while the user picks its object
     board::BoardGrid* grid = nullptr;        // the columns and their cells
-    QScrollBar* Полоса = nullptr;
-    QScrollBar* Верт = nullptr;
-    std::array<QToolButton*, 9> Вид{};
-    QFrame* Frame5 = nullptr;
+    QScrollBar* Полоса = nullptr;            // the horizontal scroll bar: columns
+    QScrollBar* Верт = nullptr;              // the vertical scroll bar: lesson rows
+    std::array<QToolButton*, 9> Вид{};  // the view buttons, "Меньше секций" … "Увеличить количество секций"
+    QFrame* Frame5 = nullptr;               // the information panel
     board::InfoStripView* strip = nullptr;  // the information strip inside Frame5
     QTreeWidget* Нагрузка = nullptr;
     board::PicSquare* Pic = nullptr;

@@ -1,3 +1,6 @@
+// The board window's controls made and wired: the tool bar, the top bar, the grid with its scroll bars and view
+// buttons, the workload list and its drops, the model's notices and the key hooks. What they do once made is in
+// frmDocument.cpp.
 #include "board/frmDocument.h"
 
 #include <QAbstractItemModel>

@@ -1,3 +1,5 @@
+// The "Аудитории" / "Преподаватели" picker window: its type box, "Только свободные", the list with its views and
+// sorting, its buttons, and ShowKab. The rows and the checks of OK are kabpicker.cpp; the window only shows them.
 #include "board/frmKab.h"
 
 #include <QApplication>

@@ -23,16 +23,16 @@ class frmKab : public QDialog {
 public:
     explicit frmKab(QWidget* parent = nullptr);
 
-    QLabel* Метка1 = nullptr;
-    QComboBox* Ck1 = nullptr;
-    QCheckBox* all_k = nullptr;
-    std::array<QToolButton*, 2> Cd1{};
-    QTreeWidget* LV1 = nullptr;
-    QListView* names = nullptr;  // the names-only view of LV1's rows
+    QLabel* Метка1 = nullptr;           // "Тип ауд.:" or "Кафедра:", Ck1's caption
+    QComboBox* Ck1 = nullptr;           // the classroom type or the department the list shows
+    QCheckBox* all_k = nullptr;         // "Только свободные"
+    std::array<QToolButton*, 2> Cd1{};  // the views "Список" and "Таблица"
+    QTreeWidget* LV1 = nullptr;         // the slot's classrooms or teachers, as a table
+    QListView* names = nullptr;         // the names-only view of LV1's rows
     QPushButton* OKButton = nullptr;
-    QPushButton* No_kab = nullptr;
+    QPushButton* No_kab = nullptr;  // "Без аудитории"; hidden for teachers
     QPushButton* CancelButton = nullptr;
-    QPushButton* Комманда2 = nullptr;
+    QPushButton* Комманда2 = nullptr;  // "Помощь"
 
     int KabMode = 1;
     bool bReady = false;

@@ -1,3 +1,5 @@
+// The "Причины запретов" dialog: the list of reasons with one preselected, its buttons, and ShowPrZap. Setting or
+// removing the bans with its answer is bans.cpp.
 #include "board/frmPrZap.h"
 
 #include <QHeaderView>

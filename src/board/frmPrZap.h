@@ -13,12 +13,12 @@ class frmPrZap : public QDialog {
 public:
     explicit frmPrZap(QWidget* parent = nullptr, qint32 preselect = 0);
 
-    QTreeWidget* LV1 = nullptr;
+    QTreeWidget* LV1 = nullptr;  // the ban reasons
     QPushButton* OKButton = nullptr;
-    QPushButton* No_kab = nullptr;
+    QPushButton* No_kab = nullptr;  // "Снять запрет"
     QPushButton* CancelButton = nullptr;
-    QPushButton* Комманда2 = nullptr;
-    std::optional<qint32> answer;  // set by OK and "Снять запрет" as they close the window
+    QPushButton* Комманда2 = nullptr;  // "Помощь"
+    std::optional<qint32> answer;      // set by OK and "Снять запрет" as they close the window
 
     void Form_Load();
     void OKButton_Click();

@@ -1,3 +1,5 @@
+// The lesson information window: its four tabs of labels laid out, and ShowProp. What the labels say is read in
+// propinfo.cpp.
 #include "board/frmProp.h"
 
 #include <QFrame>

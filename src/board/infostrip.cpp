@@ -1,3 +1,5 @@
+// The information strip's labels under the grid: their places in twips, each as wide as its text and pushing the
+// next ones aside, and the extra height of the counters' line. What the labels say is written in fillcolumn.cpp.
 #include "board/infostrip.h"
 
 #include <QLabel>

@@ -36,8 +36,8 @@ private:
     int room_ = 0;
     int extra_ = 0;
 
-    std::array<QLabel*, 33> label1_{};
-    std::array<QLabel*, 10> label2_{};
+    std::array<QLabel*, 33> label1_{};  // Label1: 0-19 the lesson's lines, 20-32 the counters
+    std::array<QLabel*, 10> label2_{};  // Label2: the subgroup boxes of the second line
     int needed_ = 0;
 };
 

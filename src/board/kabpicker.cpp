@@ -1,3 +1,5 @@
+// The classroom and teacher picker's rows without its window: a slot's candidates with what occupies each, the
+// captions, the "free" test and the checks of OK. The window is frmKab.cpp.
 #include "board/kabpicker.h"
 
 #include "data/globals.h"

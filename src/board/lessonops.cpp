@@ -1,3 +1,6 @@
+// Assigning and replacing lessons, replacing a lesson's classroom or teacher, restoring from the main timetable and
+// dropping a dragged lesson, each with its checks in one transaction. The bans are bans.cpp, cancelling removal.cpp,
+// outside callers publicops.cpp, and what these share lessonsupport.cpp.
 #include "board/lessonops.h"
 
 #include <QSet>

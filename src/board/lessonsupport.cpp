@@ -1,3 +1,6 @@
+// What the lesson operations share: the refusal and question boxes, the settings row and date fields, the board's
+// version and object, a workload row with its stream, and the report of an unexpected error. The operations
+// themselves are lessonops.cpp, bans.cpp, removal.cpp and publicops.cpp.
 #include "board/lessonsupport.h"
 
 #include "platform/compat/dayserial.h"

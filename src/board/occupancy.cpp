@@ -1,3 +1,5 @@
+// The occupancy overlay on the model: where the cursor lesson's teacher, group, classroom or classroom type is busy
+// or banned, the busy cells' tips, and what the square's clicks and drag start. The square widget is picsquare.cpp.
 #include "board/occupancy.h"
 
 #include "board/fillcolumn.h"

@@ -1,3 +1,5 @@
+// The square at the cursor cell's corner: its painting, its clicks and drag moves passed on, and the picture a drag
+// carries. What a click shows is occupancy.cpp.
 #include "board/picsquare.h"
 
 #include <QMouseEvent>

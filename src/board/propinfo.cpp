@@ -1,3 +1,5 @@
+// The lesson information read without its window: the lesson tab with its workload's plan and fact figures, and the
+// teacher, group and classroom tabs. The window is frmProp.cpp.
 #include "board/propinfo.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The board's operations for outside callers that know the slot: a workload row and its stream placed there, the
+// slot cleared first through removal.cpp or not, as one journalled command without a question.
 #include "board/publicops.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The removal chain (one lesson by its key, a workload row or stream, an object's lessons at a slot), each row
+// journalled and its workload recounted, and the board's cancel command over it. Bans are lifted in bans.cpp.
 #include "board/removal.h"
 
 #include <QSet>

@@ -1,3 +1,6 @@
+// The workload panel's rows computed from the model: the object's workload rows with their figures, tips, status and
+// stream colours, a row's underlined lessons and the cell journal's query. The window copies the rows into its list
+// (frmDocument.cpp); the sheet printed from that list is workloadsheet.cpp.
 #include "board/workload.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The workload sheet: the board's workload list as it stands on the screen written into a workbook from its template
+// and saved in "Документы". The list's rows are computed in workload.cpp.
 #include "board/workloadsheet.h"
 
 #include <QTreeWidget>

@@ -1,3 +1,6 @@
+// The workload figures of calc.h: days off, practice days and planned hours, the totals as of the working date, the
+// lessons beyond the norm and placed counts, and the single questions about the timetable. When an opened file's
+// totals are recounted is decided in workingstate.cpp; the current timetable's creation is in tekrasp.cpp.
 #include "calc.h"
 
 #include <QHash>
@@ -321,207 +324,292 @@ struct Given {
     QHash<qint64, int> byTeacher;
 };
 
+// The days a recount is counted to: the working date and the first and last day of the current timetable, each 0
+// where it is not set.
+struct TotalsDates {
+    double working = 0, first = 0, last = 0;
+};
+
+TotalsDates totalsDates() {
+    return {vb::ToSerial(WorkingDate(QDate())), vb::DaySerial(raspValue("DATNT")), vb::DaySerial(raspValue("DATKT"))};
+}
+
+// The stored queries of the lessons given before the working date `r` (an SQL date), made again.
+void keepGivenQueries(const QString& r) {
+    keepQuery(QStringLiteral("Count_Ur"),
+              QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
+                             "(((UROKI.DAT) < #") +
+                  r +
+                  QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                 "UROKI.IDN;"));
+    keepQuery(QStringLiteral("Count_UrP"),
+              QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-IDP] FROM UROKI INNER JOIN "
+                             "SPNAGR ON (UROKI.IDP = SPNAGR.IDP) AND (UROKI.IDN = SPNAGR.IDN) WHERE "
+                             "(((UROKI.DAT) < #") +
+                  r +
+                  QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
+                                 "UROKI.IDN;"));
+}
+
+// ZAPR made again from the bans of the current timetable from the working date on, off the days off and the
+// groups' practice days, unless it holds just those already.
+void copyBans(double datr, const QString& r) {
+    // bansCopyStands names the same rows in the engine's own words (the layer's queries have no EXCEPT): the two
+    // change together.
+    if (bansCopyStands(datr)) return;
+    DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
+    DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
+                               "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "
+                               "DAY_PR.DAT) WHERE (((UROKI.DAT)>=#") +
+                r +
+                QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) "
+                               "AND ((DAY_PR.DAT) Is Null));"));
+}
+
+// The rows' lessons are counted in one pass over the lessons given before the working date `r` (the version and
+// date index reads just those), grouped by workload and teacher, restricted to the rows' keys when the caller
+// names them. The stored queries group every lesson of the file twice over and join them to the rows, which
+// cost the start's recount several times the pass.
+QHash<int, Given> givenLessons(const QString& r, const QList<int>& keys) {
+    QHash<int, Given> given;
+    auto lessons = DB->OpenRecordset(
+        QStringLiteral("SELECT UROKI.IDN, UROKI.IDP, Count(UROKI.ID) AS N FROM UROKI WHERE (UROKI.DAT < #") + r +
+            QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False)") +
+            (keys.isEmpty() ? QString() : QStringLiteral(" AND (UROKI.IDN In (") + keyList(keys) + u')' + u')') +
+            QStringLiteral(" GROUP BY UROKI.IDN, UROKI.IDP;"),
+        dao::dbOpenSnapshot);
+    for (; !lessons->Eof(); lessons->MoveNext()) {
+        Given& g = given[static_cast<int>(num(lessons->value(0)))];
+        const int n = static_cast<int>(num(lessons->value(2)));
+        g.all += n;
+        // A lesson without a teacher is no workload teacher's lesson.
+        if (!lessons->value(1).isNull()) g.byTeacher[static_cast<qint64>(num(lessons->value(1)))] += n;
+    }
+    return given;
+}
+
+// The ban queries run once per row: their texts depend only on which of the row's teacher, group and mandatory
+// classroom are set, and the values are bound, so each text is translated and prepared once per call. An object
+// the row does not have (0) is left out: a workload without a teacher yet must not count every ban that names no
+// teacher. `wholeDays` asks for the days banned whole, else for every banned day and lesson.
+QString banSql(bool wholeDays, bool t, bool g, bool a) {
+    QStringList objects;
+    if (t) objects << QStringLiteral("((ZAPR.IDP) = ?)");
+    if (g) objects << QStringLiteral("((ZAPR.IDG) = ?)");
+    if (a) objects << QStringLiteral("((ZAPR.IDA) = ?)");
+    const QString where = QStringLiteral("((ZAPR.DAT)>=?) AND ((ZAPR.DAT)<=?) And (") +
+                          objects.join(QStringLiteral(" Or ")) + u')';
+    return wholeDays ? QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + where +
+                           QStringLiteral(") GROUP BY ZAPR.DAT;")
+                     : QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + where +
+                           QStringLiteral(") GROUP BY ZAPR.DAT, ZAPR.UR;");
+}
+
+// The row's columns by position, found once: a lookup by name for each value cost the recount more than its
+// arithmetic.
+struct Columns {
+    int cdo, chsem, cpl, cur, curp, czp, czpd, datkk, datnn, ida, idg, idn, idp, prakd, prakt, poZam, urDay, urDayP;
+};
+
+Columns columnsOf(const dao::Recordset& rows) {
+    return {
+        .cdo = columnOf(rows, "CDO"),
+        .chsem = columnOf(rows, "CHSEM"),
+        .cpl = columnOf(rows, "CPL"),
+        .cur = columnOf(rows, "CUR"),
+        .curp = columnOf(rows, "CURP"),
+        .czp = columnOf(rows, "CZP"),
+        .czpd = columnOf(rows, "CZPD"),
+        .datkk = columnOf(rows, "DATKK"),
+        .datnn = columnOf(rows, "DATNN"),
+        .ida = columnOf(rows, "IDA"),
+        .idg = columnOf(rows, "IDG"),
+        .idn = columnOf(rows, "IDN"),
+        .idp = columnOf(rows, "IDP"),
+        .prakd = columnOf(rows, "PRAKD"),
+        .prakt = columnOf(rows, "PRAKT"),
+        .poZam = columnOf(rows, "Po_Zam"),
+        .urDay = columnOf(rows, "UR_DAY"),
+        .urDayP = columnOf(rows, "UR_DAYP"),
+    };
+}
+
+// A row's period: its first and last day, and the working date brought within them.
+struct Period {
+    double first, last, working;
+};
+
+// Days of a row's period not taught (days off, or practice days): over the whole period, from the working date to
+// its end, and from its start to the working date.
+struct DaysOut {
+    int all = 0, ahead = 0, before = 0;
+};
+
+// The banned lessons of a row from the working date on: single lessons, and whole days.
+struct Bans {
+    int lessons = 0, wholeDays = 0;
+};
+
+// The recount of the selected workload rows, row by row; each row's columns are written only where they change.
+class RowRecount {
+public:
+    RowRecount(dao::Recordset& rows, const TotalsDates& dates, const QString& r, const QList<int>& keys)
+        : rows_(rows),
+          dates_(dates),
+          given_(givenLessons(r, keys)),
+          dn_(StudyDaysPerWeek()),
+          // With no ban copied at all, no row has one to count: the two counts per row need not be asked.
+          anyBan_(num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) >
+                  0),
+          col_(columnsOf(rows)) {}
+
+    void run() {
+        for (; !rows_.Eof(); rows_.MoveNext()) {
+            // A recount of every row inside a long command lets its window be painted as it goes.
+            LongCommand::Turn();
+            recountRow();
+        }
+    }
+
+private:
+    dao::Recordset& rows_;
+    const TotalsDates dates_;
+    const QHash<int, Given> given_;
+    const int dn_;
+    const bool anyBan_;
+    const Columns col_;
+    DayCounts counts_;
+
+    bool set(int column, const QVariant& value) { return setColumn(rows_, column, value); }
+
+    void recountRow() {
+        // The given lessons, and those of the row's own teacher.
+        static const Given kNone;
+        const auto found = given_.constFind(static_cast<int>(num(rows_.value(col_.idn))));
+        const Given& g = found == given_.cend() ? kNone : *found;
+        const QVariant teacher = rows_.value(col_.idp);
+        const double countAll = g.all;
+        const double countOwn = teacher.isNull() ? 0 : g.byTeacher.value(static_cast<qint64>(num(teacher)));
+        rows_.Edit();
+        bool changed = false;  // a row that stands as recounted is not written
+        if (rows_.value(col_.datnn).isNull()) changed |= set(col_.datnn, dateValue(dates_.first));
+        if (rows_.value(col_.datkk).isNull()) changed |= set(col_.datkk, dateValue(dates_.last));
+        const double n = vb::DaySerial(rows_.value(col_.datnn));
+        const double k = vb::DaySerial(rows_.value(col_.datkk));
+        const double x = dates_.working < n ? n : (dates_.working > k ? k : dates_.working);
+        const double cur = countAll * ChasUr;
+        changed |= set(col_.cur, cur);
+        if (k >= x) {
+            changed |= recountPeriod({n, k, x}, cur, countOwn);
+        } else {
+            for (const int c : {col_.czp, col_.czpd, col_.prakd, col_.cdo, col_.urDay, col_.cpl})
+                changed |= set(c, 0);
+        }
+        if (changed)
+            rows_.Update();
+        else
+            rows_.CancelUpdate();
+    }
+
+    // The figures of a row whose period is not over at the working date; whether any changed.
+    bool recountPeriod(const Period& pd, double cur, double countOwn) {
+        const int g = static_cast<int>(num(rows_.value(col_.idg)));
+        const Bans bans = bansOf(pd);
+        bool changed = set(col_.czp, bans.lessons);
+        changed |= set(col_.czpd, bans.wholeDays);
+        const DaysOut practice = practiceDays(pd, g);
+        changed |= set(col_.prakd, practice.ahead);
+        const DaysOut off{counts_.dayOff(pd.first, pd.last), counts_.dayOff(pd.working, pd.last),
+                          counts_.dayOff(pd.first, pd.working)};
+        changed |= set(col_.cdo, off.ahead);
+        changed |= set(col_.curp, countOwn * ChasUr);
+        changed |= writeDailyFigures(pd, cur, bans, practice, off);
+        return changed;
+    }
+
+    // The bans of the row's teacher, group and mandatory classroom from the working date to the period's end.
+    Bans bansOf(const Period& pd) {
+        const int t = static_cast<int>(num(rows_.value(col_.idp)));
+        const int g = static_cast<int>(num(rows_.value(col_.idg)));
+        const int a = static_cast<int>(num(rows_.value(col_.ida)));
+        // ZAPR holds bans from the working date on, so the lower bound only matters past it.
+        QVariantList p{std::max(pd.working, dates_.working), pd.last};
+        if (t > 0) p << t;
+        if (g > 0) p << g;
+        if (a > 0) p << a;
+        Bans bans;
+        if (p.size() > 2 && anyBan_) {
+            bans.lessons = RecCount(banSql(false, t > 0, g > 0, a > 0), p);
+            if (bans.lessons > 0) {
+                bans.wholeDays = RecCount(banSql(true, t > 0, g > 0, a > 0), p);
+                bans.lessons -= bans.wholeDays;
+            }
+        }
+        return bans;
+    }
+
+    // Group g's practice days in the period; none for a row of practice taught as a replacement.
+    DaysOut practiceDays(const Period& pd, int g) {
+        DaysOut practice;
+        const bool practiceRow = num(rows_.value(col_.poZam)) != 0 && num(rows_.value(col_.prakt)) != 0;
+        if (practiceRow) return practice;
+        practice.all = counts_.practice(g, pd.first, pd.last);
+        if (practice.all > 0) {
+            practice.ahead = counts_.practice(g, pd.working, pd.last);
+            practice.before = counts_.practice(g, pd.first, pd.working);
+        }
+        return practice;
+    }
+
+    // The lessons a day still to give and planned for the period, and those planned up to the working date.
+    bool writeDailyFigures(const Period& pd, double cur, const Bans& bans, const DaysOut& practice,
+                           const DaysOut& off) {
+        const double n = pd.first, k = pd.last, x = pd.working;
+        const float remaining = static_cast<float>((k - x + 1) - off.ahead -
+                                                   static_cast<double>(bans.lessons) / KolUr - bans.wholeDays -
+                                                   practice.ahead);
+        int toGive = vb::CInt(num(rows_.value(col_.chsem)) - cur);
+        if (toGive <= 0) toGive = 0;
+        bool changed = set(col_.urDay, remaining > 0 ? toGive / remaining : float(toGive));
+
+        const float workDays = static_cast<float>((k - n + 1) - off.all - practice.all);
+        int total = vb::CInt(num(rows_.value(col_.chsem)));
+        if (total <= 0) total = 0;
+        const float urDayP = workDays > 0 ? total / workDays : float(total);
+        changed |= set(col_.urDayP, urDayP);
+
+        const double elapsed = (x - n) + (dn_ == 5 ? 1 : 2) - off.before - practice.before;
+        int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
+        if (cpl < 1) cpl = 0;
+        changed |= set(col_.cpl, cpl);
+        return changed;
+    }
+};
+
 // The recount of CalcItogi and CalcItogiRows. `selection` picks the workload rows (empty: all of them; null: none,
 // the stored queries and ZAPR are rebuilt all the same). When `keys` is not empty it lists the keys the selection
 // picks, and only their lessons are read.
 void calcTotals(const QString* selection, const QList<int>& keys) {
     std::unique_ptr<dao::Recordset> rows;
     try {
-        const double datr = vb::ToSerial(WorkingDate(QDate()));
-        const double datnt = vb::DaySerial(raspValue("DATNT"));
-        const double datkt = vb::DaySerial(raspValue("DATKT"));
+        const TotalsDates dates = totalsDates();
         KolUr = std::clamp(KolUr, 4, 20);
-        if (datr == 0 || datnt == 0 || datkt == 0) {
+        if (dates.working == 0 || dates.first == 0 || dates.last == 0) {
             ui::MsgBox(QStringLiteral("Не заполнены даты начала, окончания текущего расписания или текущая дата."),
                        ui::vbCritical);
             return;
         }
-        const QString r = sqlDate(datr);
+        const QString r = sqlDate(dates.working);
         // The stored queries are replaced in the same transaction as the totals: a crash between dropping and
         // making one again would leave the file without it.
         BulkWrite tx;
-        keepQuery(QStringLiteral("Count_Ur"),
-                  QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-ID] FROM UROKI WHERE "
-                                 "(((UROKI.DAT) < #") +
-                      r +
-                      QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
-                                     "UROKI.IDN;"));
-        keepQuery(QStringLiteral("Count_UrP"),
-                  QStringLiteral("SELECT UROKI.IDN, Count(UROKI.ID) AS [Count-IDP] FROM UROKI INNER JOIN "
-                                 "SPNAGR ON (UROKI.IDP = SPNAGR.IDP) AND (UROKI.IDN = SPNAGR.IDN) WHERE "
-                                 "(((UROKI.DAT) < #") +
-                      r +
-                      QStringLiteral("#) And ((UROKI.IDR) = 0) And ((UROKI.ZP) = False)) GROUP BY "
-                                     "UROKI.IDN;"));
-
-        // bansCopyStands names the same rows in the engine's own words (the layer's queries have no EXCEPT): the two
-        // change together.
-        if (!bansCopyStands(datr)) {
-            DB->Execute(QStringLiteral("DELETE ZAPR.* FROM ZAPR;"));
-            DB->Execute(QStringLiteral("INSERT INTO ZAPR SELECT UROKI.* FROM (UROKI LEFT JOIN DAY_OFF ON UROKI.DAT = "
-                                       "DAY_OFF.DAT) LEFT JOIN DAY_PR ON (UROKI.IDG = DAY_PR.IDG) AND (UROKI.DAT = "
-                                       "DAY_PR.DAT) WHERE (((UROKI.DAT)>=#") +
-                        r +
-                        QStringLiteral("#) AND ((UROKI.IDR)=0) AND ((UROKI.ZP)=True) AND ((DAY_OFF.DAT) Is Null) "
-                                       "AND ((DAY_PR.DAT) Is Null));"));
-        }
-
+        keepGivenQueries(r);
+        copyBans(dates.working, r);
         if (!selection) return;
         rows = DB->OpenRecordset(QStringLiteral("SELECT SPNAGR.* From SPNAGR ") + *selection +
                                      QStringLiteral(" ORDER BY SPNAGR.DATKK, SPNAGR.IDG , SPNAGR.idn;"),
                                  dao::dbOpenDynaset);
-        // The rows' lessons are counted in one pass over the lessons given before the working date (the version
-        // and date index reads just those), grouped by workload and teacher, restricted to the rows' keys when the
-        // caller names them. The stored queries group every lesson of the file twice over and join them to the
-        // rows, which cost the start's recount several times the pass.
-        QHash<int, Given> given;
-        {
-            auto lessons = DB->OpenRecordset(
-                QStringLiteral("SELECT UROKI.IDN, UROKI.IDP, Count(UROKI.ID) AS N FROM UROKI WHERE (UROKI.DAT < #") +
-                    r + QStringLiteral("#) AND (UROKI.IDR = 0) AND (UROKI.ZP = False)") +
-                    (keys.isEmpty() ? QString()
-                                    : QStringLiteral(" AND (UROKI.IDN In (") + keyList(keys) + u')' + u')') +
-                    QStringLiteral(" GROUP BY UROKI.IDN, UROKI.IDP;"),
-                dao::dbOpenSnapshot);
-            for (; !lessons->Eof(); lessons->MoveNext()) {
-                Given& g = given[static_cast<int>(num(lessons->value(0)))];
-                const int n = static_cast<int>(num(lessons->value(2)));
-                g.all += n;
-                // A lesson without a teacher is no workload teacher's lesson.
-                if (!lessons->value(1).isNull()) g.byTeacher[static_cast<qint64>(num(lessons->value(1)))] += n;
-            }
-        }
-
-        const int dn = StudyDaysPerWeek();
-        // The ban queries run once per row: their texts depend only on which of the row's teacher,
-        // group and mandatory classroom are set, and the values are bound, so each text is translated
-        // and prepared once per call. An object the row does not have (0) is left out: a workload
-        // without a teacher yet must not count every ban that names no teacher.
-        auto banSql = [](bool wholeDays, bool t, bool g, bool a) {
-            QStringList objects;
-            if (t) objects << QStringLiteral("((ZAPR.IDP) = ?)");
-            if (g) objects << QStringLiteral("((ZAPR.IDG) = ?)");
-            if (a) objects << QStringLiteral("((ZAPR.IDA) = ?)");
-            const QString where = QStringLiteral("((ZAPR.DAT)>=?) AND ((ZAPR.DAT)<=?) And (") +
-                                  objects.join(QStringLiteral(" Or ")) + u')';
-            return wholeDays ? QStringLiteral("SELECT ZAPR.DAT FROM ZAPR Where (((ZAPR.UR)=255) AND ") + where +
-                                   QStringLiteral(") GROUP BY ZAPR.DAT;")
-                             : QStringLiteral("SELECT ZAPR.DAT, ZAPR.UR FROM ZAPR Where (") + where +
-                                   QStringLiteral(") GROUP BY ZAPR.DAT, ZAPR.UR;");
-        };
-
-        DayCounts counts;
-        // With no ban copied at all, no row has one to count: the two counts per row need not be asked.
-        const bool anyBan =
-            num(GetFieldValue(QStringLiteral("SELECT Count(ZAPR.ID) AS [N] FROM ZAPR;"), QStringLiteral("N"))) > 0;
-        // The row's columns by position, found once: a lookup by name for each value cost the recount more than its
-        // arithmetic.
-        struct Columns {
-            int cdo, chsem, cpl, cur, curp, czp, czpd, datkk, datnn, ida, idg, idn, idp, prakd, prakt, poZam, urDay,
-                urDayP;
-        };
-        const Columns col{
-            .cdo = columnOf(*rows, "CDO"),
-            .chsem = columnOf(*rows, "CHSEM"),
-            .cpl = columnOf(*rows, "CPL"),
-            .cur = columnOf(*rows, "CUR"),
-            .curp = columnOf(*rows, "CURP"),
-            .czp = columnOf(*rows, "CZP"),
-            .czpd = columnOf(*rows, "CZPD"),
-            .datkk = columnOf(*rows, "DATKK"),
-            .datnn = columnOf(*rows, "DATNN"),
-            .ida = columnOf(*rows, "IDA"),
-            .idg = columnOf(*rows, "IDG"),
-            .idn = columnOf(*rows, "IDN"),
-            .idp = columnOf(*rows, "IDP"),
-            .prakd = columnOf(*rows, "PRAKD"),
-            .prakt = columnOf(*rows, "PRAKT"),
-            .poZam = columnOf(*rows, "Po_Zam"),
-            .urDay = columnOf(*rows, "UR_DAY"),
-            .urDayP = columnOf(*rows, "UR_DAYP"),
-        };
-        for (; !rows->Eof(); rows->MoveNext()) {
-            // A recount of every row inside a long command lets its window be painted as it goes.
-            LongCommand::Turn();
-            // The given lessons, and those of the row's own teacher.
-            static const Given kNone;
-            const auto found = given.constFind(static_cast<int>(num(rows->value(col.idn))));
-            const Given& g = found == given.cend() ? kNone : *found;
-            const QVariant teacher = rows->value(col.idp);
-            const double countAll = g.all;
-            const double countOwn = teacher.isNull() ? 0 : g.byTeacher.value(static_cast<qint64>(num(teacher)));
-            rows->Edit();
-            bool changed = false;  // a row that stands as recounted is not written
-            if (rows->value(col.datnn).isNull()) changed |= setColumn(*rows, col.datnn, dateValue(datnt));
-            if (rows->value(col.datkk).isNull()) changed |= setColumn(*rows, col.datkk, dateValue(datkt));
-            const double n = vb::DaySerial(rows->value(col.datnn));
-            const double k = vb::DaySerial(rows->value(col.datkk));
-            const double x = datr < n ? n : (datr > k ? k : datr);
-            const double cur = countAll * ChasUr;
-            changed |= setColumn(*rows, col.cur, cur);
-            if (k >= x) {
-                const int t = static_cast<int>(num(rows->value(col.idp)));
-                const int g = static_cast<int>(num(rows->value(col.idg)));
-                const int a = static_cast<int>(num(rows->value(col.ida)));
-                // ZAPR holds bans from the working date on, so the lower bound only matters past it.
-                QVariantList p{std::max(x, datr), k};
-                if (t > 0) p << t;
-                if (g > 0) p << g;
-                if (a > 0) p << a;
-                int banSlots = 0, wholeDays = 0;
-                if (p.size() > 2 && anyBan) {
-                    banSlots = RecCount(banSql(false, t > 0, g > 0, a > 0), p);
-                    if (banSlots > 0) {
-                        wholeDays = RecCount(banSql(true, t > 0, g > 0, a > 0), p);
-                        banSlots -= wholeDays;
-                    }
-                }
-                changed |= setColumn(*rows, col.czp, banSlots);
-                changed |= setColumn(*rows, col.czpd, wholeDays);
-
-                int p1 = 0, p2 = 0, p3 = 0;
-                const bool practiceRow = num(rows->value(col.poZam)) != 0 && num(rows->value(col.prakt)) != 0;
-                if (!practiceRow) {
-                    p1 = counts.practice(g, n, k);
-                    if (p1 > 0) {
-                        p2 = counts.practice(g, x, k);
-                        p3 = counts.practice(g, n, x);
-                    }
-                }
-                changed |= setColumn(*rows, col.prakd, p2);
-
-                const int d1 = counts.dayOff(n, k);
-                const int d2 = counts.dayOff(x, k);
-                const int d3 = counts.dayOff(n, x);
-                changed |= setColumn(*rows, col.cdo, d2);
-
-                changed |= setColumn(*rows, col.curp, countOwn * ChasUr);
-
-                const float remaining =
-                    static_cast<float>((k - x + 1) - d2 - static_cast<double>(banSlots) / KolUr - wholeDays - p2);
-                int toGive = vb::CInt(num(rows->value(col.chsem)) - cur);
-                if (toGive <= 0) toGive = 0;
-                changed |= setColumn(*rows, col.urDay, remaining > 0 ? toGive / remaining : float(toGive));
-
-                const float workDays = static_cast<float>((k - n + 1) - d1 - p1);
-                int total = vb::CInt(num(rows->value(col.chsem)));
-                if (total <= 0) total = 0;
-                const float urDayP = workDays > 0 ? total / workDays : float(total);
-                changed |= setColumn(*rows, col.urDayP, urDayP);
-
-                const double elapsed = (x - n) + (dn == 5 ? 1 : 2) - d3 - p3;
-                int cpl = vb::CInt(static_cast<double>(urDayP) * elapsed);
-                if (cpl < 1) cpl = 0;
-                changed |= setColumn(*rows, col.cpl, cpl);
-            } else {
-                for (const int c : {col.czp, col.czpd, col.prakd, col.cdo, col.urDay, col.cpl})
-                    changed |= setColumn(*rows, c, 0);
-            }
-            if (changed)
-                rows->Update();
-            else
-                rows->CancelUpdate();
-        }
+        RowRecount(*rows, dates, r, keys).run();
     } catch (...) {
         // Ends without a message; the row being edited is not saved. The usage log keeps why the totals stopped.
         LogPassedError();

@@ -1,3 +1,5 @@
+// The current-timetable window: its project, active flag, start week and period, its buttons and progress bar. The
+// commands it starts (the checks, the questions, the copy and the deletion) are in tekrasp.cpp.
 #include "frmTekRas.h"
 
 #include <QApplication>

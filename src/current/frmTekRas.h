@@ -40,16 +40,16 @@ public:
 
     int chosenProject() const { return project_; }
 
-    QComboBox* Cm1;
-    QPushButton* Command4;
-    QCheckBox* Check1;
-    QLabel* Label1;
-    QLineEdit* Text11;
-    QSpinBox* UpDown8;
-    QDateEdit* DTPicker1[2];
-    QPushButton* Command1[2];
-    QProgressBar* PBar1;
-    QPushButton* Комманда2;
+    QComboBox* Cm1;            // the main-timetable project
+    QPushButton* Command4;     // "Проекты"
+    QCheckBox* Check1;         // "Действует"
+    QLabel* Label1;            // "Начать с недели: "
+    QLineEdit* Text11;         // the start week
+    QSpinBox* UpDown8;         // the start week's arrows
+    QDateEdit* DTPicker1[2];   // the period: "с" and "по"
+    QPushButton* Command1[2];  // "Создать текущее расписание", "Удалить …"
+    QProgressBar* PBar1;       // the progress of the two commands
+    QPushButton* Комманда2;    // "Помощь"
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

@@ -1,3 +1,6 @@
+// Creating and deleting the current timetable, each in one transaction with its change-journal rows, and the checks
+// of overlapping active projects and of the start week. The window is frmTekRas.cpp; the totals recounted after a
+// command are in calc.cpp.
 #include "tekrasp.h"
 
 #include <QCoreApplication>
@@ -70,7 +73,7 @@ QString rowInsertSql() {
     QStringList cols, values;
     for (const QString& c : copiedColumns()) {
         cols << u'[' + c + u']';
-        values << (c == QLatin1String("IDR") ? QStringLiteral("0")
+        values << (c == QLatin1String("IDR")    ? QStringLiteral("0")
                    : c == QLatin1String("HAND") ? QStringLiteral("False")
                                                 : QStringLiteral("?"));
     }
@@ -123,28 +126,36 @@ void writeDay(const DayCopy& day, const QVariant& realDate, const QVariant& now,
         throw vb::RuntimeError(3000, QStringLiteral("Скопированные занятия не совпадают с занятиями проекта."));
 }
 
-// Journals the removal of every current row of the period that `condition` picks (a fixed SQL
-// condition on UROKI, made from the user's answers, never from typed text), then removes them. Both
-// are one statement each: a period may hold a whole term. Returns the number of rows removed.
+// The keys of every current row of the period that `condition` picks, in key order. A term of a large institution
+// is read a week at a time, the window painted between two weeks.
+std::vector<qint64> periodKeys(double a, double b, const QString& condition) {
+    std::vector<qint64> keys;
+    const QString select =
+        QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE (((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ");
+    const QString picked = QStringLiteral(" AND (") + condition + QStringLiteral("));");
+    for (double from = a; from <= b; from += 7) {
+        // Each week up to the next one's first day, the last one up to the period's last day, as the whole period.
+        const bool last = from + 7 > b;
+        auto rs = DB->OpenRecordset(
+            select + (last ? QStringLiteral("((UROKI.DAT)<=?)") : QStringLiteral("((UROKI.DAT)<?)")) + picked,
+            dao::dbOpenSnapshot, {from, last ? b : from + 7});
+        for (; !rs->Eof(); rs->MoveNext()) keys.push_back(rs->value(0).toLongLong());
+        LongCommand::Turn();
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Journals the removal of the current rows `keys` names (the rows of a period that a fixed SQL condition on UROKI
+// picks, made from the user's answers, never from typed text), then removes them. Returns the number of rows
+// removed.
 // The rows of a deletion go a slice of keys at a time, each slice journalled and deleted before the next (all inside
 // the caller's one transaction): between slices the progress bar moves and the window is painted. The journal keeps
-// the rows of the whole deletion in key order, as one statement would. The rows are found once, and each slice names
-// its own by their keys, so that a slice costs what its rows cost.
+// the rows of the whole deletion in key order, as one statement would. The rows are found once (periodKeys), and each
+// slice names its own by their keys, so that a slice costs what its rows cost.
 constexpr int kDeletionSlice = 2048;
 
-int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
-    const QString where = QStringLiteral("(((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND ((UROKI.DAT)<=?) AND (") +
-                          condition + QStringLiteral("))");
-    std::vector<qint64> keys;
-    {
-        auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"),
-            dao::dbOpenSnapshot, {a, b});
-        for (; !rs->Eof(); rs->MoveNext()) {
-            keys.push_back(rs->value(0).toLongLong());
-            LongCommand::Turn();
-        }
-    }
+int deletePeriod(const std::vector<qint64>& keys, const std::function<void(int, int)>& progress) {
     const int total = static_cast<int>(keys.size());
     if (progress) progress(0, std::max(total, 1));
     const QString slice = QStringLiteral("UROKI.ID IN (") + marks(kDeletionSlice) + u')';
@@ -166,6 +177,10 @@ int deletePeriod(double a, double b, const QString& condition, const std::functi
     if (journalled != gone) throw vb::RuntimeError(3000, QStringLiteral("Журнал изменений и занятия не совпадают."));
     if (progress) progress(1, 1);
     return gone;
+}
+
+int deletePeriod(double a, double b, const QString& condition, const std::function<void(int, int)>& progress) {
+    return deletePeriod(periodKeys(a, b, condition), progress);
 }
 
 struct Workload {
@@ -294,8 +309,8 @@ int copyProject(int p, double a, double b, bool copyBans, int mnj, const std::fu
         const double lastNew =
             vb::Val0(GetFieldValue(QStringLiteral("SELECT Max(UROKI.ID) AS m FROM UROKI;"), QStringLiteral("m")));
         for (double from = firstNew; from < lastNew; from += kDeletionSlice) {
-            JournalLessons(QStringLiteral("UROKI.ID > ? AND UROKI.ID <= ?"), {from, from + kDeletionSlice}, 1,
-                           kCreated, false, false);
+            JournalLessons(QStringLiteral("UROKI.ID > ? AND UROKI.ID <= ?"), {from, from + kDeletionSlice}, 1, kCreated,
+                           false, false);
             LongCommand::Turn();
         }
         JournalToLastRow();
@@ -397,10 +412,10 @@ void StoreWeekOffset(double startWeek, const QDate& first, const QDate& last) {
         rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
         const double a = vb::DaySerial(rsRasp->value(QStringLiteral("DATNT")));
         const double b = vb::DaySerial(rsRasp->value(QStringLiteral("DATKT")));
-        const double e = vb::DaySerial(GetFieldValue(QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"),
-                                                QStringLiteral("Min-DATNN")));
-        const double l = vb::DaySerial(GetFieldValue(QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"),
-                                                QStringLiteral("Max-DATKK")));
+        const double e = vb::DaySerial(GetFieldValue(
+            QStringLiteral("SELECT Min(SPNAGR.DATNN) AS [Min-DATNN] FROM SPNAGR;"), QStringLiteral("Min-DATNN")));
+        const double l = vb::DaySerial(GetFieldValue(
+            QStringLiteral("SELECT Max(SPNAGR.DATKK) AS [Max-DATKK] FROM SPNAGR;"), QStringLiteral("Max-DATKK")));
         const double f = vb::ToSerial(first), t = vb::ToSerial(last);
         const bool rebuild = std::min(e, a) != std::min(e, f) || std::max(l, b) != std::max(l, t);
         const double monday = f - first.dayOfWeek() + 1;
@@ -632,16 +647,12 @@ bool DelTekRasp(const QDate& from, const QDate& to, const std::function<void(int
         if (!bans) condition = u'(' + condition + QStringLiteral(") AND ((UROKI.ZP)=False)");
         // The journal group opens only when a row will go: answers that delete nothing leave the redo
         // tail, the group marker and the Undo and Redo commands as they were.
-        const double found = vb::Val0(GetFieldValue(
-            QStringLiteral("SELECT Count(*) AS n From UROKI WHERE (((UROKI.IDR)=0) AND ((UROKI.DAT)>=?) AND "
-                           "((UROKI.DAT)<=?) AND (") +
-                condition + QStringLiteral("));"),
-            QStringLiteral("n"), {a, b}));
-        LongCommand::Turn();
+        // The rows are found once: the same pass tells whether any will go.
+        const std::vector<qint64> found = periodKeys(a, b, condition);
         // A failure takes back the rows, the journal position, the group marker and what Undo and Redo offered.
         began = true;
-        JournalTransaction(found > 0 ? JournalGroup::New : JournalGroup::Open, [&] {
-            const int deleted = found > 0 ? deletePeriod(a, b, condition, progress) : 0;
+        JournalTransaction(found.empty() ? JournalGroup::Open : JournalGroup::New, [&] {
+            const int deleted = found.empty() ? 0 : deletePeriod(found, progress);
             if (deleted > 0) После_действия();
             SetStatusText(QStringLiteral("Выполняется расчет итогов..."));
             CalcItogi(0, 0, 0);

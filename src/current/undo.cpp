@@ -1,3 +1,5 @@
+// Undo and Redo: the walk over one group of change-journal rows in one transaction, the lessons put back or applied
+// again and their workloads recounted. Writing the journal and keeping its position is data/journal.cpp.
 #include "undo.h"
 
 #include <QSet>

@@ -1,3 +1,5 @@
+// The objects of a board's column and an object's place among them, read through the reference list definitions of
+// lists.cpp so that they agree with every list of the kind. The board's own list is filled in src/board.
 #include "boardobjects.h"
 
 #include "data/globals.h"

@@ -1,3 +1,5 @@
+// A number with its noun in the Russian form the number takes; only the choice of form, the texts around it are
+// composed where they are shown.
 #include "data/counted.h"
 
 QString Counted(qint64 n, const QString& one, const QString& few, const QString& many) {

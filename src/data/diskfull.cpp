@@ -1,3 +1,5 @@
+// The message for a write the database file's disk had no room for, naming the file, or the folder of a file still
+// written aside. Telling a full disk from other errors is IsDiskFull in the header; each command shows the text.
 #include "data/diskfull.h"
 
 #include <QFileInfo>

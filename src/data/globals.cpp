@@ -1,3 +1,6 @@
+// The program-wide values that globals.h declares without a value, and the closing of the open database with its
+// long-lived record sets. The values defined inline stay in the header; the settings mirror is filled by
+// current/workingstate.cpp and the settings window.
 #include "globals.h"
 
 #include "data/utils.h"

@@ -1,3 +1,5 @@
+// Opening a board at a journal row's lesson: the board's per-user view settings written from the selected row, then
+// the main window's new-board command; the board reads them back when it loads (src/board).
 #include "gotodoc.h"
 
 #include <QTreeWidget>

@@ -1,7 +1,14 @@
+// The change journal LAST: its opening and position, the group markers, the lesson rows appended by the commands in
+// their journal transactions, and the Undo and Redo offers the main window shows. Taking a group back or applying it
+// again is current/undo.cpp.
 #include "journal.h"
+#include <algorithm>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
+#include "data/lookups.h"
 #include "data/utils.h"
+#include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 
@@ -115,10 +122,22 @@ void Удалить_LAST() {
     try {
         if (!rsLast) return;
         if (!rsLast->Eof()) {
-            // One statement instead of a delete per row: a cut tail may hold a whole term's timetable.
+            // A statement for a slice of keys instead of a delete per row: a cut tail may hold a whole term's
+            // timetable, and a long command's window is painted between two slices.
+            constexpr qint64 kSlice = 8192;
             const qint64 pos = rsLast->Bof() ? 0 : rsLast->Bookmark();
-            DB->Execute(QStringLiteral("DELETE FROM [LAST] WHERE [LAST].ID > ?;"), {pos});
-            rsLast->Requery();
+            const qint64 last = qint64(vb::Val0(
+                GetFieldValue(QStringLiteral("SELECT Max([LAST].ID) AS m FROM [LAST];"), QStringLiteral("m"))));
+            int cut = 0;
+            for (qint64 from = pos; from < last; from += kSlice) {
+                DB->Execute(QStringLiteral("DELETE FROM [LAST] WHERE [LAST].ID > ? AND [LAST].ID <= ?;"),
+                            {from, std::min(from + kSlice, last)});
+                cut += DB->RecordsAffected();
+                LongCommand::Turn();
+            }
+            // Only a cut tail changes what the set holds: read again for nothing, a journal of a hundred thousand
+            // rows holds the window half a second at every new group.
+            if (cut > 0) rsLast->Requery();
         }
         if (rsLast->RecordCount() > 0) rsLast->MoveLast();
     } catch (...) {

@@ -1,3 +1,5 @@
+// The one select list of the lesson journals and the change-log viewer; each window adds its own WHERE and ORDER BY
+// (src/journals).
 #include "lessonlist.h"
 
 QString LessonListSelect(const QString& table, const QString& extraColumns) {

@@ -1,3 +1,5 @@
+// The lesson-row writer: the sixteen journalled columns, their copy from row to row, and a row's values written into
+// a record set or bound to a bulk insert (lessonrowvalues.h). Which values a command gives is the command's own.
 #include "data/lessonrow.h"
 #include "data/lessonrowvalues.h"
 

@@ -1,3 +1,6 @@
+// The reference list definitions by kind, their fillers for combo boxes, list boxes, list views and the chooser's
+// text, the name lookup by key, and the combo boxes' type-ahead. The report lists are reportlist.cpp; the
+// multi-level chooser's window is settings/VibNom.
 #include "lists.h"
 
 #include <QAbstractItemView>

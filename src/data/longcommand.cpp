@@ -1,19 +1,30 @@
+// The long command's turns of the event loop, its stop button and the guard that holds the user's input away while
+// it runs. The command's own progress bar and waiting text are its window's; the status line is status.cpp.
 #include "longcommand.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QList>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <exception>
+#include <memory>
 
+#include "platform/db/db.h"
 #include "platform/xl/xlsxio.h"
 #include "status.h"
 
 int LongCommandTurnMs = 100;
 LongCommand* LongCommand::current_ = nullptr;
+int LongCommand::held_ = 0;
 
 // A workbook of thousands of rows takes a second to write: a long command's window is painted on the way.
 [[maybe_unused]] const bool g_workbookTurns = (xl::setWriteProgress([] { LongCommand::Turn(); }), true);
+// The engine's check of a whole file is one step of seconds on a large one: inside a long command it runs beside
+// the painted window.
+[[maybe_unused]] const bool g_engineSteps = (dao::SetWholeFileStepRunner(&LongCommand::Beside), true);
 
 // Holds the user's input away from the program while long commands run (one guard for all that are nested).
 class LongCommandGuard : public QObject {
@@ -115,10 +126,38 @@ void LongCommand::TurnNow() {
     if (current_) current_->turnLoop();
 }
 
+void LongCommand::Beside(const std::function<void()>& work) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!current_ || held_ > 0 || !app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    bool done = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            // Carried over to the program's thread and thrown there, where the caller handles it.
+            failure = std::current_exception();
+        }
+    }));
+    // The end is told to the program's thread, which wakes from its wait for events.
+    QObject::connect(
+        worker.get(), &QThread::finished, qApp, [&done] { done = true; }, Qt::QueuedConnection);
+    worker->start();
+    // Turns of the loop the command already runs in, not a loop of their own: a window closed before the step is
+    // deleted when the command's own loop says so, not under the caller's feet.
+    while (!done) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    worker->wait();
+    current_->sinceTurn_.start();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void LongCommand::turnLoop() {
     // A progress point reached from inside a turn (a window painted there writes the status line) waits for the next.
     static bool turning = false;
-    if (turning) return;
+    if (turning || held_ > 0) return;
     turning = true;
     QCoreApplication::processEvents();
     turning = false;

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -43,6 +44,23 @@ public:
     static void TurnNow();
     static bool Running() { return current_ != nullptr; }
 
+    // While one is held, no progress point turns the event loop and Beside runs its step where it is called: for
+    // work done inside a window's handler that closes that window (a window closed at a turn would be deleted under
+    // its handler's feet).
+    class HoldTurns {
+    public:
+        HoldTurns() { ++held_; }
+        ~HoldTurns() { --held_; }
+        HoldTurns(const HoldTurns&) = delete;
+        HoldTurns& operator=(const HoldTurns&) = delete;
+    };
+
+    // Runs `work`, one step that nothing can interrupt (the engine reading a whole file), in a thread of its own
+    // while a long command runs on the program's thread: the window is painted meanwhile, and takes no input until
+    // the step is done. Outside a long command, or off the program's thread, `work` runs where it is called. An
+    // exception `work` throws comes out here. `work` must touch nothing the window uses as it is painted.
+    static void Beside(const std::function<void()>& work);
+
 private:
     friend class LongCommandGuard;
     void turnLoop();
@@ -51,4 +69,5 @@ private:
     QElapsedTimer sinceTurn_;
     LongCommand* outer_ = nullptr;
     static LongCommand* current_;
+    static int held_;
 };

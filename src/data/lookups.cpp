@@ -1,3 +1,6 @@
+// The small questions of lookups.h: single values and row counts, the active projects kept until SPRASP changes, the
+// week of the cycle and the reference calendar, SQL dates, weekday names and a date caption's colour. The reference
+// lists are lists.cpp; the working date is workingdate.cpp.
 #include "lookups.h"
 
 #include <QApplication>

@@ -1,3 +1,6 @@
+// A report list written into a workbook: the selection's grid and borders, the unticked columns removed, the rows and
+// totals, and the fitting of long and wrapped texts. The workbook model is platform/xl; each print reports its own
+// outcome.
 #include "lvexcel.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,6 @@
+// Creating, checking and upgrading a database file; the tables are the lists of schema.cpp, and choosing and loading
+// a file is shell/dbfile.cpp. It is one file because every step is a method of one Opening, which holds the file,
+// its connection and what the steps before found, and a quiet opening's silence runs through them all.
 #include "openbd.h"
 #include "openbd_quiet.h"
 

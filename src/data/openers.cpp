@@ -1,3 +1,5 @@
+// The openers of things outside the database: the user manual, the assistant window and the multi-level chooser
+// through the hooks its windows install. The chooser itself is settings/VibNom.
 #include "openers.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// The report list shared by the report and journal windows: its columns and widths, the hidden sort key and sorting,
+// its fill from a query with a totals row, its place kept and restored, and the chooser's filter of rows. Writing a
+// list into a workbook is lvexcel.cpp.
 #include "reportlist.h"
 
 #include <QColor>

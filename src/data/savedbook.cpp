@@ -1,3 +1,5 @@
+// How a print's message names the workbook it saved, with the folder when it did not go to "Документы" (and a line in
+// the usage log); where the book is written is the print's own.
 #include "data/savedbook.h"
 
 #include <QDir>

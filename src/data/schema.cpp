@@ -1,3 +1,5 @@
+// The database schema as data: the tables of both stages, their columns, indexes, keys and first rows, and the SQL
+// made from them. Nothing here opens a file; openbd.cpp creates, verifies and upgrades files from these lists.
 #include "schema.h"
 
 #include <array>

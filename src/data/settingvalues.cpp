@@ -1,3 +1,5 @@
+// The readers of the per-user settings and the settings row as numbers, yes/no values, dates or flags, each damaged
+// value told once in the usage log. The settings store itself is platform/settings.
 #include "data/settingvalues.h"
 
 #include <QLocale>

@@ -1,3 +1,5 @@
+// The status line's text as the program writes it: which window owns a line, whether it is held past the user's next
+// action, the desktop opener's progress and a print's outcome. The panel that shows it is shell/statuspanel.cpp.
 #include "status.h"
 
 #include <QObject>

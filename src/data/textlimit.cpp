@@ -1,3 +1,5 @@
+// The length limits of text fields: the declared length of a database column, and the guard that refuses pasted,
+// dropped or typed text that would not fit, with a message. The columns' lengths come from the open file or schema.cpp.
 #include "data/textlimit.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// The usage log (its entries, the passed-over errors of a command, the backup of a full log) and the small text, file
+// and check-box helpers the windows share. The settings readers are settingvalues.cpp; the status line is status.cpp.
 #include "utils.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// The busy pointer and the status line painted at once before a long read; the progress of a long command is
+// longcommand.cpp.
 #include "waitscope.h"
 
 #include <QApplication>

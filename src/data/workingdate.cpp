@@ -1,3 +1,5 @@
+// The working date read from the settings row, and the one writer of a value of that row. The settings mirror is
+// loaded in current/workingstate.cpp.
 #include "workingdate.h"
 
 #include "data/globals.h"

@@ -1,3 +1,6 @@
+// The statistics export's counts and writes: the stand-in files' paths, the student counts by specialty and course,
+// the rows written into the 2-НК and 1-техникум tables and their CSV copies. The window is frmExport.cpp; the
+// 76-КД-с form is export_76kds.cpp.
 #include "export_stat.h"
 
 #include <QDate>

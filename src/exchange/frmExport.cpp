@@ -1,3 +1,5 @@
+// The "Экспорт данных" window: the two reporting databases held open while it is, their institution boxes and its
+// three export buttons. The counts and the writes are export_stat.cpp and export_76kds.cpp.
 #include "frmExport.h"
 
 #include <QComboBox>

@@ -21,17 +21,17 @@ public:
     explicit frmExport(QWidget* parent = nullptr);
     ~frmExport() override;
 
-    QGroupBox* Frame1;
-    QGroupBox* Frame2;
-    QGroupBox* Frame3;
-    QLabel* Label1[3] = {};  // members 0 and 2
+    QGroupBox* Frame1;       // "Экспорт в 2-НК"
+    QGroupBox* Frame2;       // "Экспорт в 1-техникум"
+    QGroupBox* Frame3;       // "Экспорт в 76-КД-с"
+    QLabel* Label1[3] = {};  // members 0 (Frame2) and 2 (Frame1): "Учебное заведение:"
     QComboBox* cmb_2nk;
     QComboBox* cmb_1teh;
-    QPushButton* Command6;
-    QPushButton* Command1;
-    QPushButton* Command3;
-    QPushButton* Command5;
-    QPushButton* Command4;
+    QPushButton* Command6;  // "Экспортировать данные в 2-НК"
+    QPushButton* Command1;  // "Экспортировать данные в 1-техникум (распределение)"
+    QPushButton* Command3;  // "Экспортировать данные в 76-КД-с"
+    QPushButton* Command5;  // "Помощь"
+    QPushButton* Command4;  // "Закрыть"
 
     void Command6_Click();
     void Command1_Click();

@@ -1,3 +1,6 @@
+// The import dialog: the source asked and loaded before it shows, the list Спр with its sorting, "Проверка" and "OK"
+// running the passes, and RunImport for the reference books. The readers are the import_readers.cpp family; the
+// passes are import_pass.cpp.
 #include "exchange/frmImport.h"
 
 #include <QApplication>

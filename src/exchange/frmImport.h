@@ -25,13 +25,13 @@ public:
     void CancelButton_Click();
     void Спр_ColumnClick(int column);  // 1-based header position
 
-    QTreeWidget* Спр;
-    QLabel* Label1[1];
-    QCheckBox* Check1;
+    QTreeWidget* Спр;   // the loaded rows
+    QLabel* Label1[1];  // the row count, then the check's result
+    QCheckBox* Check1;  // the plan column's workload set (FrmSprav_chk2), shown only
     QPushButton* CheckIt;
     QPushButton* OKButton;
     QPushButton* CancelButton;
-    QPushButton* Комманда2;
+    QPushButton* Комманда2;  // "Помощь"
 
     const imp::ImportList& rows() const { return rows_; }
 

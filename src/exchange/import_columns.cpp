@@ -1,3 +1,5 @@
+// The import's column sets by reference-table kind (captions, target fields, lookups, required and new cells) and
+// the target columns' types read from the open file. Reading rows and writing them are the other import_ files.
 #include "exchange/import_columns.h"
 
 #include "data/globals.h"

@@ -1,3 +1,6 @@
+// The import from databases: the .dbf tables of "Директор" read with their code page, and another database file of
+// this program opened read-only, each put into import rows. Files of text, workbooks and documents are read in
+// import_readers.cpp and import_sources.cpp.
 #include "exchange/import_databases.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The check pass and the import pass over loaded rows: names resolved to keys, cells converted and checked,
+// duplicates tested, rows written with bound values, and the result texts. Loading the rows is the readers' work.
 #include "exchange/import_pass.h"
 
 #include <QDate>

@@ -1,3 +1,6 @@
+// The loading of import rows: the file type, text and CSV sources with their encoding and captions, the refusal of
+// missing columns, the choice of reader and the finishing of the rows. Workbooks and documents are
+// import_sources.cpp, databases import_databases.cpp.
 #include "exchange/import_readers.h"
 
 #include <QFile>

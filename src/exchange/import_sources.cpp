@@ -1,3 +1,5 @@
+// The readers of .xlsx and .xls workbooks and .docx documents (a .doc converted by LibreOffice first), read as
+// files, and the test that a file's content is of the type chosen. Text and CSV are import_readers.cpp.
 #include "exchange/import_sources.h"
 
 #include <freexl.h>

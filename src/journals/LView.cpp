@@ -1,3 +1,5 @@
+// The "Динамика трудности расписания" window: its two tabs with the class, subgroup and period choosers, the chart
+// drawn from the sums, and its settings kept per user. The sums are computed in difficulty.cpp.
 #include "LView.h"
 
 #include <QCloseEvent>

@@ -61,19 +61,19 @@ private:
     int subgroup() const;
     void saveSettings();
 
-    QTabBar* Tb1 = nullptr;
+    QTabBar* Tb1 = nullptr;  // "Основное расписание", "Текущее расписание"
     QFrame* selector = nullptr;
     QFrame* chartFrame = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label6 = nullptr;
-    QComboBox* Cm1 = nullptr;
-    QComboBox* Cm2 = nullptr;
-    QDateEdit* DT1 = nullptr;
-    QDateEdit* DT2 = nullptr;
-    QWidget* MSChart2 = nullptr;  // the chart's view
+    QLabel* Label1 = nullptr;            // "По:"
+    QLabel* Label2 = nullptr;            // "С:"
+    QLabel* Label3 = nullptr;            // "Выберите класс:"
+    QLabel* Label4 = nullptr;            // a message in the chart's place
+    QLabel* Label6 = nullptr;            // "Выберите подгруппу:"
+    QComboBox* Cm1 = nullptr;            // the class
+    QComboBox* Cm2 = nullptr;            // the subgroup
+    QDateEdit* DT1 = nullptr;            // the period's first day ("С:")
+    QDateEdit* DT2 = nullptr;            // the period's last day ("По:")
+    QWidget* MSChart2 = nullptr;         // the chart's view
     charts::BarChart* chart_ = nullptr;  // owned by its view
     bool filling_ = false;
     bool saved_ = false;

@@ -1,3 +1,5 @@
+// The difficulty chart's figures without the window: the score column a class's level selects, whether any subject
+// is scored, and the daily sums over a main-timetable version or a current period. The window is LView.cpp.
 #include "difficulty.h"
 
 #include <QMap>

@@ -1,3 +1,5 @@
+// The "Журнал изменений" window on the shared journal frame: its list's columns, refresh and print. Reading the
+// change log's rows is journalrows.cpp; the frame's list, keys and sorting are journalframe.cpp.
 #include "frmLAST.h"
 
 #include <QTreeWidget>

@@ -1,3 +1,6 @@
+// The "Журнал замен занятий" window: its period pickers, the rows compared as the user scrolls, their sort, a board
+// opened at a row, the print, and InstallJournals, which registers every journal window. The comparison is
+// journalqueries.cpp and journalrules.cpp.
 #include "frmListZam.h"
 
 #include <QAction>

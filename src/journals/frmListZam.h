@@ -54,6 +54,6 @@ private:
     QStringList keys_;
     mutable QList<int> positions_;  // rows to positions, made when first asked for
 
-    QDateEdit* DTPicker1[2] = {nullptr, nullptr};
-    QLabel* Метка2[2] = {nullptr, nullptr};
+    QDateEdit* DTPicker1[2] = {nullptr, nullptr};  // the period's first and last day
+    QLabel* Метка2[2] = {nullptr, nullptr};        // each one's week number, red on a day off
 };

@@ -1,3 +1,5 @@
+// The register of unassigned workload on the shared journal frame: its list, refresh, a board opened at a row and
+// the print. Its query, caption and rows are read in journalrows.cpp.
 #include "frmOsnNagr.h"
 
 #include <QTreeWidget>

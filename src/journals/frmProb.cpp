@@ -1,3 +1,5 @@
+// The "Лист проблем" window: its day picker and tool bar, the problems of that day listed, a board opened at a row
+// and the print. The checks are journalrules.cpp and the reading journalqueries.cpp.
 #include "frmProb.h"
 
 #include <QAction>

@@ -31,8 +31,8 @@ private:
     void pickerChanged();
     void setDate(const QDate& d);
 
-    QDateEdit* DTPicker1 = nullptr;
-    QLabel* Метка2 = nullptr;
+    QDateEdit* DTPicker1 = nullptr;  // the day (a weekday of the cycle in the main timetable)
+    QLabel* Метка2 = nullptr;        // its week number, red on a day off
     QAction* keyRas = nullptr;
     QAction* keyCur = nullptr;
     bool mode_ = true;

@@ -1,3 +1,6 @@
+// The lesson query builder's value chooser: the list or the date options of one criterion, the choice read back
+// from its display text, and OK handing back the text and the condition. The texts and conditions are made in
+// selectrules.cpp.
 #include "frmSelDial.h"
 
 #include <QCloseEvent>

@@ -22,13 +22,13 @@ class frmSelDial : public QDialog {
 public:
     explicit frmSelDial(QWidget* parent = nullptr);
 
-    QListWidget* List1 = nullptr;
-    QFrame* Frame1 = nullptr;
-    QRadioButton* Op1[4] = {};
-    QDateEdit* DT1[5] = {};
-    QPushButton* OKButton = nullptr;
+    QListWidget* List1 = nullptr;     // the values of a list criterion
+    QFrame* Frame1 = nullptr;         // the date condition, instead of List1
+    QRadioButton* Op1[4] = {};        // "Дата точно:", "Раньше:", "Позже:", "С даты:"
+    QDateEdit* DT1[5] = {};           // the dates of Op1, then "по дату:"
+    QPushButton* OKButton = nullptr;  // "Выбрать"
     QPushButton* CancelButton = nullptr;
-    QPushButton* Комманда2 = nullptr;
+    QPushButton* Комманда2 = nullptr;  // "Помощь"
 
     void OKButton_Click();
     void CancelButton_Click();

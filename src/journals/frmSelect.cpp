@@ -1,3 +1,6 @@
+// The lesson query builder window: its criteria list, the count of matching records, the tool bar that edits and
+// clears criteria, and the opening of a lesson journal on them. The SQL is made in selectrules.cpp; the chooser of a
+// criterion's values is frmSelDial.cpp.
 #include "frmSelect.h"
 
 #include <QAction>

@@ -43,10 +43,10 @@ public:
     // Opens one more lesson journal on the records matching now; nothing while none matches.
     void openJournal();
 
-    QToolBar* Toolbar1 = nullptr;
-    QTreeWidget* Лист = nullptr;
-    QLabel* Результат = nullptr;
-    QPushButton* Поиск = nullptr;
+    QToolBar* Toolbar1 = nullptr;  // "Открыть словарь", "Очистить строку", …, "Журнал занятий"
+    QTreeWidget* Лист = nullptr;   // the eleven criteria with their conditions
+    QLabel* Результат = nullptr;   // the count of matching records
+    QPushButton* Поиск = nullptr;  // "Журнал занятий (F9)"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,3 +1,5 @@
+// The lesson journal window on the shared journal frame: its query taken at opening, its refresh and print. Reading
+// its rows a part at a time is journalrows.cpp.
 #include "frmUROKI.h"
 
 #include <QTreeWidget>

@@ -1,3 +1,6 @@
+// The frame the journal windows share: the report list read a part at a time as the user scrolls, the refresh on
+// activation, the layout, the keys, the sort by a column and the view kept. What each journal lists is in its own
+// window's file.
 #include "journalframe.h"
 
 #include <QAction>

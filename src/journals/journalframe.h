@@ -115,8 +115,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    QTreeWidget* Замена = nullptr;
-    QToolBar* Toolbar1 = nullptr;
+    QTreeWidget* Замена = nullptr;  // the journal's list, whichever journal ("Спр" when alone)
+    QToolBar* Toolbar1 = nullptr;   // the band's tool bar (problem list, substitution journal)
     QWidget* band = nullptr;
     QVariantList captions, factors, minimums, alignments;
 

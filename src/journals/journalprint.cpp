@@ -1,3 +1,6 @@
+// The journal windows' prints: the register, the lesson journal and the change log with the chosen columns, the
+// problem sheet and the substitution sheet with their titles, each written into a workbook in "Документы". The rows
+// printed are handed over by the windows.
 #include "journalprint.h"
 
 #include <QPointer>

@@ -1,3 +1,6 @@
+// The database side of the problem list and the substitution journal: a day's problems and a period's substitutions
+// read with a fixed number of queries, the latter a part at a time. The rules applied to the rows are
+// journalrules.cpp.
 #include "journalqueries.h"
 
 #include <QHash>

@@ -1,3 +1,6 @@
+// The rows of the lesson journal, the change log and the register read and formatted without a window, and the
+// reader that reads them by position and orders them where they are. The windows that show them are frmUROKI.cpp,
+// frmLAST.cpp and frmOsnNagr.cpp.
 #include "journalrows.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,6 @@
+// The problem list's and substitution journal's rules free of windows and of the database: the placement checks of
+// a lesson, the pairing of main and current lessons, a board's hand-over values for a row, and the frame's small
+// rules. Reading the lessons is journalqueries.cpp.
 #include "journalrules.h"
 
 #include <QHash>

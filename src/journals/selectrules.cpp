@@ -1,3 +1,6 @@
+// The lesson query builder's and its chooser's rules free of windows: the criteria's conditions and display texts,
+// the WHERE part and SQL texts, the count caption, and a display text read back into a choice. The windows are
+// frmSelect.cpp and frmSelDial.cpp.
 #include "selectrules.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The builder's run frame: the scope test, the host's defaults, the arrays, the start checks, the run's steps in
+// their order with its error exits and its protocol lines, and the entry `s3`. The steps themselves live in
+// prepare, availability, capacity, search, postpass, rooms and save.
 #include "planner/builder.h"
 
 #include <QElapsedTimer>

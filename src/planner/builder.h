@@ -156,10 +156,22 @@ protected:
     std::vector<TermRow> termRows_;
     void readPeriod();
     bool readItems();
+    // The availability step's reading of the project's lessons (availability.cpp).
+    struct ProjectLessons;
+    // Items with more lessons than planned are finished: named in the protocol, nothing left to place.
+    void finishSurplusItems();
     // The protocol lines, after a search that placed its lessons, on the rows the run left out: the subgroups
     // above its limit and the streams.
     void leftOutLines();
     RunEnd failureExit();
+    // The capacity step's parts that write the protocol (capacity.cpp): the exit when nothing is left to place; the
+    // look-ahead lists of every group with the tests of the slots ahead of the teachers, classrooms, classroom
+    // types and groups (each false after its lines); a line on one short of slots.
+    RunEnd nothingToPlace();
+    bool groupsFit();
+    bool resourcesFit();
+    bool groupFits(int g);
+    void shortOfSlots(const QString& who, const QVariant& name, int demand, int ahead);
     // The per-day test: a day takes at most as many of a group's (or teacher's) lessons as a matching of its open
     // slots to its rows' places of the day gives, a row as many places as its cap of the day and its lessons left
     // allow, joined to the slots where it fits by the bans. Where the days of a week together take less than the
@@ -266,6 +278,11 @@ protected:
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
     mutable std::vector<int> mustTakeKnown_;
     mutable std::vector<char> mustTake_;
+
+    // The search's walk over the positions and its steps (search.cpp).
+    struct SearchWalk;
+    // The search's counters, scratch and passes as a new search starts them, at position (0, 1).
+    void resetSearch();
 
     // The repair search (repair.cpp), on tables of its own made from the untouched ones `start`.
     std::shared_ptr<Repair> startRepair(const WorkData& start);

@@ -30,207 +30,282 @@ QString recommendation(int n) {
 const QString kBreak = QStringLiteral("\r\n");
 }  // namespace
 
-RunEnd Builder::Capacities() {
-    const int H = geo_.CycleSlots, L = geo_.DayLessons, D = geo_.CycleDays;
-    // Anything to place. The total is 32-bit: a 16-bit sum overflows on a large institution.
+namespace {
+
+// What is left to place: each group's demand, raised to 0 where it is below, summed. The total is 32-bit: a
+// 16-bit sum overflows on a large institution.
+qint64 demandLeft(WorkData& d) {
     qint64 total = 0;
-    for (int g = 1; g <= d_.GroupCount; ++g) {
-        d_.GroupDemand[g] = std::max(d_.GroupDemand[g], 0);
-        total += d_.GroupDemand[g];
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        d.GroupDemand[g] = std::max(d.GroupDemand[g], 0);
+        total += d.GroupDemand[g];
     }
-    if (total == 0) {
-        // Stream rows short of lessons are no "nothing to place": the builder leaves them to the user and says so.
-        if (streamLessons_ > 0) {
-            line(streamLine());
-            host_.Ask(streamLine(), ui::vbInformation);
-            return RunEnd::NothingToPlace;
+    return total;
+}
+
+// Free classrooms per type at each slot, and the start of their count ahead.
+void countFreeRooms(WorkData& d, int H) {
+    for (int a = 1; a <= d.RoomCount; ++a)
+        for (int h = 1; h <= H; ++h) {
+            d.TypeFreeRooms(d.RoomType[a], h) += d.RoomOpen(a, h);
+            d.TypeAhead(d.RoomType[a], h) += d.RoomOpen(a, h);
         }
-        host_.AddProtocolLine(QStringLiteral("Все учебные занятия уже были назначены."),
-                              1);  // the host applies the terms
-        host_.Ask(Term(QStringLiteral("В нагрузке нет занятий, которые необходимо назначить.")), ui::vbInformation);
+}
+
+// At slot h: a group none of whose teachers is open is closed, then a teacher none of whose groups is open. A
+// teacher's own items are his list: no pass over every item for each teacher.
+void closeGroupsAndTeachers(WorkData& d, int h) {
+    for (int g = 1; g <= d.GroupCount; ++g) {
+        bool any = false;
+        for (int k = 1; k <= d.GroupItems(g, 0) && !any; ++k)
+            any = d.TeacherOpen(d.Items(ItemTeacher, d.GroupItems(g, k)), h) != 0;
+        if (!any) d.GroupOpen(g, h) = 0;
+    }
+    for (int p = 1; p <= d.TeacherCount; ++p) {
+        bool any = false;
+        for (int k = 1; k <= d.TeacherItems(p, 0) && !any; ++k)
+            any = d.GroupOpen(d.Items(ItemGroup, d.TeacherItems(p, k)), h) != 0;
+        if (!any) d.TeacherOpen(p, h) = 0;
+    }
+}
+
+// The items of each type that could come at h (their group open, or `byTeacher` their teacher), counted for all
+// types in one pass over the items into `typeItems`: a type's count bounds its rooms ahead, and with none its
+// classrooms are closed at h.
+void closeRoomsOfIdleTypes(WorkData& d, int h, bool byTeacher, std::vector<int>& typeItems) {
+    std::fill(typeItems.begin(), typeItems.end(), 0);
+    for (int i = 1; i <= d.ItemCount; ++i) {
+        const int t = d.Items(ItemType, i);
+        if (t > 0 && t <= d.TypeCount && d.Items(ItemGroup, i) > 0 &&
+            (byTeacher ? d.TeacherOpen(d.Items(ItemTeacher, i), h) : d.GroupOpen(d.Items(ItemGroup, i), h)) != 0)
+            ++typeItems[t];
+    }
+    for (int t = 1; t <= d.TypeCount; ++t) {
+        const int n = typeItems[t];
+        d.TypeAhead(t, h) = std::min(n, d.TypeAhead(t, h));
+        if (n == 0)
+            for (int a = 1; a <= d.RoomCount; ++a)
+                if (d.RoomType[a] == t) d.RoomOpen(a, h) = 0;
+    }
+}
+
+// Slots that no lesson can use are closed.
+void closeUnusableSlots(WorkData& d, int H) {
+    std::vector<int> typeItems(d.TypeCount + 1);
+    for (int h = 1; h <= H; ++h) {
+        closeGroupsAndTeachers(d, h);
+        for (const bool byTeacher : {false, true}) closeRoomsOfIdleTypes(d, h, byTeacher, typeItems);
+    }
+}
+
+// Usable slots from each slot to the end of the visit order.
+void countSlotsAhead(WorkData& d, const Geometry& geo) {
+    Geometry walk = geo;
+    walk.CurSlot = geo.CycleSlots;
+    for (int step = 0; step < geo.CycleSlots; ++step, h_minus(walk)) {
+        const int h = walk.CurSlot, next = nextSlot(geo, h);
+        for (int p = 1; p <= d.TeacherCount; ++p) d.TeacherAhead(p, h) = d.TeacherAhead(p, next) + d.TeacherOpen(p, h);
+        for (int g = 1; g <= d.GroupCount; ++g) d.GroupAhead(g, h) = d.GroupAhead(g, next) + d.GroupOpen(g, h);
+        for (int a = 1; a <= d.RoomCount; ++a) d.RoomAhead(a, h) = d.RoomAhead(a, next) + d.RoomOpen(a, h);
+        for (int t = 1; t <= d.TypeCount; ++t) d.TypeAhead(t, h) += d.TypeAhead(t, next);
+    }
+}
+
+// Each item's lessons each day can take: the day's slots where its teacher, group and classroom (or a room of
+// its type) are open, up to its cap; day 0 their sum.
+void countItemDays(WorkData& d, const Geometry& geo) {
+    const int L = geo.DayLessons, D = geo.CycleDays;
+    for (int i = 0; i <= d.ItemCount; ++i)
+        for (int day = 0; day <= D + 1; ++day) d.ItemDayAhead(i, day) = 0;
+    for (int i = 1; i <= d.ItemCount; ++i) {
+        const int p = d.Items(ItemTeacher, i), g = d.Items(ItemGroup, i), a = d.Items(ItemRoom, i),
+                  t = d.Items(ItemType, i);
+        if (g == 0) continue;
+        for (int day = 1; day <= D; ++day) {
+            int c = 0;
+            for (int h = (day - 1) * L + 1; h <= day * L; ++h)
+                if ((a > 0 ? d.RoomOpen(a, h) == 1 : d.TypeAhead(t, h) > 0) && d.TeacherOpen(p, h) == 1 &&
+                    d.GroupOpen(g, h) == 1)
+                    ++c;
+            d.ItemDayAhead(i, day) = std::min(c, d.ItemDay(i, 0));
+            d.ItemDayAhead(i, 0) += d.ItemDayAhead(i, day);
+        }
+    }
+}
+
+// Where the items of `list` row `who` (a teacher's or a group's) that need all their days ask more of a day than
+// its open slots in `open` give, the day's share of those items is cut by the excess, and the items that do
+// not need all their days lose the day.
+void cutOverloadedDays(WorkData& d, const Geometry& geo, const Grid& list, int who, const Grid& open) {
+    const int L = geo.DayLessons, n = list(who, 0);
+    for (int day = 1; day <= geo.CycleDays; ++day) {
+        int S = 0;
+        for (int k = 1; k <= n; ++k) {
+            const int i = list(who, k);
+            if (d.Items(ItemLeft, i) >= d.ItemDayAhead(i, 0)) S += d.ItemDayAhead(i, day);
+        }
+        if (S <= 0) continue;
+        int T = 0;
+        for (int h = (day - 1) * L + 1; h <= day * L; ++h) T += open(who, h) == 1 ? 1 : 0;
+        if (S < T) continue;
+        S -= T;
+        for (int k = 1; k <= n; ++k) {
+            const int i = list(who, k);
+            if (d.Items(ItemLeft, i) < d.ItemDayAhead(i, 0)) {
+                d.ItemDayAhead(i, day) = 0;
+            } else if (S > 0) {
+                const int cut = std::min(S, d.ItemDayAhead(i, day));
+                d.ItemDayAhead(i, day) -= cut;
+                S -= cut;
+            }
+        }
+    }
+}
+
+// Each day's count becomes the count from that day to the end of the visit order.
+void sumItemDaysAhead(WorkData& d, const Geometry& geo) {
+    const int D = geo.CycleDays;
+    for (int day = D, step = 0; step < D; ++step, day = previousDay(geo, day)) {
+        const int next = step == 0 ? D + 1 : nextDay(geo, day);
+        for (int i = 1; i <= d.ItemCount; ++i) d.ItemDayAhead(i, day) += d.ItemDayAhead(i, next);
+    }
+}
+
+// The caps of the items whose lessons do not fit on the days ahead rise by one, up to a day's lessons; whether any
+// rose.
+bool raiseShortCaps(WorkData& d, int L) {
+    bool raised = false;
+    for (int i = 1; i <= d.ItemCount; ++i)
+        if (d.ItemDayAhead(i, 1) < d.Items(ItemLeft, i) && d.ItemDay(i, 0) < L) {
+            d.ItemDay(i, 0) += 1;
+            raised = true;
+        }
+    return raised;
+}
+
+// The per-day caps, from the settings; then the fit loop: a cap rises until the item's lessons fit on the days
+// that can take them.
+void fitDayCaps(WorkData& d, const Geometry& geo) {
+    const int urpr = static_cast<int>(vb::RoundHalfEven(vb::Val0(rsRasp->value(QStringLiteral("URPR_DAY")))));
+    for (int i = 1; i <= d.ItemCount; ++i) d.ItemDay(i, 0) = DayCap(d.ItemDay(i, 0), geo.DayLessons, urpr);
+    for (bool raised = true; raised;) {
+        countItemDays(d, geo);
+        for (int p = 1; p <= d.TeacherCount; ++p) cutOverloadedDays(d, geo, d.TeacherItems, p, d.TeacherOpen);
+        for (int g = 1; g <= d.GroupCount; ++g) cutOverloadedDays(d, geo, d.GroupItems, g, d.GroupOpen);
+        sumItemDaysAhead(d, geo);
+        raised = raiseShortCaps(d, geo.DayLessons);
+    }
+}
+
+// Group g's teachers, classrooms and classroom types, for the look-ahead; `seen` is scratch, one mark per
+// teacher, classroom and type.
+struct Seen {
+    std::vector<char> teachers, rooms, types;
+};
+void listGroupResources(WorkData& d, int g, Seen& seen) {
+    for (auto* marks : {&seen.teachers, &seen.rooms, &seen.types}) std::fill(marks->begin(), marks->end(), 0);
+    for (int k = 1; k <= d.GroupItems(g, 0); ++k) {
+        const int i = d.GroupItems(g, k);
+        seen.teachers[d.Items(ItemTeacher, i)] = 1;
+        seen.rooms[d.Items(ItemRoom, i)] = 1;
+        seen.types[d.Items(ItemType, i)] = 1;
+    }
+    const auto collect = [&](Grid& out, const std::vector<char>& marks) {
+        for (size_t e = 1; e < marks.size(); ++e)
+            if (marks[e]) out(g, ++out(g, 0)) = static_cast<int>(e);
+    };
+    collect(d.GroupTeachers, seen.teachers);
+    collect(d.GroupRooms, seen.rooms);
+    collect(d.GroupTypes, seen.types);
+}
+
+}  // namespace
+
+RunEnd Builder::Capacities() {
+    if (demandLeft(d_) == 0) return nothingToPlace();
+    countFreeRooms(d_, geo_.CycleSlots);
+    closeUnusableSlots(d_, geo_.CycleSlots);
+    countSlotsAhead(d_, geo_);
+    fitDayCaps(d_, geo_);
+    const bool failed = !groupsFit() || !pairsFit() || !dayCapacities() || !teacherSetsFit();
+    return failed ? failureExit() : RunEnd::Prepared;
+}
+
+RunEnd Builder::nothingToPlace() {
+    // Stream rows short of lessons are no "nothing to place": the builder leaves them to the user and says so.
+    if (streamLessons_ > 0) {
+        line(streamLine());
+        host_.Ask(streamLine(), ui::vbInformation);
         return RunEnd::NothingToPlace;
     }
-    // Free classrooms per type.
-    for (int a = 1; a <= d_.RoomCount; ++a)
-        for (int h = 1; h <= H; ++h) {
-            d_.TypeFreeRooms(d_.RoomType[a], h) += d_.RoomOpen(a, h);
-            d_.TypeAhead(d_.RoomType[a], h) += d_.RoomOpen(a, h);
-        }
-    // Slots that no lesson can use are closed.
-    const auto item = [this](int col, int i) { return d_.Items(col, i); };
-    std::vector<int> typeItems(d_.TypeCount + 1);
-    for (int h = 1; h <= H; ++h) {
-        for (int g = 1; g <= d_.GroupCount; ++g) {
-            bool any = false;
-            for (int k = 1; k <= d_.GroupItems(g, 0) && !any; ++k)
-                any = d_.TeacherOpen(item(ItemTeacher, d_.GroupItems(g, k)), h) != 0;
-            if (!any) d_.GroupOpen(g, h) = 0;
-        }
-        // A teacher's own items are his list: no pass over every item for each teacher.
-        for (int p = 1; p <= d_.TeacherCount; ++p) {
-            bool any = false;
-            for (int k = 1; k <= d_.TeacherItems(p, 0) && !any; ++k)
-                any = d_.GroupOpen(item(ItemGroup, d_.TeacherItems(p, k)), h) != 0;
-            if (!any) d_.TeacherOpen(p, h) = 0;
-        }
-        // The items of each type that could come at h, counted for all types in one pass over the items.
-        for (const bool byTeacher : {false, true}) {
-            std::fill(typeItems.begin(), typeItems.end(), 0);
-            for (int i = 1; i <= d_.ItemCount; ++i) {
-                const int t = item(ItemType, i);
-                if (t > 0 && t <= d_.TypeCount && item(ItemGroup, i) > 0 &&
-                    (byTeacher ? d_.TeacherOpen(item(ItemTeacher, i), h) : d_.GroupOpen(item(ItemGroup, i), h)) != 0)
-                    ++typeItems[t];
-            }
-            for (int t = 1; t <= d_.TypeCount; ++t) {
-                const int n = typeItems[t];
-                d_.TypeAhead(t, h) = std::min(n, d_.TypeAhead(t, h));
-                if (n == 0)
-                    for (int a = 1; a <= d_.RoomCount; ++a)
-                        if (d_.RoomType[a] == t) d_.RoomOpen(a, h) = 0;
-            }
-        }
-    }
-    // Usable slots from each slot to the end of the visit order.
-    {
-        Geometry walk = geo_;
-        walk.CurSlot = H;
-        for (int step = 0; step < H; ++step, h_minus(walk)) {
-            const int h = walk.CurSlot, next = nextSlot(geo_, h);
-            for (int p = 1; p <= d_.TeacherCount; ++p)
-                d_.TeacherAhead(p, h) = d_.TeacherAhead(p, next) + d_.TeacherOpen(p, h);
-            for (int g = 1; g <= d_.GroupCount; ++g) d_.GroupAhead(g, h) = d_.GroupAhead(g, next) + d_.GroupOpen(g, h);
-            for (int a = 1; a <= d_.RoomCount; ++a) d_.RoomAhead(a, h) = d_.RoomAhead(a, next) + d_.RoomOpen(a, h);
-            for (int t = 1; t <= d_.TypeCount; ++t) d_.TypeAhead(t, h) += d_.TypeAhead(t, next);
-        }
-    }
-    // Per-day caps.
-    const int urpr = static_cast<int>(vb::RoundHalfEven(vb::Val0(rsRasp->value(QStringLiteral("URPR_DAY")))));
-    for (int i = 1; i <= d_.ItemCount; ++i) d_.ItemDay(i, 0) = DayCap(d_.ItemDay(i, 0), L, urpr);
-    // Fit loop: a cap rises until the item's lessons fit on the days that can take them.
-    for (bool raised = true; raised;) {
-        for (int i = 0; i <= d_.ItemCount; ++i)
-            for (int d = 0; d <= D + 1; ++d) d_.ItemDayAhead(i, d) = 0;
-        for (int i = 1; i <= d_.ItemCount; ++i) {
-            const int p = item(ItemTeacher, i), g = item(ItemGroup, i), a = item(ItemRoom, i), t = item(ItemType, i);
-            if (g == 0) continue;
-            for (int d = 1; d <= D; ++d) {
-                int c = 0;
-                for (int h = (d - 1) * L + 1; h <= d * L; ++h)
-                    if ((a > 0 ? d_.RoomOpen(a, h) == 1 : d_.TypeAhead(t, h) > 0) && d_.TeacherOpen(p, h) == 1 &&
-                        d_.GroupOpen(g, h) == 1)
-                        ++c;
-                d_.ItemDayAhead(i, d) = std::min(c, d_.ItemDay(i, 0));
-                d_.ItemDayAhead(i, 0) += d_.ItemDayAhead(i, d);
-            }
-        }
-        const auto overload = [&](const Grid& list, int who, const Grid& open) {
-            const int n = list(who, 0);
-            for (int d = 1; d <= D; ++d) {
-                int S = 0;
-                for (int k = 1; k <= n; ++k) {
-                    const int i = list(who, k);
-                    if (item(ItemLeft, i) >= d_.ItemDayAhead(i, 0)) S += d_.ItemDayAhead(i, d);
-                }
-                if (S <= 0) continue;
-                int T = 0;
-                for (int h = (d - 1) * L + 1; h <= d * L; ++h) T += open(who, h) == 1 ? 1 : 0;
-                if (S < T) continue;
-                S -= T;
-                for (int k = 1; k <= n; ++k) {
-                    const int i = list(who, k);
-                    if (item(ItemLeft, i) < d_.ItemDayAhead(i, 0)) {
-                        d_.ItemDayAhead(i, d) = 0;
-                    } else if (S > 0) {
-                        const int cut = std::min(S, d_.ItemDayAhead(i, d));
-                        d_.ItemDayAhead(i, d) -= cut;
-                        S -= cut;
-                    }
-                }
-            }
-        };
-        for (int p = 1; p <= d_.TeacherCount; ++p) overload(d_.TeacherItems, p, d_.TeacherOpen);
-        for (int g = 1; g <= d_.GroupCount; ++g) overload(d_.GroupItems, g, d_.GroupOpen);
-        for (int d = D, step = 0; step < D; ++step, d = previousDay(geo_, d)) {
-            const int next = step == 0 ? D + 1 : nextDay(geo_, d);
-            for (int i = 1; i <= d_.ItemCount; ++i) d_.ItemDayAhead(i, d) += d_.ItemDayAhead(i, next);
-        }
-        raised = false;
-        for (int i = 1; i <= d_.ItemCount; ++i)
-            if (d_.ItemDayAhead(i, 1) < item(ItemLeft, i) && d_.ItemDay(i, 0) < L) {
-                d_.ItemDay(i, 0) += 1;
-                raised = true;
-            }
-    }
-    // The group's teachers, classrooms and types for the look-ahead, and the capacity tests.
-    const auto shortLine = [this](const QString& who, const QVariant& name, int demand, int ahead) {
-        line(QStringLiteral("Для ") + Term(who) + u' ' + name.toString() + QStringLiteral(" в нагрузке установлено ") +
-             QString::number(demand) + QStringLiteral(" занятий ") + weeks_ +
-             QStringLiteral(", с учетом выбранных параметров допустимо ") + QString::number(ahead) +
-             QStringLiteral(" занятий."));
-    };
-    bool failed = false;
-    std::vector<char> seenP(d_.TeacherCount + 1), seenA(d_.RoomCount + 1), seenT(d_.TypeCount + 1);
+    host_.AddProtocolLine(QStringLiteral("Все учебные занятия уже были назначены."),
+                          1);  // the host applies the terms
+    host_.Ask(Term(QStringLiteral("В нагрузке нет занятий, которые необходимо назначить.")), ui::vbInformation);
+    return RunEnd::NothingToPlace;
+}
+
+bool Builder::groupsFit() {
+    bool fit = resourcesFit();
+    Seen seen{std::vector<char>(d_.TeacherCount + 1), std::vector<char>(d_.RoomCount + 1),
+              std::vector<char>(d_.TypeCount + 1)};
     for (int g = d_.GroupCount; g >= 1; --g) {
-        std::fill(seenP.begin(), seenP.end(), 0);
-        std::fill(seenA.begin(), seenA.end(), 0);
-        std::fill(seenT.begin(), seenT.end(), 0);
-        for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
-            const int i = d_.GroupItems(g, k);
-            seenP[item(ItemTeacher, i)] = 1;
-            seenA[item(ItemRoom, i)] = 1;
-            seenT[item(ItemType, i)] = 1;
-        }
-        const auto collect = [&](Grid& out, const std::vector<char>& seen) {
-            for (size_t e = 1; e < seen.size(); ++e)
-                if (seen[e]) out(g, ++out(g, 0)) = static_cast<int>(e);
-        };
-        collect(d_.GroupTeachers, seenP);
-        collect(d_.GroupRooms, seenA);
-        collect(d_.GroupTypes, seenT);
-        if (g == d_.GroupCount) {
-            for (int p = 1; p <= d_.TeacherCount; ++p)
-                if (d_.TeacherAhead(p, 1) < d_.TeacherDemand[p]) {
-                    shortLine(QStringLiteral("преподавателя"), GetNaim(ListTeachers, d_.TeacherIDP[p]),
-                              d_.TeacherDemand[p], d_.TeacherAhead(p, 1));
-                    failed = true;
-                }
-            for (int a = 1; a <= d_.RoomCount; ++a)
-                if (d_.RoomAhead(a, 1) < d_.RoomDemand[a]) {
-                    shortLine(QStringLiteral("аудитории"), GetNaim(ListRooms, d_.RoomIDA[a]), d_.RoomDemand[a],
-                              d_.RoomAhead(a, 1));
-                    failed = true;
-                }
-            for (int t = 1; t <= d_.TypeCount; ++t)
-                if (d_.TypeAhead(t, 1) < d_.TypeDemand[t]) {
-                    shortLine(QStringLiteral("типа аудитории"), GetNaim(ListRoomTypes, d_.TypeIDT[t]), d_.TypeDemand[t],
-                              d_.TypeAhead(t, 1));
-                    failed = true;
-                }
-        }
-        if (d_.GroupAhead(g, 1) < d_.GroupDemand[g]) {
-            shortLine(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), d_.GroupDemand[g],
-                      d_.GroupAhead(g, 1));
-            failed = true;
-        } else if (SameTeacher same; d_.GroupAhead(g, 1) < groupSlotsNeeded(g, &same)) {
-            shortLine(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), groupSlotsNeeded(g),
-                      d_.GroupAhead(g, 1));
-            line(Term(QStringLiteral(
-                "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же предмету.")));
-            // When the pairs are short because one teacher teaches several subgroups of a subject, that subject and
-            // teacher are named: without them the count would read as a fault of the program.
-            if (same.beyond > 0)
-                line(QStringLiteral("Подгруппы по предмету ") + GetNaim(ListSubjects, same.subject).toString() +
-                     Term(QStringLiteral(" ведет один преподаватель ")) +
-                     GetNaim(ListTeachers, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
-                     Counted(same.lessons, QStringLiteral("занятие"), QStringLiteral("занятия"),
-                             QStringLiteral("занятий")) +
-                     QStringLiteral(" у группы не могут проходить одновременно."));
-            failed = true;
-        }
+        listGroupResources(d_, g, seen);
+        if (!groupFits(g)) fit = false;
     }
-    if (!failed) failed = !pairsFit() || !dayCapacities() || !teacherSetsFit();
-    return failed ? failureExit() : RunEnd::Prepared;
+    return fit;
+}
+
+void Builder::shortOfSlots(const QString& who, const QVariant& name, int demand, int ahead) {
+    line(QStringLiteral("Для ") + Term(who) + u' ' + name.toString() + QStringLiteral(" в нагрузке установлено ") +
+         QString::number(demand) + QStringLiteral(" занятий ") + weeks_ +
+         QStringLiteral(", с учетом выбранных параметров допустимо ") + QString::number(ahead) +
+         QStringLiteral(" занятий."));
+}
+
+bool Builder::resourcesFit() {
+    bool fit = true;
+    for (int p = 1; p <= d_.TeacherCount; ++p)
+        if (d_.TeacherAhead(p, 1) < d_.TeacherDemand[p]) {
+            shortOfSlots(QStringLiteral("преподавателя"), GetNaim(ListTeachers, d_.TeacherIDP[p]), d_.TeacherDemand[p],
+                         d_.TeacherAhead(p, 1));
+            fit = false;
+        }
+    for (int a = 1; a <= d_.RoomCount; ++a)
+        if (d_.RoomAhead(a, 1) < d_.RoomDemand[a]) {
+            shortOfSlots(QStringLiteral("аудитории"), GetNaim(ListRooms, d_.RoomIDA[a]), d_.RoomDemand[a],
+                         d_.RoomAhead(a, 1));
+            fit = false;
+        }
+    for (int t = 1; t <= d_.TypeCount; ++t)
+        if (d_.TypeAhead(t, 1) < d_.TypeDemand[t]) {
+            shortOfSlots(QStringLiteral("типа аудитории"), GetNaim(ListRoomTypes, d_.TypeIDT[t]), d_.TypeDemand[t],
+                         d_.TypeAhead(t, 1));
+            fit = false;
+        }
+    return fit;
+}
+
+bool Builder::groupFits(int g) {
+    if (d_.GroupAhead(g, 1) < d_.GroupDemand[g]) {
+        shortOfSlots(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), d_.GroupDemand[g],
+                     d_.GroupAhead(g, 1));
+        return false;
+    }
+    SameTeacher same;
+    if (d_.GroupAhead(g, 1) >= groupSlotsNeeded(g, &same)) return true;
+    shortOfSlots(QStringLiteral("группы"), GetNaim(ListGroups, d_.GroupIDG[g]), groupSlotsNeeded(g),
+                 d_.GroupAhead(g, 1));
+    line(Term(QStringLiteral(
+        "В одно время у группы может быть не более двух подгрупп: первая и еще одна по тому же предмету.")));
+    // When the pairs are short because one teacher teaches several subgroups of a subject, that subject and
+    // teacher are named: without them the count would read as a fault of the program.
+    if (same.beyond > 0)
+        line(QStringLiteral("Подгруппы по предмету ") + GetNaim(ListSubjects, same.subject).toString() +
+             Term(QStringLiteral(" ведет один преподаватель ")) +
+             GetNaim(ListTeachers, d_.TeacherIDP[same.teacher]).toString() + QStringLiteral(": его ") +
+             Counted(same.lessons, QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")) +
+             QStringLiteral(" у группы не могут проходить одновременно."));
+    return false;
 }
 
 Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {

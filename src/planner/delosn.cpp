@@ -1,3 +1,5 @@
+// Deleting a main-timetable project's lessons (and bans on request) within a group scope, and the question
+// before it; every removed row journalled. The builder's own removal when composing is in save.cpp.
 #include "planner/delosn.h"
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// The main-timetable window: its controls, kept view, keys, the project and group choice, and the commands that
+// run a builder or a deletion as the engines' host. The engines are in builder.cpp, oldbuilder.cpp and delosn.cpp.
 #include "planner/frmOsnRasp.h"
 
 #include <QApplication>

@@ -67,19 +67,19 @@ public:
     const planner::Scope& scope() const { return scope_; }
     qint32 voss = 0;  // the project selected in Cm1
 
-    QLabel* Label1;
-    QComboBox* Cm1;
-    QPushButton* Command2;
-    QGroupBox* Frame1;
-    QRadioButton* Выбор[2];
-    QPushButton* cmdVib;
-    QPlainTextEdit* rtb1;
-    QPushButton* Command1[3];
-    QPlainTextEdit* Text2;
-    QPushButton* Command4;
-    QPushButton* Command3;
+    QLabel* Label1;          // "Проект основного расписания:"
+    QComboBox* Cm1;          // the project to build
+    QPushButton* Command2;   // "Проекты": the projects' reference book
+    QGroupBox* Frame1;       // "Группы": the groups the run covers
+    QRadioButton* Выбор[2];  // "Все", "Выбрать"
+    QPushButton* cmdVib;     // "Выбрать...": the groups' chooser
+    QPlainTextEdit* rtb1;    // the groups chosen, as text
+    QPushButton* Command1[3];  // "Составить", "Досоставить", "Удалить основное расписание"
+    QPlainTextEdit* Text2;  // the run's protocol as it goes
+    QPushButton* Command4;  // "Открыть протокол"
+    QPushButton* Command3;  // "Не назначено": the lessons left unplaced
     QPushButton* Options;
-    QPushButton* Комманда2;
+    QPushButton* Комманда2;  // "Помощь"
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

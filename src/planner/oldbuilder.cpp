@@ -1,3 +1,5 @@
+// The two-subgroup builder's own placement rules: pairing a subgroup-2 lesson with the subgroup-1 lesson before
+// it, the slots a pair takes, and the entry `s3_old`. Everything else of its run is the shared builder's.
 #include "planner/oldbuilder.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The subgroup post-pass over the run's arrays: parallel subgroups moved side by side, the gaps and late first
+// lessons of a day closed, and the measure of the days' shape. Nothing here reads or writes the database.
 #include "planner/postpass.h"
 
 #include <algorithm>

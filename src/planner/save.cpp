@@ -1,3 +1,5 @@
+// Writing a run's lessons, a journal row each, under one journal group that first removes the scope's old lessons
+// when composing; committed with the run's numbering before the user is told. What goes where is decided before.
 #include "planner/save.h"
 
 #include <QDateTime>

@@ -294,21 +294,52 @@ int Builder::strandedGroup(int g, int h) const {
     return 0;
 }
 
-RunEnd Builder::Search() {
-    line(QStringLiteral("Подготовка данных успешно завершена."));
-    line(QStringLiteral("Идет расчет основного расписания."));
-    lowered_.assign(d_.GroupSlot.size(), 0);
-    shortItems_.assign(d_.DeficitTeachers.size(), 0);
-    counts_ = SearchCounts{};
-    makeGroupNeed();
-    fitting_.assign(d_.GroupCount + 1, 0);
-    orderSlot_ = 0;
-    strandSlot_ = 0;
-    const int G = d_.GroupCount, S = geo_.CycleSlots, L = geo_.DayLessons;
-    int& g = geo_.CurGroup;
-    int& h = geo_.CurSlot;
-    g = 0;
-    h = 1;
+// The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
+// of a back-jump, and the turns of the two passes and the repair. Each step moves the walk and names the step
+// that follows; the steps are defined here, in the search's own file, so that the compiler can inline them into
+// the loop.
+struct Builder::SearchWalk {
+    enum class Go { Top, LookAhead, Advance, Try, Back, Jump, Fail, Stop, End };
+
+    SearchWalk(Builder& builder, const WorkData& startTables)
+        : b(builder),
+          d(builder.d_),
+          geo(builder.geo_),
+          counts(builder.counts_),
+          start(startTables),
+          G(d.GroupCount),
+          S(geo.CycleSlots),
+          L(geo.DayLessons),
+          g(geo.CurGroup),
+          h(geo.CurSlot),
+          firstPassLimit(b.firstPassLimit_ >= 0 ? b.firstPassLimit_ : 10LL * G * S),
+          repairAfter(b.repairAfter_ >= 0 ? b.repairAfter_ : 10LL * G * S) {}
+
+    RunEnd run() {
+        for (Go go = Go::Top;;) {
+            switch (go) {
+                case Go::Top: go = top(); break;
+                case Go::LookAhead: go = lookAhead(); break;
+                case Go::Advance: go = advance(); break;
+                case Go::Try: go = tryFrom(); break;
+                case Go::Back: go = stepBack(); break;
+                case Go::Jump: go = jumpBack(); break;
+                case Go::Fail: go = fail(); break;
+                case Go::Stop: return b.stopEnd_;
+                case Go::End: return end;
+            }
+        }
+    }
+
+private:
+    Builder& b;
+    WorkData& d;
+    Geometry& geo;
+    SearchCounts& counts;
+    const WorkData& start;
+    const int G, S, L;
+    int& g;
+    int& h;
     int k = 1, jumpSlot = 0, jumpGroup = 0;
     // The first pass tries each position's choices in the weekly rotation. Where the lists' order leads it into
     // dead ends that stepping back cannot get out of, it gives up after its share of positions and the search
@@ -317,319 +348,394 @@ RunEnd Builder::Search() {
     // without trying their other choices, and the end of a day may find no slot to go back to, so a failure in
     // one order does not prove that the other fails too. The second pass steps back and jumps as the first; it
     // changes only the order of each position's choices. The failure counters go on counting over both.
-    pass_ = 1;
-    const qint64 firstPassLimit = firstPassLimit_ >= 0 ? firstPassLimit_ : 10LL * G * S;
+    const qint64 firstPassLimit;
     // When the second pass gets stuck as well, the repair search (repair.cpp) takes turns with it: a turn of
     // steps, then as many positions of the second pass as before, then a turn twice as long, and so on. The
     // second pass alone can end at the failure exit; before it does, the repair has one more turn.
-    const qint64 repairAfter = repairAfter_ >= 0 ? repairAfter_ : 10LL * G * S;
+    const qint64 repairAfter;
     qint64 repairAt = -1, repairBudget = 0;
-    repair_.reset();
-    const WorkData start = d_;
-    start_ = &start;
-    placedNow_ = bestPlaced_ = 0;
-    bestFrom_ = BestFrom::Tables;
-    inRepair_ = false;
-    // The start tables live as long as this call: a question after it has nothing to put back.
-    struct Forget {
-        const WorkData*& start;
-        ~Forget() { start = nullptr; }
-    } forget{start_};
-    const auto startOver = [&]() {
-        counts_.startedOver = 1;
-        counts_.firstPass = counts_.positions;
-        restoreTables(start);
-        orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d_.MaxGroupRows + 1), 0);
-        pass_ = 2;
+    RunEnd repaired = RunEnd::Placed;
+    RunEnd end = RunEnd::Placed;  // how the search ends at Go::End
+
+    int n(int gg) const { return d.GroupItems(gg, 0); }
+    int left(int x) const { return d.Items(ItemLeft, x); }
+    bool filled(int gg, int hh) const { return d.GroupOpen(gg, hh) != 0 && n(gg) >= 1; }
+    // The item on line `ln` of position (gg, hh); 0 none.
+    int item(int gg, int hh, int ln) const {
+        const int p = d.groupSlot(gg, hh, ln);
+        return p > 0 ? d.GroupItems(gg, p) : 0;
+    }
+    Go finish(RunEnd how) {
+        end = how;
+        return Go::End;
+    }
+
+    // The start of a position: the end of a day first looks for lessons that the days after it cannot take.
+    Go top() { return g == 0 ? Go::Advance : h % L == 0 ? endOfDay() : Go::LookAhead; }
+
+    // The second pass, from the tables as they were before the first.
+    void startOver() {
+        counts.startedOver = 1;
+        counts.firstPass = counts.positions;
+        b.restoreTables(start);
+        b.orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d.MaxGroupRows + 1), 0);
+        b.pass_ = 2;
         g = 0;
         h = 1;
-        repairAt = counts_.positions + repairAfter;
-        for (int x = 1; x <= d_.ItemCount; ++x) repairBudget += std::max(d_.Items(ItemLeft, x), 0);
+        repairAt = counts.positions + repairAfter;
+        for (int x = 1; x <= d.ItemCount; ++x) repairBudget += std::max(d.Items(ItemLeft, x), 0);
         repairBudget *= 20;
-    };
-    RunEnd repaired = RunEnd::Placed;
-    const auto n = [this](int gg) { return d_.GroupItems(gg, 0); };
-    const auto left = [this](int x) { return d_.Items(ItemLeft, x); };
-    const auto filled = [&](int gg, int hh) { return d_.GroupOpen(gg, hh) != 0 && n(gg) >= 1; };
-    const auto item = [this](int gg, int hh, int ln) {
-        const int p = d_.groupSlot(gg, hh, ln);
-        return p > 0 ? d_.GroupItems(gg, p) : 0;
-    };
-    enum class Go { Top, LookAhead, Advance, Try, Back, Jump, Fail, Stop };
+    }
+
+    // The turns of the passes and the repair, then the next position (the next group, or the first group of the
+    // next slot), its choices from the first; the end when every slot is done.
+    Go advance() {
+        if (b.pass_ == 1 && counts.positions >= firstPassLimit) startOver();
+        if (b.pass_ == 2 && counts.positions >= repairAt) {
+            if (b.repairTurn(start, repairBudget, repaired)) return finish(repaired);
+            repairAt = counts.positions + repairAfter;
+            repairBudget *= 2;
+        }
+        if (++g > G) {
+            h_plus(geo);
+            g = 1;
+        }
+        if (h > S) return finish(RunEnd::Placed);
+        geo.CurDay = dayOfSlot(geo, h);
+        k = 1;
+        ++counts.positions;
+        if (b.pass_ == 2 && filled(g, h)) {
+            b.tightestOrder(g, h, b.storedOrder(g, h));
+            b.orderStored(g, h);
+        }
+        return Go::Try;
+    }
+
+    // No way on: the first pass starts over in the second's order; the second gives the repair its last turn
+    // before the failure exit.
+    Go fail() {
+        if (b.pass_ == 2) {
+            if (b.repairTurn(start, repairBudget, repaired)) return finish(repaired);
+            return finish(b.failureExit());
+        }
+        startOver();
+        return Go::Advance;
+    }
+
     // One position back (the previous group, or the last group of the previous slot); false before slot 1.
-    const auto previous = [&]() {
+    bool previous() {
         if (--g >= 1) return true;
         if (h == 1) return false;
-        h_minus(geo_);
+        h_minus(geo);
         g = G;
         return true;
-    };
-    // Clears a filled position; the list position that was on line 0, n + 1 when it was empty.
-    const auto clear = [&]() {
-        geo_.CurDay = dayOfSlot(geo_, h);
-        if (d_.groupSlot(g, h, 1) != 0) remove(1);
-        const int p = d_.groupSlot(g, h, 0);
-        if (p == 0) return n(g) + 1;
-        remove(0);
-        return p;
-    };
+    }
 
-    const auto endOfDay = [&]() {
-        geo_.CurDay = dayOfSlot(geo_, h);
-        const int e = nextDay(geo_, geo_.CurDay);
+    // Clears a filled position; the list position that was on line 0, n + 1 when it was empty.
+    int clear() {
+        geo.CurDay = dayOfSlot(geo, h);
+        if (d.groupSlot(g, h, 1) != 0) b.remove(1);
+        const int p = d.groupSlot(g, h, 0);
+        if (p == 0) return n(g) + 1;
+        b.remove(0);
+        return p;
+    }
+
+    // At the last slot of a day: the group's items whose lessons left the days after it cannot take send the
+    // walk back to a slot where they could be given room.
+    Go endOfDay() {
+        geo.CurDay = dayOfSlot(geo, h);
+        const int e = nextDay(geo, geo.CurDay);
         int shortfall = 0;
-        d_.DeficitTeachers[0] = 0;
-        for (int i = 1; i <= n(g); ++i) {
-            const int x = d_.GroupItems(g, i);
-            if (left(x) <= d_.ItemDayAhead(x, e)) continue;
-            d_.DeficitTeachers[++d_.DeficitTeachers[0]] = d_.Items(ItemTeacher, x);
-            shortItems_[d_.DeficitTeachers[0]] = i;
-            shortfall += left(x) - d_.ItemDayAhead(x, e);
-            d_.ItemFails[x] += 1;
-            if (!TimeCheck()) return Go::Stop;
-        }
+        if (!listShortItems(e, shortfall)) return Go::Stop;
         if (shortfall <= 0) return Go::LookAhead;
-        // The latest earlier slot from which the short lessons could be given room: a slot where a short item's
-        // teacher is free, or teaches something that can wait. That slot may still be no use to the item: its
-        // position may already have tried the item in its choices, or the teacher, a classroom or the day's cap
-        // may stay taken by what the jump does not clear. Jumping there only walks through the position's other
-        // choices and steps back one position at a time, so the slot where a short item can really go once the
-        // jump has cleared the positions behind it is preferred; the first kind remains for when there is none.
-        Geometry scan = geo_;
-        jumpSlot = 0;
-        int anyShort = shortfall, anySlot = 0;
+        jumpSlot = dayJumpSlot(e, shortfall);
+        if (jumpSlot == 0) return Go::Fail;
+        jumpGroup = g;
+        ++counts.dayJumps;
+        return Go::Jump;
+    }
+
+    // Lists in DeficitTeachers (and shortItems_) the teachers and list positions of group g's items with more
+    // lessons left than the days from e on can take, adding up the lessons short; false when the user stopped
+    // the search at the time-limit question.
+    bool listShortItems(int e, int& shortfall) {
+        d.DeficitTeachers[0] = 0;
+        for (int i = 1; i <= n(g); ++i) {
+            const int x = d.GroupItems(g, i);
+            if (left(x) <= d.ItemDayAhead(x, e)) continue;
+            d.DeficitTeachers[++d.DeficitTeachers[0]] = d.Items(ItemTeacher, x);
+            b.shortItems_[d.DeficitTeachers[0]] = i;
+            shortfall += left(x) - d.ItemDayAhead(x, e);
+            d.ItemFails[x] += 1;
+            if (!b.TimeCheck()) return false;
+        }
+        return true;
+    }
+
+    // The latest earlier slot from which the short lessons could be given room: a slot where a short item's
+    // teacher is free, or teaches something that can wait. That slot may still be no use to the item: its
+    // position may already have tried the item in its choices, or the teacher, a classroom or the day's cap
+    // may stay taken by what the jump does not clear. Jumping there only walks through the position's other
+    // choices and steps back one position at a time, so the slot where a short item can really go once the
+    // jump has cleared the positions behind it is preferred; the first kind remains for when there is none.
+    // 0 when there is neither.
+    int dayJumpSlot(int e, int shortfall) const {
+        Geometry scan = geo;
+        int found = 0, anyShort = shortfall, anySlot = 0;
         for (;;) {
             const int hh = scan.CurSlot, x0 = item(g, hh, 0);
-            if (d_.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d_.ItemDayAhead(x0, e))) {
+            if (d.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d.ItemDayAhead(x0, e))) {
                 bool any = false;
-                for (int j = 1; j <= d_.DeficitTeachers[0]; ++j) {
-                    const int t = d_.DeficitTeachers[j], y = d_.TeacherSlot(t, hh);
-                    if ((y != 0 && left(y) < d_.ItemDayAhead(y, e)) || (y == 0 && d_.TeacherOpen(t, hh) != 0)) {
+                for (int j = 1; j <= d.DeficitTeachers[0]; ++j) {
+                    const int t = d.DeficitTeachers[j], y = d.TeacherSlot(t, hh);
+                    if ((y != 0 && left(y) < d.ItemDayAhead(y, e)) || (y == 0 && d.TeacherOpen(t, hh) != 0)) {
                         if (!any && anySlot == 0 && --anyShort == 0) anySlot = hh;
                         any = true;
-                        if (takesAfterJump(shortItems_[j], g, hh)) {
-                            if (--shortfall == 0) jumpSlot = hh;
+                        if (b.takesAfterJump(b.shortItems_[j], g, hh)) {
+                            if (--shortfall == 0) found = hh;
                             break;
                         }
                     }
                 }
             }
-            if (jumpSlot != 0 || hh == 1) break;
+            if (found != 0 || hh == 1) break;
             h_minus(scan);
         }
-        if (jumpSlot == 0) jumpSlot = anySlot;
-        if (jumpSlot == 0) return Go::Fail;
-        jumpGroup = g;
-        ++counts_.dayJumps;
-        return Go::Jump;
-    };
+        return found != 0 ? found : anySlot;
+    }
 
-    const auto teacherJump = [&](int t, int ahead) {
+    // Teacher t is short of slots from `ahead` on: the walk jumps back to the latest group up to g whose lesson
+    // at h keeps t or the classroom t needs from it, else steps back.
+    Go teacherJump(int t, int ahead) {
         jumpGroup = 0;
         jumpSlot = ahead;
-        geo_.CurDay = dayOfSlot(geo_, h);
+        geo.CurDay = dayOfSlot(geo, h);
         for (int gg = g; gg >= 1; --gg) {
             if (jumpGroup >= gg) {
                 jumpSlot = h;
-                ++counts_.teacherJumps;
+                ++counts.teacherJumps;
                 return Go::Jump;
             }
-            for (int j = 1; j <= n(gg); ++j) {
-                const int x = d_.GroupItems(gg, j), a = d_.Items(ItemRoom, x), type = d_.Items(ItemType, x);
-                if (d_.Items(ItemTeacher, x) != t) continue;
-                if (a > 0 && (d_.RoomSlot(a, h) > 0 || d_.RoomOpen(a, h) == 0)) continue;
-                if (d_.TypeFreeRooms(type, h) > 0) {
-                    if (d_.GroupOpen(gg, h) != 0) jumpGroup = std::max(jumpGroup, gg);
-                    continue;
-                }
-                for (int other = gg; other >= 1; --other) {
-                    const int y0 = item(other, h, 0), y1 = item(other, h, 1);
-                    if ((y0 != 0 && d_.Items(ItemType, y0) == type) || (y1 != 0 && d_.Items(ItemType, y1) == type)) {
-                        jumpGroup = std::max(jumpGroup, other);
-                        break;
-                    }
-                }
-            }
+            jumpGroup = std::max(jumpGroup, teacherBlocker(t, gg));
         }
-        if (lastTurnTargets_ && jumpGroup >= 1) {
+        if (b.lastTurnTargets_ && jumpGroup >= 1) {
             jumpSlot = h;
-            ++counts_.teacherJumps;
+            ++counts.teacherJumps;
             return Go::Jump;
         }
         ++g;
         return Go::Back;
-    };
+    }
+
+    // For teacher t's items in group gg that could come at h but for a room of their type: the latest group up to
+    // gg holding a lesson of that type at h; for those with a room free, gg itself when it is open at h. 0 none.
+    int teacherBlocker(int t, int gg) const {
+        int blocker = 0;
+        for (int j = 1; j <= n(gg); ++j) {
+            const int x = d.GroupItems(gg, j), a = d.Items(ItemRoom, x), type = d.Items(ItemType, x);
+            if (d.Items(ItemTeacher, x) != t) continue;
+            if (a > 0 && (d.RoomSlot(a, h) > 0 || d.RoomOpen(a, h) == 0)) continue;
+            if (d.TypeFreeRooms(type, h) > 0) {
+                if (d.GroupOpen(gg, h) != 0) blocker = std::max(blocker, gg);
+                continue;
+            }
+            for (int other = gg; other >= 1; --other) {
+                const int y0 = item(other, h, 0), y1 = item(other, h, 1);
+                if ((y0 != 0 && d.Items(ItemType, y0) == type) || (y1 != 0 && d.Items(ItemType, y1) == type)) {
+                    blocker = std::max(blocker, other);
+                    break;
+                }
+            }
+        }
+        return blocker;
+    }
 
     // Lessons that the groups after g can still take at slot h among the items `of` selects, at most `cap`;
     // a group takes at most two (line 0 and its partner on line 1). Until those groups have had their turn the
     // slot is not lost to a teacher, classroom or type, so the look-ahead counts it; leaving it out would
     // demand that the first group at every slot take what a later group could, and throw away every
     // timetable in which a later group does.
-    const auto laterAtSlot = [&](const auto& of, int cap) {
+    template <class Of>
+    int laterAtSlot(const Of& of, int cap) const {
         int count = 0;
         for (int gy = g + 1; gy <= G && count < cap; ++gy) {
-            if (d_.GroupOpen(gy, h) == 0) continue;
+            if (d.GroupOpen(gy, h) == 0) continue;
             for (int j = 1, mine = 0; j <= n(gy) && mine < 2; ++j) {
-                const int y = d_.GroupItems(gy, j);
-                if (!of(y) || !fits(y, h)) continue;
+                const int y = d.GroupItems(gy, j);
+                if (!of(y) || !b.fits(y, h)) continue;
                 ++mine;
                 ++count;
             }
         }
         return std::min(count, cap);
-    };
-    const auto oneIf = [](bool open) { return open ? 1 : 0; };
+    }
+    static int oneIf(bool open) { return open ? 1 : 0; }
 
-    const auto lookAhead = [&]() {
-        const int next = nextSlot(geo_, h);
-        if (groupNeed(g) > d_.GroupAhead(g, next)) {
+    // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
+    // groups after it can still have their lessons in the slots from the next one on.
+    Go lookAhead() {
+        const int next = nextSlot(geo, h);
+        if (b.groupNeed(g) > d.GroupAhead(g, next)) {
             ++g;
             return Go::Back;
         }
-        // A teacher free at h takes at most one lesson there: whether a later group can still give him one is
-        // asked of his own items, not of every item of every later group.
-        const auto laterForTeacher = [&](int t) {
-            if (d_.TeacherSlot(t, h) != 0) return 0;
-            for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
-                const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
-                if (gy > g && gy <= G && d_.GroupOpen(gy, h) != 0 && fits(y, h)) return 1;
-            }
-            return 0;
-        };
-        for (int j = 1; j <= d_.GroupTeachers(g, 0); ++j) {
-            const int t = d_.GroupTeachers(g, j);
-            const int ahead = d_.TeacherAhead(t, next);
-            if (d_.TeacherDemand[t] <= ahead || d_.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
-            d_.TeacherFails[t] += 1;
-            if (!TimeCheck()) return Go::Stop;
+        if (const int t = shortTeacher(next); t != 0) {
+            d.TeacherFails[t] += 1;
+            if (!b.TimeCheck()) return Go::Stop;
             return teacherJump(t, next);
         }
-        for (int j = 1; j <= d_.GroupRooms(g, 0); ++j) {
-            const int a = d_.GroupRooms(g, j);
-            const int ahead = d_.RoomAhead(a, next);
-            const auto inRoom = [&](int y) { return d_.Items(ItemRoom, y) == a; };
-            if (d_.RoomDemand[a] <= ahead ||
-                d_.RoomDemand[a] <= ahead + laterAtSlot(inRoom, oneIf(d_.RoomSlot(a, h) == 0)))
-                continue;
-            d_.RoomFails[a] += 1;
-            if (!TimeCheck()) return Go::Stop;
-            ++g;
-            return Go::Back;
+        if (const int a = shortRoom(next); a != 0) {
+            d.RoomFails[a] += 1;
+            return timedStepBack();
         }
-        for (int j = 1; j <= d_.GroupTypes(g, 0); ++j) {
-            const int t = d_.GroupTypes(g, j);
-            const int ahead = d_.TypeAhead(t, next);
-            const auto ofType = [&](int y) { return d_.Items(ItemType, y) == t; };
-            if (d_.TypeDemand[t] <= ahead || d_.TypeDemand[t] <= ahead + laterAtSlot(ofType, d_.TypeFreeRooms(t, h)))
-                continue;
-            d_.TypeFails[t] += 1;
-            if (!TimeCheck()) return Go::Stop;
-            ++g;
-            return Go::Back;
+        if (const int t = shortType(next); t != 0) {
+            d.TypeFails[t] += 1;
+            return timedStepBack();
         }
         // A later group left without a lesson it must take here: as when its own choices run out, the time
         // limit is checked before stepping back.
-        if (strandedGroup(g, h) != 0) {
-            if (!TimeCheck()) return Go::Stop;
-            ++g;
-            return Go::Back;
-        }
+        if (b.strandedGroup(g, h) != 0) return timedStepBack();
         return Go::Advance;
-    };
+    }
+    Go timedStepBack() {
+        if (!b.TimeCheck()) return Go::Stop;
+        ++g;
+        return Go::Back;
+    }
 
-    const auto tryFrom = [&]() {
-        if (d_.GroupOpen(g, h) == 0) return Go::Top;
+    // The first of group g's teachers, classrooms and classroom types whose lessons left the slots from `next` on
+    // (and the later groups at h) cannot take; 0 none.
+    int shortTeacher(int next) const {
+        for (int j = 1; j <= d.GroupTeachers(g, 0); ++j) {
+            const int t = d.GroupTeachers(g, j);
+            const int ahead = d.TeacherAhead(t, next);
+            if (d.TeacherDemand[t] <= ahead || d.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
+            return t;
+        }
+        return 0;
+    }
+    // A teacher free at h takes at most one lesson there: whether a later group can still give him one is asked
+    // of his own items, not of every item of every later group.
+    int laterForTeacher(int t) const {
+        if (d.TeacherSlot(t, h) != 0) return 0;
+        for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
+            const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
+            if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
+        }
+        return 0;
+    }
+    int shortRoom(int next) const {
+        for (int j = 1; j <= d.GroupRooms(g, 0); ++j) {
+            const int a = d.GroupRooms(g, j);
+            const int ahead = d.RoomAhead(a, next);
+            const auto inRoom = [&](int y) { return d.Items(ItemRoom, y) == a; };
+            if (d.RoomDemand[a] <= ahead || d.RoomDemand[a] <= ahead + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0)))
+                continue;
+            return a;
+        }
+        return 0;
+    }
+    int shortType(int next) const {
+        for (int j = 1; j <= d.GroupTypes(g, 0); ++j) {
+            const int t = d.GroupTypes(g, j);
+            const int ahead = d.TypeAhead(t, next);
+            const auto ofType = [&](int y) { return d.Items(ItemType, y) == t; };
+            if (d.TypeDemand[t] <= ahead || d.TypeDemand[t] <= ahead + laterAtSlot(ofType, d.TypeFreeRooms(t, h)))
+                continue;
+            return t;
+        }
+        return 0;
+    }
+
+    // Places the first item that fits from choice k on (with its partner subgroup on line 1); none left steps back.
+    Go tryFrom() {
+        if (d.GroupOpen(g, h) == 0) return Go::Top;
         const int nn = n(g);
         bool taken = false;
         for (; k <= nn + 1; ++k) {
-            const int p = choiceList(g, h, k);
+            const int p = b.choiceList(g, h, k);
             if (p > nn) {
                 taken = true;
                 break;
             }
-            const int x = d_.GroupItems(g, p);
-            if (!fits(x, h)) continue;
-            place(x, p, 0);
+            const int x = d.GroupItems(g, p);
+            if (!b.fits(x, h)) continue;
+            b.place(x, p, 0);
             taken = true;
-            if (const int q = d_.Items(ItemSubgroup, x) == 1 ? partnerAt(g, x, p, h) : 0; q > 0)
-                place(d_.GroupItems(g, q), q, 1);
+            if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(g, x, p, h) : 0; q > 0)
+                b.place(d.GroupItems(g, q), q, 1);
             break;
         }
         if (nn < 1 || taken) return Go::Top;
-        if (!TimeCheck()) return Go::Stop;
+        if (!b.TimeCheck()) return Go::Stop;
         return Go::Back;
-    };
+    }
 
-    const auto stepBack = [&]() {
+    // Back to the previous filled position: its partner taken away, or its item, to try its next choice.
+    Go stepBack() {
         do {
             if (!previous()) return Go::Fail;
         } while (!filled(g, h));
-        ++counts_.stepBacks;
-        geo_.CurDay = dayOfSlot(geo_, h);
-        if (d_.groupSlot(g, h, 1) != 0) {
-            remove(1);
+        ++counts.stepBacks;
+        geo.CurDay = dayOfSlot(geo, h);
+        if (d.groupSlot(g, h, 1) != 0) {
+            b.remove(1);
             return Go::Top;
         }
-        int p = d_.groupSlot(g, h, 0);
+        int p = d.groupSlot(g, h, 0);
         if (p == 0)
             p = n(g) + 1;
         else
-            remove(0);
-        k = listChoice(g, h, p) + 1;
+            b.remove(0);
+        k = listChoice(p) + 1;
         return Go::Try;
-    };
+    }
 
-    const auto jumpBack = [&]() {
+    // Clears every position back to the jump's target (jumpGroup, jumpSlot) and tries its next choice.
+    Go jumpBack() {
         for (bool first = true;; first = false) {
             if (!first && !previous()) return Go::Fail;
             if (!filled(g, h)) continue;
             const int p = clear();
             if (h == jumpSlot && g == jumpGroup) {
-                k = listChoice(g, h, p) + 1;
+                k = listChoice(p) + 1;
                 return Go::Try;
             }
         }
-    };
-
-    for (Go go = Go::Top;;) {
-        switch (go) {
-            case Go::Top: go = g == 0 ? Go::Advance : h % L == 0 ? endOfDay() : Go::LookAhead; break;
-            case Go::LookAhead: go = lookAhead(); break;
-            case Go::Advance:
-                if (pass_ == 1 && counts_.positions >= firstPassLimit) startOver();
-                if (pass_ == 2 && counts_.positions >= repairAt) {
-                    if (repairTurn(start, repairBudget, repaired)) return repaired;
-                    repairAt = counts_.positions + repairAfter;
-                    repairBudget *= 2;
-                }
-                if (++g > G) {
-                    h_plus(geo_);
-                    g = 1;
-                }
-                if (h > S) return RunEnd::Placed;
-                geo_.CurDay = dayOfSlot(geo_, h);
-                k = 1;
-                ++counts_.positions;
-                if (pass_ == 2 && filled(g, h)) {
-                    tightestOrder(g, h, storedOrder(g, h));
-                    orderStored(g, h);
-                }
-                go = Go::Try;
-                break;
-            case Go::Try: go = tryFrom(); break;
-            case Go::Back: go = stepBack(); break;
-            case Go::Jump: go = jumpBack(); break;
-            case Go::Fail:
-                if (pass_ == 2) {
-                    if (repairTurn(start, repairBudget, repaired)) return repaired;
-                    return failureExit();
-                }
-                startOver();
-                go = Go::Advance;
-                break;
-            case Go::Stop: return stopEnd_;
-        }
     }
+    int listChoice(int p) const { return b.listChoice(g, h, p); }
+};
+
+RunEnd Builder::Search() {
+    line(QStringLiteral("Подготовка данных успешно завершена."));
+    line(QStringLiteral("Идет расчет основного расписания."));
+    resetSearch();
+    const WorkData start = d_;
+    start_ = &start;
+    // The start tables live as long as this call: a question after it has nothing to put back.
+    struct Forget {
+        const WorkData*& start;
+        ~Forget() { start = nullptr; }
+    } forget{start_};
+    return SearchWalk(*this, start).run();
+}
+
+void Builder::resetSearch() {
+    lowered_.assign(d_.GroupSlot.size(), 0);
+    shortItems_.assign(d_.DeficitTeachers.size(), 0);
+    counts_ = SearchCounts{};
+    makeGroupNeed();
+    fitting_.assign(d_.GroupCount + 1, 0);
+    orderSlot_ = 0;
+    strandSlot_ = 0;
+    geo_.CurGroup = 0;
+    geo_.CurSlot = 1;
+    pass_ = 1;
+    repair_.reset();
+    placedNow_ = bestPlaced_ = 0;
+    bestFrom_ = BestFrom::Tables;
+    inRepair_ = false;
 }
 
 }  // namespace planner

@@ -1,3 +1,5 @@
+// The small pure steps of the placement: slot and day stepping, the weekly rotation of a position's choices, a
+// group list's order and the per-day cap. The search that uses them is in search.cpp.
 #include "planner/steps.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The older chooser of the objects to print: its lists by object kind, tick all and none, and OK handing the
+// choice back through the program-wide Vib values. The dialog the prints use is frmPrintZ.
 #include "frmPrintV.h"
 
 #include <algorithm>

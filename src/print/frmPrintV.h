@@ -27,14 +27,14 @@ public:
     void CancelButton_Click();
     void cmdApply_Click();
 
-    QRadioButton* Выбор[4];
-    QTreeWidget* Отд[4] = {};  // 1..3 used
-    QPushButton* Command2[2];
-    QCheckBox* Check1;
-    QPushButton* Command1;
+    QRadioButton* Выбор[4];  // everything, or the first, second or subgroup level: "Все группы", "Выбор групп" …
+    QTreeWidget* Отд[4] = {};  // 1..3 used: the lists of Выбор[1..3]
+    QPushButton* Command2[2];  // "+" tick all, "-" untick all rows of the list shown
+    QCheckBox* Check1;         // "Связать нагрузки" (shown when bSvs)
+    QPushButton* Command1;     // "OK"
     QPushButton* CancelButton;
     QPushButton* cmdApply;
-    QGroupBox* Frame1;
+    QGroupBox* Frame1;  // the choices and their lists, captionless
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

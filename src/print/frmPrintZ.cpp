@@ -1,3 +1,5 @@
+// The timetable print dialog: its controls, the choices loaded and stored, and "Печать" running the print form
+// the choice names. The forms themselves are in printgrid, printlz, printprep and the rows prints.
 #include "frmPrintZ.h"
 
 #include <QCheckBox>

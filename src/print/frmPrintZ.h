@@ -64,30 +64,30 @@ public:
     qint32 PrnVibKol = 0;
     QList<qint32> PrnVibIDs;
 
-    QGroupBox* Frame1;
-    QGroupBox* Frame2;
-    QGroupBox* Frame3;
-    QGroupBox* Frame4;
-    QGroupBox* Frame5;
-    QRadioButton* Op1[2];
-    QRadioButton* Op2[3];
-    QRadioButton* Op3[3];
-    QRadioButton* Op4[2];
-    QRadioButton* Выбор[2];
-    QLineEdit* Text3;
-    QSpinBox* UpDown3;
-    QDateEdit* DTPicker1;
-    QLabel* Метка2;
-    QCheckBox* Check1;
-    QCheckBox* Ck2;
+    QGroupBox* Frame1;     // "Печатать": the date, the print's kind and its layout
+    QGroupBox* Frame2;     // "Выводить по": groups, teachers or classrooms
+    QGroupBox* Frame3;     // "Группы": everything or a chosen set
+    QGroupBox* Frame4;     // "Период печати"
+    QGroupBox* Frame5;     // "Даты по"
+    QRadioButton* Op1[2];  // "Расписание", "Лист замен"
+    QRadioButton* Op2[3];  // "группам", "преподавателям", "аудиториям"
+    QRadioButton* Op3[3];  // "день", "неделя", "дней:" (the count in Text3)
+    QRadioButton* Op4[2];  // "вертикали" / "горизонтали" ("общий" / "индивидуальный" for teachers)
+    QRadioButton* Выбор[2];  // "Все", "Выбрать"
+    QLineEdit* Text3;        // the days printed after "дней:"
+    QSpinBox* UpDown3;       // Text3's arrows
+    QDateEdit* DTPicker1;    // the first date printed
+    QLabel* Метка2;          // the week number of DTPicker1's date, and its holiday
+    QCheckBox* Check1;       // "Запреты": print the bans too (main timetable)
+    QCheckBox* Ck2;          // "Печатать тип занятий"
     QPushButton* cmdVib;
     QLabel* lblVib;
-    QPushButton* Command1;
+    QPushButton* Command1;  // "Печать"
     QPushButton* CancelButton;
     QPushButton* cmdApply;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
+    QPushButton* Command2;  // "Время...": the lesson times' reference book
+    QPushButton* Command3;  // "Параметры...": the settings dialog at its institution page
+    QPushButton* Command4;  // "С дробями": the two-week form
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

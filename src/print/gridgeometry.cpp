@@ -1,3 +1,5 @@
+// The grid print's arithmetic: the sheet's days, blocks and slots, the date condition of its lessons and the
+// question when the objects will not fit across. No workbook is touched here; printgrid.cpp lays the sheet.
 #include "gridgeometry.h"
 
 #include "data/lookups.h"

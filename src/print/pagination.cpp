@@ -1,3 +1,5 @@
+// Page breaks and scale of a print larger than a page, placed between its blocks from the columns' and rows'
+// printed sizes. Each print says where its blocks are; this file only breaks the pages.
 #include "pagination.h"
 
 #include <algorithm>

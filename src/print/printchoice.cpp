@@ -1,3 +1,5 @@
+// The print dialog's choices kept in and read from the per-user settings, and the choice of print form. What
+// each form prints is in its own file.
 #include "printchoice.h"
 
 #include "data/settingvalues.h"

@@ -1,3 +1,6 @@
+// The grid print's frame: the template, the head, the blocks copied for every object, the grid's format, the
+// frame, approval and pages of a day or period sheet. The lesson cells and the bans are in printgrid_cells.cpp
+// and printgrid_bans.cpp.
 #include "printgrid.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The substitution sheet of one date: the differences between current and main timetable found lesson by lesson,
+// and the sheet written from them. The other timetable prints live in files of their own.
 #include "printlz.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The teachers' individual timetables over the week cycle: the block's geometry, the working-day numbers, each
+// teacher's lessons written into a copy of the template's block. The shared sheet routines are in sheetroutines.
 #include "printprep.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The small readings of the settings row and of stored numbers and dates that every timetable print makes.
+// Nothing here writes a sheet.
 #include "printvalues.h"
 
 #include "data/globals.h"

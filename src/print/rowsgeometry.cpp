@@ -1,3 +1,5 @@
+// The arithmetic of the prints with the objects as rows (main timetable, two-week form, current timetable with
+// dates across): blocks, captions and the cell of a lesson. The sheets are written in rowsprint and the forms.
 #include "rowsgeometry.h"
 
 #include <algorithm>

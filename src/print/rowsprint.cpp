@@ -1,3 +1,5 @@
+// What the row prints share on the sheet: the blocks and bands laid out, a band's name, its lessons' query, a
+// lesson written into its pair of rows and empty pairs cleared. The forms are printosn, printosntek, printtwoweek.
 #include <QHash>
 
 #include "data/globals.h"

@@ -1,3 +1,5 @@
+// The routines every timetable print shares on the active sheet: whether an object is printed, a ban marked
+// once, lesson times beside the timetable, and the approval header with its lines. Each form's layout is its own.
 #include "sheetroutines.h"
 
 #include <QHash>

@@ -76,21 +76,21 @@ public:
     Sd1Layout placement;  // in twips, as the definitions give it
     QStringList Tag;      // per field: the value it was loaded with ("" none; combo positions as text)
 
-    QFrame* Frame1 = nullptr;
-    QFrame* Frame2 = nullptr;
+    QFrame* Frame1 = nullptr;  // the fields of every kind but the lesson times
+    QFrame* Frame2 = nullptr;  // the lesson times' fields, with the example LbPrim
     QLabel* LbPrim = nullptr;
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
-    QPushButton* Комманда2 = nullptr;
-    QMap<int, QLabel*> Label1;
-    QMap<int, QLineEdit*> Text1;
-    QMap<int, QComboBox*> Cm1;
-    QMap<int, QCheckBox*> Ch1;
-    QMap<int, QDateTimeEdit*> DT1;
-    QSet<int> emptyTimes_;  // time fields empty in the row and not touched since
-    QMap<int, QPlainTextEdit*> Text2;
-    QMap<int, QLineEdit*> Text4;
-    QMap<int, QWidget*> UpDn1;
+    QPushButton* Комманда2 = nullptr;  // "Помощь"
+    QMap<int, QLabel*> Label1;         // by field: its caption
+    QMap<int, QLineEdit*> Text1;       // by field: a one-line text
+    QMap<int, QComboBox*> Cm1;         // by field: a choice from a list, typed into
+    QMap<int, QCheckBox*> Ch1;         // by field: a yes/no
+    QMap<int, QDateTimeEdit*> DT1;     // by field: a date or a time
+    QSet<int> emptyTimes_;             // time fields empty in the row and not touched since
+    QMap<int, QPlainTextEdit*> Text2;  // by field: a text of several lines
+    QMap<int, QLineEdit*> Text4;       // by field: a number with arrows (UpDn1)
+    QMap<int, QWidget*> UpDn1;         // by field: Text4's arrows
 
     // The height of one row of fields in pixels: 24 (360 twips) unless this machine's fonts need more.
     int pixelsPerRow() const { return rowPx_; }

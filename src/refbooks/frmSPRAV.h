@@ -81,13 +81,13 @@ public:
     SprDefinition def;
     int CopyVibTip = 2;  // the copy-to-groups chooser's level, kept while the window lives
 
-    QToolBar* Toolbar1;
-    QTreeWidget* Спр;
-    QTreeWidget* Спр2;
-    QFrame* Рамка4;
-    QLabel* Метка2[1];
-    QComboBox* Cm1[2];
-    QLabel* Label1[6];
+    QToolBar* Toolbar1;  // the window's own commands, those of its kind shown
+    QTreeWidget* Спр;    // the rows of the kind
+    QTreeWidget* Спр2;   // the workload's rows linked with the selected one
+    QFrame* Рамка4;      // the filter strip above the list
+    QLabel* Метка2[1];   // the filter's view button: teacher, group or classroom
+    QComboBox* Cm1[2];   // the filter: [0] the teacher, group or classroom, [1] the subgroup (students)
+    QLabel* Label1[6];  // the workload's footer: "Всего часов:", the plan's and the fact's caption, each with its hours
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

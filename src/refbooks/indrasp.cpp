@@ -1,3 +1,5 @@
+// The students' individual timetables: each listed student's subgroup, lessons of the version in use over the
+// cycle, and the workbook of one block per student. The reference book's own list print is in sprprint.cpp.
 #include "indrasp.h"
 
 #include <QFileInfo>

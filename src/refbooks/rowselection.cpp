@@ -1,3 +1,5 @@
+// The parts the row commands share: the selected rows as the list shows them, counts by one column, a step's
+// transaction and a database error's text. The commands themselves are in delrows, linknagr and copytogroups.
 #include "refbooks/rowselection.h"
 
 #include <QTreeWidget>

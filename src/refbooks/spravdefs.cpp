@@ -1,3 +1,5 @@
+// The reference book window's tables by kind: titles, columns, list queries, tool bar buttons, Действия entries
+// and filters. Data only; the queries built from a filter and the rows read are in sprmodel.cpp.
 #include "spravdefs.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// What a reference book window computes without the window: its filter's queries, the rows with sort keys and
+// stream colours, the workload totals and footer texts. The window (frmSPRAV) only shows them.
 #include "sprmodel.h"
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// The timesheet and monthly-hours template layouts, cell by cell, with their frames, captions and signature lines.
+// The prints that fill them are tabelprint.cpp and repfg.cpp; the fulfilment templates are in pftemplates.cpp.
 #include "formtemplates.h"
 
 #include "platform/xl/workbook.h"

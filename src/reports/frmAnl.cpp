@@ -1,3 +1,5 @@
+// The workload analysis window on the hours frame: its columns, its list read by AnalysisSql, its layout and kept
+// view; and the registration of this window and the fulfilment report. The figures are computed in pfrules.cpp.
 #include "frmAnl.h"
 
 #include <QApplication>

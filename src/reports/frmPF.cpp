@@ -1,3 +1,5 @@
+// The fulfilment report window: its column tables, the report date with its week and delayed store, the summary
+// and the selected object's workload rows, and the lesson journal. Its SQL is in pfqueries, its figures in pfrules.
 #include "frmPF.h"
 
 #include <QAction>

@@ -54,7 +54,7 @@ private:
     void showWeek();
 
     QDateEdit* День = nullptr;
-    QLabel* Метка2_1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QLabel* Метка2_1 = nullptr;  // the week number of День's date
+    QTimer* Timer1 = nullptr;    // stores the chosen date as the working date once the user stops changing it
     QDateTime dueAt_;
 };

@@ -1,3 +1,5 @@
+// Hours by classroom: the window's column tables, period pickers, summary and breakdown, lesson journal and print.
+// It is also the base of the hours-by-type window (frmPFT.cpp); the SQL texts are in hoursqueries.cpp.
 #include "frmPFA.h"
 
 #include <QDateEdit>

@@ -1,3 +1,5 @@
+// The monthly fulfilment statement window: the teacher and day columns, the month and year boxes, summary and
+// per-day breakdown, lesson journal and print. Its SQL texts are in hoursqueries.cpp.
 #include "frmPFM.h"
 
 #include <QComboBox>

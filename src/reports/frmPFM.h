@@ -35,8 +35,8 @@ private:
     // The month or the year changed: the month's dates follow and the report is built again.
     void periodChanged();
 
-    QComboBox* Cm1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    UpDown* UD1 = nullptr;
+    QComboBox* Cm1 = nullptr;    // the month
+    QLineEdit* Text1 = nullptr;  // the year
+    UpDown* UD1 = nullptr;       // the year's arrows
     bool LoadDone = false;
 };

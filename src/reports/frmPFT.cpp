@@ -1,3 +1,5 @@
+// Hours by lesson type or group type: what this window changes of the hours-by-classroom window it derives from,
+// namely its caption, column tables, queries and the teachers' totals read from the lessons.
 #include "frmPFT.h"
 
 #include <QAction>

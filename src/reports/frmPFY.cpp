@@ -1,3 +1,5 @@
+// The workload transfer window: the month columns of the academic year, its month and year boxes, the summary by
+// workload row and the lessons below, a board opened on a double-click, and the print.
 #include "frmPFY.h"
 
 #include <QApplication>

@@ -37,9 +37,9 @@ private:
     // The year display and the period follow the month and the year.
     void showPeriod();
 
-    QComboBox* Cm1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    UpDown* UD1 = nullptr;
+    QComboBox* Cm1 = nullptr;    // the month, or "Весь учебный год"
+    QLineEdit* Text1 = nullptr;  // the academic year's first year, typed or by UD1
+    QLineEdit* Text2 = nullptr;  // the academic year shown as "yyyy-yyyy", read-only
+    UpDown* UD1 = nullptr;       // Text1's arrows
     bool LoadDone = false;
 };

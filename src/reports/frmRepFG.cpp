@@ -1,3 +1,5 @@
+// The "Учет часов за месяц" dialog: its controls, kept choice of groups, keys and the print button. The print
+// itself is in repfg.cpp; the parts it shares with the timesheet dialog are in reportdialog.cpp.
 #include "frmRepFG.h"
 
 #include <QComboBox>

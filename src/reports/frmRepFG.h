@@ -31,16 +31,16 @@ public:
     void bCancel_Click();
 
     QGroupBox* FrameMonth;
-    QComboBox* Cm1;
-    QLineEdit* Text1;
-    QSpinBox* UD1;
+    QComboBox* Cm1;    // the month
+    QLineEdit* Text1;  // the year
+    QSpinBox* UD1;     // the year's arrows
     QGroupBox* FrameGroups;
-    QRadioButton* Выбор[2];
+    QRadioButton* Выбор[2];  // "Все", "Выбрать"
     QPushButton* cmdVib;
-    QPlainTextEdit* rtb1;
+    QPlainTextEdit* rtb1;  // the groups chosen, as text
     QPushButton* bPrint;
     QPushButton* bCancel;
-    QPushButton* Комманда2;
+    QPushButton* Комманда2;  // "Помощь"
 
     // The group choice: mode 0 all, 1 specialties, 2 groups; keys at 1..count.
     int VibTipG = 0;

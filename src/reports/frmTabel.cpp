@@ -1,3 +1,5 @@
+// The timesheet dialog: its controls, the layout and period it keeps, the teachers' choice and the print with its
+// progress; and the main window's openers of both report dialogs. The sheets are written in tabelprint.cpp.
 #include "frmTabel.h"
 
 #include <QCloseEvent>

@@ -39,20 +39,20 @@ public:
     void Form_Unload();
 
     QGroupBox* FrameShablon;
-    QComboBox* Combo1;
+    QComboBox* Combo1;  // the layout: Т-13 or ОКУД 0504421 (Tabel_Shablon)
     QGroupBox* FrameDate;
-    QDateEdit* DT1;
-    QComboBox* Cm1;
-    QLineEdit* Text1;
-    QSpinBox* UD1;
+    QDateEdit* DT1;    // the date of a Т-13 sheet
+    QComboBox* Cm1;    // the month of an ОКУД 0504421 sheet
+    QLineEdit* Text1;  // its year
+    QSpinBox* UD1;     // the year's arrows
     QGroupBox* FramePrep;
-    QRadioButton* Выбор[2];
+    QRadioButton* Выбор[2];  // "Все", "Выбрать"
     QPushButton* cmdVib;
-    QPlainTextEdit* rtb1;
-    QProgressBar* PBar1;
+    QPlainTextEdit* rtb1;  // the teachers chosen, as text
+    QProgressBar* PBar1;   // the print's progress
     QPushButton* bPrint;
     QPushButton* bCancel;
-    QPushButton* Комманда2;
+    QPushButton* Комманда2;  // "Помощь"
 
     // The teacher choice of this window: mode 0 all, 1 departments, 2 teachers; keys at 1..count.
     int TabVibTip = 0;

@@ -1,3 +1,5 @@
+// The hours-report frame: tool bar, mode label and period strip, the two lists, activation refresh, keys, layout,
+// column sort and the lesson journal; and the year box's arrows (UpDown). Each report's own part is in its file.
 #include "hoursframe.h"
 
 #include <QAction>

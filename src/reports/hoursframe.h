@@ -101,14 +101,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    QToolBar* Toolbar1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;  // the filter, workload-analysis and lesson journal buttons
     QAction* keyFiltr = nullptr;
     QAction* keyAnl = nullptr;
     QAction* keyJurn = nullptr;
-    QFrame* Рамка4[2] = {nullptr, nullptr};
-    QLabel* Метка2 = nullptr;
-    QTreeWidget* Лист = nullptr;
-    QTreeWidget* Спр = nullptr;
+    QFrame* Рамка4[2] = {nullptr, nullptr};  // on the tool bar's strip: [0] the mode label, [1] the period controls
+    QLabel* Метка2 = nullptr;                // the mode: teachers or groups, stepped by a click
+    QTreeWidget* Лист = nullptr;             // the summary list
+    QTreeWidget* Спр = nullptr;              // the breakdown of the summary's selected row
     // Set by Jurnal: the breakdown had the focus, and gets it back on the next activation.
     bool BreakdownFocused = false;
 

@@ -1,3 +1,5 @@
+// The print of the hours-report windows: the table of the eight prints, the title texts expanded, and the focused
+// list written into the print's workbook. Saving and showing the workbook is savebook.cpp's.
 #include "hoursprint.h"
 
 #include <QRegularExpression>

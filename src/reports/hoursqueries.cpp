@@ -1,3 +1,5 @@
+// The SQL texts of the hours-taught reports: by classroom, the monthly statement with its stored queries, by type,
+// the transfer report and a selection's lesson journal. The windows run them; nothing here opens a record set.
 #include "hoursqueries.h"
 
 #include "data/globals.h"

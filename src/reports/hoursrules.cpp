@@ -1,3 +1,5 @@
+// The hours reports' arithmetic without windows or database: column sets, default periods, months and academic
+// years, day-column keys and the sort rule of a clicked column.
 #include "hoursrules.h"
 
 #include "data/utils.h"

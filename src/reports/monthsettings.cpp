@@ -1,3 +1,5 @@
+// The month and year the timesheet and monthly-hours dialogs keep in the per-user settings, the month list and
+// today's date as tests may fix it. The dialogs' controls are built in reportdialog.cpp.
 #include "monthsettings.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The SQL texts of the fulfilment report and the workload analysis, built from keys, numbers and dates only.
+// What the windows make of the rows is in pfrules.cpp.
 #include "pfqueries.h"
 
 #include "data/lessonlist.h"

@@ -1,3 +1,5 @@
+// The fulfilment report's and workload analysis's figures from their query rows: percentages, plans, deviations,
+// days left, totals and the printed columns. No window and no database here.
 #include "pfrules.h"
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// The fulfilment and workload-analysis template layouts, the cells their prints rely on. The shared cell helpers
+// are in formtemplates.cpp.
 #include "pftemplates.h"
 
 #include "platform/xl/workbook.h"

@@ -1,3 +1,5 @@
+// The monthly hours per group print: the chosen groups, their workload lines and the hours of each day, written
+// block by block into the template's workbook. The dialog that asks for it is frmRepFG.cpp.
 #include "repfg.h"
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// The controls and keys the timesheet and monthly-hours dialogs build alike: the year box, the choice box, the
+// button row, the restored month and year. Each dialog's own part is in frmTabel.cpp and frmRepFG.cpp.
 #include "reportdialog.h"
 
 #include <QComboBox>

@@ -1,3 +1,5 @@
+// The end of this folder's prints: the workbook saved under a free name in "Документы", the user told and the
+// workbook shown. What goes into the workbook is each print's own.
 #include "savebook.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// Whether a row is admitted by a choice made in the multi-level chooser, by its upper-level and its own key.
 #include "selection.h"
 
 #include "platform/compat/vb.h"

@@ -1,3 +1,5 @@
+// The timesheets' arithmetic on one teacher's month: periods, day slots and headers, days off, day cells, totals
+// and absence reasons of Т-13 and ОКУД 0504421. Reading is in tabelqueries.cpp, writing in tabelprint.cpp.
 #include "tabelcalc.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Т-13 and ОКУД 0504421 timesheet prints: the chosen teachers, the sheets per group type, each teacher's
+// block written and the workbook saved. The figures come from tabelcalc.cpp, the rows from tabelqueries.cpp.
 #include "tabelprint.h"
 
 #include "data/globals.h"

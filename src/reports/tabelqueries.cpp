@@ -1,3 +1,5 @@
+// What the timesheets read from the database for a period: lesson hours, ban marks and absence reasons per
+// teacher, by group type, and the lesson length. The figures made of them are tabelcalc.cpp's.
 #include "tabelqueries.h"
 
 #include "data/globals.h"

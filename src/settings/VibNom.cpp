@@ -1,3 +1,5 @@
+// The multi-level chooser: its levels of check boxes filled from the lists, paged to the window's height, the
+// tick-all and paging buttons, OK handing back the Vib values, and its hook. Callers use SetVibNom (data/openers).
 #include "settings/VibNom.h"
 
 #include <QCheckBox>

@@ -82,7 +82,7 @@ private:
     QPushButton* untickAll_ = nullptr;
     QPushButton* prev_ = nullptr;
     QPushButton* next_ = nullptr;
-    QCheckBox* Check1_ = nullptr;
+    QCheckBox* Check1_ = nullptr;  // "Связать нагрузки", handed back in VibSvyaz
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* help_ = nullptr;

@@ -1,3 +1,4 @@
+// The settings dialog's five pages, their load from the settings row and per-user store, and the checked OK pass.
 #include "settings/frmOptions.h"
 
 #include <QApplication>

@@ -35,39 +35,41 @@ public:
     QTabBar* tbsOptions;
     QWidget* picOptions[5];
     // General
-    QDateEdit* DT0;
-    QRadioButton* Op1[3];
-    QCheckBox* Ch1[4];
-    QDateEdit* DT1[2];
-    QSpinBox* Text12;  // lesson length, with its spinner UpDown9
-    QSpinBox* Text1;   // lessons per day, UpDown1
+    QDateEdit* DT0;        // "Рабочая дата": the working date (row DATR)
+    QRadioButton* Op1[3];  // how the working date is set: next working day, today, by hand (RD_Tip)
+    QCheckBox* Ch1[4];     // [0] lock the main timetable (LockOR), [1] always offer classrooms (SelKab),
+                           // [2] ask the working date at start (RD_Dial), [3] show the lesson type (tipZ)
+    QDateEdit* DT1[2];     // "Учебный период" from / to (DATNT, DATKT)
+    QSpinBox* Text12;      // "Занятие, час.": lesson length in hours (MNJ), with its spinner UpDown9
+    QSpinBox* Text1;       // "Максимум уроков/день": lessons per day (UrMax), UpDown1
     // Timetable
-    QSpinBox* Text11;  // weeks, UpDown8
-    QRadioButton* Option3[3];
-    QSpinBox* Text2;  // first lesson of automatic placement, UpDown2
-    QSpinBox* Text3;  // last lesson of automatic placement, UpDown3
-    QCheckBox* Check1;
-    QSpinBox* Text4;  // subgroups, UpDown4
-    QComboBox* Combo1;
-    QRadioButton* Option1[2];
-    QCheckBox* Check14;
-    QCheckBox* Check13;
+    QSpinBox* Text11;          // "количество недель" of the main timetable (KN), UpDown8
+    QRadioButton* Option3[3];  // "Неделя": 5, 6 or 7 days (DN)
+    QSpinBox* Text2;           // first lesson of automatic placement ("с:", MinAv), UpDown2
+    QSpinBox* Text3;           // last lesson of automatic placement ("по:", MaxAv), UpDown3
+    QCheckBox* Check1;         // "Разрешить использование нулевых пар" (UrNul)
+    QSpinBox* Text4;           // "Подгрупп": subgroups (MaxPgg), UpDown4
+    QComboBox* Combo1;         // "Занятий в день одного предмета" (URPR_DAY)
+    QRadioButton* Option1[2];  // "Приоритет аудиторий": teachers' or groups' (aud_gr)
+    QCheckBox* Check14;        // build by several subgroups, more than two (NewRaspMetod)
+    QCheckBox* Check13;        // larger cells in the timetable print (Uvelpech)
     // Interface
-    QCheckBox* Check2[7];
-    QRadioButton* Option4[2];
-    QCheckBox* Check3;
-    QCheckBox* Check8;
-    QCheckBox* Check7;
-    QCheckBox* Check4;
-    QCheckBox* Check9;
-    QCheckBox* Check12;
+    QCheckBox* Check2[7];  // "Подтверждение при": placing, replacing, moving, copying, restoring, cancelling,
+                           // banning (ReQ)
+    QRadioButton* Option4[2];  // "По умолчанию предлагать": Да / Нет (RDf)
+    QCheckBox* Check3;         // show what is taken when choosing a workload row (ShZ)
+    QCheckBox* Check8;         // underline the lessons of a selected cell (ShU)
+    QCheckBox* Check7;         // quick search in drop-down lists (ShC)
+    QCheckBox* Check4;         // ask the reasons of bans, for the time sheet (PrZap)
+    QCheckBox* Check9;         // enter hours in the main timetable (NO_CALC)
+    QCheckBox* Check12;        // convert the lesson plan to the cycle's weeks on import (FrmSprav_chk2)
     // Institution
-    QLineEdit* Text6;
-    QLineEdit* Text10;
-    QLineEdit* Text5[4];
-    QCheckBox* Check5[2];
-    QCheckBox* Check6[2];
-    QSpinBox* Text7;  // sections across a day sheet, UpDown7
+    QLineEdit* Text6;      // the institution's name (NAIM)
+    QLineEdit* Text10;     // its address (ADR)
+    QLineEdit* Text5[4];   // head's post and name, responsible person's post and name (DIR_D, DIR_FIO, OTV_D, OTV_FIO)
+    QCheckBox* Check5[2];  // print the head's approval, print the responsible person's signature (DIR_P, OTV_P)
+    QCheckBox* Check6[2];  // print lesson times (TIME_P), drop empty rows (DEL_STR)
+    QSpinBox* Text7;       // sections across a day sheet (RD_SC), UpDown7
     // Network
     QLineEdit* login;
     QLineEdit* pass;

@@ -1,3 +1,5 @@
+// The column chooser: its items and stored flags, the box list, the clearing command's forced pairs, OK storing
+// the flag string; and the clearing command's choice of parts. What a printed list does with the columns is its own.
 #include "settings/frmUrDial.h"
 
 #include <QCheckBox>

@@ -1,3 +1,5 @@
+// Mailing an archive copy of the database: the copy written into "Архив", the letter's subject, text and mail link,
+// and the desktop's mail program opened on it. The letter the program sends itself is frmTPmail.cpp's.
 #include "archivemail.h"
 
 #include <QDate>

@@ -1,3 +1,5 @@
+// Clearing chosen parts of the database after a backup copy beside the program: the copy's name and free space,
+// the other windows closed, the deletions and the recount, and the command. The choice itself is frmUrDial's.
 #include "clearbd.h"
 
 #include <QApplication>

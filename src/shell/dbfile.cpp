@@ -1,3 +1,5 @@
+// The database-file commands: create, open, show the folder, save as, copy to and restore from a disk, compact,
+// archive, mail and check, each falling back to the previous file on failure; and the offer when the file is gone.
 #include "dbfile.h"
 #include "filegoneoffer.h"
 
@@ -160,7 +162,8 @@ bool isProgramDatabase(const QString& path) {
     try {
         dao::Database db;
         db.Open(path, dao::dbExclusive);
-        const bool ours = db.TableDefs.contains(QStringLiteral("RASP")) && db.TableDefs.contains(QStringLiteral("UROKI"));
+        const bool ours =
+            db.TableDefs.contains(QStringLiteral("RASP")) && db.TableDefs.contains(QStringLiteral("UROKI"));
         db.Close();
         return ours;
     } catch (...) {
@@ -207,7 +210,11 @@ void OfferToSaveElsewhere(const QString& path) {
                            "базу данных в другом месте (Сохранить как)? Всё, что было записано до этого, сохранится "
                            "в новом файле."),
         ui::vbYesNo + ui::vbExclamation);
-    if (answer == ui::vbYes && DB && samePath(DB->Name(), path)) SaveAsCommand();
+    if (answer != ui::vbYes || !DB || !samePath(DB->Name(), path)) return;
+    // Offered inside the command whose write failed, whose window Save as closes: no turn of the event loop until
+    // that command has returned.
+    const LongCommand::HoldTurns held;
+    SaveAsCommand();
 }
 
 bool FileStillThere() {
@@ -371,15 +378,27 @@ void SaveAsCommand() {
     // The windows go first: what a window writes as it closes (its changes, saved at the user's word) belongs in the
     // file the user goes on with. A window the user keeps open stops the command before anything is written.
     if (!CloseChildWindows()) return;
-    try {
-        DB->CopyTo(path);
-    } catch (...) {
-        ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) + QStringLiteral(": ") +
-                       errorText(),
-                   ui::vbCritical);
-        return;
+    bool switched = false;
+    {
+        // The copy and the opening of the copy read the whole file, seconds on a large one: the window is painted
+        // on the way.
+        const LongCommand busy(QStringLiteral("Выполняется сохранение базы данных..."));
+        try {
+            DB->CopyTo(path, [] { LongCommand::Turn(); });
+        } catch (...) {
+            // The waiting text gives way to what came of it.
+            SetStatusText(QStringLiteral("База данных не сохранена."));
+            ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) +
+                           QStringLiteral(": ") + errorText(),
+                       ui::vbCritical);
+            return;
+        }
+        switched = SwitchTo(path, false);
     }
-    if (SwitchTo(path, false)) SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
+    if (switched)
+        SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
+    else if (DB)
+        SetStatusText(QStringLiteral("Открыта база данных ") + fileName(PathBD) + u'.');
 }
 
 void CopyToDiskCommand() {
@@ -398,8 +417,10 @@ void CopyToDiskCommand() {
                    ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
         return;
     try {
-        DB->CopyTo(target);
+        const LongCommand busy(QStringLiteral("Выполняется копирование базы данных..."));
+        DB->CopyTo(target, [] { LongCommand::Turn(); });
     } catch (...) {
+        SetStatusText(QStringLiteral("Копия базы данных не записана."));
         ui::MsgBox(QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") +
                        errorText(),
                    ui::vbCritical);
@@ -586,9 +607,6 @@ QStringList IntegrityProblemsOfFile(const QString& path) {
     } catch (...) {
         return {errorText()};
     }
-    // The engine's statements run for seconds on a large file; the window is painted from inside them. They run on
-    // a connection of their own, which nothing that runs at those turns can reach.
-    file->SetProgressStep(2000, [] { LongCommand::Turn(); });
     QStringList problems;
     const auto run = [&](const QString& check) {
         try {
@@ -614,11 +632,15 @@ QStringList IntegrityProblemsOfFile(const QString& path) {
     } catch (...) {
         problems << errorText();
     }
-    for (const QString& table : tables)
-        run(QStringLiteral("PRAGMA integrity_check(\"") + QString(table).replace(u'"', QStringLiteral("\"\"")) +
-            QStringLiteral("\");"));
-    run(QStringLiteral("PRAGMA quick_check;"));
-    file->SetProgressStep(0, nullptr);
+    // The check of one table with its indexes is a single step of the engine that nothing interrupts, seconds on
+    // a large file: it runs beside the painted window, on this connection of its own, which nothing the window does
+    // can reach.
+    LongCommand::Beside([&] {
+        for (const QString& table : tables)
+            run(QStringLiteral("PRAGMA integrity_check(\"") + QString(table).replace(u'"', QStringLiteral("\"\"")) +
+                QStringLiteral("\");"));
+        run(QStringLiteral("PRAGMA quick_check;"));
+    });
     return problems;
 }
 

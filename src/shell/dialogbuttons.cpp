@@ -1,3 +1,5 @@
+// The OK / Отмена / Помощь row of the small dialogs, and a password dialog's label and field above it. The dialogs
+// themselves are in their own files.
 #include "dialogbuttons.h"
 
 #include <QHBoxLayout>

@@ -1,3 +1,5 @@
+// The about box: the version text, the system information it tells, and its controls. The program's version
+// numbers are program-wide values (data/globals.h).
 #include "frmAbout.h"
 
 

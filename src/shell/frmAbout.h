@@ -15,7 +15,7 @@ public:
     QLabel* lblTitle;
     QLabel* lblVersion;
     QLabel* lblDescription;
-    QLabel* Label2;
+    QLabel* Label2;  // the Qt and SQLite versions the program runs with
     QPushButton* cmdOK;
     QPushButton* cmdSysInfo;
 

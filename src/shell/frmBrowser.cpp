@@ -1,3 +1,5 @@
+// The assistant's window: the start page, the link words that run commands, the window's placement and its
+// check box; and the hook through which the main window opens it. The commands a link runs are the main window's.
 #include "frmBrowser.h"
 
 #include <QCheckBox>

@@ -57,8 +57,8 @@ public:
 
     explicit frmBrowser(QWidget* parent = nullptr);
 
-    QTextBrowser* WebBrowser1;
-    QCheckBox* Check1;
+    QTextBrowser* WebBrowser1;  // the assistant's page
+    QCheckBox* Check1;          // "Открывать Помощник при запуске программы"
 
     // Placement, the start page and the check box; false when the window had to close itself.
     bool Form_Load();

@@ -1,3 +1,5 @@
+// The calendar window: its controls and the rule that closes it when another window of the program becomes
+// active. Nothing is handed back to a caller.
 #include "frmCalend.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@ class frmCalend : public QWidget {
 public:
     explicit frmCalend(QWidget* parent = nullptr);
 
-    QCalendarWidget* MonthView1;
-    QPushButton* cmdClose;  // "Закрыть"
+    QCalendarWidget* MonthView1;  // the calendar, opened on today
+    QPushButton* cmdClose;        // "Закрыть"
 
     // Whether the calendar closes when the active window of the program changes to `nowActive`
     // (none: another application).

@@ -1,3 +1,5 @@
+// The drive chooser: the machine's mounted volumes listed, the proposed one selected, OK handing the choice back.
+// The disk copy and restore that ask for it are in dbfile.cpp.
 #include "frmDrive.h"
 
 #include <QComboBox>

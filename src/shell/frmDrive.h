@@ -14,7 +14,7 @@ class frmDrive : public QDialog {
 public:
     explicit frmDrive(QWidget* parent = nullptr);
 
-    QGroupBox* Frame1;
+    QGroupBox* Frame1;  // "Выберите диск:"
     QComboBox* Drive1;  // item data: the mount point
     QPushButton* OKButton;
     QPushButton* CancelButton;

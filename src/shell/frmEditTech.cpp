@@ -1,3 +1,5 @@
+// The text window: one instance, its edit and viewer modes, and the question about an edited text on closing.
+// The protocol it shows is written by the builders (src/planner).
 #include "frmEditTech.h"
 
 #include <QCloseEvent>

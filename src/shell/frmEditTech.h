@@ -19,7 +19,7 @@ public:
 
     explicit frmEditTech(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Text2;
+    QPlainTextEdit* Text2;  // the text being edited or shown
     QPushButton* Ok;
     QPushButton* Cancel;
     QPushButton* Комманда2;  // "Помощь"

@@ -1,3 +1,5 @@
+// The class or period dialog: its controls, the proposed last date of a period, OK handing the answer back (the
+// period and DialOK through program-wide values, the class through the dialog).
 #include "frmInput.h"
 
 #include <QComboBox>

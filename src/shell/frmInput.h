@@ -20,10 +20,10 @@ public:
     QGroupBox* FrameClass;   // "Выберите класс:"
     QComboBox* Cm1;          // filled by the caller: text and item data
     QGroupBox* FramePeriod;  // "Выберите период:"
-    QDateEdit* DT1;
-    QDateEdit* DT2;
-    QPushButton* Cmd1;
-    QPushButton* Cmd2;
+    QDateEdit* DT1;          // "С:", the period's first date
+    QDateEdit* DT2;          // "По:", its last date
+    QPushButton* Cmd1;       // "ОК"
+    QPushButton* Cmd2;       // "Отмена"
 
     void Form_Load();
     void DT1_Change();

@@ -1,3 +1,5 @@
+// The password dialog and its commands: setting, changing, removing and checking the program password, with the
+// retry after a wrong one. How the password is stored is password.cpp's.
 #include "frmLogin.h"
 
 #include <QGridLayout>

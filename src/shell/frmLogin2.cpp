@@ -1,3 +1,4 @@
+// The confirmation dialog of a new password, handing the repeated text to the password dialog (frmLogin.cpp).
 #include "frmLogin2.h"
 
 #include <QHBoxLayout>

@@ -1,3 +1,5 @@
+// The login dialog: its controls, the remembered user name, and OK or Отмена handing the answer back. Nothing
+// here checks the password; the caller does.
 #include "frmLoginMulti.h"
 
 #include <QFormLayout>

@@ -13,7 +13,7 @@ class frmLoginMulti : public QDialog {
 public:
     explicit frmLoginMulti(QWidget* parent = nullptr);
 
-    QGroupBox* Frame1;
+    QGroupBox* Frame1;  // "Введите данные для входа"
     QLineEdit* txtLogin;
     QLineEdit* txtPassword;
     QPushButton* cmdOK;

@@ -1,3 +1,5 @@
+// The main window itself: construction, load and unload, the title and status panels, the child windows' creation,
+// showing, arrangement and hand-over values, Undo and Redo. Menus, bars, commands and placement are in frmMain_*.
 #include "frmMain.h"
 
 #include <QAbstractSpinBox>

@@ -63,8 +63,8 @@ public:
     QLabel* panelDate;    // the working date
     QLabel* panelWeek;    // "Неделя: n"
     // The three bar items of the Вид menu; the menu bar takes them in.
-    QAction* mnuViewToolbar;
-    QAction* mnuViewToolbar1;
+    QAction* mnuViewToolbar;   // "Стандартная": shows tbToolBar
+    QAction* mnuViewToolbar1;  // "Справочники": shows tbSpr
     QAction* mnuViewStatusBar;
     QTimer* Timer1;  // archive mail; never armed here
     QTimer* Timer2;  // refresh by the change counter; never fires

@@ -1,3 +1,5 @@
+// The page window in its remote-access and update-news modes: fetching and showing a page, links sent to the
+// desktop's browser, and the openers of both modes. Nothing fetched is ever run.
 #include "frmObnova.h"
 
 #include <QApplication>

@@ -30,10 +30,10 @@ public:
     // Opens in update-news mode on ObnovaNews; `failure`, when not empty, is shown instead of the news.
     FrmObnova(Mode mode, const QString& failure, QWidget* parent = nullptr);
 
-    QTextBrowser* WebBrowser1;
-    QPushButton* Ok;      // "Обновить": hidden for remote-access pages
-    QPushButton* Cancel;  // "Закрыть"
-    QLabel* Text2;        // the note of the update-news mode; hidden in remote-access mode
+    QTextBrowser* WebBrowser1;  // the page or the news
+    QPushButton* Ok;            // "Обновить": hidden for remote-access pages
+    QPushButton* Cancel;        // "Закрыть"
+    QLabel* Text2;              // the note of the update-news mode; hidden in remote-access mode
 
     Mode mode() const { return mode_; }
 

@@ -1,3 +1,5 @@
+// The start-up splash: its labels, its timer and its early close on a click or a key. Start-up itself is in
+// startup.cpp.
 #include "frmSplash.h"
 
 #include <QFrame>

@@ -12,13 +12,13 @@ class frmSplash : public QDialog {
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
-    QFrame* Frame1;
+    QFrame* Frame1;  // the boxed panel holding the labels
     QLabel* lblLogo;
     QLabel* lblProductName;  // "Редактор учебного расписания"
     QLabel* lblLoading;      // "   Идет загрузка..."
     QLabel* lblVersion;      // "Версия " + major.minor.revision
     QLabel* lblCopyright;
-    QTimer* Timer1;
+    QTimer* Timer1;  // closes the window delay() after its load
 
     // How long the window stays; 1000 ms. Tests shorten it so that nothing waits for real time.
     static int delay();

@@ -1,3 +1,5 @@
+// The support letter: the form, the checks of the e-mail address and telephone, the letter's text and
+// attachments, and the sending over SMTP. Where the letter goes is set in supportcontact.cpp.
 #include "frmTPmail.h"
 
 #include <QDir>

@@ -38,22 +38,22 @@ class frmTPmail : public QDialog {
 public:
     explicit frmTPmail(QWidget* parent = nullptr);
 
-    QGroupBox* Frame1;
-    QLabel* Label1;
-    QLineEdit* Text1;  // subject
-    QLabel* Label4;
-    QLineEdit* Text4;  // full name
-    QRadioButton* Option1[2];
-    QLabel* Label5;
-    QLineEdit* Text5;  // contact
-    QLabel* Label6;
-    QLineEdit* Text6;  // site login
-    QLabel* Label2;
-    QPlainTextEdit* Text2;  // message
-    QLabel* Label3;
-    QLineEdit* Text3[3];  // attachments: the box shows the name, the property "path" holds the full path
-    QToolButton* Command1[3];
-    QToolButton* Command2[3];
+    QGroupBox* Frame1;         // "Заполните форму обращения"
+    QLabel* Label1;            // "! Тема сообщения"
+    QLineEdit* Text1;          // subject
+    QLabel* Label4;            // "! Ваши фамилия, имя, отчество"
+    QLineEdit* Text4;          // full name
+    QRadioButton* Option1[2];  // the answer "по эл. почте" or "по телефону"
+    QLabel* Label5;            // the contact's caption: e-mail or phone, after Option1
+    QLineEdit* Text5;          // contact
+    QLabel* Label6;            // "! Логин для входа на сайт …"
+    QLineEdit* Text6;          // site login
+    QLabel* Label2;            // "! Текст сообщения"
+    QPlainTextEdit* Text2;     // message
+    QLabel* Label3;            // "Файлы вложения"
+    QLineEdit* Text3[3];       // attachments: the box shows the name, the property "path" holds the full path
+    QToolButton* Command1[3];  // "...": chooses the attachment of its row
+    QToolButton* Command2[3];  // clears the attachment of its row
     QLabel* lblSent;
     QListWidget* lstSent;  // every file that goes with the letter
     QLabel* lblSetup;      // what the settings still lack for sending

@@ -1,3 +1,5 @@
+// The tip of the day: the tips read from "TIPOFDAY.TXT", the random first tip and the steps round the list, and
+// the start-up choice kept in the per-user settings.
 #include "frmTip.h"
 
 #include <QCheckBox>

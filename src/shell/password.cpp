@@ -1,3 +1,5 @@
+// The program password's salted PBKDF2 hash: made, checked, stored and read from the per-user settings. The
+// dialogs that ask for it are frmLogin.cpp and frmLogin2.cpp.
 #include "password.h"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,5 @@
+// The frame every print runs in: its progress bar, the outcome texts and the run from template to shown workbook.
+// What each print lays on its sheet is the print's own (src/print, src/journals, the board).
 #include "shell/printframe.h"
 
 #include <QFileInfo>

@@ -1,3 +1,5 @@
+// Remote help: finding and starting the remote-access program or opening its download page, and the notice
+// about the connection data. The pages about it are shown by frmObnova.cpp.
 #include "remoteaccess.h"
 
 #include <QProcess>

@@ -1,3 +1,5 @@
+// A window's control values read and restored in the order it holds them, for windows that keep their view
+// between openings. The interface itself is restorableview.h.
 #include "restorableview.h"
 
 #include <QAbstractButton>

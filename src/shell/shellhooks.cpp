@@ -1,3 +1,5 @@
+// The user manual on F1 and "Помощь", and the command hook through which the shell's small windows run the
+// main window's commands.
 #include "shellhooks.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// Start-up: the terminology, the settings file's problems told, the command line, then password, splash, database
+// step and main window in turn. The database step lives above this library and is installed through a hook here.
 #include "startup.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The status bar's first panel: a long line cut with "…" and its whole text in the tool tip.
 #include "shell/statuspanel.h"
 
 #include <QPainter>

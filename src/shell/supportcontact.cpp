@@ -1,3 +1,5 @@
+// The support contact's settings read and stored (the mailbox password encrypted), what is missing for sending,
+// and the addresses and pages. The letter itself is frmTPmail.cpp.
 #include "supportcontact.h"
 
 #include "data/settingvalues.h"

@@ -1,3 +1,5 @@
+// The publishing window: its controls, the stored choices, the working date with its week and delayed store, and
+// "Начать" handing the choices to a run with the window as its view. The run itself is in webrun.cpp.
 #include "frmPrintW.h"
 
 #include <QCheckBox>

@@ -25,24 +25,24 @@ class frmPrintW : public ChildWindow {
 public:
     explicit frmPrintW(QWidget* parent = nullptr);
 
-    QLabel* Метка2[1] = {};
-    QDateEdit* DTPicker1;
-    QGroupBox* Frame4;
-    QCheckBox* Check1[7] = {};
-    QPushButton* Command3;
-    QPushButton* Command2;
-    QLabel* Label1;
-    QLineEdit* Text1;
-    QGroupBox* Frame1;
-    QLabel* Label2;
-    QComboBox* Cm2;
-    QCheckBox* Chk3[2] = {};
-    QPlainTextEdit* Text2;
-    QProgressBar* PBar1;
-    QPushButton* Command1;
+    QLabel* Метка2[1] = {};  // the week of the cycle of DTPicker1's date
+    QDateEdit* DTPicker1;    // the working date
+    QGroupBox* Frame4;       // "Публиковать расписание"
+    QCheckBox* Check1[7] = {};  // [0..5] the sections "списки" to "журналы", [6] "открывать страницу"
+    QPushButton* Command3;  // "Параметры...": the settings dialog at its network page
+    QPushButton* Command2;  // "Время...": the lesson times' reference book
+    QLabel* Label1;         // "Папка веб-сайта:"
+    QLineEdit* Text1;       // the site folder ("www" when empty)
+    QGroupBox* Frame1;      // "Дополнительные свойства"
+    QLabel* Label2;         // "Кодировка файла:"
+    QComboBox* Cm2;         // the encoding: Windows-1251 or UTF-8
+    QCheckBox* Chk3[2] = {};  // "Выводить время занятий в расписание", "Тип занятий"
+    QPlainTextEdit* Text2;  // the run's log
+    QProgressBar* PBar1;    // the run's progress
+    QPushButton* Command1;  // "Начать": the publishing run
     QPushButton* cmdApply;
     QPushButton* CancelButton;
-    QTimer* Timer1;
+    QTimer* Timer1;  // stores a changed working date 1800 ms after the last change
 
     // The working date shown by the picker.
     QDate WorkDate;

@@ -1,3 +1,5 @@
+// The staged site: the new site written beside the old one, the user's own files carried over by links, the two
+// swapped at once with the disk synced, and the old folder removed later. The pages are written elsewhere.
 #include "stagedsite.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// A timetable page's lesson cell: its links to the teacher, group, classroom and journal pages, and the opening
+// markup of a filled and an empty cell. The pages that use it are webtimetable.cpp.
 #include "webcells.h"
 
 #include "data/utils.h"

@@ -1,3 +1,5 @@
+// One page file: a template read, its placeholders filled, the text encoded in Windows-1251 or UTF-8 and written;
+// and the small texts every section shares. Which pages a run writes is decided in webrun.cpp.
 #include "webpage.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// The publishing run: the site folder settled, the template's files copied, the shared tables prepared, the chosen
+// sections run in order and the result told. The sections' pages are in weblists, webtimetable and webworkload.
 #include "webrun.h"
 
 #include <QDir>

@@ -220,6 +220,22 @@ TEST_F(JournalTest, CommandAfterUndoCutsTheRedoTail) {
     EXPECT_EQ(markers(), QList<bool>{true});
 }
 
+// The first command after a start cuts the earlier run's whole journal, a slice of keys at a time: a journal of
+// several slices goes whole, and only the rows after the first.
+TEST_F(JournalTest, AJournalOfManySlicesIsCutWholeByTheFirstCommandAfterAStart) {
+    assign(QDate(2026, 9, 7), 1);
+    DB->ExecuteNative(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+        "INSERT INTO \"LAST\" (IDUR, DAT, UR, REC, KOM, \"ONE\", CALC) "
+        "SELECT 0, 46272, 1, 1, 'назначение занятия', x % 2, 0 FROM n;");
+    const QVariantList first = table("LAST").first();
+    reopenFile();
+    assign(QDate(2026, 9, 9), 5);
+    const QList<QVariantList> journal = table("LAST");
+    ASSERT_EQ(journal.size(), 2) << "rows of the earlier run left after the cut";
+    EXPECT_EQ(journal.first(), first);
+}
+
 // A file opened again: the journal stands on its first row with both commands unavailable, and whether its rows were
 // in effect or undone when the earlier run ended is not in the file, so none of them is taken back or applied again.
 // The next command cuts every row after the first; Undo then takes back that command and stops.

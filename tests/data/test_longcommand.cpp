@@ -1,12 +1,18 @@
 // A long command holds the program's own timers back while it runs, however many long commands are nested in it: a
 // timer started with a delay (as the offer to save elsewhere is queued when a write finds the file gone) fires only
-// once the outermost command has ended, never in the middle of its half-done work.
+// once the outermost command has ended, never in the middle of its half-done work. A step nothing can interrupt runs
+// beside the turning loop.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
 
 #include "data/longcommand.h"
 #include "override.h"
@@ -42,4 +48,39 @@ TEST(LongCommandGuard, DelayedTimersWaitUntilTheOutermostCommandEnds) {
         EXPECT_EQ(fired, 0) << "a timer fired inside the outer command once the inner one had ended";
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 2; }, 10000)) << fired << " of 2 timers fired after the command";
+}
+
+// A step that nothing interrupts (the engine reading a whole file) runs beside the event loop inside a long command:
+// something posted to the program's thread is handled while the step is still going on, and what the step throws
+// comes out where the step was called. Outside a long command the step runs where it is called.
+TEST(LongCommandBeside, AStepRunsWhileTheLoopTurnsAndItsFailureComesOutToTheCaller) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool handled = false;
+    // Waits (a bounded time, so that a step run in the loop's own thread fails instead of hanging) until the
+    // program's thread has handled what was posted to it.
+    const auto stepWaitingForTheLoop = [&] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                const std::lock_guard lock(m);
+                handled = true;
+                cv.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(m);
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return handled; });
+        return handled;
+    };
+    {
+        const LongCommand busy;
+        bool seen = false;
+        LongCommand::Beside([&] { seen = stepWaitingForTheLoop(); });
+        EXPECT_TRUE(seen) << "the loop took no turn while the step ran";
+        EXPECT_THROW(LongCommand::Beside([] { throw std::runtime_error("the engine failed"); }), std::runtime_error);
+    }
+    // No long command: the step runs on the calling thread.
+    const QThread* ranIn = nullptr;
+    LongCommand::Beside([&] { ranIn = QThread::currentThread(); });
+    EXPECT_EQ(ranIn, QThread::currentThread());
 }

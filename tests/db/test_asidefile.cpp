@@ -1,7 +1,9 @@
 // A file written aside appears under its name only whole; what an unfinished write left is cleaned away.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -11,6 +13,7 @@
 
 #include "dbfixture.h"
 #include "leftovercopies.h"
+#include "nodac.h"
 #include "platform/db/asidefile.h"
 #include "platform/settings/settings.h"
 #include "testutil.h"
@@ -301,6 +304,11 @@ TEST(AsideFile, EachCleanupTakesOnlyItsOwnKindOfLeftover) {
         {"Итоги.xlsx.part", zipped, std::nullopt},
         {"Итоги.docx.tmp", zipped, std::nullopt},
         {"b.htm.part", "<html><body>", Kind::WebPage},
+        // A page written with a byte-order mark, or begun with blank lines; one its writer had not begun; and one that
+        // holds no markup after its mark.
+        {"c.htm.part", "\xEF\xBB\xBF\r\n <html>", Kind::WebPage},
+        {"d.htm.part", QByteArray(), Kind::WebPage},
+        {"e.htm.part", "\xEF\xBB\xBFЗаметки к расписанию", std::nullopt},
         {"b.htm.tmp", "<html><body>", std::nullopt},
         {"b.htm.part-journal", "<html><body>", std::nullopt},
         {"b.txt.part", "<html><body>", std::nullopt},
@@ -327,4 +335,49 @@ TEST(AsideFile, EachCleanupTakesOnlyItsOwnKindOfLeftover) {
         }
     }
     ownfiles::setRemovalNote(nullptr);
+}
+
+// A leftover in a folder the user may not write to cannot be removed: it stays, is neither counted nor told to the
+// removal note, while one in a folder open to the user goes as ever.
+TEST(AsideFile, ALeftoverTheUserMayNotRemoveStaysUncounted) {
+    QTemporaryDir dir;
+    const QString gone = QStringLiteral(".~raspisanie.2147483646@") + ownfiles::MachineTag() + u'.';
+    const QString closed = dir.filePath(QStringLiteral("Только чтение"));
+    const QString open = dir.filePath(QStringLiteral("Открытая"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QDir().mkpath(open));
+    for (const QString& folder : {closed, open})
+        testutil::writeFile(folder + u'/' + gone + QStringLiteral("a.db.tmp"), owncopies::programCopy());
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    QStringList noted;
+    ownfiles::setRemovalNote([&](const QString& path) { noted << path; });
+    const auto noNote = qScopeGuard([] { ownfiles::setRemovalNote(nullptr); });
+    testutil::WithoutOverride asAUser;
+    if (::faccessat(AT_FDCWD, QFile::encodeName(closed).constData(), W_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "this process writes into every folder";
+
+    EXPECT_EQ(ownfiles::RemoveAllLeftovers(closed), 0);
+    EXPECT_TRUE(QFileInfo::exists(closed + u'/' + gone + QStringLiteral("a.db.tmp")));
+    EXPECT_EQ(ownfiles::RemoveAllLeftovers(open), 1);
+    EXPECT_FALSE(QFileInfo::exists(open + u'/' + gone + QStringLiteral("a.db.tmp")));
+    EXPECT_EQ(noted, QStringList{open + u'/' + gone + QStringLiteral("a.db.tmp")});
+}
+
+// A writer's number that no process can have (0, or past the largest process number, or too long to be a number at
+// all) is a writer that has ended: its leftover goes. Such a number is never put to the system, where 0, or a number
+// cut to the system's width, would name this program's own process group, alive as long as the program runs.
+TEST(AsideFile, AWritersNumberNoProcessCanHaveCountsAsEnded) {
+    QTemporaryDir dir;
+    const QString here = u'@' + ownfiles::MachineTag() + u'.';
+    const QStringList names = {
+        QStringLiteral(".~raspisanie.0") + here + QStringLiteral("a.db.tmp"),
+        QStringLiteral(".~raspisanie.4294967296") + here + QStringLiteral("b.db.tmp"),
+        QStringLiteral(".~raspisanie.99999999999999999999") + here + QStringLiteral("c.db.tmp"),
+    };
+    for (const QString& name : names) testutil::writeFile(dir.filePath(name), owncopies::programCopy());
+    EXPECT_EQ(ownfiles::RemoveLeftovers(dir.path(), ownfiles::Kind::DatabaseCopy), names.size());
+    EXPECT_EQ(namesIn(dir), QStringList());
 }

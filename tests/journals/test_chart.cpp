@@ -2,9 +2,13 @@
 // timetable with their labels, and the window's class and subgroup lists.
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 
 #include "data/chartstate.h"
 #include "journaldb.h"
@@ -291,6 +295,34 @@ TEST(ChartModule, AMissingModuleIsSaidWhereTheChartWouldBe) {
     EXPECT_TRUE(why.isEmpty()) << why.toStdString();
     EXPECT_TRUE(chart->view()->inherits("QChartView"));
     EXPECT_EQ(chart->view()->parentWidget(), &parent);
+}
+
+// Bars that are all nought (a class whose days hold only subjects scored 0) still stand on a scale: the value axis
+// runs from 0 to a top above it, never from 0 to 0; bars above nought reach no higher than the axis.
+TEST(ChartModule, BarsOfNoughtStillStandOnAScale) {
+    QWidget parent;
+    QString why;
+    charts::BarChart* chart = charts::MakeBarChart(&parent, &why);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    auto* view = qobject_cast<QGraphicsView*>(chart->view());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->scene(), nullptr);
+    // The value axis, found by its class name: the test does not link the charts library itself.
+    QObject* axis = nullptr;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (QGraphicsObject* o = item->toGraphicsObject())
+            for (QObject* child : o->findChildren<QObject*>())
+                if (child->inherits("QValueAxis")) axis = child;
+    ASSERT_NE(axis, nullptr);
+    const QStringList days = {QStringLiteral("пн"), QStringLiteral("вт"), QStringLiteral("ср")};
+    for (const QList<double>& bars : {QList<double>{0, 0, 0}, QList<double>{3, 0, 7.5}}) {
+        chart->showBars(QStringLiteral("Трудность"), days, bars);
+        EXPECT_EQ(chart->values(), bars);
+        const double low = axis->property("min").toDouble(), top = axis->property("max").toDouble();
+        EXPECT_EQ(low, 0.0);
+        EXPECT_GT(top, low) << "bars " << bars[2];
+        EXPECT_GE(top, *std::max_element(bars.begin(), bars.end()));
+    }
 }
 
 // On the current timetable's tab the subgroup chosen with the keyboard charts that subgroup's days: the whole

@@ -44,6 +44,34 @@ TEST(Crypt, WithoutTheEncryptionLibraryNothingIsStoredAndTheLogSaysWhy) {
     EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(u'\n').toStdString();
 }
 
+// A library found under the encryption library's name that is another library (or a version without these
+// functions) stores and reads nothing either: the first function it lacks ends the encryption there, named in the
+// usage log, and no half-made value (a salt never drawn, a key never derived) is used. Once a library is loaded it
+// stays for the run, so this runs only in a run of its own (test_lookups_foreign_crypto), which sets
+// RASP_FOREIGN_CRYPTO.
+TEST(Crypt, ALibraryWithoutTheFunctionsStoresAndReadsNothing) {
+    if (qEnvironmentVariableIsEmpty("RASP_FOREIGN_CRYPTO")) GTEST_SKIP() << "runs as test_lookups_foreign_crypto";
+    testutil::TempAppDir dir;
+    lazylib::Library& library = crypto::CryptoLibrary();
+    ASSERT_FALSE(library.loaded()) << "an earlier test loaded " << library.fileName();
+    lazylib::setLogSink(&keepLine);
+    const auto noSink = qScopeGuard([] { lazylib::setLogSink(nullptr); });
+    // The compression library: always there (the toolkit needs it), and without a single function of encryption.
+    library.setFileName("libz.so.1");
+    const QString missing = QStringLiteral("Функция %1 не найдена в libz.so.1");
+
+    g_logged.clear();
+    EXPECT_EQ(EncryptStr(QStringLiteral("пароль")), QString());
+    EXPECT_TRUE(library.loaded());
+    EXPECT_EQ(g_logged, QStringList{missing.arg(QStringLiteral("RAND_bytes"))});
+
+    g_logged.clear();
+    EXPECT_EQ(DecryptStr(QStringLiteral("AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8w")),
+              QString());
+    EXPECT_EQ(g_logged, QStringList({missing.arg(QStringLiteral("EVP_sha256")),
+                                     missing.arg(QStringLiteral("PKCS5_PBKDF2_HMAC"))}));
+}
+
 TEST(Crypt, RoundTripsTextsAndKeepsTheEmptyText) {
     testutil::TempAppDir dir;
     for (const QString& clear : {QStringLiteral("пароль Ёжик 123"), QStringLiteral("x"),

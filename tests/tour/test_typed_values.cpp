@@ -271,8 +271,10 @@ TEST_F(TypedValues, EveryBoxOfEveryWindowStoresTheValueTypedIntoIt) {
                     for (QPushButton* b : w->findChildren<QPushButton*>())
                         if (b->isVisible() && plain(b->text()) == QLatin1String(win.ok)) button = b;
                     ASSERT_NE(button, nullptr) << win.command << ": no button " << win.ok;
+                    // A window that OK closes may be gone by the time the typing has finished.
+                    const QPointer<QWidget> alive = w;
                     typeAndFinish(box, want, turn.finish, button);
-                    if (w->isVisible()) {
+                    if (alive && alive->isVisible()) {
                         ADD_FAILURE() << win.command << ": " << entry.name << " typed " << want.toStdString()
                                       << " and " << finishName(turn.finish) << ": the window stayed open; asked "
                                       << p.messages.join(u'|').toStdString();

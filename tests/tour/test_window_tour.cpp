@@ -45,6 +45,7 @@
 
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
+#include "codetable.h"
 #include "data/globals.h"
 #include "datefields.h"
 #include "numberfields.h"
@@ -184,6 +185,12 @@ public:
         if (!failures_.contains(finding)) failures_ << finding;
     }
     const QStringList& failures() const { return failures_; }
+
+    // ---- What the tour met: each window by its title and each menu command by its captions, with what it is ----
+    void meet(const QString& key, const QString& what) {
+        if (!key.isEmpty() && !met_.contains(key)) met_.insert(key, what);
+    }
+    const QMap<QString, QString>& met() const { return met_; }
     int commands() const { return commands_; }
     int windows() const { return windows_; }
     QStringList unusedKnown() const {
@@ -484,6 +491,7 @@ public:
     void checkWindow(QWidget* w, bool child) {
         ++windows_;
         const QString name = windowName(w);
+        meet(w->windowTitle(), QStringLiteral("window ") + QLatin1String(w->metaObject()->className()));
         if (!w->isVisible()) fail(name + QStringLiteral(" is not visible"));
         shoot(name);
         if (!child && main_) {
@@ -731,6 +739,7 @@ private:
     frmMain* main_ = nullptr;
     QString command_ = QStringLiteral("start-up");
     QStringList failures_;
+    QMap<QString, QString> met_;
     QStringList boxes_;
     QSet<int> known_;
     int commands_ = 0;
@@ -908,6 +917,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
             continue;
         }
         visited.insert(a);
+        tour.meet(path, QStringLiteral("menu item ") + a->objectName());
         tour.chooseMenuItem(a, path, promisesAWindow(a, path));
         if (tour.openedChild()) childOpeners << qMakePair(a, path);
         // A checkable item (a tool bar, the status bar) is chosen a second time to put it back.
@@ -974,6 +984,9 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
                 board();
                 if (!a->isEnabled()) continue;
                 visited.insert(a);
+                // The context menu is the main menu's Действия of the board, its rows those of that menu.
+                tour.meet(QString(path).replace(QStringLiteral("board's context menu"), QStringLiteral("Действия")),
+                          QStringLiteral("the board's context menu"));
                 tour.chooseMenuItem(a, path);
             }
         }
@@ -1001,6 +1014,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
                     if (sub->widget() == book) main->MDIArea->setActiveSubWindow(sub);
                 QCoreApplication::processEvents();
                 if (!a->isEnabled() || !a->isVisible()) continue;
+                tour.meet(QStringLiteral("справочник: Действия → ") + plain(a->text()),
+                          QStringLiteral("menu item ") + a->objectName());
                 tour.chooseMenuItem(a, path);
             }
             for (QMdiSubWindow* sub : main->MDIArea->subWindowList())
@@ -1011,6 +1026,7 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
 
     // Last, the command that ends the program: the main window closes without an error.
     board();
+    tour.meet(QStringLiteral("Файл → Выход"), QStringLiteral("menu item ") + exit->objectName());
     tour.chooseMenuItem(exit, QStringLiteral("Файл → Выход"));
     modalWatch.stop();
 
@@ -1028,6 +1044,15 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
     EXPECT_TRUE(tour.failures().isEmpty()) << tour.failures().size() << " findings:\n"
                                            << tour.failures().join(u'\n').toStdString();
     EXPECT_EQ(tour.unusedKnown(), QStringList()) << "findings listed as mended elsewhere that the tour no longer meets";
+    // Each window and menu command the tour met has its row in the developers' guide, which leads from what the user
+    // sees to its code.
+    const QList<codetable::Row> table = codetable::readTable(codetable::documentLines());
+    QStringList unlisted;
+    for (auto it = tour.met().cbegin(); it != tour.met().cend(); ++it)
+        if (!codetable::covers(table, it.key())) unlisted << QStringLiteral("`%1` (%2)").arg(it.key(), it.value());
+    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.size() << " windows and commands have no row in the table of "
+                                    << codetable::developingPath().toStdString() << ":\n"
+                                    << unlisted.join(u'\n').toStdString();
 
     ui::setTestMode([](const ui::Question& q) {
         ADD_FAILURE() << "Unscripted question: " << ui::describe(q).toStdString();

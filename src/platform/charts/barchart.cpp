@@ -1,3 +1,5 @@
+// The program's side of the bar chart: the module's file name, its factory loaded once, and a chart made through
+// it or the reason it could not be. The drawing itself is in module/barchartview.cpp.
 #include "barchart.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// A stored date read as a day, from a day serial, a date, or a date's text, the same way everywhere. The serial
+// arithmetic it rests on is in vb.cpp.
 #include "dayserial.h"
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Warming the heap before work that needs it: pages touched and handed back to the allocator, the top block kept
+// so that they stay with the program. The caller chooses when (the splash) and how much.
 #include "heapwarm.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// A library loaded at its first use: its loading, the failure told once in the usage log or as an error to the
+// user, and a function found by name. The stand-ins themselves are declared where each library is called.
 #include "lazylib.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The compatibility kernel: date serials, weekdays, rounding half to even, number reading, Like patterns, Format
+// masks, the date and time texts and the Russian locale of the session. The error type is in vberror.h.
 #include "vb.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// Encrypting and decrypting a stored password: the pass phrase, the key derived with the salt, AES-256-GCM and
+// the stored text's format. The library's functions are reached through cryptolibrary.cpp.
 #include "crypt.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,6 @@
+// A database file written aside and renamed into place: the temporary file, its sync, the rename that never
+// replaces unasked, and the leftovers removed at start, the layer's catalog check lent to the leftover rule. How the
+// program's own temporaries are named and told apart is ownfiles.cpp's.
 #include "platform/db/asidefile.h"
 
 #include <fcntl.h>

@@ -480,7 +480,12 @@ void Database::Open(const QString& path, OpenMode mode) {
             d->takenAsClosed = unchanged;
             Stmt st(d->prepare(unchanged ? QStringLiteral("PRAGMA schema_version")
                                          : QStringLiteral("PRAGMA quick_check(1)")));
-            const int rc = sqlite3_step(st);
+            int rc = SQLITE_OK;
+            const auto check = [&] { rc = sqlite3_step(st); };
+            if (unchanged)
+                check();
+            else
+                detail::RunWholeFileStep(check);
             if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
                 fail(mode == dbExclusive ? 3051 : 3045, jetText(mode == dbExclusive ? 3051 : 3045, path));
             if (rc != SQLITE_ROW) failSqlite(d->db, rc);
@@ -703,7 +708,7 @@ void Database::Compact() {
     d_->exec(QStringLiteral("VACUUM"));
 }
 
-void Database::CopyTo(const QString& path) {
+void Database::CopyTo(const QString& path, const std::function<void()>& between) {
     if (!d_) fail(3420, jetText(3420));
     if (!writableFolder(QFileInfo(path).absolutePath()))
         fail(3000,
@@ -721,7 +726,9 @@ void Database::CopyTo(const QString& path) {
         if (!b) {
             rc = sqlite3_errcode(dst);
         } else {
-            rc = sqlite3_backup_step(b, -1);
+            // 64 pages at a time: a step of the copy is a few milliseconds even where the disk is slow to take it.
+            while ((rc = sqlite3_backup_step(b, 64)) == SQLITE_OK)
+                if (between) between();
             sqlite3_backup_finish(b);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }

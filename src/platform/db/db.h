@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "platform/compat/vberror.h"
@@ -238,8 +239,10 @@ public:
 
     // Rewrites the open file without its free space (fails inside a transaction).
     void Compact();
-    // Writes a consistent copy of the open file to another path (an existing file there is replaced).
-    void CopyTo(const QString& path);
+    // Writes a consistent copy of the open file to another path (an existing file there is replaced). The copy
+    // goes a quarter of a megabyte at a time, and `between`, when given, is called between two of them (a long
+    // command's progress point); it must not use this connection.
+    void CopyTo(const QString& path, const std::function<void()>& between = {});
     // Compacts a closed file into a new one; fails with 3204 when the target exists.
     static void CompactDatabase(const QString& source, const QString& target);
 
@@ -277,6 +280,10 @@ std::unique_ptr<Database> OpenDatabase(const QString& path, bool exclusive = fal
 int CatalogReads();
 // The version of the database engine the program runs on, as the engine gives it (for the about box).
 QString EngineVersion();
+// The runner of an engine step that reads a whole file in one piece nothing interrupts (the check of a file being
+// opened): the program installs one that lets its window be painted meanwhile. The step touches only a connection
+// nothing else knows yet. None installed: the step runs where it is called.
+void SetWholeFileStepRunner(void (*runner)(const std::function<void()>&));
 std::unique_ptr<Database> CreateDatabase(const QString& path);
 
 // One field of the current record of a record set: read as a QVariant, assign a QVariant.

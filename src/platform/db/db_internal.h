@@ -36,6 +36,10 @@ QString jetText(int number, const QString& arg = {});
 // its files. Read without locks; false for anything the engine cannot read.
 bool CarriesCatalog(const QString& path);
 
+// Runs a step that reads a whole file in one piece (the engine's check, a file's content read for its signature)
+// through the runner the program installed (SetWholeFileStepRunner), or here when none is.
+void RunWholeFileStep(const std::function<void()>& step);
+
 // An SQLite identifier in double quotes.
 QString qid(const QString& name);
 

@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include "platform/db/cleanfile.h"
+#include "platform/db/db.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/filehold.h"
 
 namespace dao {
@@ -25,6 +27,19 @@ QHash<QString, QString>& cleanFiles() {
 QString cleanKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 }  // namespace
+
+namespace {
+void (*g_wholeFileStep)(const std::function<void()>&) = nullptr;
+}  // namespace
+
+void SetWholeFileStepRunner(void (*runner)(const std::function<void()>&)) { g_wholeFileStep = runner; }
+
+void detail::RunWholeFileStep(const std::function<void()>& step) {
+    if (g_wholeFileStep)
+        g_wholeFileStep(step);
+    else
+        step();
+}
 
 namespace {
 
@@ -78,7 +93,9 @@ QString FileSignature(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Blake2b_160);
     ++g_contentReads;
-    if (!hash.addData(&file)) return {};
+    bool read = false;
+    detail::RunWholeFileStep([&] { read = hash.addData(&file); });
+    if (!read) return {};
     const QString signature = stamp + u':' + QString::fromLatin1(hash.result().toHex());
     if (settled) settledSignatures().insert(stamp, signature);
     return signature;

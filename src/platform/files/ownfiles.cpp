@@ -1,3 +1,6 @@
+// The program's own temporary files and staged sites: their names, the writes recorded per folder, and the
+// leftovers of a writer gone on this machine told apart by name and content and removed. Nothing here opens a
+// database: an unmarked copy's catalog is checked by the database layer through setCatalogCheck.
 #include "platform/files/ownfiles.h"
 #include "platform/files/ownsites.h"
 

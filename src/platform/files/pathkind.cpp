@@ -1,3 +1,5 @@
+// What lies at a path the program wants as a file (none, folder, pipe, device, looping link, closed folder on the
+// way) and the words that tell the user. Opening the file is the caller's.
 #include "pathkind.h"
 
 #include <QDir>

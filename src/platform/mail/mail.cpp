@@ -1,3 +1,5 @@
+// Mail and pages over libcurl: a MIME letter composed, the SMTP options, the letter sent with TLS, transfer errors
+// in words, and a page fetched over HTTP(S). What a letter says is decided by its window.
 #include "mail.h"
 
 #include <curl/curl.h>

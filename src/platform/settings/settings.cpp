@@ -1,3 +1,5 @@
+// The per-user settings store: the file checked before it is opened, values read, changes gathered and written
+// when the program is idle or at a Hold's end, the problems told; and the settings of another program's file.
 #include "settings.h"
 #include "settingswrites.h"
 

@@ -1,3 +1,5 @@
+// The program folder, documents and pages opened with the desktop's programs (recorded instead under test), a
+// failure told beside the user's work and in the usage log, and the first free file name.
 #include "shell.h"
 
 #include "opener.h"

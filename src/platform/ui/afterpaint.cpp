@@ -1,3 +1,5 @@
+// Running work once a window has first been painted: the watch on its paint and the call that follows. What
+// the work is, is the caller's.
 #include "afterpaint.h"
 
 #include <QEvent>

@@ -1,3 +1,5 @@
+// Whole dates typed into every date field: the typed text read into a date, a section's digits, and the filter
+// that every date field and number box of the program gets at start.
 #include "datetyping.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The focus mark on every control: a style over the desktop's that draws keyboard focus however it came, a frame
+// for focused lists and text boxes, and grey selections in lists without the keyboard.
 #include "focusmark.h"
 
 #include <QAbstractItemView>

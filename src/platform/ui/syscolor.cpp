@@ -1,3 +1,5 @@
+// Stored colours to painted ones: 0x00BBGGRR as it is, a system colour through the palette's role, and the grey
+// text and contrast that keep a text readable. Where a colour is painted is the caller's.
 #include "syscolor.h"
 
 #include <algorithm>

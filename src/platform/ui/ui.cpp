@@ -1,3 +1,5 @@
+// Every message box, notice, input box, modal dialog and file or folder dialog, with the test script that answers
+// them and records what was asked; texts fitted to the screen, boxes placed beside the work. Window rules: windows.cpp.
 #include "ui.h"
 
 #include "questions.h"

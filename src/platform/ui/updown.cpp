@@ -1,3 +1,5 @@
+// Up-down arrows tied to a number box: the arrows write into the box and a number typed there moves the arrows.
+// What the box's window does with a text that is no number is its own.
 #include "updown.h"
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// The rules every window follows: the program's icon, controls and windows grown so that no text is cut, placement
+// centred on the main window, owned windows and the window in front. Message boxes and dialogs are in ui.cpp.
 #include "windows.h"
 
 #include "focusmark.h"

@@ -1,3 +1,5 @@
+// A sheet's merged areas in the order they were made, with an index by tiles to find the ones a cell or a new area
+// touches. Merging cells (what the prints call) is in worksheet.cpp and range.cpp.
 #include "mergeareas.h"
 
 #include <algorithm>

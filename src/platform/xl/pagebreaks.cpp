@@ -1,3 +1,5 @@
+// A sheet's manual page breaks kept from a print's layout until the writer takes them at the save. Where they go
+// is decided by the prints' pagination.
 #include "pagebreaks.h"
 
 #include <QHash>

@@ -48,6 +48,9 @@ void Worksheet::modifyStyles(const Rect& r, F&& f) {
     auto apply = [&](uint32_t id, int row, int col) {
         Style s = pool.at(id);
         f(s, row, col);
+        // Most cells of a large block come out as they were (the inner cells of an edge, a look already set): the
+        // pool is not searched for those.
+        if (s == pool.at(id)) return id;
         return pool.intern(s);
     };
     if (!r.entireRows() && !r.entireColumns()) {
@@ -634,7 +637,19 @@ class BorderAccess {
 public:
     template <class G>
     static void change(Worksheet* ws, const Rect& rect, int index, G&& g) {
-        ws->modifyStyles(rect, [&](Style& s, int r, int c) {
+        Rect changed = rect;
+        if (index >= xlEdgeLeft && index <= xlEdgeRight && !rect.entireRows() && !rect.entireColumns()) {
+            // An edge changes the cells of one side: every cell of the block is there afterwards, as a change of
+            // the whole block leaves it, but only the side's cells are looked at (a sheet-wide frame is a side of
+            // a few hundred cells, not a hundred thousand).
+            for (int row = rect.r1; row <= rect.r2; ++row)
+                for (int col = rect.c1; col <= rect.c2; ++col) ws->touchCell(row, col);
+            if (index == xlEdgeLeft) changed.c2 = rect.c1;
+            if (index == xlEdgeRight) changed.c1 = rect.c2;
+            if (index == xlEdgeTop) changed.r2 = rect.r1;
+            if (index == xlEdgeBottom) changed.r1 = rect.r2;
+        }
+        ws->modifyStyles(changed, [&](Style& s, int r, int c) {
             const bool top = r == rect.r1, bottom = r == rect.r2, left = c == rect.c1, right = c == rect.c2;
             switch (index) {
                 case xlDiagonalDown:

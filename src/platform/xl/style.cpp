@@ -1,3 +1,5 @@
+// A cell's look: the colour palette and border kinds, date formats, and the pool that keeps each distinct look once
+// per workbook. Reading and writing the looks is in xlsxread.cpp and xlsxwrite.cpp.
 #include "style.h"
 
 #include <QHash>

@@ -1,3 +1,5 @@
+// The prints' template names and paths in "Шаблоны", the question to print without a missing one, and the output
+// folder "Документы" with its first free file name. The workbook itself is in workbook.cpp.
 #include "templates.h"
 
 #include <QFileInfo>

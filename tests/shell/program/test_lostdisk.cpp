@@ -2,6 +2,7 @@
 // gone: its file system lazily unmounted after the start). Whatever command writes first, its write fails before
 // the commit (the engine cannot make its journal where the folder was), and the program names the file, says the
 // disk is gone and offers Save as, as compaction and the check do; Save as keeps the work on another disk.
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,12 @@ const QString kOffer = QStringLiteral("Сохранить открытую ба�
 void cancelALessonOnTheBoard(Program& p) {
     frmDocument* b = p.board();
     ASSERT_NE(b, nullptr);
+    // At its first size the board's tool bar may fold its last buttons away (on a narrow screen, with a long date in
+    // its top bar): the board is maximized first, as a user does to reach them.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget())) {
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+    }
     for (QAction* a : b->Toolbar1->actions())
         if (a->objectName() == QLatin1String("keyCur")) {
             QWidget* button = b->Toolbar1->widgetForAction(a);
