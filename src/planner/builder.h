@@ -288,6 +288,9 @@ protected:
     std::shared_ptr<Repair> startRepair(const WorkData& start);
     // Up to `budget` steps; 1 when every lesson is placed, 2 when the user stopped the search, else 0.
     int repairSteps(Repair& r, const WorkData& start, qint64 budget);
+    // A slot whose clashes alone cost more than the best so far is passed over; false: every slot's displaced
+    // lessons are counted in full (for a test to compare).
+    bool repairPassOver_ = true;
     // The run's tables put back as they were in `start`, the failure counters going on counting.
     void restoreTables(const WorkData& start);
     // Puts the repair's lessons into the run's tables, placed as the search places them.

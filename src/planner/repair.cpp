@@ -41,9 +41,19 @@ struct Repair {
     quint64 seed = 20261213;
     qint64 steps = 0;
 
+    static constexpr quint64 kMul = 6364136223846793005ULL, kAdd = 1442695040888963407ULL;
     int below(int n) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        seed = seed * kMul + kAdd;
         return static_cast<int>((seed >> 33) % static_cast<quint64>(n));
+    }
+    // n draws whose values nobody reads, in one step: seed · kMul^n + the sum of kAdd · kMul^i (i < n), modulo 2^64.
+    std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
+    void skip(int n) {
+        while (static_cast<int>(skipBy.size()) <= n) {
+            const auto [mul, add] = skipBy.back();
+            skipBy.push_back({mul * kMul, add * kMul + kAdd});
+        }
+        seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
 };
@@ -167,6 +177,14 @@ struct Cells {
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
+        if (!clashes(u, h)) return false;
+        forTypeAndDay(h);
+        return true;
+    }
+
+    // The first part of displaced(): the lessons in the way of u's group, teacher and classroom at h, into
+    // r.conflicts; false when h is shut for it. What forTypeAndDay() adds only raises the cost.
+    bool clashes(int u, int h) {
         if (u != asked) {
             asked = u;
             askedItem = r.lessons[u].item;
@@ -193,13 +211,36 @@ struct Cells {
         }
         add(r.teacherCell[r.at(t, h)]);
         if (a > 0) add(r.roomCell[r.at(a, h)]);
-        // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        const auto& ofType = r.typeLessons[r.at(ty, h)];
+        return true;
+    }
+
+    // The lessons of u's classroom type at h that the type pick would draw among (those of the clashes not
+    // counted), when the type has no classroom left for u; 0 when it has one. Every lesson of the clashes is at h,
+    // so those of the type among them are those the pick passes over.
+    int typeDraws(int h) const {
+        const auto& ofType = r.typeLessons[r.at(askedType, h)];
         int freed = 0;
-        for (const int v : c) freed += s.Items(ItemType, r.lessons[v].item) == ty;
-        if (static_cast<int>(ofType.size()) - freed >= r.typeCap[r.at(ty, h)]) {
+        for (const int v : r.conflicts) freed += s.Items(ItemType, r.lessons[v].item) == askedType;
+        const int draws = static_cast<int>(ofType.size()) - freed;
+        return draws >= r.typeCap[r.at(askedType, h)] ? draws : 0;
+    }
+
+    // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
+    // made all the same, so that every later draw is the one it would have been.
+    void passOver(int h) { r.skip(typeDraws(h)); }
+
+    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
+    // and one of u's row on the day when its cap is reached.
+    void forTypeAndDay(int h) {
+        const int x = askedItem, ty = askedType;
+        auto& c = r.conflicts;
+        const auto add = [&c](int v) {
+            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
+        };
+        // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
+        if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
-            for (const int v : ofType)
+            for (const int v : r.typeLessons[r.at(ty, h)])
                 if (std::find(c.begin(), c.end(), v) == c.end() && r.below(++seen) == 0) pick = v;
             add(pick);
         }
@@ -214,7 +255,6 @@ struct Cells {
                     add(v);
                     break;
                 }
-        return true;
     }
 };
 
@@ -232,12 +272,21 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         int bestCost = -1, ties = 0;
         const int g = s.Items(ItemGroup, x), L = geo_.DayLessons;
         for (int h = 1; h <= r.S; ++h) {
-            if (!cells.displaced(u, h)) continue;
-            int cost = 0;
-            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            if (!cells.clashes(u, h)) continue;
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
-            cost = cost * 2 + ((h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1);
+            const int late = (h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1;
+            int cost = 0;
+            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            // Every weight is at least 1: what the type and the day add can only raise the cost.
+            if (repairPassOver_ && bestCost >= 0 && cost * 2 + late > bestCost) {
+                cells.passOver(h);
+                continue;
+            }
+            const size_t clashed = r.conflicts.size();
+            cells.forTypeAndDay(h);
+            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
+            cost = cost * 2 + late;
             if (bestCost >= 0 && cost > bestCost) continue;
             if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
             if (cost < bestCost || bestCost < 0) {
