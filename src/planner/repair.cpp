@@ -172,8 +172,12 @@ struct Cells {
                (s.Items(ItemSubgroup, y) == 1 && s.mayPartner(y, x));
     }
 
-    // The lesson displaced() last asked about and its item's fields: a step asks about one lesson at every slot.
+    // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
+    // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
     int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
+    const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
+    const std::array<int, 2>* groupCell = nullptr;
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
@@ -192,25 +196,32 @@ struct Cells {
             askedTeacher = s.Items(ItemTeacher, askedItem);
             askedRoom = s.Items(ItemRoom, askedItem);
             askedType = s.Items(ItemType, askedItem);
+            groupShut = &r.groupShut[r.at(askedGroup, 0)];
+            groupCell = &r.groupCell[r.at(askedGroup, 0)];
+            teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
+            teacherCell = &r.teacherCell[r.at(askedTeacher, 0)];
+            roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
+            roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
+            typeCap = &r.typeCap[r.at(askedType, 0)];
         }
-        const int x = askedItem, g = askedGroup, t = askedTeacher, a = askedRoom, ty = askedType;
+        const int x = askedItem, a = askedRoom;
         auto& c = r.conflicts;
         c.clear();
-        if (r.groupShut[r.at(g, h)] || r.teacherShut[r.at(t, h)] || r.typeCap[r.at(ty, h)] <= 0) return false;
-        if (a > 0 && r.roomShut[r.at(a, h)]) return false;
+        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return false;
+        if (a > 0 && roomShut[h]) return false;
         if (s.ItemDay(x, 0) <= 0) return false;
         const auto add = [&c](int v) {
             if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
         };
-        const auto& cell = r.groupCell[r.at(g, h)];
+        const auto& cell = groupCell[h];
         if (cell[0] != 0) {
             if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
                 add(cell[0]);
                 add(cell[1]);
             }
         }
-        add(r.teacherCell[r.at(t, h)]);
-        if (a > 0) add(r.roomCell[r.at(a, h)]);
+        add(teacherCell[h]);
+        if (a > 0) add(roomCell[h]);
         return true;
     }
 
@@ -270,12 +281,12 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
-        const int g = s.Items(ItemGroup, x), L = geo_.DayLessons;
+        const int L = geo_.DayLessons;
         for (int h = 1; h <= r.S; ++h) {
             if (!cells.clashes(u, h)) continue;
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
-            const int late = (h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1;
+            const int late = (h - 1) % L == 0 || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
             int cost = 0;
             for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
             // Every weight is at least 1: what the type and the day add can only raise the cost.
