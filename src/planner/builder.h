@@ -273,6 +273,12 @@ protected:
     int strandedGroup(int g, int h) const;
     // Per group, an item that fitted when strandedGroup last asked (0 none): only where its scan starts.
     mutable std::vector<int> fitting_;
+    // Per group, the item that fitted at the slot strandSlot_ while the mark equals strandEpoch_, with its teacher,
+    // classroom type and own classroom (0 none): its lessons left, day's cap and bans stay as they were there.
+    struct KnownFit {
+        int mark = 0, item = 0, teacher = 0, type = 0, room = 0;
+    };
+    mutable std::vector<KnownFit> knownFit_;
     // Per later group, whether it must take a lesson at the slot strandSlot_ (0 none), valid when its mark equals
     // strandEpoch_; a lesson placed or taken back at another slot sets strandSlot_ to 0.
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
@@ -359,7 +365,8 @@ protected:
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
     mutable std::vector<std::pair<int, int>> subjectsDue_;
-    std::vector<std::pair<int, int>> ranked_;
+    // (rank, group or teacher) pairs packed rank-major into one number each, which sorts in the pairs' order.
+    std::vector<qint64> ranked_;
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;

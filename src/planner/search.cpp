@@ -274,6 +274,7 @@ int Builder::strandedGroup(int g, int h) const {
             strandEpoch_ = 1;
             mustTakeKnown_.assign(d_.GroupCount + 1, 0);
             mustTake_.assign(d_.GroupCount + 1, 0);
+            knownFit_.assign(d_.GroupCount + 1, {});
         }
     }
     const int next = nextSlot(geo_, h);
@@ -285,10 +286,21 @@ int Builder::strandedGroup(int g, int h) const {
         if (!mustTake_[gy]) continue;
         // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
         // still fits, and whether any item fits does not depend on which is asked first.
+        // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
         int& known = fitting_[gy];
-        bool any = known != 0 && fits(known, h);
+        KnownFit& fit = knownFit_[gy];
+        const auto noteFit = [&](int x) {
+            known = x;
+            fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
+        };
+        bool any = false;
+        if (known != 0 && fit.mark == strandEpoch_ && fit.item == known)
+            any = d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
+                  (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0);
+        else if (known != 0 && fits(known, h))
+            any = true, noteFit(known);
         for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j)
-            if (fits(d_.GroupItems(gy, j), h)) any = true, known = d_.GroupItems(gy, j);
+            if (fits(d_.GroupItems(gy, j), h)) any = true, noteFit(d_.GroupItems(gy, j));
         if (!any) return gy;
     }
     return 0;

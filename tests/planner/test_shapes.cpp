@@ -583,7 +583,8 @@ struct OrderNotingBuilder : Builder {
 
 // The second pass keeps the parts of its matching that stay as they are while it works at one slot, through its steps
 // back and forth there, and counts them again once a lesson is placed or taken back at another slot; the look-ahead
-// keeps so which later groups must take a lesson at the slot, and a wrong one sends the walk elsewhere. The orders it
+// keeps so which later groups must take a lesson at the slot and which of their items fitted there, and a wrong one
+// sends the walk elsewhere. The orders it
 // stores are those counted afresh at every position, position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
