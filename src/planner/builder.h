@@ -271,6 +271,20 @@ protected:
     // The first group after g that must take a lesson at slot h (its lessons left need every slot it has open
     // from h on) while none of its items fits there; 0 none. The day of h is `geo_.CurDay`.
     int strandedGroup(int g, int h) const;
+    // Per group, an item that fitted when strandedGroup last asked (0 none): only where its scan starts.
+    mutable std::vector<int> fitting_;
+    // Per group, the item that fitted at the slot strandSlot_ while the mark equals strandEpoch_, with its teacher,
+    // classroom type and own classroom (0 none): its lessons left, day's cap and bans stay as they were there.
+    struct KnownFit {
+        int mark = 0, item = 0, teacher = 0, type = 0, room = 0;
+    };
+    mutable std::vector<KnownFit> knownFit_;
+    // Per later group, whether it must take a lesson at the slot strandSlot_ (0 none), valid when its mark equals
+    // strandEpoch_; a lesson placed or taken back at another slot sets strandSlot_ to 0.
+    mutable int strandSlot_ = 0, strandEpoch_ = 0;
+    mutable std::vector<int> mustTakeKnown_;
+    mutable std::vector<char> mustTake_;
+
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;
     // The search's counters, scratch and passes as a new search starts them, at position (0, 1).
@@ -280,6 +294,9 @@ protected:
     std::shared_ptr<Repair> startRepair(const WorkData& start);
     // Up to `budget` steps; 1 when every lesson is placed, 2 when the user stopped the search, else 0.
     int repairSteps(Repair& r, const WorkData& start, qint64 budget);
+    // A slot whose clashes alone cost more than the best so far is passed over; false: every slot's displaced
+    // lessons are counted in full (for a test to compare).
+    bool repairPassOver_ = true;
     // The run's tables put back as they were in `start`, the failure counters going on counting.
     void restoreTables(const WorkData& start);
     // Puts the repair's lessons into the run's tables, placed as the search places them.
@@ -348,7 +365,8 @@ protected:
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
     mutable std::vector<std::pair<int, int>> subjectsDue_;
-    std::vector<std::pair<int, int>> ranked_;
+    // (rank, group or teacher) pairs packed rank-major into one number each, which sorts in the pairs' order.
+    std::vector<qint64> ranked_;
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
@@ -360,7 +378,11 @@ protected:
     int orderSlot_ = 0, orderEpoch_ = 0;
     bool keepOrderParts_ = true;  // false: every turn counts them afresh (for a test to compare)
     std::vector<int> groupKnown_, groupRank_, teacherKnown_;
-    std::vector<std::vector<int>> groupCandidates_;
+    // A candidate item by what the turn asks of it: its teacher, classroom type and own classroom (0 none).
+    struct Candidate {
+        int teacher = 0, type = 0, room = 0;
+    };
+    std::vector<std::vector<Candidate>> groupCandidates_;
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

@@ -36,13 +36,24 @@ struct Repair {
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
     std::vector<int> conflicts;
+    std::vector<int> dayOf;  // slot → its day
     bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
     quint64 seed = 20261213;
     qint64 steps = 0;
 
+    static constexpr quint64 kMul = 6364136223846793005ULL, kAdd = 1442695040888963407ULL;
     int below(int n) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        seed = seed * kMul + kAdd;
         return static_cast<int>((seed >> 33) % static_cast<quint64>(n));
+    }
+    // n draws whose values nobody reads, in one step: seed · kMul^n + the sum of kAdd · kMul^i (i < n), modulo 2^64.
+    std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
+    void skip(int n) {
+        while (static_cast<int>(skipBy.size()) <= n) {
+            const auto [mul, add] = skipBy.back();
+            skipBy.push_back({mul * kMul, add * kMul + kAdd});
+        }
+        seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
 };
@@ -69,6 +80,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     const int S = geo_.CycleSlots, D = geo_.CycleDays;
     r->S = S;
     r->D = D;
+    r->dayOf.assign(S + 1, 0);
+    for (int h = 1; h <= S; ++h) r->dayOf[h] = (h - 1) / (S / D) + 1;
     r->groupCell.assign(static_cast<size_t>(s.GroupCount + 1) * (S + 1), {0, 0});
     r->teacherCell.assign(static_cast<size_t>(s.TeacherCount + 1) * (S + 1), 0);
     r->roomCell.assign(static_cast<size_t>(s.RoomCount + 1) * (S + 1), 0);
@@ -118,7 +131,7 @@ struct Cells {
     Repair& r;
     const WorkData& s;
     int S;
-    int day(int h) const { return (h - 1) / (S / r.D) + 1; }
+    int day(int h) const { return r.dayOf[h]; }
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
     void put(int u, int h) {
@@ -159,34 +172,86 @@ struct Cells {
                (s.Items(ItemSubgroup, y) == 1 && s.mayPartner(y, x));
     }
 
+    // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
+    // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
+    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
+    const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
+    const std::array<int, 2>* groupCell = nullptr;
+
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
-        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
+        if (!clashes(u, h)) return false;
+        forTypeAndDay(h);
+        return true;
+    }
+
+    // The first part of displaced(): the lessons in the way of u's group, teacher and classroom at h, into
+    // r.conflicts; false when h is shut for it. What forTypeAndDay() adds only raises the cost.
+    bool clashes(int u, int h) {
+        if (u != asked) {
+            asked = u;
+            askedItem = r.lessons[u].item;
+            askedGroup = s.Items(ItemGroup, askedItem);
+            askedTeacher = s.Items(ItemTeacher, askedItem);
+            askedRoom = s.Items(ItemRoom, askedItem);
+            askedType = s.Items(ItemType, askedItem);
+            groupShut = &r.groupShut[r.at(askedGroup, 0)];
+            groupCell = &r.groupCell[r.at(askedGroup, 0)];
+            teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
+            teacherCell = &r.teacherCell[r.at(askedTeacher, 0)];
+            roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
+            roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
+            typeCap = &r.typeCap[r.at(askedType, 0)];
+        }
+        const int x = askedItem, a = askedRoom;
         auto& c = r.conflicts;
         c.clear();
-        if (r.groupShut[r.at(g, h)] || r.teacherShut[r.at(t, h)] || r.typeCap[r.at(ty, h)] <= 0) return false;
-        if (a > 0 && r.roomShut[r.at(a, h)]) return false;
+        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return false;
+        if (a > 0 && roomShut[h]) return false;
         if (s.ItemDay(x, 0) <= 0) return false;
         const auto add = [&c](int v) {
             if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
         };
-        const auto& cell = r.groupCell[r.at(g, h)];
+        const auto& cell = groupCell[h];
         if (cell[0] != 0) {
             if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
                 add(cell[0]);
                 add(cell[1]);
             }
         }
-        add(r.teacherCell[r.at(t, h)]);
-        if (a > 0) add(r.roomCell[r.at(a, h)]);
-        // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        const auto& ofType = r.typeLessons[r.at(ty, h)];
+        add(teacherCell[h]);
+        if (a > 0) add(roomCell[h]);
+        return true;
+    }
+
+    // The lessons of u's classroom type at h that the type pick would draw among (those of the clashes not
+    // counted), when the type has no classroom left for u; 0 when it has one. Every lesson of the clashes is at h,
+    // so those of the type among them are those the pick passes over.
+    int typeDraws(int h) const {
+        const auto& ofType = r.typeLessons[r.at(askedType, h)];
         int freed = 0;
-        for (const int v : c) freed += s.Items(ItemType, r.lessons[v].item) == ty;
-        if (static_cast<int>(ofType.size()) - freed >= r.typeCap[r.at(ty, h)]) {
+        for (const int v : r.conflicts) freed += s.Items(ItemType, r.lessons[v].item) == askedType;
+        const int draws = static_cast<int>(ofType.size()) - freed;
+        return draws >= r.typeCap[r.at(askedType, h)] ? draws : 0;
+    }
+
+    // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
+    // made all the same, so that every later draw is the one it would have been.
+    void passOver(int h) { r.skip(typeDraws(h)); }
+
+    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
+    // and one of u's row on the day when its cap is reached.
+    void forTypeAndDay(int h) {
+        const int x = askedItem, ty = askedType;
+        auto& c = r.conflicts;
+        const auto add = [&c](int v) {
+            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
+        };
+        // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
+        if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
-            for (const int v : ofType)
+            for (const int v : r.typeLessons[r.at(ty, h)])
                 if (std::find(c.begin(), c.end(), v) == c.end() && r.below(++seen) == 0) pick = v;
             add(pick);
         }
@@ -201,7 +266,6 @@ struct Cells {
                     add(v);
                     break;
                 }
-        return true;
     }
 };
 
@@ -217,16 +281,25 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
-        const int g = s.Items(ItemGroup, x), L = geo_.DayLessons;
+        const int L = geo_.DayLessons;
         for (int h = 1; h <= r.S; ++h) {
-            if (!cells.displaced(u, h)) continue;
-            int cost = 0;
-            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            if (!cells.clashes(u, h)) continue;
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
-            cost = cost * 2 + ((h - 1) % L == 0 || r.groupCell[r.at(g, h - 1)][0] != 0 ? 0 : 1);
-            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
+            const int late = (h - 1) % L == 0 || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
+            int cost = 0;
+            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            // Every weight is at least 1: what the type and the day add can only raise the cost.
+            if (repairPassOver_ && bestCost >= 0 && cost * 2 + late > bestCost) {
+                cells.passOver(h);
+                continue;
+            }
+            const size_t clashed = r.conflicts.size();
+            cells.forTypeAndDay(h);
+            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
+            cost = cost * 2 + late;
             if (bestCost >= 0 && cost > bestCost) continue;
+            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
                 ties = 0;
@@ -285,6 +358,7 @@ void Builder::restoreTables(const WorkData& start) {
     std::fill(lowered_.begin(), lowered_.end(), 0);
     recountNeed();
     orderSlot_ = 0;
+    strandSlot_ = 0;
 }
 
 void Builder::installRepair(const Repair& r, const WorkData& s) {

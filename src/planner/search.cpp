@@ -76,6 +76,7 @@ void Builder::place(int x, int p, int line) {
     };
     int low = 0;
     if (h != orderSlot_) orderSlot_ = 0;
+    if (h != strandSlot_) strandSlot_ = 0;
     d_.TeacherSlot(t, h) = x;
     d_.groupSlot(g, h, line) = p;
     d_.TypeFreeRooms(type, h) -= 1;
@@ -208,6 +209,7 @@ void Builder::remove(int line) {
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
     if (h != orderSlot_) orderSlot_ = 0;
+    if (h != strandSlot_) strandSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
     cell = 0;
@@ -262,11 +264,43 @@ int Builder::strandedGroup(int g, int h) const {
     // that the groups between g and it place at h frees a teacher, a classroom or a room of a type, and its own
     // items stay as they are until its turn; so when none of its items fits at h now, none will at its turn,
     // and every way on from the current position fails at that group's look-ahead.
+    // Whether a later group must take a lesson at h depends only on its own lessons placed before h, as at the
+    // later positions of the slot nothing is placed yet: it is kept while the search stays at h, as the second
+    // pass's order keeps its parts.
+    if (strandSlot_ != h || !keepOrderParts_ || mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+        strandSlot_ = h;
+        if (++strandEpoch_ == std::numeric_limits<int>::max() ||
+            mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+            strandEpoch_ = 1;
+            mustTakeKnown_.assign(d_.GroupCount + 1, 0);
+            mustTake_.assign(d_.GroupCount + 1, 0);
+            knownFit_.assign(d_.GroupCount + 1, {});
+        }
+    }
     const int next = nextSlot(geo_, h);
     for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
-        if (d_.GroupOpen(gy, h) == 0 || groupNeed(gy) <= d_.GroupAhead(gy, next)) continue;
+        if (mustTakeKnown_[gy] != strandEpoch_) {
+            mustTakeKnown_[gy] = strandEpoch_;
+            mustTake_[gy] = d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next);
+        }
+        if (!mustTake_[gy]) continue;
+        // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
+        // still fits, and whether any item fits does not depend on which is asked first.
+        // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
+        int& known = fitting_[gy];
+        KnownFit& fit = knownFit_[gy];
+        const auto noteFit = [&](int x) {
+            known = x;
+            fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
+        };
         bool any = false;
-        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j) any = fits(d_.GroupItems(gy, j), h);
+        if (known != 0 && fit.mark == strandEpoch_ && fit.item == known)
+            any = d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
+                  (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0);
+        else if (known != 0 && fits(known, h))
+            any = true, noteFit(known);
+        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j)
+            if (fits(d_.GroupItems(gy, j), h)) any = true, noteFit(d_.GroupItems(gy, j));
         if (!any) return gy;
     }
     return 0;
@@ -588,11 +622,18 @@ private:
         for (int j = 1; j <= d.GroupTeachers(g, 0); ++j) {
             const int t = d.GroupTeachers(g, j);
             const int ahead = d.TeacherAhead(t, next);
-            const auto taught = [&](int y) { return d.Items(ItemTeacher, y) == t; };
-            if (d.TeacherDemand[t] <= ahead ||
-                d.TeacherDemand[t] <= ahead + laterAtSlot(taught, oneIf(d.TeacherSlot(t, h) == 0)))
-                continue;
+            if (d.TeacherDemand[t] <= ahead || d.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
             return t;
+        }
+        return 0;
+    }
+    // A teacher free at h takes at most one lesson there: whether a later group can still give him one is asked
+    // of his own items, not of every item of every later group.
+    int laterForTeacher(int t) const {
+        if (d.TeacherSlot(t, h) != 0) return 0;
+        for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
+            const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
+            if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
         }
         return 0;
     }
@@ -697,7 +738,9 @@ void Builder::resetSearch() {
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     makeGroupNeed();
+    fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
+    strandSlot_ = 0;
     geo_.CurGroup = 0;
     geo_.CurSlot = 1;
     pass_ = 1;

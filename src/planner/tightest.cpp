@@ -17,7 +17,11 @@ namespace planner {
 
 namespace {
 constexpr int kPlenty = std::numeric_limits<int>::max() / 2;
-}
+// A (rank, who) pair as one number whose order is the pairs' order: who is never negative.
+qint64 ranked(int rank, int who) { return static_cast<qint64>(rank) * (qint64(1) << 32) + who; }
+int whoOf(qint64 key) { return static_cast<int>(key & 0xffffffff); }
+int rankOf(qint64 key) { return static_cast<int>(key >> 32); }
+}  // namespace
 
 bool Builder::dueToday(int x, int h) const {
     return d_.Items(ItemLeft, x) > d_.ItemDayAhead(x, nextDay(geo_, dayOfSlot(geo_, h)));
@@ -106,14 +110,14 @@ void Builder::knowGroup(int gy, int h) {
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
-    std::vector<int>& items = groupCandidates_[gy];
+    std::vector<Candidate>& items = groupCandidates_[gy];
     items.clear();
     for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
         const int x = d_.GroupItems(gy, j), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
         if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || d_.ItemDay(x, geo_.CurDay) >= d_.ItemDay(x, 0) ||
             (a != 0 && d_.RoomOpen(a, h) == 0) || (today <= 0 && !dueToday(x, h)))
             continue;
-        items.push_back(x);
+        items.push_back({t, d_.Items(ItemType, x), a});
     }
 }
 
@@ -165,16 +169,14 @@ int Builder::matchedTeacher(int g, int h) {
     matchedGroups_.clear();
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those.
-    std::vector<std::pair<int, int>>& groups = ranked_;
+    std::vector<qint64>& groups = ranked_;
     groups.clear();
     for (int gy = g; gy <= G; ++gy) {
         if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
         if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
         std::vector<int>& mine = groupTeachers_[gy];
-        for (const int x : groupCandidates_[gy]) {
-            const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
-            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(d_.Items(ItemType, x), h) <= 0 ||
-                (a != 0 && d_.RoomSlot(a, h) != 0))
+        for (const auto [t, type, a] : groupCandidates_[gy]) {
+            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 || (a != 0 && d_.RoomSlot(a, h) != 0))
                 continue;
             // The groups come in ascending order: a teacher already has this group last when it is listed.
             std::vector<int>& theirs = teacherGroups_[t];
@@ -185,32 +187,33 @@ int Builder::matchedTeacher(int g, int h) {
         }
         if (!mine.empty()) {
             matchedGroups_.push_back(gy);
-            groups.push_back({groupRank_[gy], gy});
+            groups.push_back(ranked(groupRank_[gy], gy));
         }
     }
     std::sort(groups.begin(), groups.end());
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
     ++stamp_;
-    for (const auto& [slack, gy] : groups)
-        if (matchGroup(gy)) ++stamp_;
-    std::vector<std::pair<int, int>>& teachers = ranked_;
+    for (const qint64 key : groups)
+        if (matchGroup(whoOf(key))) ++stamp_;
+    std::vector<qint64>& teachers = ranked_;
     teachers.clear();
     for (const int t : matchedTeachers_) {
         if (teacherKnown_[t] != orderEpoch_) {
             teacherKnown_[t] = orderEpoch_;
             teacherSlack_[t] = teacherSlack(t, h);
         }
-        teachers.push_back({teacherSlack_[t], t});
+        teachers.push_back(ranked(teacherSlack_[t], t));
     }
     std::sort(teachers.begin(), teachers.end());
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either.
     ++stamp_;
-    for (const auto& [slack, t] : teachers) {
+    for (const qint64 key : teachers) {
+        const int t = whoOf(key);
         if (groupOfTeacher_[t] != 0) continue;
         seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_;
+        if (matchTeacher(t, rankOf(key))) ++stamp_;
     }
     return teacherOfGroup_[g];
 }

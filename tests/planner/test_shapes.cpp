@@ -179,6 +179,7 @@ struct OpenRepair : Builder {
     using Builder::Builder;
     using Builder::repairSteps;
     using Builder::startRepair;
+    void passOver(bool on) { repairPassOver_ = on; }
     // The search keeps what each placement lowered; outside it the table is made here.
     void installRepair(const planner::Repair& r, const planner::WorkData& start) {
         lowered_.assign(d_.GroupSlot.size(), 0);
@@ -252,6 +253,40 @@ TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
             EXPECT_EQ(done, 1);
         } else {
             EXPECT_GT(left, 0);
+        }
+    }
+}
+
+// The repair passes over a slot whose clashes alone cost more than the best slot so far, drawing at once what
+// its classroom-type pick would have drawn. Its steps are those that count every slot in full: after a few steps and
+// after enough to place everything, the same lessons stand in the same slots, on institutions where a classroom
+// type runs out (the pick draws there) and where teachers are shared across many groups.
+TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
+    const std::pair<Kind, quint64> cases[] = {{Kind::AllFull, 6}, {Kind::CollegeFull, 1}, {Kind::College, 2}};
+    for (const auto& [kind, seed] : cases) {
+        make(kind, seed);
+        for (const qint64 steps : {300, 100000}) {
+            SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) + ", " +
+                         std::to_string(steps) + " steps");
+            std::vector<int> cells[2];
+            int done[2] = {};
+            for (const bool passOver : {true, false}) {
+                RecordingHost host;
+                OpenRepair b(0, 1, {}, host);
+                b.passOver(passOver);
+                b.Start();
+                ASSERT_TRUE(b.Prepare());
+                b.Availability();
+                ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+                const planner::WorkData start = b.data();
+                const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+                done[passOver] = b.repairSteps(*r, start, steps);
+                b.installRepair(*r, start);
+                cells[passOver] = b.data().GroupSlot;
+                ASSERT_TRUE(cells[passOver] != start.GroupSlot) << "nothing placed";
+            }
+            EXPECT_EQ(done[1], done[0]);
+            EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
         }
     }
 }
@@ -547,7 +582,9 @@ struct OrderNotingBuilder : Builder {
 }  // namespace
 
 // The second pass keeps the parts of its matching that stay as they are while it works at one slot, through its steps
-// back and forth there, and counts them again once a lesson is placed or taken back at another slot. The orders it
+// back and forth there, and counts them again once a lesson is placed or taken back at another slot; the look-ahead
+// keeps so which later groups must take a lesson at the slot and which of their items fitted there, and a wrong one
+// sends the walk elsewhere. The orders it
 // stores are those counted afresh at every position, position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
