@@ -233,9 +233,10 @@ double roomPx(double widthChars) { return std::max(1.0, widthChars * kDigitPx + 
 }  // namespace
 
 double PointsForLongestWord(const QString& text, double widthChars, double points) {
+    // Made once: a print asks for every cell, and making the expression is what costs.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     qsizetype longest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        longest = std::max(longest, word.size());
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) longest = std::max(longest, word.size());
     if (longest == 0 || points <= 0) return points;
     const double room = roomPx(widthChars);
     if (longest * letterPx(points) <= room) return points;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -151,6 +152,9 @@ QList<ZamJournalRow> SubstitutionReader::next(int rows) {
     };
     QList<Keyed> day;
     while (!atEnd() && out.size() < rows) {
+        // A progress point at each date: a print reads its rows here five hundred at a time, tens of dates of a large
+        // institution.
+        LongCommand::Turn();
         const QDate d = next_;
         next_ = next_.addDays(1);
         int fw = 0;
