@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "data/globals.h"
-#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -137,7 +136,7 @@ SubstitutionReader::SubstitutionReader(const QDate& first, const QDate& last,
     }
 }
 
-QList<ZamJournalRow> SubstitutionReader::next(int rows) {
+QList<ZamJournalRow> SubstitutionReader::next(int rows, int dates) {
     QList<ZamJournalRow> out;
     // One prepared statement serves every date: the date's lessons by their keys alone, the main timetable's
     // only where their workload row covers the date.
@@ -151,10 +150,7 @@ QList<ZamJournalRow> SubstitutionReader::next(int rows) {
         ZamRecord record;
     };
     QList<Keyed> day;
-    while (!atEnd() && out.size() < rows) {
-        // A progress point at each date: a print reads its rows here five hundred at a time, tens of dates of a large
-        // institution.
-        LongCommand::Turn();
+    for (int compared = 0; !atEnd() && out.size() < rows && compared < dates; ++compared) {
         const QDate d = next_;
         next_ = next_.addDays(1);
         int fw = 0;

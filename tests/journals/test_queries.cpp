@@ -1,11 +1,7 @@
 // The problem list and the substitution journal read from a small database.
 #include <gtest/gtest.h>
 
-#include <QAbstractEventDispatcher>
-#include <limits>
-
 #include "data/globals.h"
-#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "journaldb.h"
 #include "journals/journalqueries.h"
@@ -58,35 +54,4 @@ TEST_F(JournalDb, SubstitutionJournalPairsEachDateAndNotesDatesWithoutAProject) 
     EXPECT_EQ(rows[0].row.main.teacher, "Иванов");
     EXPECT_EQ(rows[0].row.current.teacher, "Петров");
     EXPECT_EQ(notes.last(), "06.03.2024: действующее основное расписание не найдено.");
-}
-
-// The substitution journal compares its dates one at a time, each a progress point of the long command that reads
-// it (a print reads five hundred rows at once, tens of dates of a large institution, which held the window a
-// quarter of a second): the event loop turns between the dates.
-TEST_F(JournalDb, SubstitutionJournalTurnsTheLoopBetweenItsDates) {
-    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
-    const QDate first(2024, 3, 4), last(2024, 3, 16);  // two weeks of six study days
-    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {first, last});
-    InvalidateProjectCache();
-    exec("INSERT INTO SPNAGR (IDN, IDP, IDG, IDD, DATNN, DATKK) VALUES (1, 1, 1, 1, ?, ?)",
-         {QDate(2024, 1, 1), QDate(2024, 6, 30)});
-    int dates = 0;
-    for (QDate d = first; d <= last; d = d.addDays(1)) {
-        if (d.dayOfWeek() == 7) continue;
-        ++dates;
-        lesson(OsnDate(d), 1, 1, 1, 1, 1, false, 1);
-        lesson(d, 1, 1, 2, 1, 0, false, 1);  // the teacher changed
-    }
-    int turns = 0;
-    QList<ZamJournalRow> rows;
-    {
-        const LongCommand busy;
-        SubstitutionReader reader(first, last, {});
-        const QMetaObject::Connection awake = QObject::connect(QAbstractEventDispatcher::instance(),
-                                                               &QAbstractEventDispatcher::awake, [&turns] { ++turns; });
-        rows = reader.next(std::numeric_limits<int>::max());
-        QObject::disconnect(awake);
-    }
-    EXPECT_EQ(rows.size(), dates);
-    EXPECT_GE(turns, dates - 1);
 }
