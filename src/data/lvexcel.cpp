@@ -204,6 +204,9 @@ int WrappedLines(const QString& text, double widthChars, double points) {
     if (text.trimmed().isEmpty()) return 1;
     const double room = std::max(1.0, widthChars * kDigitPx + kPaddingPx - 4);
     const int perLine = std::max(1, int(room / letterPx(points)));
+    // A text no longer than a line is one line, however its words fall: a print asks this of every cell, most of them
+    // short, and the words are not cut out for it.
+    if (text.size() <= perLine && !text.contains(u'\n')) return 1;
     int lines = 0;
     for (const QString& paragraph : text.split(u'\n')) {
         int used = 0;
@@ -233,6 +236,8 @@ double roomPx(double widthChars) { return std::max(1.0, widthChars * kDigitPx + 
 }  // namespace
 
 double PointsForLongestWord(const QString& text, double widthChars, double points) {
+    // No word is longer than the whole text: a text that fits keeps its size without its words cut out.
+    if (points <= 0 || double(text.size()) * letterPx(points) <= roomPx(widthChars)) return points;
     // Made once: a print asks for every cell, and making the expression is what costs.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     qsizetype longest = 0;
