@@ -3,7 +3,6 @@
 // outcome.
 #include "lvexcel.h"
 
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -238,10 +237,17 @@ double roomPx(double widthChars) { return std::max(1.0, widthChars * kDigitPx + 
 double PointsForLongestWord(const QString& text, double widthChars, double points) {
     // No word is longer than the whole text: a text that fits keeps its size without its words cut out.
     if (points <= 0 || double(text.size()) * letterPx(points) <= roomPx(widthChars)) return points;
-    // Made once: a print asks for every cell, and making the expression is what costs.
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    qsizetype longest = 0;
-    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) longest = std::max(longest, word.size());
+    // The longest run of letters between blanks (a space, a tab, a line break, a vertical tab, a form feed), counted
+    // in place: a print asks for every cell.
+    qsizetype longest = 0, run = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
     if (longest == 0 || points <= 0) return points;
     const double room = roomPx(widthChars);
     if (longest * letterPx(points) <= room) return points;
