@@ -7,3 +7,8 @@
 // "SELECT <table>.*, … AS GRUP " + extraColumns + "FROM … " (ending with a blank), ready for a WHERE or
 // ORDER BY part. `table` is UROKI or LAST; `extraColumns` begins with ", " when given.
 QString LessonListSelect(const QString& table = QStringLiteral("UROKI"), const QString& extraColumns = QString());
+
+// The same list with the same rows, its outer joins written from the lessons outwards, ready for a WHERE that picks
+// a few lessons by their keys: the engine then goes from each picked lesson to what it refers to, so that a piece of
+// a long journal costs what its rows cost whatever the size of the reference tables.
+QString LessonListJoinedFrom(const QString& table = QStringLiteral("UROKI"), const QString& extraColumns = QString());

@@ -3,7 +3,6 @@
 // outcome.
 #include "lvexcel.h"
 
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -204,6 +203,9 @@ int WrappedLines(const QString& text, double widthChars, double points) {
     if (text.trimmed().isEmpty()) return 1;
     const double room = std::max(1.0, widthChars * kDigitPx + kPaddingPx - 4);
     const int perLine = std::max(1, int(room / letterPx(points)));
+    // A text no longer than a line is one line, however its words fall: a print asks this of every cell, most of them
+    // short, and the words are not cut out for it.
+    if (text.size() <= perLine && !text.contains(u'\n')) return 1;
     int lines = 0;
     for (const QString& paragraph : text.split(u'\n')) {
         int used = 0;
@@ -233,9 +235,19 @@ double roomPx(double widthChars) { return std::max(1.0, widthChars * kDigitPx + 
 }  // namespace
 
 double PointsForLongestWord(const QString& text, double widthChars, double points) {
-    qsizetype longest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        longest = std::max(longest, word.size());
+    // No word is longer than the whole text: a text that fits keeps its size without its words cut out.
+    if (points <= 0 || double(text.size()) * letterPx(points) <= roomPx(widthChars)) return points;
+    // The longest run of letters between blanks (a space, a tab, a line break, a vertical tab, a form feed), counted
+    // in place: a print asks for every cell.
+    qsizetype longest = 0, run = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
     if (longest == 0 || points <= 0) return points;
     const double room = roomPx(widthChars);
     if (longest * letterPx(points) <= room) return points;

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "data/status.h"
@@ -152,9 +153,9 @@ void frmListZam::Ref() {
     SetWindowStatusText(this, StatusText());
 }
 
-void frmListZam::compare(int rows) {
+void frmListZam::compare(int rows, int dates) {
     if (!reader_) return;
-    const QList<ZamJournalRow> more = reader_->next(rows);
+    const QList<ZamJournalRow> more = reader_->next(rows, dates);
     for (const ZamJournalRow& r : more) {
         order_ << int(rows_.size());
         rows_ << r;
@@ -224,7 +225,13 @@ QList<QStringList> frmListZam::rowTexts(qsizetype from, qsizetype count, bool& a
     // A list that holds every row prints its own; otherwise the dates after those compared are compared as the print
     // reaches them, in the list's order (a sorted list has compared them all).
     if (!rowsLeft()) return JournalFrame::rowTexts(from, count, atEnd);
-    if (order_.size() < from + count) compare(int(std::min<qsizetype>(from + count - order_.size(), std::numeric_limits<int>::max())));
+    // A date at a time, with a progress point of the print between two: the rows of a piece are tens of dates of a
+    // large institution, which compared at once held the window a quarter of a second. At the point every date
+    // compared is kept, so that what the turn of the loop reads of the list finds it whole.
+    while (order_.size() < from + count && reader_ && !reader_->atEnd()) {
+        compare(int(std::min<qsizetype>(from + count - order_.size(), std::numeric_limits<int>::max())), 1);
+        LongCommand::Turn();
+    }
     QList<QStringList> out;
     for (qsizetype p = std::max<qsizetype>(from, 0); p < std::min(from + count, order_.size()); ++p)
         out << ZamCells(rows_[order_[p]]);

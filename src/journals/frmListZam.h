@@ -4,6 +4,7 @@
 // A period of a whole term compares a university's tens of thousands of lessons, so the list compares the first
 // dates at once and the following ones as the user scrolls towards them; the sort and the print compare the rest first.
 // The rows compared are kept in the window, where a header click sorts them; the list shows them a part at a time.
+#include <limits>
 #include <memory>
 
 #include "journals/journalframe.h"
@@ -43,8 +44,9 @@ protected:
 
 private:
     void pickerChanged(int index);
-    // Compares the dates after those compared until at least `rows` more rows are kept (or the period ends).
-    void compare(int rows);
+    // Compares the dates after those compared until at least `rows` more rows are kept, `dates` dates are compared, or
+    // the period ends.
+    void compare(int rows, int dates = std::numeric_limits<int>::max());
 
     std::unique_ptr<SubstitutionReader> reader_;
     // The rows compared, in the order of their dates; the list's order (positions to rows); each row's sort key, as a

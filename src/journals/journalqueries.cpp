@@ -136,7 +136,7 @@ SubstitutionReader::SubstitutionReader(const QDate& first, const QDate& last,
     }
 }
 
-QList<ZamJournalRow> SubstitutionReader::next(int rows) {
+QList<ZamJournalRow> SubstitutionReader::next(int rows, int dates) {
     QList<ZamJournalRow> out;
     // One prepared statement serves every date: the date's lessons by their keys alone, the main timetable's
     // only where their workload row covers the date.
@@ -150,7 +150,7 @@ QList<ZamJournalRow> SubstitutionReader::next(int rows) {
         ZamRecord record;
     };
     QList<Keyed> day;
-    while (!atEnd() && out.size() < rows) {
+    for (int compared = 0; !atEnd() && out.size() < rows && compared < dates; ++compared) {
         const QDate d = next_;
         next_ = next_.addDays(1);
         int fw = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 #include "journals/journalrules.h"
 
@@ -32,12 +33,12 @@ QList<ZamJournalRow> LoadSubstitutions(const QDate& first, const QDate& last,
                                        const std::function<void(const QString&)>& status);
 
 // The same read a few dates at a time, so that a period of a whole term shows its first rows at once: each `next`
-// compares the dates after the last one compared until it has at least `rows` rows or the period ends. The names of
-// groups, teachers, subjects and classrooms are taken when the reader is made.
+// compares the dates after the last one compared until it has at least `rows` rows, has compared `dates` dates, or the
+// period ends. The names of groups, teachers, subjects and classrooms are taken when the reader is made.
 class SubstitutionReader {
 public:
     SubstitutionReader(const QDate& first, const QDate& last, std::function<void(const QString&)> status);
-    QList<ZamJournalRow> next(int rows);
+    QList<ZamJournalRow> next(int rows, int dates = std::numeric_limits<int>::max());
     bool atEnd() const { return !next_.isValid() || !last_.isValid() || next_ > last_; }
 
 private:

@@ -432,11 +432,9 @@ JournalFill LessonJournalReader::next(int rows) {
 
 void LessonJournalReader::readRows(const QList<qint64>& keys, QList<JournalRow>& rows) {
     requireDatabase();
-    // The piece's lessons are picked before the joins, as the change log's are.
-    QString sql = LessonListSelect();
-    sql.replace(QStringLiteral(" RIGHT JOIN UROKI ON "),
-                QStringLiteral(" RIGHT JOIN (SELECT * FROM UROKI WHERE UROKI.ID IN (") + keyList(keys) +
-                    QStringLiteral(")) AS UROKI ON "));
+    // The joins go out from the piece's lessons, as the change log's do.
+    const QString sql =
+        LessonListJoinedFrom() + QStringLiteral("WHERE UROKI.ID IN (") + keyList(keys) + QStringLiteral(");");
     auto rs = DB->OpenRecordset(sql, dao::dbOpenSnapshot);
     JournalFill piece;
     readLessonRows(*rs, piece, [] { return 0; });
@@ -463,15 +461,13 @@ QString LessonJournalReader::keyQuery(const QStringList& expressions) const {
 // ---- The change log ----
 
 QString ChangeLogSQL(const QList<qint64>& keys) {
-    // The rows are picked before the joins: the engine would otherwise go through the whole journal to find them
-    // behind the outer joins. Journal order, so the list reads as the changes were made.
-    QString sql = LessonListSelect(QStringLiteral("LAST"),
-                                   QStringLiteral(", IIf([REC]=0,\"-\",IIF([REC]=1,\"+\",\"?\")) AS RECC")) +
-                  QStringLiteral("ORDER BY LAST.ID;");
-    if (!keys.isEmpty())
-        sql.replace(QStringLiteral(" RIGHT JOIN LAST ON "), QStringLiteral(" RIGHT JOIN (SELECT * FROM LAST WHERE LAST.ID IN (") +
-                                                                keyList(keys) + QStringLiteral(")) AS LAST ON "));
-    return sql;
+    // The joins go out from the rows picked by their keys: through the list's own right joins the engine would go
+    // through the whole journal, or every teacher, to find them. Journal order, so the list reads as the changes
+    // were made.
+    const QString recc = QStringLiteral(", IIf([REC]=0,\"-\",IIF([REC]=1,\"+\",\"?\")) AS RECC");
+    if (keys.isEmpty()) return LessonListSelect(QStringLiteral("LAST"), recc) + QStringLiteral("ORDER BY LAST.ID;");
+    return LessonListJoinedFrom(QStringLiteral("LAST"), recc) + QStringLiteral("WHERE LAST.ID IN (") + keyList(keys) +
+           QStringLiteral(") ORDER BY LAST.ID;");
 }
 
 ChangeLogReader::ChangeLogReader() {

@@ -49,8 +49,8 @@ public:
     QString lessonSelect() const;
     // The lessons of one object on one date, without the end of the condition.
     QString lessonQuery(qint32 key, const QDate& d) const;
-    // Every lesson of the printed version in the print's dates, ordered by object, date and slot.
-    QString periodLessonQuery() const;
+    // Every lesson of the printed version on one date, ordered by object and slot.
+    QString dayLessonQuery(const QDate& d) const;
     QString streamText(const QVariant& ur, const QVariant& idnn, qint32 key, const QDate& d) const;
     // Removes the inner column lines of the slots of a block whose lessons left the used flag clear.
     void emptySlots(int F, int k, const std::array<bool, 21>& used);

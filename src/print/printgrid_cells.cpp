@@ -1,6 +1,7 @@
 // The grid print's lesson cells: every printed object's name in its block's header row, and each of its
 // lessons written into the slot of its lesson number, for every printed date.
 #include "data/globals.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/lvexcel.h"
 #include "data/utils.h"
@@ -47,13 +48,12 @@ QString GridPrint::lessonQuery(qint32 key, const QDate& d) const {
            QString::number(c.PrnIDR) + QStringLiteral(") And UROKI.DAT = #") + SqlDate(d);
 }
 
-QString GridPrint::periodLessonQuery() const {
-    // By object and date, and within a day in the order of a block's lessons: slot, subgroup, then as entered.
+QString GridPrint::dayLessonQuery(const QDate& d) const {
+    // By object, and within a day in the order of a block's lessons: slot, subgroup, then as entered.
     const QString key = QStringLiteral("UROKI.") + QLatin1String(kKeys[c.PrnTip]);
     return lessonSelect() + QStringLiteral("Where ((UROKI.IDR) = ") + QString::number(c.PrnIDR) +
-           QStringLiteral(" And UROKI.DAT >= #") + SqlDate(g.D1) + QStringLiteral("# And UROKI.DAT <= #") +
-           SqlDate(g.D2) + QStringLiteral("# And UROKI.ZP = False) ORDER BY ") + key +
-           QStringLiteral(", UROKI.DAT, UROKI.UR, UROKI.IDGG, UROKI.ID;");
+           QStringLiteral(" And UROKI.DAT = #") + SqlDate(d) + QStringLiteral("# And UROKI.ZP = False) ORDER BY ") +
+           key + QStringLiteral(", UROKI.UR, UROKI.IDGG, UROKI.ID;");
 }
 
 QString GridPrint::streamText(const QVariant& ur, const QVariant& idnn, qint32 key, const QDate& d) const {
@@ -75,24 +75,35 @@ void GridPrint::walkObjects(PrintProgress& progress) {
     xl::Application& a = *app;
     const int tip = c.PrnTip;
     const bool times = RaspFlag("TIME_P");
-    // The lessons of every object and date of the print come in one query, and each block of a date takes its run
-    // of rows: a query for each object and date reads all that day's lessons every time, which grows with the
-    // square of the institution.
-    std::unique_ptr<dao::Recordset> lessons;
-    QHash<std::pair<qint32, double>, std::pair<int, int>> runs;  // (object, day) -> first row and row count
-    SkipOnError([&] {
-        lessons = DB->OpenRecordset(periodLessonQuery(), dao::dbOpenSnapshot);
-        const QString keyField = QString::fromLatin1(kKeys[tip]);
-        for (int i = 0; !lessons->Eof(); lessons->MoveNext(), ++i) {
-            const std::pair<qint32, double> at{qint32(LeadingNumber(lessons->value(keyField))),
-                                               vb::DaySerial(lessons->value(QStringLiteral("DAT")))};
-            auto it = runs.find(at);
-            if (it == runs.end())
-                runs.insert(at, {i, 1});
-            else
-                ++it->second;
-        }
-    });
+    // The lessons of each printed date come in one query, and each block of a date takes its run of that date's rows:
+    // a query for each object and date reads all that day's lessons every time, which grows with the square of the
+    // institution. The dates are read one by one with a progress point between, the whole period at once holding the
+    // window a quarter of a second on a large institution before its first object.
+    struct Run {
+        int day = 0;  // in `days`
+        int first = 0, count = 0;
+    };
+    std::vector<std::unique_ptr<dao::Recordset>> days;
+    QHash<std::pair<qint32, double>, Run> runs;  // (object, day) -> its rows
+    const QString keyField = QString::fromLatin1(kKeys[tip]);
+    for (QDate d = g.D1; d <= g.D2; d = d.addDays(1)) {
+        if (!IsPrintedDay(d, KolDn)) continue;
+        SkipOnError([&] {
+            auto day = DB->OpenRecordset(dayLessonQuery(d), dao::dbOpenSnapshot);
+            const int at = int(days.size());
+            const double serial = vb::ToSerial(d);
+            for (int i = 0; !day->Eof(); day->MoveNext(), ++i) {
+                const std::pair<qint32, double> key{qint32(LeadingNumber(day->value(keyField))), serial};
+                auto it = runs.find(key);
+                if (it == runs.end())
+                    runs.insert(key, {at, i, 1});
+                else
+                    ++it->count;
+            }
+            days.push_back(std::move(day));
+        });
+        LongCommand::Turn();
+    }
     auto rs = DB->OpenRecordset(objectQuery(), dao::dbOpenSnapshot);
     int k = -1, b = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -127,10 +138,11 @@ void GridPrint::walkObjects(PrintProgress& progress) {
             std::array<bool, 21> used{};
             const int day = g.P == 1 ? j++ : b;
             SkipOnError([&] {
-                const std::pair<int, int> run = runs.value({key, vb::ToSerial(d)}, {0, 0});
-                if (run.second == 0) return;
+                const Run run = runs.value({key, vb::ToSerial(d)});
+                if (run.count == 0) return;
+                dao::Recordset* lessons = days[size_t(run.day)].get();
                 lessons->setAbsolutePosition(run.first);
-                for (int i = 0; i < run.second; ++i, lessons->MoveNext()) {
+                for (int i = 0; i < run.count; ++i, lessons->MoveNext()) {
                     SkipOnError([&] { lessonRow(*lessons, F, day, used); });
                     if (times)
                         SkipOnError([&] {

@@ -4,18 +4,24 @@
 // beside the turning loop.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "data/longcommand.h"
 #include "override.h"
+#include "platform/xl/workbook.h"
+#include "testutil.h"
 
 namespace {
 
@@ -83,4 +89,33 @@ TEST(LongCommandBeside, AStepRunsWhileTheLoopTurnsAndItsFailureComesOutToTheCall
     const QThread* ranIn = nullptr;
     LongCommand::Beside([&] { ranIn = QThread::currentThread(); });
     EXPECT_EQ(ranIn, QThread::currentThread());
+}
+
+// A workbook kept whole in memory (a timetable print) is packed at its save in one step of the writing library, a
+// quarter of a second for every group of a large institution: inside a long command the loop turns while it is
+// packed, even when no progress point of the command is due. Outside one the save takes no turn.
+TEST(LongCommandBeside, AWorkbookKeptWholeIsPackedWhileTheLoopTurns) {
+    testutil::Override<int> noPoint(LongCommandTurnMs, std::numeric_limits<int>::max());
+    testutil::TempAppDir dir;
+    for (const bool inCommand : {true, false}) {
+        SCOPED_TRACE(inCommand ? "inside a long command" : "outside");
+        xl::Application app;
+        xl::Workbook* wb = app.Workbooks().Add();
+        for (int r = 1; r <= 50; ++r) wb->ActiveSheet()->Cells(r, 1).setValue(QString("Строка %1").arg(r));
+        const QString path = dir.file(inCommand ? "inside.xlsx" : "outside.xlsx");
+        int turns = 0;
+        {
+            std::optional<LongCommand> busy;
+            if (inCommand) busy.emplace();
+            const QMetaObject::Connection awake = QObject::connect(
+                QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&turns] { ++turns; });
+            wb->SaveAs(path);
+            QObject::disconnect(awake);
+        }
+        EXPECT_TRUE(QFileInfo(path).size() > 0);
+        if (inCommand)
+            EXPECT_GE(turns, 1);
+        else
+            EXPECT_EQ(turns, 0);
+    }
 }

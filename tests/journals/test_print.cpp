@@ -1,17 +1,22 @@
 // The journal prints read back from the saved workbooks: the column choice and the first free name of the
 // register, selected rows, missing templates, empty lists, a failing save, the problem sheet's and the
 // substitution sheet's titles, sheet names and frames.
+#include <sqlite3.h>
+
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <optional>
 
+#include "data/longcommand.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "diskfull.h"
@@ -22,6 +27,7 @@
 #include "journals/frmProb.h"
 #include "journals/frmUROKI.h"
 #include "journals/journalprint.h"
+#include "journals/journalqueries.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -424,4 +430,52 @@ TEST_F(JournalPrint, SubstitutionSheetFramesThreeBlocks) {
     b.expectFramed(6, 1, 8, 5);
     b.expectFramed(6, 6, 8, 9);
     b.expectFramed(6, 10, 8, 13);
+}
+
+// The substitution journal's print compares the dates its window has not compared yet a date at a time, with a
+// progress point of the print between two: the rows of a piece are tens of dates of a large institution, which
+// compared at once held the window a quarter of a second. Counted as the rows the engine gives between two turns of
+// the event loop; the workbook holds every row of the period.
+TEST_F(JournalPrint, TheSubstitutionPrintComparesTheDatesLeftADateAtATime) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    const QDate first(2024, 3, 4), last = first.addDays(7 * 4 - 2);  // four weeks of six study days
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {first, last});
+    exec("INSERT INTO SPNAGR (IDN, IDP, IDG, IDD, DATNN, DATKK) VALUES (1, 1, 1, 1, ?, ?)", {first, last});
+    InvalidateProjectCache();
+    // Thirty lessons of the current timetable each day that the main one does not have: thirty rows a date.
+    constexpr int kPerDay = 30;
+    DB->BeginTrans();
+    for (QDate d = first; d <= last; d = d.addDays(1))
+        for (int k = 0; d.dayOfWeek() <= KolDn && k < kPerDay; ++k)
+            lesson(d, 1 + k % 8, 1 + k / 8 % 2, 1 + k % 2, 1 + k % 2, 0, false, 0, k / 16);
+    DB->CommitTrans();
+    const int total = int(LoadSubstitutions(first, last, nullptr).size());
+    ASSERT_GT(total, JournalFrame::kPart + 3 * kPerDay) << "the window compares the first dates when it opens";
+    frmListZam w;
+    w.picker(1)->setDate(last);
+    w.picker(0)->setDate(first);
+    struct Count {
+        int sinceTurn = 0, most = 0;
+    } count;
+    sqlite3_trace_v2(
+        DB->handle(), SQLITE_TRACE_ROW,
+        [](unsigned, void* c, void*, void*) {
+            ++static_cast<Count*>(c)->sinceTurn;
+            return 0;
+        },
+        &count);
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&count] {
+            count.most = std::max(count.most, count.sinceTurn);
+            count.sinceTurn = 0;
+        });
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    w.bPrint_click();
+    QObject::disconnect(awake);
+    sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
+    count.most = std::max(count.most, count.sinceTurn);
+    EXPECT_LT(count.most, 3 * kPerDay) << "rows the engine gave between two turns";
+    ASSERT_EQ(s.messages().size(), 2);
+    const Book b(docs("Журнал замен уроков.xlsx"));
+    EXPECT_EQ(b.ws->lastUsedRow() - 5, total);
 }

@@ -1,4 +1,10 @@
 // The grid print on small fixtures, read back from the saved workbooks.
+#include <sqlite3.h>
+
+#include <QAbstractEventDispatcher>
+#include <algorithm>
+
+#include "data/longcommand.h"
 #include "print/printgrid.h"
 #include "print/printrows.h"
 #include "print_fixture.h"
@@ -494,3 +500,51 @@ TEST_F(OtherKindDayBans, GreyTheLessonsOfTheBannedTeacherGroupOrClassroom) {
 }
 
 }  // namespace
+
+// A print of the main timetable over its period reads its lessons a date at a time, with a progress point of its long
+// command between two dates: the whole period read in one piece held the window a quarter of a second on a large
+// institution before the first group was written. Counted as the rows the engine gives between two turns of the
+// event loop, and the print's cells are those of every date.
+TEST_F(GridPrint, AMainTimetablePrintReadsItsPeriodADateAtATimeBetweenTurnsOfTheLoop) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    smallInstitution();
+    for (const char* g : {"Г1", "Г2"}) addGroup(g);
+    constexpr int kDays = 6, kSlots = 4;
+    for (int d = 0; d < kDays; ++d)
+        for (int u = 1; u <= kSlots; ++u)
+            for (int g = 1; g <= 2; ++g) add({kRefMonday.addDays(d), u, g, g, 0, g, 1 + (d + u) % 2, 1});
+    constexpr int kLessons = kDays * kSlots * 2;
+    struct Count {
+        int sinceTurn = 0, most = 0;
+    } count;
+    sqlite3_trace_v2(
+        DB->handle(), SQLITE_TRACE_ROW,
+        [](unsigned, void* c, void*, void*) {
+            ++static_cast<Count*>(c)->sinceTurn;
+            return 0;
+        },
+        &count);
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&count] {
+            count.most = std::max(count.most, count.sinceTurn);
+            count.sinceTurn = 0;
+        });
+    QString file;
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        const LongCommand busy;
+        file = Print_Grid(mainOf(1, false));
+    }
+    QObject::disconnect(awake);
+    sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
+    count.most = std::max(count.most, count.sinceTurn);
+    EXPECT_LT(count.most, kLessons / 2) << "rows the engine gave between two turns";
+    // Every lesson of every date is in the print, its subject in a cell of its own.
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    int subjects = 0;
+    for (int r = 1; r <= b.ws->lastUsedRow(); ++r)
+        for (int c = 1; c <= b.ws->lastUsedColumn(); ++c)
+            if (b.text(r, c) == "Математика" || b.text(r, c) == "Физика") ++subjects;
+    EXPECT_EQ(subjects, kLessons);
+}

@@ -27,6 +27,7 @@ namespace xl {
 namespace {
 
 void (*g_writeProgress)() = nullptr;
+void (*g_packRunner)(const std::function<void()>&) = nullptr;
 
 // Control characters are written "_xHHHH_" by the writer library; a text that itself holds such a form keeps it
 // by escaping its underscore, so that reading it back gives the text and not the character.
@@ -100,8 +101,15 @@ private:
     // The library packs the whole file at its close, seconds for a sheet of a hundred thousand streamed rows. A
     // streamed sheet is written inside a command that keeps the window painted, so the packing runs beside the
     // event loop, which meanwhile paints but takes no input (the command's own «Отмена» is heard after it).
+    // A sheet kept whole is packed the same way when the program gives a runner for it.
     lxw_error closeBook() {
         QCoreApplication* app = QCoreApplication::instance();
+        if (!constant_ && g_packRunner) {
+            lxw_error err = LXW_NO_ERROR;
+            lxw_workbook* book = book_;
+            g_packRunner([&err, book] { err = workbook_close(book); });
+            return err;
+        }
         if (!constant_ || !app || QThread::currentThread() != app->thread()) return workbook_close(book_);
         lxw_error err = LXW_NO_ERROR;
         lxw_workbook* book = book_;
@@ -413,6 +421,7 @@ private:
 }  // namespace
 
 void setWriteProgress(void (*step)()) { g_writeProgress = step; }
+void setPackRunner(void (*runner)(const std::function<void()>&)) { g_packRunner = runner; }
 
 void WriteXlsx(const Workbook& wb, const QString& path) {
     XlsxWriterLibrary().require();
