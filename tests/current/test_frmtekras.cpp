@@ -218,6 +218,30 @@ TEST_F(TekRasWindow, TheCurrentTimetableCommandsPaintTheWindowBeforeAndWhileThey
     }
 }
 
+// A project chosen in the list with the keyboard shows its own period, start week and whether it is in effect; one
+// whose last day was never filled in (or holds a day before 2000, as an emptied date of an old file does) runs on to
+// 01.01.2270 instead of showing a last day before its first.
+TEST_F(TekRasWindow, AProjectChosenWithTheKeyboardShowsItsPeriodAndOneWithoutAnEndRunsOn) {
+    setRasp("VEROS", first_);
+    for (const QVariant& end : {QVariant(QMetaType(QMetaType::QDate)), QVariant(QDate(1999, 6, 30))}) {
+        SCOPED_TRACE(end.isNull() ? "no last day" : "a last day before 2000");
+        DB->Execute("UPDATE SPRASP SET DAT2=? WHERE IDR=?", {end, second_});
+        InvalidateProjectCache();
+        frmTekRas w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.chosenProject(), first_);
+        EXPECT_EQ(w.DTPicker1[1]->date(), QDate(2026, 12, 31));
+        w.Cm1->setFocus(Qt::OtherFocusReason);
+        for (int k = 0; k < w.Cm1->count() && w.chosenProject() != second_; ++k) QTest::keyClick(w.Cm1, Qt::Key_Down);
+        ASSERT_EQ(w.chosenProject(), second_);
+        EXPECT_EQ(w.DTPicker1[0]->date(), QDate(2026, 12, 31));
+        EXPECT_EQ(w.DTPicker1[1]->date(), QDate(2270, 1, 1));
+        EXPECT_EQ(w.Text11->text(), "2");
+        EXPECT_FALSE(w.Check1->isChecked());
+    }
+}
+
 // The window's buttons clicked in the shown window: «Проекты» opens the list of projects; «Создать текущее
 // расписание» with no project to choose asks for one and still offers compaction (No leaves the file alone); OK on a
 // project ticked «Действует» that shares no dates with a project in effect stores it in effect with its start week,

@@ -349,7 +349,8 @@ TEST_F(TekRaspTest, AnotherProjectInEffectOverTheSameDatesRefusesTheCreation) {
         {QDate(2010, 10, 1), QDate(2010, 10, 31), true, true},  // lies within
         {QDate(2010, 8, 1), QDate(2011, 1, 31), true, true},    // holds the whole period
         {QDate(2010, 10, 1), QDate(2010, 10, 31), false, false},
-        {QDate(2011, 1, 1), QDate(2011, 6, 30), true, false},
+        {QDate(2011, 1, 1), QDate(2011, 6, 30), true, false},  // after it
+        {QDate(2010, 6, 1), QDate(2010, 8, 31), true, false},  // before it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " " + std::to_string(c.inEffect));

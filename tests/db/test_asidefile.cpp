@@ -262,6 +262,40 @@ TEST(AsideFile, OnlyThisMachinesLeftoversOfEndedWritersAreRemoved) {
     EXPECT_EQ(testutil::readFile(target), database);
 }
 
+// A folder stays on the record of writes under way while another copy of the program on this machine has a write
+// open there, so that a later start looks there again once that write has ended; the leftovers of an ended writer
+// beside it are removed all the same. A file another computer writes there, or a hidden file of another kind, keeps
+// no folder on the record and stays.
+TEST(AsideFile, AFolderWhereAnotherRunningCopyWritesStaysOnTheRecord) {
+    const auto recorded = [] {
+        return settings::GetSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"))
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    QTemporaryDir busy, quiet;
+    const QByteArray database = owncopies::programCopy();
+    // 1001 is another copy of the program, running; 1002 has ended.
+    SystemAnswers system({{1001, 0}}, QStringLiteral("kafedra-1"));
+    const QString running = busy.filePath(QStringLiteral(".~raspisanie.1001@kafedra-1.Копия.db.tmp"));
+    const QString ended = busy.filePath(QStringLiteral(".~raspisanie.1002@kafedra-1.Копия.db.tmp"));
+    const QString elsewhere = quiet.filePath(QStringLiteral(".~raspisanie.1001@uchebnyi-otdel.Пример.db.tmp"));
+    const QString notes = quiet.filePath(QStringLiteral(".~raspisanie.заметки.txt"));
+    for (const QString& f : {running, ended, elsewhere}) testutil::writeFile(f, database);
+    testutil::writeFile(notes, "заметки");
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), busy.path() + u'\n' + quiet.path());
+    EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 1);
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_EQ(recorded(), QStringList{busy.path()});
+    // That copy has ended without finishing its write: the next start removes what it left, and the record is empty.
+    system.processes_.clear();
+    EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 1);
+    EXPECT_FALSE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(recorded().isEmpty());
+}
+
 // A file that an earlier run left under this very name (the process number come round again after a restart) is
 // no write of this process: a new write aside starts with an empty place, the stale file and its journal gone,
 // where the engine would otherwise refuse to make its database there.

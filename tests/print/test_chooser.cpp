@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "print/frmPrintV.h"
@@ -127,4 +128,26 @@ TEST_F(PrintChooser, NothingTickedIsRefusedAndTheWindowStays) {
     w.Command1_Click();
     EXPECT_TRUE(DialOK);
     EXPECT_EQ(VibKol, 3);
+}
+
+// «Отмена» clicked in the shown chooser hands nothing back: what was ticked is not taken, and the choice made
+// before stays for the next print.
+TEST_F(PrintChooser, CancelHandsNothingBack) {
+    VibTip = 2;
+    VibKol = 2;
+    VibIDs = {0, 1, 3};  // Г3 and Г2
+    VibText = QStringLiteral("Г2, Г3");
+    frmPrintV w;
+    w.bMod = 0;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    tick(w.Отд[2], {"Г1"});
+    QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(VibTip, 2);
+    EXPECT_EQ(VibKol, 2);
+    EXPECT_EQ(VibIDs, (QList<qint32>{0, 1, 3}));
+    EXPECT_EQ(VibText, QStringLiteral("Г2, Г3"));
 }

@@ -293,3 +293,24 @@ TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirB
     delete main;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// «Помощь» clicked in the shown dialog opens the manual and leaves the dialog as it was; «Отмена» closes it, and
+// prints nothing.
+TEST_F(PrintDialog, HelpOpensTheManualAndCancelClosesWithoutPrinting) {
+    testutil::TempAppDir dir;  // no manual there: the opener says where it should be
+    RaspIDR = 2;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")))
+            << s.messages()[0].toStdString();
+    }
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(w.CancelButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    EXPECT_TRUE(g_runs.isEmpty());
+}

@@ -24,6 +24,7 @@
 #include "shell/frmDrive.h"
 #include "shell/frmEditTech.h"
 #include "shell/frmInput.h"
+#include "shell/frmLoginMulti.h"
 #include "shell/frmSplash.h"
 #include "shell/shellhooks.h"
 #include "testutil.h"
@@ -58,6 +59,34 @@ TEST(HelpKey, F1OpensTheManualFromTheWindowItself) {
     QApplication::sendEvent(&f, &other);
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+}
+
+// F1 pressed in the choice of a drive and in the choice of a user opens the manual from the dialog itself, as in
+// every window, and leaves the dialog open; Esc still closes it as «Отмена».
+TEST(HelpKey, F1InTheDriveAndUserChoicesOpensTheManualAndEscStillCloses) {
+    testutil::TempAppDir dir;  // no manual there: the opener says where it should be
+    testutil::Override<QString> selDriveKept(SelDrive);
+    testutil::Override<bool> dialOkKept(DialOK);
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+    } dialogs[] = {{"frmDrive", [] { return new frmDrive; }}, {"frmLoginMulti", [] { return new frmLoginMulti; }}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> w(d.make());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_F1);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")))
+            << s.messages()[0].toStdString();
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_FALSE(DialOK);
+    }
 }
 
 TEST(Calendar, ClosesWhenAnotherWindowOfTheProgramBecomesActive) {

@@ -49,9 +49,14 @@ Factory factoryOf(const QString& path, QString* why) {
     if (const Factory f = loaded.value(path)) return f;
     // The library stays loaded to the end of the run: the charts made from it live in windows until then.
     QLibrary module(path);
-    auto f = module.load() ? reinterpret_cast<Factory>(module.resolve("rasp_make_bar_chart")) : nullptr;
-    if (!f) {
+    if (!module.load()) {
         if (why) *why = module.errorString();
+        return nullptr;
+    }
+    // The toolkit gives no reason of its own for a missing function ("Unknown error"): the file is named instead.
+    auto f = reinterpret_cast<Factory>(module.resolve("rasp_make_bar_chart"));
+    if (!f) {
+        if (why) *why = QStringLiteral("в файле ") + path + QStringLiteral(" нет функции построения диаграммы");
         return nullptr;
     }
     loaded.insert(path, f);
