@@ -401,8 +401,8 @@ TEST_F(DbTest, ASettledFileIsReadForItsSignatureOnlyOnce) {
 
 // The disk under an open file goes away before the run's first write (its file system lazily unmounted): the engine
 // cannot make its journal in the folder that has gone and would refuse the write as if the file were read-only.
-// Whatever writes first (a statement, a transaction, a record set's row), the write fails naming the file and its
-// disk, and the program is told once per refusal, as at a refused commit, so that it can offer Save as.
+// Whatever writes first (a statement, a transaction, a record set's row, a compaction), the write fails naming the
+// file and its disk, and the program is told once per refusal, as at a refused commit, so that it can offer Save as.
 TEST_F(DbTest, AFirstWriteAfterTheDiskWentNamesTheFileAndTellsTheProgram) {
     const struct {
         const char* name;
@@ -422,6 +422,7 @@ TEST_F(DbTest, AFirstWriteAfterTheDiskWentNamesTheFileAndTellsTheProgram) {
              (*rs)[QStringLiteral("L")] = 4;
              rs->Update();
          }},
+        {"compaction", [](dao::Database& d) { d.Compact(); }},
     };
     makeTypes();
     db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));

@@ -552,6 +552,36 @@ TEST(JetConstructs, StoredQueriesInFrom) {
     EXPECT_EQ(names.join(u'|'), QStringLiteral("IDN|UROKI.IDP|SPNAGR.IDP|Count-ID"));
     EXPECT_EQ(render(rows), QStringLiteral("5|12|12|3;6|12|12|1"));
 
+    // Query.Table.Column where the query keeps the column under its own name: found by the table it came from.
+    // A name the query does not give is an error, never a text or another column.
+    const struct {
+        const char* jet;
+        const char* rows;  // or the error's beginning after "ERROR "
+    } named[] = {
+        {"SELECT Count_UrPr.UROKI.IDN FROM Count_UrPr WHERE Count_UrPr.SPNAGR.IDP=12 ORDER BY 1", "5;6"},
+        {"SELECT Count_UrPr.UROKI.NOSUCH FROM Count_UrPr", "ERROR no such column: Count_UrPr.UROKI.NOSUCH"},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.jet);
+        error.clear();
+        rows = db.jet(QString::fromUtf8(n.jet), nullptr, &error);
+        const QString expected = QString::fromUtf8(n.rows);
+        if (expected.startsWith(QLatin1String("ERROR "))) {
+            EXPECT_TRUE(error.startsWith(expected.mid(6))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(render(rows), expected);
+        }
+    }
+
+    // A stored action query is no source of rows: named in FROM it is refused as Jet refuses it.
+    db.setStoredQuery(QStringLiteral("Wipe"), QStringLiteral("DELETE * FROM SPGRUP"));
+    error.clear();
+    db.jet(QStringLiteral("SELECT * FROM Wipe"), nullptr, &error);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("3078 В базе данных не найдена таблица или запрос «Wipe».")))
+        << error.toStdString();
+    EXPECT_EQ(render(db.query(QStringLiteral("SELECT Count(*) FROM SPGRUP"))), QStringLiteral("2"));
+
     // A cross-tab used as a table, through another stored query.
     db.setStoredQuery(QStringLiteral("Pivot1"),
                       QStringLiteral("TRANSFORM Count(UROKI.ID) AS CNT1 SELECT UROKI.IDP, Count(UROKI.ID) AS CNT FROM "

@@ -1,12 +1,14 @@
-// Text fields take no more than their columns hold: typing stops at the column's length, a paste that would not fit
-// is refused and told instead of cut, and every field of a text column, in the record editor of each reference book
-// and in the settings dialog, has its column's length.
+// Text fields take no more than their columns hold: typing stops at the column's length, a paste or a drop that would
+// not fit is refused and told instead of cut, and every field of a text column, in the record editor of each reference
+// book and in the settings dialog, has its column's length.
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
@@ -193,6 +195,59 @@ TEST_F(TextLimits, TheSettingsDialogsMenuPasteTakesWhatFitsAndRefusesTheRest) {
     QGuiApplication::clipboard()->setText(QStringLiteral("аб"));
     paste(box, Paste::Menu);
     EXPECT_EQ(box->text(), nameOf(size - 2) + QStringLiteral("аб"));
+}
+
+// Text dropped on a field from another program: what would not fit in the room left is refused with the message and
+// the field keeps its text; what fits goes in. The tall box takes drops on its viewport.
+TEST_F(TextLimits, ADroppedTextLongerThanTheRoomLeftIsRefusedAndTold) {
+    const struct {
+        const char* name;
+        int kind, field;
+    } cases[] = {
+        {"department", 7, 0},
+        {"lesson time", 10, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = edit(c.kind);
+        ASSERT_FALSE(ed->unloaded());
+        testutil::showActive(ed.get());
+        QWidget* box = ed->FieldControl(c.field);
+        ASSERT_NE(box, nullptr);
+        auto* plain = qobject_cast<QPlainTextEdit*>(box);
+        QWidget* target = plain ? plain->viewport() : box;
+        const int size = schemaLength(ed->kindDef.table, ed->fields.FldColumn[c.field]);
+        ASSERT_GT(size, 0);
+        box->setFocus();
+        type(box, nameOf(size - 2));
+        ASSERT_EQ(textOf(box), nameOf(size - 2));
+        const auto drop = [&](const QString& text) {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at(5, 5);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+        };
+        {
+            ui::Script s{ui::button(ui::vbOK)};
+            drop(QStringLiteral("абв"));
+            EXPECT_EQ(s.messages(), QStringList{refusal(size)});
+        }
+        EXPECT_EQ(textOf(box), nameOf(size - 2));
+        {
+            ui::Script s;
+            drop(QStringLiteral("аб"));
+            EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join(u'|').toStdString();
+        }
+        EXPECT_EQ(textOf(box).size(), size);
+        EXPECT_EQ(textOf(box).count(QStringLiteral("аб")), 1);
+        ed->EdModified = false;
+        ed->close();
+    }
 }
 
 // Every text box of the record editor of every reference book is one of its fields, and the field of a text column

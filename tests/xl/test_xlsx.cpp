@@ -827,6 +827,63 @@ TEST(XlXlsx, APartThatLiesAboutItsSizeIsStoppedAtTheLimit) {
     }
 }
 
+// A part larger than the limit as its entry honestly says, and a part packed in a way this program cannot unpack:
+// the reading stops with the spreadsheet error naming the part, whichever part it is.
+TEST(XlXlsx, PartsTooLargeOrPackedUnreadablyAreNamed) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    // Each entry's compression method, in its local header and in the central directory, made one no reader knows.
+    const auto unknownMethod = [](QByteArray zip, const QByteArray& name) {
+        for (const auto& [signature, methodAt, nameLengthAt, nameAt] :
+             {std::tuple{QByteArray("PK\x03\x04"), 8, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 10, 28, 46}}) {
+            for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+                const int length = quint8(zip[at + nameLengthAt]) | quint8(zip[at + nameLengthAt + 1]) << 8;
+                if (zip.mid(at + nameAt, length) != name) continue;
+                zip[at + methodAt] = char(80);
+                zip[at + methodAt + 1] = 0;
+            }
+        }
+        return zip;
+    };
+    const struct {
+        const char* name;
+        QByteArray part;
+        QByteArray strings;  // the shared strings part, when the file has one
+        bool repack;
+        const char* why;
+    } cases[] = {
+        {"big-strings.xlsx", "xl/sharedStrings.xml", "<sst/>" + QByteArray(3 << 20, ' '), false,
+         "часть xl/sharedStrings.xml больше 1 МБ"},
+        {"packed-strings.xlsx", "xl/sharedStrings.xml", "<sst/>", true, "часть xl/sharedStrings.xml не читается"},
+        {"packed-sheet.xlsx", "xl/worksheets/sheet1.xml", {}, true, "часть xl/worksheets/sheet1.xml не читается"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(c.name);
+        std::vector<std::pair<const char*, QByteArray>> parts = {{"xl/workbook.xml", workbook},
+                                                                 {"xl/_rels/workbook.xml.rels", rels},
+                                                                 {"xl/worksheets/sheet1.xml", "<worksheet/>"}};
+        if (!c.strings.isEmpty()) parts.push_back({"xl/sharedStrings.xml", c.strings});
+        writeZip(path, parts);
+        if (c.repack) {
+            const QByteArray crafted = unknownMethod(testutil::readFile(path), c.part);
+            ASSERT_NE(crafted, testutil::readFile(path));
+            testutil::writeFile(path, crafted);
+        }
+        Application app;
+        Workbook wb(&app);
+        try {
+            ReadXlsx(wb, path, {qint64(1) << 20, 1000, true});
+            ADD_FAILURE() << "the workbook was read";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 1004);
+            EXPECT_TRUE(e.description().endsWith(QString::fromUtf8(c.why))) << e.description().toStdString();
+        }
+    }
+}
+
 // Another writer's less common forms: theme colours with tints, indexed and system colours, rich inline texts,
 // ISO dates, the other underlines and alignments, elements the reader passes over, fit-to-page settings, and
 // references to formats the file does not have (the plain look).
