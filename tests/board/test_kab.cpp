@@ -330,8 +330,11 @@ TEST_F(Picker, EachEndingHandsBackItsAnswer) {
 TEST_F(Picker, EscapeCancelsAndADoubleClickedRoomOfUnknownCapacityIsTakenUnasked) {
     testutil::Override<qint32> kolChelKept(KolChel, 25);
     EXPECT_EQ(pick([](frmKab& f) {
+                  f.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
                   f.LV1->setFocus();
                   QTest::keyClick(f.LV1, Qt::Key_Escape);
+                  EXPECT_FALSE(f.isVisible());
               }),
               std::make_pair(0, false));
     EXPECT_EQ(pick([&](frmKab& f) {
