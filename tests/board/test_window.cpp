@@ -649,6 +649,19 @@ TEST_F(BoardWindow, EnterInAColumnDateGoesToItsTopCell) {
     EXPECT_FALSE(b->columnDate->isVisible());
 }
 
+// Esc in a column's date picker leaves the cursor where it was and hands the keyboard to the board's object.
+TEST_F(BoardWindow, EscapeInAColumnDateKeepsTheCursorAndGoesToTheBoardsObject) {
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    b->model.nv = b->model.SelEnd = 310;
+    b->grid->headClicked(2);
+    ASSERT_TRUE(b->columnDate->isVisible());
+    QTest::keyClick(b->columnDate, Qt::Key_Escape);
+    EXPECT_FALSE(b->columnDate->isVisible());
+    EXPECT_EQ(b->model.nv, 310);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b->holderList; }, 5000));
+}
+
 TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
     addTeachers(3);
     frmDocument* b = open();
