@@ -325,6 +325,34 @@ TEST_F(Picker, EachEndingHandsBackItsAnswer) {
               std::make_pair(0, false));
 }
 
+// Driven from the keyboard and the mouse: Escape cancels the picker, and a double click on a row takes that
+// classroom as OK does; a classroom whose capacity is not known is not questioned about its size.
+TEST_F(Picker, EscapeCancelsAndADoubleClickedRoomOfUnknownCapacityIsTakenUnasked) {
+    testutil::Override<qint32> kolChelKept(KolChel, 25);
+    EXPECT_EQ(pick([](frmKab& f) {
+                  f.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+                  f.LV1->setFocus();
+                  QTest::keyClick(f.LV1, Qt::Key_Escape);
+                  EXPECT_FALSE(f.isVisible());
+              }),
+              std::make_pair(0, false));
+    EXPECT_EQ(pick([&](frmKab& f) {
+                  f.show();
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+                  QTreeWidgetItem* item = nullptr;
+                  for (int i = 0; i < f.LV1->topLevelItemCount(); ++i)
+                      if (f.LV1->topLevelItem(i)->text(1) == QStringLiteral("103")) item = f.LV1->topLevelItem(i);
+                  ASSERT_TRUE(item);
+                  const QPoint at = f.LV1->visualItemRect(item).center();
+                  ui::Script q;
+                  QTest::mouseClick(f.LV1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                  QTest::mouseDClick(f.LV1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                  EXPECT_TRUE(q.asked().empty()) << q.messages().join("\n").toStdString();
+              }),
+              std::make_pair(int(r103), true));
+}
+
 TEST_F(Picker, AKeyAboveSixteenBitsIsHandedBackWhole) {
     DB->Execute("INSERT INTO SPKAUD (IDA, KAUDI, IDT, IA, KOL) VALUES (40000, '999', 0, 0, 10)");
     EXPECT_EQ(pick([](frmKab& f) {

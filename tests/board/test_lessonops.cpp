@@ -355,6 +355,52 @@ TEST_F(LessonOps, YesToEveryQuestionWritesTheLessonAndAMoveIsNotAskedAboutTheNor
     EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE UR=2", "IDA").toInt(), r101);
 }
 
+// A lesson in one subgroup beside another subgroup's lesson: the same subject goes in, and different subjects
+// only when both workloads are divided ones (WITHD).
+TEST_F(LessonOps, ASubgroupLessonBesideAnotherSubgroupsGoesInWhenTheSubjectIsTheSameOrBothAreDivided) {
+    struct Case {
+        const char* name;
+        qint32* otherSubject;  // of Petrov's lesson in subgroup 2
+        bool ownWithd, otherWithd;
+        bool assigned;
+    };
+    const std::vector<Case> cases = {
+        {"the same subject", &math, false, false, true},
+        {"different subjects, both divided", &phys, true, true, true},
+        {"different subjects, only this one divided", &phys, true, false, false},
+        {"different subjects, only the other divided", &phys, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->BeginTrans();
+        DB->Execute("UPDATE SPNAGR SET IDGG=1, WITHD=? WHERE IDN=?", {c.ownWithd ? 1 : 0, w1});
+        DB->Execute("UPDATE SPNAGR SET WITHD=? WHERE IDN=?", {c.otherWithd ? 1 : 0, wPetrov});
+        add(Lesson{kTue, 1, petrov, is1, 2, 0, *c.otherSubject, wPetrov, 0});
+        show(0, ivanov, kTue);
+        const State before = state();
+        {
+            ui::Script s{ui::button(ui::vbOK)};
+            nazn(w1);
+            if (c.assigned) {
+                EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+            } else {
+                ASSERT_EQ(s.asked().size(), 1u);
+                EXPECT_EQ(s.asked()[0].text,
+                          "Невозможно назначить разные дисциплины в подгруппах одной группы \"ИС-1\".");
+            }
+        }
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDG=? AND IDGG=1 AND IDP=? AND IDR=0", {is1, ivanov}),
+                  c.assigned ? 1 : 0);
+        if (!c.assigned) {
+            EXPECT_TRUE(state() == before);
+        }
+        DB->Rollback();
+        rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+        CloseRs(rsLast);
+        OpenJournal();
+    }
+}
+
 // A stream of two groups in one room takes one room of the type, as the picker counts.
 TEST_F(LessonOps, AStreamInOneRoomLeavesTheOtherRoomOfTheTypeFree) {
     DB->Execute("UPDATE SPNAGR SET IDT=? WHERE IDN=?", {lab, w1});
@@ -539,6 +585,24 @@ TEST_F(LessonOps, ThePickerIsHandedTheSlotWithoutTheRoomsOfAnEarlierClassroomRep
     EXPECT_EQ(c.nomUr, 2);
     EXPECT_EQ(StatusText(), "Занятие не было назначено.");
     EXPECT_TRUE(state() == before);
+}
+
+// A classroom too small for the lesson, answered "Yes, choose another", and the picker then cancelled: nothing is
+// assigned, rather than the lesson landing in the room the user refused.
+TEST_F(LessonOps, ATooSmallRoomRefusedAndThePickerCancelledAssignsNothing) {
+    DB->Execute("UPDATE SPGRUP SET IDA=? WHERE IDG=?", {r102, is1});
+    show(0, ivanov, kTue);
+    const State before = state();
+    answers = {{false, 0}};
+    {
+        ui::Script s{ui::button(ui::vbYes)};
+        nazn(w1);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_TRUE(s.asked()[0].text.startsWith("Предлагаемая аудитория по вместимости меньше"));
+    }
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(StatusText(), "Занятие не было назначено.");
 }
 
 // The slot goes to the picker in hand-over values of its own: handing it over leaves the working date as it was,
@@ -797,6 +861,29 @@ TEST_F(LessonOps, AMoveJournalsTheAssignmentAndTheRemovalUnderOneMarkerAndOneUnd
     EXPECT_EQ(m.nv, CellIndex(0, 2, 0));
     EXPECT_EQ(UndoRedo().undoCaption, "Отменить отмену занятия");
     expectUndoRestoresValues(values, before.workload);
+}
+
+// A lesson already given (before the working date) moved to a day still to come: the workload's given hours no
+// longer count it, as a fresh recount of every workload says.
+TEST_F(LessonOps, AGivenLessonMovedToADayToComeIsNoLongerCountedAsGiven) {
+    add(Lesson{kMon, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const QStringList givenBefore = dump("SELECT CUR FROM SPNAGR ORDER BY IDN");
+    ASSERT_GT(field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(), 0);
+    show(0, ivanov, kMon, 1);
+    lessondb::ShowObject(m, 1, 0, ivanov, kTue);
+    m.DragCopy = false;
+    ui::Script s;
+    DropLesson(m, CellIndex(1, 0, 0), DragSource::Lesson, {}, picker);
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(StatusText(), "Занятие успешно перемещено.");
+    EXPECT_EQ(dump("SELECT DAT, IDN FROM UROKI"),
+              QStringList(QStringLiteral("2026-09-15T00:00:00.000|%1").arg(w1)));
+    EXPECT_EQ(field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(), 0);
+    const QStringList after = state().workload;
+    settle();
+    EXPECT_EQ(after, state().workload);
+    EXPECT_NE(dump("SELECT CUR FROM SPNAGR ORDER BY IDN"), givenBefore);
 }
 
 TEST_F(LessonOps, ACopyLeavesTheSourceAndAWorkloadRowDroppedOnACellIsAssigned) {

@@ -358,6 +358,43 @@ TEST_F(BoardWindow, DeactivationStoresTheState) {
     EXPECT_EQ(setting("Cur_data"), a->model.column(0).date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
+// The view buttons "Спрятать/показать информационную панель", "Спрятать/показать лист нагрузки" and "Масштаб
+// ячеек", clicked: each hides (shortens) what it names, and a second click brings it back.
+TEST_F(BoardWindow, TheViewButtonsToggleThePanelTheListAndTheCellScale) {
+    frmDocument* b = open();
+    QMdiSubWindow* sub = main_->MDIArea->activeSubWindow();
+    ASSERT_TRUE(sub);
+    main_->resize(1400, 1000);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    struct Case {
+        int button;
+        const char* tip;
+        std::function<int()> shown;  // what the button changes, as the user sees it
+    };
+    const std::vector<Case> cases = {
+        {2, "Спрятать/показать информационную панель", [&] { return b->Frame5->isVisible() ? 1 : 0; }},
+        {3, "Спрятать/показать лист нагрузки", [&] { return b->Нагрузка->isVisible() ? 1 : 0; }},
+        {4, "Масштаб ячеек", [&] { return b->grid->cellRect(10).height(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        QToolButton* button = b->Вид[static_cast<size_t>(c.button)];
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
+        const int before = c.shown();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const int after = c.shown();
+        EXPECT_NE(after, before);
+        if (c.button < 4) {
+            EXPECT_EQ(after, 0);
+        } else {
+            EXPECT_LT(after, before);
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(c.shown(), before);
+    }
+}
+
 TEST_F(BoardWindow, DayViewListsTheObjects) {
     addTeachers(9);
     frmDocument* b = open();
@@ -610,6 +647,19 @@ TEST_F(BoardWindow, EnterInAColumnDateGoesToItsTopCell) {
     EXPECT_EQ(b->model.nv, 200);
     EXPECT_EQ(b->model.MarkedCells(), 1);
     EXPECT_FALSE(b->columnDate->isVisible());
+}
+
+// Esc in a column's date picker leaves the cursor where it was and hands the keyboard to the board's object.
+TEST_F(BoardWindow, EscapeInAColumnDateKeepsTheCursorAndGoesToTheBoardsObject) {
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    b->model.nv = b->model.SelEnd = 310;
+    b->grid->headClicked(2);
+    ASSERT_TRUE(b->columnDate->isVisible());
+    QTest::keyClick(b->columnDate, Qt::Key_Escape);
+    EXPECT_FALSE(b->columnDate->isVisible());
+    EXPECT_EQ(b->model.nv, 310);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b->holderList; }, 5000));
 }
 
 TEST_F(BoardWindow, InformationTakesTheCursorLessonOrItsColumnsObject) {
@@ -972,6 +1022,36 @@ TEST_F(BoardWindow, EnterInTheWorkloadListAssignsTheSelectedRowThroughThePicker)
     CloseRs(rsLast);
 }
 
+// The keys 1 to 4 on the board show where the cursor lesson's teacher, group, classroom or classroom type is busy.
+TEST_F(BoardWindow, TheDigitKeysShowTheOccupancyOfTheCursorLessonsParties) {
+    addTeachers(1);
+    DB->Execute("INSERT INTO SPGRUP (NAIM, IDO, IDA, IDP, IG) VALUES ('ИС-1', 0, 0, 0, 0)");
+    frmDocument* b = openCurrentTeacherBoard();
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+    DB->Execute("UPDATE SPKAUD SET IDT=1");
+    DB->Execute("INSERT INTO UROKI (DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE) "
+                "VALUES (?, 1, 1, 1, 0, 1, 0, 1, 0, False, False)",
+                {QDateTime(QDate(2026, 3, 3), QTime())});
+    BoardModel& m = b->model;
+    m.FillColumn(0);
+    press(b->grid, b->grid->cellRect(0).center(), Qt::LeftButton);
+    ASSERT_EQ(m.nv, 0);
+    ASSERT_GT(m.cell(0).CellKey[5], 0);
+    const std::pair<Qt::Key, const char*> cases[] = {
+        {Qt::Key_1, "Занятость преподавателя: Преподаватель 00"},
+        {Qt::Key_2, "Занятость группы: ИС-1"},
+        {Qt::Key_3, "Занятость аудитории: 101"},
+        {Qt::Key_4, "Занятость типа аудиторий: Лекционная"},
+    };
+    for (const auto& [k, status] : cases) {
+        SCOPED_TRACE(status);
+        SetStatusText(QString());
+        key(b->grid, k);
+        EXPECT_EQ(StatusText().trimmed(), QString::fromUtf8(status));
+    }
+    CloseRs(rsLast);
+}
+
 // A click on a tool bar's button; one that the bar's width hides is reached through the bar's extension arrow
 // and the menu it opens.
 void pressToolButton(QToolBar* bar, QAction* action) {
@@ -1163,6 +1243,28 @@ TEST_F(BoardWindow, TheWorkloadListKeepsTheFocusWhenTheBoardIsResized) {
         EXPECT_EQ(QApplication::focusWidget(), b->Нагрузка);
         EXPECT_TRUE(b->Нагрузка->isVisible());
     }
+}
+
+// In the workload list Enter on a list without rows asks nothing and assigns nothing, and Escape hands the focus
+// back to the board.
+TEST_F(BoardWindow, TheWorkloadListsEnterOnNoRowsDoesNothingAndEscapeGoesBackToTheBoard) {
+    frmDocument* b = openCurrentTeacherBoard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->Нагрузка->isVisible(); }, 5000));
+    b->Нагрузка->clear();
+    QWidget* viewport = b->Нагрузка->viewport();
+    QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      viewport->mapTo(main_, viewport->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b->Нагрузка; }, 5000));
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        ui::Script s;
+        QTest::keyClick(b->Нагрузка, k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), b->Нагрузка);
+    }
+    EXPECT_EQ(GetFieldValue("SELECT COUNT(*) AS N FROM UROKI", "N").toInt(), 0);
+    QTest::keyClick(b->Нагрузка, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b->grid; }, 5000));
+    CloseRs(rsLast);
 }
 
 // The right button on the cell's square pops up the main window's occupancy menu, on the workload list its filter

@@ -363,6 +363,11 @@ TEST_F(OptionsDb, SpinnersCoupleTheAutomaticWindowToLessonsPerDay) {
     EXPECT_EQ(dlg.Text2->maximum(), 6);
     dlg.Text2->setValue(3);
     EXPECT_EQ(dlg.Text3->minimum(), 3);
+    // Lesson zero taken away again: the automatic window cannot start at it any more.
+    dlg.Text2->setValue(0);
+    dlg.Check1->click();
+    EXPECT_EQ(dlg.Text2->minimum(), 1);
+    EXPECT_EQ(dlg.Text2->value(), 1);
 }
 
 TEST_F(OptionsDb, FewerWeeksAreRefusedWhileTheHiddenWeekHasLessons) {
