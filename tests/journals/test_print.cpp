@@ -20,6 +20,7 @@
 #include "data/status.h"
 #include "data/utils.h"
 #include "diskfull.h"
+#include "rowsbetweenturns.h"
 #include "journaldb.h"
 #include "journals/frmLAST.h"
 #include "journals/frmListZam.h"
@@ -454,27 +455,12 @@ TEST_F(JournalPrint, TheSubstitutionPrintComparesTheDatesLeftADateAtATime) {
     frmListZam w;
     w.picker(1)->setDate(last);
     w.picker(0)->setDate(first);
-    struct Count {
-        int sinceTurn = 0, most = 0;
-    } count;
-    sqlite3_trace_v2(
-        DB->handle(), SQLITE_TRACE_ROW,
-        [](unsigned, void* c, void*, void*) {
-            ++static_cast<Count*>(c)->sinceTurn;
-            return 0;
-        },
-        &count);
-    const QMetaObject::Connection awake =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&count] {
-            count.most = std::max(count.most, count.sinceTurn);
-            count.sinceTurn = 0;
-        });
+    RowsBetweenTurns rows;
     ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
     w.bPrint_click();
-    QObject::disconnect(awake);
-    sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
-    count.most = std::max(count.most, count.sinceTurn);
-    EXPECT_LT(count.most, 3 * kPerDay) << "rows the engine gave between two turns";
+    rows.stop();
+    EXPECT_GT(rows.most(), 0) << "the engine's rows are counted";
+    EXPECT_LT(rows.most(), 3 * kPerDay) << "rows the engine gave between two turns";
     ASSERT_EQ(s.messages().size(), 2);
     const Book b(docs("Журнал замен уроков.xlsx"));
     EXPECT_EQ(b.ws->lastUsedRow() - 5, total);

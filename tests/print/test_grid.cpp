@@ -8,6 +8,7 @@
 #include "print/printgrid.h"
 #include "print/printrows.h"
 #include "print_fixture.h"
+#include "rowsbetweenturns.h"
 
 using printtest::Book;
 
@@ -514,31 +515,16 @@ TEST_F(GridPrint, AMainTimetablePrintReadsItsPeriodADateAtATimeBetweenTurnsOfThe
         for (int u = 1; u <= kSlots; ++u)
             for (int g = 1; g <= 2; ++g) add({kRefMonday.addDays(d), u, g, g, 0, g, 1 + (d + u) % 2, 1});
     constexpr int kLessons = kDays * kSlots * 2;
-    struct Count {
-        int sinceTurn = 0, most = 0;
-    } count;
-    sqlite3_trace_v2(
-        DB->handle(), SQLITE_TRACE_ROW,
-        [](unsigned, void* c, void*, void*) {
-            ++static_cast<Count*>(c)->sinceTurn;
-            return 0;
-        },
-        &count);
-    const QMetaObject::Connection awake =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&count] {
-            count.most = std::max(count.most, count.sinceTurn);
-            count.sinceTurn = 0;
-        });
+    RowsBetweenTurns rows;
     QString file;
     {
         ui::Script s{ui::button(ui::vbOK)};
         const LongCommand busy;
         file = Print_Grid(mainOf(1, false));
     }
-    QObject::disconnect(awake);
-    sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
-    count.most = std::max(count.most, count.sinceTurn);
-    EXPECT_LT(count.most, kLessons / 2) << "rows the engine gave between two turns";
+    rows.stop();
+    EXPECT_GT(rows.most(), 0) << "the engine's rows are counted";
+    EXPECT_LT(rows.most(), kLessons / 2) << "rows the engine gave between two turns";
     // Every lesson of every date is in the print, its subject in a cell of its own.
     Book b(file);
     ASSERT_NE(b.ws, nullptr);

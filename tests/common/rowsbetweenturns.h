@@ -1,0 +1,47 @@
+#pragma once
+// Counts the rows the database engine gives between two turns of the event loop, for tests that a long step reads
+// in pieces with a turn between: the most rows seen between two turns (or before the first, or after the last).
+#include <sqlite3.h>
+
+#include <QAbstractEventDispatcher>
+#include <QObject>
+#include <algorithm>
+
+#include "data/globals.h"
+#include "platform/db/db.h"
+
+class RowsBetweenTurns {
+public:
+    RowsBetweenTurns() {
+        sqlite3_trace_v2(
+            DB->handle(), SQLITE_TRACE_ROW,
+            [](unsigned, void* self, void*, void*) {
+                ++static_cast<RowsBetweenTurns*>(self)->sinceTurn_;
+                return 0;
+            },
+            this);
+        awake_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                  [this] { turn(); });
+    }
+    ~RowsBetweenTurns() { stop(); }
+    RowsBetweenTurns(const RowsBetweenTurns&) = delete;
+    RowsBetweenTurns& operator=(const RowsBetweenTurns&) = delete;
+
+    // Stops counting; the rows since the last turn count as a stretch of their own.
+    void stop() {
+        if (!awake_) return;
+        QObject::disconnect(awake_);
+        awake_ = {};
+        sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
+        turn();
+    }
+    int most() const { return most_; }
+
+private:
+    void turn() {
+        most_ = std::max(most_, sinceTurn_);
+        sinceTurn_ = 0;
+    }
+    int sinceTurn_ = 0, most_ = 0;
+    QMetaObject::Connection awake_;
+};
