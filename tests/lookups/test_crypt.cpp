@@ -94,19 +94,36 @@ TEST(Crypt, RoundTripsTextsAndKeepsTheEmptyText) {
               QStringLiteral("секрет"));
 }
 
+// Each refused value leaves one line in the usage log, which does not hold the value; a value that decrypts, none.
 TEST(Crypt, TamperedOrForeignValuesDecryptToTheEmptyText) {
     testutil::TempAppDir dir;
+    lazylib::setLogSink(&keepLine);
+    const auto noSink = qScopeGuard([] { lazylib::setLogSink(nullptr); });
     const QString stored = EncryptStr(QStringLiteral("пароль"));
     const QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
+    const auto refusedAndLogged = [](const QString& value) {
+        g_logged.clear();
+        EXPECT_EQ(DecryptStr(value), QString());
+        ASSERT_EQ(g_logged.size(), 1) << g_logged.join(u'\n').toStdString();
+        EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("Сохраненный пароль не расшифрован")))
+            << g_logged[0].toStdString();
+        EXPECT_FALSE(g_logged[0].contains(value)) << "the refused value is not written to the log";
+    };
     // Flip one bit in every position in turn: format byte, salt, nonce, cipher text and tag.
     for (int i = 0; i < raw.size(); ++i) {
+        SCOPED_TRACE(i);
         QByteArray bad = raw;
         bad[i] = static_cast<char>(bad[i] ^ 0x01);
-        EXPECT_EQ(DecryptStr(QString::fromLatin1(bad.toBase64())), QString()) << "byte " << i;
+        refusedAndLogged(QString::fromLatin1(bad.toBase64()));
     }
     for (const QString& junk : {QStringLiteral("не base64 !!!"), QStringLiteral("AAAA"), stored.left(stored.size() / 2),
-                                QString::fromLatin1(raw.left(raw.size() - 1).toBase64())})
-        EXPECT_EQ(DecryptStr(junk), QString()) << junk.toStdString();
+                                QString::fromLatin1(raw.left(raw.size() - 1).toBase64())}) {
+        SCOPED_TRACE(junk.toStdString());
+        refusedAndLogged(junk);
+    }
+    g_logged.clear();
+    EXPECT_EQ(DecryptStr(stored), QStringLiteral("пароль"));
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(u'\n').toStdString();
 
     // The pass phrase is a setting: a value made under another phrase does not decrypt.
     settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("CryptPassPhrase"),

@@ -31,6 +31,8 @@ QString notLoaded(const Library& library, const QString& why) {
 
 void setLogSink(void (*sink)(const QString& line)) { g_sink.store(sink); }
 
+void note(const QString& line) { tell(line); }
+
 bool Library::load(QString* why) {
     if (loaded()) return true;
     const std::lock_guard lock(mutex_);

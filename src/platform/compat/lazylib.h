@@ -50,6 +50,8 @@ private:
 // ask for the library first), makes a line for the usage log. The log's writer is above this layer: it installs
 // itself here; without it the line goes to the standard error output.
 void setLogSink(void (*sink)(const QString& line));
+// A line for that log from another part of this layer (a stored secret that does not decrypt).
+void note(const QString& line);
 
 namespace detail {
 void* resolve(Library& library, const char* name);

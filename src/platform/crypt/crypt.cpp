@@ -82,14 +82,26 @@ QString EncryptStr(const QString& text) {
     return QString::fromLatin1(out.toBase64());
 }
 
+namespace {
+// A stored value the working library refuses (changed, cut, or made under another pass phrase) reads as the empty
+// text, as a missing one does; the usage log says so, without the value, so that a password the program suddenly
+// "forgets" can be traced. A library that is missing or lacks a function has said its own line already.
+QString notOurs() {
+    lazylib::note(
+        QStringLiteral("Сохраненный пароль не расшифрован: значение изменено или сохранено с другой "
+                       "ключевой фразой; он читается как пустой."));
+    return QString();
+}
+}  // namespace
+
 QString DecryptStr(const QString& text) {
     if (text.isEmpty()) return QString();
     if (!crypto::CryptoLibrary().loadOrLog()) return QString();
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return QString();
+    if (!decoded) return notOurs();
     const QByteArray data = *decoded;
-    if (data.size() < kHeaderLen + kTagLen || static_cast<unsigned char>(data[0]) != kFormat) return QString();
+    if (data.size() < kHeaderLen + kTagLen || static_cast<unsigned char>(data[0]) != kFormat) return notOurs();
 
     const unsigned char* salt = bytes(data) + 1;
     const unsigned char* nonce = salt + kSaltLen;
@@ -112,7 +124,7 @@ QString DecryptStr(const QString& text) {
     int total = len;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagLen, bytes(tag)) != 1) return QString();
     // The tag check happens here: anything changed in the stored text fails it.
-    if (EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + total, &len) != 1) return QString();
+    if (EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + total, &len) != 1) return notOurs();
     total += len;
     plain.resize(total);
     return QString::fromUtf8(plain);
