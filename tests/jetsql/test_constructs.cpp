@@ -340,6 +340,11 @@ const Case kDialectEdges[] = {
      "12|3|1;14|1|NULL", "IDP|14_10_2026|01_10_2026"},
     {"DELETE through a join naming no table of it", "DELETE X.* FROM UROKI, SPGRUP WHERE UROKI.IDG=SPGRUP.IDG",
      "ERROR 3128 Укажите таблицу"},
+    {"DELETE through a join naming no table at all", "DELETE * FROM UROKI, SPGRUP WHERE UROKI.IDG=SPGRUP.IDG",
+     "ERROR 3128 Укажите таблицу"},
+    {"DELETE through an inner join naming no table at all",
+     "DELETE * FROM UROKI INNER JOIN SPGRUP ON UROKI.IDG=SPGRUP.IDG WHERE SPGRUP.NAIM=\"ЭК-31\"",
+     "ERROR 3128 Укажите таблицу"},
 };
 
 // Names through aliases, derived tables and an outer query; the kind of value an expression gives (a date stays

@@ -1076,9 +1076,10 @@ private:
             QString q = d.what[0].section(u'.', 0, 0);
             for (const auto& s : ctx.sources)
                 if (same(s.refName, q)) target = &s;
-        } else if (!ctx.sources.empty()) {
+        } else if (ctx.sources.size() == 1) {
             target = &ctx.sources.front();
         }
+        // Several sources and none named: which table loses its rows is not for the engine to guess.
         if (!target || !target->isTable)
             throw vb::RuntimeError(3128, QStringLiteral("Укажите таблицу, из которой удаляются записи."));
         QStringList fromParts;
