@@ -153,13 +153,6 @@ bool isAggregate(const QString& name) {
     return aggs.contains(name.toLower());
 }
 
-bool containsAggregate(const Expr& e) {
-    if (e.kind == Expr::Func && isAggregate(e.text)) return true;
-    for (const auto& a : e.args)
-        if (a && containsAggregate(*a)) return true;
-    return false;
-}
-
 // Functions whose result is a text.
 bool textFunction(const QString& lower) {
     static const QSet<QString> f = {QStringLiteral("cstr"),   QStringLiteral("trim"),  QStringLiteral("ltrim"),
