@@ -12,7 +12,8 @@
 // resident size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor
 // answer a click (no turn of the event loop, "freeze_ms", and the longest processor time between two turns,
 // "gap_cpu_ms", which does not grow with the machine's load; bench/freeze.h); a journal benchmark also its processor
-// time per journal row ("cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
+// time per journal row ("cpu_us_per_row"; the substitution journal's print also with its opening's comparing,
+// "open_and_print_cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -700,6 +701,10 @@ void BM_JournalPrint(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         JournalFrame* w = nullptr;
+        // The substitution journal compares the dates it shows when it opens, and the print compares the rest: on the
+        // sample the window has compared them all before the print, at 8x only the first. A printed row's whole cost
+        // is the opening's comparing and the print's together.
+        const double openCpu0 = ThreadCpuSeconds();
         if (journal == 0) {
             w = openJournalWindow<frmLAST>();
         } else if (journal == 1) {
@@ -708,6 +713,7 @@ void BM_JournalPrint(benchmark::State& state) {
         } else {
             w = listedSubstitutionJournal();
         }
+        const double openCpuMs = (ThreadCpuSeconds() - openCpu0) * 1000;
         state.ResumeTiming();
         double chooserCpu = -1;
         const double cpu0 = ThreadCpuSeconds();
@@ -726,6 +732,9 @@ void BM_JournalPrint(benchmark::State& state) {
         const double rows = printedRows(file, journal == 2 ? 6 : 4);
         state.counters["printed_rows"] = rows;
         state.counters["cpu_us_per_row"] = rows > 0 ? state.counters["cpu_ms"] * 1000 / rows : 0;
+        if (journal == 2)
+            state.counters["open_and_print_cpu_us_per_row"] =
+                rows > 0 ? (openCpuMs + state.counters["cpu_ms"]) * 1000 / rows : 0;
         state.counters["file_mb"] = double(QFileInfo(file).size()) / (1 << 20);
         if (chooserCpu >= 0) state.counters["chooser_cpu_ms"] = chooserCpu * 1000;
         // RASP_KEEP_PRINTS names a folder to keep the workbooks in, to be looked at in a spreadsheet program.
