@@ -22,8 +22,8 @@ int LongCommand::held_ = 0;
 
 // A workbook of thousands of rows takes a second to write: a long command's window is painted on the way.
 [[maybe_unused]] const bool g_workbookTurns = (xl::setWriteProgress([] { LongCommand::Turn(); }), true);
-// A workbook kept whole is packed at its close in one step (a print of every group of a large institution takes a
-// quarter of a second): inside a long command it runs beside the painted window, as a streamed one's packing does.
+// A workbook is packed at its close in one step (seconds for a journal of a hundred thousand rows, a quarter of a
+// second for a print of every group of a large institution): inside a long command it runs beside the painted window.
 [[maybe_unused]] const bool g_workbookPacking = (xl::setPackRunner(&LongCommand::Beside), true);
 // The engine's check of a whole file is one step of seconds on a large one: inside a long command it runs beside
 // the painted window.

@@ -91,31 +91,47 @@ TEST(LongCommandBeside, AStepRunsWhileTheLoopTurnsAndItsFailureComesOutToTheCall
     EXPECT_EQ(ranIn, QThread::currentThread());
 }
 
-// A workbook kept whole in memory (a timetable print) is packed at its save in one step of the writing library, a
-// quarter of a second for every group of a large institution: inside a long command the loop turns while it is
-// packed, even when no progress point of the command is due. Outside one the save takes no turn.
-TEST(LongCommandBeside, AWorkbookKeptWholeIsPackedWhileTheLoopTurns) {
+// A workbook is packed at its save in one step of the writing library, kept whole in memory (a timetable print, a
+// quarter of a second for every group of a large institution) or with its rows streamed (a journal print, seconds
+// for a hundred thousand rows): inside a long command the loop turns while it is packed, even when no progress point
+// of the command is due. Outside one the save takes no turn.
+TEST(LongCommandBeside, AWorkbookIsPackedWhileTheLoopTurns) {
     testutil::Override<int> noPoint(LongCommandTurnMs, std::numeric_limits<int>::max());
     testutil::TempAppDir dir;
-    for (const bool inCommand : {true, false}) {
-        SCOPED_TRACE(inCommand ? "inside a long command" : "outside");
-        xl::Application app;
-        xl::Workbook* wb = app.Workbooks().Add();
-        for (int r = 1; r <= 50; ++r) wb->ActiveSheet()->Cells(r, 1).setValue(QString("Строка %1").arg(r));
-        const QString path = dir.file(inCommand ? "inside.xlsx" : "outside.xlsx");
-        int turns = 0;
-        {
-            std::optional<LongCommand> busy;
-            if (inCommand) busy.emplace();
-            const QMetaObject::Connection awake = QObject::connect(
-                QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&turns] { ++turns; });
-            wb->SaveAs(path);
-            QObject::disconnect(awake);
+    for (const bool streamed : {false, true})
+        for (const bool inCommand : {true, false}) {
+            SCOPED_TRACE(streamed ? "streamed" : "kept whole");
+            SCOPED_TRACE(inCommand ? "inside a long command" : "outside");
+            xl::Application app;
+            xl::Workbook* wb = app.Workbooks().Add();
+            xl::Worksheet* ws = wb->ActiveSheet();
+            if (streamed) {
+                ws->setRowStream(1, [] {
+                    return [r = 0](xl::StreamedRow& row) mutable {
+                        if (++r > 50) return false;
+                        row.cells.clear();
+                        row.cells.emplace_back(1, xl::Cell{});
+                        row.cells.back().second.value = QString("Строка %1").arg(r);
+                        return true;
+                    };
+                });
+            } else {
+                for (int r = 1; r <= 50; ++r) ws->Cells(r, 1).setValue(QString("Строка %1").arg(r));
+            }
+            const QString path = dir.file(QString("%1-%2.xlsx").arg(streamed).arg(inCommand));
+            int turns = 0;
+            {
+                std::optional<LongCommand> busy;
+                if (inCommand) busy.emplace();
+                const QMetaObject::Connection awake = QObject::connect(
+                    QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&turns] { ++turns; });
+                wb->SaveAs(path);
+                QObject::disconnect(awake);
+            }
+            EXPECT_TRUE(QFileInfo(path).size() > 0);
+            if (inCommand)
+                EXPECT_GE(turns, 1);
+            else
+                EXPECT_EQ(turns, 0);
         }
-        EXPECT_TRUE(QFileInfo(path).size() > 0);
-        if (inCommand)
-            EXPECT_GE(turns, 1);
-        else
-            EXPECT_EQ(turns, 0);
-    }
 }

@@ -39,8 +39,8 @@ void WriteXlsx(const Workbook& wb, const QString& path);
 // Called at every row while a workbook is written: the program paints a long command's window there. None by
 // default.
 void setWriteProgress(void (*step)());
-// Runs the library's packing of a workbook kept whole in memory (its sheets made into text and zipped at the close,
-// one step of a second on a large print): the program runs it beside a long command's painted window. None by
+// Runs the library's packing of a workbook (its sheets made into text and zipped at the close, one step of seconds
+// on a large print, streamed or kept whole): the program runs it beside a long command's painted window. None by
 // default: it runs where it is called.
 void setPackRunner(void (*runner)(const std::function<void()>&));
 

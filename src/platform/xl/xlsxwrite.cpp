@@ -1,13 +1,10 @@
 // Writing a workbook as .xlsx through libxlsxwriter: one format per distinct style in use.
 #include <xlsxwriter.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -98,27 +95,15 @@ public:
     }
 
 private:
-    // The library packs the whole file at its close, seconds for a sheet of a hundred thousand streamed rows. A
-    // streamed sheet is written inside a command that keeps the window painted, so the packing runs beside the
-    // event loop, which meanwhile paints but takes no input (the command's own «Отмена» is heard after it).
-    // A sheet kept whole is packed the same way when the program gives a runner for it.
+    // The library packs the whole file at its close in one step: seconds for a sheet of a hundred thousand streamed
+    // rows, a quarter of a second for a print of every group kept whole. The program's runner takes that step beside
+    // a long command's painted window (which meanwhile takes no input; the command's own «Отмена» is heard after
+    // it); without a runner it runs here.
     lxw_error closeBook() {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!constant_ && g_packRunner) {
-            lxw_error err = LXW_NO_ERROR;
-            lxw_workbook* book = book_;
-            g_packRunner([&err, book] { err = workbook_close(book); });
-            return err;
-        }
-        if (!constant_ || !app || QThread::currentThread() != app->thread()) return workbook_close(book_);
+        if (!g_packRunner) return workbook_close(book_);
         lxw_error err = LXW_NO_ERROR;
         lxw_workbook* book = book_;
-        QEventLoop loop;
-        std::unique_ptr<QThread> packer(QThread::create([&err, book] { err = workbook_close(book); }));
-        QObject::connect(packer.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        packer->start();
-        if (!packer->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        packer->wait();
+        g_packRunner([&err, book] { err = workbook_close(book); });
         return err;
     }
 
