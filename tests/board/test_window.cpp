@@ -315,7 +315,7 @@ TEST_F(BoardWindow, ActivationsWithinOneSecondAreHandledOnce) {
 TEST_F(BoardWindow, StoredColumnsAndTheCrashFallBack) {
     struct Case {
         int badExit, vkv, vkg, want;
-    } cases[] = {{1, 3, 7, 6}, {0, 2, 7, 14}};
+    } cases[] = {{1, 3, 7, 6}, {0, 2, 7, 14}, {0, 4, 30, 60}, {0, 0, 0, 1}};
     for (const Case& c : cases) {
         store("Osn", QStringLiteral("True"));
         store("vkv", QString::number(c.vkv));
