@@ -116,6 +116,25 @@ TEST_F(Occupancy, AClassroomTypeIsBusyOnlyWhenEveryRoomIsTaken) {
     EXPECT_EQ(busy(0), -1) << "a type without rooms is never busy";
 }
 
+// A busy lesson number outside the rows shown paints no row; scrolled into view it paints its own row.
+TEST_F(Occupancy, ABusyHourOutsideTheShownRowsPaintsNothingUntilScrolledIntoView) {
+    for (qint32 r : {r101, r102, r103}) add(Lesson{kMonday, 6, ivanov, g1, 0, r, physics});
+    add(Lesson{kMonday, 6, petrov, g2, 0, r101, physics});
+    struct Case {
+        int urCur;
+        std::vector<qint32> rows;
+    } cases[] = {{1, {-1, -1, -1, -1, -1, -1}}, {3, {-1, -1, -1, 8438015, -1, -1}}};
+    for (const Case& c : cases) {
+        for (int kind : {3, 0}) {
+            SCOPED_TRACE(testing::Message() << "first lesson " << c.urCur << ", kind " << kind);
+            m.UrCur = c.urCur;
+            show(0, 1, g3);
+            BusyLookup(m, kind, kind == 3 ? lecture : petrov, 0, 0, 0);
+            EXPECT_EQ((std::vector<qint32>{busy(0), busy(1), busy(2), busy(3), busy(4), busy(5)}), c.rows);
+        }
+    }
+}
+
 TEST_F(Occupancy, AGroupsSubgroupLeavesItsOtherSubgroupFree) {
     add(Lesson{kMonday, 1, ivanov, g1, 1, r101, physics});
     add(Lesson{kMonday, 2, ivanov, g1, 2, r101, physics});
