@@ -380,6 +380,22 @@ TEST_F(ModelTest, RowButtons) {
     m.UrVid = 8;
     m.Вид_Click(6);  // KolUr 8, lesson 0 not allowed
     EXPECT_EQ(m.UrVid, 8);
+    NulUr = true;
+    m.Вид_Click(6);
+    EXPECT_EQ(m.UrVid, 9) << "lesson 0 takes one more row";
+    m.Вид_Click(6);
+    EXPECT_EQ(m.UrVid, 9);
+    // A selection reaching into the row dropped ends on the row above; its start stays.
+    m.UrVid = 5;
+    m.nv = 10;
+    m.SelEnd = 240;
+    m.SelectCells(m.nv, m.SelEnd);
+    m.Вид_Click(5);
+    EXPECT_EQ(m.UrVid, 4);
+    EXPECT_EQ(m.nv, 10);
+    EXPECT_EQ(m.SelEnd, 230);
+    EXPECT_TRUE(m.cell(230).CellSel);
+    EXPECT_FALSE(m.cell(240).CellSel);
 }
 
 TEST_F(ModelTest, HolderHintGetsTheFullKey) {
