@@ -398,6 +398,31 @@ TEST_F(ModelTest, RowButtons) {
     EXPECT_FALSE(m.cell(240).CellSel);
 }
 
+// The kind menu in the period view shows the cursor lesson's object of the kind chosen; one no longer listed gives
+// the first object, and a kind with nothing listed leaves the holder without an object.
+TEST_F(ModelTest, TheKindMenuInThePeriodViewShowsTheLessonsObjectOrTheFirst) {
+    periodBoard(6);
+    struct Case {
+        const char* what;
+        int kind, key, listed, wantIndex;
+    } cases[] = {
+        {"a listed group", 1, 1004, 10, 3},
+        {"a teacher no longer listed", 0, 77, 10, 0},
+        {"nothing listed", 2, 2001, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        objects = c.listed;
+        m.nv = m.SelEnd = 0;
+        m.OneCell = true;
+        m.cell(0).CellKey[static_cast<size_t>(c.kind + 1)] = c.key;
+        m.УстановитьПГА(c.kind);
+        EXPECT_EQ(m.column(kHolder).kind(), c.kind);
+        EXPECT_EQ(m.column(kHolder).listIndex, c.wantIndex);
+        for (int col = 0; col < m.vkd; ++col) EXPECT_EQ(m.column(col).kind(), c.kind) << col;
+    }
+}
+
 TEST_F(ModelTest, HolderHintGetsTheFullKey) {
     QList<qint32> hints;
     m.dayHint = [&](BoardModel&, int index, qint32 id, int) {
