@@ -197,4 +197,28 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
     }
 }
 
+// In a classroom's column the reasons open on the reason of the ban under the cursor, and a reason for single lessons
+// is not warned about on a non-working day: the ban is written again with the new reason.
+TEST_F(LessonOps, AClassroomsBanIsWrittenAgainWithTheReasonChosenFromTheCellsOwn) {
+    setRasp("PrZap", true);
+    const qint32 repair = reason("Ремонт"), cleaning = reason("Уборка");
+    add(Lesson{kTue, 1, 0, 0, 0, r101, 0, 0, 0, true, repair});
+    settle();
+    show(2, r101, kTue);
+    m.column(kHolder).headRed = true;
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0)});
+    std::vector<qint32> offered;
+    ui::Script s;
+    zapr(m, [&](qint32 preselect) -> std::optional<qint32> {
+        offered.push_back(preselect);
+        return cleaning;
+    });
+    EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+    EXPECT_EQ(offered, std::vector<qint32>{repair});
+    EXPECT_EQ(StatusText(), "Установлено запретов: 3");  // the former ban lifted, two set
+    EXPECT_EQ(dump("SELECT UR, IDP, IDG, IDA, IDI FROM UROKI WHERE ZP ORDER BY UR"),
+              QStringList({QStringLiteral("1|0|0|%1|%2").arg(r101).arg(cleaning),
+                           QStringLiteral("2|0|0|%1|%2").arg(r101).arg(cleaning)}));
+}
+
 }  // namespace

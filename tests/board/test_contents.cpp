@@ -415,6 +415,39 @@ TEST_F(BoardContents, CurrentStripShowsTheMainSubgroups) {
     EXPECT_EQ(m.strip.boxToolTip[1], QStringLiteral("Г1, Сидоров, 205, Физика."));
 }
 
+// The strip of a current lesson names the main lesson behind it: a whole group's, or the one of the cell's own
+// subgroup.
+TEST_F(BoardContents, CurrentStripNamesTheMainLessonBehindTheCell) {
+    m.mainTimetable = false;
+    const QDate ref = OsnDate(kCurrent);
+    struct Case {
+        const char* what;
+        std::vector<Lesson> lessons;
+        int line;
+        QStringList main;  // group, subgroup, teacher, subject, classroom
+    } cases[] = {
+        {"a whole group's", {{ref, 1, 1, 1, 0, 1, 1, 1, 1}, {kCurrent, 1, 1, 1, 0, 1, 1, 1, 0}}, 0,
+         {"Г1", "0", "Петров", "Физика", "101"}},
+        {"the cell's subgroup's",
+         {{ref, 1, 2, 1, 2, 2, 1, 1, 1}, {kCurrent, 1, 1, 1, 1, 1, 1, 1, 0}, {kCurrent, 1, 2, 1, 2, 2, 1, 1, 0}}, 1,
+         {"Г1", "2", "Сидоров", "Физика", "205"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM UROKI");
+        for (const Lesson& l : c.lessons) add(l);
+        show(0, 1, 1, kCurrent);
+        m.nv = m.SelEnd = CellIndex(0, 0, c.line);
+        m.SelectCells(m.nv, m.SelEnd);
+        ShowCounts(m);
+        EXPECT_EQ(m.strip.caption[7], QStringLiteral("Основное:"));
+        EXPECT_EQ((QStringList{m.strip.caption[8], m.strip.caption[9], m.strip.caption[10], m.strip.caption[11],
+                               m.strip.caption[12]}),
+                  c.main);
+        EXPECT_FALSE(m.strip.boxVisible[0]);
+    }
+}
+
 TEST_F(BoardContents, HighlightOfAStreamsWorkloads) {
     exec("INSERT INTO SPNAGR (IDP, IDG, IDD, CH, IDNN) VALUES (1, 1, 1, 10, 5)");
     exec("INSERT INTO SPNAGR (IDP, IDG, IDD, CH, IDNN) VALUES (1, 2, 1, 10, 5)");

@@ -264,6 +264,23 @@ TEST_F(BoardInput, ADoubleClickOnAKindLetterLaysTheObjectsOutFromThatColumn) {
     EXPECT_EQ(m.column(kHolder).kindTag, QString::number((kind.toInt() + 1) % 3));
 }
 
+// A click in the lesson numbers' strip below the last row shown selects nothing and leaves the selection as it was;
+// beside a row it selects that row across the board.
+TEST_F(BoardInput, AClickBelowTheLessonNumbersLeavesTheSelection) {
+    frmDocument* b = currentBoard();
+    click(b->grid, b->grid->cellRect(110).center());
+    ASSERT_EQ(b->model.nv, 110);
+    const int step = b->grid->cellRect(10).top() - b->grid->cellRect(0).top();
+    const int lastRow = b->grid->cellRect(CellIndex(0, b->model.UrVid - 1, 0)).center().y();
+    click(b->grid, QPoint(Px(150), lastRow + step));
+    EXPECT_EQ(b->model.nv, 110);
+    EXPECT_EQ(b->model.MarkedCells(), 1);
+    EXPECT_TRUE(b->model.cell(110).CellSel);
+    click(b->grid, QPoint(Px(150), lastRow));
+    EXPECT_EQ(b->model.MarkedCells(), b->model.vkd);
+    EXPECT_TRUE(b->model.cell(CellIndex(1, b->model.UrVid - 1, 0)).CellSel);
+}
+
 TEST_F(BoardInput, TheSquareFollowsTheCellADropSelected) {
     frmDocument* b = currentBoard();
     auto* row = new QTreeWidgetItem;

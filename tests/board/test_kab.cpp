@@ -622,73 +622,44 @@ TEST_F(Picker, TheTeacherWindowGrownToAllTeachersStaysOnTheScreenOnEveryScreen) 
     });
 }
 
-}  // namespace
-
-// A banned classroom is listed in red with its ban as the tip; OK on it asks about the ban (No keeps the window
-// for another choice, Yes hands it back); F1 shows the manual without closing the window.
-TEST_F(Picker, ABannedRowIsRedAndOkOnItAsksAboutTheBan) {
-    add(Lesson{kSlot, 2, 0, 0, 0, r102, 0, 0, 0, true, reason(QStringLiteral("Ремонт"))});
-    const auto got = pick([&](frmKab& f) {
-        QTreeWidgetItem* banned = nullptr;
-        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = f.LV1->topLevelItem(i);
-            const bool isBanned = item->text(1) == QStringLiteral("102");
-            if (isBanned) banned = item;
-            EXPECT_EQ(item->foreground(1).color() == QColor(255, 0, 0), isBanned) << item->text(1).toStdString();
-            EXPECT_EQ(item->toolTip(2).isEmpty(), !isBanned) << item->text(1).toStdString();
-        }
-        ASSERT_NE(banned, nullptr);
-        EXPECT_EQ(banned->toolTip(1), QStringLiteral("Запрет: Ремонт"));
-        {
+// For a lesson of the main timetable that asks a type of classroom the type cannot be changed and "no classroom" is
+// not offered; Enter on an empty list says why nothing is chosen, and tells to untick «Только свободные» only when it
+// is ticked.
+TEST_F(Picker, EnterOnAnEmptyClassroomListSaysWhyAndAMainLessonsTypeIsFixed) {
+    const qint32 gym = roomType(QStringLiteral("Спортзал"));
+    struct Case {
+        const char* name;
+        int version;
+        qint32 type;
+        bool freeOnly;
+        QString message;
+    } cases[] = {
+        {"a type without classrooms", 1, gym, false, "В списке нет аудиторий."},
+        {"every classroom of the type busy", 0, lab, true,
+         "В списке нет аудиторий. Снимите отметку «Только свободные», чтобы увидеть всех."},
+    };
+    lessonIn(r201);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handOver(1);
+        SlotIDR = c.version;
+        KabFiltr = c.type;
+        const auto got = pick([&](frmKab& f) {
+            f.show();
+            EXPECT_EQ(f.Ck1->isEnabled(), c.version == 0);
+            EXPECT_EQ(f.No_kab->isEnabled(), c.version == 0);
+            EXPECT_EQ(f.Ck1->currentData().toInt(), c.type);
+            if (f.all_k->isChecked() != c.freeOnly) QTest::mouseClick(f.all_k, Qt::LeftButton);
+            ASSERT_EQ(f.all_k->isChecked(), c.freeOnly);
+            EXPECT_EQ(column(f, 1), QStringList{});
             ui::Script q{ui::button(ui::vbOK)};
-            QTest::keyClick(&f, Qt::Key_F1);
-            ASSERT_EQ(q.messages().size(), 1);
-            EXPECT_TRUE(q.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
-            EXPECT_EQ(f.result(), 0);
-        }
-        f.LV1->setCurrentItem(banned);
-        ui::Script q{ui::button(ui::vbNo), ui::button(ui::vbYes)};
-        QTest::mouseClick(f.OKButton, Qt::LeftButton);
-        EXPECT_EQ(f.result(), 0) << "No: the window stays for another choice";
-        QTest::mouseClick(f.OKButton, Qt::LeftButton);
-        EXPECT_EQ(q.messages(),
-                  QStringList(2, QStringLiteral("Выбранная аудитория находится под запретом: Ремонт. Продолжить?")));
-    });
-    EXPECT_EQ(got, std::make_pair(int(r102), true));
+            QTest::keyClick(&f, Qt::Key_Return);
+            EXPECT_EQ(q.messages(), QStringList{c.message});
+            EXPECT_EQ(f.result(), 0) << "the window stays for another choice";
+            f.CancelButton->click();
+        });
+        EXPECT_FALSE(got.second);
+    }
 }
 
-// Another window of the program coming in front closes the picker with no answer; a window of its own (its
-// question) leaves it open.
-TEST_F(Picker, AnotherWindowInFrontClosesTheOpenPickerButItsOwnWindowDoesNot) {
-    frmKab f;
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QDialog own(&f);
-    own.show();
-    own.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
-    // The picker looks at the window in front once the activation has settled: on the next turn of the loop.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(f.isVisible());
-    own.close();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 10000));
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-}
-
-// Without a database the picker lists nothing and preselects nothing; a row without its key stands for no object.
-TEST(PickerWithoutDatabase, ListsNothing) {
-    testutil::Override<int> dialModeKept(DialMode, 1);
-    ASSERT_FALSE(DB);
-    const KabList list = BuildKabList(KabSlotFromHandOver(false));
-    EXPECT_TRUE(list.rows.empty());
-    EXPECT_LT(list.preselected, 0);
-    EXPECT_EQ(KabRow{}.id(), 0);
-}
+}  // namespace

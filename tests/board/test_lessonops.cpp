@@ -265,6 +265,8 @@ TEST_F(LessonOps, EachRefusalAndQuestionOfTheAssignmentLeavesLessonsAndJournalAl
          notDone},
         {"beyond the term", onIvanov(QDate(2027, 1, 12)), assign(&w1),
          "Занятие назначается за пределами текущего расписания. Продолжить?", question, notDone},
+        {"before the term", onIvanov(QDate(2026, 8, 25)), assign(&w1),
+         "Занятие назначается за пределами текущего расписания. Продолжить?", question, notDone},
         {"beyond the workload's period",
          workload("DATNN=?, DATKK=?", {QDateTime(QDate(2026, 9, 1), QTime()), QDateTime(QDate(2026, 9, 10), QTime())}),
          assign(&w1), "Занятие назначается за пределами периода, указанного в нагрузке. Продолжить?", question,

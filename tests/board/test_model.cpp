@@ -230,6 +230,46 @@ TEST_F(ModelTest, DayViewShowsConsecutiveObjects) {
     EXPECT_EQ(m.column(3).listIndex, -1);
 }
 
+// Scrolling the day view moves each column's object, its kind and its marks along; a column coming in takes the
+// holder's kind and the next object. Scrolled by the keys, the marks stay where the keys put them.
+TEST_F(ModelTest, DayViewScrollingCarriesEachColumnsKindAndMarks) {
+    m.vkg = m.vkd = 6;
+    m.column(kHolder).kindTag = QStringLiteral("0");
+    m.Cm1_Fill(kHolder, 0);
+    m.column(kHolder).listIndex = 8;
+    m.column(kHolder).date = QDate(2026, 1, 1);
+    m.ShowDay(false);
+    ASSERT_EQ(m.barValue, 4);
+    // Column 0 turned to the groups, a cell of column 3 marked.
+    m.column(0).kindTag = QStringLiteral("1");
+    m.Cm1_Fill(0, 1);
+    m.SelectEntry(0, 5);
+    m.SelectCells(310, 310);
+    m.Полоса_Change(3);
+    EXPECT_EQ(m.column(0).kind(), 0) << "the column coming in takes the holder's kind";
+    EXPECT_EQ(m.column(0).objectKey(), 4);
+    EXPECT_EQ(m.column(1).kind(), 1) << "the group moved one column on";
+    EXPECT_EQ(m.column(1).objectKey(), 1006);
+    EXPECT_EQ(m.column(5).objectKey(), 9);
+    EXPECT_TRUE(m.cell(410).CellSel);
+    EXPECT_FALSE(m.cell(310).CellSel);
+    EXPECT_EQ(m.nv, 410);
+    EXPECT_EQ(status, QStringLiteral("Выделено ячеек: 1"));
+    // To the right, the group goes back to column 0 and the object after the last comes in.
+    m.Полоса_Change(4);
+    EXPECT_EQ(m.column(0).kind(), 1);
+    EXPECT_EQ(m.column(0).objectKey(), 1006);
+    EXPECT_EQ(m.column(5).kind(), 0);
+    EXPECT_EQ(m.column(5).objectKey(), 10);
+    EXPECT_TRUE(m.cell(310).CellSel);
+    // By the keys: the marks and the cursor stay.
+    m.KeyScroll = true;
+    m.Полоса_Change(3);
+    EXPECT_EQ(m.column(5).objectKey(), 9);
+    EXPECT_TRUE(m.cell(310).CellSel);
+    EXPECT_EQ(m.nv, 310);
+}
+
 TEST_F(ModelTest, DayViewDateIsHeldToTheCycle) {
     m.periodView = false;
     struct Case {
@@ -340,6 +380,47 @@ TEST_F(ModelTest, RowButtons) {
     m.UrVid = 8;
     m.Вид_Click(6);  // KolUr 8, lesson 0 not allowed
     EXPECT_EQ(m.UrVid, 8);
+    NulUr = true;
+    m.Вид_Click(6);
+    EXPECT_EQ(m.UrVid, 9) << "lesson 0 takes one more row";
+    m.Вид_Click(6);
+    EXPECT_EQ(m.UrVid, 9);
+    // A selection reaching into the row dropped ends on the row above; its start stays.
+    m.UrVid = 5;
+    m.nv = 10;
+    m.SelEnd = 240;
+    m.SelectCells(m.nv, m.SelEnd);
+    m.Вид_Click(5);
+    EXPECT_EQ(m.UrVid, 4);
+    EXPECT_EQ(m.nv, 10);
+    EXPECT_EQ(m.SelEnd, 230);
+    EXPECT_TRUE(m.cell(230).CellSel);
+    EXPECT_FALSE(m.cell(240).CellSel);
+}
+
+// The kind menu in the period view shows the cursor lesson's object of the kind chosen; one no longer listed gives
+// the first object, and a kind with nothing listed leaves the holder without an object.
+TEST_F(ModelTest, TheKindMenuInThePeriodViewShowsTheLessonsObjectOrTheFirst) {
+    periodBoard(6);
+    struct Case {
+        const char* what;
+        int kind, key, listed, wantIndex;
+    } cases[] = {
+        {"a listed group", 1, 1004, 10, 3},
+        {"a teacher no longer listed", 0, 77, 10, 0},
+        {"nothing listed", 2, 2001, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        objects = c.listed;
+        m.nv = m.SelEnd = 0;
+        m.OneCell = true;
+        m.cell(0).CellKey[static_cast<size_t>(c.kind + 1)] = c.key;
+        m.УстановитьПГА(c.kind);
+        EXPECT_EQ(m.column(kHolder).kind(), c.kind);
+        EXPECT_EQ(m.column(kHolder).listIndex, c.wantIndex);
+        for (int col = 0; col < m.vkd; ++col) EXPECT_EQ(m.column(col).kind(), c.kind) << col;
+    }
 }
 
 TEST_F(ModelTest, HolderHintGetsTheFullKey) {

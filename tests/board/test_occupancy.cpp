@@ -116,6 +116,25 @@ TEST_F(Occupancy, AClassroomTypeIsBusyOnlyWhenEveryRoomIsTaken) {
     EXPECT_EQ(busy(0), -1) << "a type without rooms is never busy";
 }
 
+// A busy lesson number outside the rows shown paints no row; scrolled into view it paints its own row.
+TEST_F(Occupancy, ABusyHourOutsideTheShownRowsPaintsNothingUntilScrolledIntoView) {
+    for (qint32 r : {r101, r102, r103}) add(Lesson{kMonday, 6, ivanov, g1, 0, r, physics});
+    add(Lesson{kMonday, 6, petrov, g2, 0, r101, physics});
+    struct Case {
+        int urCur;
+        std::vector<qint32> rows;
+    } cases[] = {{1, {-1, -1, -1, -1, -1, -1}}, {3, {-1, -1, -1, 8438015, -1, -1}}};
+    for (const Case& c : cases) {
+        for (int kind : {3, 0}) {
+            SCOPED_TRACE(testing::Message() << "first lesson " << c.urCur << ", kind " << kind);
+            m.UrCur = c.urCur;
+            show(0, 1, g3);
+            BusyLookup(m, kind, kind == 3 ? lecture : petrov, 0, 0, 0);
+            EXPECT_EQ((std::vector<qint32>{busy(0), busy(1), busy(2), busy(3), busy(4), busy(5)}), c.rows);
+        }
+    }
+}
+
 TEST_F(Occupancy, AGroupsSubgroupLeavesItsOtherSubgroupFree) {
     add(Lesson{kMonday, 1, ivanov, g1, 1, r101, physics});
     add(Lesson{kMonday, 2, ivanov, g1, 2, r101, physics});
@@ -159,6 +178,38 @@ TEST_F(Occupancy, TheSquarePaintsTheColumnsOtherPartyAndItsStream) {
     EXPECT_EQ(busy(1), -1);
     m.FillColumn(0);
     EXPECT_EQ(busy(0), -1) << "a fill takes the overlay off";
+}
+
+// In the period view the square paints every day shown. From a group's column it shows the teacher's week; asked
+// for the group, a subgroup's lesson shows what keeps that subgroup busy: the whole group's lessons and its own.
+TEST_F(Occupancy, InThePeriodViewTheSquarePaintsEveryDayAndASubgroupsLessonItsSubgroup) {
+    Workload sub{petrov, g2, 0, 0, physics, 72, 4};
+    sub.idgg = 1;
+    const qint32 n = add(sub);
+    add(Lesson{kMonday, 1, petrov, g2, 1, r101, physics, n});
+    add(Lesson{kMonday.addDays(1), 2, petrov, g1, 0, r102, physics});
+    add(Lesson{kMonday.addDays(2), 3, petrov, g3, 0, r103, physics});
+    add(Lesson{kMonday.addDays(1), 3, ivanov, g2, 2, r101, physics});  // the other subgroup
+    add(Lesson{kMonday.addDays(2), 4, ivanov, g2, 1, r101, physics});  // the same subgroup
+    add(Lesson{kMonday.addDays(1), 4, ivanov, g2, 0, r102, physics});  // the whole group
+    m.periodView = true;
+    for (int day = 0; day < 3; ++day) show(day, 1, g2, kMonday.addDays(day));
+    auto painted = [&] {
+        QStringList out;
+        for (int c = 0; c < 3; ++c)
+            for (int row = 0; row < 4; ++row)
+                if (busy(row, 0, c) == 8438015) out << QStringLiteral("%1:%2").arg(c).arg(row + 1);
+        return out;
+    };
+    m.nv = m.SelEnd = 0;
+    PicMouseDown(m, 1, {}, {});
+    EXPECT_EQ(painted(), (QStringList{"0:1", "1:2", "2:3"}));
+    EXPECT_EQ(status, QStringLiteral("Занятость преподавателя: Петров"));
+    testutil::Override<int> tipZanyatKept(TipZanyat, 1);
+    m.nv = m.SelEnd = 0;
+    PicMouseDown(m, 1, {}, {});
+    EXPECT_EQ(painted(), (QStringList{"0:1", "1:4", "2:4"}));
+    EXPECT_EQ(status, QStringLiteral("Занятость группы: Г2"));
 }
 
 TEST_F(Occupancy, TheKindRequestIsOneShot) {

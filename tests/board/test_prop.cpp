@@ -78,19 +78,24 @@ TEST_F(Information, TheLessonTabShowsTheLessonAndItsWorkload) {
 TEST_F(Information, RemainingDaysAndCurrentOnlyWorkload) {
     struct Case {
         const char* what;
-        QDate end;
+        QVariant end;
         bool poZam;
         QVariant cdo;
         const char* days;
+        QVariant start = QDateTime(kWorking.addDays(-7), QTime());
     };
+    auto day = [](int fromWorking) { return QVariant(QDateTime(kWorking.addDays(fromWorking), QTime())); };
     const Case cases[] = {
-        {"ended before the working date", kWorking.addDays(-3), false, 2, "0,0"},
-        {"no days off recorded", kWorking.addDays(10), false, QVariant(), "10,0"},
-        {"current-only", kWorking.addDays(20), true, 2, "16,5"},
+        {"ended before the working date", day(-3), false, 2, "0,0"},
+        {"no days off recorded", day(10), false, QVariant(), "10,0"},
+        {"current-only", day(20), true, 2, "16,5"},
+        {"no end", QVariant(), false, 2, "0,0"},
+        {"starting after the working date", day(20), false, 2, "11,5", day(5)},
+        {"no start", day(20), false, 2, "16,5", QVariant()},
     };
     for (const Case& c : cases) {
-        DB->Execute("UPDATE SPNAGR SET DATKK=?, Po_Zam=?, CDO=? WHERE IDN=?",
-                    {QDateTime(c.end, QTime()), c.poZam ? -1 : 0, c.cdo, plan});
+        DB->Execute("UPDATE SPNAGR SET DATKK=?, DATNN=?, Po_Zam=?, CDO=? WHERE IDN=?",
+                    {c.end, c.start, c.poZam ? -1 : 0, c.cdo, plan});
         const PropPage p = load(lesson).page[0];
         EXPECT_EQ(p.value.at(41), QString::fromUtf8(c.days)) << c.what;
         EXPECT_EQ(p.frameCaption[1], c.poZam ? QStringLiteral("Основное расписание (только в текущем)")

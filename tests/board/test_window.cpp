@@ -117,6 +117,37 @@ TEST_F(BoardWindow, FirstBoardOfAUserWithEmptySettings) {
                                      << " state " << int(b->parentWidget()->windowState());
 }
 
+// The caption names the main timetable's project the settings row points at; a project no longer in its table adds
+// the empty text.
+TEST_F(BoardWindow, TheCaptionNamesTheMainTimetablesProjectOrNothingWhenItIsGone) {
+    DB->Execute("UPDATE SPRASP SET MEMO='осень' WHERE IDR=1");
+    struct Case {
+        const char* what;
+        int veros;
+        QString caption;
+    } cases[] = {
+        {"the project", 1, "Планшет занятий 1, №1, "},
+        {"a project gone", 999, "Планшет занятий 1, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rsRasp->Edit();
+        rsRasp->setValue("VEROS", c.veros);
+        rsRasp->Update();
+        frmDocument* b = open();
+        ASSERT_NE(b, nullptr);
+        if (c.veros == 1) {
+            EXPECT_TRUE(b->windowTitle().startsWith(c.caption)) << b->windowTitle().toStdString();
+            EXPECT_TRUE(b->windowTitle().endsWith(QStringLiteral(", осень"))) << b->windowTitle().toStdString();
+        } else {
+            EXPECT_EQ(b->windowTitle(), c.caption);
+        }
+        b->parentWidget()->close();
+        flushDeletes();
+        tick();
+    }
+}
+
 namespace {
 // A change made to the workload list, by name.
 struct ListChange {
@@ -315,7 +346,7 @@ TEST_F(BoardWindow, ActivationsWithinOneSecondAreHandledOnce) {
 TEST_F(BoardWindow, StoredColumnsAndTheCrashFallBack) {
     struct Case {
         int badExit, vkv, vkg, want;
-    } cases[] = {{1, 3, 7, 6}, {0, 2, 7, 14}};
+    } cases[] = {{1, 3, 7, 6}, {0, 2, 7, 14}, {0, 4, 30, 60}, {0, 0, 0, 1}};
     for (const Case& c : cases) {
         store("Osn", QStringLiteral("True"));
         store("vkv", QString::number(c.vkv));

@@ -500,4 +500,32 @@ TEST_F(CurrentPanel, ALessonBeyondTheWorkloadIsMarkedInItsColumn) {
     EXPECT_EQ(r.cells[13].tip, QStringLiteral("Петров, 102, Физика. Занятие сверх нагрузки. "));
 }
 
+// In a group's column the lesson columns show the teacher's day: a whole-day ban of the teacher reaches lesson 0 when
+// the timetable has one, and a teacher teaching a subgroup elsewhere at the selected lesson makes the row busy.
+TEST_F(Panel, AGroupsColumnShowsTheTeachersWholeDayBanFromLessonZeroAndTheTeacherBusyWithASubgroup) {
+    NulUr = true;
+    load(ivanov, g1);
+    const qint32 ill = reason(QStringLiteral("Болезнь"));
+    const qint32 ban = add(Lesson{kMonday, 255, ivanov, 0, 0, 0, 0, 0, 1, true, ill});
+    WorkloadList l = refill(1, g1);
+    ASSERT_EQ(l.rows.size(), 1u);
+    for (int n = 0; n <= 6; ++n) {
+        EXPECT_EQ(l.rows[0].cells[static_cast<size_t>(9 + n)].text, QStringLiteral("\\\\")) << n;
+        EXPECT_EQ(l.rows[0].cells[static_cast<size_t>(9 + n)].fore, kBanColor) << n;
+    }
+    EXPECT_EQ(l.rows[0].cells[9].tip, QStringLiteral("Нет занятия. Запрет у преподавателя: Болезнь."));
+    EXPECT_EQ(l.rows[0].key().left(1), QStringLiteral("1"));
+
+    DB->Execute("DELETE FROM UROKI WHERE ID=?", {ban});
+    add(Lesson{kMonday, 1, ivanov, g2, 1, r101, physics, 0});
+    l = refill(1, g1);
+    ASSERT_EQ(l.rows.size(), 1u);
+    const WorkloadRow& r = l.rows[0];
+    EXPECT_EQ(r.cells[10].text, QStringLiteral("Г2 "));
+    EXPECT_EQ(r.cells[9].text, QString());
+    EXPECT_EQ(r.key().left(1), QStringLiteral("2"));
+    EXPECT_EQ(r.cells[1].fore, kGrayText);
+    EXPECT_EQ(r.cells[1].tip, QStringLiteral("Занят."));
+}
+
 }  // namespace
