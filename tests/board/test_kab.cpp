@@ -663,3 +663,72 @@ TEST_F(Picker, EnterOnAnEmptyClassroomListSaysWhyAndAMainLessonsTypeIsFixed) {
 }
 
 }  // namespace
+
+// A banned classroom is listed in red with its ban as the tip; OK on it asks about the ban (No keeps the window
+// for another choice, Yes hands it back); F1 shows the manual without closing the window.
+TEST_F(Picker, ABannedRowIsRedAndOkOnItAsksAboutTheBan) {
+    add(Lesson{kSlot, 2, 0, 0, 0, r102, 0, 0, 0, true, reason(QStringLiteral("Ремонт"))});
+    const auto got = pick([&](frmKab& f) {
+        QTreeWidgetItem* banned = nullptr;
+        for (int i = 0; i < f.LV1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = f.LV1->topLevelItem(i);
+            const bool isBanned = item->text(1) == QStringLiteral("102");
+            if (isBanned) banned = item;
+            EXPECT_EQ(item->foreground(1).color() == QColor(255, 0, 0), isBanned) << item->text(1).toStdString();
+            EXPECT_EQ(item->toolTip(2).isEmpty(), !isBanned) << item->text(1).toStdString();
+        }
+        ASSERT_NE(banned, nullptr);
+        EXPECT_EQ(banned->toolTip(1), QStringLiteral("Запрет: Ремонт"));
+        {
+            ui::Script q{ui::button(ui::vbOK)};
+            QTest::keyClick(&f, Qt::Key_F1);
+            ASSERT_EQ(q.messages().size(), 1);
+            EXPECT_TRUE(q.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+            EXPECT_EQ(f.result(), 0);
+        }
+        f.LV1->setCurrentItem(banned);
+        ui::Script q{ui::button(ui::vbNo), ui::button(ui::vbYes)};
+        QTest::mouseClick(f.OKButton, Qt::LeftButton);
+        EXPECT_EQ(f.result(), 0) << "No: the window stays for another choice";
+        QTest::mouseClick(f.OKButton, Qt::LeftButton);
+        EXPECT_EQ(q.messages(),
+                  QStringList(2, QStringLiteral("Выбранная аудитория находится под запретом: Ремонт. Продолжить?")));
+    });
+    EXPECT_EQ(got, std::make_pair(int(r102), true));
+}
+
+// Another window of the program coming in front closes the picker with no answer; a window of its own (its
+// question) leaves it open.
+TEST_F(Picker, AnotherWindowInFrontClosesTheOpenPickerButItsOwnWindowDoesNot) {
+    frmKab f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QDialog own(&f);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    // The picker looks at the window in front once the activation has settled: on the next turn of the loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    own.close();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, 10000));
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+// Without a database the picker lists nothing and preselects nothing; a row without its key stands for no object.
+TEST(PickerWithoutDatabase, ListsNothing) {
+    testutil::Override<int> dialModeKept(DialMode, 1);
+    ASSERT_FALSE(DB);
+    const KabList list = BuildKabList(KabSlotFromHandOver(false));
+    EXPECT_TRUE(list.rows.empty());
+    EXPECT_LT(list.preselected, 0);
+    EXPECT_EQ(KabRow{}.id(), 0);
+}
