@@ -56,6 +56,31 @@ TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
         auto rs = d->OpenRecordset(QStringLiteral("SELECT * FROM T"));
     });
     EXPECT_TRUE(e == 3049 || e == 3343) << e;
+
+    // Catalog tables of another program's making, of other columns: the file is refused as damaged, not taken with
+    // an empty catalog.
+    const QString odd = path(QStringLiteral("чужой каталог.db"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(odd).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE _jet_columns (x); CREATE TABLE _jet_indexes (x); "
+                               "CREATE TABLE _jet_queries (x); CREATE TABLE T (A INTEGER);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    for (const bool exclusive : {true, false}) {
+        try {
+            dao::OpenDatabase(odd, exclusive);
+            ADD_FAILURE() << "opened";
+        } catch (const vb::RuntimeError& error) {
+            EXPECT_EQ(error.number(), 3049);
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("Файл «") + odd +
+                                                       QStringLiteral("» повреждён или не является базой данных")))
+                << error.description().toStdString();
+        }
+    }
 }
 
 TEST_F(DbTest, AReadOnlyOpenNeverWritesTheFile) {
@@ -358,6 +383,42 @@ TEST_F(DbTest, AnotherProgramsFileGetsACatalogOnlyWithItsFirstChange) {
     s->Close();
     s = dao::OpenDatabase(second, true);
     EXPECT_EQ(s->TableDefs[QStringLiteral("Kept")].Fields[QStringLiteral("A")].Type, dao::dbLong);
+}
+
+// The columns of another program's table are given the types their declarations name: whole numbers (the row's key
+// a counter), fractions, texts of the longest size, and a fraction for what names none of them.
+TEST_F(DbTest, AnotherProgramsColumnsTakeTheTypesTheirDeclarationsName) {
+    db->Close();
+    const QString foreign = path(QStringLiteral("чужие типы.db"));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, f FLOAT, "
+                               "d DOUBLE PRECISION, v VARCHAR(40), tx TEXT, c CLOB, n NUMERIC, bare)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    const struct {
+        const char* column;
+        int type, size;
+        bool counter;
+    } cases[] = {
+        {"id", dao::dbLong, 4, true},    {"big", dao::dbLong, 4, false},  {"r", dao::dbDouble, 8, false},
+        {"f", dao::dbDouble, 8, false},  {"d", dao::dbDouble, 8, false},  {"v", dao::dbText, 255, false},
+        {"tx", dao::dbText, 255, false}, {"c", dao::dbText, 255, false},  {"n", dao::dbDouble, 8, false},
+        {"bare", dao::dbDouble, 8, false},
+    };
+    auto d = dao::OpenDatabase(foreign, true);
+    const dao::TableDef t = d->TableDefs[QStringLiteral("t")];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const dao::Field& f = t.Fields[QString::fromLatin1(c.column)];
+        EXPECT_EQ(f.Type, c.type);
+        EXPECT_EQ(f.Size, c.size);
+        EXPECT_EQ((f.Attributes & dao::dbAutoIncrField) != 0, c.counter);
+    }
 }
 
 // A file's signature reads its content while its last change is recent; once that change is seconds old the

@@ -600,3 +600,60 @@ TEST_F(RsTest, EachOpeningShowsTheColumnsAsTheTableAndTheValuesAreNow) {
         EXPECT_EQ(rs->Fields(QStringLiteral("X")).Type(), c.type) << c.month;
     }
 }
+
+// A row added with no field set still goes in, every field empty; the next one with a value set takes it.
+TEST_F(RsTest, ARowAddedWithNoFieldSetGoesInEmpty) {
+    db->Execute(QStringLiteral("CREATE TABLE N ([A] INTEGER, [B] TEXT(10), [F] BIT)"));
+    auto rs = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    rs->AddNew();
+    rs->Update();
+    rs->AddNew();
+    rs->setValue(QStringLiteral("B"), QStringLiteral("вторая"));
+    rs->Update();
+    rs->AddNew();
+    rs->Update();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM N")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM N WHERE A Is Null AND B Is Null")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM N WHERE B = 'вторая' AND A Is Null")), 1);
+    auto check = db->OpenRecordset(QStringLiteral("SELECT F FROM N"), dao::dbOpenSnapshot);
+    for (; !check->Eof(); check->MoveNext()) EXPECT_FALSE(check->value(QStringLiteral("F")).toBool());
+}
+
+// With the current row just deleted, each move and search starts from its place: the row after it is the next one,
+// the row before it the previous one, and a search forward looks at the row after it first.
+TEST_F(RsTest, MovesAndSearchesFromADeletedCurrentRowStartAtItsPlace) {
+    const auto ids = [&] {
+        QList<int> out;
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT IDH FROM HOLI ORDER BY IDH"), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) out << rs->value(0).toInt();
+        return out;
+    }();
+    ASSERT_EQ(ids.size(), 7);  // DAY: 7, 1, 8, 1, 9, 4, 1
+    const struct {
+        const char* name;
+        std::function<void(dao::Recordset&)> step;
+        int id;  // the current row's IDH after the step
+    } cases[] = {
+        {"next", [](dao::Recordset& rs) { rs.MoveNext(); }, ids[3]},
+        {"previous", [](dao::Recordset& rs) { rs.MovePrevious(); }, ids[1]},
+        {"one forward", [](dao::Recordset& rs) { rs.Move(1); }, ids[3]},
+        {"two forward", [](dao::Recordset& rs) { rs.Move(2); }, ids[4]},
+        {"one back", [](dao::Recordset& rs) { rs.Move(-1); }, ids[1]},
+        {"search forward", [](dao::Recordset& rs) { rs.FindNext(QStringLiteral("DAY = 1")); }, ids[3]},
+        {"search back", [](dao::Recordset& rs) { rs.FindPrevious(QStringLiteral("DAY = 1")); }, ids[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->BeginTrans();
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+        rs->Move(2);
+        ASSERT_EQ(rs->value(QStringLiteral("IDH")).toInt(), ids[2]);
+        rs->Delete();
+        EXPECT_EQ(rs->AbsolutePosition(), -1);
+        c.step(*rs);
+        EXPECT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(QStringLiteral("IDH")).toInt(), c.id);
+        rs.reset();
+        db->Rollback();
+    }
+}

@@ -1,4 +1,8 @@
 // Tables, columns and indexes as the program's opening routine creates and verifies them.
+#include <sqlite3.h>
+
+#include <QFile>
+
 #include "dbfixture.h"
 
 using namespace dbtest;
@@ -302,4 +306,28 @@ TEST_F(DbTest, NamedNotNullTheLastColumnAndTheCounterAttribute) {
     EXPECT_EQ(n1.Fields.Count(), 1);
     EXPECT_EQ(errorOf([&] { n1.Fields.setAttributes(QStringLiteral("A"), dao::dbAutoIncrField); }), 3219);
     EXPECT_EQ(db->TableDefs[QStringLiteral("N1")].Fields[QStringLiteral("A")].Attributes & dao::dbAutoIncrField, 0);
+}
+
+// A column another program added to a file of this program is not in the file's catalog: the fixed or variable
+// length set on it is kept all the same, and read back at the next opening.
+TEST_F(DbTest, ALengthKindSetOnAColumnAnotherProgramAddedIsKept) {
+    makeTypes();
+    db->Close();
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "ALTER TABLE T ADD COLUMN NOTE TEXT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    db = dao::OpenDatabase(path(), true);
+    dao::TableDef t = db->TableDefs[QStringLiteral("T")];
+    ASSERT_TRUE(t.Fields.contains(QStringLiteral("NOTE")));
+    const int before = t.Fields[QStringLiteral("NOTE")].Attributes;
+    const int flipped = (before & dao::dbFixedField) ? dao::dbVariableField : dao::dbFixedField;
+    t.Fields.setAttributes(QStringLiteral("NOTE"), flipped);
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    const int after = db->TableDefs[QStringLiteral("T")].Fields[QStringLiteral("NOTE")].Attributes;
+    EXPECT_EQ(after & (dao::dbFixedField | dao::dbVariableField), flipped);
+    EXPECT_EQ(after & ~(dao::dbFixedField | dao::dbVariableField), before & ~(dao::dbFixedField | dao::dbVariableField));
 }

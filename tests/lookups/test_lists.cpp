@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -208,4 +210,37 @@ TEST_F(Lists, SingleValueLookups) {
     EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT * FROM SPPREP WHERE IDP = -1;"), QStringLiteral("FAMIO")),
               QVariant(QStringLiteral("")));
     EXPECT_EQ(GetFieldValue(QStringLiteral("SELEC"), QStringLiteral("FAMIO")), QVariant(QStringLiteral("")));
+}
+
+// A list or a holiday whose table the file no longer has comes up empty instead of failing the window that asks for
+// it, and the failure is kept in the usage log.
+TEST_F(Lists, ListsAndHolidaysWhoseTableIsGoneComeUpEmptyAndAreLogged) {
+    const QString log = QFileInfo(db_->path()).absolutePath() + QStringLiteral("/logger");
+    QFile::remove(log);
+    DB->BeginTrans();
+    db_->exec(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (7, 1, 'Рождество')"));
+    ASSERT_EQ(HolidayName(7, 1), std::optional<QString>(QStringLiteral("Рождество")));
+    ASSERT_EQ(HolidayKeys(), QSet<int>{107});
+    DB->Execute(QStringLiteral("DROP TABLE SPPRED"));
+    DB->Execute(QStringLiteral("DROP TABLE HOLI"));
+    QComboBox combo;
+    combo.addItem(QStringLiteral("прежняя"));
+    FillList(&combo, 8, false);
+    QTreeWidget view;
+    view.setColumnCount(2);
+    FillLVGroups(&view, 8);
+    const std::optional<QString> holiday = HolidayName(7, 1);
+    const QSet<int> holidays = HolidayKeys();
+    DB->Rollback();
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(view.topLevelItemCount(), 0);
+    EXPECT_EQ(holiday, std::nullopt);
+    EXPECT_TRUE(holidays.isEmpty());
+    const QString logged = QString::fromUtf8(testutil::readFile(log));
+    for (const char* table : {"SPPRED", "HOLI"})
+        EXPECT_TRUE(logged.contains(QStringLiteral("Пропущена ошибка")) && logged.contains(QLatin1String(table)))
+            << table << ": " << logged.toStdString();
+    // The tables back, the list fills again.
+    FillList(&combo, 8, false);
+    EXPECT_EQ(combo.count(), 1);
 }

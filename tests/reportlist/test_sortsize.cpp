@@ -225,3 +225,43 @@ TEST(LVMultiSel, TwoOrMoreSelectedRows) {
     lv->topLevelItem(2)->setSelected(true);
     EXPECT_TRUE(LVMultiSel(lv.get()));
 }
+
+// A list filled afresh finds its current and selected rows again by their texts; a current row whose texts changed
+// leaves the place at its former position, the last row when the list grew shorter.
+TEST(ListPlace, ARefilledListFindsItsRowsByTheirTextsOrKeepsThePosition) {
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> after;
+        QString current;      // sub-item 1 of the current row after the refill
+        QStringList selected; // sub-items 1 of the selected rows
+    } cases[] = {
+        {"same rows in another order",
+         {{"Г", "4"}, {"В", "3"}, {"Б", "2"}, {"А", "1"}},
+         "В",
+         {"В", "Б"}},
+        {"the current row changed", {{"А", "1"}, {"Б", "2"}, {"В", "30"}, {"Г", "4"}}, "В", {"Б"}},
+        {"the list shorter, the current row gone", {{"А", "1"}, {"Б", "2"}}, "Б", {"Б"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lv = makeList({{"А", "1"}, {"Б", "2"}, {"В", "3"}, {"Г", "4"}});
+        lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        lv->setCurrentItem(lv->topLevelItem(2));
+        lv->topLevelItem(1)->setSelected(true);
+        lv->topLevelItem(2)->setSelected(true);
+        const QVariantMap place = ListPlace(lv.get());
+        lv->clear();
+        for (const auto& r : c.after) {
+            auto* item = new QTreeWidgetItem(lv.get());
+            item->setText(1, r.first);
+            item->setText(2, r.second);
+        }
+        RestoreListPlace(lv.get(), place);
+        ASSERT_NE(lv->currentItem(), nullptr);
+        EXPECT_EQ(lv->currentItem()->text(1), c.current);
+        QStringList selected;
+        for (int i = 0; i < lv->topLevelItemCount(); ++i)
+            if (lv->topLevelItem(i)->isSelected()) selected << lv->topLevelItem(i)->text(1);
+        EXPECT_EQ(selected, c.selected);
+    }
+}

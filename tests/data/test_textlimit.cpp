@@ -1,0 +1,116 @@
+// The length of a text column, with and without an open file, the refusal's wording, and the guard of a text box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/globals.h"
+#include "data/textlimit.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "testutil.h"
+
+namespace {
+
+// A file whose month names are wider than the program's own table gives them.
+class OpenWideMonths {
+public:
+    OpenWideMonths() {
+        DB = std::make_unique<dao::Database>();
+        DB->Create(dir_.filePath(QStringLiteral("t.db")));
+        DB->Execute(QStringLiteral("CREATE TABLE [MONTH] (MN BYTE, NAIM TEXT(40))"));
+    }
+    ~OpenWideMonths() { DB.reset(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+// The open file's own column decides; with no file open the program's schema gives the length, and a column that is
+// not text or not there has none.
+TEST(TextColumnLength, TheOpenFileDecidesAndTheSchemaStandsInWithoutOne) {
+    const struct {
+        const char* table;
+        const char* column;
+        int open;    // with the file open
+        int closed;  // with none
+    } cases[] = {
+        {"MONTH", "NAIM", 40, 15},
+        {"month", "naim", 40, 15},
+        {"MONTH", "MN", 0, 0},
+        {"MONTH", "NOSUCH", 0, 0},
+        {"SPKAF", "NAIM", 0, 50},  // a table the file lacks has no length in it
+        {"NOSUCH", "NAIM", 0, 0},
+    };
+    {
+        OpenWideMonths file;
+        for (const auto& c : cases)
+            EXPECT_EQ(TextColumnLength(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), c.open)
+                << c.table << '.' << c.column;
+    }
+    ASSERT_FALSE(DB);
+    for (const auto& c : cases)
+        EXPECT_EQ(TextColumnLength(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), c.closed)
+            << c.table << '.' << c.column;
+}
+
+TEST(TextLimitMessage, TheCountAgreesWithItsNumber) {
+    const struct {
+        int limit;
+        const char* tail;
+    } cases[] = {{1, "1 знака."},     {21, "21 знака."},   {101, "101 знака."}, {11, "11 знаков."},
+                 {111, "111 знаков."}, {5, "5 знаков."},   {50, "50 знаков."},  {255, "255 знаков."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextTooLongMessage(c.limit),
+                  QStringLiteral("Текст не вставлен: он не помещается в поле, где может быть не более ") +
+                      QString::fromUtf8(c.tail));
+}
+
+// A full text box takes a key typed over its selection (the selection goes), refuses one typed with nothing selected,
+// and a line break counts as one character.
+TEST(TextLimitGuard, AFullTextBoxTakesTypingOverItsSelectionOnly) {
+    QPlainTextEdit box;
+    LimitText(&box, 5);
+    EXPECT_EQ(TextFieldLimit(&box), 5);
+    testutil::showActive(&box);
+    box.setFocus();
+    box.setPlainText(QStringLiteral("abcde"));
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_F);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("abcde"));
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(&box, Qt::Key_X);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("abxe"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("abx\ne"));
+    QTest::keyClick(&box, Qt::Key_Y);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("abx\ne"));
+}
+
+// A limit taken away (0) frees the box: any length is typed and pasted without a word.
+TEST(TextLimitGuard, ALimitTakenAwayLetsALongPasteIn) {
+    QLineEdit box;
+    LimitText(&box, 3);
+    EXPECT_EQ(TextFieldLimit(&box), 3);
+    LimitText(&box, 0);
+    EXPECT_EQ(TextFieldLimit(&box), 0);
+    testutil::showActive(&box);
+    box.setFocus();
+    const QString longText(400, u'ж');
+    QGuiApplication::clipboard()->setText(longText);
+    ui::Script s;
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_EQ(box.text(), longText);
+    EXPECT_EQ(TextFieldColumn(&box), QString());
+    EXPECT_EQ(TextFieldColumn(nullptr), QString());
+}
