@@ -54,6 +54,8 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
     addWorkload(1, 5, 0, QDate(2026, 9, 5), QDate(2026, 9, 15), 0, true);
     addWorkload(1, 6, 0, QDate(2026, 9, 21), QDate(2026, 9, 22), 0, true);
     addWorkload(1, 5, 40, QDate(2026, 9, 1), QDate(2026, 9, 30));  // not a practice row
+    addWorkload(1, 5, 0, QDate(2026, 9, 2), QDate(2026, 9, 4), 0, true);  // within the first: marks nothing twice
+    addWorkload(1, 7, 0, QDate(), QDate(2026, 9, 3), 0, true);  // without its first day: marks no day
     FillDayOff();
     FillDayPr(0);
     QList<QDate> expected;
@@ -61,6 +63,7 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
         if (d != 6 && d != 13 && d != 8) expected << QDate(2026, 9, d);  // Sundays and the holiday are days off
     EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=5 ORDER BY DAT"), expected);
     EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT").size(), 2);
+    EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=7").isEmpty());
 
     // Rebuilding one group leaves the others alone.
     DB->Execute("DELETE FROM SPNAGR WHERE IDG=5");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -367,4 +368,37 @@ TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
         EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
         EXPECT_TRUE(w.Command1[0]->isEnabled());
     }
+}
+
+// The projects' table gone from the file while the window is open: a project chosen with the keyboard shows the
+// widest period instead of one it cannot read, and OK still stores the version chosen and closes the window. The
+// failure leaves its line in the usage log, once.
+TEST_F(TekRasWindow, TheProjectsTableGoneWhileTheWindowIsOpen) {
+    setLogClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)); });
+    const auto clockBack = qScopeGuard([] { setLogClock(nullptr); });
+    setRasp("VEROS", first_);
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(w.chosenProject(), first_);
+    DB->Execute("DROP TABLE SPRASP;");
+    InvalidateProjectCache();
+    const auto passedOver = [this] {
+        return QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count(QStringLiteral("шаг frmTekRas.cpp:"));
+    };
+    const int before = passedOver();
+    w.Cm1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.Cm1, Qt::Key_Down);
+    ASSERT_EQ(w.chosenProject(), second_);
+    EXPECT_EQ(w.DTPicker1[0]->date(), QDate(2001, 1, 1));
+    EXPECT_EQ(w.DTPicker1[1]->date(), QDate(2200, 1, 1));
+    EXPECT_EQ(passedOver(), before + 1);
+
+    ui::Script s;
+    QTest::mouseClick(w.OKButton, Qt::LeftButton, {}, w.OKButton->rect().center());
+    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join(" | ").toStdString();
+    EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), second_);
+    // The same failure again within the command is not written twice.
+    EXPECT_EQ(passedOver(), before + 1) << testutil::readFile(dir_.file("logger")).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
 }

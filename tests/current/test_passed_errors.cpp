@@ -1,7 +1,8 @@
 // Steps whose failure the program passes over leave their trace in the usage log: the cut of the redo tail at the
 // start of a command, the week offset stored for a new current timetable, the marking of lessons beyond a
-// workload's norm, the recount of a workload's lessons per week, the journal read again for Undo and Redo, and
-// the week of the cycle of a day.
+// workload's norm, the recount of a workload's lessons per week, the journal read again for Undo and Redo,
+// the week of the cycle of a day, the rebuild of days off and practice days, the totals and the period of a workload
+// row, the count of its lessons in the main timetable, and the search for an active project that overlaps.
 #include <sqlite3.h>
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include "current/tekrasp.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "data/status.h"
 
 namespace {
 
@@ -32,6 +34,12 @@ protected:
         ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     QString log() const { return QString::fromUtf8(testutil::readFile(dir_.file("logger"))); }
+    // A term, and a working date within it, from which the recounts take their periods.
+    void setTerm() {
+        setRasp("DATNT", QDate(2010, 9, 1));
+        setRasp("DATKT", QDate(2010, 12, 31));
+        setRasp("DATR", QDate(2010, 10, 15));
+    }
 };
 
 }  // namespace
@@ -89,6 +97,62 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              InvalidateProjectCache();
              EXPECT_EQ(NomNed(QDate(2010, 9, 13)), 1);
          }},
+        {"Пересчет часов с неверным числом часов", "calc.cpp",
+         [this] {
+             // A row whose hours over its one day give more lessons per week than the figure holds ends the pass
+             // there: the row counted before it keeps its new figure.
+             const int before = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             const int bad = addWorkload(1, 1, 32767, QDate(2010, 9, 6), QDate(2010, 9, 6));
+             CalcHours(0);
+             EXPECT_GT(workload(before, "CH").toInt(), 0);
+             EXPECT_EQ(workload(bad, "CH").toInt(), 0);
+         }},
+        {"Выходные дни", "calc.cpp",
+         [this] {
+             setTerm();
+             refuse("INSERT", "DAY_OFF");
+             FillDayOff();
+             EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM DAY_OFF", "n").toInt(), 0);
+         }},
+        {"Дни практики", "calc.cpp",
+         [this] {
+             addWorkload(1, 1, 72, QDate(2010, 9, 6), QDate(2010, 9, 10), 0, true);
+             refuse("INSERT", "DAY_PR");
+             FillDayPr(0);
+             EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM DAY_PR", "n").toInt(), 0);
+         }},
+        {"Итоги нагрузки", "calc.cpp",
+         [this] {
+             // The row is being written when the engine refuses it: the edit is taken back, not left open.
+             setTerm();
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, QDate(2010, 9, 6), 1, 0, false, 1, 1);
+             refuse("UPDATE", "SPNAGR");
+             CalcItogi(idn, 0, 0);
+             EXPECT_TRUE(workload(idn, "CUR").isNull() || workload(idn, "CUR").toInt() == 0);
+         }},
+        {"Период нагрузки", "calc.cpp",
+         [this] {
+             setTerm();
+             const int idn = addWorkload(1, 1, 72, QDate(), QDate());
+             refuse("UPDATE", "SPNAGR");
+             FillWorkloadPeriods();
+             EXPECT_TRUE(workload(idn, "DATNN").isNull());
+         }},
+        {"Назначено в основном расписании", "calc.cpp",
+         [this] {
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, QDate(2010, 9, 6), 1, 1);
+             refuse("UPDATE", "SPNAGR");
+             CalcNazna(1, 0);
+             EXPECT_EQ(StatusText(), "Произошла ошибка при подсчете назначенных занятий в основном расписании.");
+         }},
+        {"Действующий проект", "tekrasp.cpp",
+         [] {
+             DB->Execute("DROP TABLE SPRASP;");
+             int other = -1;
+             FindActiveProject(1, other);
+         }},
     };
     const Case& c = cases[GetParam()];
     SCOPED_TRACE(c.command);
@@ -101,4 +165,4 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 13));

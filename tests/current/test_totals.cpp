@@ -133,16 +133,22 @@ TEST_F(TotalsTest, MoreHoursGivenThanPlannedLeavesNothingPerDay) {
 
 TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
     const int idn = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
-    setRasp("DATR", QVariant());
-    testutil::Override<int> kolUrKept(KolUr, 30);
-    ui::Script script{ui::button(ui::vbOK)};
-    CalcItogi(0, 0, 0);
-    ASSERT_EQ(script.asked().size(), 1u);
-    EXPECT_EQ(script.asked()[0].text, "Не заполнены даты начала, окончания текущего расписания или текущая дата.");
-    EXPECT_EQ(ui::iconOf(script.asked()[0].style), ui::vbCritical);
-    EXPECT_FALSE(DB->QueryDefs.contains("Count_Ur"));
-    EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
-    EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
+    // Any one of the working date and the term's first and last days missing is enough.
+    for (const char* field : {"DATR", "DATNT", "DATKT"}) {
+        SCOPED_TRACE(field);
+        const QVariant kept = rsRasp->value(QString::fromLatin1(field));
+        setRasp(QString::fromLatin1(field), QVariant());
+        testutil::Override<int> kolUrKept(KolUr, 30);
+        ui::Script script{ui::button(ui::vbOK)};
+        CalcItogi(0, 0, 0);
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].text, "Не заполнены даты начала, окончания текущего расписания или текущая дата.");
+        EXPECT_EQ(ui::iconOf(script.asked()[0].style), ui::vbCritical);
+        EXPECT_FALSE(DB->QueryDefs.contains("Count_Ur"));
+        EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
+        EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
+        setRasp(QString::fromLatin1(field), kept);
+    }
 }
 
 // A recount of several workload rows at once gives each row what a recount of that row alone gives, and leaves the

@@ -44,6 +44,19 @@ TEST(ComposeMessage, PlainLetterCarriesKoi8BodyAndEncodedSubject) {
     }
 }
 
+// A code page the system cannot encode in: the body is not lost or garbled, it goes in UTF-8 and the letter says so.
+TEST(ComposeMessage, AnUnknownCodePageSendsTheBodyInUtf8) {
+    mail::Message m;
+    m.from = QStringLiteral("sender@example.org");
+    m.to = QStringLiteral("support@example.org");
+    m.subject = QStringLiteral("Проба");
+    m.textBody = kBody;
+    m.charset = "x-rasp-no-such-page";
+    const mimetest::Letter l = mimetest::read(mail::ComposeMessage(m).mime);
+    EXPECT_EQ(l.top.header("Content-Type"), "text/plain; charset=\"utf-8\"");
+    EXPECT_EQ(QString::fromUtf8(l.top.body), kBody);
+}
+
 TEST(ComposeMessage, AttachmentsInOrderBase64AndUnreadableLeftOut) {
     testutil::TempAppDir dir;
     QByteArray binary;

@@ -961,3 +961,30 @@ TEST(XlModel, NumberFormatsThatShowDates) {
     };
     for (const Case& c : cases) EXPECT_EQ(IsDateFormat(QString::fromUtf8(c.format)), c.date) << c.format;
 }
+
+// A book closed while a block of it waits on the clipboard takes the block with it: a paste into the book left
+// is refused as with nothing copied, not made from a sheet that is gone. The book opened last comes to the front;
+// closing a book whose block is not on the clipboard leaves the block there.
+TEST(XlModel, ClosingABookTakesItsCopiedBlockAlong) {
+    Application app;
+    Workbook* first = app.Workbooks().Add();
+    Workbook* second = app.Workbooks().Add();
+    Workbook* third = app.Workbooks().Add();
+    second->ActiveSheet()->Cells(1, 1).setValue("'из второй");
+    second->ActiveSheet()->Range("A1").Copy();
+    first->Close();
+    EXPECT_EQ(app.Workbooks().Count(), 2);
+    EXPECT_EQ(app.ActiveWorkbook(), third);
+    third->ActiveSheet()->Range("B2").Select();
+    third->ActiveSheet()->Paste();
+    EXPECT_EQ(text(third->ActiveSheet(), 2, 2), QStringLiteral("из второй"));
+
+    second->Close();
+    EXPECT_EQ(app.Workbooks().Count(), 1);
+    EXPECT_EQ(app.ActiveWorkbook(), third);
+    third->ActiveSheet()->Range("C3").Select();
+    const xltest::Refusal r = xltest::RefusalOf([&] { third->ActiveSheet()->Paste(); });
+    EXPECT_EQ(r.number, 1004);
+    EXPECT_EQ(r.message, QStringLiteral("Нечего вставить: буфер обмена пуст"));
+    EXPECT_EQ(text(third->ActiveSheet(), 3, 3), QString());
+}
