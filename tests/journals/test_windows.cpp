@@ -70,6 +70,15 @@ TEST_F(JournalWindows, ProblemListHeadersFollowChasUr) {
     EXPECT_EQ(w2.picker()->date(), QDate(2024, 3, 5));
 }
 
+// The substitution journal names the lesson's column as the institution counts its lessons: hours or pairs.
+TEST_F(JournalWindows, SubstitutionJournalsLessonColumnFollowsChasUr) {
+    for (const auto& [chasUr, caption] : {std::pair{1, "Час"}, std::pair{2, "Пара"}}) {
+        ChasUr = chasUr;
+        frmListZam w;
+        EXPECT_EQ(w.list()->headerItem()->text(5), caption) << chasUr;
+    }
+}
+
 TEST_F(JournalWindows, MainModeKeepsTheDateInsideTheCycle) {
     settings::SaveSetting(kUser, "Osn", "True");
     settings::SaveSetting(kUser, "Cur_data", "25.09.1999");

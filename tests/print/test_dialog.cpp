@@ -294,6 +294,54 @@ TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirB
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// «С дробями» clicked in the shown dialog prints the two-week form of the groups: a set of teachers or classrooms
+// chosen for the other prints does not filter it (every group is printed), a set of groups does.
+TEST_F(PrintDialog, TheTwoWeekFormPrintsEveryGroupUnlessGroupsWereChosen) {
+    frmPrintZ::forms() = realForms_;
+    smallInstitution();
+    for (const char* name : {"Г1", "Г2"}) addGroup(name);
+    addWorkload(1);
+    addWorkload(2);
+    KolNed = 2;
+    RaspIDR = 1;
+    settings::SaveSetting("User", "LZ_PGA", "0");  // teachers
+    const struct {
+        const char* name;
+        int kind;  // Op2: 0 groups, 1 teachers, 2 classrooms
+        QStringList printed;
+    } cases[] = {
+        {"teachers chosen", 1, {"Г1", "Г2"}},
+        {"classrooms chosen", 2, {"Г1", "Г2"}},
+        {"groups chosen", 0, {"Г2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPrintZ w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.Op2[c.kind], Qt::LeftButton);
+        QTest::mouseClick(w.Выбор[1], Qt::LeftButton);
+        // The set as the selection window leaves it: key 2 of the kind chosen.
+        w.PrnVibTip = 2;
+        w.PrnVibKol = 1;
+        w.PrnVibIDs = {0, 2};
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command4, Qt::LeftButton);
+        ASSERT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание "
+                                            "групп.xlsx\"."});
+        const QString file = dir_.file("Документы/Расписание групп.xlsx");
+        {
+            printtest::Book b(file);
+            ASSERT_NE(b.ws, nullptr);
+            QStringList printed;
+            for (int col = 1; col <= 60; ++col)
+                if (b.text(6, col).startsWith(u'Г') && b.text(6, col) != "Группа:") printed << b.text(6, col);
+            EXPECT_EQ(printed, c.printed);
+        }
+        QFile::remove(file);
+    }
+}
+
 // «Помощь» clicked in the shown dialog opens the manual and leaves the dialog as it was; «Отмена» closes it, and
 // prints nothing.
 TEST_F(PrintDialog, HelpOpensTheManualAndCancelClosesWithoutPrinting) {

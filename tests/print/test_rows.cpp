@@ -185,6 +185,44 @@ TEST_F(RowsPrint, MainTimetableBansDayOfAGroupLessonOfATeacherAndNoKeyOfZero) {
     EXPECT_NE(b.fill(17, 21), 48);
 }
 
+// A teacher's whole day among the printed groups' or classrooms' lessons: each of his lessons that day carries the
+// reason, shaded, wherever it stands, and no other teacher's lesson does; a group's ban of a lesson it does not have
+// marks its free slot (a classroom print has no band for a group, so nothing shows there).
+TEST_F(RowsPrint, MainTimetableBansTheWholeDayOfATeacherOnGroupsAndClassrooms) {
+    groups(2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                                 // Г1 lesson 1: Иванов in 101
+    add({kRef, 2, 2, 1, 0, 2, 2, 1});                                 // Г1 lesson 2: Петров in 202
+    add({kRef, 1, 2, 2, 0, 2, 2, 1});                                 // Г2 lesson 1: Петров in 202
+    add({kRef, 255, 2, 0, 0, 0, 0, 1, 0, true, illness});             // Петров's whole Monday
+    add({kRef, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});               // Г1's lesson 3, a free slot
+    add({kRef.addDays(1), 255, 2, 0, 0, 0, 0, 1, 0, true, illness});  // his Tuesday: no lesson to mark
+    const struct {
+        const char* name;
+        int tip;
+        QList<std::pair<int, int>> marked, plain;  // cells (row, column) of Monday's block
+        QString free;                              // Г1's lesson 3 cell, row 13
+    } cases[] = {
+        {"groups", 1, {{11, 6}, {17, 6}}, {{9, 6}}, "Болезнь"},
+        {"classrooms", 2, {{17, 6}, {19, 6}}, {{9, 6}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        Book b(Print_Osn(mainOf(c.tip, true)));
+        ASSERT_NE(b.ws, nullptr);
+        for (const auto& [r, col] : c.marked) {
+            EXPECT_EQ(b.text(r, col), "Физика Болезнь") << r;
+            EXPECT_EQ(b.fill(r, col), 48) << r;
+        }
+        for (const auto& [r, col] : c.plain) {
+            EXPECT_EQ(b.text(r, col), "Математика") << r;
+            EXPECT_NE(b.fill(r, col), 48) << r;
+        }
+        EXPECT_EQ(b.text(13, 6), c.free);
+        EXPECT_EQ(b.fill(13, 6) == 48, !c.free.isEmpty());
+    }
+}
+
 TEST_F(RowsPrint, TwoWeekFormOnlyForATwoWeekCycle) {
     groups(1);
     for (int weeks : {1, 3, 4}) {
