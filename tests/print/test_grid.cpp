@@ -407,6 +407,36 @@ TEST_F(GridBans, DayBanSingleLessonBanAndBanWithoutReason) {
     EXPECT_EQ(b.text(8, 1), "ПОНЕДЕЛЬНИК");
 }
 
+// A ban of one lesson of a classroom or of a group marks the printed group's lesson that meets it in its slot; a
+// group's ban of a slot where the group has no lesson marks nothing.
+TEST_F(GridBans, ALessonBanOfAClassroomOrAGroupMarksTheLessonItMeets) {
+    const QDate tuesday = kRefMonday.addDays(1);
+    add({tuesday, 1, 1, 2, 0, 1, 1, 1});                          // Г2 lesson 1 in 101
+    add({tuesday, 1, 0, 0, 0, 1, 0, 1, 0, true, illness});        // room 101's lesson 1
+    add({tuesday, 2, 2, 3, 0, 2, 2, 1});                          // Г3 lesson 2 in 202
+    add({tuesday, 2, 0, 3, 0, 0, 0, 1, 0, true, illness});        // Г3's lesson 2
+    add({tuesday, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});        // Г1's lesson 3: Г1 has none
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Tuesday's slots from row 16; Г1's block at column 6, Г2's at 11, Г3's at 16.
+    const struct {
+        const char* name;
+        int row, column;
+        const char* text;
+        bool grey;
+    } cells[] = {
+        {"the classroom's ban", 16, 11, "Математика Болезнь", true},
+        {"the group's ban", 18, 16, "Физика Болезнь", true},
+        {"a ban meeting no lesson", 20, 6, "", false},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b.text(c.row, c.column), c.text);
+        EXPECT_EQ(b.fill(c.row, c.column) == 48, c.grey);
+    }
+}
+
 TEST_F(GridBans, WithoutBansTickedNothingIsGreyAndNoKeysAreLeft) {
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Grid(mainOf(1, false)));
