@@ -70,12 +70,16 @@ TEST_F(JournalWindows, ProblemListHeadersFollowChasUr) {
     EXPECT_EQ(w2.picker()->date(), QDate(2024, 3, 5));
 }
 
-// The substitution journal names the lesson's column as the institution counts its lessons: hours or pairs.
-TEST_F(JournalWindows, SubstitutionJournalsLessonColumnFollowsChasUr) {
+// The substitution journal and the lesson journal name the lesson's column as the institution counts its lessons:
+// hours or pairs.
+TEST_F(JournalWindows, TheJournalsLessonColumnFollowsChasUr) {
     for (const auto& [chasUr, caption] : {std::pair{1, "Час"}, std::pair{2, "Пара"}}) {
+        SCOPED_TRACE(chasUr);
         ChasUr = chasUr;
-        frmListZam w;
-        EXPECT_EQ(w.list()->headerItem()->text(5), caption) << chasUr;
+        frmListZam substitutions;
+        EXPECT_EQ(substitutions.list()->headerItem()->text(5), caption);
+        frmUROKI lessons;
+        EXPECT_EQ(lessons.list()->headerItem()->text(3), caption);
     }
 }
 
