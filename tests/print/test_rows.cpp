@@ -531,7 +531,8 @@ TEST_F(RowsPrint, DatesAcrossWrapASubgroupsSubjectAndTypeAndRaiseTheRow) {
 }
 
 // With the lesson times printed, a group's time of every lesson number stands on its lesson row, whether or
-// not the group has a lesson there in the week cycle.
+// not the group has a lesson there in the week cycle; in large print the time's two rows are made high enough for
+// its larger letters.
 TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
     groups(1);
     setRasp("TIME_P", true);
@@ -539,12 +540,22 @@ TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
     for (int u = 1; u <= 4; ++u)
         DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, times[u - 1]});
     add({kRef, 1, 1, 1, 0, 1, 1, 1});  // Monday's first lesson only
-    ui::Script s{ui::button(ui::vbOK)};
-    Book b(Print_Osn(mainOf(1)));
-    ASSERT_NE(b.ws, nullptr);
-    ASSERT_EQ(b.text(9, 1), "Г1");
-    for (int u = 1; u <= 4; ++u) {
-        EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), times[u - 1]) << u;
-        EXPECT_TRUE(b.merged(9 + 2 * (u - 1), 4, 10 + 2 * (u - 1), 4)) << u;
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "large print" : "ordinary print");
+        PrintBig = big;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString file = Print_Osn(mainOf(1));
+        {
+            Book b(file);
+            ASSERT_NE(b.ws, nullptr);
+            ASSERT_EQ(b.text(9, 1), "Г1");
+            for (int u = 1; u <= 4; ++u) {
+                const int r = 9 + 2 * (u - 1);
+                EXPECT_EQ(b.text(r, 4), times[u - 1]) << u;
+                EXPECT_TRUE(b.merged(r, 4, r + 1, 4)) << u;
+                EXPECT_EQ(b.ws->rowHeight(r) == 65 && b.ws->rowHeight(r + 1) == 30, big) << u;
+            }
+        }
+        QFile::remove(file);
     }
 }
