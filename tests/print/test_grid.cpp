@@ -241,6 +241,28 @@ TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
     EXPECT_EQ(b.text(44, 1), "");
 }
 
+// With a lesson 0 in the day, a band whose later slots are all empty loses its empty lesson 0 too; a band with a
+// lesson late in the day keeps its empty lesson 0, as it keeps its other empty slots above the last lesson.
+TEST_F(GridPrint, AnEmptyLessonZeroGoesWithTheEmptyRowsOfItsBand) {
+    smallInstitution();
+    for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
+    add({kMonday, 0, 1, 1, 0, 1, 1});
+    add({kMonday, 1, 1, 2, 0, 1, 1});
+    add({kMonday, 6, 1, 3, 0, 1, 1});
+    setRasp("RD_SC", 1);
+    setRasp("DEL_STR", true);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // Each band's group and the lesson numbers of its slots, top to bottom.
+    QStringList bands;
+    for (int r = 7; r <= 50; ++r) {
+        if (b.text(r, 1) == "№") bands << b.text(r, 5) + u':';
+        else if (!b.text(r, 1).isEmpty() && !bands.isEmpty()) bands.last() += u' ' + b.text(r, 1);
+    }
+    EXPECT_EQ(bands, (QStringList{"А1: 0 1 2 3 4", "Б1: 1 2 3 4", "В1: 0 1 2 3 4 5 6"}));
+}
+
 TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuestion) {
     smallInstitution();
     DB->BeginTrans();
