@@ -457,10 +457,10 @@ TEST_F(Select, EachReferenceBookCriterionPicksItsLessonsByClickAndEnter) {
 // timetable's kinds take the version in use, and the count follows.
 TEST_F(Select, TheRecordKindChooserPicksKindsByClickAndEnter) {
     const QDate d(2024, 3, 5);
-    lesson(d, 1, 1, 1, 1, 0);          // a lesson of the current timetable
-    lesson(d, 2, 1, 1, 1, 1);          // of the main one, the version in use
-    lesson(d, 3, 1, 1, 1, 2);          // of another version
-    lesson(d, 4, 1, 1, 1, 0, true);    // a ban of the current timetable
+    lesson(d, 1, 1, 1, 1, 0);        // a lesson of the current timetable
+    lesson(d, 2, 1, 1, 1, 1);        // of the main one, the version in use
+    lesson(d, 3, 1, 1, 1, 2);        // of another version
+    lesson(d, 4, 1, 1, 1, 0, true);  // a ban of the current timetable
     frmSelect w;
     const auto pick = [&](const QStringList& texts) {
         QStringList listed;

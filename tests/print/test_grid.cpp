@@ -257,8 +257,10 @@ TEST_F(GridPrint, AnEmptyLessonZeroGoesWithTheEmptyRowsOfItsBand) {
     // Each band's group and the lesson numbers of its slots, top to bottom.
     QStringList bands;
     for (int r = 7; r <= 50; ++r) {
-        if (b.text(r, 1) == "№") bands << b.text(r, 5) + u':';
-        else if (!b.text(r, 1).isEmpty() && !bands.isEmpty()) bands.last() += u' ' + b.text(r, 1);
+        if (b.text(r, 1) == "№")
+            bands << b.text(r, 5) + u':';
+        else if (!b.text(r, 1).isEmpty() && !bands.isEmpty())
+            bands.last() += u' ' + b.text(r, 1);
     }
     EXPECT_EQ(bands, (QStringList{"А1: 0 1 2 3 4", "Б1: 1 2 3 4", "В1: 0 1 2 3 4 5 6"}));
 }
@@ -433,11 +435,11 @@ TEST_F(GridBans, DayBanSingleLessonBanAndBanWithoutReason) {
 // group's ban of a slot where the group has no lesson marks nothing.
 TEST_F(GridBans, ALessonBanOfAClassroomOrAGroupMarksTheLessonItMeets) {
     const QDate tuesday = kRefMonday.addDays(1);
-    add({tuesday, 1, 1, 2, 0, 1, 1, 1});                          // Г2 lesson 1 in 101
-    add({tuesday, 1, 0, 0, 0, 1, 0, 1, 0, true, illness});        // room 101's lesson 1
-    add({tuesday, 2, 2, 3, 0, 2, 2, 1});                          // Г3 lesson 2 in 202
-    add({tuesday, 2, 0, 3, 0, 0, 0, 1, 0, true, illness});        // Г3's lesson 2
-    add({tuesday, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});        // Г1's lesson 3: Г1 has none
+    add({tuesday, 1, 1, 2, 0, 1, 1, 1});                    // Г2 lesson 1 in 101
+    add({tuesday, 1, 0, 0, 0, 1, 0, 1, 0, true, illness});  // room 101's lesson 1
+    add({tuesday, 2, 2, 3, 0, 2, 2, 1});                    // Г3 lesson 2 in 202
+    add({tuesday, 2, 0, 3, 0, 0, 0, 1, 0, true, illness});  // Г3's lesson 2
+    add({tuesday, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's lesson 3: Г1 has none
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Grid(mainOf(1, true)));
     ASSERT_NE(b.ws, nullptr);

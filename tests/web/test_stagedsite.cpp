@@ -1,12 +1,13 @@
 // The folder a run of publishing writes beside the site: what it takes over from the site as it stands where the
-// disk refuses a link, and why it cannot be made, for the question the run asks before writing into the site itself.
+// disk refuses a link, why it cannot be made, for the question the run asks before writing into the site itself,
+// and its removal after a stopped run when something in it cannot be removed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
