@@ -14,6 +14,7 @@
 #include <set>
 
 #include "data/longcommand.h"
+#include "data/openers.h"
 #include "platform/settings/settings.h"
 #include "shell/frmMain.h"
 #include "print/frmPrintZ.h"
@@ -294,9 +295,18 @@ TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirB
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+int g_chooserMode = -1;  // the kind the print dialog's chooser was asked for
+}  // namespace
+
 // «С дробями» clicked in the shown dialog prints the two-week form of the groups: a set of teachers or classrooms
 // chosen for the other prints does not filter it (every group is printed), a set of groups does.
 TEST_F(PrintDialog, TheTwoWeekFormPrintsEveryGroupUnlessGroupsWereChosen) {
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIdsKept(VibIDs);
+    testutil::Override<QString> vibTextKept(VibText);
     frmPrintZ::forms() = realForms_;
     smallInstitution();
     for (const char* name : {"Г1", "Г2"}) addGroup(name);
@@ -321,10 +331,20 @@ TEST_F(PrintDialog, TheTwoWeekFormPrintsEveryGroupUnlessGroupsWereChosen) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QTest::mouseClick(w.Op2[c.kind], Qt::LeftButton);
         QTest::mouseClick(w.Выбор[1], Qt::LeftButton);
-        // The set as the selection window leaves it: key 2 of the kind chosen.
-        w.PrnVibTip = 2;
-        w.PrnVibKol = 1;
-        w.PrnVibIDs = {0, 2};
+        // «Выбрать...»: the chooser of the kind shown picks the entry of key 2.
+        g_chooserMode = -1;
+        setVibNomHook([](const VibNomProps& props) {
+            g_chooserMode = props.bMod;
+            DialOK = true;
+            VibTip = 2;
+            VibKol = 1;
+            VibIDs = {0, 2};
+            VibText = QStringLiteral("второй");
+        });
+        QTest::mouseClick(w.cmdVib, Qt::LeftButton);
+        setVibNomHook(nullptr);
+        EXPECT_EQ(g_chooserMode, c.kind);
+        EXPECT_EQ(w.lblVib->text(), "второй");
         ui::Script s{ui::button(ui::vbOK)};
         QTest::mouseClick(w.Command4, Qt::LeftButton);
         ASSERT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание "
