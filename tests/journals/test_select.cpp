@@ -453,6 +453,49 @@ TEST_F(Select, EachReferenceBookCriterionPicksItsLessonsByClickAndEnter) {
     }
 }
 
+// The record kind's chooser lists the four kinds: a click and Enter pick one, Ctrl+click adds another; the main
+// timetable's kinds take the version in use, and the count follows.
+TEST_F(Select, TheRecordKindChooserPicksKindsByClickAndEnter) {
+    const QDate d(2024, 3, 5);
+    lesson(d, 1, 1, 1, 1, 0);        // a lesson of the current timetable
+    lesson(d, 2, 1, 1, 1, 1);        // of the main one, the version in use
+    lesson(d, 3, 1, 1, 1, 2);        // of another version
+    lesson(d, 4, 1, 1, 1, 0, true);  // a ban of the current timetable
+    frmSelect w;
+    const auto pick = [&](const QStringList& texts) {
+        QStringList listed;
+        edit(w, 11, ui::dialog([&](QDialog* dlg) {
+                 auto* dial = static_cast<frmSelDial*>(dlg);
+                 dial->show();
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(dial));
+                 for (int i = 0; i < dial->List1->count(); ++i) listed << dial->List1->item(i)->text();
+                 dial->List1->clearSelection();
+                 for (const QString& t : texts) {
+                     const auto found = dial->List1->findItems(t, Qt::MatchExactly);
+                     EXPECT_EQ(found.size(), 1) << t.toStdString();
+                     if (found.isEmpty()) continue;
+                     QTest::mouseClick(dial->List1->viewport(), Qt::LeftButton,
+                                       t == texts.first() ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                                       dial->List1->visualItemRect(found[0]).center());
+                 }
+                 QTest::keyClick(dial->List1, Qt::Key_Return);
+                 EXPECT_FALSE(dial->isVisible());
+                 return int(dlg->result());
+             }));
+        return listed;
+    };
+    EXPECT_EQ(pick({"Учебные занятия основного расписания"}),
+              (QStringList{"Учебные занятия текущего расписания", "Учебные занятия основного расписания",
+                           "Запреты текущего расписания", "Запреты основного расписания"}));
+    EXPECT_EQ(frmSelect::UslSQL[11], "(((UROKI.IDR)=1) AND ((UROKI.ZP)=False))");
+    EXPECT_EQ(w.Лист->topLevelItem(10)->text(1), "Учебные занятия основного расписания");
+    EXPECT_EQ(GetFieldValue(frmSelect::ssql(), "[Count-ID]").toInt(), 1);
+    pick({"Учебные занятия текущего расписания", "Запреты текущего расписания"});
+    EXPECT_EQ(frmSelect::UslSQL[11],
+              "(((UROKI.IDR)=0) AND ((UROKI.ZP)=False)) OR (((UROKI.IDR)=0) AND ((UROKI.ZP)=True))");
+    EXPECT_EQ(GetFieldValue(frmSelect::ssql(), "[Count-ID]").toInt(), 2);
+}
+
 // The builder's tool bar clicked with the mouse in the shown window: «Открыть словарь» opens the chooser for the
 // current row, «Очистить строку» clears that row, «Очистить все строки!» clears every row, «Журнал занятий» opens the
 // lesson journal once something matches; each click leaves its line in the usage log.

@@ -70,6 +70,19 @@ TEST_F(JournalWindows, ProblemListHeadersFollowChasUr) {
     EXPECT_EQ(w2.picker()->date(), QDate(2024, 3, 5));
 }
 
+// The substitution journal and the lesson journal name the lesson's column as the institution counts its lessons:
+// hours or pairs.
+TEST_F(JournalWindows, TheJournalsLessonColumnFollowsChasUr) {
+    for (const auto& [chasUr, caption] : {std::pair{1, "Час"}, std::pair{2, "Пара"}}) {
+        SCOPED_TRACE(chasUr);
+        ChasUr = chasUr;
+        frmListZam substitutions;
+        EXPECT_EQ(substitutions.list()->headerItem()->text(5), caption);
+        frmUROKI lessons;
+        EXPECT_EQ(lessons.list()->headerItem()->text(3), caption);
+    }
+}
+
 TEST_F(JournalWindows, MainModeKeepsTheDateInsideTheCycle) {
     settings::SaveSetting(kUser, "Osn", "True");
     settings::SaveSetting(kUser, "Cur_data", "25.09.1999");
@@ -356,6 +369,15 @@ TEST_F(JournalWindows, TheSubstitutionJournalsKeysLeadFromTheDatesToTheRowAndIts
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "07.03.2024");
     EXPECT_EQ(WorkingDate(), QDate(2024, 3, 5));
+
+    // A period without substitutions: Enter in the empty list opens no board.
+    w.picker(1)->setDate(QDate(2024, 3, 12));
+    w.picker(0)->setDate(QDate(2024, 3, 11));
+    ASSERT_EQ(list->topLevelItemCount(), 0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "07.03.2024");
 }
 
 // The problem list driven by the mouse and the keyboard in the shown window: «О» shows the main timetable's problems

@@ -267,6 +267,22 @@ TEST(TypedDate, TheKeysOfATypedDate) {
              QTest::keyClick(w.line(), Qt::Key_Tab);
          },
          QDate(2021, 3, 15)},
+        {"separators other than a dot, then Shift+Tab",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("7-9 2020"));
+             EXPECT_EQ(w.line()->text(), QStringLiteral("7-9 2020"));
+             // Shift comes first, as the user presses it: the date is left, not walked back to its month.
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+             EXPECT_TRUE(w.before->hasFocus());
+         },
+         QDate(2020, 9, 7)},
+        {"commas and a slash, then Tab",
+         [](DateWindow& w) {
+             QTest::keyClicks(w.line(), QStringLiteral("7,9/2020"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             EXPECT_TRUE(w.after->hasFocus());
+         },
+         QDate(2020, 9, 7)},
         {"a day the month has not",
          [](DateWindow& w) {
              QTest::keyClicks(w.line(), QStringLiteral("31.02.2021"));

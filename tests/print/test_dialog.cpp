@@ -14,6 +14,7 @@
 #include <set>
 
 #include "data/longcommand.h"
+#include "data/openers.h"
 #include "platform/settings/settings.h"
 #include "shell/frmMain.h"
 #include "print/frmPrintZ.h"
@@ -292,6 +293,73 @@ TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirB
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     delete main;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+int g_chooserMode = -1;  // the kind the print dialog's chooser was asked for
+}  // namespace
+
+// «С дробями» clicked in the shown dialog prints the two-week form of the groups: a set of teachers or classrooms
+// chosen for the other prints does not filter it (every group is printed), a set of groups does.
+TEST_F(PrintDialog, TheTwoWeekFormPrintsEveryGroupUnlessGroupsWereChosen) {
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIdsKept(VibIDs);
+    testutil::Override<QString> vibTextKept(VibText);
+    frmPrintZ::forms() = realForms_;
+    smallInstitution();
+    for (const char* name : {"Г1", "Г2"}) addGroup(name);
+    addWorkload(1);
+    addWorkload(2);
+    KolNed = 2;
+    RaspIDR = 1;
+    settings::SaveSetting("User", "LZ_PGA", "0");  // teachers
+    const struct {
+        const char* name;
+        int kind;  // Op2: 0 groups, 1 teachers, 2 classrooms
+        QStringList printed;
+    } cases[] = {
+        {"teachers chosen", 1, {"Г1", "Г2"}},
+        {"classrooms chosen", 2, {"Г1", "Г2"}},
+        {"groups chosen", 0, {"Г2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPrintZ w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.Op2[c.kind], Qt::LeftButton);
+        QTest::mouseClick(w.Выбор[1], Qt::LeftButton);
+        // «Выбрать...»: the chooser of the kind shown picks the entry of key 2.
+        g_chooserMode = -1;
+        setVibNomHook([](const VibNomProps& props) {
+            g_chooserMode = props.bMod;
+            DialOK = true;
+            VibTip = 2;
+            VibKol = 1;
+            VibIDs = {0, 2};
+            VibText = QStringLiteral("второй");
+        });
+        QTest::mouseClick(w.cmdVib, Qt::LeftButton);
+        setVibNomHook(nullptr);
+        EXPECT_EQ(g_chooserMode, c.kind);
+        EXPECT_EQ(w.lblVib->text(), "второй");
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command4, Qt::LeftButton);
+        ASSERT_EQ(s.messages(), QStringList{"Печатная форма расписания выполнена и сохранена в файле \"Расписание "
+                                            "групп.xlsx\"."});
+        const QString file = dir_.file("Документы/Расписание групп.xlsx");
+        {
+            printtest::Book b(file);
+            ASSERT_NE(b.ws, nullptr);
+            QStringList printed;
+            for (int col = 1; col <= 60; ++col)
+                if (b.text(6, col).startsWith(u'Г') && b.text(6, col) != "Группа:") printed << b.text(6, col);
+            EXPECT_EQ(printed, c.printed);
+        }
+        QFile::remove(file);
+    }
 }
 
 // «Помощь» clicked in the shown dialog opens the manual and leaves the dialog as it was; «Отмена» closes it, and

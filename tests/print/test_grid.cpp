@@ -241,6 +241,30 @@ TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
     EXPECT_EQ(b.text(44, 1), "");
 }
 
+// With a lesson 0 in the day, a band whose later slots are all empty loses its empty lesson 0 too; a band with a
+// lesson late in the day keeps its empty lesson 0, as it keeps its other empty slots above the last lesson.
+TEST_F(GridPrint, AnEmptyLessonZeroGoesWithTheEmptyRowsOfItsBand) {
+    smallInstitution();
+    for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
+    add({kMonday, 0, 1, 1, 0, 1, 1});
+    add({kMonday, 1, 1, 2, 0, 1, 1});
+    add({kMonday, 6, 1, 3, 0, 1, 1});
+    setRasp("RD_SC", 1);
+    setRasp("DEL_STR", true);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    // Each band's group and the lesson numbers of its slots, top to bottom.
+    QStringList bands;
+    for (int r = 7; r <= 50; ++r) {
+        if (b.text(r, 1) == "№")
+            bands << b.text(r, 5) + u':';
+        else if (!b.text(r, 1).isEmpty() && !bands.isEmpty())
+            bands.last() += u' ' + b.text(r, 1);
+    }
+    EXPECT_EQ(bands, (QStringList{"А1: 0 1 2 3 4", "Б1: 1 2 3 4", "В1: 0 1 2 3 4 5 6"}));
+}
+
 TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuestion) {
     smallInstitution();
     DB->BeginTrans();
@@ -405,6 +429,36 @@ TEST_F(GridBans, DayBanSingleLessonBanAndBanWithoutReason) {
     EXPECT_EQ(b.ws->Name(), "Основное расписание");
     EXPECT_EQ(b.text(1, 1), "Расписание занятий");
     EXPECT_EQ(b.text(8, 1), "ПОНЕДЕЛЬНИК");
+}
+
+// A ban of one lesson of a classroom or of a group marks the printed group's lesson that meets it in its slot; a
+// group's ban of a slot where the group has no lesson marks nothing.
+TEST_F(GridBans, ALessonBanOfAClassroomOrAGroupMarksTheLessonItMeets) {
+    const QDate tuesday = kRefMonday.addDays(1);
+    add({tuesday, 1, 1, 2, 0, 1, 1, 1});                    // Г2 lesson 1 in 101
+    add({tuesday, 1, 0, 0, 0, 1, 0, 1, 0, true, illness});  // room 101's lesson 1
+    add({tuesday, 2, 2, 3, 0, 2, 2, 1});                    // Г3 lesson 2 in 202
+    add({tuesday, 2, 0, 3, 0, 0, 0, 1, 0, true, illness});  // Г3's lesson 2
+    add({tuesday, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's lesson 3: Г1 has none
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Tuesday's slots from row 16; Г1's block at column 6, Г2's at 11, Г3's at 16.
+    const struct {
+        const char* name;
+        int row, column;
+        const char* text;
+        bool grey;
+    } cells[] = {
+        {"the classroom's ban", 16, 11, "Математика Болезнь", true},
+        {"the group's ban", 18, 16, "Физика Болезнь", true},
+        {"a ban meeting no lesson", 20, 6, "", false},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b.text(c.row, c.column), c.text);
+        EXPECT_EQ(b.fill(c.row, c.column) == 48, c.grey);
+    }
 }
 
 TEST_F(GridBans, WithoutBansTickedNothingIsGreyAndNoKeysAreLeft) {

@@ -185,6 +185,44 @@ TEST_F(RowsPrint, MainTimetableBansDayOfAGroupLessonOfATeacherAndNoKeyOfZero) {
     EXPECT_NE(b.fill(17, 21), 48);
 }
 
+// A teacher's whole day among the printed groups' or classrooms' lessons: each of his lessons that day carries the
+// reason, shaded, wherever it stands, and no other teacher's lesson does; a group's ban of a lesson it does not have
+// marks its free slot (a classroom print has no band for a group, so nothing shows there).
+TEST_F(RowsPrint, MainTimetableBansTheWholeDayOfATeacherOnGroupsAndClassrooms) {
+    groups(2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                                 // Г1 lesson 1: Иванов in 101
+    add({kRef, 2, 2, 1, 0, 2, 2, 1});                                 // Г1 lesson 2: Петров in 202
+    add({kRef, 1, 2, 2, 0, 2, 2, 1});                                 // Г2 lesson 1: Петров in 202
+    add({kRef, 255, 2, 0, 0, 0, 0, 1, 0, true, illness});             // Петров's whole Monday
+    add({kRef, 3, 0, 1, 0, 0, 0, 1, 0, true, illness});               // Г1's lesson 3, a free slot
+    add({kRef.addDays(1), 255, 2, 0, 0, 0, 0, 1, 0, true, illness});  // his Tuesday: no lesson to mark
+    const struct {
+        const char* name;
+        int tip;
+        QList<std::pair<int, int>> marked, plain;  // cells (row, column) of Monday's block
+        QString free;                              // Г1's lesson 3 cell, row 13
+    } cases[] = {
+        {"groups", 1, {{11, 6}, {17, 6}}, {{9, 6}}, "Болезнь"},
+        {"classrooms", 2, {{17, 6}, {19, 6}}, {{9, 6}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        Book b(Print_Osn(mainOf(c.tip, true)));
+        ASSERT_NE(b.ws, nullptr);
+        for (const auto& [r, col] : c.marked) {
+            EXPECT_EQ(b.text(r, col), "Физика Болезнь") << r;
+            EXPECT_EQ(b.fill(r, col), 48) << r;
+        }
+        for (const auto& [r, col] : c.plain) {
+            EXPECT_EQ(b.text(r, col), "Математика") << r;
+            EXPECT_NE(b.fill(r, col), 48) << r;
+        }
+        EXPECT_EQ(b.text(13, 6), c.free);
+        EXPECT_EQ(b.fill(13, 6) == 48, !c.free.isEmpty());
+    }
+}
+
 TEST_F(RowsPrint, TwoWeekFormOnlyForATwoWeekCycle) {
     groups(1);
     for (int weeks : {1, 3, 4}) {
@@ -493,7 +531,8 @@ TEST_F(RowsPrint, DatesAcrossWrapASubgroupsSubjectAndTypeAndRaiseTheRow) {
 }
 
 // With the lesson times printed, a group's time of every lesson number stands on its lesson row, whether or
-// not the group has a lesson there in the week cycle.
+// not the group has a lesson there in the week cycle; in large print the time's two rows are made high enough for
+// its larger letters.
 TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
     groups(1);
     setRasp("TIME_P", true);
@@ -501,12 +540,22 @@ TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
     for (int u = 1; u <= 4; ++u)
         DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, times[u - 1]});
     add({kRef, 1, 1, 1, 0, 1, 1, 1});  // Monday's first lesson only
-    ui::Script s{ui::button(ui::vbOK)};
-    Book b(Print_Osn(mainOf(1)));
-    ASSERT_NE(b.ws, nullptr);
-    ASSERT_EQ(b.text(9, 1), "Г1");
-    for (int u = 1; u <= 4; ++u) {
-        EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), times[u - 1]) << u;
-        EXPECT_TRUE(b.merged(9 + 2 * (u - 1), 4, 10 + 2 * (u - 1), 4)) << u;
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "large print" : "ordinary print");
+        PrintBig = big;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString file = Print_Osn(mainOf(1));
+        {
+            Book b(file);
+            ASSERT_NE(b.ws, nullptr);
+            ASSERT_EQ(b.text(9, 1), "Г1");
+            for (int u = 1; u <= 4; ++u) {
+                const int r = 9 + 2 * (u - 1);
+                EXPECT_EQ(b.text(r, 4), times[u - 1]) << u;
+                EXPECT_TRUE(b.merged(r, 4, r + 1, 4)) << u;
+                EXPECT_EQ(b.ws->rowHeight(r) == 65 && b.ws->rowHeight(r + 1) == 30, big) << u;
+            }
+        }
+        QFile::remove(file);
     }
 }

@@ -1,13 +1,19 @@
 // The folder a run of publishing writes beside the site: what it takes over from the site as it stands where the
-// disk refuses a link, and why it cannot be made, for the question the run asks before writing into the site itself.
+// disk refuses a link, why it cannot be made, for the question the run asks before writing into the site itself,
+// and its removal after a stopped run when something in it cannot be removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +22,20 @@
 #include "web/stagedsite.h"
 
 namespace {
+
+// Sets or clears a file's immutable flag (no one, not even the system's administrator, may unlink it): "" when done,
+// otherwise why not.
+QString setImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    int flags = 0;
+    QString why;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (why.isEmpty() && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return why;
+}
 
 QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -158,6 +178,42 @@ TEST_F(StagedSiteTest, WhyTheNewFolderCannotBeMade) {
                   QStringList{QStringLiteral("www")});
         ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
     }
+}
+
+// The folder of a stopped run is removed after the command; a file in it that cannot be removed leaves the folder
+// behind, and the usage log says which folder and why, rather than the folder staying there unsaid.
+TEST_F(StagedSiteTest, AFolderRemovedLaterThatCannotBeRemovedIsWrittenToTheLog) {
+    testutil::TempAppDir app;
+    testutil::Tmpfs disk(other, 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs: " << disk.why().toStdString();
+    const QString www = other + QStringLiteral("/www");
+    QDir().mkpath(www + QStringLiteral("/архив"));
+    testutil::writeFile(www + QStringLiteral("/архив/план.txt"), "план");
+    testutil::writeFile(www + QStringLiteral("/index.htm"), "<html>главная</html>");
+    QString staging;
+    {
+        web::StagedSite staged(www);
+        ASSERT_TRUE(staged.ready()) << staged.why().toStdString();
+        staging = staged.path();
+        staged.removeLater();
+    }
+    ASSERT_EQ(web::RemovingLater(), QStringList{staging});
+    // The user's file, linked into the new folder, may not be unlinked there.
+    const QString stuck = staging + QStringLiteral("/архив/план.txt");
+    if (const QString why = setImmutable(stuck, true); !why.isEmpty())
+        GTEST_SKIP() << "no immutable files here: " << why.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return web::RemovingLater().isEmpty(); }, 60000));
+    EXPECT_TRUE(QFileInfo::exists(stuck));
+    const QString log = QString::fromUtf8(testutil::readFile(app.file(QStringLiteral("logger"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Не удалось удалить папку ") + QDir::toNativeSeparators(staging) +
+                             QStringLiteral(": ") + QDir::toNativeSeparators(stuck) + QStringLiteral(" (") +
+                             errorText(EPERM) + u')'))
+        << log.toStdString();
+    // The rest went; the site itself is as it was.
+    EXPECT_FALSE(QFileInfo::exists(staging + QStringLiteral("/index.htm")));
+    EXPECT_EQ(testutil::readFile(www + QStringLiteral("/архив/план.txt")), "план");
+    EXPECT_EQ(setImmutable(stuck, false), QString());
+    QDir(staging).removeRecursively();
 }
 
 }  // namespace

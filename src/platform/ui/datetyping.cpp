@@ -123,6 +123,10 @@ private:
         const QString text = e->text();
         const QChar c = text.size() == 1 ? text[0] : QChar();
         const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // Shift pressed alone begins Shift+Tab (or a capital): the typing goes on until the key itself comes, which
+        // then takes the date and does its work. Ctrl and Alt alone still take it, since the command of a combination
+        // of theirs comes as a shortcut that never reaches this filter as a key.
+        if (e->key() == Qt::Key_Shift) return false;
         if (edit != typing_) {
             if (typing_) finish(true);
             // A digit starts a typed date, wherever the keyboard is in the field and whatever is selected.
