@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -243,6 +244,33 @@ TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
                                                                 "окна \"Импорт\" и повторите импорт.")});
         EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
         EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    }
+}
+
+// A reader failure that closes the import (a school-management folder without its tables; a kind that program has
+// no data for) shows its message and no dialog, and the status bar no longer says the data is being loaded.
+TEST_F(ImportDb, AReaderThatClosesTheImportShowsNoDialogAndSaysItWasNotDone) {
+    const QString empty = dir_.file("empty");
+    QDir().mkpath(empty);
+    const struct {
+        const char* name;
+        qint16 kind;
+        QString message;  // the beginning of the one message box
+    } cases[] = {
+        {"no tables", 6, QStringLiteral("Произошла непредвиденная ошибка: 3078 ")},
+        {"no data for the kind", 12,
+         QStringLiteral("В программе \"Директор\" не содержится информация для этого справочника. Импорт невозможен.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::Override<qint16> tipSprKept(TipSpr, c.kind);
+        SetStatusText(QString());
+        ui::Script script{ui::file(empty + QStringLiteral("/x.dbc"), TypeDirector), ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.unanswered(), 0u);
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_TRUE(script.messages()[0].startsWith(c.message)) << script.messages()[0].toStdString();
+        EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
     }
 }
 
