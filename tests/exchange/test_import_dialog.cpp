@@ -101,8 +101,8 @@ TEST_F(ImportDb, AnImportWhoseCommitFailsSaysNothingWasImported) {
                               auto* f = static_cast<frmImport*>(d);
                               f->show();
                               if (way.tableGone)
-                                  sqlite3_exec(DB->handle(), "ALTER TABLE SPKAF RENAME TO SPKAF_GONE;", nullptr, nullptr,
-                                               nullptr);
+                                  sqlite3_exec(DB->handle(), "ALTER TABLE SPKAF RENAME TO SPKAF_GONE;", nullptr,
+                                               nullptr, nullptr);
                               QTest::mouseClick(f->OKButton, Qt::LeftButton);
                               return f->result();
                           }),

@@ -361,6 +361,7 @@ TEST_F(Fulfilment, F1InTheListsAsksForTheManual) {
         ui::Script s{ui::button(ui::vbOK)};
         QTest::keyClick(p.target, Qt::Key_F1);
         ASSERT_EQ(s.messages().size(), 1);
-        EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено.")) << s.messages()[0].toStdString();
+        EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено."))
+            << s.messages()[0].toStdString();
     }
 }
