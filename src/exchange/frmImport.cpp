@@ -100,8 +100,9 @@ void frmImport::Form_Load() {
     ReadTargetTypes(set_);
     const LoadStatus st = LoadImportFile(path, type, set_, rows_);
     if (st == LoadStatus::Closed) {
-        // The reader has said why; the dialog is not shown.
+        // The reader has said why; the dialog is not shown, and the status bar no longer tells of a load going on.
         rows_.clear();
+        SetStatusText(QStringLiteral("Импорт не был выполнен."));
         return;
     }
     if (st == LoadStatus::NoTable) {

@@ -309,6 +309,8 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
         rs = DB->OpenRecordset(set.table, dao::dbOpenTable);
     } catch (...) {
         LogPassedError();
+        // No row can be written: the import says so, as when its commit fails, rather than that none was imported.
+        if (!check) return abandonedPass(vb::CurrentError());
         return result;
     }
     Lookups lookups;

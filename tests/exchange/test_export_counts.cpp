@@ -182,6 +182,22 @@ TEST(Export76, WithoutTemplateAsksAndYesFillsAnEmptyWorkbook) {
     expectFormCells(folder.file(QStringLiteral("76-КД-с.xlsx")), false);
 }
 
+// A template that is there but cannot be read as a workbook is passed over without a question: the form is filled
+// into an empty workbook and saved, as without a template.
+TEST(Export76, AnUnreadableTemplateFillsAnEmptyWorkbook) {
+    ASSERT_TRUE(Sample::built);
+    AppFolder folder;
+    QDir().mkpath(folder.file(QStringLiteral("Шаблоны")));
+    QFile file(folder.file(QStringLiteral("Шаблоны/76-КД-с.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    ui::Script script{ui::button(ui::vbOK)};
+    exportstat::Export76KDS();
+    EXPECT_EQ(script.messages(), QStringList{savedInProgramFolder(folder, QStringLiteral("76-КД-с.xlsx"))});
+    expectFormCells(folder.file(QStringLiteral("76-КД-с.xlsx")), false);
+}
+
 // A save that fails (a documents folder nothing can be written into; a disk that fills up while the book is
 // written) is an error: the message, with the error icon, says the form was not saved and why, naming the workbook,
 // and nothing half-written is left in «Документы».

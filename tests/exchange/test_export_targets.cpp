@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTest>
+#include <functional>
 #include <vector>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "exchange/frmExport.h"
 #include "export_fixture.h"
 #include "platform/ui/ui.h"
@@ -96,6 +98,42 @@ TEST_F(ExportWindow, WithoutDatabasesBothListsSayNotFoundAndExportNamesTheFile) 
                 folder_.file(QStringLiteral("micc/1-tehnikum/") + year + QStringLiteral("/data_2k.db"))) +
             QStringLiteral(". Если программа отчета 1-техникум не установлена, то установите данную программу "
                            "и повторите операцию."));
+}
+
+// A reporting program's file that is there but cannot be read as its database (not a database at all; one without
+// the list of institutions) offers no institution, as a missing file does, and the usage log says why.
+TEST_F(ExportWindow, ATargetThatCannotBeReadOffersNoInstitutionAndIsLogged) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } targets[] = {
+        {"not a database", [](const QString& path) { testutil::writeFile(path, QByteArray(4096, 'x')); }},
+        {"no institutions",
+         [](const QString& path) {
+             auto db = dao::CreateDatabase(path);
+             db->Execute(QStringLiteral("CREATE TABLE T_OTHER ([A] DOUBLE)"));
+             db->Close();
+         }},
+    };
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.name);
+        for (const QString& path : {exportstat::Db2NKPath(), exportstat::Db1TehPath()}) {
+            QFile::remove(path);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            t.make(path);
+        }
+        WriteLog(QStringLiteral("Экспорт данных"));  // a new command: what it passes over is logged afresh
+        QFile::remove(folder_.file(QStringLiteral("logger")));
+        {
+            frmExport w;
+            for (QComboBox* c : {w.cmb_2nk, w.cmb_1teh}) {
+                EXPECT_EQ(c->count(), 0);
+                EXPECT_EQ(c->currentIndex(), -1);
+            }
+        }
+        const QString log = QString::fromUtf8(testutil::readFile(folder_.file(QStringLiteral("logger"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("frmExport.cpp"))) << log.toStdString();
+    }
 }
 
 TEST_F(ExportWindow, TheInstitutionNamedExactlyAsInTheSettingsIsPreselected) {
@@ -182,23 +220,33 @@ TEST_F(ExportWindow, AnInstitutionRowThatCannotBeWrittenIsShownAndTheExportSaysI
     }
 }
 
-// The specialties that cannot be read are shown, and the 2-НК run says it had errors, not that it was done.
-TEST_F(ExportWindow, TwoNKSpecialtiesThatCannotBeReadAreShownAndTheExportSaysItHadErrors) {
+// The specialties that cannot be read are shown, and either run says it had errors, not that it was done, with no
+// row written. 1-техникум reads them for each of its four row numbers, and says so for each.
+TEST_F(ExportWindow, SpecialtiesThatCannotBeReadAreShownAndEitherExportSaysItHadErrors) {
     create2NK({{12345, settingsName()}})->Close();
+    create1Teh({{12345, settingsName()}})->Close();
     frmExport w;
+    const std::vector<ExportRun> cases = bothExports(w);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    DB->BeginTrans();
-    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPOTD RENAME COLUMN KOD TO KOD_GONE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    ui::Script script{ui::button(ui::vbOK), ui::button(ui::vbOK)};
-    QTest::mouseClick(w.Command6, Qt::LeftButton);
-    DB->Rollback();
-    ASSERT_EQ(script.asked().size(), 2u) << script.messages().join(u'\n').toStdString();
-    EXPECT_TRUE(script.asked()[0].text.startsWith(QStringLiteral("Необработанная ошибка: ")))
-        << script.asked()[0].text.toStdString();
-    EXPECT_EQ(script.asked()[1].text, kErrors2NK);
-    EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA;")), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int reads = c.table == std::string("T1") ? 4 : 1;
+        DB->BeginTrans();
+        ASSERT_EQ(
+            sqlite3_exec(DB->handle(), "ALTER TABLE SPOTD RENAME COLUMN KOD TO KOD_GONE;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ui::Script script;
+        for (int i = 0; i <= reads; ++i) script.add(ui::button(ui::vbOK));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        DB->Rollback();
+        ASSERT_EQ(script.asked().size(), size_t(reads + 1)) << script.messages().join(u'\n').toStdString();
+        for (int i = 0; i < reads; ++i)
+            EXPECT_TRUE(script.asked()[i].text.startsWith(QStringLiteral("Необработанная ошибка: ")))
+                << script.asked()[i].text.toStdString();
+        EXPECT_EQ(script.asked()[reads].text, c.errors);
+        EXPECT_EQ(rowCount(*c.db, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(c.table) + u';'), 0);
+    }
 }
 
 // The institution's code is the whole number the reporting program stored, its fraction left aside; a code below one

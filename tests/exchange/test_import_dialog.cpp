@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -83,34 +84,50 @@ TEST_F(ImportDb, OkImportsAndReports) {
     EXPECT_EQ(count("SPKAF"), before + 2);
 }
 
-// The pass's last commit fails (the file refuses it): the clerk pressing OK reads that nothing was imported and
-// why, with the error icon, no row is in the file and no transaction is left open behind the window.
+// The pass's last commit fails (the file refuses it), or the table the rows go to can no longer be opened (another
+// program took it away while the dialog was open): the clerk pressing OK reads that nothing was imported and why,
+// with the error icon, no row is in the file and no transaction is left open behind the window.
 TEST_F(ImportDb, AnImportWhoseCommitFailsSaysNothingWasImported) {
     testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString p = write("k.csv", QStringLiteral("Наименование\nа\nб\n").toUtf8());
-    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
-                          auto* f = static_cast<frmImport*>(d);
-                          f->show();
-                          QTest::mouseClick(f->OKButton, Qt::LeftButton);
-                          return f->result();
-                      }),
-                      ui::button(ui::vbOK)};
-    const int before = count("SPKAF");
-    // Only the outermost commit reaches the hook: the rows' own savepoints pass, the pass's commit is refused.
-    sqlite3_commit_hook(DB->handle(), [](void*) { return 1; }, nullptr);
-    frmSPRAV::hooks().import = nullptr;
-    InstallImport();
-    frmSPRAV::hooks().import();
-    sqlite3_commit_hook(DB->handle(), nullptr, nullptr);
-    ASSERT_EQ(script.asked().size(), 3u);
-    const ui::Question& told = script.asked()[2];
-    EXPECT_TRUE(told.text.startsWith(QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (")))
-        << told.text.toStdString();
-    EXPECT_TRUE(told.text.endsWith(QStringLiteral("). Ничего не записано."))) << told.text.toStdString();
-    EXPECT_EQ(told.style & 0x70, ui::vbCritical);
-    EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
-    EXPECT_EQ(DB->transactionLevel(), 0);
-    EXPECT_EQ(count("SPKAF"), before);
+    const struct {
+        const char* name;
+        bool tableGone;  // else the commit is refused
+    } ways[] = {{"the commit refused", false}, {"the table gone", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int before = count("SPKAF");
+        ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                              auto* f = static_cast<frmImport*>(d);
+                              f->show();
+                              if (way.tableGone)
+                                  sqlite3_exec(DB->handle(), "ALTER TABLE SPKAF RENAME TO SPKAF_GONE;", nullptr,
+                                               nullptr, nullptr);
+                              QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                              return f->result();
+                          }),
+                          ui::button(ui::vbOK)};
+        // Only the outermost commit reaches the hook: the rows' own savepoints pass, the pass's commit is refused.
+        if (!way.tableGone) sqlite3_commit_hook(DB->handle(), [](void*) { return 1; }, nullptr);
+        frmSPRAV::hooks().import = nullptr;
+        InstallImport();
+        frmSPRAV::hooks().import();
+        sqlite3_commit_hook(DB->handle(), nullptr, nullptr);
+        if (way.tableGone) {
+            ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPKAF_GONE RENAME TO SPKAF;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        ASSERT_EQ(script.asked().size(), 3u);
+        const ui::Question& told = script.asked()[2];
+        EXPECT_TRUE(
+            told.text.startsWith(QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (")))
+            << told.text.toStdString();
+        EXPECT_TRUE(told.text.endsWith(QStringLiteral("). Ничего не записано."))) << told.text.toStdString();
+        EXPECT_EQ(told.style & 0x70, ui::vbCritical);
+        EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        EXPECT_EQ(count("SPKAF"), before);
+    }
 }
 
 // The disk of the file has no room for the rows when the clerk presses OK: the message says so, naming the file,
@@ -243,6 +260,33 @@ TEST_F(ImportDb, AFileOfNoKnownTypeIsToldNotClosedSilently) {
                                                                 "окна \"Импорт\" и повторите импорт.")});
         EXPECT_EQ(script.asked()[1].style, ui::vbExclamation);
         EXPECT_EQ(StatusText(), QStringLiteral("Файл не был открыт."));
+    }
+}
+
+// A reader failure that closes the import (a school-management folder without its tables; a kind that program has
+// no data for) shows its message and no dialog, and the status bar no longer says the data is being loaded.
+TEST_F(ImportDb, AReaderThatClosesTheImportShowsNoDialogAndSaysItWasNotDone) {
+    const QString empty = dir_.file("empty");
+    QDir().mkpath(empty);
+    const struct {
+        const char* name;
+        qint16 kind;
+        QString message;  // the beginning of the one message box
+    } cases[] = {
+        {"no tables", 6, QStringLiteral("Произошла непредвиденная ошибка: 3078 ")},
+        {"no data for the kind", 12,
+         QStringLiteral("В программе \"Директор\" не содержится информация для этого справочника. Импорт невозможен.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::Override<qint16> tipSprKept(TipSpr, c.kind);
+        SetStatusText(QString());
+        ui::Script script{ui::file(empty + QStringLiteral("/x.dbc"), TypeDirector), ui::button(ui::vbOK)};
+        RunImport();
+        EXPECT_EQ(script.unanswered(), 0u);
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_TRUE(script.messages()[0].startsWith(c.message)) << script.messages()[0].toStdString();
+        EXPECT_EQ(StatusText(), QStringLiteral("Импорт не был выполнен."));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include "data/status.h"
+#include "data/utils.h"
 #include "exchange/frmImport.h"
 #include "exchange/import_databases.h"
 #include "exchange/import_sources.h"
@@ -657,6 +658,32 @@ TEST_F(ImportSources, AnotherDatabaseGivesNamesForKeys) {
     QFile f(other);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);  // read, never written
+}
+
+// A reference book the other database lacks gives no names for the keys that point into it: those cells are loaded
+// empty, the rest of each row is loaded, and the usage log names what was passed over.
+TEST_F(ImportSources, AnotherDatabaseWithoutALookedUpTableLoadsTheNamesEmptyAndLogsIt) {
+    const QString other = dir_.file("other.db");
+    ASSERT_TRUE(testutil::copyFullSchema(other));
+    {
+        auto db = dao::OpenDatabase(other);
+        db->Execute(QStringLiteral("INSERT INTO SPPREP (FAMIO, IDK, IDA) VALUES (\"Иванов И.И.\", 5, 0);"));
+        db->Execute(QStringLiteral("DROP TABLE SPKAF;"));
+        db->Close();
+    }
+    WriteLog(QStringLiteral("Импорт"));  // a new command: what it passes over is logged afresh
+    QFile::remove(dir_.file("logger"));
+    const ImportSet s = set(3);
+    ImportList rows;
+    ui::Script script;
+    answerOk(script);
+    ASSERT_EQ(load(other, TypeDatabase, s, rows), LoadStatus::Ok);
+    EXPECT_EQ(script.messages(), QStringList());
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("FAMIO"))), QStringList{QStringLiteral("Иванов И.И.")});
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("IDK"))), QStringList{QString()});
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains(QStringLiteral("import_databases.cpp")) && log.contains(QStringLiteral("SPKAF")))
+        << log.toStdString();
 }
 
 // A file picked as a database of the program that is none: it is named for what it is, and no import window

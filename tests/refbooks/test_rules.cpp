@@ -1,10 +1,15 @@
 // The rules of the reference tables at the record editor's save: workload rows, holidays, students, groups,
 // classrooms, timetable projects, lesson times, and the stream of a workload row.
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "data/globals.h"
@@ -640,6 +645,71 @@ TEST_F(Rules, SavingOneRowOfAStreamChangesTheWholeStream) {
     ASSERT_TRUE(DialOK);
     EXPECT_EQ(one.messages(), QStringList{"Поскольку эта нагрузка связана, то аналогичные данные были внесены во все "
                                           "связанные с ней нагрузки."});
+}
+
+// A row of the stream that refuses the change (another program holds it) is passed over and named in the usage log;
+// the rest of the stream still takes the change, and the row saved in the editor is stored.
+TEST_F(Rules, AStreamRowThatRefusesTheChangeIsPassedOverAndLogged) {
+    const int p1 = teacher("Смирнова А.А.");
+    const int first = studyWorkload(p1, group("А-1"));
+    const int second = studyWorkload(p1, group("Б-2"), first);
+    const int third = studyWorkload(p1, group("В-3"), first);
+    DB->Execute("UPDATE SPNAGR SET IDNN=" + QString::number(first) + " WHERE IDN=" + QString::number(first) + ";");
+    const QString trigger = "CREATE TRIGGER held BEFORE UPDATE ON SPNAGR WHEN NEW.IDN = " + QString::number(first) +
+                            " BEGIN SELECT RAISE(ABORT, 'строка занята'); END;";
+    ASSERT_EQ(sqlite3_exec(DB->handle(), trigger.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    settings::SaveSetting("User", "Tip", "0");
+    auto book = open(0);
+    auto ed = edit(0, second);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    ed->Text1[6]->selectAll();
+    QTest::keyClicks(ed->Text1[6], "36");
+    QFile::remove(dir_.file("logger"));
+    ui::Script s{ui::button(ui::vbOK)};
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(s.messages().size(), 1);
+    const auto hours = [&](int idn) { return vb::Val0(cell("SPNAGR", "IDN=" + QString::number(idn), "CHSEM")); };
+    EXPECT_EQ(hours(second), 36);
+    EXPECT_EQ(hours(third), 36);
+    EXPECT_EQ(hours(first), 72);
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("строка занята")) << log.toStdString();
+}
+
+// Hours per cycle entered by hand on one row of a stream go to every row of it, with the lessons they make: the
+// other rows are not recounted from their own figures.
+TEST_F(Rules, HoursEnteredByHandOnAStreamRowGoToTheWholeStream) {
+    const int p1 = teacher("Смирнова А.А."), p2 = teacher("Орлов Б.Б.");
+    const int first = studyWorkload(p1, group("А-1"));
+    const int second = studyWorkload(p2, group("Б-2"), first);
+    DB->Execute("UPDATE SPNAGR SET IDNN=" + QString::number(first) + " WHERE IDN=" + QString::number(first) + ";");
+    settings::SaveSetting("User", "Tip", "0");
+    auto book = open(0);
+    auto ed = edit(0, second);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    const auto tick = [](QCheckBox* c, bool on) {
+        if (c->isChecked() != on) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
+        EXPECT_EQ(c->isChecked(), on);
+    };
+    tick(ed->Ch1[12], false);
+    tick(ed->Ch1[13], false);
+    tick(ed->Ch1[7], true);
+    ed->Text1[8]->selectAll();
+    QTest::keyClicks(ed->Text1[8], "4");
+    ui::Script s{ui::button(ui::vbOK)};
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    ASSERT_TRUE(DialOK) << s.messages().join(u'|').toStdString();
+    ASSERT_EQ(s.messages(), QStringList{"Поскольку эта нагрузка связана, то аналогичные данные были внесены во все "
+                                        "связанные с ней нагрузки."});
+    const double lessons = vb::Val0(cell("SPNAGR", "IDN=" + QString::number(second), "CH"));
+    EXPECT_NE(lessons, 18);
+    EXPECT_EQ(vb::Val0(cell("SPNAGR", "IDN=" + QString::number(first), "CH")), lessons);
+    EXPECT_NE(vb::Val0(cell("SPNAGR", "IDN=" + QString::number(first), "NO_CALC")), 0);
 }
 
 }  // namespace

@@ -779,6 +779,39 @@ TEST_F(Window, ToolBarButtonsReachTheirCommands) {
     EXPECT_EQ(copies, 1);
 }
 
+// With the main window there, the workload window's analysis button opens the analysis of the view shown: the
+// teachers', the groups' or the classrooms' workload, each a click on the view letter further. The analysis window
+// is a stand-in here that notes the kind it was opened for.
+TEST_F(Window, TheAnalysisButtonOpensTheAnalysisOfTheViewShown) {
+    testutil::Override<int> tipAnlKept(TipAnl, -1);
+    QList<int> opened;
+    RegisterChildWindow("frmAnl", [&opened] {
+        opened << TipAnl;
+        return new ChildWindow("frmAnl");
+    });
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("А-1"), idd, idt});
+    auto* main = new frmMain;
+    main->show();
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* button = w->Toolbar1->widgetForAction(w->Toolbar1->findChild<QAction*>("keyAnl"));
+    ASSERT_NE(button, nullptr);
+    for (int view = 0; view < 3; ++view) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(w->view(), view);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == view + 1; }, 10000));
+        EXPECT_EQ(opened.back(), view);
+        QTest::mouseClick(w->Метка2[0], Qt::LeftButton);
+    }
+    w.reset();
+    delete main;
+    UnregisterChildWindow("frmAnl");
+}
+
 // Esc in the list goes to the filter in the students window as in the workload window; the other windows, lesson
 // times included, keep the keyboard in the list. A key the list has no command for (Backspace) does nothing.
 TEST_F(Window, EscInTheListGoesToTheFilterOnlyWhereTheFilterIsTheWindowsOwn) {

@@ -11,6 +11,7 @@
 #include "data/lookups.h"
 #include "pfdb.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui.h"
 #include "reports/frmAnl.h"
 #include "shell/frmMain.h"
 
@@ -340,4 +341,27 @@ TEST_F(Fulfilment, TheMovedWorkingDateShowsInTheMainWindowsStatusBar) {
         EXPECT_EQ(main->panelDate->text(), "21.10.2022");
     }
     delete main;
+}
+
+// F1 in the fulfilment window's lists and in the analysis list asks for the manual: without the manual in the
+// program folder the user is told where it belongs, once per key press, and the key goes no further.
+TEST_F(Fulfilment, F1InTheListsAsksForTheManual) {
+    auto pf = open();
+    TipAnl = 0;
+    frmAnl anl;
+    pf->show();
+    anl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pf.get()) && QTest::qWaitForWindowExposed(&anl));
+    const struct {
+        const char* name;
+        QWidget* target;
+    } places[] = {{"the summary", pf->summary()}, {"the detail", pf->breakdown()}, {"the analysis", anl.list()}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(p.target, Qt::Key_F1);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith("Руководство пользователя не найдено."))
+            << s.messages()[0].toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -250,6 +251,30 @@ TEST_F(PfPrint, MessagesOnTheWay) {
                               "печать без шаблона?"});
     }
     EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+// The workload-analysis button of the fulfilment window opens the analysis of the kind the window shows: a
+// click on the mode label steps teachers, groups, classrooms, and each opens its own analysis.
+TEST_F(PfPrint, TheAnalysisButtonOpensTheAnalysisOfTheShownKind) {
+    InstallFulfilmentReports();  // the main window opens the analysis by its name, as the program has it
+    frmPF& w = main_.open<frmPF>();
+    QLabel* label = w.modeLabel();
+    ASSERT_TRUE(label->isVisible());
+    QWidget* button = w.toolBar()->widgetForAction(w.toolButton("keyAnl"));
+    ASSERT_TRUE(button && button->isVisible());
+    for (int i = 0; i < 3; ++i) {
+        const int m = w.mode();
+        SCOPED_TRACE(m);
+        QTest::mouseClick(button, Qt::LeftButton);
+        frmMain* main = frmMain::instance();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dynamic_cast<frmAnl*>(main->ActiveChild()) != nullptr; }, 10000));
+        auto* anl = dynamic_cast<frmAnl*>(main->ActiveChild());
+        EXPECT_EQ(anl->Mode, m);
+        anl->parentWidget()->close();  // the analysis window's frame, as its close button does
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main->ActiveChild() == &w; }, 10000));
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_NE(w.mode(), m);
+    }
 }
 
 TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {

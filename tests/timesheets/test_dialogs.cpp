@@ -374,3 +374,39 @@ TEST_F(Dialogs, TheMonthlyHoursDialogComesBackWithItsMonthAndChosenGroups) {
     EXPECT_EQ(again.VibIDsG, QList<qint32>({0, 7}));
     again.hide();
 }
+
+// The timesheet dialog brought back with a restored session has the layout, "Выбрать" and the chosen departments it
+// was left with; a session that kept nothing of it changes nothing.
+TEST_F(Dialogs, TheTimesheetDialogComesBackWithItsLayoutAndChosenTeachers) {
+    setVibNomHook(&chooseDepartments);
+    QVariantMap state;
+    int layout = -1;
+    {
+        frmTabel w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Combo1->setFocus();
+        QTest::keyClick(w.Combo1, w.Combo1->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        layout = w.Combo1->currentIndex();
+        QTest::mouseClick(w.Выбор[1], Qt::LeftButton, {}, QPoint(4, w.Выбор[1]->height() / 2));
+        ASSERT_TRUE(w.cmdVib->isEnabled());
+        QTest::mouseClick(w.cmdVib, Qt::LeftButton);
+        ASSERT_EQ(w.TabVibIDs, QList<qint32>({0, 4, 7}));
+        state = w.viewState();
+        w.hide();
+    }
+    ASSERT_GE(layout, 0);
+    frmTabel again;
+    EXPECT_FALSE(again.Выбор[1]->isChecked());
+    again.restoreView(state);
+    EXPECT_EQ(again.Combo1->currentIndex(), layout);
+    EXPECT_TRUE(again.Выбор[1]->isChecked());
+    EXPECT_TRUE(again.cmdVib->isEnabled());
+    EXPECT_EQ(again.TabVibTip, 1);
+    EXPECT_EQ(again.TabVibKol, 2);
+    EXPECT_EQ(again.TabVibIDs, QList<qint32>({0, 4, 7}));
+    again.restoreView({});
+    EXPECT_TRUE(again.Выбор[1]->isChecked());
+    EXPECT_EQ(again.TabVibIDs, QList<qint32>({0, 4, 7}));
+    again.hide();
+}

@@ -2,8 +2,10 @@
 // lessons, holidays, ban codes, absence reasons, teachers without lessons, the row pairs of form ОКУД
 // 0504421 and the file names.
 #include <QFileInfo>
+#include <functional>
 
 #include "print_fixture.h"
+#include "reports/repfg.h"
 #include "reports/tabelprint.h"
 
 using namespace tstest;
@@ -257,4 +259,48 @@ TEST_F(Timesheet, OkudWithTwentyOneTeachersUsesThePatternPairAndDropsIt) {
     EXPECT_EQ(text(ws, 53, 29), QStringLiteral("Учитель"));
     // The copied pair below went: the signatures stand where the template has them.
     EXPECT_EQ(text(ws, 56, 1), QStringLiteral("Ответственный исполнитель"));
+}
+
+namespace {
+
+// The three prints of this folder that start from a template, each with its own words for a save that failed, and
+// how the user starts it.
+struct TimesheetPrint {
+    const char* name;
+    QString notSaved, status;
+    std::function<void()> run;
+};
+
+const TimesheetPrint kTimesheetPrints[] = {
+    {"the timesheet", QStringLiteral("Печатная форма табеля выполнена, но не сохранена в файле.\r\n"),
+     QStringLiteral("Печатная форма табеля выполнена, но не сохранена."),
+     [] { tabel::PrintT13(tabel::MonthFrom(QDate(2025, 10, 1)), {}); }},
+    {"the form 0504421", QStringLiteral("Печатная форма табеля выполнена, но не сохранена в файле.\r\n"),
+     QStringLiteral("Печатная форма табеля выполнена, но не сохранена."),
+     [] { tabel::PrintOKUD(tabel::MonthFrom(QDate(2025, 10, 1)), {}, {}); }},
+    {"the monthly hours", QStringLiteral("Печатная форма отчета выполнена, но не сохранена в файле.\r\n"),
+     QStringLiteral("Печатной форма отчета выполнена, но не сохранена."),
+     [] { repfg::Print(10, QStringLiteral("Октябрь"), QStringLiteral("2025"), {}); }},
+};
+
+}  // namespace
+
+// A save into a documents folder nothing can be written into is an error: the message with the error icon says
+// the print was made but not saved, and the status bar says so too.
+TEST_F(Timesheet, ARefusedSaveIsAnErrorNamingThePrint) {
+    lesson(andreev, g1, QDate(2025, 10, 1), 1);
+    const QString docsDir = dir_.file("Документы");
+    QDir(docsDir).removeRecursively();
+    ASSERT_TRUE(QFile::link("/proc/self", docsDir));
+    for (const TimesheetPrint& p : kTimesheetPrints) {
+        SCOPED_TRACE(p.name);
+        SetStatusText(QString());
+        ui::Script s{ui::button(ui::vbOK)};
+        p.run();
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_TRUE(s.asked()[0].text.startsWith(p.notSaved)) << s.asked()[0].text.toStdString();
+        EXPECT_GT(s.asked()[0].text.size(), p.notSaved.size()) << "the reason follows";
+        EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+        EXPECT_EQ(StatusText(), p.status);
+    }
 }
