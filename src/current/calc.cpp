@@ -286,8 +286,10 @@ void CalcHours(int idg) {
                 if (!practiceRow) days -= counts.practice(static_cast<int>(num(rs->value(6))), nn, kk);
                 if (days < 1) days = 1;
                 const double chsem = num(rs->value(7));
-                int ch = vb::CInt(chsem * (static_cast<double>(KolDn) * KolNed / ChasUr) / days);
-                if (chsem < ch) ch = static_cast<int>(chsem);
+                // Held at the row's hours before it is rounded, which gives the same count as rounding first: a
+                // count far above the hours (many hours over a day or two) would not fit a whole number, and the
+                // pass would end there with the rows after it uncounted.
+                const int ch = vb::CInt(std::min(chsem * (static_cast<double>(KolDn) * KolNed / ChasUr) / days, chsem));
                 // A row whose CH stands is not written.
                 const QVariant before = rs->value(8);
                 if (before.isNull() || num(before) != ch) changed << QVariantList{rs->value(0), ch};

@@ -124,6 +124,25 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(half1, "CH").toInt(), 8);
 }
 
+// A row of many hours over a very short period is held at its hours before its count is rounded to a whole number:
+// the count alone would not fit one (3,000 hours a day over two weeks of six days, one hour a lesson: 36,000), and
+// the recount of every row after it would stop there with their old counts kept.
+TEST_F(CalendarTest, ARowWhoseCountWouldOverflowIsHeldAtItsHoursAndTheRowsAfterItAreCounted) {
+    testutil::Override<int> kolDnKept(KolDn, 6);
+    testutil::Override<int> kolNedKept(KolNed, 2);
+    testutil::Override<int> chasUrKept(ChasUr, 1);
+    setRasp("DATNT", QDate(2026, 9, 1));
+    setRasp("DATKT", QDate(2026, 9, 30));
+    const int huge = addWorkload(1, 1, 3000, QDate(2026, 9, 1), QDate(2026, 9, 1));
+    const int after = addWorkload(1, 1, 24, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    DB->Execute("UPDATE SPNAGR SET CH=99");
+    FillDayOff();
+    FillDayPr(0);
+    CalcHours(0);
+    EXPECT_EQ(workload(huge, "CH").toInt(), 3000);
+    EXPECT_EQ(workload(after, "CH").toInt(), 11);  // 24 * 12 / 26 days (four Sundays off) = 11.1
+}
+
 // Every opening of a file rebuilds the days off: when they already stand as they would be written, nothing is
 // written (no transaction, no disk sync at each start); a stored day that differs still has them all written anew.
 TEST_F(CalendarTest, DaysOffThatStandAsTheyWouldBeWrittenAreNotWrittenAgain) {
