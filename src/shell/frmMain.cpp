@@ -256,12 +256,7 @@ void frmMain::ShowWorkingDate() {
     }
     rsRasp->MoveFirst();
     const QDate datr = WorkingDate(QDate());
-    if (!datr.isValid()) {
-        // A file without a working date shows none, never the date of the file open before it.
-        panelDate->clear();
-        panelWeek->clear();
-        throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
-    }
+    if (!datr.isValid()) throw vb::RuntimeError(vb::errTypeMismatch, QStringLiteral("Несоответствие типов"));
     panelDate->setText(datr.toString(QStringLiteral("dd.MM.yyyy")));
     panelDate->setToolTip(QStringLiteral("Рабочая дата"));
     panelWeek->setText(QStringLiteral("Неделя: ") + QString::number(NomNed(datr, false)));

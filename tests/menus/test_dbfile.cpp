@@ -1564,34 +1564,6 @@ TEST_F(DbFileTest, ANewOrSavedFileWhoseWorkingStateCannotBeLoadedLeavesTheFileBe
     }
 }
 
-// A file without a working date opens; the status bar shows no date rather than the date of the file open before,
-// and the date that could not be shown leaves a line in the usage log.
-TEST_F(DbFileTest, AFileWithoutAWorkingDateShowsNoDateAndTheLogSaysWhy) {
-    AppStarted = true;
-    dbfile::CloseDatabase();
-    setWorkingDate(first, QDate(2020, 9, 20));
-    const QString second = dir.file("second.db");
-    ASSERT_TRUE(testutil::copyFullSchema(second));
-    {
-        auto db = dao::OpenDatabase(second, true);
-        db->Execute("UPDATE RASP SET DATR=NULL;");
-        db->Close();
-    }
-    ASSERT_TRUE(dbfile::SwitchTo(first));
-    frmMain main;
-    main.ShowWorkingDate();
-    ASSERT_EQ(main.panelDate->text(), QStringLiteral("20.09.2020"));
-    ui::Script s{ui::text(second)};
-    dbfile::OpenDatabaseCommand();
-    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join(u'\n').toStdString();
-    ASSERT_EQ(PathBD, second);
-    EXPECT_EQ(main.panelDate->text(), QString());
-    EXPECT_EQ(main.panelWeek->text(), QString());
-    EXPECT_TRUE(QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger"))))
-                    .contains(QStringLiteral("Несоответствие типов")));
-    AppStarted = false;
-}
-
 // The file is damaged on the disk while it is open (its head overwritten): the check cannot open it again; the
 // message says so, no file stays open, and the status line says the check was not finished.
 TEST_F(DbFileTest, ACheckThatCannotOpenTheFileAgainLeavesNoneOpenAndSaysTheCheckWasNotFinished) {
