@@ -165,7 +165,8 @@ TEST_F(RemoteHelp, TheSystemsOwnLauncherStartsTheProgramOrSaysWhyItCannot) {
     settings::SaveSetting("Settings", QStringLiteral("УдаленДоступСооб"), "True");
     const QString mark = dir.file("started");
     const QString program = install();
-    testutil::writeFile(program, ("#!/bin/sh\ntouch '" + mark + "'\n").toUtf8());
+    // The search path holds only the test's own folder: the mark is made by the shell itself.
+    testutil::writeFile(program, ("#!/bin/sh\n: > '" + mark + "'\n").toUtf8());
     {
         ui::Script s;
         StartRemoteAccess();

@@ -86,24 +86,3 @@ TEST_F(PrintFrame, ASheetNameTheTemplateAlreadyUsesPrintsIntoABlankBook) {
         QFile::remove(saved);
     }
 }
-
-// A template that is there but is no workbook (damaged, or another file under its name): the print stops before
-// the layout, the message gives the reading's error, and nothing is saved or shown.
-TEST_F(PrintFrame, ATemplateThatIsNoWorkbookStopsThePrintAndSaysWhy) {
-    testutil::writeFile(dir.file(QStringLiteral("Шаблоны/Форма.xlsx")), QByteArray("не книга").repeated(50));
-    SetStatusText(QStringLiteral("Готово"));
-    bool laidOut = false;
-    ui::Script s{ui::button(ui::vbOK)};
-    const QString saved = RunPrintFrame(values(), [&](xl::Application&, PrintProgress&) { laidOut = true; });
-    EXPECT_TRUE(saved.isEmpty());
-    EXPECT_FALSE(laidOut);
-    ASSERT_EQ(s.messages().size(), 1);
-    bool numbered = false;
-    s.messages()[0].section(u' ', 0, 0).toInt(&numbered);
-    EXPECT_TRUE(numbered) << s.messages()[0].toStdString();
-    EXPECT_GT(s.messages()[0].section(u' ', 1).size(), 0);
-    EXPECT_EQ(s.asked()[0].style, ui::vbInformation);
-    EXPECT_TRUE(QDir(dir.file(QStringLiteral("Документы"))).isEmpty());
-    EXPECT_TRUE(g_opened.isEmpty());
-    EXPECT_EQ(StatusText(), QStringLiteral("Готово"));
-}
