@@ -1,6 +1,6 @@
 // Remote help: the "AnyDesk" command both ways, the remote-access page window, and mailing an
-// archive copy of the database. Nothing is started, fetched or opened: a fake launcher, a fake
-// page fetcher and the recorder of opened documents stand in.
+// archive copy of the database. Nothing is fetched or opened, and nothing but the test's own script is
+// started: a fake launcher, a fake page fetcher and the recorder of opened documents stand in.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QUrlQuery>
@@ -155,6 +156,33 @@ TEST_F(RemoteHelp, FailureToStartIsReported) {
                                         QStringLiteral(": нет прав на запуск")});
     EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
     EXPECT_NE(StatusText(), QStringLiteral("Запуск программы удаленного доступа..."));
+}
+
+// The program found on the search path, started for real: one that runs leaves its mark and the status line says it
+// is starting; one the system cannot run (its interpreter is missing) is named with the system's reason.
+TEST_F(RemoteHelp, TheSystemsOwnLauncherStartsTheProgramOrSaysWhyItCannot) {
+    setProcessLauncher(nullptr);
+    settings::SaveSetting("Settings", QStringLiteral("УдаленДоступСооб"), "True");
+    const QString mark = dir.file("started");
+    const QString program = install();
+    // The search path holds only the test's own folder: the mark is made by the shell itself.
+    testutil::writeFile(program, ("#!/bin/sh\n: > '" + mark + "'\n").toUtf8());
+    {
+        ui::Script s;
+        StartRemoteAccess();
+        EXPECT_TRUE(s.asked().empty());
+        EXPECT_EQ(StatusText(), QStringLiteral("Запуск программы удаленного доступа..."));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 60000));
+    }
+    testutil::writeFile(program, "#!/no/such/interpreter\n");
+    ui::Script s{ui::button(ui::vbOK)};
+    StartRemoteAccess();
+    ASSERT_EQ(s.messages().size(), 1);
+    const QString prefix = QStringLiteral("Не удалось запустить программу удаленного доступа ") + program + ": ";
+    EXPECT_TRUE(s.messages()[0].startsWith(prefix)) << s.messages()[0].toStdString();
+    EXPECT_GT(s.messages()[0].size(), prefix.size());
+    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+    EXPECT_EQ(StatusText(), QStringLiteral("Программа удаленного доступа не запущена"));
 }
 
 // The support contacts the notices name: what the settings hold, and nothing of what they lack.

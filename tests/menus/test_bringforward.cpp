@@ -33,6 +33,45 @@ TEST_F(MenuTest, AnAnalysisAlreadyOpenComesInFrontInsteadOfASecondOne) {
     EXPECT_EQ(main->MDIArea->activeSubWindow(), teachers);
 }
 
+// The board command with the three boards a user may have open: no fourth opens; a board in front stays there, and
+// from another window the first board comes in front, brought back from the task bar of the main window when it was
+// minimized.
+TEST_F(MenuTest, WithThreeBoardsOpenTheBoardCommandBringsTheFirstForward) {
+    struct Board : RecordingWindow {
+        explicit Board(int n) : RecordingWindow(QStringLiteral("frmDocument")), n_(n) {
+            setWindowTitle(QStringLiteral("Планшет занятий %1").arg(n));
+        }
+        int ldocc() const override { return n_; }
+        int n_;
+    };
+    int made = 0;
+    RegisterChildWindow(QStringLiteral("frmDocument"), [&made] {
+        record(QStringLiteral("open frmDocument"));
+        return new Board(++made);
+    });
+    for (int i = 0; i < 3; ++i) main->Click(QStringLiteral("mnuViewDoc"));
+    ASSERT_EQ(KolDoc, 3);
+    const QList<QMdiSubWindow*> boards = main->LoadedWindows();
+    ASSERT_EQ(boards.size(), 3);
+    main->MDIArea->setActiveSubWindow(boards[1]);
+    calls.clear();
+    main->Click(QStringLiteral("mnuViewDoc"));
+    EXPECT_TRUE(calls.filter(QStringLiteral("open ")).isEmpty()) << calls.join(" | ").toStdString();
+    EXPECT_EQ(main->MDIArea->activeSubWindow(), boards[1]);
+
+    boards[0]->showMinimized();
+    main->Click(QStringLiteral("mnuSpravohnicRASP"));
+    ASSERT_EQ(main->LoadedWindows().size(), 4);
+    ASSERT_NE(main->MDIArea->activeSubWindow(), boards[0]);
+    calls.clear();
+    main->Click(QStringLiteral("mnuViewDoc"));
+    EXPECT_TRUE(calls.filter(QStringLiteral("open ")).isEmpty()) << calls.join(" | ").toStdString();
+    EXPECT_EQ(main->LoadedWindows().size(), 4);
+    EXPECT_EQ(main->MDIArea->activeSubWindow(), boards[0]);
+    EXPECT_FALSE(boards[0]->isMinimized());
+    EXPECT_EQ(KolDoc, 3);
+}
+
 // The kinds a reference book, an analysis or a list window is opened by, out of their ranges (a value left by a
 // window of another kind): nothing opens and nothing fails.
 TEST_F(MenuTest, AKindOutOfItsRangeOpensNoWindow) {

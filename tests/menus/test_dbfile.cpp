@@ -1513,4 +1513,80 @@ TEST_F(DbFileTest, ARestoreWhoseCopyOfTheCurrentFileCannotBeMadeReplacesNothing)
     EXPECT_EQ(institution(), QStringLiteral("Изменено после копии"));
 }
 
+// A new file, or the copy Save as wrote, whose working state cannot be loaded: the copy stays on the disk, the file
+// open before is open again, and the status line names the file open now, or says that none is when the one before
+// cannot be loaded either.
+TEST_F(DbFileTest, ANewOrSavedFileWhoseWorkingStateCannotBeLoadedLeavesTheFileBeforeOpen) {
+    struct Case {
+        const char* name;
+        void (*run)();
+        const char* file;
+        bool previousFailsToo;
+        QString status;
+    } cases[] = {
+        {"create", &dbfile::CreateDatabaseCommand, "Новая.db", false,
+         QStringLiteral("База данных не открыта. Открыта прежняя база данных first.db.")},
+        {"save as", &dbfile::SaveAsCommand, "Копия.db", false, QStringLiteral("Открыта база данных first.db.")},
+        {"create, the file before fails too", &dbfile::CreateDatabaseCommand, "Новая 2.db", true,
+         QStringLiteral("База данных не открыта.")},
+        {"save as, the file before fails too", &dbfile::SaveAsCommand, "Копия 2.db", true,
+         QStringLiteral("База данных не открыта.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dbfile::SwitchTo(first));
+        const QString target = dir.file(c.file);
+        dbfile::setHooks({[&] {
+                              if (PathBD == target || c.previousFailsToo)
+                                  throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
+                              LoadWorkingState();
+                          },
+                          [this](const QString& p) { remembered << p; }});
+        remembered.clear();
+        ui::Script s{ui::text(target), ui::button(ui::vbOK)};
+        c.run();
+        ASSERT_EQ(s.messages().size(), 1) << s.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(s.messages()[0].startsWith("Не удалось открыть базу данных \"" + target +
+                                               "\": 3000 Нет строки настроек."))
+            << s.messages()[0].toStdString();
+        EXPECT_TRUE(QFileInfo(target).isFile());
+        EXPECT_TRUE(remembered.isEmpty());
+        EXPECT_EQ(StatusText(), c.status);
+        if (c.previousFailsToo) {
+            EXPECT_FALSE(DB);
+            EXPECT_TRUE(PathBD.isEmpty());
+        } else {
+            EXPECT_EQ(PathBD, first);
+            ASSERT_TRUE(DB && rsRasp);
+            EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+        }
+        dbfile::setHooks({[] { LoadWorkingState(); }, [this](const QString& p) { remembered << p; }});
+    }
+}
+
+// The file is damaged on the disk while it is open (its head overwritten): the check cannot open it again; the
+// message says so, no file stays open, and the status line says the check was not finished.
+TEST_F(DbFileTest, ACheckThatCannotOpenTheFileAgainLeavesNoneOpenAndSaysTheCheckWasNotFinished) {
+    {
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(100, 'x')), 100);
+    }
+    ui::Script s;
+    for (int i = 0; i < 6; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::CheckCommand();
+    ASSERT_FALSE(s.messages().isEmpty());
+    const QString last = s.messages().last();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Не удалось открыть базу данных после проверки. Не удалось открыть и "
+                                               "прежний файл базы данных \"") +
+                                first + "\": "))
+        << s.messages().join(" | ").toStdString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral(" База данных не открыта."))) << last.toStdString();
+    EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+    EXPECT_FALSE(s.messages().join(u'\n').contains(QStringLiteral("Ошибок не найдено")));
+    EXPECT_EQ(StatusText(), QStringLiteral("Проверка базы данных не завершена. База данных не открыта."));
+    EXPECT_FALSE(DB);
+    EXPECT_TRUE(PathBD.isEmpty());
+}
+
 }  // namespace

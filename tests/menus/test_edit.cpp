@@ -198,11 +198,16 @@ TEST_F(EditTest, CutAndPasteOnTheAssistantsPageLeaveItWhole) {
 
 class FakeLauncher : public ProcessLauncher {
 public:
-    bool startDetached(const QString& program, const QStringList&, QString*) override {
+    bool startDetached(const QString& program, const QStringList&, QString* error) override {
+        if (refused.contains(QFileInfo(program).fileName())) {
+            *error = QStringLiteral("не запускается");
+            return false;
+        }
         started << program;
         return true;
     }
     QStringList started;
+    QStringList refused;  // names of programs whose start fails
 };
 
 class CalculatorTest : public EditTest {
@@ -235,6 +240,27 @@ TEST_F(CalculatorTest, TheFirstDesktopCalculatorFoundIsStarted) {
     main->Click("mnuToolsCacl");
     EXPECT_EQ(launcher.started, QStringList{bin.path() + QStringLiteral("/galculator")});
     EXPECT_EQ(logActions(dir), QStringList{QStringLiteral("Калькулятор")});
+}
+
+// A calculator that is installed but does not start gives way to the next one found; when none starts, the user
+// is told as when none is installed.
+TEST_F(CalculatorTest, ACalculatorThatDoesNotStartGivesWayToTheNext) {
+    install("xcalc");
+    install("galculator");
+    launcher.refused << QStringLiteral("galculator");
+    {
+        ui::Script s;
+        main->Click("mnuToolsCacl");
+        EXPECT_TRUE(s.asked().empty());
+        EXPECT_EQ(launcher.started, QStringList{bin.path() + QStringLiteral("/xcalc")});
+    }
+    launcher.started.clear();
+    launcher.refused << QStringLiteral("xcalc");
+    ui::Script s{ui::button(ui::vbOK)};
+    main->Click("mnuToolsCacl");
+    EXPECT_TRUE(launcher.started.isEmpty());
+    ASSERT_EQ(s.asked().size(), 1u);
+    EXPECT_TRUE(s.asked()[0].text.startsWith(QStringLiteral("Файл программы \"Калькулятор\" не найден.")));
 }
 
 TEST_F(CalculatorTest, WithoutACalculatorTheUserIsToldAndNothingStarts) {

@@ -289,6 +289,17 @@ TEST_F(EnablingTest, TheWindowListNumbersEveryWindowAndBringsTheOneChosenForward
     EXPECT_FALSE(listed[9]->isChecked());
     QTest::mouseClick(win, Qt::LeftButton, {}, win->actionGeometry(listed[9]).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->MDIArea->activeSubWindow() == subs[9]; }, 10000));
+
+    // Opened again once every window is closed, the menu lists none, and no line parts the list from its commands.
+    main->MDIArea->closeAllSubWindows();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->LoadedWindows().isEmpty(); }, 10000));
+    win->popup(main->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+    QStringList left;
+    for (QAction* a : win->actions())
+        if (a->property("windowList").toBool()) left << (a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_TRUE(left.isEmpty()) << left.join(" | ").toStdString();
+    win->hide();
 }
 
 }  // namespace

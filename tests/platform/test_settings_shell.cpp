@@ -121,6 +121,8 @@ TEST(Shell, OpeningADocumentFollowsTheOpenersExitStatusWhenItEnds) {
         // The desktop's opener tried its programs one after another for seconds before it gave up.
         {"no program, found out slowly", "sleep 3\nexit 3", false},
         {"ran the viewer until it was closed", "sleep 3\nexit 0", true},
+        // Killed on its way: it said nothing of the file, which counts as not opened.
+        {"opener killed", "kill -KILL $$", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

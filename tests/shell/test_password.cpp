@@ -208,6 +208,15 @@ TEST(PasswordHash, SaltedAndTamperEvident) {
     for (const QString& bad : {QStringLiteral("Секрет"), QStringLiteral("pbkdf2-sha256$x$y$z"),
                                QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA"), QString()})
         EXPECT_FALSE(password::VerifyPassword("Секрет", bad)) << bad.toStdString();
+    // The right salt and hash under another scheme's name, or with a part that is not Base64, let nobody in.
+    const QStringList parts = a.split(u'$');
+    ASSERT_EQ(parts.size(), 4);
+    for (const QString& bad : {QStringList{"pbkdf2-sha1", parts[1], parts[2], parts[3]}.join(u'$'),
+                               QStringList{parts[0], parts[1], parts[2] + "!", parts[3]}.join(u'$'),
+                               QStringList{parts[0], parts[1], parts[2], "*" + parts[3]}.join(u'$'),
+                               QStringList{parts[0], parts[1], QString(), parts[3]}.join(u'$'),
+                               QStringList{parts[0], parts[1], parts[2], parts[2]}.join(u'$')})
+        EXPECT_FALSE(password::VerifyPassword("Секрет", bad)) << bad.toStdString();
 }
 
 TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {
