@@ -279,11 +279,13 @@ protected:
         int mark = 0, item = 0, teacher = 0, type = 0, room = 0;
     };
     mutable std::vector<KnownFit> knownFit_;
-    // Per later group, whether it must take a lesson at the slot strandSlot_ (0 none), valid when its mark equals
-    // strandEpoch_; a lesson placed or taken back at another slot sets strandSlot_ to 0.
+    // The slot whose later groups are known (strandSlot_, 0 none), and the count of that knowledge (strandEpoch_,
+    // the mark of knownFit_); a lesson placed or taken back at another slot sets strandSlot_ to 0. Of the groups
+    // from mustTakeFrom_ on, those that must take a lesson at that slot, highest first: a scan from any group
+    // reads only those after it, not every later group.
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
-    mutable std::vector<int> mustTakeKnown_;
-    mutable std::vector<char> mustTake_;
+    mutable int mustTakeFrom_ = 0;
+    mutable std::vector<int> mustTakeList_;
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

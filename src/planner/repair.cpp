@@ -281,12 +281,11 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
-        const int L = geo_.DayLessons;
         for (int h = 1; h <= r.S; ++h) {
             if (!cells.clashes(u, h)) continue;
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
-            const int late = (h - 1) % L == 0 || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
+            const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
             int cost = 0;
             for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
             // Every weight is at least 1: what the type and the day add can only raise the cost.

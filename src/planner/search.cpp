@@ -267,23 +267,28 @@ int Builder::strandedGroup(int g, int h) const {
     // Whether a later group must take a lesson at h depends only on its own lessons placed before h, as at the
     // later positions of the slot nothing is placed yet: it is kept while the search stays at h, as the second
     // pass's order keeps its parts.
-    if (strandSlot_ != h || !keepOrderParts_ || mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+    if (strandSlot_ != h || !keepOrderParts_ || knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
         strandSlot_ = h;
         if (++strandEpoch_ == std::numeric_limits<int>::max() ||
-            mustTakeKnown_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+            knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
             strandEpoch_ = 1;
-            mustTakeKnown_.assign(d_.GroupCount + 1, 0);
-            mustTake_.assign(d_.GroupCount + 1, 0);
             knownFit_.assign(d_.GroupCount + 1, {});
         }
+        mustTakeFrom_ = d_.GroupCount + 1;
+        mustTakeList_.clear();
     }
-    const int next = nextSlot(geo_, h);
-    for (int gy = g + 1; gy <= d_.GroupCount; ++gy) {
-        if (mustTakeKnown_[gy] != strandEpoch_) {
-            mustTakeKnown_[gy] = strandEpoch_;
-            mustTake_[gy] = d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next);
-        }
-        if (!mustTake_[gy]) continue;
+    // The groups from g + 1 on not known yet are asked now: each of them has nothing placed at h, as when a later
+    // turn at h would ask it, so asking it before its place in the scan below comes tells the same.
+    if (g + 1 < mustTakeFrom_) {
+        const int next = nextSlot(geo_, h);
+        for (int gy = mustTakeFrom_ - 1; gy > g; --gy)
+            if (d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next)) mustTakeList_.push_back(gy);
+        mustTakeFrom_ = g + 1;
+    }
+    // The list runs downwards: the groups after g are those before the first one up to g.
+    const auto after = std::partition_point(mustTakeList_.begin(), mustTakeList_.end(), [g](int gy) { return gy > g; });
+    for (auto it = after; it != mustTakeList_.begin();) {
+        const int gy = *--it;
         // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
         // still fits, and whether any item fits does not depend on which is asked first.
         // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.

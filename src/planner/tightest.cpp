@@ -188,6 +188,10 @@ int Builder::matchedTeacher(int g, int h) {
         if (!mine.empty()) {
             matchedGroups_.push_back(gy);
             groups.push_back(ranked(groupRank_[gy], gy));
+        } else if (gy == g) {
+            // A group with no teacher free for it here is matched to none, whatever the others are matched to; the
+            // parts left uncounted are counted when a later turn at this slot asks, from the same tables.
+            return 0;
         }
     }
     std::sort(groups.begin(), groups.end());
