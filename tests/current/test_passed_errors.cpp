@@ -99,10 +99,10 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
          }},
         {"Пересчет часов с неверным числом часов", "calc.cpp",
          [this] {
-             // A row whose hours over its one day give more lessons per week than the figure holds ends the pass
-             // there: the row counted before it keeps its new figure.
+             // A row of negative hours whose count over its one day falls below what the figure holds ends the pass
+             // there (a count far above the hours is held at them): the row counted before it keeps its new figure.
              const int before = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
-             const int bad = addWorkload(1, 1, 32767, QDate(2010, 9, 6), QDate(2010, 9, 6));
+             const int bad = addWorkload(1, 1, -32767, QDate(2010, 9, 6), QDate(2010, 9, 6));
              CalcHours(0);
              EXPECT_GT(workload(before, "CH").toInt(), 0);
              EXPECT_EQ(workload(bad, "CH").toInt(), 0);
