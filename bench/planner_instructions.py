@@ -37,9 +37,12 @@ def measure(binary, name):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "cg.out")
         js = os.path.join(tmp, "bench.json")
+        # Under callgrind a run takes tens of times its usual time, so the builder's time-limit question would come
+        # (and stop the run with a partial timetable, whose counts mean nothing) long before the end: --seconds puts
+        # it beyond any run.
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary,
                         "--benchmark_filter=^" + re.escape(name) + "$", "--benchmark_out=" + js,
-                        "--benchmark_out_format=json"], capture_output=True, text=True)
+                        "--benchmark_out_format=json", "--seconds=100000"], capture_output=True, text=True)
         ann = subprocess.run(["callgrind_annotate", "--inclusive=yes", "--threshold=100", out],
                              capture_output=True, text=True).stdout
         bench = json.load(open(js))["benchmarks"][0]
