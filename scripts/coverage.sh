@@ -2,7 +2,9 @@
 # Measures how much of src the test suite runs: builds the program and its tests with coverage counters into
 # build-coverage (or $BUILD_DIR), runs every test, and prints the line and branch coverage of src and of each of
 # its folders (branches counted without the ones only a thrown exception takes): first the functions no test runs,
-# then, as its closing figure, a table of each folder's line and branch coverage, weakest branches first, and src's.
+# then a table of each folder's line and branch coverage as gcovr counts them, weakest branches first, and src's;
+# closing the report, the branch figures again without the compiler's exception clean-up, which gcovr counts as
+# branches never taken (scripts/branches_beside_exceptions.py says how they are told apart).
 # The build does not use the compiler cache, so it takes as long as a first build: JOBS (default the processors)
 # sets how many compilers run at once. Arguments go to ctest (-R test_board …) to measure a part of the suite.
 # Reports stay in the build folder: coverage.txt (the figures), coverage.json (gcovr's summary).
@@ -67,4 +69,7 @@ for folder in ranked:
     print(f"{folder:<20} {pct(c[1], c[0]):>10} {pct(c[3], c[2]):>10} {c[3]:>7} of {c[2]:<6}")
 print(f"{'src (all)':<20} {pct(total[1], total[0]):>10} {pct(total[3], total[2]):>10} {total[3]:>7} of {total[2]:<6}")
 PY
+# A block the compiler writes to destroy what a statement made when something in it throws is reached by no test
+# that throws nothing; the second table counts every branch but those (a catch's own code stays counted).
+python3 "$ROOT/scripts/branches_beside_exceptions.py" "$ROOT" "$BUILD_DIR" "$JOBS" | tee -a "$BUILD_DIR/coverage.txt"
 exit $status
