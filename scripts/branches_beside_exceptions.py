@@ -13,7 +13,8 @@ of an exceptional block on a line the normal path also runs is the clean-up of t
 scope its brace closes) and is left out, whether or not a test threw through it, so that leaving it out does not
 favour what no test reached; a line only an exception reaches is a handler's own code (a catch and what it does),
 and its branches stay counted. Throw branches are left out as gcovr's --exclude-throw-branches does.
-It prints, per folder of src, the branches counted both ways, and writes the table to BUILD_DIR/branches.txt.
+It prints, per folder of src, the branches counted both ways, and writes the table to BUILD_DIR/branches.txt and
+the lines whose branches (beside the clean-up) no test took, with how many, to BUILD_DIR/branches_unrun.txt.
 """
 import collections
 import concurrent.futures
@@ -125,6 +126,17 @@ def main():
                     old = into.get(key)
                     into[key] = (max(taken, old[0]), throw or old[1], exceptional or old[2]) if old else (
                         taken, throw, exceptional)
+    # Where tests could still go: per file, each line with a branch no test took that is not exception clean-up.
+    unrun = []
+    for source in sorted(branches):
+        per_line = collections.defaultdict(lambda: [0, 0])
+        for (line, _, _), (taken, throw, exceptional) in branches[source].items():
+            if throw or exceptional:
+                continue
+            per_line[line][0] += 1
+            per_line[line][1] += taken == 0
+        unrun += [f"src/{source}:{line} {n[1]} of {n[0]} not taken" for line, n in sorted(per_line.items()) if n[1]]
+    open(os.path.join(build, "branches_unrun.txt"), "w").write("\n".join(unrun) + "\n")
     folders = collections.defaultdict(lambda: [0, 0, 0, 0])
     for source, entries in branches.items():
         parts = source.split("/")
