@@ -128,6 +128,15 @@ protected:
         };
         m.status = [this](const QString& s) { status = s; };
     }
+    // A day view of six columns whose holder shows the teachers, the ninth of them chosen.
+    void dayViewOfTeachersFromTheNinth() {
+        m.vkg = m.vkd = 6;
+        m.column(kHolder).kindTag = QStringLiteral("0");
+        m.Cm1_Fill(kHolder, 0);
+        m.column(kHolder).listIndex = 8;
+        m.column(kHolder).date = QDate(2026, 1, 1);
+        m.ShowDay(false);
+    }
     void periodBoard(int columns, bool main = true) {
         m.vkg = columns;
         m.vkd = columns;
@@ -206,12 +215,7 @@ TEST_F(ModelTest, ScrollingCarriesTheMarksWithTheirDates) {
 }
 
 TEST_F(ModelTest, DayViewShowsConsecutiveObjects) {
-    m.vkg = m.vkd = 6;
-    m.column(kHolder).kindTag = QStringLiteral("0");
-    m.Cm1_Fill(kHolder, 0);
-    m.column(kHolder).listIndex = 8;
-    m.column(kHolder).date = QDate(2026, 1, 1);
-    m.ShowDay(false);
+    dayViewOfTeachersFromTheNinth();
     EXPECT_EQ(m.barMax, 4);
     EXPECT_EQ(m.barValue, 4);
     EXPECT_EQ(m.column(0).listIndex, 4);
@@ -233,12 +237,7 @@ TEST_F(ModelTest, DayViewShowsConsecutiveObjects) {
 // Scrolling the day view moves each column's object, its kind and its marks along; a column coming in takes the
 // holder's kind and the next object. Scrolled by the keys, the marks stay where the keys put them.
 TEST_F(ModelTest, DayViewScrollingCarriesEachColumnsKindAndMarks) {
-    m.vkg = m.vkd = 6;
-    m.column(kHolder).kindTag = QStringLiteral("0");
-    m.Cm1_Fill(kHolder, 0);
-    m.column(kHolder).listIndex = 8;
-    m.column(kHolder).date = QDate(2026, 1, 1);
-    m.ShowDay(false);
+    dayViewOfTeachersFromTheNinth();
     ASSERT_EQ(m.barValue, 4);
     // Column 0 turned to the groups, a cell of column 3 marked.
     m.column(0).kindTag = QStringLiteral("1");

@@ -9,6 +9,7 @@
 
 #include "dbfixture.h"
 #include "diskfull.h"
+#include "foreignsql.h"
 #include "platform/compat/vberror.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/filegone.h"
@@ -60,16 +61,9 @@ TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     // Catalog tables of another program's making, of other columns: the file is refused as damaged, not taken with
     // an empty catalog.
     const QString odd = path(QStringLiteral("чужой каталог.db"));
-    {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(odd).constData(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h,
-                               "CREATE TABLE _jet_columns (x); CREATE TABLE _jet_indexes (x); "
-                               "CREATE TABLE _jet_queries (x); CREATE TABLE T (A INTEGER);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(h);
-    }
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(odd,
+                                                          "CREATE TABLE _jet_columns (x); CREATE TABLE _jet_indexes (x); "
+                                                          "CREATE TABLE _jet_queries (x); CREATE TABLE T (A INTEGER);"));
     for (const bool exclusive : {true, false}) {
         try {
             dao::OpenDatabase(odd, exclusive);
@@ -390,16 +384,9 @@ TEST_F(DbTest, AnotherProgramsFileGetsACatalogOnlyWithItsFirstChange) {
 TEST_F(DbTest, AnotherProgramsColumnsTakeTheTypesTheirDeclarationsName) {
     db->Close();
     const QString foreign = path(QStringLiteral("чужие типы.db"));
-    {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h,
-                               "CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, f FLOAT, "
-                               "d DOUBLE PRECISION, v VARCHAR(40), tx TEXT, c CLOB, n NUMERIC, bare)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(h);
-    }
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        foreign, "CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, f FLOAT, d DOUBLE PRECISION, "
+                 "v VARCHAR(40), tx TEXT, c CLOB, n NUMERIC, bare)"));
     const struct {
         const char* column;
         int type, size;

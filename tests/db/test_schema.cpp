@@ -1,9 +1,6 @@
 // Tables, columns and indexes as the program's opening routine creates and verifies them.
-#include <sqlite3.h>
-
-#include <QFile>
-
 #include "dbfixture.h"
+#include "foreignsql.h"
 
 using namespace dbtest;
 using dao::DbError;
@@ -313,12 +310,7 @@ TEST_F(DbTest, NamedNotNullTheLastColumnAndTheCounterAttribute) {
 TEST_F(DbTest, ALengthKindSetOnAColumnAnotherProgramAddedIsKept) {
     makeTypes();
     db->Close();
-    {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, "ALTER TABLE T ADD COLUMN NOTE TEXT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(h);
-    }
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path(), "ALTER TABLE T ADD COLUMN NOTE TEXT"));
     db = dao::OpenDatabase(path(), true);
     dao::TableDef t = db->TableDefs[QStringLiteral("T")];
     ASSERT_TRUE(t.Fields.contains(QStringLiteral("NOTE")));
