@@ -29,6 +29,61 @@ TEST_F(DbTest, CreatingOverAnExistingFileFailsAndLeavesItUntouched) {
     EXPECT_EQ(testutil::readFile(path(QStringLiteral("notes.txt"))), QByteArray("hello"));
 }
 
+// Where the file system refuses, the refusal says so and names the folder, and nothing is made or left behind.
+TEST_F(DbTest, PlacesTheFileSystemRefusesAreToldAndLeftAsTheyWere) {
+    const QString closed = path(QStringLiteral("закрытая"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QString nowhere = path(QStringLiteral("нет такой папки/новый.db"));
+    const QString link = path(QStringLiteral("ссылка.db"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("цель.db")), link));
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int error;
+        QString said;  // the start of what the user reads
+    } cases[] = {
+        {"opening a folder", [&] { dao::OpenDatabase(closed, true); }, 3024, QString()},
+        {"creating over a link to no file", [&] { dao::CreateDatabase(link); }, 3204, QString()},
+        {"creating in no folder", [&] { dao::CreateDatabase(nowhere); }, 3044,
+         QStringLiteral("Папка «") + QFileInfo(nowhere).absolutePath() + QStringLiteral("» не существует.")},
+        {"creating in a folder closed for writing", [&] { dao::CreateDatabase(closed + QStringLiteral("/новый.db")); },
+         3044, QStringLiteral("Папка «") + closed + QStringLiteral("» недоступна для записи.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "done";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
+            if (!c.said.isEmpty()) {
+                EXPECT_EQ(e.description(), c.said);
+            }
+        }
+    }
+    EXPECT_TRUE(QDir(closed).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("цель.db")))) << "the link's target was made";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(nowhere).absolutePath()));
+}
+
+// A connection closed with its transaction still open keeps nothing of it: the file is as it was before the
+// transaction began.
+TEST_F(DbTest, ACloseInTheMiddleOfATransactionKeepsNothingOfIt) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+    db->Execute(QStringLiteral("DELETE FROM T WHERE L = 1"));
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1);
+}
+
 TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     makeTypes();
     db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('a')"));
@@ -618,6 +673,8 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
         {"a table already there", [&] { db->TableDefs.Append(stored); }, 3010},
         {"a table without fields", [&] { db->TableDefs.Append(empty); }, 3264},
         {"a query by no name", [&] { db->QueryDefs.Delete(QStringLiteral("NOPE")); }, 3265},
+        {"a query named as a table", [&] { db->CreateQueryDef(QStringLiteral("holi"), QStringLiteral("SELECT 1")); },
+         3012},
         {"a SELECT run as a command", [&] { db->Execute(QStringLiteral("SELECT * FROM HOLI")); }, 3065},
         {"a parameter left unfilled", [&] { db->Execute(QStringLiteral("DELETE * FROM HOLI WHERE DAY=?")); }, 3061},
     };

@@ -553,7 +553,14 @@ TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
         {"SELECT DISTINCT DAY, MN FROM HOLI", false},
         {"SELECT MN, Count(*) AS N FROM HOLI GROUP BY MN", false},
         {"SELECT DAY FROM HOLI UNION SELECT MN FROM HOLI", false},
+        // A quote inside a text, and a group or a join inside a sub-query, leave the rows those of one table.
+        {"SELECT * FROM HOLI WHERE NAIM <> 'it''s' AND MN = 11", true},
+        {"SELECT * FROM HOLI WHERE MN IN (SELECT MN FROM HOLI GROUP BY MN HAVING Count(*) > 1) ORDER BY IDH", true},
+        {"SELECT A.NAIM FROM HOLI AS A INNER JOIN HOLI AS B ON A.IDH = B.IDH", false},
+        {"SELECT A.NAIM FROM HOLI AS A, HOLI AS B WHERE A.IDH = B.IDH", false},
+        {"SELECT * FROM HolidaysOfTheUser WHERE DAY = 1", false},
     };
+    db->CreateQueryDef(QStringLiteral("HolidaysOfTheUser"), QStringLiteral("SELECT * FROM HOLI"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         auto rs = db->OpenRecordset(QString::fromUtf8(c.sql), dao::dbOpenDynaset);
@@ -569,7 +576,7 @@ TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
         rs->setBookmark(mark);
         EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("правка"));
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 5);
 }
 
 // A query's record sets take their columns as the table and the values are at each opening, though the layer keeps
