@@ -669,6 +669,8 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
         {"a field without a name", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral(" "), dao::dbLong)); },
          3292},
         {"a field without a type", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral("X"), 0)); }, 3292},
+        {"a text wider than a text can be",
+         [&] { stored.Fields.Append(stored.CreateField(QStringLiteral("X"), dao::dbText, 300)); }, 3292},
         {"attributes of no field", [&] { stored.Fields.setAttributes(QStringLiteral("NOPE"), 0); }, 3265},
         {"a table already there", [&] { db->TableDefs.Append(stored); }, 3010},
         {"a table without fields", [&] { db->TableDefs.Append(empty); }, 3264},
