@@ -397,6 +397,16 @@ TEST(Criteria, EvaluateOnARow) {
         {"NOTE = 'n'", 1},            // a name that begins with NOT is a name
         {"[SPGRUP].[IDG] = 7 AND SPGRUP!IDG = 7", 1},
         {"[Count-ID] = 3", 1},
+        {"NAIM > 5 AND 5 < NAIM", 1},  // a text that reads as no number comes after every number
+        {"NAIM > KOL", 0},
+        {"5E+0 = 5 AND 5e-0 = 5", 1},
+        {"KOL & NAIM = NAIM", 1},     // a Null joined to a text adds nothing
+        {"IDG + KOL = 5", 0},
+        {"IDG BETWEEN KOL AND 9", 0},
+        {"IDG NOT BETWEEN 1 AND KOL", 0},
+        {"NAIM LIKE KOL", 0},
+        {"IDG = 5 OR KOL = 1", 1},
+        {"KOL = 1 AND IDG = 4", 0},
         {"IDG / 0 = 1", 11},
         {"NAIM * 2 = 1", 3464},
         {"-NAIM = 1", 3464},
