@@ -463,6 +463,23 @@ TEST_F(DbTest, AnotherProgramsColumnsTakeTheTypesTheirDeclarationsName) {
     }
 }
 
+// Bytes another program stored (a picture, a packed value) are read as the bytes they are, zeros and all, and a
+// value given as bytes is stored as bytes: nothing turns them into text on the way.
+TEST_F(DbTest, BytesAnotherProgramStoredComeBackByteForByte) {
+    db->Close();
+    const QString foreign = path(QStringLiteral("байты.db"));
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        foreign, "CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, X'00FF10C3');"));
+    auto d = dao::OpenDatabase(foreign, true);
+    const QByteArray stored("\x00\xff\x10\xc3", 4);
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT data FROM b WHERE id = 1")), (QList<QVariantList>{{stored}}));
+    const QByteArray given("\x01\x00\x02", 3);
+    d->ExecuteNative(QStringLiteral("INSERT INTO b (id, data) VALUES (2, ?)"), {given});
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT typeof(data), length(data) FROM b WHERE id = 2")),
+              (QList<QVariantList>{{QStringLiteral("blob"), 3}}));
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT data FROM b WHERE id = 2")), (QList<QVariantList>{{given}}));
+}
+
 // A file's signature reads its content while its last change is recent; once that change is seconds old the
 // signature is known by the file's identity, size and times, and a later change (which stamps a new change time)
 // is read again.
