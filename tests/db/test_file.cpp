@@ -212,6 +212,32 @@ TEST_F(DbTest, TransactionsNestAndRollBackCompletely) {
     EXPECT_EQ(db->RecordsAffected(), 2);
 }
 
+// A copy whose name a folder already has cannot take its place: the copy says so naming the file, the folder and
+// what it holds stay, and no unfinished copy is left beside it.
+TEST_F(DbTest, ACopyOverAFolderOfItsNameFailsAndLeavesNothing) {
+    makeTypes();
+    const QString target = path(QStringLiteral("копия.db"));
+    ASSERT_TRUE(QDir().mkdir(target));
+    testutil::writeFile(target + QStringLiteral("/заметка.txt"), "keep me");
+    const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString said;
+    const int error = errorOf([&] {
+        try {
+            db->CopyTo(target);
+        } catch (const vb::RuntimeError& e) {
+            said = e.description();
+            throw;
+        }
+    });
+    EXPECT_EQ(error, 3000);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось записать файл «") + target + QStringLiteral("»: ")))
+        << said.toStdString();
+    EXPECT_EQ(testutil::readFile(target + QStringLiteral("/заметка.txt")), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    // The file copied from is still at work.
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+}
+
 TEST_F(DbTest, CompactAndCopiesOfAnOpenFile) {
     makeTypes();
     for (int i = 0; i < 200; ++i) db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('abc')"));
