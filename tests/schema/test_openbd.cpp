@@ -875,3 +875,36 @@ TEST_F(OpenBDTest, EachWayOfOpeningTellsItsFailureToTheCaller) {
         EXPECT_TRUE(s.asked().empty());
     }
 }
+
+// A write cut off by a crash leaves its journal beside the file. Where no copy can be made to check it in (the
+// temporary folder is unusable), the file is checked as it is: the engine plays the journal back, and the file opens as
+// it was before the cut-off write.
+TEST_F(OpenBDTest, AnInterruptedWriteIsUndoneWhenNoCopyCanBeMadeToCheckIt) {
+    createAndOpen();
+    const QString crashed = dir.file(QStringLiteral("после сбоя.db"));
+    {
+        DbPtr db = openDb(path);
+        // A small cache makes the transaction's pages reach the file before its end.
+        sqlite3_exec(db->handle(), "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+        db->BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            db->Execute("INSERT INTO SPPRED (NAIM) VALUES (?);", {QStringLiteral("Дисциплина %1").arg(i)});
+        // What the disk holds at this moment is what a crash would leave.
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+        db->Rollback();
+    }
+    ASSERT_GT(QFileInfo(crashed + "-journal").size(), 0);
+    const QByteArray tmp = qgetenv("TMPDIR");
+    // A temporary "folder" that is a file: nothing can be made in it.
+    const QString notAFolder = dir.file(QStringLiteral("не папка"));
+    testutil::writeFile(notAFolder, "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    ui::Script s;
+    const bool opened = OpenBD(crashed, false);
+    qputenv("TMPDIR", tmp);
+    EXPECT_TRUE(opened) << s.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(s.asked().empty());
+    DbPtr db = openDb(crashed);
+    EXPECT_EQ(rows(*db, "SPPRED"), 0);
+}
