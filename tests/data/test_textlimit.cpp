@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "data/globals.h"
 #include "data/textlimit.h"
@@ -113,4 +116,70 @@ TEST(TextLimitGuard, ALimitTakenAwayLetsALongPasteIn) {
     EXPECT_EQ(box.text(), longText);
     EXPECT_EQ(TextFieldColumn(&box), QString());
     EXPECT_EQ(TextFieldColumn(nullptr), QString());
+}
+
+// The paste command of a field's own menu goes through the same test as the paste key: a text that would not fit is
+// refused with the message and the field keeps what it had; one that fits goes in.
+TEST(TextLimitGuard, TheMenusPasteIsRefusedWhatWouldNotFit) {
+    QLineEdit line;
+    QPlainTextEdit box;
+    const struct {
+        const char* name;
+        QWidget* field;
+        QWidget* clicked;  // where the right button is pressed
+        QString clipboard;
+        QString after;
+        bool told;
+    } cases[] = {
+        {"a line, too long", &line, &line, QStringLiteral("абвгд"), QStringLiteral("аб"), true},
+        {"a line, fitting", &line, &line, QStringLiteral("вгд"), QStringLiteral("абвгд"), false},
+        {"a text box, too long", &box, box.viewport(), QStringLiteral("где\nжз"), QStringLiteral("аб"), true},
+        {"a text box, fitting with a line break", &box, box.viewport(), QStringLiteral("в\nг"),
+         QStringLiteral("абв\nг"), false},
+    };
+    LimitText(&line, 5);
+    LimitText(&box, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.setText(QStringLiteral("аб"));
+        box.setPlainText(QStringLiteral("аб"));
+        box.moveCursor(QTextCursor::End);
+        testutil::showActive(c.field);
+        c.field->setFocus();
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        ui::Script s{ui::button(ui::vbOK)};
+        bool chosen = false;
+        // The menu is looked for until it is up and closed by the choice of its paste command.
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            look.stop();
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || a->text().isEmpty()) continue;
+                if (a->text().section(u'\t', 0, 0) != QCoreApplication::translate(
+                                                            c.field == &line ? "QLineEdit" : "QWidgetTextControl",
+                                                            "&Paste"))
+                    continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                chosen = true;
+            }
+            if (menu->isVisible()) menu->close();
+        });
+        look.start();
+        // A right click: the button, then the menu request the window system makes of it (the test's clicks reach
+        // the widget without passing the window system).
+        const QPoint at(c.clicked->width() - 4, c.clicked->height() / 2);
+        QTest::mousePress(c.clicked, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, c.clicked->mapToGlobal(at));
+        QApplication::sendEvent(c.clicked, &request);
+        QTest::mouseRelease(c.clicked, Qt::RightButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000));
+        look.stop();
+        const QString text = c.field == &line ? line.text() : box.toPlainText();
+        EXPECT_EQ(text, c.after);
+        EXPECT_EQ(s.messages(), c.told ? QStringList{TextTooLongMessage(5)} : QStringList());
+        c.field->hide();
+    }
 }

@@ -58,6 +58,16 @@ TEST_F(DbTest, ABulkWriteRefusesWhatASingleWriteRefusesAndWritesNothing) {
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (B) VALUES (300)")); }), 3349);
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("UPDATE T SET I = 99999")); }), 3349);
     EXPECT_EQ(errorOf([&] { dao::InsertRows(*db, QStringLiteral("T"), {QStringLiteral("NOPE")}, {{1}}); }), 3265);
+    // A row with a value missing or one too many is refused, not written with its values under other columns.
+    for (const int change : {-1, 1}) {
+        QList<QVariantList> rows = goodRows(5);
+        if (change < 0)
+            rows[3].removeLast();
+        else
+            rows[3] << 1;
+        EXPECT_EQ(errorOf([&] { dao::InsertRows(*db, QStringLiteral("T"), kColumns, rows); }), 3061) << change;
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 3);
+    }
 }
 
 // The rows take consecutive keys from the one returned, store as a record set stores them, are seen by a record set

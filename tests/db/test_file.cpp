@@ -29,6 +29,61 @@ TEST_F(DbTest, CreatingOverAnExistingFileFailsAndLeavesItUntouched) {
     EXPECT_EQ(testutil::readFile(path(QStringLiteral("notes.txt"))), QByteArray("hello"));
 }
 
+// Where the file system refuses, the refusal says so and names the folder, and nothing is made or left behind.
+TEST_F(DbTest, PlacesTheFileSystemRefusesAreToldAndLeftAsTheyWere) {
+    const QString closed = path(QStringLiteral("закрытая"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QString nowhere = path(QStringLiteral("нет такой папки/новый.db"));
+    const QString link = path(QStringLiteral("ссылка.db"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("цель.db")), link));
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int error;
+        QString said;  // the start of what the user reads
+    } cases[] = {
+        {"opening a folder", [&] { dao::OpenDatabase(closed, true); }, 3024, QString()},
+        {"creating over a link to no file", [&] { dao::CreateDatabase(link); }, 3204, QString()},
+        {"creating in no folder", [&] { dao::CreateDatabase(nowhere); }, 3044,
+         QStringLiteral("Папка «") + QFileInfo(nowhere).absolutePath() + QStringLiteral("» не существует.")},
+        {"creating in a folder closed for writing", [&] { dao::CreateDatabase(closed + QStringLiteral("/новый.db")); },
+         3044, QStringLiteral("Папка «") + closed + QStringLiteral("» недоступна для записи.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "done";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
+            if (!c.said.isEmpty()) {
+                EXPECT_EQ(e.description(), c.said);
+            }
+        }
+    }
+    EXPECT_TRUE(QDir(closed).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("цель.db")))) << "the link's target was made";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(nowhere).absolutePath()));
+}
+
+// A connection closed with its transaction still open keeps nothing of it: the file is as it was before the
+// transaction began.
+TEST_F(DbTest, ACloseInTheMiddleOfATransactionKeepsNothingOfIt) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    db->BeginTrans();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+    db->Execute(QStringLiteral("DELETE FROM T WHERE L = 1"));
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1);
+}
+
 TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     makeTypes();
     db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('a')"));
@@ -155,6 +210,32 @@ TEST_F(DbTest, TransactionsNestAndRollBackCompletely) {
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 2);
     db->Execute(QStringLiteral("UPDATE T SET L = L + 1"));
     EXPECT_EQ(db->RecordsAffected(), 2);
+}
+
+// A copy whose name a folder already has cannot take its place: the copy says so naming the file, the folder and
+// what it holds stay, and no unfinished copy is left beside it.
+TEST_F(DbTest, ACopyOverAFolderOfItsNameFailsAndLeavesNothing) {
+    makeTypes();
+    const QString target = path(QStringLiteral("копия.db"));
+    ASSERT_TRUE(QDir().mkdir(target));
+    testutil::writeFile(target + QStringLiteral("/заметка.txt"), "keep me");
+    const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString said;
+    const int error = errorOf([&] {
+        try {
+            db->CopyTo(target);
+        } catch (const vb::RuntimeError& e) {
+            said = e.description();
+            throw;
+        }
+    });
+    EXPECT_EQ(error, 3000);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось записать файл «") + target + QStringLiteral("»: ")))
+        << said.toStdString();
+    EXPECT_EQ(testutil::readFile(target + QStringLiteral("/заметка.txt")), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    // The file copied from is still at work.
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
 }
 
 TEST_F(DbTest, CompactAndCopiesOfAnOpenFile) {
@@ -408,6 +489,23 @@ TEST_F(DbTest, AnotherProgramsColumnsTakeTheTypesTheirDeclarationsName) {
     }
 }
 
+// Bytes another program stored (a picture, a packed value) are read as the bytes they are, zeros and all, and a
+// value given as bytes is stored as bytes: nothing turns them into text on the way.
+TEST_F(DbTest, BytesAnotherProgramStoredComeBackByteForByte) {
+    db->Close();
+    const QString foreign = path(QStringLiteral("байты.db"));
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        foreign, "CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, X'00FF10C3');"));
+    auto d = dao::OpenDatabase(foreign, true);
+    const QByteArray stored("\x00\xff\x10\xc3", 4);
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT data FROM b WHERE id = 1")), (QList<QVariantList>{{stored}}));
+    const QByteArray given("\x01\x00\x02", 3);
+    d->ExecuteNative(QStringLiteral("INSERT INTO b (id, data) VALUES (2, ?)"), {given});
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT typeof(data), length(data) FROM b WHERE id = 2")),
+              (QList<QVariantList>{{QStringLiteral("blob"), 3}}));
+    EXPECT_EQ(d->ExecuteNative(QStringLiteral("SELECT data FROM b WHERE id = 2")), (QList<QVariantList>{{given}}));
+}
+
 // A file's signature reads its content while its last change is recent; once that change is seconds old the
 // signature is known by the file's identity, size and times, and a later change (which stamps a new change time)
 // is read again.
@@ -614,10 +712,14 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
         {"a field without a name", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral(" "), dao::dbLong)); },
          3292},
         {"a field without a type", [&] { stored.Fields.Append(stored.CreateField(QStringLiteral("X"), 0)); }, 3292},
+        {"a text wider than a text can be",
+         [&] { stored.Fields.Append(stored.CreateField(QStringLiteral("X"), dao::dbText, 300)); }, 3292},
         {"attributes of no field", [&] { stored.Fields.setAttributes(QStringLiteral("NOPE"), 0); }, 3265},
         {"a table already there", [&] { db->TableDefs.Append(stored); }, 3010},
         {"a table without fields", [&] { db->TableDefs.Append(empty); }, 3264},
         {"a query by no name", [&] { db->QueryDefs.Delete(QStringLiteral("NOPE")); }, 3265},
+        {"a query named as a table", [&] { db->CreateQueryDef(QStringLiteral("holi"), QStringLiteral("SELECT 1")); },
+         3012},
         {"a SELECT run as a command", [&] { db->Execute(QStringLiteral("SELECT * FROM HOLI")); }, 3065},
         {"a parameter left unfilled", [&] { db->Execute(QStringLiteral("DELETE * FROM HOLI WHERE DAY=?")); }, 3061},
     };

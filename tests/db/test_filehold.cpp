@@ -157,3 +157,30 @@ TEST_F(DbTest, OnAFileSystemWithoutHoldsAChangeAnotherProgramKeepsOutIsRefusedAs
     d.Execute(QStringLiteral("INSERT INTO T (L) VALUES (77);"));
     EXPECT_EQ(d.OpenRecordset(QStringLiteral("SELECT Count(*) FROM T WHERE L = 77;"), dao::dbOpenSnapshot)->value(0).toInt(), 1);
 }
+
+// A file the run first opens for reading only and then for writing is held for writing from the second opening:
+// another process may read it no longer; while another process reads it, the writing connection is refused and the
+// reading one goes on.
+TEST_F(DbTest, AFileOpenedForReadingIsTakenForWritingByALaterConnection) {
+    makeTypes();
+    db->Close();
+    dao::Database reader;
+    reader.Open(path(), dao::dbReadOnly);
+    EXPECT_EQ(outside::tryFile(path()).read, kOk);
+    {
+        outside::Holder other(path());
+        ASSERT_TRUE(other.holding());
+        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), false); }), 3045);
+        EXPECT_TRUE(reader.OpenRecordset(QStringLiteral("T"))->Eof());
+    }
+    {
+        auto writer = dao::OpenDatabase(path(), false);
+        writer->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)"));
+        const outside::Tried t = outside::tryFile(path());
+        EXPECT_EQ(t.read, kBusy);
+        EXPECT_EQ(t.write, kBusy);
+    }
+    EXPECT_EQ(reader.OpenRecordset(QStringLiteral("T"))->RecordCount(), 1);
+    reader.Close();
+    EXPECT_EQ(outside::tryFile(path()).write, kOk);
+}

@@ -397,6 +397,16 @@ TEST(Criteria, EvaluateOnARow) {
         {"NOTE = 'n'", 1},            // a name that begins with NOT is a name
         {"[SPGRUP].[IDG] = 7 AND SPGRUP!IDG = 7", 1},
         {"[Count-ID] = 3", 1},
+        {"NAIM > 5 AND 5 < NAIM", 1},  // a text that reads as no number comes after every number
+        {"NAIM > KOL", 0},
+        {"5E+0 = 5 AND 5e-0 = 5", 1},
+        {"KOL & NAIM = NAIM", 1},     // a Null joined to a text adds nothing
+        {"IDG + KOL = 5", 0},
+        {"IDG BETWEEN KOL AND 9", 0},
+        {"IDG NOT BETWEEN 1 AND KOL", 0},
+        {"NAIM LIKE KOL", 0},
+        {"IDG = 5 OR KOL = 1", 1},
+        {"KOL = 1 AND IDG = 4", 0},
         {"IDG / 0 = 1", 11},
         {"NAIM * 2 = 1", 3464},
         {"-NAIM = 1", 3464},
@@ -553,7 +563,14 @@ TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
         {"SELECT DISTINCT DAY, MN FROM HOLI", false},
         {"SELECT MN, Count(*) AS N FROM HOLI GROUP BY MN", false},
         {"SELECT DAY FROM HOLI UNION SELECT MN FROM HOLI", false},
+        // A quote inside a text, and a group or a join inside a sub-query, leave the rows those of one table.
+        {"SELECT * FROM HOLI WHERE NAIM <> 'it''s' AND MN = 11", true},
+        {"SELECT * FROM HOLI WHERE MN IN (SELECT MN FROM HOLI GROUP BY MN HAVING Count(*) > 1) ORDER BY IDH", true},
+        {"SELECT A.NAIM FROM HOLI AS A INNER JOIN HOLI AS B ON A.IDH = B.IDH", false},
+        {"SELECT A.NAIM FROM HOLI AS A, HOLI AS B WHERE A.IDH = B.IDH", false},
+        {"SELECT * FROM HolidaysOfTheUser WHERE DAY = 1", false},
     };
+    db->CreateQueryDef(QStringLiteral("HolidaysOfTheUser"), QStringLiteral("SELECT * FROM HOLI"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         auto rs = db->OpenRecordset(QString::fromUtf8(c.sql), dao::dbOpenDynaset);
@@ -569,7 +586,7 @@ TEST_F(RsTest, ADynasetEditsOnlyRowsOfOneTable) {
         rs->setBookmark(mark);
         EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("правка"));
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = 'правка'")), 5);
 }
 
 // A query's record sets take their columns as the table and the values are at each opening, though the layer keeps

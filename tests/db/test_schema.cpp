@@ -169,6 +169,12 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"DROP TABLE NOPE", 3078},
         {"DROP INDEX NOPE ON T", 3371},
         {"CREATE TABLE U ([X] INTEGER, [x] LONG)", 3191},
+        {"CREATE TABLE _jet_mine ([X] INTEGER)", 3290},
+        {"CREATE TABLE U ([X] INTEGER REFERENCES V (A, B", 3292},
+        {"CREATE TABLE U ([X] TEXT(0))", 3292},
+        {"CREATE INDEX I ON T (L) WITH PRIMARY OR IGNORE NULL", 3290},
+        {"ALTER TABLE T ADD COLUMN Z TEXT(300)", 3293},
+        {"DROP VIEW T", 3295},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));

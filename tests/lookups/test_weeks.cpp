@@ -1,6 +1,9 @@
 // The week of the cycle, the reference calendar, the active project and the SQL date text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <sqlite3.h>
 
 #include <QLocale>
@@ -49,6 +52,9 @@ TEST(WeekCycle, WeekOfARealOrReferenceDate) {
         {"reference 36422 (Sunday of week 2)", 36422, true, 0, 2, 2},
         {"reference 36430: no reduction to the cycle", 36430, true, 0, 2, 4},
         {"no cycle length at all", serial(2026, 9, 10), false, 0, 0, 1},
+        {"a date no calendar holds", std::numeric_limits<double>::infinity(), false, 0, 2, 1},
+        {"no number at all", std::nan(""), false, 0, 2, 1},
+        {"a date thirty thousand years on", 1.1e7, false, 0, 2, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(NomNed(c.d, c.reference, project(c.fw), c.kolNed), c.week) << c.what;
 }
@@ -210,6 +216,10 @@ TEST(Dates, SqlDateIsMonthDayYearWithSlashesWhateverTheLocale) {
         {QStringLiteral("05.03.2026"), "03/05/2026"},
         {QVariant(), ""},
         {QStringLiteral("не дата"), ""},
+        {QDate(99, 12, 31), ""},  // years the engine reads otherwise
+        {QDate(10000, 1, 1), ""},
+        {std::nan(""), ""},
+        {5e6, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(SqlDate(c.value), QString::fromUtf8(c.text)) << c.text;
     EXPECT_EQ(SqlDate(QDate(2026, 3, 5)), QStringLiteral("03/05/2026"));
@@ -252,6 +262,7 @@ TEST(Dates, WeekdayNames) {
     EXPECT_EQ(DayNameByNum(-1), QString());
     EXPECT_EQ(DayNameByNum(7), QString());
     EXPECT_EQ(DayName(QDate()), QString());
+    EXPECT_EQ(DayName(std::nan("")), QString());
 }
 
 // A week shift another tool stored as a text: a number in it counts (its blanks aside), any other text is the

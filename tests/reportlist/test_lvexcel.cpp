@@ -214,3 +214,49 @@ TEST_F(LVExcelTest, EmptyListPrintsHeadersAndTheTotalsRow) {
     EXPECT_EQ(weight(ws, 6, 3, xl::xlEdgeBottom), xl::xlMedium);
     EXPECT_EQ(lineStyle(ws, 8, 1, xl::xlEdgeBottom), xl::xlNone);
 }
+
+// The lines a cell's text takes in a print: nothing to show is one line, each line break starts a line however short
+// the text, and a word longer than the cell breaks over as many lines as it needs.
+TEST(CellText, LinesOfATextInACell) {
+    const QString word(200, u'ж');
+    const int wordLines = WrappedLines(word, 20, 10);
+    ASSERT_GT(wordLines, 1);
+    const struct {
+        const char* name;
+        QString text;
+        int lines;
+    } cases[] = {
+        {"nothing", QString(), 1},
+        {"blanks only", QStringLiteral("   "), 1},
+        {"two short lines", QStringLiteral("a\nb"), 2},
+        {"three lines, one empty", QStringLiteral("a\n\nb"), 3},
+        {"a long word and a short line", word + QStringLiteral("\nb"), wordLines + 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrappedLines(c.text, 20, 10), c.lines) << c.name;
+}
+
+// The size a cell's text is printed at so that its longest word fits the cell: a tab or a line break parts words as
+// a space does, a text of blanks keeps its size, and no size is made of none.
+TEST(CellText, ASizeAtWhichTheLongestWordFits) {
+    const QString parted = QStringLiteral("аб\tвг\nде\vжз\fик\rлм").repeated(10);
+    const struct {
+        const char* name;
+        QString text;
+        double points;
+        bool smaller;
+    } cases[] = {
+        {"words parted by every kind of blank", parted, 10, false},
+        {"blanks only", QString(200, u' '), 10, false},
+        {"no size", QString(200, u'ж'), 0, false},
+        {"one long word", QString(200, u'ж'), 10, true},
+    };
+    for (const auto& c : cases) {
+        const double got = PointsForLongestWord(c.text, 6, c.points);
+        if (c.smaller) {
+            EXPECT_LT(got, c.points) << c.name;
+            EXPECT_GE(got, 5.0) << c.name;
+        } else {
+            EXPECT_EQ(got, c.points) << c.name;
+        }
+    }
+}

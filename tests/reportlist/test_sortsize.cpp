@@ -3,6 +3,8 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/reportlist.h"
@@ -263,5 +265,63 @@ TEST(ListPlace, ARefilledListFindsItsRowsByTheirTextsOrKeepsThePosition) {
         for (int i = 0; i < lv->topLevelItemCount(); ++i)
             if (lv->topLevelItem(i)->isSelected()) selected << lv->topLevelItem(i)->text(1);
         EXPECT_EQ(selected, c.selected);
+    }
+}
+
+// A window laid out by fixed places grows to show its list's columns whole: the list and the view beside it take the
+// same size, a window of a fixed width keeps a fixed width (the new one), and a window the growth would push past
+// the screen's edge moves back onto the screen. A list that fits changes nothing.
+TEST(GrowToList, TheWindowGrowsToItsListAndStaysOnTheScreen) {
+    const struct {
+        const char* name;
+        bool fixed;
+        bool atTheRightEdge;
+        bool wideText;
+    } cases[] = {
+        {"a window that may be resized", false, false, true},
+        {"a window of a fixed width", true, false, true},
+        {"a window at the screen's right edge", false, true, true},
+        {"a list that fits", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 150);
+        if (c.fixed) window.setFixedWidth(200);
+        auto* lv = new QTreeWidget(&window);
+        InitLV(lv, {"", "Имя", "Значение"}, {0, 0, 1});
+        lv->setGeometry(10, 10, 180, 120);
+        auto* beside = new QWidget(&window);
+        beside->setGeometry(lv->geometry());
+        beside->hide();
+        const QString text = c.wideText ? QStringLiteral("Очень длинное наименование дисциплины по выбору") : "A";
+        auto* item = new QTreeWidgetItem(lv);
+        item->setText(1, text);
+        item->setText(2, text);
+        for (int col = 0; col < lv->columnCount(); ++col) lv->setColumnWidth(col, 20);
+        window.show();
+        const QRect area = window.screen()->availableGeometry();
+        if (c.atTheRightEdge) window.move(area.right() - window.frameGeometry().width(), area.top());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect before = window.frameGeometry();
+
+        GrowToList(&window, lv, {beside});
+
+        if (!c.wideText) {
+            EXPECT_EQ(window.frameGeometry(), before);
+            EXPECT_EQ(lv->width(), 180);
+            continue;
+        }
+        EXPECT_GT(lv->width(), 180);
+        EXPECT_EQ(beside->size(), lv->size());
+        EXPECT_GE(window.width(), lv->geometry().right() + 1);
+        EXPECT_EQ(window.minimumWidth() == window.maximumWidth(), c.fixed);
+        if (c.fixed) {
+            EXPECT_EQ(window.maximumWidth(), window.width());
+        }
+        EXPECT_LE(window.frameGeometry().right(), area.right());
+        if (c.atTheRightEdge) {
+            EXPECT_LT(window.frameGeometry().x(), before.x());
+        }
     }
 }

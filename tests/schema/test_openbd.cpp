@@ -10,7 +10,9 @@
 
 #include "data/globals.h"
 #include "data/openbd.h"
+#include "data/openbd_quiet.h"
 #include "data/schema.h"
+#include "foreignsql.h"
 #include "override.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -804,4 +806,105 @@ TEST_F(OpenBDTest, ANarrowedColumnKeepsTheHeadOfLongerValuesAndALeftoverSpareIsR
     EXPECT_EQ(field(db->TableDefs["SPGRUP"], "NAIM")->Size, 30);
     EXPECT_FALSE(field(db->TableDefs["SPGRUP"], "NAIM2"));
     EXPECT_EQ(column(*db, "SELECT * FROM SPGRUP ORDER BY IDG", "NAIM"), (QStringList{longName.left(30), "ИС-21"}));
+}
+
+// A settings row another program left without a working date cannot be loaded from: the file is refused before
+// anything is written to it, saying what is missing.
+TEST_F(OpenBDTest, ASettingsRowWithoutAWorkingDateIsRefusedAsItIs) {
+    createAndOpen();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path, "UPDATE RASP SET DATR = NULL;"));
+    const QByteArray before = testutil::readFile(path);
+    EXPECT_FALSE(openExpecting({"Не удалось открыть базу данных \"" + path +
+                                "\": 94 Недопустимое использование пустого значения (Null). Файл оставлен как есть."},
+                               {ui::vbCritical}));
+    EXPECT_EQ(testutil::readFile(path), before);
+}
+
+// A settings row that refuses every change (here by a trigger of another program's) cannot take the value of a
+// column the opening adds: the opening ends naming the column, and the column is not left behind without its value,
+// so that the next opening tries both again.
+TEST_F(OpenBDTest, ASettingsColumnWhoseValueCannotBeWrittenEndsTheOpeningWithoutIt) {
+    createFirstTablesFile();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path, "CREATE TRIGGER keep_settings BEFORE UPDATE ON RASP BEGIN SELECT RAISE(ABORT, 'settings kept'); END;"));
+    QString column;
+    for (const schema::AddedColumns& entry : schema::addedColumnList()) {
+        if (QString::fromLatin1(entry.table) != "RASP") continue;
+        for (const schema::Column* c : entry.columns)
+            if (column.isEmpty() && c->init && *c->init) column = QString::fromLatin1(c->name);
+    }
+    ASSERT_FALSE(column.isEmpty());
+    EXPECT_FALSE(openExpecting({"Не удалось обновить структуру таблицы RASP: не удалось добавить поле " + column +
+                                ". Продолжение работы с базой данных невозможно!"},
+                               {ui::vbCritical}));
+    DbPtr db = openDb(path);
+    EXPECT_FALSE(field(db->TableDefs["RASP"], column)) << column.toStdString();
+}
+
+// What a caller that asks why is told, in each way an opening or a creation can end without the file.
+TEST_F(OpenBDTest, EachWayOfOpeningTellsItsFailureToTheCaller) {
+    {
+        SCOPED_TRACE("creation over an existing file");
+        testutil::writeFile(path, "keep me");
+        ui::Script s{ui::button(ui::vbOK)};
+        OpenBDFailure failure = OpenBDFailure::None;
+        EXPECT_FALSE(OpenBD(path, true, &failure));
+        EXPECT_EQ(failure, OpenBDFailure::Refused);
+        QString why;
+        EXPECT_FALSE(CreateBDQuietly(path, &why));
+        EXPECT_TRUE(why.startsWith("3204 ")) << why.toStdString();
+        EXPECT_EQ(s.messages().size(), 1);
+        EXPECT_EQ(testutil::readFile(path), "keep me");
+    }
+    {
+        SCOPED_TRACE("a quiet opening of a file that is no database");
+        ui::Script s;
+        QString why;
+        EXPECT_FALSE(OpenBDQuietly(path, &why));
+        EXPECT_EQ(why, "Файл " + path + " не является базой данных программы или повреждён.");
+        EXPECT_FALSE(OpenBDQuietly(path));
+        EXPECT_TRUE(s.asked().empty());
+    }
+    {
+        SCOPED_TRACE("a creation that succeeds");
+        QFile::remove(path);
+        ui::Script s;
+        OpenBDFailure failure = OpenBDFailure::Refused;
+        EXPECT_TRUE(OpenBD(path, true, &failure));
+        EXPECT_EQ(failure, OpenBDFailure::None);
+        EXPECT_TRUE(s.asked().empty());
+    }
+}
+
+// A write cut off by a crash leaves its journal beside the file. Where no copy can be made to check it in (the
+// temporary folder is unusable), the file is checked as it is: the engine plays the journal back, and the file opens as
+// it was before the cut-off write.
+TEST_F(OpenBDTest, AnInterruptedWriteIsUndoneWhenNoCopyCanBeMadeToCheckIt) {
+    createAndOpen();
+    const QString crashed = dir.file(QStringLiteral("после сбоя.db"));
+    {
+        DbPtr db = openDb(path);
+        // A small cache makes the transaction's pages reach the file before its end.
+        sqlite3_exec(db->handle(), "PRAGMA cache_size = 2", nullptr, nullptr, nullptr);
+        db->BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            db->Execute("INSERT INTO SPPRED (NAIM) VALUES (?);", {QStringLiteral("Дисциплина %1").arg(i)});
+        // What the disk holds at this moment is what a crash would leave.
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+        db->Rollback();
+    }
+    ASSERT_GT(QFileInfo(crashed + "-journal").size(), 0);
+    const QByteArray tmp = qgetenv("TMPDIR");
+    // A temporary "folder" that is a file: nothing can be made in it.
+    const QString notAFolder = dir.file(QStringLiteral("не папка"));
+    testutil::writeFile(notAFolder, "x");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    ui::Script s;
+    const bool opened = OpenBD(crashed, false);
+    qputenv("TMPDIR", tmp);
+    EXPECT_TRUE(opened) << s.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(s.asked().empty());
+    DbPtr db = openDb(crashed);
+    EXPECT_EQ(rows(*db, "SPPRED"), 0);
 }
