@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/ui/syscolor.h"
+#include "platform/ui/windows.h"
 #include "platform/ui/ui.h"
 
 TEST(UiScript, AnswersInOrderAndRecordsQuestions) {
@@ -471,4 +472,39 @@ TEST(MessageBoxFits, ALongTextIsCutInTheMiddleAndTheBoxStaysOnEveryScreen) {
         EXPECT_TRUE(shown.startsWith(c.head)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.tail)) << shown.toStdString();
     }
+}
+
+// The program's icon on a disabled button or menu item is drawn greyed, as every other icon is; a size between its
+// pictures is the next larger picture scaled down to it; a size beyond the largest is the largest; a copy of the icon a
+// window changes keeps drawing the program's picture.
+TEST(ProgramIcon, GreyedWhenDisabledAndEverySizeAskedForDrawn) {
+    const auto saturated = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.hsvSaturation() > 60) ++n;
+            }
+        return n;
+    };
+    const QIcon icon = ui::ProgramIcon();
+    const QImage normal = icon.pixmap(QSize(32, 32), QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+    ASSERT_FALSE(disabled.isNull());
+    EXPECT_GT(saturated(normal), 50);
+    EXPECT_EQ(saturated(disabled), 0);
+    EXPECT_NE(normal.convertToFormat(QImage::Format_ARGB32), disabled.convertToFormat(QImage::Format_ARGB32));
+
+    EXPECT_EQ(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+    const QImage between = icon.pixmap(QSize(20, 20)).toImage();
+    EXPECT_EQ(between.size(), QSize(20, 20));
+    EXPECT_GT(saturated(between), 20);
+    const QPixmap beyond = icon.pixmap(QSize(512, 512));
+    EXPECT_FALSE(beyond.isNull());
+    EXPECT_LE(beyond.width(), 512);
+
+    QIcon changed = icon;
+    changed.addPixmap(QPixmap(8, 8));  // the copy gets an engine of its own
+    EXPECT_EQ(changed.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+              normal.convertToFormat(QImage::Format_ARGB32));
 }
