@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +60,41 @@ TEST(UiScript, UnscriptedQuestionFailsTheTestWithItsText) {
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Неожиданный вопрос")), "Неожиданный вопрос");
     ui::Script script;  // an empty script still fails on the first question
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Второй вопрос")), "Второй вопрос");
+}
+
+// A file, folder or input question no script answers fails the test, naming the kind of question and its title, and
+// answers as a cancel: nothing chosen, nothing typed, the dialog rejected.
+TEST(UiScript, AnUnscriptedFileFolderOrInputQuestionFailsTheTestAndIsCancelled) {
+    int filterIndex = 2;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Параметры печати"));
+    const struct {
+        const char* said;
+        std::function<bool()> ask;  // true when the answer is a cancel's
+    } cases[] = {
+        {"GetOpenFileName(\"Открыть файл\"",
+         [] { return ui::GetOpenFileName(QStringLiteral("Открыть файл"), QString(), QString()).isEmpty(); }},
+        {"GetOpenFileName(\"Импорт\"",
+         [&] {
+             return ui::GetOpenFileName(QStringLiteral("Импорт"), QString(), QStringLiteral("a (*.a);;b (*.b)"),
+                                        &filterIndex)
+                        .isEmpty() &&
+                    filterIndex == 0;
+         }},
+        {"GetOpenFileNames(\"Файлы\"",
+         [] { return ui::GetOpenFileNames(QStringLiteral("Файлы"), QString(), QString()).isEmpty(); }},
+        {"GetSaveFileName(\"Сохранить как\"",
+         [] { return ui::GetSaveFileName(QStringLiteral("Сохранить как"), QString(), QString()).isEmpty(); }},
+        {"GetFolder(\"Папка сайта\"", [] { return ui::GetFolder(QStringLiteral("Папка сайта"), QString()).isEmpty(); }},
+        {"InputBox(\"Имя:\"", [] { return ui::InputBox(QStringLiteral("Имя:"), QString(), QStringLiteral("x")).isEmpty(); }},
+        {"ShowModal(\"Параметры печати\"", [&] { return ui::ShowModal(&dialog) == QDialog::Rejected; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        bool cancelled = false;
+        EXPECT_NONFATAL_FAILURE(cancelled = c.ask(), c.said);
+        EXPECT_TRUE(cancelled);
+    }
 }
 
 // The toolkit's own texts (standard buttons, the file dialog) come in Russian, as the program's own do.
@@ -507,4 +543,38 @@ TEST(ProgramIcon, GreyedWhenDisabledAndEverySizeAskedForDrawn) {
     changed.addPixmap(QPixmap(8, 8));  // the copy gets an engine of its own
     EXPECT_EQ(changed.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
               normal.convertToFormat(QImage::Format_ARGB32));
+}
+
+// A window whose controls are placed by hand is grown so that no text is cut: a button with an icon as wide as its text
+// and its icon, a field as wide as the text it holds (with its frame or without); a button without a text, a masked
+// password and the field of a combo box set no bound of their own.
+TEST(FitToTexts, EveryShownTextIsWholeAndWhatShowsNoTextKeepsItsSize) {
+    QWidget window;
+    window.resize(120, 200);
+    const QString publish = QStringLiteral("Опубликовать расписание на сайте колледжа");
+    auto* iconButton = new QPushButton(ui::ProgramIcon(), publish, &window);
+    iconButton->setGeometry(4, 4, 60, 26);
+    auto* bare = new QPushButton(&window);
+    bare->setGeometry(4, 34, 20, 26);
+    const QString path = QStringLiteral("/home/user/Документы/Расписание на весенний семестр 2026 года.xlsx");
+    auto* framed = new QLineEdit(path, &window);
+    framed->setGeometry(4, 64, 50, 22);
+    auto* frameless = new QLineEdit(path, &window);
+    frameless->setFrame(false);
+    frameless->setGeometry(4, 90, 50, 22);
+    auto* password = new QLineEdit(QStringLiteral("очень длинный пароль пользователя программы"), &window);
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(4, 116, 50, 22);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->setGeometry(4, 142, 60, 22);
+    combo->lineEdit()->setText(QStringLiteral("a"));
+    ui::FitToTexts(&window);
+    EXPECT_GE(iconButton->width(),
+              iconButton->fontMetrics().horizontalAdvance(publish) + iconButton->iconSize().width());
+    EXPECT_EQ(bare->width(), 20);
+    EXPECT_GT(framed->width(), framed->fontMetrics().horizontalAdvance(path));
+    EXPECT_GT(frameless->width(), frameless->fontMetrics().horizontalAdvance(path));
+    EXPECT_EQ(password->width(), 50);
+    EXPECT_GE(window.width(), framed->geometry().right());
 }

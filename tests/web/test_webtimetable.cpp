@@ -300,6 +300,21 @@ TEST_F(TimetablePagesTest, OneDayHeadingOfAOneWeekCycleHasNoWeek) {
     EXPECT_EQ(count(p, QStringLiteral("<TD align=center class=hd>0</TD><TD class=nul")), 1);
 }
 
+// A main timetable page heads each week of the cycle with its number; a cycle of one week has no number to give, and
+// its one block is headed by a blank.
+TEST_F(TimetablePagesTest, MainPagesNumberTheWeeksOnlyOfACycleOfSeveral) {
+    mainFixture();
+    for (const int weeks : {2, 1}) {
+        SCOPED_TRACE(weeks);
+        KolNed = weeks;
+        publish(1);
+        const QString p = page(QStringLiteral("bg1.htm"));
+        EXPECT_EQ(count(p, QStringLiteral(">Неделя 1</td></tr>")), weeks > 1 ? 1 : 0);
+        EXPECT_EQ(count(p, QStringLiteral(">Неделя 2</td></tr>")), weeks > 1 ? 1 : 0);
+        EXPECT_EQ(count(p, QStringLiteral("\">&nbsp;</td></tr><TR><td align=right class=hd0")), weeks > 1 ? 0 : 1);
+    }
+}
+
 TEST_F(TimetablePagesTest, ReadingEachPeriodAtOnceGivesThePagesOfTheQueryPerSlot) {
     mainFixture();
     lesson(vb::ToSerial(QDate(2026, 9, 10)), 1, 12, 1, 0, 1, 0);
