@@ -90,10 +90,10 @@ TEST(UiScript, AnUnscriptedFileFolderOrInputQuestionFailsTheTestAndIsCancelled) 
         {"ShowModal(\"Параметры печати\"", [&] { return ui::ShowModal(&dialog) == QDialog::Rejected; }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.said);
+        // No trace of the case here: its text would be in every failure's message and match the check itself.
         bool cancelled = false;
         EXPECT_NONFATAL_FAILURE(cancelled = c.ask(), c.said);
-        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(cancelled) << c.said;
     }
 }
 
