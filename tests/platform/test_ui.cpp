@@ -578,3 +578,42 @@ TEST(FitToTexts, EveryShownTextIsWholeAndWhatShowsNoTextKeepsItsSize) {
     EXPECT_EQ(password->width(), 50);
     EXPECT_GE(window.width(), framed->geometry().right());
 }
+
+// A notice that comes while a dialog is up belongs to that dialog (a box of the main window would be locked out by it),
+// under the title it was given; when the user closes the dialog before answering the notice, the notice stays, over to
+// the main window, until it is answered.
+TEST(NoticeOwner, ANoticeOfAnOpenDialogOutlivesTheDialog) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Главное окно"));
+    main.resize(500, 400);
+    ui::setMainWindow(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);
+    dialog.setWindowTitle(QStringLiteral("Параметры"));
+    dialog.resize(300, 200);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &dialog; }, 20000));
+    QPointer<QDialog> notice;
+    ui::Script s{ui::dialog([&](QDialog* box) {
+        notice = box;
+        return 0;
+    })};
+    ui::Notice(QStringLiteral("Файл не удалось открыть."), ui::vbExclamation, QStringLiteral("Открытие файла"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
+    EXPECT_EQ(notice->windowTitle(), QStringLiteral("Открытие файла"));
+    EXPECT_EQ(s.asked().at(0).title, QStringLiteral("Открытие файла"));
+    EXPECT_EQ(notice->parentWidget(), &dialog);
+    dialog.activateWindow();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_FALSE(dialog.isVisible());
+    ASSERT_FALSE(notice.isNull()) << "the notice went with the dialog";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->parentWidget(), &main);
+    auto* ok = notice->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 20000));
+    ui::setMainWindow(nullptr);
+}
