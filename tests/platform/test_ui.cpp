@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -616,4 +617,42 @@ TEST(NoticeOwner, ANoticeOfAnOpenDialogOutlivesTheDialog) {
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 20000));
     ui::setMainWindow(nullptr);
+}
+
+// A notice stands beside the window the user works in, on whichever side of it the screen has room, never over it.
+TEST(NoticePlace, ANoticeStandsBesideTheWindowTheUserWorksInWhereverThereIsRoom) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int halfW = area.width() / 2, halfH = area.height() / 2;
+    const struct {
+        const char* name;
+        QRect front;
+    } cases[] = {
+        {"the left half", QRect(area.left(), area.top(), halfW, area.height())},
+        {"the right half", QRect(area.left() + halfW, area.top(), area.width() - halfW, area.height())},
+        {"the upper half", QRect(area.left(), area.top(), area.width(), halfH)},
+        {"the lower half", QRect(area.left(), area.top() + halfH, area.width(), area.height() - halfH)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget front;
+        front.setWindowTitle(QStringLiteral("Окно в работе"));
+        auto* field = new QLineEdit(&front);
+        front.setGeometry(c.front);
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+        field->setFocus();
+        QPointer<QDialog> notice;
+        ui::Script s{ui::dialog([&](QDialog* box) {
+            notice = box;
+            return 0;
+        })};
+        ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
+        EXPECT_FALSE(notice->frameGeometry().intersects(front.frameGeometry()))
+            << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " "
+            << notice->frameGeometry().width() << "x" << notice->frameGeometry().height();
+        EXPECT_TRUE(area.contains(notice->frameGeometry()));
+        delete notice.data();
+    }
 }
