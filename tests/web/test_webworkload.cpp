@@ -5,6 +5,7 @@
 #include <QDirIterator>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -176,10 +177,13 @@ TEST_F(WorkloadPagesTest, AMissingTableLeavesItsPagesOutAndTheRunEndsWithErrors)
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         log_.clear();
+        // Each run a command of its own: the usage log says an error once per command.
+        WriteLog(QStringLiteral("Веб-страницы"));
         publish(c.section);
         EXPECT_EQ(files(QString::fromLatin1(c.pattern)), c.written);
         EXPECT_FALSE(allOk_) << log_.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger")))).contains("Пропущена ошибка"));
+        const QString usage = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+        EXPECT_TRUE(usage.contains("Пропущена ошибка")) << usage.toStdString();
         ASSERT_EQ(sqlite3_exec(DB->handle(), QStringLiteral("ALTER TABLE gone RENAME TO %1;").arg(gone).toUtf8().constData(),
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
