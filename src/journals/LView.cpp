@@ -163,12 +163,12 @@ void LView::RefGr() {
         filling_ = true;
         const QSignalBlocker b(Cm1);
         FillList(Cm1, ListGroupNames);
-        if (main && GrafFromDoc) {
-            const int i = Cm1->findData(GrafIDG);
-            if (i >= 0) {
-                Cm1->setCurrentIndex(i);
-                GrafSelIDG = GrafIDG;
-            }
+        // The board's class, or the first where there is none (a class deleted since the board asked): the chart is
+        // always of the class the list shows.
+        const int i = main && GrafFromDoc ? Cm1->findData(GrafIDG) : -1;
+        if (i >= 0) {
+            Cm1->setCurrentIndex(i);
+            GrafSelIDG = GrafIDG;
         } else if (Cm1->count() > 0) {
             Cm1->setCurrentIndex(0);
             GrafSelIDG = Cm1->currentData().toInt();

@@ -47,10 +47,11 @@ int frmOsnNagr::sortKind(int) const { return SortText; }
 void frmOsnNagr::Ref() {
     SetStatusText(QStringLiteral("Пожалуста, подождите. Идет создание списка..."));
     JournalFill fill;
+    // A refresh that cannot read the register shows none of the rows read before, which are no longer the register.
+    clearList();
     try {
         const RegisterProject p = ReadRegisterProject();
         setWindowTitle(p.caption);
-        clearList();
         fill = ReadRegister(ChasUr, p.first, p.last);
     } catch (...) {  // showRows tells a failed fill.
         fill.failed = true;

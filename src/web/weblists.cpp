@@ -13,6 +13,8 @@ QString listRows(WebRun& run, int section, int kind) {
     const QString& letter = run.KindLetter[kind];
     QString rows = QStringLiteral("<tr><td align=right class=hd width=\"5%\">№ п.п</td><td class=hd>") +
                    run.ListColumnTitle[kind] + QStringLiteral("</td></tr>");
+    // A list that cannot be read (written to the usage log) leaves its page bare: the run cannot end as a success.
+    bool listed = false;
     SkipOnError([&] {
         auto rs = DB->OpenRecordset(run.KindListSql[kind], dao::dbOpenSnapshot);
         const QString keyField = QStringLiteral("ID") + letter;
@@ -22,7 +24,9 @@ QString listRows(WebRun& run, int section, int kind) {
                     Html(rs->value(keyField).toString()) + QStringLiteral(".htm\" title=\"Открыть расписание\">") +
                     Html(rs->value(run.KindNameField[kind]).toString().trimmed()) + QStringLiteral("</a></td></tr>");
         }
+        listed = true;
     });
+    if (!listed) run.AllOk = false;
     return rows;
 }
 

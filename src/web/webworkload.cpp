@@ -193,7 +193,12 @@ void WorkloadPages(WebRun& run) {
         std::unique_ptr<dao::Recordset> objects;
         SkipOnError([&] { rows = DB->OpenRecordset(workloadSql(letter), dao::dbOpenSnapshot); });
         SkipOnError([&] { objects = DB->OpenRecordset(run.KindPageSql[kind], dao::dbOpenSnapshot); });
-        if (!objects) continue;
+        // A read that failed (written to the usage log) leaves pages out or empty: the run cannot end as a success.
+        if (!rows) run.AllOk = false;
+        if (!objects) {
+            run.AllOk = false;
+            continue;
+        }
         int count = 0;
         SkipOnError([&] { count = objects->RecordCount(); });
         run.setProgress(0, count);
@@ -254,7 +259,10 @@ void JournalPages(WebRun& run) {
                 "SPOTD ON SPGRUP.IDO = SPOTD.IDO ORDER BY SPNAGR.IDN;"),
             dao::dbOpenSnapshot);
     });
-    if (!list) return;
+    if (!list) {
+        run.AllOk = false;  // no journal page written; the usage log says why
+        return;
+    }
     int count = 0;
     SkipOnError([&] { count = list->RecordCount(); });
     run.setProgress(0, count);

@@ -204,6 +204,29 @@ TEST_F(Chart, WindowFromABoardAndTheCurrentTab) {
     EXPECT_EQ(settings::GetSetting("User", "DT2_Nagr", ""), "08.03.2024");
 }
 
+// A chart asked for from a board whose class is gone since (deleted meanwhile): the window shows the first class and
+// charts that class, not the class of an earlier chart.
+TEST_F(Chart, FromABoardWhoseClassIsGoneTheFirstClassIsShownAndCharted) {
+    testutil::Override<qint32> selectedKept(GrafSelIDG, 2);
+    mainWeek();
+    QList<double> first;
+    {
+        GrafFromDoc = false;
+        LView w;
+        ASSERT_EQ(w.classes()->currentText(), "ИС-11");
+        first = w.chartValues();
+    }
+    ASSERT_FALSE(first.isEmpty());
+    GrafSelIDG = 2;
+    GrafFromDoc = true;
+    GrafIDG = 99;
+    DocIDR = 1;
+    LView w;
+    EXPECT_EQ(w.classes()->currentText(), "ИС-11");
+    EXPECT_EQ(GrafSelIDG, 1);
+    EXPECT_EQ(w.chartValues(), first);
+}
+
 // What the window says where it has nothing to draw, as a user sees it when switching tabs by clicks: without
 // any subject's score both tabs say why instead of drawing bare axes, and the current tab never keeps the main
 // tab's weekday labels.

@@ -648,6 +648,54 @@ TEST_F(Register, ARowOpensABoardOnItsGroupOrElseItsTeacher) {
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
 }
 
+// A refresh of the register whose project or workload can no longer be read says so in the status bar and shows no
+// rows: the rows of the read before are no longer the register's.
+TEST_F(Register, ARefreshThatCannotReadTheRegisterSaysSoAndShowsNoRows) {
+    const auto raw = [](const QString& sql) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.toStdString();
+    };
+    workload(1, 1, 3, 1);
+    for (const char* table : {"SPRASP", "SPNAGR"}) {
+        SCOPED_TRACE(table);
+        frmOsnNagr w;
+        w.Ref();
+        ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+        raw(QStringLiteral("ALTER TABLE [%1] RENAME TO gone;").arg(QLatin1String(table)));
+        w.Ref();
+        EXPECT_EQ(w.list()->topLevelItemCount(), 0);
+        EXPECT_EQ(StatusText(), "Возникли ошибки при формировании списка.");
+        raw(QStringLiteral("ALTER TABLE gone RENAME TO [%1];").arg(QLatin1String(table)));
+    }
+}
+
+// A change log with no rows: Return and Enter, plain or on the keypad, open no board and leave the window open; Esc
+// pressed on the window itself (the list without the keyboard) closes it, as Esc on the list does.
+TEST_F(Lists, OnAnEmptyChangeLogEnterOpensNothingAndEscOnTheWindowClosesIt) {
+    exec("DELETE FROM [LAST]");
+    QPointer<frmLAST> w = new frmLAST;
+    w->resize(700, 300);
+    w->show();
+    w->Ref();
+    QTreeWidget* list = w->list();
+    ASSERT_EQ(list->topLevelItemCount(), 0);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+            QTest::keyClick(list, key, m);
+            flushDeletes();
+            ASSERT_FALSE(w.isNull());
+        }
+    EXPECT_EQ(boards, 0);
+    // A modifier with Esc is no Esc of the window's.
+    QTest::keyClick(w.data(), Qt::Key_Escape, Qt::ShiftModifier);
+    flushDeletes();
+    ASSERT_FALSE(w.isNull());
+    QTest::keyClick(w.data(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+    delete w.data();
+}
+
 // ---- The register on the sample institution ----
 
 class SampleRegister : public SampleDb {};

@@ -252,6 +252,41 @@ TEST_F(JournalPrint, EmptyLessonJournalIsRefusedEmptyRegisterPrintsItsHeader) {
     b.expectFramed(4, 1, 5, 18);
 }
 
+// The register's print names the project in use under its title: without the project's note, just its number and
+// dates; with no project of that number in the file, nothing.
+TEST_F(JournalPrint, TheRegistersProjectLineWithoutANoteOrWithoutAProject) {
+    const struct {
+        const char* name;
+        const char* sql;
+        int veros;
+        const char* line;
+    } cases[] = {
+        {"no note", "UPDATE SPRASP SET Memo=NULL WHERE IDR=3", 3, "Проект: 3. 02.09.2024-28.12.2024 "},
+        {"no such project", "UPDATE SPRASP SET Memo='Осень' WHERE IDR=3", 7, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(c.sql);
+        rsRasp->Edit();
+        rsRasp->setValue("VEROS", c.veros);
+        rsRasp->Update();
+        frmOsnNagr w;
+        fill(w.list(), {row("a", 20)});
+        ui::Script s{chooserOk(), ui::button(ui::vbOK)};
+        w.bPrint_click();
+        ASSERT_EQ(saved(), QStringList{"Журнал неназначенных.xlsx"});
+        {
+            const Book b(docs("Журнал неназначенных.xlsx"));
+            EXPECT_EQ(b.text(1, 1), "Журнал неназначенных занятий");
+            EXPECT_EQ(b.text(2, 1), QString::fromUtf8(c.line));
+            EXPECT_EQ(b.text(5, 2), "a.2");
+        }
+        // A project missing is no error passed over.
+        EXPECT_FALSE(QString::fromUtf8(testutil::readFile(dir_.file("logger"))).contains("Пропущена ошибка"));
+        ASSERT_TRUE(QFile::remove(docs("Журнал неназначенных.xlsx")));
+    }
+}
+
 TEST_F(JournalPrint, LessonJournalPrintsUnderItsOwnNames) {
     settings::SaveSetting("User", "Opt0", "0" + QString(12, u'1'));
     frmUROKI w;

@@ -364,6 +364,10 @@ TEST_F(Select, TheChoosersF1OpensTheManualAndEscapeCancels) {
              QTest::keyClick(d, Qt::Key_F1);
              EXPECT_EQ(g_opened, QStringList{manual});
              EXPECT_TRUE(d->isVisible());
+             // The «Помощь» button opens it as F1 does.
+             QTest::mouseClick(dial->Комманда2, Qt::LeftButton);
+             EXPECT_EQ(g_opened, (QStringList{manual, manual}));
+             EXPECT_TRUE(d->isVisible());
              EXPECT_EQ(dial->List1->selectedItems(), marked);
              QTest::keyClick(d, Qt::Key_Escape);
              EXPECT_FALSE(d->isVisible());

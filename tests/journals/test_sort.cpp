@@ -443,6 +443,37 @@ TEST_F(SortedJournals, AfterASortTheRowsTheUserScrollsToAndCtrlEndAreTheRightOne
     }
 }
 
+// A click on a header that carries the user's row past the rows read (the first row of the journal, far down in the
+// new order): the list stands on that row there, read and shown, with the screen around it read and right.
+TEST_F(SortedJournals, ASortThatCarriesTheUsersRowPastTheRowsReadStandsOnItThere) {
+    lessons(1400);
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
+        SCOPED_TRACE(nameOf(kind));
+        const int n = total(kind);
+        ASSERT_GT(n, 2 * JournalFrame::kPart);
+        auto w = open(kind);
+        auto whole = openWhole(kind, n);
+        QTreeWidget* list = w->list();
+        WholeSort reference(whole->list(), kindOf(kind));
+        const int teacher = 4;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
+        const QString mine = rowsOf(list, 0, 1).value(0);
+        clickHeader(list, teacher);
+        reference.click(teacher);
+        const QStringList sorted = rowsOf(whole->list());
+        ASSERT_NE(list->currentItem(), nullptr);
+        const int at = list->indexOfTopLevelItem(list->currentItem());
+        EXPECT_GE(at, JournalFrame::kPart);
+        EXPECT_EQ(rowsOf(list, at, 1).value(0), mine);
+        EXPECT_EQ(sorted.value(at), mine);
+        const auto [top, bottom] = shownRows(list);
+        EXPECT_LE(top, at);
+        EXPECT_GE(bottom, at);
+        EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), sorted.mid(top, bottom - top + 1), top), "");
+    }
+}
+
 // End, with Ctrl or without, on a row the user clicked, in a journal of more rows than one part, sorted by
 // «Преподаватель» (then Ctrl+Home) or not: the list goes to the journal's real last row at once, not to the last row
 // read, and shows there the rows the whole journal has; the status line says again what it said before the key (the

@@ -418,6 +418,11 @@ TEST_F(JournalWindows, TheProblemListsModeButtonsAndTheKeysBetweenItsDateAndList
     QTest::keyClick(w.list(), Qt::Key_Escape);
     EXPECT_TRUE(on(w.picker()));
     EXPECT_TRUE(w.isVisible());
+    // Enter of the keypad leads on as Return does; Return with Ctrl leaves the keyboard in the date.
+    QTest::keyClick(w.picker(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(on(w.picker()));
+    QTest::keyClick(w.picker(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(on(w.list()));
 
     frmListZam z;
     z.resize(1000, 440);
@@ -426,6 +431,17 @@ TEST_F(JournalWindows, TheProblemListsModeButtonsAndTheKeysBetweenItsDateAndList
     z.list()->setFocus();
     QTest::keyClick(z.list(), Qt::Key_Escape);
     EXPECT_TRUE(on(z.picker(1)));
+    EXPECT_TRUE(z.isVisible());
+    // Esc in the last date goes back to the first, Return leads from the first date to the last and from the last,
+    // as the keypad's Enter, to the list; Return with Ctrl leads nowhere.
+    QTest::keyClick(z.picker(1), Qt::Key_Escape);
+    EXPECT_TRUE(on(z.picker(0)));
+    QTest::keyClick(z.picker(0), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(on(z.picker(0)));
+    QTest::keyClick(z.picker(0), Qt::Key_Return);
+    EXPECT_TRUE(on(z.picker(1)));
+    QTest::keyClick(z.picker(1), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(on(z.list()));
     EXPECT_TRUE(z.isVisible());
 }
 

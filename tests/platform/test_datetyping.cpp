@@ -57,6 +57,13 @@ TEST(TypedDate, ReadsEachFormAsTheFieldTakesIt) {
         {"123", "", "", ""},
         {"", "", "", ""},
         {"..", "", "", ""},
+        // Letters, or more figures than a day or a month has, or more parts than a date has.
+        {"a.9.2020", "", "", ""},
+        {"7.b.2020", "", "", ""},
+        {"7.9.xx", "", "", ""},
+        {"007.9.2020", "", "", ""},
+        {"7.009.2020", "", "", ""},
+        {"7.9.2020.1", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -88,6 +95,11 @@ TEST(TypedDate, DigitsInASectionReplaceThatSectionOnly) {
         {S::YearSection, "20.12.2020", "20.12.2020"},
         {S::YearSection, "08092020", "08.09.2020"},
         {S::MonthSection, "080920", "08.09.2020"},
+        // More figures than the section has: no date; a section the field does not tell reads the whole text.
+        {S::DaySection, "123", ""},
+        {S::MonthSection, "012", ""},
+        {S::NoSection, "7", "07.03.2020"},
+        {S::NoSection, "7.9", "07.09.2020"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -95,6 +107,10 @@ TEST(TypedDate, DigitsInASectionReplaceThatSectionOnly) {
                                           d("31.12.2030"));
         EXPECT_EQ(got, d(c.want)) << got.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     }
+    // A field that shows no date yet has nothing to put the typed figures into.
+    for (const S section : {S::DaySection, S::YearSection})
+        EXPECT_EQ(ui::SectionDate(QStringLiteral("7"), section, QDate()), QDate());
+    EXPECT_EQ(ui::TypedDate(QStringLiteral("07.09.2020"), QDate()), QDate());
     // A year of two digits that only the last century makes in the field's range.
     EXPECT_EQ(ui::SectionDate(QStringLiteral("85"), S::YearSection, shown, d("01.01.1950"), d("31.12.2010")),
               d("31.03.1985"));

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/ui/syscolor.h"
+#include "platform/ui/windows.h"
 #include "platform/ui/ui.h"
 
 TEST(UiScript, AnswersInOrderAndRecordsQuestions) {
@@ -58,6 +61,41 @@ TEST(UiScript, UnscriptedQuestionFailsTheTestWithItsText) {
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Неожиданный вопрос")), "Неожиданный вопрос");
     ui::Script script;  // an empty script still fails on the first question
     EXPECT_NONFATAL_FAILURE(ui::MsgBox(QStringLiteral("Второй вопрос")), "Второй вопрос");
+}
+
+// A file, folder or input question no script answers fails the test, naming the kind of question and its title, and
+// answers as a cancel: nothing chosen, nothing typed, the dialog rejected.
+TEST(UiScript, AnUnscriptedFileFolderOrInputQuestionFailsTheTestAndIsCancelled) {
+    int filterIndex = 2;
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Параметры печати"));
+    const struct {
+        const char* said;
+        std::function<bool()> ask;  // true when the answer is a cancel's
+    } cases[] = {
+        {"GetOpenFileName(\"Открыть файл\"",
+         [] { return ui::GetOpenFileName(QStringLiteral("Открыть файл"), QString(), QString()).isEmpty(); }},
+        {"GetOpenFileName(\"Импорт\"",
+         [&] {
+             return ui::GetOpenFileName(QStringLiteral("Импорт"), QString(), QStringLiteral("a (*.a);;b (*.b)"),
+                                        &filterIndex)
+                        .isEmpty() &&
+                    filterIndex == 0;
+         }},
+        {"GetOpenFileNames(\"Файлы\"",
+         [] { return ui::GetOpenFileNames(QStringLiteral("Файлы"), QString(), QString()).isEmpty(); }},
+        {"GetSaveFileName(\"Сохранить как\"",
+         [] { return ui::GetSaveFileName(QStringLiteral("Сохранить как"), QString(), QString()).isEmpty(); }},
+        {"GetFolder(\"Папка сайта\"", [] { return ui::GetFolder(QStringLiteral("Папка сайта"), QString()).isEmpty(); }},
+        {"InputBox(\"Имя:\"", [] { return ui::InputBox(QStringLiteral("Имя:"), QString(), QStringLiteral("x")).isEmpty(); }},
+        {"ShowModal(\"Параметры печати\"", [&] { return ui::ShowModal(&dialog) == QDialog::Rejected; }},
+    };
+    for (const auto& c : cases) {
+        // No trace of the case here: its text would be in every failure's message and match the check itself.
+        bool cancelled = false;
+        EXPECT_NONFATAL_FAILURE(cancelled = c.ask(), c.said);
+        EXPECT_TRUE(cancelled) << c.said;
+    }
 }
 
 // The toolkit's own texts (standard buttons, the file dialog) come in Russian, as the program's own do.
@@ -470,5 +508,151 @@ TEST(MessageBoxFits, ALongTextIsCutInTheMiddleAndTheBoxStaysOnEveryScreen) {
         EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
         EXPECT_TRUE(shown.startsWith(c.head)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.tail)) << shown.toStdString();
+    }
+}
+
+// The program's icon on a disabled button or menu item is drawn greyed, as every other icon is; a size between its
+// pictures is the next larger picture scaled down to it; a size beyond the largest is the largest; a copy of the icon a
+// window changes keeps drawing the program's picture.
+TEST(ProgramIcon, GreyedWhenDisabledAndEverySizeAskedForDrawn) {
+    const auto saturated = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.hsvSaturation() > 60) ++n;
+            }
+        return n;
+    };
+    const QIcon icon = ui::ProgramIcon();
+    const QImage normal = icon.pixmap(QSize(32, 32), QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+    ASSERT_FALSE(disabled.isNull());
+    EXPECT_GT(saturated(normal), 50);
+    EXPECT_EQ(saturated(disabled), 0);
+    EXPECT_NE(normal.convertToFormat(QImage::Format_ARGB32), disabled.convertToFormat(QImage::Format_ARGB32));
+
+    EXPECT_EQ(icon.actualSize(QSize(20, 20)), QSize(20, 20));
+    const QImage between = icon.pixmap(QSize(20, 20)).toImage();
+    EXPECT_EQ(between.size(), QSize(20, 20));
+    EXPECT_GT(saturated(between), 20);
+    const QPixmap beyond = icon.pixmap(QSize(512, 512));
+    EXPECT_FALSE(beyond.isNull());
+    EXPECT_LE(beyond.width(), 512);
+
+    QIcon changed = icon;
+    changed.addPixmap(QPixmap(8, 8));  // the copy gets an engine of its own
+    EXPECT_EQ(changed.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+              normal.convertToFormat(QImage::Format_ARGB32));
+}
+
+// A window whose controls are placed by hand is grown so that no text is cut: a button with an icon as wide as its text
+// and its icon, a field as wide as the text it holds (with its frame or without); a button without a text, a masked
+// password and the field of a combo box set no bound of their own.
+TEST(FitToTexts, EveryShownTextIsWholeAndWhatShowsNoTextKeepsItsSize) {
+    QWidget window;
+    window.resize(120, 200);
+    const QString publish = QStringLiteral("Опубликовать расписание на сайте колледжа");
+    auto* iconButton = new QPushButton(ui::ProgramIcon(), publish, &window);
+    iconButton->setGeometry(4, 4, 60, 26);
+    auto* bare = new QPushButton(&window);
+    bare->setGeometry(4, 34, 20, 26);
+    const QString path = QStringLiteral("/home/user/Документы/Расписание на весенний семестр 2026 года.xlsx");
+    auto* framed = new QLineEdit(path, &window);
+    framed->setGeometry(4, 64, 50, 22);
+    auto* frameless = new QLineEdit(path, &window);
+    frameless->setFrame(false);
+    frameless->setGeometry(4, 90, 50, 22);
+    auto* password = new QLineEdit(QStringLiteral("очень длинный пароль пользователя программы"), &window);
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(4, 116, 50, 22);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->setGeometry(4, 142, 60, 22);
+    combo->lineEdit()->setText(QStringLiteral("a"));
+    ui::FitToTexts(&window);
+    EXPECT_GE(iconButton->width(),
+              iconButton->fontMetrics().horizontalAdvance(publish) + iconButton->iconSize().width());
+    EXPECT_EQ(bare->width(), 20);
+    EXPECT_GT(framed->width(), framed->fontMetrics().horizontalAdvance(path));
+    EXPECT_GT(frameless->width(), frameless->fontMetrics().horizontalAdvance(path));
+    EXPECT_EQ(password->width(), 50);
+    EXPECT_GE(window.width(), framed->geometry().right());
+}
+
+// A notice that comes while a dialog is up belongs to that dialog (a box of the main window would be locked out by it),
+// under the title it was given; when the user closes the dialog before answering the notice, the notice stays, over to
+// the main window, until it is answered.
+TEST(NoticeOwner, ANoticeOfAnOpenDialogOutlivesTheDialog) {
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Главное окно"));
+    main.resize(500, 400);
+    ui::setMainWindow(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);
+    dialog.setWindowTitle(QStringLiteral("Параметры"));
+    dialog.resize(300, 200);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &dialog; }, 20000));
+    QPointer<QDialog> notice;
+    ui::Script s{ui::dialog([&](QDialog* box) {
+        notice = box;
+        return 0;
+    })};
+    ui::Notice(QStringLiteral("Файл не удалось открыть."), ui::vbExclamation, QStringLiteral("Открытие файла"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
+    EXPECT_EQ(notice->windowTitle(), QStringLiteral("Открытие файла"));
+    EXPECT_EQ(s.asked().at(0).title, QStringLiteral("Открытие файла"));
+    EXPECT_EQ(notice->parentWidget(), &dialog);
+    dialog.activateWindow();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_FALSE(dialog.isVisible());
+    ASSERT_FALSE(notice.isNull()) << "the notice went with the dialog";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->parentWidget(), &main);
+    auto* ok = notice->findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 20000));
+    ui::setMainWindow(nullptr);
+}
+
+// A notice stands beside the window the user works in, on whichever side of it the screen has room, never over it.
+TEST(NoticePlace, ANoticeStandsBesideTheWindowTheUserWorksInWhereverThereIsRoom) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int halfW = area.width() / 2, halfH = area.height() / 2;
+    const struct {
+        const char* name;
+        QRect front;
+    } cases[] = {
+        {"the left half", QRect(area.left(), area.top(), halfW, area.height())},
+        {"the right half", QRect(area.left() + halfW, area.top(), area.width() - halfW, area.height())},
+        {"the upper half", QRect(area.left(), area.top(), area.width(), halfH)},
+        {"the lower half", QRect(area.left(), area.top() + halfH, area.width(), area.height() - halfH)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget front;
+        front.setWindowTitle(QStringLiteral("Окно в работе"));
+        auto* field = new QLineEdit(&front);
+        front.setGeometry(c.front);
+        front.show();
+        front.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+        field->setFocus();
+        QPointer<QDialog> notice;
+        ui::Script s{ui::dialog([&](QDialog* box) {
+            notice = box;
+            return 0;
+        })};
+        ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
+        EXPECT_FALSE(notice->frameGeometry().intersects(front.frameGeometry()))
+            << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " "
+            << notice->frameGeometry().width() << "x" << notice->frameGeometry().height();
+        EXPECT_TRUE(area.contains(notice->frameGeometry()));
+        delete notice.data();
     }
 }

@@ -19,6 +19,7 @@
 
 #include "testutil.h"
 #include "tmpfs.h"
+#include "platform/files/ownsites.h"
 #include "web/stagedsite.h"
 
 namespace {
@@ -214,6 +215,107 @@ TEST_F(StagedSiteTest, AFolderRemovedLaterThatCannotBeRemovedIsWrittenToTheLog) 
     EXPECT_EQ(testutil::readFile(www + QStringLiteral("/архив/план.txt")), "план");
     EXPECT_EQ(setImmutable(stuck, false), QString());
     QDir(staging).removeRecursively();
+}
+
+// A disk with an entry left for the new folder and its mark but not for a folder or a link of the site: the folder
+// cannot be staged, the reason names what could not be made, and nothing of the attempt is left beside the site.
+TEST_F(StagedSiteTest, AFolderOrALinkOfTheSiteTheDiskHasNoEntryFor) {
+    const struct {
+        const char* name;
+        bool folder;  // otherwise a link to a page elsewhere
+    } cases[] = {{"архив", true}, {"ссылка.htm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString small = QDir(dir.path()).filePath(QStringLiteral("малый"));
+        QDir().mkpath(small);
+        // Its own folder, the site, the site's folder or link, the new folder and its mark: no entry is left.
+        if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=1m,nr_inodes=5") != 0)
+            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+        const QString www = small + QStringLiteral("/www");
+        QDir().mkpath(www);
+        const QString entry = www + u'/' + QString::fromUtf8(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(entry));
+        else
+            ASSERT_EQ(::symlink("../страница.htm", QFile::encodeName(entry).constData()), 0) << std::strerror(errno);
+        {
+            web::StagedSite staged(www);
+            EXPECT_FALSE(staged.ready());
+            EXPECT_EQ(staged.why(), c.folder ? QStringLiteral("не удалось создать папку рядом с ней (") +
+                                                   errorText(ENOSPC) + u')'
+                                             : QStringLiteral("не удалось перенести ссылку ") +
+                                                   QDir::toNativeSeparators(entry) + QStringLiteral(" (") +
+                                                   errorText(ENOSPC) + u')');
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("www")});
+        ::umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+    }
+}
+
+// The site's links (to a page elsewhere, to a folder elsewhere, to nothing) go over to the new site as the links they
+// were, and the removal of the old site removes the links alone, never what they lead to.
+TEST_F(StagedSiteTest, TheSitesLinksGoOverAsLinksAndWhatTheyLeadToStays) {
+    const QString outside = QDir(dir.path()).filePath(QStringLiteral("документы"));
+    QDir().mkpath(outside);
+    testutil::writeFile(outside + QStringLiteral("/план.txt"), "план");
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"план.txt", outside + QStringLiteral("/план.txt")},
+        {"документы", outside},
+        {"пропавший.htm", QStringLiteral("../нет такого.htm")},
+    };
+    for (const auto& l : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(l.target).constData(),
+                            QFile::encodeName(site + u'/' + QString::fromUtf8(l.name)).constData()),
+                  0);
+    {
+        // A run that fails: its folder goes, and nothing its links lead to.
+        web::StagedSite staged(site);
+        ASSERT_TRUE(staged.ready()) << staged.why().toStdString();
+    }
+    EXPECT_EQ(beside(), QStringList());
+    EXPECT_EQ(testutil::readFile(outside + QStringLiteral("/план.txt")), "план");
+    web::StagedSite staged(site);
+    ASSERT_TRUE(staged.ready()) << staged.why().toStdString();
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
+        const QFileInfo link(staged.path() + u'/' + QString::fromUtf8(l.name));
+        EXPECT_TRUE(link.isSymLink());
+        EXPECT_EQ(link.symLinkTarget(), QFileInfo(site + u'/' + QString::fromUtf8(l.name)).symLinkTarget());
+    }
+    // The run writes its page anew in place of the link.
+    ASSERT_TRUE(QFile::remove(staged.path() + QStringLiteral("/index.htm")));
+    testutil::writeFile(staged.path() + QStringLiteral("/index.htm"), "<html>новая</html>");
+    EXPECT_EQ(staged.swapIn(), QString());
+    EXPECT_EQ(testutil::readFile(site + QStringLiteral("/index.htm")), "<html>новая</html>");
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
+        const QFileInfo link(site + u'/' + QString::fromUtf8(l.name));
+        EXPECT_TRUE(link.isSymLink());
+    }
+    EXPECT_EQ(testutil::readFile(outside + QStringLiteral("/план.txt")), "план");
+    EXPECT_EQ(testutil::readFile(site + QStringLiteral("/документы/план.txt")), "план");
+    EXPECT_EQ(beside(), QStringList());
+}
+
+// A folder a killed run left beside the site under the same name gives way to the new one: none of its files is
+// taken into the new site.
+TEST_F(StagedSiteTest, AFolderLeftByAKilledRunGivesWayToTheNewOne) {
+    const QString left = ownfiles::StagedSitePath(QFileInfo(site).absoluteFilePath());
+    QDir().mkpath(left + QStringLiteral("/images"));
+    testutil::writeFile(left + QStringLiteral("/bp1.htm"), "<html>от прерванной публикации</html>");
+    testutil::writeFile(left + QStringLiteral("/images/старый.png"), "png");
+    web::StagedSite staged(site);
+    ASSERT_TRUE(staged.ready()) << staged.why().toStdString();
+    EXPECT_EQ(staged.path(), left);
+    EXPECT_EQ(QDir(left).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("index.htm")});
+    EXPECT_EQ(staged.swapIn(), QString());
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/bp1.htm")));
+    EXPECT_EQ(testutil::readFile(site + QStringLiteral("/index.htm")), "<html>главная</html>");
+    EXPECT_EQ(beside(), QStringList());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The list pages: nine pages, their titles, headings, links and order, escaped names, and a missing template.
+#include <sqlite3.h>
+
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include "data/utils.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -148,6 +151,20 @@ TEST_F(ListPagesTest, AMissingTemplateSkipsItsThreeListsOnly) {
     for (const char* f : {"bp.htm", "bg.htm", "ba.htm", "vp.htm", "vg.htm", "va.htm"})
         EXPECT_TRUE(QFile::exists(site(QString::fromLatin1(f)))) << f;
     for (const char* f : {"cp.htm", "cg.htm", "ca.htm"}) EXPECT_FALSE(QFile::exists(site(QString::fromLatin1(f)))) << f;
+}
+
+// The classrooms' table missing (a file of an older program, or damaged): the lists of the teachers and groups are
+// written whole, the classrooms' lists hold their header row only, and the run ends with errors, not as a success.
+TEST_F(ListPagesTest, AListThatCannotBeReadLeavesItsPageBareAndTheRunEndsWithErrors) {
+    fill();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPKAUD RENAME TO gone;", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteLog(QStringLiteral("Веб-страницы"));
+    const QString log = run();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Завершено с ошибками.\n"))) << log.toStdString();
+    EXPECT_EQ(rows("ba.htm"), kHeaderCell + QStringLiteral("Наименование аудитории</td></tr>"));
+    EXPECT_TRUE(rows("bp.htm").contains(QStringLiteral("Антонов А.А.")));
+    EXPECT_TRUE(QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger")))).contains("Пропущена ошибка"));
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE gone RENAME TO SPKAUD;", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 TEST_F(ListPagesTest, TemplatesAreFoundWhateverTheLetterCase) {

@@ -132,6 +132,10 @@ TEST_F(PageFiles, Windows1251WritesMissingCharactersAsReferences) {
               QStringLiteral("ёлка № 1 — € &#28450; &#128512;") + kMarker + QStringLiteral("2024-2024"));
     EXPECT_FALSE(bytes.contains('?'));
     EXPECT_EQ(EncodePage(QStringLiteral("Я©"), false), QByteArray("\xDF\xA9"));
+    // Half of a pair (a name cut in a damaged file) is a reference of its own and takes nothing after it along.
+    const QChar high(char16_t(0xD83D));
+    EXPECT_EQ(EncodePage(QString(high) + QStringLiteral("Я"), false), QByteArray("&#55357;\xDF"));
+    EXPECT_EQ(EncodePage(QStringLiteral("Я") + high, false), QByteArray("\xDF&#55357;"));
 }
 
 TEST_F(PageFiles, WritePageReplacesAnOlderPageAndNeedsItsFolder) {

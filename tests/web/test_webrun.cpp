@@ -681,6 +681,65 @@ TEST_F(WebRunTest, CancelInsideARunStopsItAndLeavesTheOldSiteWhole) {
     EXPECT_EQ(filesOf(www), old);
 }
 
+// «Отмена» clicked while a section's pages are written (one section chosen at a time, the click at a turn of the event
+// loop once the section has begun): the progress bar moves on by the page the section is on at most (the one-day
+// section, whose pages are read a whole kind at a time, by none), the run goes no further and publishes nothing, and
+// the status line says the pages were not made.
+TEST_F(WebRunTest, CancelInsideEachSectionStopsItAtThePageItIsOn) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    for (int i = 1; i <= 4; ++i) {
+        DB->Execute("INSERT INTO SPPREP (IDP, FAMIO) VALUES (?, ?)", {i, QStringLiteral("Преподаватель %1").arg(i)});
+        DB->Execute("INSERT INTO SPGRUP (IDG, NAIM) VALUES (?, ?)", {i, QStringLiteral("Г-%1").arg(i)});
+        DB->Execute("INSERT INTO SPKAUD (IDA, KAUDI) VALUES (?, ?)", {i, QString::number(100 + i)});
+        addWorkload(i, i, 36, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    }
+    testutil::writeFile(site(QStringLiteral("index.htm")), "<html>прежний сайт</html>");
+    const QMap<QString, QByteArray> old = filesOf(QDir::cleanPath(site(QString())));
+    const struct {
+        const char* pub;
+        const char* line;  // the section's line in the window's log
+        int most;          // pages the bar may move on by after the click
+    } cases[] = {
+        {"0100000", "Создание страниц основного расписания...", 1},
+        {"0001000", "Создание страниц расписания на день...", 0},
+        {"0000100", "Создание страниц выполнения нагрузки...", 1},
+        {"0000010", "Создание страниц журнала занятий...", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        setSetting("www_pub", QString::fromLatin1(c.pub));
+        QPointer<frmPrintW> w = new frmPrintW;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+        const QString line = QString::fromUtf8(c.line);
+        bool clicked = false;
+        int steps = 0, shown = w->PBar1->value();
+        QObject::connect(w->PBar1, &QProgressBar::valueChanged, w.data(), [&](int v) {
+            if (clicked && v > shown) ++steps;
+            shown = v;
+        });
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (clicked || !LongCommand::Running() || !w || !w->Text2->toPlainText().contains(line)) return;
+                clicked = true;
+                QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+            });
+        ui::Script script;
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QObject::disconnect(awake);
+        ASSERT_TRUE(clicked) << "no turn of the event loop inside the section";
+        ASSERT_TRUE(w);
+        EXPECT_LE(steps, c.most);
+        const QString log = w->Text2->toPlainText();
+        EXPECT_FALSE(log.contains(QStringLiteral("Завершено"))) << log.toStdString();
+        EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
+        EXPECT_EQ(script.messages(), QStringList());
+        delete w.data();
+        EXPECT_TRUE(QTest::qWaitFor([] { return web::RemovingLater().isEmpty(); }, 60000));
+        EXPECT_EQ(filesOf(QDir::cleanPath(site(QString()))), old);
+    }
+}
+
 // A site folder that is a disk of its own cannot change places with a folder beside it: before writing a page the
 // run says so and what a run cut short would leave, and writes into the folder itself only when told to go on.
 TEST_F(WebRunTest, ASiteFolderThatIsADiskOfItsOwnIsWrittenInPlaceOnlyAfterTheQuestion) {

@@ -1,10 +1,14 @@
 // The main and the current timetable pages: week and day blocks, subgroup columns, the lesson-number range,
 // the cells of stream and split slots, lesson times, the page names and links, and the reading of each
 // object's period at once against a query per slot.
+#include <sqlite3.h>
+
+#include <set>
 #include <QDirIterator>
 #include <QRegularExpression>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "data/lookups.h"
 #include "override.h"
 #include "platform/compat/vb.h"
@@ -71,7 +75,7 @@ protected:
         lesson(36416, 3, 12, 1, 0, 1, 2);  // another version
     }
 
-    void publish(int section, QDate workDate = QDate(2026, 9, 9)) {
+    void publish(int section, QDate workDate = QDate(2026, 9, 9), bool ok = true) {
         RunChoices c;
         c.folderText = QStringLiteral("www");
         c.checks = {0, 0, 0, 0, 0, 0, 1};
@@ -79,7 +83,7 @@ protected:
         c.workDate = workDate;
         WebRun run(c, RunView{});
         run.Command1_Click();
-        EXPECT_TRUE(run.AllOk);
+        EXPECT_EQ(run.AllOk, ok);
     }
     QString page(const QString& name) { return webtest::readPage(site(name)); }
     // The site's pages of a section, name by name.
@@ -298,6 +302,48 @@ TEST_F(TimetablePagesTest, OneDayHeadingOfAOneWeekCycleHasNoWeek) {
     EXPECT_TRUE(p.contains(QStringLiteral("<ul class=zg><li class=zgr>10.09.2026 Чт</li></ul>")));
     EXPECT_EQ(count(p, QStringLiteral("rowspan=\"5\"><a class=hd href=\"ca1.htm\"")), 1);
     EXPECT_EQ(count(p, QStringLiteral("<TD align=center class=hd>0</TD><TD class=nul")), 1);
+}
+
+// A main timetable page heads each week of the cycle with its number; a cycle of one week has no number to give, and
+// its one block is headed by a blank.
+TEST_F(TimetablePagesTest, MainPagesNumberTheWeeksOnlyOfACycleOfSeveral) {
+    mainFixture();
+    for (const int weeks : {2, 1}) {
+        SCOPED_TRACE(weeks);
+        KolNed = weeks;
+        publish(1);
+        const QString p = page(QStringLiteral("bg1.htm"));
+        EXPECT_EQ(count(p, QStringLiteral(">Неделя 1</td></tr>")), weeks > 1 ? 1 : 0);
+        EXPECT_EQ(count(p, QStringLiteral(">Неделя 2</td></tr>")), weeks > 1 ? 1 : 0);
+        EXPECT_EQ(count(p, QStringLiteral("\">&nbsp;</td></tr><TR><td align=right class=hd0")), weeks > 1 ? 0 : 1);
+    }
+}
+
+// The classrooms' table missing (a file of an older program, or damaged): the main and one-day pages of the teachers
+// and groups are still written, no main page of a classroom, the usage log says what could not be read, and the run
+// does not end as a success.
+TEST_F(TimetablePagesTest, AMissingTableLeavesItsPagesOutAndTheRunEndsWithErrors) {
+    mainFixture();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPKAUD RENAME TO gone;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const struct {
+        int section;
+        QString prefix;
+        std::set<QString> written;
+    } cases[] = {
+        {1, "b", {"bg1.htm", "bg2.htm", "bg7.htm", "bp1.htm", "bp12.htm", "bp2.htm"}},
+        {3, "h", {"ha.htm", "hg.htm", "hp.htm"}},  // the classrooms' one-day page bare, its list unread
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        // Each run a command of its own: the usage log says an error once per command.
+        WriteLog(QStringLiteral("Веб-страницы"));
+        publish(c.section, QDate(2026, 9, 9), false);
+        std::set<QString> names;
+        for (const auto& [name, bytes] : pages(c.prefix)) names.insert(name);
+        EXPECT_EQ(names, c.written);
+    }
+    EXPECT_TRUE(QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger")))).contains("Пропущена ошибка"));
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE gone RENAME TO SPKAUD;", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 TEST_F(TimetablePagesTest, ReadingEachPeriodAtOnceGivesThePagesOfTheQueryPerSlot) {

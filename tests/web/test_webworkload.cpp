@@ -1,9 +1,11 @@
 // The workload fulfilment pages and the lesson journal pages: which rows each object's page lists, the figures
 // and links of a row, the journal's choice of lessons, and reading every journal at once against a query per
 // workload row.
+#include <sqlite3.h>
 #include <QDirIterator>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -151,6 +153,41 @@ TEST_F(WorkloadPagesTest, EachObjectListsItsOwnRowsWithTheirFigures) {
     const QString p20 = page(QStringLiteral("vp20.htm"));
     EXPECT_EQ(rows(p20), 0);
     EXPECT_TRUE(p20.contains(QStringLiteral("№ п.п")));
+}
+
+// A table the workload or journal pages read is missing (a file of an older program, or damaged): the pages that need
+// it are not written, the others are, the usage log says what could not be read, and the run does not end as a success.
+TEST_F(WorkloadPagesTest, AMissingTableLeavesItsPagesOutAndTheRunEndsWithErrors) {
+    fixture();
+    const struct {
+        const char* table;
+        int section;
+        const char* pattern;  // of the pages that are still written
+        QStringList written;
+    } cases[] = {
+        {"SPKAUD", 4, "v*.htm", {"vg1.htm", "vg2.htm", "vp1.htm", "vp12.htm", "vp20.htm"}},
+        {"SPNAGR", 5, "j*.htm", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QDir(dir_.file(QStringLiteral("www"))).removeRecursively();
+        QDir().mkpath(dir_.file(QStringLiteral("www")));
+        const QString gone = QString::fromLatin1(c.table);
+        ASSERT_EQ(sqlite3_exec(DB->handle(), QStringLiteral("ALTER TABLE %1 RENAME TO gone;").arg(gone).toUtf8().constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        log_.clear();
+        // Each run a command of its own: the usage log says an error once per command.
+        WriteLog(QStringLiteral("Веб-страницы"));
+        publish(c.section);
+        EXPECT_EQ(files(QString::fromLatin1(c.pattern)), c.written);
+        EXPECT_FALSE(allOk_) << log_.toStdString();
+        const QString usage = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+        EXPECT_TRUE(usage.contains("Пропущена ошибка")) << usage.toStdString();
+        ASSERT_EQ(sqlite3_exec(DB->handle(), QStringLiteral("ALTER TABLE gone RENAME TO %1;").arg(gone).toUtf8().constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
 }
 
 TEST_F(WorkloadPagesTest, AMissingTemplateLeavesTheSectionOutAndTheRunGoesOn) {
