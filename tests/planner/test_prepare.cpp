@@ -195,6 +195,24 @@ TEST_F(Prepare, PlannedLessonsUpToTheCycleAndOneMore) {
               "допустимое количество занятий в 2-х неделях.");
 }
 
+// The planned lessons per cycle as the run counts them, a whole number, reach the file with the timetable: a
+// fraction is rounded, and an empty figure is stored as none; a figure already whole is left as it is.
+TEST_F(Prepare, PlannedLessonsAreStoredAsTheRunCountsThem) {
+    basics();
+    const int fraction = item(ivanov, is1, lecture, math, 3), empty = item(ivanov, is1, lecture, math, 2),
+              whole = item(ivanov, is1, lecture, math, 2);
+    DB->Execute("UPDATE SPNAGR SET CH = 2.6 WHERE IDN = ?;", {fraction});
+    DB->Execute("UPDATE SPNAGR SET CH = NULL WHERE IDN = ?;", {empty});
+    ui::Script s{ui::button(ui::vbOK)};
+    ASSERT_EQ(planner::s3(0, 1, {}, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", fraction), QVariant(3));
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", empty), QVariant(0));
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", whole), QVariant(2));
+    for (const auto& [idn, placed] : {std::pair{fraction, 3}, std::pair{empty, 0}, std::pair{whole, 2}})
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDN=? AND ZP=False", "n", {idn}).toInt(), placed)
+            << idn;
+}
+
 // Each faulty institution is refused with its own line, then the data-error message; only the first fault
 // is reported, and the rows after the faulty item keep IN 0.
 TEST_F(Prepare, RefusalsOfFaultyData) {
