@@ -940,6 +940,17 @@ TEST_F(LessonOps, EachRefusedDropLeavesTheTimetableAlone) {
          "их.",
          notMoved},
         {"confirmation", [&] { Podtv[2] = true; }, CellIndex(0, 2, 0), "Переместить занятие?", notMoved},
+        // A day after the current timetable's last: the assignment's question answered No leaves the lesson where
+        // it was, for a move and for a copy alike.
+        {"the move's assignment answered No", [&] { lessondb::ShowObject(m, 1, 0, ivanov, QDate(2027, 1, 12)); },
+         CellIndex(1, 0, 0), "Занятие назначается за пределами текущего расписания. Продолжить?", notMoved},
+        {"the copy's assignment answered No",
+         [&] {
+             lessondb::ShowObject(m, 1, 0, ivanov, QDate(2027, 1, 12));
+             m.DragCopy = true;
+         },
+         CellIndex(1, 0, 0), "Занятие назначается за пределами текущего расписания. Продолжить?",
+         "Занятие не было назначено."},
         {"failing removal",
          [&] {
              ASSERT_EQ(sqlite3_exec(DB->handle(),

@@ -50,15 +50,27 @@ TEST_F(Prepare, GeometryOfTheCycle) {
 TEST_F(Prepare, LastLessonBeforeTheFirstIsAnUnexpectedError) {
     basics();
     item(ivanov, is1, lecture, math, 10);
-    testutil::Override<int> avtoUrSKept(AvtoUrS, 3);
-    testutil::Override<int> avtoUrPoKept(AvtoUrPo, 2);
-    ui::Script s{ui::button(ui::vbOK)};
-    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
-    EXPECT_EQ(s.messages(),
-              QStringList{"Извините, но произошла непредвиденная ошибка: 6 Переполнение Обратитесь к разработчику."});
-    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
-    EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
-                                       "Идет проверка таблиц базы данных и подготовка массивов."}));
+    // The same for a cycle of no weeks and one of no days: no slot to place anything on.
+    struct Case {
+        const char* name;
+        int first, last, weeks, days;
+    };
+    for (const Case& c : {Case{"last lesson before the first", 3, 2, 2, 6}, Case{"no weeks", 1, 4, 0, 6},
+                          Case{"no days", 1, 4, 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        testutil::Override<int> avtoUrSKept(AvtoUrS, c.first);
+        testutil::Override<int> avtoUrPoKept(AvtoUrPo, c.last);
+        testutil::Override<int> kolNedKept(KolNed, c.weeks);
+        testutil::Override<int> kolDnKept(KolDn, c.days);
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
+        EXPECT_EQ(s.messages(),
+                  QStringList{"Извините, но произошла непредвиденная ошибка: 6 Переполнение Обратитесь к разработчику."});
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+        EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
+                                           "Идет проверка таблиц базы данных и подготовка массивов."}));
+    }
     EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 0);  // nothing was numbered
 }
 
