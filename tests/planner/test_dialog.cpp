@@ -430,3 +430,23 @@ TEST_F(Dialog, CompletingForChosenGroupsNamesThemAndPlacesOnlyTheirs) {
     EXPECT_EQ(placed(row), 6) << w->Text2->toPlainText().toStdString();
     EXPECT_EQ(placed(other), 0);
 }
+
+// A file without its table of projects (another program tidied it away): the window opens with no project chosen,
+// the usage log says why, and composing is refused as with no project at all.
+TEST_F(Dialog, AFileWithoutItsProjectsTableRefusesComposingAndSaysWhyInTheLog) {
+    const auto passedOver = [this] {
+        return QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count(QStringLiteral("Пропущена ошибка"));
+    };
+    const int before = passedOver();
+    DB->Execute("DROP TABLE SPRASP;");
+    InvalidateProjectCache();
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_GT(passedOver(), before);
+    EXPECT_EQ(w->Cm1->currentIndex(), -1);
+    ui::Script s{ui::button(ui::vbOK)};
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(s.messages(), QStringList{M2});
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
+}
