@@ -249,6 +249,17 @@ TEST_F(LessonOps, EachRefusalAndQuestionOfTheAssignmentLeavesLessonsAndJournalAl
          assign(&w1),
          "Назначаемое занятие превысит норму часов по учебному плану (план 4 час., факт 4 час.) Продолжить?", question,
          notDone},
+        // Settings that never gave the lesson's length count it as two hours, as the program does until they load.
+        {"norm of the plan without a lesson length",
+         [&] {
+             ChasUr = 0;
+             DB->Execute("UPDATE SPNAGR SET CHSEM=4 WHERE IDN=?", {w1});
+             for (int day : {-7, 0}) add(Lesson{kTue.addDays(day), 3, ivanov, is1, 0, 0, math, w1, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1),
+         "Назначаемое занятие превысит норму часов по учебному плану (план 4 час., факт 4 час.) Продолжить?", question,
+         notDone},
         {"current timetable only", workload("Po_Zam=True", {}),
          [&] {
              show(0, ivanov, kMainTue, 1, true);
