@@ -368,6 +368,31 @@ TEST_F(LessonOps, YesToEveryQuestionWritesTheLessonAndAMoveIsNotAskedAboutTheNor
     EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE UR=2", "IDA").toInt(), r101);
 }
 
+// Without the dates that bound them there is nothing to be outside of: a term without its start or end, and a
+// workload row without its period, let a lesson go in unasked (on a day after the term's usual end, for the end).
+TEST_F(LessonOps, ATermOrAWorkloadWithoutItsDatesAsksNothingAboutThem) {
+    const QDate beyond(2027, 1, 12);  // after the term's and the workload's end
+    struct Case {
+        const char* name;
+        const char* term;      // the settings' date left empty
+        const char* workload;  // the workload's dates left empty
+    };
+    for (const Case& c : {Case{"term without its end, workload without its period", "DATKT", "DATNN=NULL, DATKK=NULL"},
+                          Case{"term without its start", "DATNT", "DATKK=NULL"}}) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime()));
+        setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime()));
+        setRasp(c.term, QVariant());
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET %1 WHERE IDN=?").arg(QLatin1String(c.workload)), {w1});
+        show(0, ivanov, c.term == QByteArray("DATNT") ? kTue : beyond);
+        ui::Script s;
+        nazn(w1);
+        EXPECT_EQ(s.messages(), QStringList()) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=? AND ZP=False", {w1}), 1);
+    }
+}
+
 // A lesson in one subgroup beside another subgroup's lesson: the same subject goes in, and different subjects
 // only when both workloads are divided ones (WITHD).
 TEST_F(LessonOps, ASubgroupLessonBesideAnotherSubgroupsGoesInWhenTheSubjectIsTheSameOrBothAreDivided) {
