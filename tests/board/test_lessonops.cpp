@@ -249,6 +249,17 @@ TEST_F(LessonOps, EachRefusalAndQuestionOfTheAssignmentLeavesLessonsAndJournalAl
          assign(&w1),
          "Назначаемое занятие превысит норму часов по учебному плану (план 4 час., факт 4 час.) Продолжить?", question,
          notDone},
+        // Settings that never gave the lesson's length count it as two hours, as the program does until they load.
+        {"norm of the plan without a lesson length",
+         [&] {
+             ChasUr = 0;
+             DB->Execute("UPDATE SPNAGR SET CHSEM=4 WHERE IDN=?", {w1});
+             for (int day : {-7, 0}) add(Lesson{kTue.addDays(day), 3, ivanov, is1, 0, 0, math, w1, 0});
+             show(0, ivanov, kTue);
+         },
+         assign(&w1),
+         "Назначаемое занятие превысит норму часов по учебному плану (план 4 час., факт 4 час.) Продолжить?", question,
+         notDone},
         {"current timetable only", workload("Po_Zam=True", {}),
          [&] {
              show(0, ivanov, kMainTue, 1, true);
@@ -355,6 +366,31 @@ TEST_F(LessonOps, YesToEveryQuestionWritesTheLessonAndAMoveIsNotAskedAboutTheNor
     EXPECT_TRUE(Nazn_Ur(m, w1, false, r101, false, true, picker));
     EXPECT_EQ(s.messages(), QStringList());
     EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE UR=2", "IDA").toInt(), r101);
+}
+
+// Without the dates that bound them there is nothing to be outside of: a term without its start or end, and a
+// workload row without its period, let a lesson go in unasked (on a day after the term's usual end, for the end).
+TEST_F(LessonOps, ATermOrAWorkloadWithoutItsDatesAsksNothingAboutThem) {
+    const QDate beyond(2027, 1, 12);  // after the term's and the workload's end
+    struct Case {
+        const char* name;
+        const char* term;      // the settings' date left empty
+        const char* workload;  // the workload's dates left empty
+    };
+    for (const Case& c : {Case{"term without its end, workload without its period", "DATKT", "DATNN=NULL, DATKK=NULL"},
+                          Case{"term without its start", "DATNT", "DATKK=NULL"}}) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        setRasp("DATNT", QDateTime(QDate(2026, 9, 1), QTime()));
+        setRasp("DATKT", QDateTime(QDate(2026, 12, 31), QTime()));
+        setRasp(c.term, QVariant());
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET %1 WHERE IDN=?").arg(QLatin1String(c.workload)), {w1});
+        show(0, ivanov, c.term == QByteArray("DATNT") ? kTue : beyond);
+        ui::Script s;
+        nazn(w1);
+        EXPECT_EQ(s.messages(), QStringList()) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=? AND ZP=False", {w1}), 1);
+    }
 }
 
 // A lesson in one subgroup beside another subgroup's lesson: the same subject goes in, and different subjects
@@ -940,6 +976,17 @@ TEST_F(LessonOps, EachRefusedDropLeavesTheTimetableAlone) {
          "их.",
          notMoved},
         {"confirmation", [&] { Podtv[2] = true; }, CellIndex(0, 2, 0), "Переместить занятие?", notMoved},
+        // A day after the current timetable's last: the assignment's question answered No leaves the lesson where
+        // it was, for a move and for a copy alike.
+        {"the move's assignment answered No", [&] { lessondb::ShowObject(m, 1, 0, ivanov, QDate(2027, 1, 12)); },
+         CellIndex(1, 0, 0), "Занятие назначается за пределами текущего расписания. Продолжить?", notMoved},
+        {"the copy's assignment answered No",
+         [&] {
+             lessondb::ShowObject(m, 1, 0, ivanov, QDate(2027, 1, 12));
+             m.DragCopy = true;
+         },
+         CellIndex(1, 0, 0), "Занятие назначается за пределами текущего расписания. Продолжить?",
+         "Занятие не было назначено."},
         {"failing removal",
          [&] {
              ASSERT_EQ(sqlite3_exec(DB->handle(),

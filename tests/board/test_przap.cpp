@@ -153,6 +153,28 @@ TEST_F(BanReasons, WithoutAReasonToPreselectEnterTakesTheFirstAndNoRowAsksToRemo
               std::make_pair(9, true));
 }
 
+// The keyboard's other ways out, typed in the list: Esc cancels (no ban changes), the keypad's Enter takes the row.
+TEST_F(BanReasons, EscCancelsAndTheKeypadEnterTakesTheRow) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::pair<int, bool> answer;
+    };
+    for (const Case& c : {Case{"Esc", Qt::Key_Escape, Qt::NoModifier, {0, false}},
+                          Case{"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, {5, true}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pick(5,
+                       [&](frmPrZap& f) {
+                           f.show();
+                           f.activateWindow();
+                           ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+                           QTest::keyClick(f.LV1, c.key, c.modifiers);
+                       }),
+                  c.answer);
+    }
+}
+
 // F1 and the "Помощь" button show the manual; the picker stays open with its choice until the user ends it.
 TEST_F(BanReasons, F1AndTheHelpButtonShowTheManualAndThePickerStays) {
     EXPECT_EQ(pick(5,

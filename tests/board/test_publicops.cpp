@@ -101,6 +101,25 @@ TEST_F(LessonOps, AStreamPlacedForAnOutsideCallerIsWrittenWholeOrNotAtAll) {
                            QStringLiteral("%1|%2").arg(wPetrov).arg(!marker ? "true" : "false")}));
 }
 
+// The teacher the caller names, though not of the stream, gives up the slot too; a lesson placed on a day before the
+// working date counts among its workload's given hours at once, as a fresh recount of every workload says.
+TEST_F(LessonOps, PlacingForAnOutsideCallerClearsTheNamedTeacherAndCountsADayAlreadyGiven) {
+    const qint32 other = add(Lesson{kMon, 1, petrov, is3, 0, 0, phys, 0, 0});
+    settle();
+    const State before = state();
+    const QStringList values = lessonValues();
+    ASSERT_EQ(field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(), 0);
+    QString sEr;
+    ASSERT_TRUE(Выполнить(w1, petrov, 0, kMon, 1, 0, sEr)) << sEr.toStdString();
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ID=?", {other}), 0);
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=? AND UR=1", {w1}), 1);
+    EXPECT_GT(field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(), 0);
+    const QStringList after = state().workload;
+    settle();
+    EXPECT_EQ(after, state().workload);
+    expectUndoRestoresValues(values, before.workload);
+}
+
 // ---- The lesson row ----
 
 // Each command that writes a lesson row fills the columns its row carries: a lesson placed by hand its time and the

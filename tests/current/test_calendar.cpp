@@ -43,6 +43,14 @@ TEST_F(CalendarTest, DayOffSpanFollowsTheWorkloadAndStartsIn2000AtTheEarliest) {
     FillDayOff();  // the workload widens the span on both sides
     EXPECT_EQ(dates("SELECT DAT FROM DAY_OFF ORDER BY DAT"),
               (QList<QDate>{QDate(2026, 8, 30), QDate(2026, 9, 6), QDate(2026, 9, 13)}));
+
+    // An end typed a few centuries off (2926 for 2026) ends the span on 1 January 2100, not in that year.
+    addWorkload(1, 1, 10, QDate(2026, 9, 1), QDate(2926, 9, 30));
+    FillDayOff();
+    const QList<QDate> off = dates("SELECT DAT FROM DAY_OFF ORDER BY DAT");
+    ASSERT_FALSE(off.isEmpty());
+    EXPECT_EQ(off.first(), QDate(2026, 8, 30));
+    EXPECT_EQ(off.last(), QDate(2099, 12, 27));
 }
 
 TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {

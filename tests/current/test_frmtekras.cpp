@@ -402,3 +402,24 @@ TEST_F(TekRasWindow, TheProjectsTableGoneWhileTheWindowIsOpen) {
     EXPECT_EQ(passedOver(), before + 1) << testutil::readFile(dir_.file("logger")).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
 }
+
+// A settings row without the project in use (a file of an older version): the window opens with no project chosen,
+// the usage log says why, and creating asks for a project instead of guessing one.
+TEST_F(TekRasWindow, ASettingsRowWithoutTheProjectInUseLeavesTheChoiceToTheUser) {
+    setLogClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)); });
+    const auto clockBack = qScopeGuard([] { setLogClock(nullptr); });
+    CloseRs(rsRasp);
+    DB->Execute("ALTER TABLE RASP DROP COLUMN VEROS;");
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count(QStringLiteral("шаг frmTekRas.cpp:")),
+              1);
+    EXPECT_EQ(w.Cm1->currentIndex(), -1);
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_EQ(s.messages()[0], "Выберите проект основного расписания из списка, после чего повторите операцию.");
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toInt(), 0);
+}

@@ -147,6 +147,15 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              CalcNazna(1, 0);
              EXPECT_EQ(StatusText(), "Произошла ошибка при подсчете назначенных занятий в основном расписании.");
          }},
+        {"Проект в работе", "calc.cpp",
+         [] {
+             // A settings row without the project in use (a file of an older version): the first project serves.
+             DB->Execute("UPDATE RASP SET VEROS = 3;");
+             CloseRs(rsRasp);
+             DB->Execute("ALTER TABLE RASP DROP COLUMN VEROS;");
+             rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+             EXPECT_EQ(GetVeros(), 1);
+         }},
         {"Действующий проект", "tekrasp.cpp",
          [] {
              DB->Execute("DROP TABLE SPRASP;");
@@ -165,4 +174,24 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 13));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 14));
+
+// A file without the table of the bans the totals count (an older file, or one another program tidied): the
+// recount stops without a message, leaves the row's figures as they were, and the usage log says where it stopped.
+TEST_F(PassedErrors, TotalsWithoutTheBansTableStopAndSaySoInTheLog) {
+    setTerm();
+    const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+    addLesson(idn, QDate(2010, 9, 6), 1, 0, false, 1, 1);
+    CalcItogi(idn, 0, 0);
+    const QVariant given = workload(idn, "CUR");
+    ASSERT_GT(given.toInt(), 0);
+    addLesson(idn, QDate(2010, 9, 7), 1, 0, false, 1, 1);
+    DB->Execute("DROP TABLE ZAPR;");
+    WriteLog(QStringLiteral("Итоги нагрузки"));
+    CalcItogi(idn, 0, 0);
+    EXPECT_EQ(workload(idn, "CUR"), given);
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    const QRegularExpression line(
+        QStringLiteral("Пропущена ошибка \\(команда \"Итоги нагрузки\", шаг calc\\.cpp:\\d+\\): .*ZAPR"));
+    EXPECT_GE(log().count(line), 1) << log().toStdString();
+}

@@ -312,6 +312,31 @@ TEST_F(TekRaspTest, AFailedDeletionLeavesTheJournalAndUndoAsTheyWere) {
     EXPECT_FALSE(UndoRedo().redoEnabled);
 }
 
+// A trigger another program left in the file keeps one of the lessons the deletion removes, without an error: the
+// journal would name a removal that did not happen, so the command fails and takes everything back.
+TEST_F(TekRaspTest, ALessonKeptBehindTheDeletionsBackFailsItAndLeavesEverything) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    addLesson(idn_, QDate(1999, 9, 6), 2, project_);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    const QList<QDate> lessons = currentDates();
+    ASSERT_GT(lessons.size(), 1);
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER keep_first BEFORE DELETE ON main.UROKI WHEN OLD.UR = 1 AND OLD.IDR = 0 "
+                           "BEGIN SELECT RAISE(IGNORE); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                 ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    EXPECT_FALSE(DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_TRUE(s.messages().last().endsWith("Журнал изменений и занятия не совпадают.")) << s.messages().last().toStdString();
+    EXPECT_EQ(s.asked().back().style, ui::vbCritical);
+    EXPECT_EQ(currentDates(), lessons);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+    EXPECT_EQ(JournalPosition(), position);
+}
+
 TEST_F(TekRaspTest, CopiesOfADayTakeNewIdsInTheOrderOfTheProjectRows) {
     // Added in this order, so read in this order; a ban among them keeps its flag.
     for (const int ur : {3, 1, 4, 2}) addLesson(idn_, QDate(1999, 9, 13), ur, project_, ur == 4);

@@ -95,12 +95,21 @@ TEST_F(TotalsTest, BansOfTheRowsObjectsFromTheWorkingDate) {
 }
 
 TEST_F(TotalsTest, RowWithoutATeacherCountsOnlyItsOwnGroupsBans) {
-    const int noTeacher = addWorkload(0, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
-    addLesson(0, QDate(2026, 10, 20), 1, 0, true, 0, 4);  // its group
-    addLesson(0, QDate(2026, 10, 20), 2, 0, true, 0, 9);  // another group: names no teacher either
-    addLesson(0, QDate(2026, 10, 20), 3, 0, true, 0, 0, 7);  // a classroom
-    CalcItogi(noTeacher, 0, 0);
-    EXPECT_EQ(workload(noTeacher, "CZP").toInt(), 1);
+    addLesson(0, QDate(2026, 10, 20), 1, 0, true, 0, 4);     // group 4
+    addLesson(0, QDate(2026, 10, 20), 2, 0, true, 0, 9);     // another group: names no teacher either
+    addLesson(0, QDate(2026, 10, 20), 3, 0, true, 0, 0, 7);  // a classroom: names neither
+    addLesson(0, QDate(2026, 10, 21), 4, 0, true, 3);        // teacher 3: names no group
+    // The same for a row without its group, and for one with neither: it counts no ban at all.
+    struct Case {
+        const char* name;
+        int idp, idg, bans;
+    };
+    for (const Case& c : {Case{"no teacher", 0, 4, 1}, Case{"no group", 3, 0, 1}, Case{"neither", 0, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        const int idn = addWorkload(c.idp, c.idg, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        CalcItogi(idn, 0, 0);
+        EXPECT_EQ(workload(idn, "CZP").toInt(), c.bans);
+    }
 }
 
 TEST_F(TotalsTest, WorkingDateOutsideTheRowsPeriod) {

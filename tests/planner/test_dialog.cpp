@@ -392,3 +392,61 @@ TEST_F(Dialog, OkMakesTheChosenProjectTheOneInUse) {
     EXPECT_EQ(GetFieldValue("SELECT NAZNA FROM SPNAGR", "NAZNA").toInt(), 1);
     EXPECT_FALSE(w->isVisible());
 }
+
+// Completing for chosen groups, as the user picks them with "Выбрать": the question names the groups, and the run
+// places the lessons of those groups only, leaving another group's workload to a later run.
+TEST_F(Dialog, CompletingForChosenGroupsNamesThemAndPlacesOnlyTheirs) {
+    const int is2 = group("ИС-2");
+    const int other = item(ivanov, is2, lecture, math, 2);
+    auto w = window();
+    w->show();
+    testutil::Override<bool> dialOKKept(DialOK);
+    testutil::Override<QString> vibTextKept(VibText);
+    testutil::Override<int> vibTipKept(VibTip);
+    testutil::Override<qint32> vibKolKept(VibKol);
+    testutil::Override<QList<qint32>> vibIDsKept(VibIDs);
+    static int chosenGroup = 0;
+    chosenGroup = is1;
+    setVibNomHook([](const VibNomProps&) {
+        DialOK = true;
+        VibTip = 2;
+        VibKol = 1;
+        VibIDs = {0, chosenGroup};
+        VibText = "ИС-1";
+    });
+    QTest::mouseClick(w->Выбор[1], Qt::LeftButton);
+    ASSERT_TRUE(w->cmdVib->isEnabled());
+    QTest::mouseClick(w->cmdVib, Qt::LeftButton);
+    setVibNomHook(nullptr);
+    EXPECT_EQ(w->rtb1->toPlainText(), "ИС-1");
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    QTest::mouseClick(w->Command1[1], Qt::LeftButton);
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_EQ(s.messages()[0], "Досоставить основное расписание в проекте: \"" + w->Cm1->currentText() +
+                                   "\" по группам: ИС-1?\n(Все назначенные ранее занятия останутся на своих местах)");
+    const auto placed = [](int idn) {
+        return GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDN=? AND ZP=False", "n", {idn}).toInt();
+    };
+    EXPECT_EQ(placed(row), 6) << w->Text2->toPlainText().toStdString();
+    EXPECT_EQ(placed(other), 0);
+}
+
+// A file without its table of projects (another program tidied it away): the window opens with no project chosen,
+// the usage log says why, and composing is refused as with no project at all.
+TEST_F(Dialog, AFileWithoutItsProjectsTableRefusesComposingAndSaysWhyInTheLog) {
+    const auto passedOver = [this] {
+        return QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count(QStringLiteral("Пропущена ошибка"));
+    };
+    const int before = passedOver();
+    DB->Execute("DROP TABLE SPRASP;");
+    InvalidateProjectCache();
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_GT(passedOver(), before);
+    EXPECT_EQ(w->Cm1->currentIndex(), -1);
+    ui::Script s{ui::button(ui::vbOK)};
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    EXPECT_EQ(s.messages(), QStringList{M2});
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
+}

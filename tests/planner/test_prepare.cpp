@@ -50,15 +50,27 @@ TEST_F(Prepare, GeometryOfTheCycle) {
 TEST_F(Prepare, LastLessonBeforeTheFirstIsAnUnexpectedError) {
     basics();
     item(ivanov, is1, lecture, math, 10);
-    testutil::Override<int> avtoUrSKept(AvtoUrS, 3);
-    testutil::Override<int> avtoUrPoKept(AvtoUrPo, 2);
-    ui::Script s{ui::button(ui::vbOK)};
-    EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
-    EXPECT_EQ(s.messages(),
-              QStringList{"Извините, но произошла непредвиденная ошибка: 6 Переполнение Обратитесь к разработчику."});
-    EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
-    EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
-                                       "Идет проверка таблиц базы данных и подготовка массивов."}));
+    // The same for a cycle of no weeks and one of no days: no slot to place anything on.
+    struct Case {
+        const char* name;
+        int first, last, weeks, days;
+    };
+    for (const Case& c : {Case{"last lesson before the first", 3, 2, 2, 6}, Case{"no weeks", 1, 4, 0, 6},
+                          Case{"no days", 1, 4, 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        testutil::Override<int> avtoUrSKept(AvtoUrS, c.first);
+        testutil::Override<int> avtoUrPoKept(AvtoUrPo, c.last);
+        testutil::Override<int> kolNedKept(KolNed, c.weeks);
+        testutil::Override<int> kolDnKept(KolDn, c.days);
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        EXPECT_EQ(planner::s3(0, 1, {}, host), RunEnd::Unexpected);
+        EXPECT_EQ(s.messages(),
+                  QStringList{"Извините, но произошла непредвиденная ошибка: 6 Переполнение Обратитесь к разработчику."});
+        EXPECT_EQ(s.asked()[0].style, ui::vbExclamation);
+        EXPECT_EQ(host.lines, (QStringList{"Расчет основного расписания начат.",
+                                           "Идет проверка таблиц базы данных и подготовка массивов."}));
+    }
     EXPECT_EQ(value("SPPREP", "IP", "IDP", ivanov).toInt(), 0);  // nothing was numbered
 }
 
@@ -193,6 +205,24 @@ TEST_F(Prepare, PlannedLessonsUpToTheCycleAndOneMore) {
     EXPECT_EQ(host.lines.last(),
               "В нагрузке преподавателя Иванов И.И. в группе ИС-1 по дисциплине Математика превышено "
               "допустимое количество занятий в 2-х неделях.");
+}
+
+// The planned lessons per cycle as the run counts them, a whole number, reach the file with the timetable: a
+// fraction is rounded, and an empty figure is stored as none; a figure already whole is left as it is.
+TEST_F(Prepare, PlannedLessonsAreStoredAsTheRunCountsThem) {
+    basics();
+    const int fraction = item(ivanov, is1, lecture, math, 3), empty = item(ivanov, is1, lecture, math, 2),
+              whole = item(ivanov, is1, lecture, math, 2);
+    DB->Execute("UPDATE SPNAGR SET CH = 2.6 WHERE IDN = ?;", {fraction});
+    DB->Execute("UPDATE SPNAGR SET CH = NULL WHERE IDN = ?;", {empty});
+    ui::Script s{ui::button(ui::vbOK)};
+    ASSERT_EQ(planner::s3(0, 1, {}, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", fraction), QVariant(3));
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", empty), QVariant(0));
+    EXPECT_EQ(value("SPNAGR", "CH", "IDN", whole), QVariant(2));
+    for (const auto& [idn, placed] : {std::pair{fraction, 3}, std::pair{empty, 0}, std::pair{whole, 2}})
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDN=? AND ZP=False", "n", {idn}).toInt(), placed)
+            << idn;
 }
 
 // Each faulty institution is refused with its own line, then the data-error message; only the first fault

@@ -178,6 +178,26 @@ TEST_F(Search, CompletingTakesOverKeptLessons) {
     EXPECT_EQ(d.GroupOpen(1, 2), 1);
 }
 
+// In a two-week cycle a kept lesson of the third week lies beyond the main timetable: the protocol says so; the lesson
+// still counts among its row's lessons, as one in the second week of a one-week cycle does, but holds no slot.
+TEST_F(Search, CompletingNamesAKeptLessonBeyondATwoWeekCycle) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 4);
+    lesson(cycleDate(1, 1), 1, ivanov, is1, r101, row, false);
+    lesson(cycleDate(3, 1), 2, ivanov, is1, r101, row, false);
+    Builder b(1, 1, {}, host);
+    b.Start();
+    ASSERT_TRUE(b.Prepare());
+    host.lines.clear();
+    b.Availability();
+    EXPECT_EQ(host.lines, QStringList{"Имеются занятия основного расписания, назначенные за пределами периода "
+                                      "основного расписания."});
+    const planner::WorkData& d = b.data();
+    EXPECT_EQ(d.Items(planner::ItemLeft, itemNo(row)), 2);
+    EXPECT_EQ(d.GroupOpen(1, 1), 0);
+    EXPECT_EQ(d.GroupOpen(1, 2), 1);
+}
+
 // A kept lesson whose group, workload row, teacher or classroom is missing or gone from its reference book is named in
 // the protocol, each defect on a line of its own; the rest of the lesson is still taken into account.
 TEST_F(Search, KeptLessonsWithMissingOrUnknownKeysAreNamed) {

@@ -136,3 +136,26 @@ TEST_F(LeftToUser, TheProtocolWindowClosesByItsButtonAndByEsc) {
         EXPECT_EQ(frmEditTech::openInstance(), nullptr);
     }
 }
+
+// Seven stream rows short of lessons: the protocol names the first five and counts the other two, so a large stream
+// does not flood the protocol, while the count of lessons covers them all.
+TEST_F(LeftToUser, BeyondFiveStreamRowsTheRestAreCounted) {
+    basics();
+    const int petrov = teacher("Петров П.П."), physics = subject("Физика");
+    item(ivanov, is1, lecture, math, 2);
+    QList<int> groups{is1};
+    for (int g = 2; g <= 7; ++g) groups << group(QStringLiteral("ИС-%1").arg(g));
+    QList<int> rows;
+    for (const int g : groups) rows << item(petrov, g, lecture, physics, 1);
+    for (const int idn : rows) DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {rows.first(), idn});
+    auto w = window();
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    const QString line = QStringLiteral(
+        "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не назначено 7 "
+        "занятий по 7 строкам нагрузки (ИС-1, Физика, Петров П.П. - 1; ИС-2, Физика, Петров П.П. - 1; ИС-3, Физика, "
+        "Петров П.П. - 1; ИС-4, Физика, Петров П.П. - 1; ИС-5, Физика, Петров П.П. - 1; и еще 2). Назначьте их на "
+        "планшете основного расписания вручную: при досоставлении расписания назначенные занятия остаются на своих "
+        "местах.");
+    EXPECT_TRUE(w->Text2->toPlainText().split('\n').contains(line)) << w->Text2->toPlainText().toStdString();
+}

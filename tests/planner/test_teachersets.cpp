@@ -161,6 +161,44 @@ TEST_F(TeacherSets, AGroupsTeachersThatCannotFitTogetherAreRefusedBeforeTheSearc
         }
 }
 
+// Eleven groups, each with the refused "one teacher teaching both subgroups" set of its own three teachers: the
+// first ten are named with their cause, the eleventh only counted, and the run is refused before the search.
+TEST_F(TeacherSets, BeyondTenRefusedGroupsTheRestAreCounted) {
+    constexpr int kGroups = 11;
+    Shape shape;
+    shape.size.weeks = 1, shape.size.days = 2, shape.size.lessons = 3;
+    shape.size.groups = kGroups, shape.size.teachers = 3 * kGroups;
+    shape.types = 1, shape.subjects = 3, shape.maxSubgroup = 2;
+    for (int g = 1; g <= kGroups; ++g) {
+        const int p = 3 * (g - 1);
+        for (const Row& r : {Row{p + 1, g, 1, 0, 1, 1, 2}, Row{p + 1, g, 1, 0, 1, 2, 2}, Row{p + 2, g, 1, 0, 2, 0, 1},
+                             Row{p + 3, g, 1, 0, 3, 0, 1}}) {
+            shape.rows.push_back(r);
+            shape.lessons += r.planted;
+        }
+        shape.bans = shape.bans + banned({p + 1, p + 2}, 1, 2, 3);
+    }
+    shape.rooms = static_cast<int>(shape.rows.size());
+    shape.roomType.assign(shape.rooms + 1, 1);
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "two-subgroup builder" : "any number of subgroups");
+        store(shape);
+        RecordingHost host;
+        ui::Script s{ui::button(ui::vbOK)};
+        const std::unique_ptr<Builder> b = builder(old, host);
+        ASSERT_EQ(b->Run(), RunEnd::Impossible) << host.lines.join('\n').toStdString();
+        EXPECT_EQ(b->counts().positions, 0) << "the search ran";
+        for (int g = 1; g <= kGroups; ++g) {
+            QString line = refusalText(g, teachersNamed(3 * g - 2, 3 * g - 1), false, 5, 4);
+            line[0] = line[0].toUpper();
+            EXPECT_EQ(host.lines.contains(line), g <= 10) << g << "\n" << host.lines.join('\n').toStdString();
+        }
+        EXPECT_TRUE(host.lines.contains(
+            "Еще 1 группа не укладывается вместе со своими преподавателями так же."))
+            << host.lines.join('\n').toStdString();
+    }
+}
+
 // A run stopped at the time-limit question. Five teachers banned at the same slots have 11 lessons for 10 slots, and
 // no four of them are short: the count before the search lets it go, the stopped run's count over all the teachers
 // shows that no complete timetable exists and names them and their rows. An institution that no count shows short
