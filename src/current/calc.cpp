@@ -830,6 +830,8 @@ bool FindZapr(int kind, int id, const QDate& date, int ur, int idrKind) {
     return num(GetFieldValue(sql, QStringLiteral("ID"))) == 0;
 }
 
+double GetRef() { return num(GetFieldValue(QStringLiteral("SELECT * FROM RASP;"), QStringLiteral("REF"))); }
+
 int GetVeros() {
     int result = 1;
     try {

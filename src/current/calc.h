@@ -69,5 +69,7 @@ bool FindUrok(int kind, int id, const QDate& date, int ur, int idr, int idgg);
 // True when no ban of the object stands at the date and lesson number, in the current timetable
 // (idrKind 0) or in any main-timetable project (idrKind > 0).
 bool FindZapr(int kind, int id, const QDate& date, int ur, int idrKind);
+// The settings row's change counter REF.
+double GetRef();
 // The main-timetable version in use, at least 1.
 int GetVeros();

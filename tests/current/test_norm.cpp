@@ -106,6 +106,13 @@ TEST_F(NormTest, TimetableLookups) {
     addLesson(1, d, 255, 0, true, 0, 5, 0);
     EXPECT_TRUE(FindZapr(1, 5, d, 1, 0));  // a whole-day ban does not answer for a lesson number
 
+    // The change counter is read as it stands; a counter cleared by another program reads as 0.
+    EXPECT_EQ(GetRef(), 0);
+    setRasp("REF", 17);
+    EXPECT_EQ(GetRef(), 17);
+    DB->Execute("UPDATE RASP SET REF=Null");
+    EXPECT_EQ(GetRef(), 0);
+
     EXPECT_EQ(GetVeros(), 3);
     setRasp("VEROS", 0);
     EXPECT_EQ(GetVeros(), 1);
