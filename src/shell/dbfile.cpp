@@ -119,7 +119,9 @@ void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
 // says so and no second message follows.
 void reopenPrevious(const QString& previous, const QString& reason, bool told = false) {
     if (previous.isEmpty()) {
-        // Nothing to go back to; a refusal the opening has already told the user is not told twice.
+        // Nothing to go back to: nothing goes on naming the refused file as the open one (the folder command, the
+        // dialogs' starting folder). A refusal the opening has already told the user is not told twice.
+        PathBD.clear();
         if (!told) ui::MsgBox(reason, ui::vbCritical);
         return;
     }
