@@ -589,19 +589,6 @@ void ArchiveCommand() {
 
 void MailCommand() { MailArchiveCopy(); }
 
-QStringList IntegrityProblems() {
-    if (!DB || !DB->isOpen()) return {QStringLiteral("база данных не открыта")};
-    QStringList problems;
-    try {
-        for (const QVariantList& row : DB->ExecuteNative(QStringLiteral("PRAGMA integrity_check;")))
-            if (row.value(0).toString() != QStringLiteral("ok")) problems << row.value(0).toString();
-    } catch (...) {
-        // A check the engine could not finish is itself a finding.
-        problems << errorText();
-    }
-    return problems;
-}
-
 QStringList IntegrityProblemsOfFile(const QString& path) {
     std::unique_ptr<dao::Database> file;
     try {

@@ -527,7 +527,9 @@ TEST_F(DbFileTest, CheckOfASoundFileSaysSoAndKeepsItOpen) {
     EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
     EXPECT_EQ(PathBD, first);
     ASSERT_TRUE(DB && rsRasp && rsLast);
-    EXPECT_TRUE(dbfile::IntegrityProblems().isEmpty());
+    const auto integrity = DB->ExecuteNative(QStringLiteral("PRAGMA integrity_check;"));
+    ASSERT_EQ(integrity.size(), 1);
+    EXPECT_EQ(integrity[0].value(0).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(DbFileTest, CheckFindsAMissingTable) {
