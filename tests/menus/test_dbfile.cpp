@@ -1760,4 +1760,33 @@ TEST_F(DbFileTest, WithNoFileOpenAFileWhoseWorkingStateCannotBeLoadedLeavesNoneO
     dbfile::setHooks({[] { LoadWorkingState(); }, [this](const QString& p) { remembered << p; }});
 }
 
+// With no file open the archive copy and the letter with it say that there is no database to copy, and write nothing.
+TEST_F(DbFileTest, WithNoFileOpenTheArchiveCopyAndTheLetterSayThereIsNone) {
+    dbfile::CloseDatabase();
+    PathBD.clear();
+    static QStringList opened;
+    opened.clear();
+    shell::setOpenRecorder([](const QString& p) { opened << p; });
+    const auto back = qScopeGuard([] { shell::setOpenRecorder([](const QString&) {}); });
+    const struct {
+        const char* name;
+        void (*run)();
+        QString said;
+    } cases[] = {
+        {"archive", &dbfile::ArchiveCommand,
+         QStringLiteral("Архивная копия базы данных не создана: база данных не открыта")},
+        {"mail", &dbfile::MailCommand, QStringLiteral("Архивный файл не найден.\nбаза данных не открыта")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        EXPECT_EQ(s.messages(), QStringList{c.said});
+        EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("Архив")));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
 }  // namespace
+
