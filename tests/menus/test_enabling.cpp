@@ -263,6 +263,38 @@ TEST_F(EnablingTest, WindowsTileAndCascade) {
     EXPECT_NE(subs[0]->x(), subs[1]->x());
 }
 
+// A window the user minimized stays so when the others are tiled, and they share the whole area between them; with
+// every window minimized, or none open, tiling moves nothing.
+TEST_F(EnablingTest, TilingLeavesMinimizedWindowsAsTheyAre) {
+    main->resize(800, 600);
+    openChild("frmSelect");
+    QMdiSubWindow* kept = main->MDIArea->activeSubWindow();
+    openChild("frmPF");
+    QMdiSubWindow* other = main->MDIArea->activeSubWindow();
+    openChild("frmSelect");
+    QMdiSubWindow* minimized = main->MDIArea->activeSubWindow();
+    minimized->showMinimized();
+    const QRect minimizedAt = minimized->geometry();
+    const QRect area = main->MDIArea->viewport()->rect();
+    for (const char* item : {"mnuWindowTileVertical", "mnuWindowTileHorizontal"}) {
+        SCOPED_TRACE(item);
+        main->Click(item);
+        EXPECT_TRUE(minimized->isMinimized());
+        EXPECT_EQ(minimized->geometry(), minimizedAt);
+        const bool columns = QByteArray(item) == "mnuWindowTileVertical";
+        const int whole = columns ? area.width() : area.height();
+        EXPECT_EQ(columns ? kept->width() + other->width() : kept->height() + other->height(), whole);
+        EXPECT_EQ(columns ? kept->height() : kept->width(), columns ? area.height() : area.width());
+    }
+    kept->showMinimized();
+    other->showMinimized();
+    const QRect keptAt = kept->geometry(), otherAt = other->geometry();
+    main->Click("mnuWindowTileVertical");
+    EXPECT_TRUE(kept->isMinimized() && other->isMinimized() && minimized->isMinimized());
+    EXPECT_EQ(kept->geometry(), keptAt);
+    EXPECT_EQ(other->geometry(), otherAt);
+}
+
 // The Окно menu lists every window inside the main window by its number and title: the first nine take their digit as
 // the item's letter, a tenth has none; an ampersand in a title is shown as itself, and the item chosen with the mouse
 // brings its window in front.
