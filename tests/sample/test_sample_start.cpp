@@ -28,6 +28,7 @@
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
@@ -1054,4 +1055,24 @@ TEST_F(StartupDatabase, ASampleNameTakenWhileTheSampleWasBuiltSaysWhyAndAsksForA
     EXPECT_EQ(QDir(dir_.path()).entryList({".~raspisanie*"}, QDir::Files | QDir::Hidden), QStringList());
     const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
     EXPECT_FALSE(log.contains("При запуске не открыт")) << log.toStdString();
+}
+
+// No site folder named (the setting left blank): the start clears what it clears in the program folder, and looks for
+// no leftover site anywhere else, not beside the program folder where no site of the user's lies.
+TEST_F(StartupDatabase, ABlankSiteFolderSettingLeavesNothingToClearBesideTheProgramFolder) {
+    settings::SaveSetting("User", "www_path", "  ");
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    const QString ended = QStringLiteral(".~raspisanie.2147483646.www.site");
+    const QString inProgram = dir_.file(ended);
+    const QString beside = QFileInfo(dir_.path()).absolutePath() + u'/' + ended;
+    for (const QString& site : {inProgram, beside}) {
+        ASSERT_TRUE(QDir().mkpath(site));
+        ASSERT_TRUE(ownfiles::MarkStagedSite(site));
+    }
+    const auto back = qScopeGuard([&] { QDir(beside).removeRecursively(); });
+    ui::Script s;
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_FALSE(QFileInfo::exists(inProgram));
+    EXPECT_TRUE(QFileInfo::exists(beside));
 }
