@@ -453,7 +453,20 @@ void RestoreFromDiskCommand() {
     const auto putBack = [&](const QString& reason) {
         dao::FileHold keepBack;
         CloseDatabase();
-        if (copyInPlace(backup, current, &keepBack)) QFile::remove(backup);
+        if (!copyInPlace(backup, current, &keepBack)) {
+            // The name still holds the file just refused: it is not opened again as though it were the previous
+            // one. The previous file is whole in its copy, and the user is told where.
+            keepRestored.release();
+            PathBD.clear();
+            updateTitle();
+            SetStatusText(QStringLiteral("База данных не открыта."));
+            ui::MsgBox(reason + QStringLiteral(" Не удалось вернуть прежний файл базы данных на место: он сохранён под "
+                                               "именем ") +
+                           q(native(backup)) + QStringLiteral(". База данных не открыта."),
+                       ui::vbCritical);
+            return;
+        }
+        QFile::remove(backup);
         keepRestored.release();
         reopenPrevious(current, reason);
     };

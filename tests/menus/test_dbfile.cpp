@@ -1248,6 +1248,44 @@ TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFil
     EXPECT_EQ(filesIn(dir.path()), besideProgram);
 }
 
+// The working file cannot be put back under its name after the restored one was refused (another program takes
+// the copy meanwhile): the refused file is not opened as though it were the previous one, the previous file is
+// whole in its copy beside the program, and the message names that copy.
+TEST_F(DbFileTest, ARefusedRestoreWhoseWorkingFileCannotBePutBackNamesTheCopyThatHoldsIt) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    const auto back = qScopeGuard([] { dao::detail::setHoldRefusal(0); });
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    int loads = 0;
+    dbfile::setHooks({[&] {
+                          if (loads++ == 0) {
+                              dao::detail::setHoldRefusal(EAGAIN);
+                              throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
+                          }
+                          LoadWorkingState();
+                      },
+                      {}});
+    const QString backup = dir.file("first_copy(0).db");
+    ui::Script s{ui::text(source), ui::button(ui::vbYes)};
+    for (int i = 0; i < 4; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::RestoreFromDiskCommand();
+    dao::detail::setHoldRefusal(0);
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
+    EXPECT_EQ(s.messages()[1], "Не удалось открыть восстановленную базу данных: 3000 Нет строки настроек. Не удалось "
+                               "вернуть прежний файл базы данных на место: он сохранён под именем " +
+                                   quoted(backup) + ". База данных не открыта.");
+    EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+    EXPECT_FALSE(DB);
+    EXPECT_TRUE(PathBD.isEmpty());
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(institutionIn(backup), QStringLiteral("Рабочий"));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Восстановленный"));
+}
+
 // A file whose index no longer matches its table: the check names the damage and says to restore from a copy.
 TEST_F(DbFileTest, TheCheckOfADamagedFileNamesTheDamageAndSaysToRestoreACopy) {
     DB->Execute(
