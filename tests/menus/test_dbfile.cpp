@@ -1286,6 +1286,27 @@ TEST_F(DbFileTest, ARefusedRestoreWhoseWorkingFileCannotBePutBackNamesTheCopyTha
     EXPECT_EQ(institutionIn(first), QStringLiteral("Восстановленный"));
 }
 
+// The file is compacted but the journal can no longer be opened on it (its table lost while the file was open):
+// the program does not go on with half its working state. It opens the file afresh; where that fails too, no
+// database is open, the user is told both, and the file stays on the disk with its data.
+TEST_F(DbFileTest, ACompactionAfterWhichTheJournalCannotBeOpenedLeavesTheFileClosedAndSaysWhy) {
+    CloseRs(rsLast);
+    DB->Execute("DROP TABLE LAST;");
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::CompactCommand();
+    ASSERT_EQ(s.messages().size(), 1) << s.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось продолжить работу после сжатия базы данных. Не "
+                                                          "удалось открыть и прежний файл базы данных ") +
+                                           quoted(first)))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(QStringLiteral(" База данных не открыта."))) << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+    EXPECT_FALSE(DB);
+    EXPECT_TRUE(PathBD.isEmpty());
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Первый колледж"));
+}
+
 // A file whose index no longer matches its table: the check names the damage and says to restore from a copy.
 TEST_F(DbFileTest, TheCheckOfADamagedFileNamesTheDamageAndSaysToRestoreACopy) {
     DB->Execute(
