@@ -1496,6 +1496,44 @@ TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
     AppStarted = false;
 }
 
+// A window beside the main window that does not open again after the check (its opener finds nothing to show now):
+// the check ends as usual, the window inside the main window is open again, and nothing is left half restored.
+TEST_F(DbFileTest, AWindowBesideTheMainWindowThatDoesNotOpenAgainAfterTheCheckIsLeftClosed) {
+    AppStarted = true;
+    RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new menus::RecordingWindow(QStringLiteral("frmSPRAV")); });
+    int made = 0;
+    bool opens = true;
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), [&] {
+        if (opens) (new BesideView(&made))->show();
+    });
+    auto* main = new frmMain;
+    testutil::showActive(main);
+    TipSpr = 3;
+    main->LoadNewSpr();
+    main->OpenWindow(QStringLiteral("frmTabel"));
+    BesideView* before = besideView();
+    ASSERT_NE(before, nullptr);
+    QPointer<BesideView> old(before);
+    opens = false;
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::CheckCommand();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(besideView(), nullptr);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(main->LoadedWindows().size(), 1);
+    EXPECT_EQ(main->LoadedWindows().at(0)->widget()->objectName(), QStringLiteral("frmSPRAV"));
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(DB && rsRasp);
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), {});
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmSPRAV"));
+    AppStarted = false;
+}
+
 // A window beside the main window that the user keeps open keeps the file open, as one inside it does.
 TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
     class StayingBeside : public QWidget, public RestorableView {
