@@ -119,7 +119,9 @@ void reopenRecordsets(qint64 journalPosition, const UndoRedoState& offered) {
 // says so and no second message follows.
 void reopenPrevious(const QString& previous, const QString& reason, bool told = false) {
     if (previous.isEmpty()) {
-        // Nothing to go back to; a refusal the opening has already told the user is not told twice.
+        // Nothing to go back to: nothing goes on naming the refused file as the open one (the folder command, the
+        // dialogs' starting folder). A refusal the opening has already told the user is not told twice.
+        PathBD.clear();
         if (!told) ui::MsgBox(reason, ui::vbCritical);
         return;
     }
@@ -451,7 +453,20 @@ void RestoreFromDiskCommand() {
     const auto putBack = [&](const QString& reason) {
         dao::FileHold keepBack;
         CloseDatabase();
-        if (copyInPlace(backup, current, &keepBack)) QFile::remove(backup);
+        if (!copyInPlace(backup, current, &keepBack)) {
+            // The name still holds the file just refused: it is not opened again as though it were the previous
+            // one. The previous file is whole in its copy, and the user is told where.
+            keepRestored.release();
+            PathBD.clear();
+            updateTitle();
+            SetStatusText(QStringLiteral("База данных не открыта."));
+            ui::MsgBox(reason + QStringLiteral(" Не удалось вернуть прежний файл базы данных на место: он сохранён под "
+                                               "именем ") +
+                           q(native(backup)) + QStringLiteral(". База данных не открыта."),
+                       ui::vbCritical);
+            return;
+        }
+        QFile::remove(backup);
         keepRestored.release();
         reopenPrevious(current, reason);
     };
@@ -586,19 +601,6 @@ void ArchiveCommand() {
 }
 
 void MailCommand() { MailArchiveCopy(); }
-
-QStringList IntegrityProblems() {
-    if (!DB || !DB->isOpen()) return {QStringLiteral("база данных не открыта")};
-    QStringList problems;
-    try {
-        for (const QVariantList& row : DB->ExecuteNative(QStringLiteral("PRAGMA integrity_check;")))
-            if (row.value(0).toString() != QStringLiteral("ok")) problems << row.value(0).toString();
-    } catch (...) {
-        // A check the engine could not finish is itself a finding.
-        problems << errorText();
-    }
-    return problems;
-}
 
 QStringList IntegrityProblemsOfFile(const QString& path) {
     std::unique_ptr<dao::Database> file;

@@ -41,11 +41,9 @@ void ArchiveCommand();
 void MailCommand();
 void CheckCommand();
 
-// The engine's own integrity check of the open database: the empty list when the file is sound, otherwise
-// the problems it reports.
-QStringList IntegrityProblems();
-// The same of the closed file at `path`, on a connection of its own, turning a long command's event loop from inside
-// the engine's statements.
+// The engine's own integrity check of the closed file at `path`, on a connection of its own, turning a long
+// command's event loop from inside the engine's statements: the empty list when the file is sound, otherwise the
+// problems it reports.
 QStringList IntegrityProblemsOfFile(const QString& path);
 
 }  // namespace dbfile

@@ -175,4 +175,41 @@ TEST(SmtpTransfer, NobodyListeningIsAConnectionFailure) {
     EXPECT_FALSE(r.reason.isEmpty());
 }
 
+// What goes to the server follows the account's settings: a server that offers no encryption where encryption is
+// required gets neither the credentials nor the letter in the clear, and an account without a login sends the letter
+// without one.
+TEST(SmtpTransfer, TheCredentialsAndTheLetterGoOnlyAsTheSettingsAllow) {
+    const struct {
+        const char* what;
+        bool requireTls;
+        QByteArray user;
+        bool sent;
+    } cases[] = {
+        {"encryption required, none offered", true, "box@example.org", false},
+        {"no login", false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpPeer peer(true);
+        mail::SmtpOptions o = loopback(peer.port());
+        o.requireTls = c.requireTls;
+        o.verifyPeer = false;
+        o.user = c.user;
+        const QByteArray mime = letter();
+        const mail::SendResult r = mail::CurlSender::perform(o, mime);
+        peer.finish();
+        EXPECT_EQ(r.sent(), c.sent) << r.reason.toStdString();
+        bool authSent = false;
+        for (const QByteArray& command : peer.commands) authSent = authSent || command.toUpper().startsWith("AUTH");
+        EXPECT_FALSE(authSent);
+        if (c.sent) {
+            EXPECT_EQ(peer.data, mime);
+        } else {
+            EXPECT_TRUE(peer.data.isEmpty());
+            EXPECT_NE(r.status, mail::SendResult::Refused);
+            EXPECT_FALSE(r.reason.isEmpty());
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The database-file commands on files in a temporary program folder.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <QAbstractEventDispatcher>
@@ -34,6 +35,7 @@
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
 #include "platform/db/filegone.h"
+#include "platform/db/filehold.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -525,7 +527,9 @@ TEST_F(DbFileTest, CheckOfASoundFileSaysSoAndKeepsItOpen) {
     EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
     EXPECT_EQ(PathBD, first);
     ASSERT_TRUE(DB && rsRasp && rsLast);
-    EXPECT_TRUE(dbfile::IntegrityProblems().isEmpty());
+    const auto integrity = DB->ExecuteNative(QStringLiteral("PRAGMA integrity_check;"));
+    ASSERT_EQ(integrity.size(), 1);
+    EXPECT_EQ(integrity[0].value(0).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(DbFileTest, CheckFindsAMissingTable) {
@@ -702,17 +706,23 @@ TEST_F(DbFileTest, RestoringAFileThatIsNoDatabaseOfTheProgramNamesThatFileAndLea
     const QString garbage = disk.path() + "/first.db";
     testutil::writeFile(garbage, QByteArray("garbage").repeated(500));
     const QString foreign = disk.path() + "/other.db";
-    {
+    // Databases that hold one of the program's two main tables, the settings row or the lessons, but not the other.
+    const QString settingsOnly = disk.path() + "/settings only.db", lessonsOnly = disk.path() + "/lessons only.db";
+    const std::pair<QString, const char*> made[] = {
+        {foreign, "CREATE TABLE notes (id INTEGER, text TEXT); INSERT INTO notes VALUES (1, 'x');"},
+        {settingsOnly, "CREATE TABLE RASP (NAIM TEXT); INSERT INTO RASP VALUES ('x');"},
+        {lessonsOnly, "CREATE TABLE UROKI (DAT TEXT, UR INTEGER); INSERT INTO UROKI VALUES ('x', 1);"},
+    };
+    for (const auto& [path, sql] : made) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE notes (id INTEGER, text TEXT); INSERT INTO notes VALUES (1, 'x');", nullptr,
-                     nullptr, nullptr);
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
     const auto listing = [](const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     };
-    for (const QString& chosen : {garbage, foreign}) {
+    for (const QString& chosen : {garbage, foreign, settingsOnly, lessonsOnly}) {
         SCOPED_TRACE(chosen.toStdString());
         // The user's settings file is no leftover of the restore: written before both listings.
         settings::Flush();
@@ -1238,6 +1248,65 @@ TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFil
     EXPECT_EQ(filesIn(dir.path()), besideProgram);
 }
 
+// The working file cannot be put back under its name after the restored one was refused (another program takes
+// the copy meanwhile): the refused file is not opened as though it were the previous one, the previous file is
+// whole in its copy beside the program, and the message names that copy.
+TEST_F(DbFileTest, ARefusedRestoreWhoseWorkingFileCannotBePutBackNamesTheCopyThatHoldsIt) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    const auto back = qScopeGuard([] { dao::detail::setHoldRefusal(0); });
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    int loads = 0;
+    dbfile::setHooks({[&] {
+                          if (loads++ == 0) {
+                              dao::detail::setHoldRefusal(EAGAIN);
+                              throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
+                          }
+                          LoadWorkingState();
+                      },
+                      {}});
+    const QString backup = dir.file("first_copy(0).db");
+    ui::Script s{ui::text(source), ui::button(ui::vbYes)};
+    for (int i = 0; i < 4; ++i) s.add(ui::button(ui::vbOK));
+    dbfile::RestoreFromDiskCommand();
+    dao::detail::setHoldRefusal(0);
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
+    EXPECT_EQ(s.messages()[1], "Не удалось открыть восстановленную базу данных: 3000 Нет строки настроек. Не удалось "
+                               "вернуть прежний файл базы данных на место: он сохранён под именем " +
+                                   quoted(backup) + ". База данных не открыта.");
+    EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+    EXPECT_FALSE(DB);
+    EXPECT_TRUE(PathBD.isEmpty());
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(institutionIn(backup), QStringLiteral("Рабочий"));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Восстановленный"));
+}
+
+// The file is compacted but the journal can no longer be opened on it (its table lost while the file was open):
+// the program does not go on with half its working state. It opens the file afresh; where that fails too, no
+// database is open, the user is told both, and the file stays on the disk with its data.
+TEST_F(DbFileTest, ACompactionAfterWhichTheJournalCannotBeOpenedLeavesTheFileClosedAndSaysWhy) {
+    CloseRs(rsLast);
+    DB->Execute("DROP TABLE LAST;");
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::CompactCommand();
+    ASSERT_EQ(s.messages().size(), 1) << s.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Не удалось продолжить работу после сжатия базы данных. Не "
+                                                          "удалось открыть и прежний файл базы данных ") +
+                                           quoted(first)))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(QStringLiteral(" База данных не открыта."))) << s.messages()[0].toStdString();
+    EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+    EXPECT_FALSE(DB);
+    EXPECT_TRUE(PathBD.isEmpty());
+    EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+    EXPECT_EQ(institutionIn(first), QStringLiteral("Первый колледж"));
+}
+
 // A file whose index no longer matches its table: the check names the damage and says to restore from a copy.
 TEST_F(DbFileTest, TheCheckOfADamagedFileNamesTheDamageAndSaysToRestoreACopy) {
     DB->Execute(
@@ -1427,6 +1496,44 @@ TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
     AppStarted = false;
 }
 
+// A window beside the main window that does not open again after the check (its opener finds nothing to show now):
+// the check ends as usual, the window inside the main window is open again, and nothing is left half restored.
+TEST_F(DbFileTest, AWindowBesideTheMainWindowThatDoesNotOpenAgainAfterTheCheckIsLeftClosed) {
+    AppStarted = true;
+    RegisterChildWindow(QStringLiteral("frmSPRAV"), [] { return new menus::RecordingWindow(QStringLiteral("frmSPRAV")); });
+    int made = 0;
+    bool opens = true;
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), [&] {
+        if (opens) (new BesideView(&made))->show();
+    });
+    auto* main = new frmMain;
+    testutil::showActive(main);
+    TipSpr = 3;
+    main->LoadNewSpr();
+    main->OpenWindow(QStringLiteral("frmTabel"));
+    BesideView* before = besideView();
+    ASSERT_NE(before, nullptr);
+    QPointer<BesideView> old(before);
+    opens = false;
+    ui::Script s{ui::button(ui::vbOK)};
+    dbfile::CheckCommand();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Проверка базы данных завершена. Ошибок не найдено.")});
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(besideView(), nullptr);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(main->LoadedWindows().size(), 1);
+    EXPECT_EQ(main->LoadedWindows().at(0)->widget()->objectName(), QStringLiteral("frmSPRAV"));
+    EXPECT_EQ(PathBD, first);
+    EXPECT_TRUE(DB && rsRasp);
+    frmMain::setWindowOpener(QStringLiteral("frmTabel"), {});
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UnregisterChildWindow(QStringLiteral("frmSPRAV"));
+    AppStarted = false;
+}
+
 // A window beside the main window that the user keeps open keeps the file open, as one inside it does.
 TEST_F(DbFileTest, AWindowBesideTheMainWindowThatStaysOpenKeepsTheFileOpen) {
     class StayingBeside : public QWidget, public RestorableView {
@@ -1590,3 +1697,193 @@ TEST_F(DbFileTest, ACheckThatCannotOpenTheFileAgainLeavesNoneOpenAndSaysTheCheck
 }
 
 }  // namespace
+
+// ---- Choices that leave the working file as it is ----
+
+namespace {
+
+// The working file itself chosen as the copy or the source, or the restore declined: nothing is asked beyond the
+// choice (and the question declined), nothing is written beside the program, the working file stays open.
+TEST_F(DbFileTest, ChoosingTheWorkingFileItselfOrDecliningTheRestoreChangesNothing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    const struct {
+        const char* name;
+        void (*run)();
+        std::vector<ui::Answer> answers;
+    } cases[] = {
+        {"save as the working file", &dbfile::SaveAsCommand, {ui::text(first)}},
+        {"save as the working file, without its extension", &dbfile::SaveAsCommand,
+         {ui::text(dir.file("first"))}},
+        {"restore from the working file", &dbfile::RestoreFromDiskCommand, {ui::text(first)}},
+        {"restore declined", &dbfile::RestoreFromDiskCommand, {ui::text(source), ui::button(ui::vbNo)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStatusText(QStringLiteral("Готово"));
+        const QStringList besideProgram = filesIn(dir.path());
+        const QByteArray onDisk = testutil::readFile(source);
+        ui::Script s;
+        for (const ui::Answer& a : c.answers) s.add(a);
+        c.run();
+        EXPECT_EQ(s.unanswered(), 0u);
+        EXPECT_EQ(s.asked().size(), c.answers.size()) << s.messages().join(u'\n').toStdString();
+        EXPECT_EQ(StatusText(), QStringLiteral("Готово"));
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Рабочий"));
+        EXPECT_EQ(filesIn(dir.path()), besideProgram);
+        EXPECT_EQ(testutil::readFile(source), onDisk);
+        EXPECT_TRUE(remembered.isEmpty());
+    }
+}
+
+// A window that lets the file go as it closes, and meanwhile another program takes hold of every file the program
+// has not yet taken (the restored file written aside among them).
+class HandingOverWindow : public ChildWindow {
+public:
+    HandingOverWindow() : ChildWindow(QStringLiteral("frmSelect")) { setWindowTitle(QStringLiteral("Выбор")); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        dao::detail::setHoldRefusal(EAGAIN);
+        e->accept();
+    }
+};
+
+// The restore cannot go on after the user confirmed it: the chosen file is gone (the disk pulled out), or the
+// restored file is taken by another program before it takes the working file's name. Each is told in one message,
+// the working file stays open with what it held, the spare copy of it goes, and a window with nothing of the file
+// stays open.
+TEST_F(DbFileTest, ARestoreWhoseSourceIsGoneOrWhoseRestoredFileIsTakenReplacesNothing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    AppStarted = true;
+    const auto back = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        AppStarted = false;
+    });
+    frmMain main;
+    main.show();
+    auto* note = new QLabel(QStringLiteral("Заметка"));
+    QMdiSubWindow* noteSub = main.MDIArea->addSubWindow(note);
+    noteSub->show();
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    ASSERT_TRUE(testutil::copyFullSchema(source));
+    setInstitution(source, "Восстановленный");
+    DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
+    const QString kept = QStringLiteral(" Программа продолжает работать с прежним файлом базы данных \"first.db\".");
+    const struct {
+        const char* name;
+        QString chosen;
+        bool takenAside;
+        QString said;
+    } cases[] = {
+        {"the chosen file is gone", removable.filePath("gone.db"), false,
+         QStringLiteral("Не удалось заменить файл базы данных.") + kept},
+        {"the restored file is taken", source, true, QStringLiteral("Не удалось заменить файл базы данных: 3051 ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QMdiSubWindow> handing;
+        if (c.takenAside) {
+            handing = main.MDIArea->addSubWindow(new HandingOverWindow);
+            handing->show();
+        }
+        const QStringList besideProgram = filesIn(dir.path());
+        ui::Script s{ui::text(c.chosen), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        dbfile::RestoreFromDiskCommand();
+        dao::detail::setHoldRefusal(0);
+        EXPECT_EQ(s.unanswered(), 0u);
+        ASSERT_EQ(s.messages().size(), 2) << s.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(s.messages()[1].startsWith(c.said)) << s.messages()[1].toStdString();
+        EXPECT_TRUE(s.messages()[1].endsWith(kept)) << s.messages()[1].toStdString();
+        EXPECT_EQ(s.asked()[2].style & 0x70, ui::vbExclamation);
+        EXPECT_EQ(PathBD, first);
+        ASSERT_TRUE(DB && rsRasp);
+        EXPECT_EQ(institution(), QStringLiteral("Рабочий"));
+        EXPECT_EQ(filesIn(dir.path()), besideProgram);
+        EXPECT_TRUE(handing.isNull() || !handing->isVisible());
+        EXPECT_TRUE(main.MDIArea->subWindowList().contains(noteSub));
+    }
+}
+
+// With no file open, a new or an opened file whose working state cannot be loaded: the refusal is told once, as an
+// error, the file stays on the disk, and no database is open.
+TEST_F(DbFileTest, WithNoFileOpenAFileWhoseWorkingStateCannotBeLoadedLeavesNoneOpen) {
+    const QString other = dir.file("Другая.db");
+    ASSERT_TRUE(testutil::copyFullSchema(other));
+    const struct {
+        const char* name;
+        void (*run)();
+        QString file;
+    } cases[] = {
+        {"create", &dbfile::CreateDatabaseCommand, dir.file("Новая.db")},
+        {"open", &dbfile::OpenDatabaseCommand, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dbfile::CloseDatabase();
+        PathBD.clear();
+        dbfile::setHooks({[&] {
+                              if (PathBD == c.file) throw vb::RuntimeError(3000, QStringLiteral("Нет строки настроек"));
+                              LoadWorkingState();
+                          },
+                          [this](const QString& p) { remembered << p; }});
+        ui::Script s{ui::text(c.file), ui::button(ui::vbOK)};
+        c.run();
+        EXPECT_EQ(s.unanswered(), 0u);
+        EXPECT_EQ(s.messages(), QStringList{"Не удалось открыть базу данных \"" + c.file +
+                                            "\": 3000 Нет строки настроек."});
+        EXPECT_EQ(s.asked().back().style & 0x70, ui::vbCritical);
+        EXPECT_FALSE(DB);
+        EXPECT_TRUE(PathBD.isEmpty());
+        EXPECT_EQ(StatusText(), QStringLiteral("База данных не открыта."));
+        EXPECT_TRUE(QFileInfo(c.file).isFile());
+        EXPECT_TRUE(released(c.file));
+        EXPECT_TRUE(remembered.isEmpty());
+        // Nothing goes on naming the refused file: its folder is not offered as the open file's.
+        static QStringList opened;
+        opened.clear();
+        shell::setOpenRecorder([](const QString& p) { opened << p; });
+        dbfile::OpenLocationCommand();
+        shell::setOpenRecorder([](const QString&) {});
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    dbfile::setHooks({[] { LoadWorkingState(); }, [this](const QString& p) { remembered << p; }});
+}
+
+// With no file open the archive copy and the letter with it say that there is no database to copy, and write nothing.
+TEST_F(DbFileTest, WithNoFileOpenTheArchiveCopyAndTheLetterSayThereIsNone) {
+    dbfile::CloseDatabase();
+    PathBD.clear();
+    static QStringList opened;
+    opened.clear();
+    shell::setOpenRecorder([](const QString& p) { opened << p; });
+    const auto back = qScopeGuard([] { shell::setOpenRecorder([](const QString&) {}); });
+    const struct {
+        const char* name;
+        void (*run)();
+        QString said;
+    } cases[] = {
+        {"archive", &dbfile::ArchiveCommand,
+         QStringLiteral("Архивная копия базы данных не создана: база данных не открыта")},
+        {"mail", &dbfile::MailCommand, QStringLiteral("Архивный файл не найден.\nбаза данных не открыта")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        c.run();
+        EXPECT_EQ(s.messages(), QStringList{c.said});
+        EXPECT_EQ(s.asked()[0].style & 0x70, ui::vbCritical);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("Архив")));
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+}  // namespace
+

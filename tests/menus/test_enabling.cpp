@@ -1,9 +1,11 @@
 // The tool bars' dispatch, the bar commands, the working-commands switch, the menus a child window brings,
 // the load's changes and the Undo and Redo commands following the journal.
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -261,6 +263,69 @@ TEST_F(EnablingTest, WindowsTileAndCascade) {
     main->Click("mnuWindowTileVertical");
     EXPECT_EQ(subs[0]->height(), subs[1]->height());
     EXPECT_NE(subs[0]->x(), subs[1]->x());
+}
+
+// Выход while a window keeps itself open (its unsaved work kept at the user's word): the program goes on running with
+// it, and the close is not recorded; once the window lets itself be closed, Выход ends the program and records it.
+TEST_F(EnablingTest, ExitWithAWindowThatStaysOpenKeepsTheProgramRunning) {
+    struct Keeping : RecordingWindow {
+        Keeping() : RecordingWindow(QStringLiteral("frmSelect")) {}
+        bool keep = true;
+        void closeEvent(QCloseEvent* e) override {
+            if (keep)
+                e->ignore();
+            else
+                RecordingWindow::closeEvent(e);
+        }
+    };
+    auto* keeping = new Keeping;
+    main->MDIArea->addSubWindow(keeping)->show();
+    settings::SaveSetting("User", "AppClose", "1");
+    QPointer<frmMain> running = main;
+    main->Click("mnuFileExit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(running);
+    EXPECT_TRUE(running->isVisible());
+    EXPECT_EQ(running->MDIArea->subWindowList().size(), 1);
+    EXPECT_EQ(settings::GetSetting("User", "AppClose"), "1");
+
+    keeping->keep = false;
+    running->Click("mnuFileExit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(running.isNull() || !running->isVisible());
+    EXPECT_EQ(settings::GetSetting("User", "AppClose"), "0");
+}
+
+// A window the user minimized stays so when the others are tiled, and they share the whole area between them; with
+// every window minimized, or none open, tiling moves nothing.
+TEST_F(EnablingTest, TilingLeavesMinimizedWindowsAsTheyAre) {
+    main->resize(800, 600);
+    openChild("frmSelect");
+    QMdiSubWindow* kept = main->MDIArea->activeSubWindow();
+    openChild("frmPF");
+    QMdiSubWindow* other = main->MDIArea->activeSubWindow();
+    openChild("frmSelect");
+    QMdiSubWindow* minimized = main->MDIArea->activeSubWindow();
+    minimized->showMinimized();
+    const QRect minimizedAt = minimized->geometry();
+    const QRect area = main->MDIArea->viewport()->rect();
+    for (const char* item : {"mnuWindowTileVertical", "mnuWindowTileHorizontal"}) {
+        SCOPED_TRACE(item);
+        main->Click(item);
+        EXPECT_TRUE(minimized->isMinimized());
+        EXPECT_EQ(minimized->geometry(), minimizedAt);
+        const bool columns = QByteArray(item) == "mnuWindowTileVertical";
+        const int whole = columns ? area.width() : area.height();
+        EXPECT_EQ(columns ? kept->width() + other->width() : kept->height() + other->height(), whole);
+        EXPECT_EQ(columns ? kept->height() : kept->width(), columns ? area.height() : area.width());
+    }
+    kept->showMinimized();
+    other->showMinimized();
+    const QRect keptAt = kept->geometry(), otherAt = other->geometry();
+    main->Click("mnuWindowTileVertical");
+    EXPECT_TRUE(kept->isMinimized() && other->isMinimized() && minimized->isMinimized());
+    EXPECT_EQ(kept->geometry(), keptAt);
+    EXPECT_EQ(other->geometry(), otherAt);
 }
 
 // The Окно menu lists every window inside the main window by its number and title: the first nine take their digit as

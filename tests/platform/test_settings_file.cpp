@@ -56,6 +56,10 @@ TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
              testutil::writeFile(f, bytes);
          },
          "default", false, "не текст"},
+        // Text in another encoding (a one-byte Cyrillic one), with no zero byte: still no text of the program's.
+        {"text in another encoding",
+         [](const QString& f) { testutil::writeFile(f, QByteArray("[User]\nKey=\xcf\xf0\xe8\xec\xe5\xf0\n")); },
+         "default", false, "не текст"},
         {"an empty file", [](const QString& f) { testutil::writeFile(f, ""); }, "default", true, "пуст"},
         // Its folder's name taken by a file: the path leads nowhere, and the system's reason is told.
         {"a file where its folder belongs",

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -147,6 +148,22 @@ TEST(Shell, AnOpenerThatCannotStartIsAFailure) {
     testutil::writeFile(fake.file("xdg-open"), "#!/nonexistent/interpreter\nexit 0\n");
     QFile::setPermissions(fake.file("xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(openAndWait(fake.file("Книга.xlsx")));
+}
+
+// Without the desktop's opener on the system (no xdg-utils) nothing opens the file, and that is what is told.
+TEST(Shell, WithoutTheDesktopsOpenerADocumentCountsAsNotOpened) {
+    testutil::TempAppDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(nothing.path()));
+    shell::setOpenRecorder(nullptr);
+    const auto back = qScopeGuard([&] {
+        qputenv("PATH", path);
+        shell::setOpenRecorder(&recordNothing);
+    });
+    const QString book = nothing.file("Книга.xlsx");
+    testutil::writeFile(book, "x");
+    EXPECT_FALSE(openAndWait(book));
+    EXPECT_EQ(shell::OpenersAtWork(), 0);
 }
 
 // A workbook the desktop cannot open is told by its name and the folder it lies in, so that the user can open it

@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "current/workingstate.h"
 #include "data/globals.h"
 #include "data/openbd.h"
 #include "data/openbd_quiet.h"
@@ -27,11 +28,13 @@
 #include "platform/db/asidefile.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
+#include "platform/files/ownsites.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "sample/sample_quiet.h"
 #include "schemadb.h"
 #include "shell/startupfile.h"
 #include "synccount.h"
@@ -1021,4 +1024,55 @@ TEST_F(StartupDatabase, AFileRefusedOnceIsCheckedWholeAgainAtItsNextOpening) {
         EXPECT_FALSE(OpenBDQuietly(file, &why)) << "opening " << round;
         EXPECT_TRUE(why.contains(QStringLiteral("содержит текст длиннее 255 знаков"))) << round << ": " << why.toStdString();
     }
+}
+
+// The sample's name taken while the sample was built (another start made a file under it meanwhile): the file there
+// keeps every byte, the built sample is not left aside, and the start says why and asks for another file. A first
+// start names no file used last in the usage log.
+TEST_F(StartupDatabase, ASampleNameTakenWhileTheSampleWasBuiltSaysWhyAndAsksForAnotherFile) {
+    const QString sample = dir_.file("Пример.db");
+    const QByteArray theirs("файл, созданный другой программой\n");
+    setStartupFileHooks({&LoadOpenedFile,
+                         [&](const QString& path, QString* why) {
+                             const bool built = CreateSampleBD(path, why);
+                             testutil::writeFile(sample, theirs);
+                             return built;
+                         },
+                         &ReopenWorkingRecords});
+    QTemporaryDir elsewhere;
+    const QString sound = elsewhere.filePath("Колледж.db");
+    ASSERT_TRUE(testutil::copyFullSchema(sound));
+    ui::Script s{ui::button(ui::vbOK), ui::text(sound)};
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_EQ(s.unanswered(), 0u);
+    ASSERT_EQ(s.messages().size(), 1) << s.messages().join('\n').toStdString();
+    EXPECT_TRUE(s.messages()[0].startsWith("Не удалось создать пример базы данных \"" + sample + "\": 3204 "))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(" Выберите файл базы данных, с которым будет работать программа."));
+    EXPECT_EQ(PathBD, sound);
+    EXPECT_EQ(settings::GetSetting("User", LastDatabaseKey()), sound);
+    EXPECT_EQ(testutil::readFile(sample), theirs);
+    EXPECT_EQ(QDir(dir_.path()).entryList({".~raspisanie*"}, QDir::Files | QDir::Hidden), QStringList());
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_FALSE(log.contains("При запуске не открыт")) << log.toStdString();
+}
+
+// No site folder named (the setting left blank): the start clears what it clears in the program folder, and looks for
+// no leftover site anywhere else, not beside the program folder where no site of the user's lies.
+TEST_F(StartupDatabase, ABlankSiteFolderSettingLeavesNothingToClearBesideTheProgramFolder) {
+    settings::SaveSetting("User", "www_path", "  ");
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    const QString ended = QStringLiteral(".~raspisanie.2147483646.www.site");
+    const QString inProgram = dir_.file(ended);
+    const QString beside = QFileInfo(dir_.path()).absolutePath() + u'/' + ended;
+    for (const QString& site : {inProgram, beside}) {
+        ASSERT_TRUE(QDir().mkpath(site));
+        ASSERT_TRUE(ownfiles::MarkStagedSite(site));
+    }
+    const auto back = qScopeGuard([&] { QDir(beside).removeRecursively(); });
+    ui::Script s;
+    ASSERT_TRUE(OpenStartupDatabase());
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_FALSE(QFileInfo::exists(inProgram));
+    EXPECT_TRUE(QFileInfo::exists(beside));
 }

@@ -17,6 +17,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "sample/sample.h"
+#include "sample/sample_quiet.h"
 #include "schemadb.h"
 #include "testutil.h"
 #include "tmpfs.h"
@@ -121,6 +122,21 @@ TEST_F(SampleSteps, FileAlreadyThereFails) {
     ASSERT_EQ(s.messages().size(), 1);
     EXPECT_TRUE(s.messages()[0].startsWith("Произошла непредвиденная ошибка при создании файла базы данных: 3204"))
         << s.messages()[0].toStdString();
+    EXPECT_EQ(testutil::readFile(dir_.file("s.db")), QByteArray("x"));
+}
+
+// Built quietly (at start-up, where the start tells the user itself), the same refusal shows nothing and hands back
+// the opening's own reason, once, with no "Ошибка: 0" beside it; the file there keeps its bytes.
+TEST_F(SampleSteps, FileAlreadyThereFailsQuietlyWithTheOpeningsReason) {
+    testutil::writeFile(dir_.file("s.db"), "x");
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    ui::Script s;
+    QString why;
+    EXPECT_FALSE(CreateSampleBD(dir_.file("s.db"), &why));
+    EXPECT_TRUE(s.asked().empty());
+    EXPECT_TRUE(why.startsWith("3204 ")) << why.toStdString();
+    EXPECT_FALSE(why.contains("Ошибка: 0")) << why.toStdString();
+    EXPECT_FALSE(DB);
     EXPECT_EQ(testutil::readFile(dir_.file("s.db")), QByteArray("x"));
 }
 

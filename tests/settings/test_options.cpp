@@ -605,6 +605,36 @@ TEST_F(OptionsDb, UpdateServicePasswordIsStoredEncrypted) {
     EXPECT_EQ(dlg.login->text(), "office");
 }
 
+// A password the user clears on the network tab (all of it selected and deleted from the keyboard, then OK clicked)
+// is taken away from the settings: the next dialog shows none. An opening tab out of range shows the first tab.
+TEST_F(OptionsDb, AnUpdatePasswordClearedByTheUserIsRemoved) {
+    ok([](frmOptions& d) { d.pass->setText("s3cret"); });
+    ASSERT_FALSE(settings::GetSetting("Settings", "МППароль").isEmpty());
+    frmOptions::vkl = 5;
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_EQ(dlg.pass->text(), "s3cret");
+    QTest::mouseClick(dlg.pass, Qt::LeftButton);
+    QTest::keyClick(dlg.pass, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dlg.pass, Qt::Key_Delete);
+    ASSERT_EQ(dlg.pass->text(), "");
+    ui::Script s;
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(s.messages(), QStringList());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(settings::GetSetting("Settings", "МППароль"), QString());
+    for (const int tab : {5, 6, -1}) {
+        SCOPED_TRACE(tab);
+        frmOptions::vkl = tab;
+        frmOptions again;
+        again.Form_Load();
+        EXPECT_EQ(again.pass->text(), "");
+        EXPECT_EQ(again.tbsOptions->currentIndex(), tab == 5 ? 4 : 0);
+    }
+}
+
 // Without the encryption library a password can be neither read back nor stored: OK on the dialog leaves each stored
 // password as it was, whether the user left its field alone (it shows empty) or typed a new one, and a new one not
 // stored is told. Run alone (its own test entry): any earlier test of the program loads the library.

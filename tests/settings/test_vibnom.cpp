@@ -269,6 +269,24 @@ TEST_F(VibNomDb, CopyModeReturnsKeysForSpecialtyGroupAndSubgroup) {
     EXPECT_EQ(r.ids, QList<qint32>({0, 2, 4}));
 }
 
+// A copied row whose own subgroup the list does not hold (none stored, or one beyond the subgroups in use) takes
+// nothing away from the subgroups offered.
+TEST_F(VibNomDb, CopyModeOffersEverySubgroupWhenTheRowsOwnIsNotAmongThem) {
+    const int g = addGroup("Г-1", addSpecialty("01", "Право"));
+    const int idn = addWorkload(1, g, 10, QDate(2024, 9, 2), QDate(2024, 12, 28));
+    for (const QVariant& own : {QVariant(), QVariant(9)}) {
+        SCOPED_TRACE(own.toString().toStdString());
+        DB->Execute("UPDATE SPNAGR SET IDGG=? WHERE IDN=?;", {own, idn});
+        choose(0, true, false, idn, [&](VibNom* d) {
+            d->option(3)->click();
+            QStringList offered;
+            for (auto* b : d->boxes(3)) offered << b->text();
+            EXPECT_EQ(offered, QStringList({"0 (группа полностью)", "1", "2", "3", "4"}));
+            d->CancelButton_Click();
+        });
+    }
+}
+
 TEST_F(VibNomDb, TeachersAndClassroomsNeverOfferSubgroups) {
     DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES ('Иванов');");
     for (int mode : {1, 2}) {

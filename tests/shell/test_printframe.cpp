@@ -3,11 +3,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
 
+#include "data/globals.h"
 #include "data/status.h"
+#include "override.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
+#include "shell/frmMain.h"
 #include "shell/printframe.h"
 #include "testutil.h"
 
@@ -84,5 +90,69 @@ TEST_F(PrintFrame, ASheetNameTheTemplateAlreadyUsesPrintsIntoABlankBook) {
         EXPECT_EQ(printed->Cells(2, 1).Value().toString(), QStringLiteral("Строка печати"));
         g_opened.clear();
         QFile::remove(saved);
+    }
+}
+
+// A template that is no workbook (damaged, or another kind of file under its name): the print goes on in a blank
+// book as without a template, and the usage log names the template and why it was not read.
+TEST_F(PrintFrame, ADamagedTemplateIsLoggedAndThePrintGoesOnWithoutIt) {
+    const QString damaged = dir.file(QStringLiteral("Шаблоны/Форма.xlsx"));
+    testutil::writeFile(damaged, QByteArray("не книга").repeated(50));
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString saved = RunPrintFrame(values(), [](xl::Application& app, PrintProgress&) {
+        app.Cells(2, 1).setValue(QStringLiteral("Строка печати"));
+    });
+    ASSERT_FALSE(saved.isEmpty()) << s.messages().join(" | ").toStdString();
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма выполнена и сохранена в файле \"" + QFileInfo(saved).fileName() +
+                                        "\"."});
+    const QString log = QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger"))));
+    EXPECT_EQ(log.count(QStringLiteral("Шаблон \"") + QDir::toNativeSeparators(damaged) +
+                        QStringLiteral("\" не прочитан, печать выполняется без шаблона: ")),
+              1)
+        << log.toStdString();
+    xl::Application reader;
+    xl::Worksheet* printed = reader.Workbooks().Open(saved)->ActiveSheet();
+    EXPECT_EQ(printed->Cells(1, 1).Value().toString(), QString());
+    EXPECT_EQ(printed->Cells(2, 1).Value().toString(), QStringLiteral("Строка печати"));
+}
+
+// With the main window open the print shows its progress in the status bar, step by step, or as a bar that runs
+// when the number of steps is not known; the bar goes once the print is done.
+TEST_F(PrintFrame, TheProgressIsShownInTheMainWindowsStatusBarAndGoesWhenDone) {
+    writeTemplate(QStringLiteral("Прочее"));
+    testutil::Override<bool> started(AppStarted, true);
+    frmMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto bars = [&] { return main.sbStatusBar->findChildren<QProgressBar*>(); };
+    ASSERT_TRUE(bars().isEmpty());
+    struct Seen {
+        bool visible = false;
+        int value = -1, maximum = -1;
+    };
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "steps known" : "steps unknown");
+        Seen seen;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString saved = RunPrintFrame(values(), [&](xl::Application& app, PrintProgress& progress) {
+            if (known)
+                progress.start(4);
+            else
+                progress.startUnknown();
+            for (int i = 0; i < 3; ++i) progress.step();
+            app.Cells(2, 1).setValue(QStringLiteral("Строка печати"));
+            const QList<QProgressBar*> shown = bars();
+            if (shown.size() != 1) return;
+            seen = {shown[0]->isVisible(), shown[0]->value(), shown[0]->maximum()};
+        });
+        ASSERT_FALSE(saved.isEmpty()) << s.messages().join(" | ").toStdString();
+        EXPECT_TRUE(seen.visible);
+        EXPECT_EQ(seen.maximum, known ? 4 : 0);
+        if (known) {
+            EXPECT_EQ(seen.value, 3);
+        }
+        EXPECT_TRUE(bars().isEmpty());
+        QFile::remove(saved);
+        g_opened.clear();
     }
 }

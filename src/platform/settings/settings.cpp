@@ -88,7 +88,8 @@ FileCheck checkFile(const QString& path) {
         QFile f(path);
         const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.read(kLargestFile + 1) : QByteArray();
         QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(bytes);
+        // decode() only describes the work; the text made from it is what runs the decoder and sets its error.
+        (void)QString(utf8.decode(bytes));
         if (bytes.contains('\0') || utf8.hasError()) {
             c.read = c.kept = false;
             c.why = QStringLiteral("файл настроек повреждён (в нём не текст)");

@@ -142,6 +142,11 @@ Workbook* Application::AddWorkbook(const QString& templatePath) {
         return Workbooks().Add(templatePath);
     } catch (const vb::RuntimeError& e) {
         if (e.number() != 1004) throw;
+        // A missing template the user has agreed to go without; one that is there but cannot be read (damaged,
+        // another kind of file under its name) leaves the print without its headings, so the log says why.
+        if (QFileInfo(templatePath).isFile())
+            shell::LogNotOpened(QStringLiteral("Шаблон \"%1\" не прочитан, печать выполняется без шаблона: %2")
+                                    .arg(QDir::toNativeSeparators(templatePath), e.description()));
         return Workbooks().Add();
     }
 }
