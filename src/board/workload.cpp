@@ -351,8 +351,6 @@ QStringList WorkloadHeaders(bool tipZ) {
     return h;
 }
 
-qint32 WorkloadRow::idn() const { return static_cast<qint32>(vb::Val0(cells[kWorkloadIdnColumn].text)); }
-
 QString WorkloadSortKey(double placed, double planned) {
     int percent = planned > 0 ? RoundEven(placed * 100 / planned) : 0;
     percent = std::clamp(percent, 0, 9999);

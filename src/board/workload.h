@@ -34,7 +34,6 @@ struct WorkloadCell {
 struct WorkloadRow {
     std::vector<WorkloadCell> cells;  // one per column; cell 0 is the sort key
     const QString& key() const { return cells[0].text; }
-    qint32 idn() const;
 };
 
 // What the qualifying row (the selected lesson's own workload) writes into the information panel.
