@@ -114,7 +114,6 @@ void StatusNextCommand() {
     if (g_text != QStringLiteral("Готово")) write(QStringLiteral("Готово"), false);
 }
 
-bool StatusHeld() { return g_held; }
 
 PrintStatusScope::PrintStatusScope() { ++g_prints; }
 

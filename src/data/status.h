@@ -24,7 +24,6 @@ void SetReportText(const QString& text);
 // The user's own key or click, outside a message box or dialog that holds the program: a held outcome may give way,
 // and every line written before it tells of what the user did before.
 void ReleaseStatusHold();
-bool StatusHeld();
 
 // The next command starts, or a new window opens: the outcome of a command finished before the user's last key or
 // click gives way to "Готово". A window's own line stays (it gives way when another window comes in front), so do a

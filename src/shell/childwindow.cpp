@@ -78,7 +78,6 @@ void RegisterChildWindow(const QString& name, ChildWindowFactory factory) {
     registry().insert(name, std::move(factory));
 }
 void UnregisterChildWindow(const QString& name) { registry().remove(name); }
-bool ChildWindowRegistered(const QString& name) { return registry().contains(name); }
 
 ChildWindow* CreateChildWindow(const QString& name) {
     const auto it = registry().constFind(name);

@@ -88,6 +88,5 @@ void WatchActivation(ChildWindow* window, std::function<void()> onActivate);
 using ChildWindowFactory = std::function<ChildWindow*()>;
 void RegisterChildWindow(const QString& name, ChildWindowFactory factory);
 void UnregisterChildWindow(const QString& name);
-bool ChildWindowRegistered(const QString& name);
 // A new window of that name, or none while no such window is registered.
 ChildWindow* CreateChildWindow(const QString& name);

@@ -22,7 +22,7 @@
 
 TEST(UiScript, AnswersInOrderAndRecordsQuestions) {
     ui::Script script{ui::button(ui::vbNo), ui::text(QStringLiteral("ответ")),
-                      ui::files({QStringLiteral("/tmp/a.xlsx")})};
+                      ui::text(QStringLiteral("/tmp/a.xlsx"))};
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Продолжить?"), ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2), ui::vbNo);
     EXPECT_EQ(ui::InputBox(QStringLiteral("Имя:"), QString(), QStringLiteral("x")), QStringLiteral("ответ"));
     EXPECT_EQ(ui::GetOpenFileName(QStringLiteral("Открыть"), QString(), QString()), QStringLiteral("/tmp/a.xlsx"));

@@ -38,7 +38,6 @@ const char* kindName(Kind k) {
     case Kind::InputBox: return "InputBox";
     case Kind::ShowModal: return "ShowModal";
     case Kind::OpenFile: return "GetOpenFileName";
-    case Kind::OpenFiles: return "GetOpenFileNames";
     case Kind::SaveFile: return "GetSaveFileName";
     case Kind::Folder: return "GetFolder";
     }
@@ -726,11 +725,6 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
     const QString path = QFileDialog::getOpenFileName(FrontWindow(), title, dir, filter, &chosen);
     if (filterIndex) *filterIndex = static_cast<int>(filters.indexOf(chosen)) + 1;
     return path;
-}
-
-QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter) {
-    if (auto a = ScriptAccess::answer(Question{Kind::OpenFiles, title, 0, title, dir})) return a->texts;
-    return QFileDialog::getOpenFileNames(FrontWindow(), title, dir, filter);
 }
 
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter) {

@@ -73,13 +73,12 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
 // The same, with the file type: `filterIndex` brings the type to preselect (1 for the first of the ";;"-joined
 // filter list, 0 the dialog's own choice) and takes back the type the user left chosen (0 when not told).
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter, int* filterIndex);
-QStringList GetOpenFileNames(const QString& title, const QString& dir, const QString& filter);
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter);
 QString GetFolder(const QString& title, const QString& dir);
 
 // ---- The test script ----
 
-enum class Kind { MsgBox, InputBox, ShowModal, OpenFile, OpenFiles, SaveFile, Folder };
+enum class Kind { MsgBox, InputBox, ShowModal, OpenFile, SaveFile, Folder };
 
 // One question as the program asked it.
 struct Question {
@@ -98,17 +97,15 @@ struct Question {
 struct Answer {
     int button = vbOK;
     QString text;
-    QStringList texts;
     std::function<int(QDialog*)> onDialog;
     int filterIndex = 0;  // file dialog: the file type the user chose, from 1; 0 not told
 };
 
-inline Answer button(int b) { return Answer{b, {}, {}, {}}; }
-inline Answer text(const QString& t) { return Answer{vbOK, t, {}, {}}; }
+inline Answer button(int b) { return Answer{b, {}, {}}; }
+inline Answer text(const QString& t) { return Answer{vbOK, t, {}}; }
 // A file chosen in the open dialog with the file type at position `filterIndex` of its list (from 1).
-inline Answer file(const QString& path, int filterIndex) { return Answer{vbOK, path, {}, {}, filterIndex}; }
-inline Answer files(const QStringList& t) { return Answer{vbOK, t.value(0), t, {}}; }
-inline Answer dialog(std::function<int(QDialog*)> f) { return Answer{vbOK, {}, {}, std::move(f)}; }
+inline Answer file(const QString& path, int filterIndex) { return Answer{vbOK, path, {}, filterIndex}; }
+inline Answer dialog(std::function<int(QDialog*)> f) { return Answer{vbOK, {}, std::move(f)}; }
 
 // While a Script exists, questions are answered from it in order and recorded; none is
 // shown. A question beyond the script goes to the unscripted handler.

@@ -91,27 +91,6 @@ Range::Range(Worksheet* sheet, const Rect& rect) : ws_(sheet), rect_(rect) {
         refuse(QStringLiteral("Неверный диапазон"));
 }
 
-Range Range::Cells(int row, int column) const {
-    return Range(ws_, {rect_.r1 + row - 1, rect_.c1 + column - 1, rect_.r1 + row - 1, rect_.c1 + column - 1});
-}
-
-Range Range::Offset(int rows, int columns) const {
-    return Range(ws_, {rect_.r1 + rows, rect_.c1 + columns, rect_.r2 + rows, rect_.c2 + columns});
-}
-
-Range Range::Resize(int rows, int columns) const {
-    return Range(ws_, {rect_.r1, rect_.c1, rect_.r1 + rows - 1, rect_.c1 + columns - 1});
-}
-
-Range Range::EntireRow() const { return Range(ws_, {rect_.r1, 1, rect_.r2, kMaxCols}); }
-Range Range::EntireColumn() const { return Range(ws_, {1, rect_.c1, kMaxRows, rect_.c2}); }
-Range Range::Rows(int index) const {
-    return Range(ws_, {rect_.r1 + index - 1, rect_.c1, rect_.r1 + index - 1, rect_.c2});
-}
-Range Range::Columns(int index) const {
-    return Range(ws_, {rect_.r1, rect_.c1 + index - 1, rect_.r2, rect_.c1 + index - 1});
-}
-
 FontRef Range::Font() const { return FontRef(*this); }
 InteriorRef Range::Interior() const { return InteriorRef(*this); }
 BordersRef Range::Borders() const { return BordersRef(*this); }
@@ -273,13 +252,6 @@ bool Range::MergeCells() const {
     return m && m->contains(rect_);
 }
 
-void Range::setMergeCells(bool on) {
-    if (on)
-        Merge();
-    else
-        UnMerge();
-}
-
 Range Range::MergeArea() const {
     if (const Rect* m = ws_->merges_.at(rect_.r1, rect_.c1)) return Range(ws_, *m);
     return Range(ws_, {rect_.r1, rect_.c1, rect_.r1, rect_.c1});
@@ -304,12 +276,6 @@ void Range::Activate() const {
 
 void Range::ClearContents() { ws_->clearBlock(rect_, true, false); }
 
-void Range::Clear() {
-    ws_->clearBlock(rect_, true, true);
-    ws_->merges_.removeIntersecting(rect_, [](const Rect&) { return true; });
-}
-
-void Range::ClearFormats() { ws_->clearBlock(rect_, false, true); }
 
 // ---- copy, paste, insert, delete ----
 

@@ -68,10 +68,6 @@ Worksheet* Workbook::ActiveSheet() const {
     return sheets_[std::clamp(active_, 0, int(sheets_.size()) - 1)].get();
 }
 
-void Workbook::Activate() {
-    if (app_) app_->activateWorkbook(this);
-}
-
 QString Workbook::Name() const { return fullName_.isEmpty() ? title_ : QFileInfo(fullName_).fileName(); }
 
 void Workbook::SaveAs(const QString& path) {
@@ -82,12 +78,6 @@ void Workbook::SaveAs(const QString& path) {
     if (target.isEmpty() || QFileInfo(target).fileName().isEmpty()) refuse(QStringLiteral("Не задано имя файла"));
     WriteXlsx(*this, target);
     fullName_ = QFileInfo(target).absoluteFilePath();
-    saved_ = true;
-}
-
-void Workbook::Save() {
-    if (fullName_.isEmpty()) refuse(QStringLiteral("Книга ещё не сохранялась: нужен путь файла"));
-    WriteXlsx(*this, fullName_);
     saved_ = true;
 }
 
@@ -126,11 +116,6 @@ Workbook* WorkbooksRef::Open(const QString& path) const {
 }
 
 int WorkbooksRef::Count() const { return int(app_->books_.size()); }
-
-Workbook* WorkbooksRef::Item(int index) const {
-    if (index < 1 || index > Count()) throw vb::RuntimeError(9, QStringLiteral("Нет книги с номером %1").arg(index));
-    return app_->books_[index - 1].get();
-}
 
 // ---- Application ----
 

@@ -86,15 +86,6 @@ public:
     qint64 Count() const { return qint64(rect_.rows()) * rect_.cols(); }
     QString Address() const { return AddressOf(rect_); }
 
-    // A cell relative to this range's top-left (1, 1 is that cell), a shifted range, whole rows/columns.
-    Range Cells(int row, int column) const;
-    Range Offset(int rows, int columns) const;
-    Range Resize(int rows, int columns) const;
-    Range EntireRow() const;
-    Range EntireColumn() const;
-    Range Rows(int index) const;
-    Range Columns(int index) const;
-
     // The value of the top-left cell: invalid when empty, a double, a QString, a bool, or a
     // QDateTime when the number carries a date format.
     QVariant Value() const;
@@ -113,14 +104,11 @@ public:
     void Merge(bool across = false);
     void UnMerge();
     bool MergeCells() const;
-    void setMergeCells(bool on);
     Range MergeArea() const;
 
     void Select() const;
     void Activate() const;
     void ClearContents();
-    void Clear();
-    void ClearFormats();
 
     // Copies the range to the clipboard (copy mode on), or straight to a destination.
     void Copy() const;
@@ -352,9 +340,7 @@ private:
         RowInfo info;
     };
 
-    Cell* findCell(int r, int c);
     Cell& touchCell(int r, int c);
-    void eraseCell(int r, int c);
     RowData& rowData(int r);
     // Gives every cell of the block (and, for whole rows or columns, their own formats) the
     // style that f makes of its present style at that place.
@@ -414,12 +400,10 @@ public:
     // A new empty sheet after the given one (or at the end), named "ЛистN"; it becomes active.
     Worksheet* AddSheet(Worksheet* after = nullptr);
     Worksheet* ActiveSheet() const;
-    void Activate();
 
     // Writes the workbook as .xlsx. A path ending in ".xls" is saved with ".xlsx"
     // instead (the first free such name). Failures raise 1004; on success FullName is the file.
     void SaveAs(const QString& path);
-    void Save();
     void Close();
     QString FullName() const { return fullName_; }
     QString Name() const;
@@ -464,7 +448,6 @@ public:
     // Opens an .xlsx file; 1004 when it cannot be read.
     Workbook* Open(const QString& path) const;
     int Count() const;
-    Workbook* Item(int index) const;
 
 private:
     Application* app_;

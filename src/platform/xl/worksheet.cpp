@@ -216,7 +216,6 @@ const Cell* Worksheet::cell(int r, int c) const {
     return it != cells.end() && it->col == c ? &it->cell : nullptr;
 }
 
-Cell* Worksheet::findCell(int r, int c) { return const_cast<Cell*>(std::as_const(*this).cell(r, c)); }
 
 Worksheet::RowData& Worksheet::rowData(int r) {
     if (r > int(rows_.size())) rows_.resize(r);
@@ -264,13 +263,6 @@ Cell& Worksheet::touchCell(int r, int c) {
     const uint32_t st = styleAt(r, c);
     it = cells.insert(it, {c, Cell{{}, st}});
     return it->cell;
-}
-
-void Worksheet::eraseCell(int r, int c) {
-    if (r < 1 || r > int(rows_.size())) return;
-    auto& cells = rows_[r - 1].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), c, [](const Entry& e, int col) { return e.col < col; });
-    if (it != cells.end() && it->col == c) cells.erase(it);
 }
 
 void Worksheet::setCell(int r, int c, const CellValue& v, uint32_t style) {
