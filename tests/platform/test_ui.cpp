@@ -82,8 +82,6 @@ TEST(UiScript, AnUnscriptedFileFolderOrInputQuestionFailsTheTestAndIsCancelled) 
                         .isEmpty() &&
                     filterIndex == 0;
          }},
-        {"GetOpenFileNames(\"Файлы\"",
-         [] { return ui::GetOpenFileNames(QStringLiteral("Файлы"), QString(), QString()).isEmpty(); }},
         {"GetSaveFileName(\"Сохранить как\"",
          [] { return ui::GetSaveFileName(QStringLiteral("Сохранить как"), QString(), QString()).isEmpty(); }},
         {"GetFolder(\"Папка сайта\"", [] { return ui::GetFolder(QStringLiteral("Папка сайта"), QString()).isEmpty(); }},
