@@ -1094,3 +1094,36 @@ TEST(XlModel, WhatIsPushedPastTheSheetsEndFallsOff) {
     EXPECT_TRUE(ws->merges().empty());
     EXPECT_EQ(ws->lastUsedColumn(), kMaxCols);
 }
+
+// A paste that would reach past the sheet's last row or column is refused and changes nothing; a paste of the
+// values alone clears the values under it, keeps its looks and writes no empty cell of the copy over them;
+// turning copy mode on again keeps the copied block.
+TEST(XlModel, PastesAtTheSheetsEdgeAndOfValuesAlone) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Cells(1, 1).setValue(5);
+    ws->Cells(1, 2).Font().setBold(true);  // a look without a value
+    ws->Cells(2, 1).setValue(6);
+    ws->Range(QStringLiteral("A1:B2")).Copy();
+    struct Case {
+        const char* what;
+        int row, col;
+    };
+    for (const Case& c : {Case{"past the last column", 1, kMaxCols}, Case{"past the last row", kMaxRows, 1}}) {
+        const auto [number, message] = xltest::RefusalOf([&] { ws->Cells(c.row, c.col).PasteSpecial(); });
+        EXPECT_EQ(number, 1004) << c.what;
+        EXPECT_EQ(message, QStringLiteral("Вставка выходит за пределы листа")) << c.what;
+        EXPECT_FALSE(ws->Cells(c.row, c.col).Value().isValid()) << c.what;
+    }
+    ws->Cells(1, 5).setValue(9);
+    ws->Cells(1, 5).Font().setItalic(true);
+    ws->Cells(1, 4).Font().setItalic(true);
+    app.setCutCopyMode(true);
+    ws->Cells(1, 4).PasteSpecial(xlPasteValues);
+    EXPECT_EQ(ws->Cells(1, 4).Value(), QVariant(5.0));
+    EXPECT_FALSE(ws->Cells(1, 5).Value().isValid());  // under the copy's empty cell: cleared, not written
+    EXPECT_TRUE(ws->Cells(1, 5).Font().Italic());
+    EXPECT_FALSE(ws->Cells(1, 5).Font().Bold());
+    EXPECT_TRUE(ws->Cells(1, 4).Font().Italic());
+    EXPECT_EQ(ws->Cells(2, 4).Value(), QVariant(6.0));
+}

@@ -1409,3 +1409,23 @@ TEST(XlXlsx, StreamedRowsFollowTheSheetsOwnAndStopAtItsEnd) {
                            .arg(dir.file("too-long.xlsx")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stream.xlsx")});
 }
+
+// A sheet name that begins or ends with an apostrophe is one the file format cannot hold: it is refused when the
+// sheet is named, so a print keeps the sheet's old name and still saves, rather than failing at its save.
+TEST(XlXlsx, ASheetNameTheFileCannotHoldIsRefusedWhenGiven) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    for (const QString& name : {QStringLiteral("'Итоги"), QStringLiteral("Итоги'"), QStringLiteral("'")}) {
+        const auto [number, message] = xltest::RefusalOf([&] { ws->setName(name); });
+        EXPECT_EQ(number, 1004) << name.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Недопустимое имя листа \"%1\"").arg(name));
+        EXPECT_EQ(ws->Name(), QStringLiteral("Лист1"));
+    }
+    ws->setName(QStringLiteral("О'Нил"));  // inside the name it is fine
+    ws->Cells(1, 1).setValue(1);
+    wb->SaveAs(dir.file("apostrophe.xlsx"));
+    Application reader;
+    EXPECT_EQ(reader.Workbooks().Open(dir.file("apostrophe.xlsx"))->ActiveSheet()->Name(), QStringLiteral("О'Нил"));
+}
