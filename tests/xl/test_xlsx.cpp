@@ -24,6 +24,7 @@
 #include "platform/shell/opener.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/xl/pagebreaks.h"
 #include "platform/xl/templates.h"
 #include "platform/xl/workbook.h"
 #include "platform/xl/xlsxio.h"
@@ -1428,4 +1429,25 @@ TEST(XlXlsx, ASheetNameTheFileCannotHoldIsRefusedWhenGiven) {
     wb->SaveAs(dir.file("apostrophe.xlsx"));
     Application reader;
     EXPECT_EQ(reader.Workbooks().Open(dir.file("apostrophe.xlsx"))->ActiveSheet()->Name(), QStringLiteral("О'Нил"));
+}
+
+// Page breaks laid down before the first row or column mean nothing and are left out: the breaks after them are
+// all written (the writer's list would end at such a break). A paper size the format has no number for is not
+// written.
+TEST(XlXlsx, PageBreaksBeforeTheFirstRowOrColumnAreLeftOut) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->Cells(30, 8).setValue(1);
+    ws->PageSetup().PaperSize = 300;
+    SetPageBreaks(*ws, {{1, 11, 21}, {1, 5}});
+    wb->SaveAs(dir.file("breaks.xlsx"));
+    const QByteArray sheet = zipPart(dir.file("breaks.xlsx"), "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains("<brk id=\"10\"")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<brk id=\"20\"")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<brk id=\"4\"")) << sheet.constData();
+    EXPECT_FALSE(sheet.contains("<brk id=\"0\"")) << sheet.constData();
+    EXPECT_FALSE(sheet.contains("paperSize")) << sheet.constData();
 }
