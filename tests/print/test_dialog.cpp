@@ -382,3 +382,31 @@ TEST_F(PrintDialog, HelpOpensTheManualAndCancelClosesWithoutPrinting) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_TRUE(g_runs.isEmpty());
 }
+
+// The dialog's keys, pressed where the focus is: F1 asks for the manual, Enter prints as the print button does,
+// Esc closes without printing.
+TEST_F(PrintDialog, F1EnterAndEscFromTheFocusedControl) {
+    testutil::TempAppDir dir;  // no manual there
+    RaspIDR = 2;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.Op4[1], Qt::LeftButton);  // dates across
+    QTest::mouseClick(w.Op2[0], Qt::LeftButton);  // groups
+    ASSERT_TRUE(w.Op2[0]->hasFocus());
+    auto focused = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &w; };
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(focused(), Qt::Key_F1);
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(QStringLiteral("Руководство пользователя не найдено.")));
+    }
+    EXPECT_TRUE(g_runs.isEmpty());
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_EQ(g_runs.size(), 1);
+    EXPECT_EQ(g_runs[0].form, "Osn");
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    EXPECT_EQ(g_runs.size(), 1);
+}

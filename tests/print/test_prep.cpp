@@ -134,6 +134,30 @@ TEST_F(TeacherTimetables, LessonZeroAndSixGiveSevenRowsADay) {
     EXPECT_EQ(b.text(39 + 12, 3), "Г2");
 }
 
+// Four weeks of seven days keep the template's whole block: no column or row goes, Sunday of week 4 has its
+// place. With the lesson types asked for, the subject shows its type; with the bans not asked for, a ban shows
+// nothing.
+TEST_F(TeacherTimetables, FourWeeksOfSevenDaysWithTypesAndWithoutBans) {
+    KolNed = 4;
+    KolDn = 7;
+    add({kRefMonday, 1, 1, 1, 0, 1, 1, 1});
+    add({kRefMonday.addDays(1), 1, 1, 0, 0, 0, 0, 1, 0, true, illness});
+    add({kRefMonday.addDays(27), 2, 1, 1, 0, 1, 1, 1});
+    PrintChoice c = teachersOf(false);
+    c.types = true;
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Prep(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(4, 18), "Ауд.");  // 3 + 4 columns a week
+    EXPECT_EQ(b.text(5, 3), "Г1");
+    EXPECT_TRUE(b.text(5, 5).startsWith("Математика (") && b.text(5, 5).endsWith(")")) << b.text(5, 5).toStdString();
+    EXPECT_EQ(b.text(9, 3), "");  // Tuesday's lesson 1: the ban is not shown
+    EXPECT_NE(b.fill(9, 3), 48);
+    EXPECT_EQ(b.text(29, 1), "Воскресенье");
+    EXPECT_EQ(b.text(30, 15), "Г1");  // Sunday of week 4, lesson 2
+    EXPECT_EQ(b.text(33, 1), "Индивидуальное расписание преподавателя");  // the next block after 32 rows
+}
+
 TEST_F(TeacherTimetables, MissingTemplateAsksAndNoEndsThePrint) {
     QFile::remove(dir_.file("Шаблоны/Расписание преподавателя (шаблон).xlsx"));
     ui::Script s{ui::button(ui::vbNo)};

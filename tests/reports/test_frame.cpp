@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "hoursdb.h"
@@ -133,4 +135,62 @@ TEST_F(HoursFrameTest, TheModeLabelNamesTheKindInTheTerminologysWords) {
     w.Form_Activate();
     EXPECT_EQ(w.modeLabel()->text(), QStringLiteral("П"));
     EXPECT_EQ(w.modeLabel()->toolTip(), QStringLiteral("По преподавателям"));
+}
+
+// The keys of the period strip and the lists as the user presses them: Enter in the month goes to the summary
+// (Shift+Enter stays), Enter in the breakdown opens the journal of its rows and Esc there goes back to the
+// summary, Ctrl+Enter there does nothing; the right button on the mode label steps the kind back. The year's
+// arrows count from the year typed, and from the last good one when the typed year is out of their range.
+TEST_F(HoursFrameTest, PeriodAndListKeysAndTheYearArrowsAsTheUserPressesThem) {
+    frmPFM w;
+    w.show();
+    w.Ref();
+    QTreeWidget* lv = w.summary();
+    QTreeWidget* b = w.breakdown();
+    struct Step {
+        const char* what;
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focusAfter;
+        qsizetype journals;  // journals opened so far
+    };
+    rowOf(lv, 2, "Иванов")->setSelected(true);
+    w.monthBox()->setFocus();
+    const Step steps[] = {
+        {"Shift+Enter in the month", w.monthBox(), Qt::Key_Return, Qt::ShiftModifier, w.monthBox(), 0},
+        {"Enter in the month", w.monthBox(), Qt::Key_Enter, Qt::KeypadModifier, lv, 0},
+        {"Enter in the summary", lv, Qt::Key_Return, Qt::NoModifier, b, 0},
+        {"Ctrl+Enter in the breakdown", b, Qt::Key_Return, Qt::ControlModifier, b, 0},
+        {"Enter in the breakdown", b, Qt::Key_Return, Qt::NoModifier, b, 1},
+        {"Esc in the breakdown", b, Qt::Key_Escape, Qt::NoModifier, lv, 1},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(s.target, s.key, s.modifiers);
+        EXPECT_EQ(w.focusWidget(), s.focusAfter) << s.what;
+        EXPECT_EQ(journalsOpened().size(), s.journals) << s.what;
+    }
+
+    QLabel* label = w.modeLabel();
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_EQ(label->text(), QStringLiteral("Г"));  // from teachers back to the last kind, groups
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(label->text(), QStringLiteral("П"));
+    EXPECT_EQ(w.summary()->headerItem()->text(2), QStringLiteral("Преподаватель"));
+
+    const QList<QToolButton*> arrows = w.yearUpDown()->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+    QLineEdit* year = w.yearBox();
+    year->setText("2021");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(year->text(), "2022");
+    EXPECT_EQ(w.MonthEnd.year(), 2022);
+    year->setText("3000");
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(year->text(), "2021");  // from 2022, the last year the arrows knew
+    year->setText("2050");
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(year->text(), "2050");  // the last year there is
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "data/status.h"
@@ -271,4 +272,33 @@ TEST_F(HoursPrint, MessagesWhenNothingIsPrinted) {
     EXPECT_EQ(s.asked()[1].style, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2);
     EXPECT_EQ(StatusText(), "Идет создание печатной формы Справки-выписки из журналов учебных групп...");
     EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+}
+
+// Lessons picked in the lesson list (a click and Ctrl-clicks, in any order) print alone, in the list's order,
+// each with its number in the list.
+TEST_F(HoursPrint, PickedLessonsPrintAloneInTheListsOrder) {
+    lesson(QDate(2022, 11, 7), 1, 1, 3, 2, 0, 20);
+    lesson(QDate(2022, 11, 8), 2, 1, 3, 1, 0, 20);
+    lesson(QDate(2022, 11, 9), 3, 1, 3, 1, 0, 20);
+    frmPFY w;
+    w.yearUpDown()->setValue(2022);
+    w.show();
+    w.Ref();
+    QTreeWidget* lv = w.summary();
+    for (int r = 0; r < lv->topLevelItemCount(); ++r)
+        if (lv->topLevelItem(r)->text(4) == "Сидоров, мл.") {
+            lv->clearSelection();
+            lv->topLevelItem(r)->setSelected(true);
+        }
+    QTreeWidget* b = w.breakdown();
+    ASSERT_EQ(b->topLevelItemCount(), 3);
+    const auto at = [b](int r) { return QPoint(8, b->visualItemRect(b->topLevelItem(r)).center().y()); };
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, Qt::NoModifier, at(2));
+    QTest::mouseClick(b->viewport(), Qt::LeftButton, Qt::ControlModifier, at(0));
+    ASSERT_EQ(b->selectedItems().size(), 2);
+    print(w, b);
+    Book book(docs("Журнал занятий.xlsx"));
+    EXPECT_EQ(book.row(4, 1, 3), (QStringList{"1", "07.11.2022", "1"}));
+    EXPECT_EQ(book.row(5, 1, 3), (QStringList{"3", "09.11.2022", "3"}));
+    EXPECT_EQ(book.text(6, 1), "");
 }

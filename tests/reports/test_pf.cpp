@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "data/lookups.h"
@@ -238,6 +239,61 @@ TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
             << journalsOpened().last().toStdString();
         w->breakdown()->setFocus();
     }
+}
+
+// Enter in the date picker goes to the summary (Shift+Enter stays there); in classrooms the detail's journal is
+// the room's; with the filter button up, choosing another summary row leaves the detail as it was.
+TEST_F(Fulfilment, PickerEnterTheClassroomsJournalAndTheFilterUpAsTheUserDrivesThem) {
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->picker()->setFocus();
+    QTest::keyClick(w->picker(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(w->picker()->hasFocus());
+    QTest::keyClick(w->picker(), Qt::Key_Return);
+    EXPECT_TRUE(w->summary()->hasFocus());
+
+    QTest::mouseClick(w->modeLabel(), Qt::RightButton);  // teachers to classrooms
+    ASSERT_EQ(w->modeLabel()->text(), "А");
+    QTreeWidget* lv = w->summary();
+    ASSERT_GT(lv->topLevelItemCount(), 1);
+    auto clickRow = [](QTreeWidget* list, int r) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(8, list->visualItemRect(list->topLevelItem(r)).center().y()));
+    };
+    clickRow(lv, 0);
+    const QString room = lv->topLevelItem(0)->text(14);
+    ASSERT_FALSE(room.isEmpty());
+    const int detailRows = w->breakdown()->topLevelItemCount();
+    ASSERT_GT(detailRows, 0);
+    clickRow(w->breakdown(), 0);
+    ASSERT_TRUE(w->breakdown()->hasFocus());
+    QTest::keyClick(w->breakdown(), Qt::Key_Return);
+    ASSERT_EQ(journalsOpened().size(), 1);
+    EXPECT_TRUE(journalsOpened().last().contains("and uroki.ida =" + room + " AND")) << journalsOpened().last().toStdString();
+
+    // The filter button up: the detail stays with the first room whatever the summary shows.
+    QAction* filter = w->toolButton("keyFiltr");
+    QTest::mouseClick(w->findChild<QToolBar*>("Toolbar1")->widgetForAction(filter), Qt::LeftButton);
+    ASSERT_FALSE(filter->isChecked());
+    const auto shown = [&w] {
+        QStringList out;
+        for (int r = 0; r < w->breakdown()->topLevelItemCount(); ++r)
+            for (int c = 0; c < w->breakdown()->columnCount(); ++c) out << w->breakdown()->topLevelItem(r)->text(c);
+        return out;
+    };
+    const QStringList firstRoom = shown();
+    clickRow(lv, 1);
+    EXPECT_TRUE(lv->topLevelItem(1)->isSelected());
+    EXPECT_EQ(shown(), firstRoom);
+    QTest::mouseClick(w->modeLabel(), Qt::LeftButton);  // back to teachers: the summary is new, the detail is not
+    EXPECT_EQ(w->modeLabel()->text(), "П");
+    EXPECT_EQ(shown(), firstRoom);
+    // The button down again: the detail follows the summary.
+    QTest::mouseClick(w->findChild<QToolBar*>("Toolbar1")->widgetForAction(filter), Qt::LeftButton);
+    ASSERT_TRUE(filter->isChecked());
+    EXPECT_NE(shown(), firstRoom);
 }
 
 // ---- The workload analysis ----

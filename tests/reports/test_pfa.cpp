@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "hoursdb.h"
@@ -148,4 +149,34 @@ TEST_F(ClassroomReport, TheJournalOfASelectionListsItsLessons) {
     w.summary()->setFocus();
     w.Jurnal();
     EXPECT_EQ(JurSQL, "");
+}
+
+// The two date pickers as the user leaves them by keys: Enter goes from the first to the second and on to the
+// summary, Esc in the second goes back to the first; with Shift held the focus stays.
+TEST_F(ClassroomReport, EnterAndEscMoveBetweenTheDatesAndTheSummary) {
+    frmPFA w;
+    open(w, QDate(2022, 9, 1), QDate(2022, 10, 31));
+    w.show();
+    struct Step {
+        const char* what;
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focusAfter;
+    };
+    const Step steps[] = {
+        {"Enter in the first date", w.picker(0), Qt::Key_Return, Qt::NoModifier, w.picker(1)},
+        {"Shift+Enter in the second date", w.picker(1), Qt::Key_Return, Qt::ShiftModifier, w.picker(1)},
+        {"Esc in the second date", w.picker(1), Qt::Key_Escape, Qt::NoModifier, w.picker(0)},
+        {"Esc in the first date", w.picker(0), Qt::Key_Escape, Qt::NoModifier, w.picker(0)},
+        {"Enter in the first date again", w.picker(0), Qt::Key_Enter, Qt::KeypadModifier, w.picker(1)},
+        {"Enter in the second date", w.picker(1), Qt::Key_Enter, Qt::KeypadModifier, w.summary()},
+    };
+    w.picker(0)->setFocus();
+    for (const Step& s : steps) {
+        QTest::keyClick(s.target, s.key, s.modifiers);
+        EXPECT_EQ(w.focusWidget(), s.focusAfter) << s.what;
+    }
+    EXPECT_EQ(w.picker(0)->date(), QDate(2022, 9, 1));  // no key changed a date
+    EXPECT_EQ(w.picker(1)->date(), QDate(2022, 10, 31));
 }

@@ -310,6 +310,41 @@ TEST_F(PfPrint, TheAnalysisPrintKeepsTheChosenColumnsAndTakesTheNextFreeName) {
     EXPECT_EQ(StatusText(), "Печатная форма не создана.");
 }
 
+// The analysis by classroom types has a taller heading row for its longer captions. The fulfilment detail
+// printed with the filter button up is of the whole workload: its sheet and title name no object.
+TEST_F(PfPrint, TheAnalysisOfRoomTypesAndTheWholeWorkloadsDetail) {
+    {
+        testutil::Override<int> tipAnlKept(TipAnl, 3);
+        main_.open<frmAnl>();
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        main_.clickPrint();
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith("Печатная форма анализа нагрузки выполнена и сохранена"))
+            << s.messages()[0].toStdString();
+    }
+    {
+        Book b(docs("Анализ нагрузки типов аудиторий.xlsx"));
+        EXPECT_EQ(b.ws->Name(), "Типы аудиторий");
+        EXPECT_DOUBLE_EQ(b.ws->Rows(3).RowHeight(), 42);
+        EXPECT_DOUBLE_EQ(b.ws->Rows(4).RowHeight(), b.ws->Rows(5).RowHeight());
+    }
+
+    frmPF& w = main_.open<frmPF>();
+    QAction* filter = w.toolButton("keyFiltr");
+    QTest::mouseClick(w.findChild<QToolBar*>("Toolbar1")->widgetForAction(filter), Qt::LeftButton);
+    ASSERT_FALSE(filter->isChecked());
+    ASSERT_GT(w.breakdown()->topLevelItemCount(), 0);
+    w.breakdown()->setFocus();
+    {
+        ui::Script s{chooser(), ui::button(ui::vbOK)};
+        main_.clickPrint();
+        ASSERT_EQ(s.messages().size(), 1);
+    }
+    Book b(docs("Анализ выполнения по преподавателям.xlsx"));
+    EXPECT_EQ(b.ws->Name(), "Вся нагрузка");
+    EXPECT_TRUE(b.text(2, 1).startsWith(" на 20.10.2022 г. (четверг)")) << b.text(2, 1).toStdString();
+}
+
 // ---- On the sample institution ----
 
 class SamplePf : public SampleDb {

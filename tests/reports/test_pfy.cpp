@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <QTest>
+
 #include "hoursdb.h"
 #include "reports/frmPFY.h"
 
@@ -118,4 +120,26 @@ TEST_F(TransferReport, TheLessonsOfTheSelectedRow) {
     lv->clearSelection();
     lv->topLevelItem(lv->topLevelItemCount() - 1)->setSelected(true);
     EXPECT_EQ(b->topLevelItemCount(), 0);
+}
+
+// The year typed into its box: a year past the arrows' range leaves the report on its year and, the box left,
+// gives way to that year again; a year of the range is taken as the arrows' own. Enter in the month goes to
+// the summary.
+TEST_F(TransferReport, AYearTypedPastTheRangeGivesWayAndEnterInTheMonthGoesToTheSummary) {
+    auto w = open(2022);
+    w->show();
+    QLineEdit* year = w->yearBox();
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "3000");
+    EXPECT_EQ(w->PeriodStart, QDate(2022, 9, 1));
+    QTest::keyClick(year, Qt::Key_Return);
+    EXPECT_EQ(year->text(), "2022");
+    year->selectAll();
+    QTest::keyClicks(year, "2021");
+    EXPECT_EQ(w->PeriodStart, QDate(2021, 9, 1));
+    EXPECT_EQ(w->yearUpDown()->value(), 2021);
+    w->monthBox()->setFocus();
+    QTest::keyClick(w->monthBox(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->summary());
 }

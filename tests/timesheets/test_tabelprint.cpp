@@ -261,6 +261,29 @@ TEST_F(Timesheet, OkudWithTwentyOneTeachersUsesThePatternPairAndDropsIt) {
     EXPECT_EQ(text(ws, 56, 1), QStringLiteral("Ответственный исполнитель"));
 }
 
+// The form 0504421 without its template: a No prints nothing; otherwise its bar moves once a teacher, to all of them.
+TEST_F(Timesheet, OkudAsksForAMissingTemplateAndMovesItsBarOnceATeacher) {
+    lesson(andreev, g1, QDate(2025, 10, 1), 1);
+    QList<std::pair<int, int>> steps;
+    const auto progress = [&](int done, int total) { steps << std::pair{done, total}; };
+    const QString file = dir_.file("Шаблоны/Табель (шаблон)1.xlsx");
+    const QString kept = file + ".kept";
+    ASSERT_TRUE(QFile::rename(file, kept));
+    {
+        ui::Script s{ui::button(ui::vbNo)};
+        tabel::PrintOKUD(tabel::CalendarMonth(10, 2025), {}, progress);
+        ASSERT_EQ(s.asked().size(), 1u);
+        EXPECT_TRUE(s.asked()[0].text.contains(QStringLiteral("\"Табель (шаблон)1.xlsx\""))) << s.asked()[0].text.toStdString();
+    }
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(docs("Табель 01.10.2025-31.10.2025.xlsx")));
+    ASSERT_TRUE(QFile::rename(kept, file));
+    ui::Script s{ui::button(ui::vbOK)};
+    tabel::PrintOKUD(tabel::CalendarMonth(10, 2025), {}, progress);
+    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_TRUE(QFileInfo::exists(docs("Табель 01.10.2025-31.10.2025.xlsx")));
+}
+
 namespace {
 
 // The three prints of this folder that start from a template, each with its own words for a save that failed, and

@@ -988,3 +988,142 @@ TEST(XlModel, ClosingABookTakesItsCopiedBlockAlong) {
     EXPECT_EQ(r.message, QStringLiteral("Нечего вставить: буфер обмена пуст"));
     EXPECT_EQ(text(third->ActiveSheet(), 3, 3), QString());
 }
+
+// Lines drawn on whole rows and whole columns go to the rows' and columns' own looks, which every cell
+// of them shows: a column's look has no top or bottom edge, a row's no left or right one. Cells
+// already written take the line themselves. Each setting (line, weight, colour) reaches every side.
+TEST(XlModel, LinesOnWholeRowsAndColumns) {
+    struct Case {
+        const char* what;
+        bool rows;           // whole rows 3:4, else whole columns C:D
+        int index;           // the line drawn
+        int setting;         // 0 line style dash, 1 weight thick, 2 colour red, 3 colour index 5
+        int probeRow, probeCol, probeIndex;
+        int lineStyle;       // what the probed cell shows
+    };
+    const Case cases[] = {
+        {"rows: top edge, weight", true, xlEdgeTop, 1, 3, 40, xlEdgeTop, xlContinuous},
+        {"rows: top edge is not on the second row", true, xlEdgeTop, 1, 4, 40, xlEdgeTop, xlNone},
+        {"rows: bottom edge, line", true, xlEdgeBottom, 0, 4, 40, xlEdgeBottom, xlDash},
+        {"rows: inside, colour", true, xlInsideHorizontal, 2, 3, 40, xlEdgeBottom, xlContinuous},
+        {"rows: inside, below the line", true, xlInsideHorizontal, 3, 4, 40, xlEdgeTop, xlContinuous},
+        {"rows: left edge only on a written cell", true, xlEdgeLeft, 0, 3, 1, xlEdgeLeft, xlDash},
+        {"rows: no left edge on the row's look", true, xlEdgeLeft, 0, 4, 1, xlEdgeLeft, xlNone},
+        {"rows: right edge never on the row's look", true, xlEdgeRight, 1, 3, 40, xlEdgeRight, xlNone},
+        {"rows: vertical inside on the row's look", true, xlInsideVertical, 2, 3, 40, xlEdgeRight, xlNone},
+        {"rows: diagonal, weight", true, xlDiagonalDown, 1, 4, 40, xlDiagonalDown, xlContinuous},
+        {"columns: left edge, colour", false, xlEdgeLeft, 2, 900, 3, xlEdgeLeft, xlContinuous},
+        {"columns: right edge, line", false, xlEdgeRight, 0, 900, 4, xlEdgeRight, xlDash},
+        {"columns: inside, weight", false, xlInsideVertical, 1, 900, 3, xlEdgeRight, xlContinuous},
+        {"columns: inside, right of the line", false, xlInsideVertical, 3, 900, 4, xlEdgeLeft, xlContinuous},
+        {"columns: top edge only on a written cell", false, xlEdgeTop, 3, 1, 3, xlEdgeTop, xlContinuous},
+        {"columns: no top edge on the column's look", false, xlEdgeTop, 3, 900, 4, xlEdgeTop, xlNone},
+        {"columns: bottom edge never on the column's look", false, xlEdgeBottom, 1, 900, 3, xlEdgeBottom, xlNone},
+        {"columns: horizontal inside on the column's look", false, xlInsideHorizontal, 2, 900, 3, xlEdgeTop, xlNone},
+        {"columns: diagonal, colour", false, xlDiagonalUp, 2, 900, 4, xlDiagonalUp, xlContinuous},
+    };
+    for (const Case& c : cases) {
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Cells(3, 1).setValue(1);  // a written cell on the rows
+        ws->Cells(1, 3).setValue(1);  // and one on the columns
+        Range block = c.rows ? ws->Rows(QStringLiteral("3:4")) : ws->Columns(QStringLiteral("C:D"));
+        BorderRef b = block.Borders(c.index);
+        switch (c.setting) {
+            case 0: b.setLineStyle(xlDash); break;
+            case 1: b.setWeight(xlThick); break;
+            case 2: b.setColor(0x0000FF); break;
+            default: b.setColorIndex(5); break;
+        }
+        BorderRef seen = ws->Cells(c.probeRow, c.probeCol).Borders(c.probeIndex);
+        EXPECT_EQ(seen.LineStyle(), c.lineStyle) << c.what;
+        if (c.lineStyle == xlNone) continue;
+        EXPECT_EQ(seen.Weight(), c.setting == 1 ? xlThick : xlThin) << c.what;
+        const int32_t colour = c.setting == 2 ? 0x0000FF : c.setting == 3 ? PaletteColor(5) : kAutoColor;
+        EXPECT_EQ(seen.Color(), colour) << c.what;
+        // A cell beside the block shows nothing of it.
+        EXPECT_EQ((c.rows ? ws->Cells(6, 40) : ws->Cells(900, 6)).Borders(c.probeIndex).LineStyle(), xlNone) << c.what;
+    }
+    // The whole sheet's diagonal reaches a row that has a look of its own.
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Rows(7).Font().setBold(true);
+    ws->Cells().Borders(xlDiagonalUp).setColorIndex(3);
+    EXPECT_EQ(ws->Cells(7, 30).Borders(xlDiagonalUp).ColorIndex(), 3);
+    EXPECT_TRUE(ws->Cells(7, 30).Font().Bold());
+}
+
+// Rows and columns pushed past the sheet's end fall off it, with the merged areas that would reach past it;
+// the sheet keeps its size. Print titles that name no rows are left as they are when rows come and go.
+TEST(XlModel, WhatIsPushedPastTheSheetsEndFallsOff) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Cells(kMaxRows, 1).setValue(QStringLiteral("последняя"));
+    ws->Cells(kMaxRows - 1, 1).setValue(QStringLiteral("предпоследняя"));
+    ws->Cells(kMaxRows, 2).setValue(QStringLiteral("в столбце B"));
+    ws->Range(QStringLiteral("C1048575:D1048576")).Merge();
+    ws->PageSetup().PrintTitleRows = QStringLiteral("Итоги");
+    ws->Rows(2).Insert();
+    EXPECT_EQ(ws->Cells(kMaxRows, 1).Text(), QStringLiteral("предпоследняя"));
+    EXPECT_FALSE(ws->Cells(kMaxRows, 2).Value().isValid());
+    EXPECT_TRUE(ws->merges().empty());
+    EXPECT_EQ(ws->lastUsedRow(), kMaxRows);
+    EXPECT_EQ(ws->PageSetup().PrintTitleRows, QStringLiteral("Итоги"));
+    ws->Rows(1).Delete();
+    EXPECT_EQ(ws->PageSetup().PrintTitleRows, QStringLiteral("Итоги"));
+
+    // Cells of one column moved down: the one on the last row goes, its neighbours stay.
+    ws->Cells(kMaxRows, 5).setValue(5);
+    ws->Cells(kMaxRows - 1, 5).setValue(4);
+    ws->Cells(kMaxRows, 6).setValue(6);
+    ws->Range(QStringLiteral("E10")).Insert(xlShiftDown);
+    EXPECT_EQ(ws->Cells(kMaxRows, 5).Value(), QVariant(4.0));
+    EXPECT_EQ(ws->Cells(kMaxRows, 6).Value(), QVariant(6.0));
+    EXPECT_EQ(ws->lastUsedRow(), kMaxRows);
+    EXPECT_EQ(ws->rowCount(), kMaxRows);
+
+    // Columns moved right past the last column go the same way, widths with them.
+    ws->Cells(3, kMaxCols).setValue(QStringLiteral("справа"));
+    ws->Cells(3, kMaxCols - 1).setValue(QStringLiteral("рядом"));
+    ws->Columns(kMaxCols).setColumnWidth(30);
+    ws->Columns(kMaxCols - 1).setColumnWidth(20);
+    ws->Range(QStringLiteral("XFC5:XFD6")).Merge();
+    ws->Columns(2).Insert();
+    EXPECT_EQ(ws->Cells(3, kMaxCols).Text(), QStringLiteral("рядом"));
+    EXPECT_DOUBLE_EQ(ws->Columns(kMaxCols).ColumnWidth(), 20);
+    EXPECT_TRUE(ws->merges().empty());
+    EXPECT_EQ(ws->lastUsedColumn(), kMaxCols);
+}
+
+// A paste that would reach past the sheet's last row or column is refused and changes nothing; a paste of the
+// values alone clears the values under it, keeps its looks and writes no empty cell of the copy over them;
+// turning copy mode on again keeps the copied block.
+TEST(XlModel, PastesAtTheSheetsEdgeAndOfValuesAlone) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Cells(1, 1).setValue(5);
+    ws->Cells(1, 2).Font().setBold(true);  // a look without a value
+    ws->Cells(2, 1).setValue(6);
+    ws->Range(QStringLiteral("A1:B2")).Copy();
+    struct Case {
+        const char* what;
+        int row, col;
+    };
+    for (const Case& c : {Case{"past the last column", 1, kMaxCols}, Case{"past the last row", kMaxRows, 1}}) {
+        const auto [number, message] = xltest::RefusalOf([&] { ws->Cells(c.row, c.col).PasteSpecial(); });
+        EXPECT_EQ(number, 1004) << c.what;
+        EXPECT_EQ(message, QStringLiteral("Вставка выходит за пределы листа")) << c.what;
+        EXPECT_FALSE(ws->Cells(c.row, c.col).Value().isValid()) << c.what;
+    }
+    ws->Cells(1, 5).setValue(9);
+    ws->Cells(1, 5).Font().setItalic(true);
+    ws->Cells(1, 4).Font().setItalic(true);
+    app.setCutCopyMode(true);
+    ws->Cells(1, 4).PasteSpecial(xlPasteValues);
+    EXPECT_EQ(ws->Cells(1, 4).Value(), QVariant(5.0));
+    EXPECT_FALSE(ws->Cells(1, 5).Value().isValid());  // under the copy's empty cell: cleared, not written
+    EXPECT_TRUE(ws->Cells(1, 5).Font().Italic());
+    EXPECT_FALSE(ws->Cells(1, 5).Font().Bold());
+    EXPECT_TRUE(ws->Cells(1, 4).Font().Italic());
+    EXPECT_EQ(ws->Cells(2, 4).Value(), QVariant(6.0));
+}

@@ -24,6 +24,7 @@
 #include "platform/shell/opener.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/xl/pagebreaks.h"
 #include "platform/xl/templates.h"
 #include "platform/xl/workbook.h"
 #include "platform/xl/xlsxio.h"
@@ -1227,4 +1228,226 @@ TEST(XlXlsx, ReadsAWorkbookLibreOfficeWrote) {
     EXPECT_DOUBLE_EQ(ws->Columns(2).ColumnWidth(), ws->Columns(3).ColumnWidth());
     EXPECT_EQ(ws->lastUsedRow(), 2);
     EXPECT_EQ(ws->lastUsedColumn(), 3);
+}
+
+// Forms no writer should produce but a hand-edited or half-broken file may hold are read as the nearest sound
+// thing: a colour that is no colour or names no theme colour is automatic, an unknown underline or pattern is
+// none, a diagonal line without a direction is no diagonal, a cell outside any row is on the first row, a
+// "_x" form that is not one stays as written, a trailing "&" of a header is kept, a format with negative numbers
+// of its font, fill and border has none of them.
+TEST(XlXlsx, OddFormsReadAsTheNearestSoundThing) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets>
+<definedNames><definedName name="Print_Area" localSheetId="0">'a'!$A$1:$C$3</definedName></definedNames></workbook>)";
+    const QByteArray rels = R"(<Relationships>
+<Relationship Id="rId1" Target=".//worksheets/./sheet1.xml" Type="x/worksheet"/>
+<Relationship Id="rId2" Target="styles.xml" Type="x/styles"/>
+<Relationship Id="rId3" Target="sharedStrings.xml" Type="x/sharedStrings"/></Relationships>)";
+    const QByteArray styles = R"(<styleSheet>
+<colors><indexedColors><rgbColor rgb="FF000000"/></indexedColors></colors><tableStyles count="0"/>
+<fonts><font><sz val="10"/><name val="Arial"/></font>
+<font><u val="wavy"/><sz val="10"/><color rgb="zzzzzz"/><name val="Arial"/></font>
+<font><sz val="10"/><color theme="4"/><name val="Arial"/></font>
+<font><sz val="10"/><color theme="-1"/><name val="Arial"/></font></fonts>
+<fills><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="zigzag"><fgColor rgb="FFFF0000"/></patternFill></fill></fills>
+<borders><border><left/><right/><top/><bottom/><diagonal/></border>
+<border><left style="thin"><shade/><color indexed="10"/></left><diagonal style="thick"/></border></borders>
+<cellXfs><xf fontId="0"/><xf fontId="1" fillId="2" borderId="1"/><xf fontId="2"/><xf fontId="3"/>
+<xf fontId="-1" fillId="-1" borderId="-1"/></cellXfs>
+<extLst><ext uri="x"/></extLst></styleSheet>)";
+    const QByteArray shared = R"(<sst><si><t></t></si><si><t>_xZZZZ_ и _x41</t></si></sst>)";
+    const QByteArray sheet = R"(<worksheet><sheetData>
+<c><v>5</v></c>
+<row r="2" hidden="1" ht="30"><c r="A2" s="1" t="s"><v>0</v></c><c r="B2" s="2" t="s"><v>1</v></c>
+<c r="C2" s="3" t="b"><v>false</v></c><c r="D2" s="4"><v></v></c><c r="E2" t="n"><v></v></c></row>
+</sheetData>
+<cols><col min="6" max="6" width="0.5" customWidth="1"/><col min="7" max="7" width="5" hidden="1"/></cols>
+<headerFooter><oddHeader>&amp;LИтого &amp;</oddHeader></headerFooter></worksheet>)";
+    writeZip(dir.file("odd.xlsx"), {{"xl/workbook.xml", workbook},
+                                    {"xl/_rels/workbook.xml.rels", rels},
+                                    {"xl/styles.xml", styles},
+                                    {"xl/sharedStrings.xml", shared},
+                                    {"xl/worksheets/sheet1.xml", sheet}});
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("odd.xlsx"))->ActiveSheet();
+    EXPECT_EQ(ws->Cells(1, 1).Value(), QVariant(5.0));
+    Range a = ws->Cells(2, 1);
+    EXPECT_FALSE(a.Value().isValid());  // the empty shared text is no value; the look stays
+    EXPECT_EQ(a.Font().Underline(), xlUnderlineStyleNone);
+    EXPECT_EQ(a.Font().Color(), kAutoColor);
+    EXPECT_EQ(a.Interior().Pattern(), xlPatternNone);
+    EXPECT_EQ(a.Borders(xlEdgeLeft).ColorIndex(), 3);
+    EXPECT_EQ(a.Borders(xlDiagonalDown).LineStyle(), xlNone);
+    EXPECT_EQ(a.Borders(xlDiagonalUp).LineStyle(), xlNone);
+    EXPECT_EQ(ws->Cells(2, 2).Text(), QStringLiteral("_xZZZZ_ и _x41"));
+    EXPECT_EQ(ws->Cells(2, 2).Font().Color(), 0xBD814F);  // the plain accent 1 (0x4F81BD as 0xBBGGRR)
+    EXPECT_EQ(ws->Cells(2, 3).Value(), QVariant(false));
+    EXPECT_EQ(ws->Cells(2, 3).Font().Color(), kAutoColor);
+    EXPECT_FALSE(ws->Cells(2, 4).Value().isValid());
+    EXPECT_EQ(ws->Cells(2, 4).Borders(xlEdgeLeft).LineStyle(), xlNone);
+    EXPECT_FALSE(ws->Cells(2, 5).Value().isValid());
+    EXPECT_TRUE(ws->Rows(2).Hidden());
+    EXPECT_DOUBLE_EQ(ws->Rows(2).RowHeight(), 0);  // hidden; its height without a custom mark is not its own
+    EXPECT_DOUBLE_EQ(ws->Columns(6).ColumnWidth(), 0.25);
+    EXPECT_TRUE(ws->Columns(7).Hidden());
+    EXPECT_EQ(ws->PageSetup().LeftHeader, QStringLiteral("Итого &"));
+    EXPECT_TRUE(ws->PageSetup().PrintTitleRows.isEmpty());
+}
+
+// A part whose bytes no longer match the check sum its entry keeps is damaged, whichever part it is.
+TEST(XlXlsx, APartThatFailsItsCheckSumIsDamaged) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>111</v></c></row></sheetData></worksheet>)";
+    for (const char* damaged : {"xl/workbook.xml", "xl/worksheets/sheet1.xml"}) {
+        SCOPED_TRACE(damaged);
+        const QString path = dir.file(QStringLiteral("crc.xlsx"));
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [name, data] : {std::pair{"xl/workbook.xml", &workbook},
+                                         std::pair{"xl/_rels/workbook.xml.rels", &rels},
+                                         std::pair{"xl/worksheets/sheet1.xml", &sheet}}) {
+            const zip_int64_t i =
+                zip_file_add(z, name, zip_source_buffer(z, data->constData(), data->size(), 0), ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+        // One byte of the stored part changed where the text stays well-formed: a space for a quote's letter,
+        // a digit of the value for another.
+        QByteArray bytes = testutil::readFile(path);
+        const QByteArray whole = QByteArray(damaged) == "xl/workbook.xml" ? workbook : sheet;
+        const QByteArray was = QByteArray(damaged) == "xl/workbook.xml" ? "name=\"a\"" : "<v>111</v>";
+        const QByteArray now = QByteArray(damaged) == "xl/workbook.xml" ? "name=\"b\"" : "<v>112</v>";
+        const qsizetype at = bytes.indexOf(whole);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, whole.size(), QByteArray(whole).replace(was, now));
+        testutil::writeFile(path, bytes);
+        Application app;
+        const auto [number, message] = xltest::RefusalOf([&] { app.Workbooks().Open(path); });
+        EXPECT_EQ(number, 1004);
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("Не удаётся прочитать книгу \"%1\": часть %2 повреждена").arg(path, QLatin1String(damaged))))
+            << message.toStdString();
+        EXPECT_EQ(app.Workbooks().Count(), 0);
+    }
+}
+
+namespace {
+int g_steps = 0;
+void countStep() { ++g_steps; }
+}  // namespace
+
+// A sheet whose later rows come from a stream is written row by row: its own rows first, with their heights,
+// looks and merged areas, then the stream's rows; a second sheet without a stream in the same book is written
+// the same way. Each row is a step of the progress shown. A stream that runs past the sheet's last row stops
+// the save with the reason and leaves no file.
+TEST(XlXlsx, StreamedRowsFollowTheSheetsOwnAndStopAtItsEnd) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->Cells(1, 1).setValue(QStringLiteral("Журнал"));
+    ws->Range(QStringLiteral("A2:B3")).Merge();
+    ws->Range(QStringLiteral("A2:B3")).Font().setBold(true);
+    ws->Rows(2).setRowHeight(30);
+    ws->Rows(3).Font().setItalic(true);
+    ws->Cells(5, 1).setValue(QStringLiteral("за потоком"));  // below where the stream begins: the stream's rows win
+    ws->setRowStream(4, [] {
+        return [n = 0](StreamedRow& row) mutable {
+            if (++n > 3) return false;
+            row.height = n == 2 ? 25 : -1;
+            row.cells.push_back({1, Cell{double(n)}});
+            row.cells.push_back({3, Cell{QStringLiteral("строка %1").arg(n)}});
+            return true;
+        };
+    });
+    Worksheet* second = wb->AddSheet(ws);
+    second->Cells(2, 2).setValue(7);
+    second->Range(QStringLiteral("C4:D4")).Merge();
+    second->Rows(6).setHidden(true);
+    second->Rows(7).Font().setBold(true);
+    g_steps = 0;
+    setWriteProgress(&countStep);
+    const auto restore = qScopeGuard([] { setWriteProgress(nullptr); });
+    wb->SaveAs(dir.file("stream.xlsx"));
+    EXPECT_GE(g_steps, 3 + 3 + 7);  // the first sheet's own rows, its streamed rows, the second sheet's rows
+
+    Application reader;
+    Workbook* back = reader.Workbooks().Open(dir.file("stream.xlsx"));
+    Worksheet* a = back->Worksheets(1);
+    EXPECT_EQ(a->Cells(1, 1).Text(), QStringLiteral("Журнал"));
+    EXPECT_TRUE(a->Range(QStringLiteral("A2:B3")).MergeCells());
+    EXPECT_TRUE(a->Cells(3, 2).Font().Bold());
+    EXPECT_DOUBLE_EQ(a->Rows(2).RowHeight(), 30);
+    EXPECT_TRUE(a->Cells(3, 5).Font().Italic());
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(a->Cells(3 + n, 1).Value(), QVariant(double(n))) << n;
+        EXPECT_EQ(a->Cells(3 + n, 3).Text(), QStringLiteral("строка %1").arg(n)) << n;
+    }
+    EXPECT_DOUBLE_EQ(a->Rows(5).RowHeight(), 25);
+    EXPECT_FALSE(a->Cells(7, 1).Value().isValid());
+    Worksheet* b = back->Worksheets(2);
+    EXPECT_EQ(b->Cells(2, 2).Value(), QVariant(7.0));
+    EXPECT_TRUE(b->Range(QStringLiteral("C4:D4")).MergeCells());
+    EXPECT_TRUE(b->Rows(6).Hidden());
+    EXPECT_TRUE(b->Cells(7, 9).Font().Bold());
+
+    // Three rows from the last but one: the third has no room.
+    ws->setRowStream(kMaxRows - 1, [] {
+        return [n = 0](StreamedRow& row) mutable {
+            row.cells.push_back({1, Cell{double(++n)}});
+            return n <= 3;
+        };
+    });
+    const auto [number, message] = xltest::RefusalOf([&] { wb->SaveAs(dir.file("too-long.xlsx")); });
+    EXPECT_EQ(number, 1004);
+    EXPECT_EQ(message, QStringLiteral("Не удалось сохранить книгу в файле \"%1\": на листе не более 1048576 строк")
+                           .arg(dir.file("too-long.xlsx")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stream.xlsx")});
+}
+
+// A sheet name that begins or ends with an apostrophe is one the file format cannot hold: it is refused when the
+// sheet is named, so a print keeps the sheet's old name and still saves, rather than failing at its save.
+TEST(XlXlsx, ASheetNameTheFileCannotHoldIsRefusedWhenGiven) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    for (const QString& name : {QStringLiteral("'Итоги"), QStringLiteral("Итоги'"), QStringLiteral("'")}) {
+        const auto [number, message] = xltest::RefusalOf([&] { ws->setName(name); });
+        EXPECT_EQ(number, 1004) << name.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Недопустимое имя листа \"%1\"").arg(name));
+        EXPECT_EQ(ws->Name(), QStringLiteral("Лист1"));
+    }
+    ws->setName(QStringLiteral("О'Нил"));  // inside the name it is fine
+    ws->Cells(1, 1).setValue(1);
+    wb->SaveAs(dir.file("apostrophe.xlsx"));
+    Application reader;
+    EXPECT_EQ(reader.Workbooks().Open(dir.file("apostrophe.xlsx"))->ActiveSheet()->Name(), QStringLiteral("О'Нил"));
+}
+
+// Page breaks laid down before the first row or column mean nothing and are left out: the breaks after them are
+// all written (the writer's list would end at such a break). A paper size the format has no number for is not
+// written.
+TEST(XlXlsx, PageBreaksBeforeTheFirstRowOrColumnAreLeftOut) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    Worksheet* ws = wb->ActiveSheet();
+    ws->Cells(30, 8).setValue(1);
+    ws->PageSetup().PaperSize = 300;
+    SetPageBreaks(*ws, {{1, 11, 21}, {1, 5}});
+    wb->SaveAs(dir.file("breaks.xlsx"));
+    const QByteArray sheet = zipPart(dir.file("breaks.xlsx"), "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains("<brk id=\"10\"")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<brk id=\"20\"")) << sheet.constData();
+    EXPECT_TRUE(sheet.contains("<brk id=\"4\"")) << sheet.constData();
+    EXPECT_FALSE(sheet.contains("<brk id=\"0\"")) << sheet.constData();
+    EXPECT_FALSE(sheet.contains("paperSize")) << sheet.constData();
 }

@@ -80,7 +80,9 @@ void Worksheet::setRowStream(int firstRow, std::function<RowStream()> start) {
 
 void Worksheet::setName(const QString& name) {
     static const QRegularExpression bad(QStringLiteral("[:\\\\/?*\\[\\]]"));
-    if (name.isEmpty() || name.size() > 31 || name.contains(bad))
+    // An apostrophe at either end is refused too: the file format cannot hold it there, and a name taken here
+    // would fail the whole save at its end.
+    if (name.isEmpty() || name.size() > 31 || name.contains(bad) || name.startsWith(u'\'') || name.endsWith(u'\''))
         refuse(QStringLiteral("Недопустимое имя листа \"%1\"").arg(name));
     for (const auto& s : book_->sheets_)
         if (s.get() != this && s->name_.compare(name, Qt::CaseInsensitive) == 0)
