@@ -77,6 +77,14 @@ protected:
         db->Execute("UPDATE RASP SET NAIM=?;", {name});
         db->Close();
     }
+    // A database on the removable disk that a restore may take, told from the working file by its institution;
+    // empty when it cannot be made.
+    static QString restorableCopy(const QTemporaryDir& removable) {
+        const QString source = removable.filePath("first.db");
+        if (!testutil::copyFullSchema(source)) return {};
+        setInstitution(source, "Восстановленный");
+        return source;
+    }
     static void setWorkingDate(const QString& path, QDate d) {
         auto db = dao::OpenDatabase(path, true);
         db->Execute("UPDATE RASP SET DATR=?;", {QDateTime(d, QTime(0, 0))});
@@ -1220,9 +1228,8 @@ TEST_F(DbFileTest, WithNoFileOpenTheFileCommandsAskNothingAndARefusedFileLeavesN
 TEST_F(DbFileTest, ARestoredFileWhoseWorkingStateCannotBeLoadedPutsTheWorkingFileBack) {
     testutil::Override<QString> selDriveKept(SelDrive);
     QTemporaryDir removable;
-    const QString source = removable.filePath("first.db");
-    ASSERT_TRUE(testutil::copyFullSchema(source));
-    setInstitution(source, "Восстановленный");
+    const QString source = restorableCopy(removable);
+    ASSERT_FALSE(source.isEmpty());
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
     int failures = 1;
     dbfile::setHooks({[&] {
@@ -1255,9 +1262,8 @@ TEST_F(DbFileTest, ARefusedRestoreWhoseWorkingFileCannotBePutBackNamesTheCopyTha
     testutil::Override<QString> selDriveKept(SelDrive);
     const auto back = qScopeGuard([] { dao::detail::setHoldRefusal(0); });
     QTemporaryDir removable;
-    const QString source = removable.filePath("first.db");
-    ASSERT_TRUE(testutil::copyFullSchema(source));
-    setInstitution(source, "Восстановленный");
+    const QString source = restorableCopy(removable);
+    ASSERT_FALSE(source.isEmpty());
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
     int loads = 0;
     dbfile::setHooks({[&] {
@@ -1362,9 +1368,8 @@ TEST_F(DbFileTest, AWindowThatStaysOpenKeepsTheFileOpen) {
     const QString second = dir.file("second.db");
     ASSERT_TRUE(testutil::copyFullSchema(second));
     QTemporaryDir removable;
-    const QString source = removable.filePath("first.db");
-    ASSERT_TRUE(testutil::copyFullSchema(source));
-    setInstitution(source, "Восстановленный");
+    const QString source = restorableCopy(removable);
+    ASSERT_FALSE(source.isEmpty());
     const struct {
         const char* name;
         void (*run)();
@@ -1707,9 +1712,8 @@ namespace {
 TEST_F(DbFileTest, ChoosingTheWorkingFileItselfOrDecliningTheRestoreChangesNothing) {
     testutil::Override<QString> selDriveKept(SelDrive);
     QTemporaryDir removable;
-    const QString source = removable.filePath("first.db");
-    ASSERT_TRUE(testutil::copyFullSchema(source));
-    setInstitution(source, "Восстановленный");
+    const QString source = restorableCopy(removable);
+    ASSERT_FALSE(source.isEmpty());
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
     const struct {
         const char* name;
@@ -1772,9 +1776,8 @@ TEST_F(DbFileTest, ARestoreWhoseSourceIsGoneOrWhoseRestoredFileIsTakenReplacesNo
     QMdiSubWindow* noteSub = main.MDIArea->addSubWindow(note);
     noteSub->show();
     QTemporaryDir removable;
-    const QString source = removable.filePath("first.db");
-    ASSERT_TRUE(testutil::copyFullSchema(source));
-    setInstitution(source, "Восстановленный");
+    const QString source = restorableCopy(removable);
+    ASSERT_FALSE(source.isEmpty());
     DB->Execute("UPDATE RASP SET NAIM=?;", {QStringLiteral("Рабочий")});
     const QString kept = QStringLiteral(" Программа продолжает работать с прежним файлом базы данных \"first.db\".");
     const struct {
