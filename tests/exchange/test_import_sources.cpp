@@ -385,6 +385,18 @@ TEST_F(DirectorImport, ReadsTheLatestYearOnly) {
     EXPECT_FALSE(DirectorQuery(1, false).endsWith(u';'));
 }
 
+// A school's table holding more rows than an import takes refuses the import with the reason; nothing is loaded.
+TEST_F(DirectorImport, ATableTooLargeIsRefused) {
+    QList<QStringList> many;
+    many.reserve(kMaxImportRows + 1);
+    for (int i = 1; i <= kMaxImportRows + 1; ++i) many << QStringList{QString::number(i), QStringLiteral("Предмет")};
+    const QString path = school();
+    table("subject.dbf", {{"i_scode", 'N', 7}, {"c_name", 'C', 10}}, many);
+    QStringList messages;
+    EXPECT_TRUE(run(6, LoadStatus::Refused, &messages, path).isEmpty());
+    EXPECT_EQ(messages, QStringList{LoadMessage(LoadStatus::TooLarge)});
+}
+
 TEST_F(DirectorImport, OtherKinds) {
     const ImportList teachers = run(3, LoadStatus::Ok);
     ASSERT_EQ(teachers.size(), 1);
