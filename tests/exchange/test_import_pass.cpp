@@ -159,6 +159,19 @@ TEST_F(ImportDb, SelectedRowsAndLessonTimesOfTwoGroups) {
     EXPECT_EQ(times[1].cells[0], QStringLiteral("Б-1"));
 }
 
+// A lesson number already stored is stored for its group only: the same number of another group is still new.
+TEST_F(ImportDb, AStoredLessonNumberRefusesOnlyItsOwnGroupsRow) {
+    const int a = group(QStringLiteral("А-1"));
+    group(QStringLiteral("Б-1"));
+    add("UR_TIME", "IDUR", {{"IDG", a}, {"IDUR", 1}, {"NAIM", QStringLiteral("8:30")}});
+    auto t = set(10);
+    auto times = csv(t, QStringLiteral("Группа;Номер пары;Время\nА-1;1;8:30\nБ-1;1;8:30\nА-1;2;10:10\n"));
+    EXPECT_EQ(ImportRows(t, times, true).accepted, 2);
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times[0].cells[0] + u' ' + times[0].cells[1], QStringLiteral("Б-1 1"));
+    EXPECT_EQ(times[1].cells[0] + u' ' + times[1].cells[1], QStringLiteral("А-1 2"));
+}
+
 TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
     const int idg = group(QStringLiteral("ИС-21"));
     add("SPSTUD", "IDS",
