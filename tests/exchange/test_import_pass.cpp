@@ -199,6 +199,25 @@ TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
     EXPECT_EQ(rows[0].cells[6], QStringLiteral("05.03.2005"));
 }
 
+// Two rows of one file with the same identity document are one student, even when another column differs: the
+// import writes the first only, whatever the letters' case; rows without a document are told apart by their other
+// columns.
+TEST_F(ImportDb, AnIdentityDocumentRepeatedInTheFileIsWrittenOnce) {
+    group(QStringLiteral("ИС-21"));
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;ж;04.03.2005;АБ 123\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;ж;05.03.2005;аб 123\n"
+                                      "Смирнов;Олег;Ильич;ИС-21;;м;01.02.2005;\n"
+                                      "Новиков;Олег;Ильич;ИС-21;;м;01.02.2005;\n"));
+    ASSERT_EQ(rows.size(), 4);
+    const PassResult r = ImportRows(s, rows, false);
+    EXPECT_EQ(r.accepted, 3);
+    EXPECT_EQ(r.failedWrites, 0);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPSTUD WHERE FAM=?;"), {QStringLiteral("Петрова")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SPSTUD")), 3);
+}
+
 TEST_F(ImportDb, FailedWritesAreCountedApartAndUndone) {
     auto s = set(7);
     auto rows = csv(s, QStringLiteral("Наименование\nа\nб\nв\n"));
