@@ -464,6 +464,11 @@ const Case kRarerForms[] = {
     {"CByte below zero", "SELECT CByte(-1) FROM RASP", "ERROR Переполнение"},
     {"CByte, CInt and Int of Null", "SELECT CByte(Null), CInt(Null), Int(Null) FROM RASP", "NULL|NULL|NULL"},
     {"Str of a large number", "SELECT Str(1e16), Str(-2.5) FROM RASP", " 1e+16|-2.5"},
+    {"a column no table has, named by its table", "SELECT SPGRUP.NOSUCH FROM SPGRUP",
+     "ERROR no such column: SPGRUP.NOSUCH"},
+    {"DELETE from a derived table alone", "DELETE * FROM (SELECT IDG FROM SPGRUP)", "ERROR 3128 Укажите таблицу"},
+    {"DELETE through a join naming its derived table",
+     "DELETE D.* FROM SPOTD, (SELECT IDG FROM SPGRUP) AS D WHERE SPOTD.IDO=D.IDG", "ERROR 3128 Укажите таблицу"},
 };
 
 // Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
@@ -534,6 +539,13 @@ TEST(JetConstructs, WritesChangeTheRightRows) {
          "1003|36417|255|2;1009|46309|255|1"},
         {"INSERT INTO SPKAF (NAIM) VALUES (\"Математики\")", 1, "SELECT NAIM FROM SPKAF ORDER BY IDK",
          "Информатики;Математики"},
+        {"DELETE UROKI!* FROM UROKI WHERE IDR>0", 3, "SELECT Count(*) FROM UROKI", "6"},
+        {"DELETE UROKI FROM UROKI WHERE IDR>0", 3, "SELECT Count(*) FROM UROKI", "6"},
+        {"INSERT INTO SPKAF (SPKAF.IDK, SPKAF!NAIM) VALUES (7, 'Физики'), (8, 'Химии')", 2,
+         "SELECT IDK, NAIM FROM SPKAF ORDER BY IDK", "1|Информатики;7|Физики;8|Химии"},
+        // Result columns that do not all name columns of the table go to its columns by position.
+        {"INSERT INTO SPKAF SELECT IDG, NAIM FROM SPGRUP WHERE IDG=5", 1, "SELECT IDK, NAIM FROM SPKAF ORDER BY IDK",
+         "1|Информатики;5|ИС-11"},
         {"INSERT INTO DAY_OFF (DAT) VALUES (#01/07/2027#)", 1, "SELECT DAT FROM DAY_OFF ORDER BY DAT", "46310;46394"},
         {"UPDATE SPGRUP AS G SET G.KURS = 2 WHERE G.IDG=5", 1, "SELECT KURS FROM SPGRUP ORDER BY IDG", "2;3"},
         {"DELETE * FROM DAY_PR AS D WHERE D.IDG=5", 1, "SELECT Count(*) FROM DAY_PR", "0"},
