@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -372,6 +373,32 @@ TEST_F(ImportDb, TheRowsTheUserPicksAreTheOnesImported) {
         for (; !rs->Eof(); rs->MoveNext()) names << rs->value(0).toString();
         EXPECT_EQ(names, c.imported);
     }
+}
+
+// Only the workload's columns sort: a click on a caption of another book's list leaves the rows in the file's order.
+TEST_F(ImportDb, ACaptionClickOutsideTheWorkloadLeavesTheFileOrder) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString p = write("k.csv", QStringLiteral("Наименование\nВокала\nАлгебры\nГеографии\nБиологии\n").toUtf8());
+    const QStringList fileOrder{QStringLiteral("Вокала"), QStringLiteral("Алгебры"), QStringLiteral("Географии"),
+                                QStringLiteral("Биологии")};
+    QStringList shown;
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          f->show();
+                          EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+                          QHeaderView* header = f->Спр->header();
+                          const int section = 1;  // the first column of the book, after the sort key
+                          EXPECT_FALSE(header->isSectionHidden(section));
+                          const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                          header->height() / 2);
+                          QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+                          for (int r = 0; r < f->Спр->topLevelItemCount(); ++r)
+                              shown << f->Спр->topLevelItem(r)->text(1);
+                          QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+                          return int(f->result());
+                      })};
+    RunImport();
+    EXPECT_EQ(shown, fileOrder);
 }
 
 // A department longer than its column, in a CSV file: the check says how many values will go in cut, the import
