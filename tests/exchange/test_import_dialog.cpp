@@ -17,6 +17,8 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
+#include "schemadb.h"
+#include "source_files.h"
 
 using namespace imp;
 
@@ -218,6 +220,51 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
         const QString p = write(QString::fromLatin1(c.file), QByteArray(c.text));
         QStringList names;
         ui::Script script{ui::file(p, c.type), ui::dialog([&](QDialog* d) {
+                              for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
+                              return int(QDialog::Rejected);
+                          })};
+        RunImport();
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
+        EXPECT_EQ(script.unanswered(), 0u);
+    }
+}
+
+// With no type told, the extension chooses the reader of a workbook, a document or a database of the program too,
+// whatever its letter case.
+TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseReader) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString book = dir_.file("k.XLSX");
+    ASSERT_TRUE(srcfiles::writeZip(
+        book, srcfiles::xlsxParts({"<row r=\"1\">" + srcfiles::textCell("A1", QStringLiteral("Наименование")) +
+                                   "</row><row r=\"2\">" + srcfiles::textCell("A2", QStringLiteral("Алгебры")) +
+                                   "</row>"})));
+    const QString doc = dir_.file("k.Docx");
+    ASSERT_TRUE(srcfiles::writeZip(
+        doc, srcfiles::docxParts(srcfiles::wordTable(
+                 1, srcfiles::wordRow({{QStringLiteral("Наименование")}}) +
+                        srcfiles::wordRow({{QStringLiteral("Биологии")}})))));
+    const QString other = dir_.file("other.db");
+    ASSERT_TRUE(testutil::copyFullSchema(other));
+    {
+        auto db = dao::OpenDatabase(other);
+        db->Execute(QStringLiteral("INSERT INTO SPKAF (IDK, NAIM) VALUES (5, \"Вокала\");"));
+        db->Close();
+    }
+    const struct {
+        const char* name;
+        QString path;
+        QStringList names;
+        int kept;
+    } cases[] = {
+        {"a workbook", book, {QStringLiteral("Алгебры")}, TypeSpreadsheet},
+        {"a document", doc, {QStringLiteral("Биологии")}, TypeDocument},
+        {"a database of the program", other, {QStringLiteral("Вокала")}, TypeDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        ui::Script script{ui::file(c.path, 0), ui::dialog([&](QDialog* d) {
                               for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
                               return int(QDialog::Rejected);
                           })};
