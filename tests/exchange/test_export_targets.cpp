@@ -451,6 +451,29 @@ TEST_F(ExportWindow, OneTehnikumWritesFourRowsPerSpecialtyAndReplacesKeepingKeys
     EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE ID_Object=12345 AND ID_VO=1 AND ID_Section=1;")), 16);
 }
 
+// No to the question of 1-техникум stops the run at the first row found again: the rows before it are written, that
+// row and the later ones keep what they held, and no result is claimed.
+TEST_F(ExportWindow, OneTehnikumNoToTheQuestionStopsWithoutAResult) {
+    create1Teh({{12345, settingsName()}})->Close();
+    frmExport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    dao::Database& db = *w.ExpDb1Teh();
+    {
+        ui::Script script{ui::button(ui::vbOK)};
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ASSERT_EQ(script.messages(), QStringList{kDone1Teh});
+    }
+    // Row 2 of the first specialty is new again; every other row is there with a changed figure.
+    db.Execute(QStringLiteral("DELETE FROM T1 WHERE ID_Row=2 AND SPEC=?;"), {kodOf(1)});
+    db.Execute(QStringLiteral("UPDATE T1 SET p1=99;"));
+    ui::Script script{ui::button(ui::vbNo)};
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(script.messages(), QStringList{kReplace});
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1;")), 16);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T1 WHERE p1=99;")), 15);
+}
+
 TEST_F(ExportWindow, OneTehnikumFailureInRowThreeStillExportsRowsFiveAndSix) {
     auto target = create1Teh({{12345, settingsName()}});
     refuseInserts(*target, QStringLiteral("T1"), QStringLiteral("NEW.ID_Row = 3 AND NEW.SPEC = '") + kodOf(2) + u'\'');

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui.h"
 #include "refbooks/frmSPRAV.h"
+#include "schemadb.h"
+#include "source_files.h"
 
 using namespace imp;
 
@@ -227,6 +230,51 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
     }
 }
 
+// With no type told, the extension chooses the reader of a workbook, a document or a database of the program too,
+// whatever its letter case.
+TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseReader) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString book = dir_.file("k.XLSX");
+    ASSERT_TRUE(srcfiles::writeZip(
+        book, srcfiles::xlsxParts({"<row r=\"1\">" + srcfiles::textCell("A1", QStringLiteral("Наименование")) +
+                                   "</row><row r=\"2\">" + srcfiles::textCell("A2", QStringLiteral("Алгебры")) +
+                                   "</row>"})));
+    const QString doc = dir_.file("k.Docx");
+    ASSERT_TRUE(srcfiles::writeZip(
+        doc, srcfiles::docxParts(srcfiles::wordTable(
+                 1, srcfiles::wordRow({{QStringLiteral("Наименование")}}) +
+                        srcfiles::wordRow({{QStringLiteral("Биологии")}})))));
+    const QString other = dir_.file("other.db");
+    ASSERT_TRUE(testutil::copyFullSchema(other));
+    {
+        auto db = dao::OpenDatabase(other);
+        db->Execute(QStringLiteral("INSERT INTO SPKAF (IDK, NAIM) VALUES (5, \"Вокала\");"));
+        db->Close();
+    }
+    const struct {
+        const char* name;
+        QString path;
+        QStringList names;
+        int kept;
+    } cases[] = {
+        {"a workbook", book, {QStringLiteral("Алгебры")}, TypeSpreadsheet},
+        {"a document", doc, {QStringLiteral("Биологии")}, TypeDocument},
+        {"a database of the program", other, {QStringLiteral("Вокала")}, TypeDatabase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        ui::Script script{ui::file(c.path, 0), ui::dialog([&](QDialog* d) {
+                              for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
+                              return int(QDialog::Rejected);
+                          })};
+        RunImport();
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
+        EXPECT_EQ(script.unanswered(), 0u);
+    }
+}
+
 TEST_F(ImportDb, TheDialogPreselectsTheTypeChosenLast) {
     testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const struct {
@@ -372,6 +420,32 @@ TEST_F(ImportDb, TheRowsTheUserPicksAreTheOnesImported) {
         for (; !rs->Eof(); rs->MoveNext()) names << rs->value(0).toString();
         EXPECT_EQ(names, c.imported);
     }
+}
+
+// Only the workload's columns sort: a click on a caption of another book's list leaves the rows in the file's order.
+TEST_F(ImportDb, ACaptionClickOutsideTheWorkloadLeavesTheFileOrder) {
+    testutil::Override<qint16> tipSprKept(TipSpr, 7);
+    const QString p = write("k.csv", QStringLiteral("Наименование\nВокала\nАлгебры\nГеографии\nБиологии\n").toUtf8());
+    const QStringList fileOrder{QStringLiteral("Вокала"), QStringLiteral("Алгебры"), QStringLiteral("Географии"),
+                                QStringLiteral("Биологии")};
+    QStringList shown;
+    ui::Script script{ui::text(p), ui::dialog([&](QDialog* d) {
+                          auto* f = static_cast<frmImport*>(d);
+                          f->show();
+                          EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+                          QHeaderView* header = f->Спр->header();
+                          const int section = 1;  // the first column of the book, after the sort key
+                          EXPECT_FALSE(header->isSectionHidden(section));
+                          const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                                          header->height() / 2);
+                          QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+                          for (int r = 0; r < f->Спр->topLevelItemCount(); ++r)
+                              shown << f->Спр->topLevelItem(r)->text(1);
+                          QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+                          return int(f->result());
+                      })};
+    RunImport();
+    EXPECT_EQ(shown, fileOrder);
 }
 
 // A department longer than its column, in a CSV file: the check says how many values will go in cut, the import

@@ -159,6 +159,19 @@ TEST_F(ImportDb, SelectedRowsAndLessonTimesOfTwoGroups) {
     EXPECT_EQ(times[1].cells[0], QStringLiteral("Б-1"));
 }
 
+// A lesson number already stored is stored for its group only: the same number of another group is still new.
+TEST_F(ImportDb, AStoredLessonNumberRefusesOnlyItsOwnGroupsRow) {
+    const int a = group(QStringLiteral("А-1"));
+    group(QStringLiteral("Б-1"));
+    add("UR_TIME", "IDUR", {{"IDG", a}, {"IDUR", 1}, {"NAIM", QStringLiteral("8:30")}});
+    auto t = set(10);
+    auto times = csv(t, QStringLiteral("Группа;Номер пары;Время\nА-1;1;8:30\nБ-1;1;8:30\nА-1;2;10:10\n"));
+    EXPECT_EQ(ImportRows(t, times, true).accepted, 2);
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times[0].cells[0] + u' ' + times[0].cells[1], QStringLiteral("Б-1 1"));
+    EXPECT_EQ(times[1].cells[0] + u' ' + times[1].cells[1], QStringLiteral("А-1 2"));
+}
+
 TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
     const int idg = group(QStringLiteral("ИС-21"));
     add("SPSTUD", "IDS",
@@ -184,6 +197,25 @@ TEST_F(ImportDb, StudentsCompareEmptySubgroupAsZero) {
     EXPECT_EQ(ImportRows(s, rows, true).accepted, 1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].cells[6], QStringLiteral("05.03.2005"));
+}
+
+// Two rows of one file with the same identity document are one student, even when another column differs: the
+// import writes the first only, whatever the letters' case; rows without a document are told apart by their other
+// columns.
+TEST_F(ImportDb, AnIdentityDocumentRepeatedInTheFileIsWrittenOnce) {
+    group(QStringLiteral("ИС-21"));
+    auto s = set(15);
+    auto rows = csv(s, QStringLiteral("Фамилия;Имя;Отчество;Группа;П/г;Пол;Дата рождения;Удостоверение личности\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;ж;04.03.2005;АБ 123\n"
+                                      "Петрова;Анна;Ивановна;ИС-21;;ж;05.03.2005;аб 123\n"
+                                      "Смирнов;Олег;Ильич;ИС-21;;м;01.02.2005;\n"
+                                      "Новиков;Олег;Ильич;ИС-21;;м;01.02.2005;\n"));
+    ASSERT_EQ(rows.size(), 4);
+    const PassResult r = ImportRows(s, rows, false);
+    EXPECT_EQ(r.accepted, 3);
+    EXPECT_EQ(r.failedWrites, 0);
+    EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPSTUD WHERE FAM=?;"), {QStringLiteral("Петрова")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SPSTUD")), 3);
 }
 
 TEST_F(ImportDb, FailedWritesAreCountedApartAndUndone) {

@@ -385,6 +385,18 @@ TEST_F(DirectorImport, ReadsTheLatestYearOnly) {
     EXPECT_FALSE(DirectorQuery(1, false).endsWith(u';'));
 }
 
+// A school's table holding more rows than an import takes refuses the import with the reason; nothing is loaded.
+TEST_F(DirectorImport, ATableTooLargeIsRefused) {
+    QList<QStringList> many;
+    many.reserve(kMaxImportRows + 1);
+    for (int i = 1; i <= kMaxImportRows + 1; ++i) many << QStringList{QString::number(i), QStringLiteral("Предмет")};
+    const QString path = school();
+    table("subject.dbf", {{"i_scode", 'N', 7}, {"c_name", 'C', 10}}, many);
+    QStringList messages;
+    EXPECT_TRUE(run(6, LoadStatus::Refused, &messages, path).isEmpty());
+    EXPECT_EQ(messages, QStringList{LoadMessage(LoadStatus::TooLarge)});
+}
+
 TEST_F(DirectorImport, OtherKinds) {
     const ImportList teachers = run(3, LoadStatus::Ok);
     ASSERT_EQ(teachers.size(), 1);
@@ -684,6 +696,46 @@ TEST_F(ImportSources, AnotherDatabaseWithoutALookedUpTableLoadsTheNamesEmptyAndL
     const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
     EXPECT_TRUE(log.contains(QStringLiteral("import_databases.cpp")) && log.contains(QStringLiteral("SPKAF")))
         << log.toStdString();
+}
+
+// Another database holding more rows than an import takes is refused whole with the reason, not loaded in part;
+// a file that begins as a database but is damaged past its header is an error the import names and cannot go on
+// from.
+TEST_F(ImportSources, AnotherDatabaseTooLargeOrDamagedIsRefusedWithItsReason) {
+    const QString big = dir_.file("big.db");
+    ASSERT_TRUE(testutil::copyFullSchema(big));
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(big.toUtf8().constData(), &h), SQLITE_OK);
+        const QByteArray sql = QStringLiteral(
+                                   "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                   "INSERT INTO SPKAF (IDK, NAIM) SELECT x, 'Кафедра ' || x FROM n;")
+                                   .arg(kMaxImportRows + 1)
+                                   .toUtf8();
+        EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+    }
+    QByteArray damaged("SQLite format 3\0", 16);
+    damaged += QByteArray(8192, '\x5A');
+    const QString broken = write("broken.db", damaged);
+    const struct {
+        const char* what;
+        QString path;
+        LoadStatus status;
+        QString message;  // its beginning
+    } cases[] = {
+        {"too many rows", big, LoadStatus::Refused, LoadMessage(LoadStatus::TooLarge)},
+        {"damaged past its header", broken, LoadStatus::WentOn, kGoingOn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportList rows;
+        ui::Script script;
+        answerOk(script);
+        EXPECT_EQ(load(c.path, TypeDatabase, set(BookDepartments), rows), c.status);
+        ASSERT_EQ(script.messages().size(), 1);
+        EXPECT_TRUE(script.messages()[0].startsWith(c.message)) << script.messages()[0].toStdString();
+    }
 }
 
 // A file picked as a database of the program that is none: it is named for what it is, and no import window

@@ -427,6 +427,50 @@ const Case kArgumentCounts[] = {
     {"Count with two", "SELECT Count(ID, IDP) FROM UROKI", "ERROR 3075 Неверное число аргументов функции в выражении запроса «Count»"},
 };
 
+// Forms met less often: a memo column beside texts, Null inside "&", the date literal's refused parts, OUTER
+// joins, Null in each argument of the date functions, the bounds of the conversions.
+const Case kRarerForms[] = {
+    {"a memo joins texts with + and &, a Null memo gives Null to + and nothing to &",
+     "SELECT MEMO + MEMO, MEMO + \"x\", \"x\" & MEMO, IIf(IDA=5,MEMO,KAUDI) + \"!\" FROM SPKAUD ORDER BY IDA",
+     "КомпьютерныйКомпьютерный|Компьютерныйx|xКомпьютерный|Компьютерный!;NULL|NULL|x|102!"},
+    {"& reads a Null literal as empty", "SELECT \"a\" & Null & \"b\", Null & Null FROM RASP", "ab|"},
+    {"Format with the first day of the week and of the year", "SELECT Format(#10/14/2026#,\"dd.mm\",2,2) FROM RASP",
+     "14.10"},
+    {"Format with no argument", "SELECT Format() FROM RASP", "ERROR 3075 Неверное число аргументов"},
+    {"a morning hour with AM, seconds with a 12-hour clock",
+     "SELECT Hour(#9:30 AM#), Second(#10/14/2026 9:30:15 PM#), Hour(#10/14/2026 9:30:15 PM#) FROM RASP", "9|15|21"},
+    {"a date whose year is no number", "SELECT #10/14/xx# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a time of four parts", "SELECT #10:30:15:20# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a time with seconds past the minute", "SELECT #10:30:60# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"LEFT OUTER JOIN and RIGHT OUTER JOIN",
+     "SELECT SPGRUP.NAIM, SPOTD.SOKR FROM SPGRUP LEFT OUTER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO ORDER BY SPGRUP.IDG",
+     "ИС-11|ИС;ЭК-31|NULL"},
+    {"RIGHT OUTER JOIN",
+     "SELECT SPOTD.SOKR, SPGRUP.NAIM FROM SPOTD RIGHT OUTER JOIN SPGRUP ON SPOTD.IDO=SPGRUP.IDO ORDER BY SPGRUP.IDG",
+     "ИС|ИС-11;NULL|ЭК-31"},
+    {"a cross-tab over a union",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI GROUP BY IDP UNION SELECT IDP FROM UROKI GROUP BY IDP PIVOT IDA",
+     "ERROR 3075"},
+    {"a sign before a column", "SELECT -IDG, +IDG, -(-IDG) FROM SPGRUP WHERE IDG=5", "-5|5|5"},
+    {"Null in each place of DateAdd and DateDiff",
+     "SELECT DateAdd(Null,1,#10/14/2026#), DateAdd(\"d\",1,Null), DateDiff(Null,#10/14/2026#,#10/15/2026#), "
+     "DateDiff(\"d\",#10/14/2026#,Null), DatePart(Null,#10/14/2026#), DateSerial(2026,Null,1), DateSerial(2026,1,Null) "
+     "FROM RASP",
+     "NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
+    {"InStr with Null in its second and third place",
+     "SELECT InStr(1,\"abc\",Null), InStr(Null,\"abc\",\"a\") FROM RASP", "NULL|NULL"},
+    {"a year of four digits and a year 100 stay as written",
+     "SELECT Year(DateSerial(100,1,1)), Year(DateSerial(1930,1,1)) FROM RASP", "100|1930"},
+    {"CByte below zero", "SELECT CByte(-1) FROM RASP", "ERROR Переполнение"},
+    {"CByte, CInt and Int of Null", "SELECT CByte(Null), CInt(Null), Int(Null) FROM RASP", "NULL|NULL|NULL"},
+    {"Str of a large number", "SELECT Str(1e16), Str(-2.5) FROM RASP", " 1e+16|-2.5"},
+    {"a column no table has, named by its table", "SELECT SPGRUP.NOSUCH FROM SPGRUP",
+     "ERROR no such column: SPGRUP.NOSUCH"},
+    {"DELETE from a derived table alone", "DELETE * FROM (SELECT IDG FROM SPGRUP)", "ERROR 3128 Укажите таблицу"},
+    {"DELETE through a join naming its derived table",
+     "DELETE D.* FROM SPOTD, (SELECT IDG FROM SPGRUP) AS D WHERE SPOTD.IDO=D.IDG", "ERROR 3128 Укажите таблицу"},
+};
+
 // Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
 template <size_t N>
 void expectCases(const Case (&cases)[N]) {
@@ -463,6 +507,8 @@ TEST(JetConstructs, NamesAndKinds) { expectCases(kNamesAndKinds); }
 
 TEST(JetConstructs, ArgumentCounts) { expectCases(kArgumentCounts); }
 
+TEST(JetConstructs, RarerForms) { expectCases(kRarerForms); }
+
 TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {
         const char* jet;
@@ -493,6 +539,13 @@ TEST(JetConstructs, WritesChangeTheRightRows) {
          "1003|36417|255|2;1009|46309|255|1"},
         {"INSERT INTO SPKAF (NAIM) VALUES (\"Математики\")", 1, "SELECT NAIM FROM SPKAF ORDER BY IDK",
          "Информатики;Математики"},
+        {"DELETE UROKI!* FROM UROKI WHERE IDR>0", 3, "SELECT Count(*) FROM UROKI", "6"},
+        {"DELETE UROKI FROM UROKI WHERE IDR>0", 3, "SELECT Count(*) FROM UROKI", "6"},
+        {"INSERT INTO SPKAF (SPKAF.IDK, SPKAF!NAIM) VALUES (7, 'Физики'), (8, 'Химии')", 2,
+         "SELECT IDK, NAIM FROM SPKAF ORDER BY IDK", "1|Информатики;7|Физики;8|Химии"},
+        // Result columns that do not all name columns of the table go to its columns by position.
+        {"INSERT INTO SPKAF SELECT IDG, NAIM FROM SPGRUP WHERE IDG=5", 1, "SELECT IDK, NAIM FROM SPKAF ORDER BY IDK",
+         "1|Информатики;5|ИС-11"},
         {"INSERT INTO DAY_OFF (DAT) VALUES (#01/07/2027#)", 1, "SELECT DAT FROM DAY_OFF ORDER BY DAT", "46310;46394"},
         {"UPDATE SPGRUP AS G SET G.KURS = 2 WHERE G.IDG=5", 1, "SELECT KURS FROM SPGRUP ORDER BY IDG", "2;3"},
         {"DELETE * FROM DAY_PR AS D WHERE D.IDG=5", 1, "SELECT Count(*) FROM DAY_PR", "0"},

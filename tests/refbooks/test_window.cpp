@@ -845,6 +845,34 @@ TEST_F(Window, EscInTheListGoesToTheFilterOnlyWhereTheFilterIsTheWindowsOwn) {
     }
 }
 
+// Enter in the students' subgroup filter, as in their group filter, hands the keyboard to the list and leaves the
+// entry chosen as it was.
+TEST_F(Window, EnterInTheStudentsSubgroupFilterGoesToTheList) {
+    const int g = group("А-1");
+    for (int gg : {0, 1})
+        add("SPSTUD", "IDS", {{"FAM", "Студент" + QString::number(gg)}, {"IDG", g}, {"IDGG", gg}, {"POL", false}});
+    settings::SaveSetting("User", "ListIndexStud", "0");
+    auto w = open(15);
+    w->resize(760, 420);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->Cm1[1]->setCurrentIndex(2);  // subgroup 1
+    ASSERT_EQ(column(w->Спр, 1), QStringList{"Студент1"});
+    for (QComboBox* filter : {w->Cm1[1], w->Cm1[0]}) {
+        SCOPED_TRACE(filter == w->Cm1[1] ? "subgroup" : "group");
+        QWidget* box = filter->lineEdit() ? static_cast<QWidget*>(filter->lineEdit()) : filter;
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+        ui::Script none;
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(w->Спр->hasFocus());
+        EXPECT_EQ(w->Cm1[1]->currentIndex(), 2);
+        EXPECT_EQ(column(w->Спр, 1), QStringList{"Студент1"});
+        EXPECT_EQ(editorCalls, 0);
+        EXPECT_TRUE(none.messages().isEmpty());
+    }
+}
+
 // A right click on the workload's linked rows opens the reference book menu as on the main list; a middle click on
 // either opens nothing.
 TEST_F(Window, TheLinkedRowsListOpensTheMenuAndAMiddleClickNothing) {
