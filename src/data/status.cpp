@@ -114,7 +114,6 @@ void StatusNextCommand() {
     if (g_text != QStringLiteral("Готово")) write(QStringLiteral("Готово"), false);
 }
 
-
 PrintStatusScope::PrintStatusScope() { ++g_prints; }
 
 PrintStatusScope::~PrintStatusScope() {

@@ -276,7 +276,6 @@ void Range::Activate() const {
 
 void Range::ClearContents() { ws_->clearBlock(rect_, true, false); }
 
-
 // ---- copy, paste, insert, delete ----
 
 void Range::Copy() const {

@@ -218,7 +218,6 @@ const Cell* Worksheet::cell(int r, int c) const {
     return it != cells.end() && it->col == c ? &it->cell : nullptr;
 }
 
-
 Worksheet::RowData& Worksheet::rowData(int r) {
     if (r > int(rows_.size())) rows_.resize(r);
     return rows_[r - 1];
