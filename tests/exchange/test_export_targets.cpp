@@ -416,6 +416,37 @@ TEST_F(ExportWindow, TwoNKSkipsNullCodesAndReportsARefusedRow) {
     EXPECT_EQ(rowCount(*w.ExpDb2NK(), QStringLiteral("SELECT * FROM T_DATA WHERE OKPO=?;"), {code}), 5);
 }
 
+// A row found again whose replacement the target refuses as a duplicate of another of its keys (here a rule of
+// the target that records each replaced row of specialty 3 under a key it already holds): the error is shown,
+// that row keeps what it held, the other rows are replaced and the run says it had errors.
+TEST_F(ExportWindow, TwoNKAReplacementRefusedAsADuplicateIsShownAndTheRestReplaced) {
+    create2NK({{12345, settingsName()}})->Close();
+    frmExport w;
+    dao::Database& db = *w.ExpDb2NK();
+    {
+        ui::Script script{ui::button(ui::vbOK)};
+        w.Command6->click();
+        ASSERT_EQ(script.messages(), QStringList{kDone2NK});
+    }
+    db.Execute(QStringLiteral("UPDATE T_DATA SET GR12=99;"));
+    const QString sql = QStringLiteral(
+                            "CREATE TABLE GUARD (X TEXT PRIMARY KEY); INSERT INTO GUARD VALUES ('taken'); "
+                            "CREATE TRIGGER guard BEFORE UPDATE ON T_DATA WHEN NEW.SPEC = '") +
+                        kodOf(3) + QStringLiteral("' AND NEW.STRK = 2 BEGIN INSERT INTO GUARD VALUES ('taken'); END;");
+    ASSERT_EQ(sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ui::Script script{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    w.Command6->click();
+    ASSERT_EQ(script.asked().size(), 3u) << script.messages().join('\n').toStdString();
+    EXPECT_EQ(script.asked()[0].text, kReplace);
+    EXPECT_TRUE(script.asked()[1].text.startsWith(QStringLiteral("Необработанная ошибка: ")))
+        << script.asked()[1].text.toStdString();
+    EXPECT_EQ(script.asked()[2].text, kErrors2NK);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA;")), 8);
+    EXPECT_EQ(rowCount(db, QStringLiteral("SELECT * FROM T_DATA WHERE GR12=99;")), 1);
+    EXPECT_EQ(dataRow(db, kodOf(3), 2).value(QStringLiteral("GR12")).toInt(), 99);
+    EXPECT_EQ(dataRow(db, kodOf(1), 2).value(QStringLiteral("GR12")).toInt(), 12);
+}
+
 TEST_F(ExportWindow, OneTehnikumWritesFourRowsPerSpecialtyAndReplacesKeepingKeys) {
     create1Teh({{12345, settingsName()}})->Close();
     frmExport w;

@@ -774,6 +774,17 @@ TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         truncatedXls = f.readAll().left(700);
     }
+    // The same book with its one sheet's entry in the workbook stream made a record no reader knows: the book
+    // opens but names no sheet.
+    QByteArray sheetlessXls;
+    {
+        QFile f(testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sheetlessXls = f.readAll();
+        const qsizetype at = sheetlessXls.indexOf(QByteArray("\x85\x00\x10\x00", 4));
+        ASSERT_GT(at, 0);
+        sheetlessXls[at + 1] = '\x01';
+    }
     const QString goodDocx = zip("good.docx", docxParts(wordTable(1, wordRow({{QStringLiteral("Наименование")}}))));
     QByteArray truncatedDocx;
     {
@@ -803,6 +814,8 @@ TEST_F(ImportSources, HostileFilesAreRefusedWithAPlainReason) {
          QStringLiteral("это не книга .xlsx")},
         {"truncated xls", write("cut.xls", truncatedXls), TypeSpreadsheet, LoadStatus::Refused, "",
          QStringLiteral("это не книга .xls или она повреждена")},
+        {"a book without sheets", write("sheetless.xls", sheetlessXls), TypeSpreadsheet, LoadStatus::Refused, "",
+         QStringLiteral("В книге нет листов.")},
         {"truncated docx", write("cut.docx", truncatedDocx), TypeDocument, LoadStatus::Refused, "",
          QStringLiteral("не является документом .docx или повреждён")},
         {"sheet outside the package", zip("climb.xlsx", xlsxParts({header}, 0, "../../../x.xml")), TypeSpreadsheet,

@@ -186,7 +186,7 @@ TEST(Formatting, Masks) {
 }
 
 // Every part a date mask can name, each width, and the escape; a number mask's grouping and bare point; text
-// given where a date or a number is expected; no mask at all.
+// given where a date or a number is expected; a number under time parts alone; no mask at all.
 TEST(Formatting, EveryDatePartAndTextInput) {
     const QDateTime when(QDate(1999, 9, 6), QTime(8, 5, 7));
     struct Case { QVariant v; const char* mask; const char* expected; };
@@ -213,6 +213,11 @@ TEST(Formatting, EveryDatePartAndTextInput) {
         {-0.001, "0.00", "0,00"},
         {7.0, "(0)", "(7)"},
         {7.0, "шт", "шт"},
+        {5.0, "0.#", "5"},
+        // A number under a mask of time parts alone is a date serial too.
+        {0.5, "hh:nn", "12:00"},
+        {0.5 + 61.0 / 86400, "n:ss", "1:01"},
+        {0.5 + 61.0 / 86400, "ss", "01"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.v, QString::fromUtf8(c.mask)).toStdString(), c.expected) << c.mask;
