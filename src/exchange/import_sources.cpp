@@ -89,13 +89,19 @@ public:
                           .arg(QFileInfo(path).fileName()) +
                       kNotImported);
         }
+        // A book refused once open is closed first: a constructor that throws runs no destructor, and the reader
+        // would keep the whole book in memory.
+        const auto refuse = [this](const QString& why) {
+            freexl_close(h_);
+            h_ = nullptr;
+            sheetFail(why + kNotImported);
+        };
         unsigned int sheets = 0;
         if (freexl_get_info(h_, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-            sheetFail(QStringLiteral("В книге нет листов.") + kNotImported);
-        if (freexl_select_active_worksheet(h_, 0) != FREEXL_OK)
-            sheetFail(QStringLiteral("Лист книги не читается.") + kNotImported);
+            refuse(QStringLiteral("В книге нет листов."));
+        if (freexl_select_active_worksheet(h_, 0) != FREEXL_OK) refuse(QStringLiteral("Лист книги не читается."));
         if (freexl_worksheet_dimensions(h_, &rows_, &cols_) != FREEXL_OK)
-            sheetFail(QStringLiteral("Размеры листа книги не читаются.") + kNotImported);
+            refuse(QStringLiteral("Размеры листа книги не читаются."));
     }
     ~XlsFile() {
         if (h_) freexl_close(h_);
