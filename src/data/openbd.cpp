@@ -638,6 +638,14 @@ void Opening::writeFirstRows(const schema::Table& t) {
             const QString name = q(col.name);
             const QVariant value = text.startsWith(u'@') ? settingsValue(text.mid(1)) : listValue(col, text);
             if (value.isNull()) continue;
+            // A settings date another program left as no date at all reads as an invalid day; written on, it
+            // would become the first day of the calendar. The column stays empty and the usage log says why.
+            if ((value.typeId() == QMetaType::QDateTime && !value.toDateTime().isValid()) ||
+                (value.typeId() == QMetaType::QDate && !value.toDate().isValid())) {
+                LogNote(L("Первая строка таблицы ") + q(t.name) + L(" записана без значения поля ") + name +
+                        L(": значение ") + text.mid(1) + L(" таблицы RASP не является датой."));
+                continue;
+            }
             // A new row already carries its counter value; a listed key equal to it needs no write.
             if (col.attr == schema::dbCounterAttr && rs_->value(name).toInt() == value.toInt()) continue;
             rs_->setValue(name, value);

@@ -147,6 +147,19 @@ TEST(TypeAhead, KeysAndFocusArrivingAtTheComboBoxItself) {
     EXPECT_EQ(t.combo.currentIndex(), -1);
 }
 
+// Backspace over text that found nothing takes the letter before the cursor, as in any box, wherever the cursor
+// stands.
+TEST(TypeAhead, BackspaceWithoutAProposalTakesTheLetterBeforeTheCursor) {
+    TypeAheadCombo t;
+    type(t.edit, QStringLiteral("физ"));
+    key(t.edit, Qt::Key_Backspace);
+    EXPECT_EQ(t.edit->text(), QStringLiteral("фи"));
+    EXPECT_FALSE(t.edit->hasSelectedText());
+    t.edit->setCursorPosition(1);
+    key(t.edit, Qt::Key_Backspace);
+    EXPECT_EQ(t.edit->text(), QStringLiteral("и"));
+}
+
 TEST(TypeAhead, IndexOfTheTextComparesExactly) {
     QComboBox combo;
     combo.setEditable(true);

@@ -167,6 +167,9 @@ TEST_F(ReportDb, FiltrRecTable) {
         {2, 1, {0, 0}, {}, false, {false, true, false}},  // Null reads 0
         {3, 2, {0, 4, 7}, 7, false, {true, true, true}},
         {3, 2, {0, 4, 7}, 8, false, {false, false, false}},
+        {3, 1, {0, 0}, {}, false, {true, true, true}},           // no value compares as 0
+        {3, 1, {0, 4}, {}, false, {false, false, false}},
+        {3, 1, {0, 4}, "четыре", false, {true, true, true}},     // a value that is no number passes
         {7, 2, {0, 1, 2}, {}, false, {false, false, false}},
         {1, 1, {0, 99}, {}, true, {true, true, true}},  // no IDO column: the test fails, the row passes
         {2, 3, {0, 9}, {}, false, {true, true, true}},  // fewer keys than counted

@@ -208,6 +208,39 @@ TEST(InitLV, ShortAlignmentsReachTheCaller) {
     EXPECT_THROW(InitLV(&lv, {"", QVariantList{"a", "b"}}, {0, QVariantList{0}}), vb::RuntimeError);
 }
 
+// An alignment that is no alignment is refused with the error a caller can tell: an unknown number, a text, a list
+// where one column stands, one value where a column has sub-columns, and no list at all.
+TEST(InitLV, AlignmentsThatAreNoAlignmentAreRefusedByNumber) {
+    const struct {
+        const char* name;
+        QVariantList captions;
+        QVariantList alignments;
+        int error;
+    } cases[] = {
+        {"unknown number", {"", "a"}, {0, 3}, 380},
+        {"negative number", {"", "a"}, {0, -1}, 380},
+        {"text", {"", "a"}, {0, "справа"}, 13},
+        {"list for one column", {"", "a"}, {0, QVariantList{1}}, 9},
+        {"one value for sub-columns", {"", QVariantList{"a", "b"}}, {0, 1}, 9},
+        {"bad sub-column", {"", QVariantList{"a", "b"}}, {0, QVariantList{1, 7}}, 380},
+    };
+    for (const auto& c : cases) {
+        QTreeWidget lv;
+        try {
+            InitLV(&lv, c.captions, c.alignments);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error) << c.name;
+        }
+    }
+    try {
+        InitLV(nullptr, {"", "a"}, {0, 0});
+        ADD_FAILURE() << "no list: accepted";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), vb::errObjectRequired);
+    }
+}
+
 TEST(TermArray, TextsOrTheSourceUnchanged) {
     EXPECT_EQ(TermArray(QVariantList{"", "Дата", 5}), QVariant(QVariantList{"", "Дата", "5"}));
     const QVariant nested = QVariantList{"a", QVariantList{"b"}};

@@ -908,3 +908,23 @@ TEST_F(OpenBDTest, AnInterruptedWriteIsUndoneWhenNoCopyCanBeMadeToCheckIt) {
     DbPtr db = openDb(crashed);
     EXPECT_EQ(rows(*db, "SPPRED"), 0);
 }
+
+// A settings start date that is no date at all (another program wrote a bare number far beyond any calendar) gives
+// the first row of the variants table no start date, and the usage log says why: the row does not take some other
+// day in its stead, and the loss is not silent.
+TEST_F(OpenBDTest, AStartDateThatIsNoDateLeavesTheFirstVariantWithoutItAndSaysSo) {
+    createFirstTablesFile();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path, "UPDATE RASP SET DATNT = 1e12;"));
+    const QString logger = dir.file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    DbPtr db = openDb(path);
+    auto rs = db->OpenRecordset("SPRASP", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_TRUE(rs->value("DAT1").isNull()) << rs->value("DAT1").toString().toStdString();
+    EXPECT_EQ(rs->value("DAT2").toDate(), QDate(QDate::currentDate().year(), 12, 31));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(logger))
+                  .count("Первая строка таблицы SPRASP записана без значения поля DAT1: значение DATNT таблицы "
+                         "RASP не является датой."),
+              1);
+}
