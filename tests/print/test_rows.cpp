@@ -633,3 +633,24 @@ TEST_F(RowsPrint, TwoWeekFormMarksClassroomBansOnceAndNoBanWithoutAReason) {
         EXPECT_EQ(b.fill(c.row, 5) == 48, c.grey);
     }
 }
+
+// Bans the main timetable's form has no place for mark nothing and stop nothing: a group's Sunday (not a printed
+// day), its lesson on Sunday, and its lesson beyond the last lesson number in use.
+TEST_F(RowsPrint, MainTimetableBansOutsideThePrintedDaysAndLessonsMarkNothing) {
+    groups(1);
+    const QDate sun = kRef.addDays(6);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                     // Г1 Monday lesson 1
+    add({sun, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's Sunday
+    add({sun, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});    // Г1's lesson 1 on Sunday
+    add({kRef, 6, 0, 1, 0, 0, 0, 1, 0, true, illness});   // Г1's lesson 6: no lesson is numbered beyond 1
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 30; ++r)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+}
