@@ -115,13 +115,16 @@ frmPFM::frmPFM(QWidget* parent) : HoursFrame(QStringLiteral("frmPFM"), parent) {
     row->addWidget(UD1);
     watchKeys({Cm1, Text1});
 
-    const MonthSpan s = MonthSpanOf(WorkingDate().year(), WorkingDate().month());
+    // The month of the year the year box can show: a working date beyond its years opens on this year's month, so
+    // that the statement is of the month the boxes show.
+    const int openingYear = OpeningYear(WorkingDate(), QDate::currentDate());
+    const MonthSpan s = MonthSpanOf(openingYear, WorkingDate().month());
     MonthStart = s.MonthStart;
     MonthEnd = s.MonthEnd;
     YearStart = s.YearStart;
     SkipOnError([&] { FillList(Cm1, ListMonths); });
     Cm1->setCurrentIndex(MonthEnd.month() - 1);
-    UD1->setValue(OpeningYear(MonthEnd, QDate::currentDate()));
+    UD1->setValue(openingYear);
     Метка2->setProperty("Tag", QString::number(IntSetting(kUser, "TipPFM", 0, 0, 1)));
     connect(Cm1, &QComboBox::currentIndexChanged, this, [this] { periodChanged(); });
     connect(Text1, &QLineEdit::textChanged, this, [this] { periodChanged(); });

@@ -151,3 +151,52 @@ TEST_F(PrintChooser, CancelHandsNothingBack) {
     EXPECT_EQ(VibIDs, (QList<qint32>{0, 1, 3}));
     EXPECT_EQ(VibText, QStringLiteral("Г2, Г3"));
 }
+
+// The subgroup level driven by the mouse: its option enables its list only, «+» ticks every subgroup and «-»
+// unticks them all; OK hands back every subgroup, more of them than there are groups.
+TEST_F(PrintChooser, SubgroupsAreTickedAndUntickedByMouseAndHandedBack) {
+    testutil::Override<int> subgroupCount(KolPgr, 5);
+    frmPrintV w;
+    w.bMod = 0;
+    w.bPgg = true;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.Выбор[3], Qt::LeftButton);
+    EXPECT_TRUE(w.Отд[3]->isEnabled());
+    EXPECT_FALSE(w.Отд[2]->isEnabled());
+    QTest::mouseClick(w.Command2[0], Qt::LeftButton);
+    EXPECT_EQ(ticked(w.Отд[3]).size(), 6);
+    EXPECT_EQ(ticked(w.Отд[2]), QStringList());
+    QTest::mouseClick(w.Command2[1], Qt::LeftButton);
+    EXPECT_EQ(ticked(w.Отд[3]), QStringList());
+    QTest::mouseClick(w.Command2[0], Qt::LeftButton);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_TRUE(DialOK);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(VibTip, 3);
+    EXPECT_EQ(VibKol, 6);
+    EXPECT_EQ(VibIDs, (QList<qint32>{0, 0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(VibText, "0 (группа полностью), 1, 2, 3, 4, 5");
+}
+
+// A previous choice of subgroups is restored where the subgroup level is offered; where it is not, the chooser
+// opens on all objects.
+TEST_F(PrintChooser, APreviousSubgroupChoiceOnlyWhereSubgroupsAreOffered) {
+    testutil::Override<int> subgroupCount(KolPgr, 3);
+    for (bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        VibTip = 3;
+        VibKol = 2;
+        VibIDs = {0, 1, 3};
+        frmPrintV w;
+        w.bMod = 0;
+        w.bPgg = offered;
+        w.Form_Load();
+        EXPECT_EQ(w.Выбор[3]->isChecked(), offered);
+        EXPECT_EQ(w.Выбор[0]->isChecked(), !offered);
+        EXPECT_EQ(w.Отд[3]->isEnabled(), offered);
+        EXPECT_FALSE(w.Отд[2]->isEnabled());
+        EXPECT_EQ(ticked(w.Отд[3]), (offered ? QStringList{"1", "3"} : QStringList{}));
+    }
+}

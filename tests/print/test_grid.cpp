@@ -461,6 +461,41 @@ TEST_F(GridBans, ALessonBanOfAClassroomOrAGroupMarksTheLessonItMeets) {
     }
 }
 
+// A lesson met by two bans of the same reason (its teacher's and its group's, of the lesson or of the whole day, in
+// either order) shows the reason once, shaded, and the group's free slots that day show it too.
+TEST_F(GridBans, TwoBansOfOneLessonShowTheReasonOnce) {
+    const QDate tue = kRefMonday.addDays(1), wed = kRefMonday.addDays(2), thu = kRefMonday.addDays(3);
+    add({tue, 1, 1, 2, 0, 1, 1, 1});                       // Г2 Tuesday lesson 1: Иванов in 101
+    add({tue, 1, 1, 0, 0, 0, 0, 1, 0, true, illness});     // Иванов's lesson 1
+    add({tue, 1, 0, 2, 0, 0, 0, 1, 0, true, illness});     // Г2's lesson 1
+    add({wed, 2, 2, 3, 0, 2, 2, 1});                       // Г3 Wednesday lesson 2: Петров in 202
+    add({wed, 255, 2, 0, 0, 0, 0, 1, 0, true, illness});   // Петров's Wednesday, then Г3's
+    add({wed, 255, 0, 3, 0, 0, 0, 1, 0, true, illness});
+    add({thu, 1, 1, 1, 0, 1, 1, 1});                       // Г1 Thursday lesson 1: Иванов in 101
+    add({thu, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});   // Г1's Thursday, then Иванов's
+    add({thu, 255, 1, 0, 0, 0, 0, 1, 0, true, illness});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Days of eight rows from row 8; Г1's block at column 6, Г2's at 11, Г3's at 16.
+    const struct {
+        const char* name;
+        int row, column;
+        const char* text;
+    } cells[] = {
+        {"a lesson banned for its teacher and its group", 16, 11, "Математика Болезнь"},
+        {"a lesson of two day bans, teacher first", 26, 16, "Физика Болезнь"},
+        {"a free slot of the group's day", 24, 16, "Болезнь"},
+        {"a lesson of two day bans, group first", 32, 6, "Математика Болезнь"},
+        {"a free slot of the group's day, group first", 34, 6, "Болезнь"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b.text(c.row, c.column), c.text);
+        EXPECT_EQ(b.fill(c.row, c.column), 48);
+    }
+}
+
 TEST_F(GridBans, WithoutBansTickedNothingIsGreyAndNoKeysAreLeft) {
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Grid(mainOf(1, false)));

@@ -559,3 +559,98 @@ TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
         QFile::remove(file);
     }
 }
+
+// A lesson or a free slot met by two bans of the same reason (its teacher's and its group's, in either order, of the
+// lesson or of the whole day) shows the reason once, shaded, not once for each ban.
+TEST_F(RowsPrint, MainTimetableShowsTheReasonOnceWhenTwoBansMeetTheSameSlot) {
+    groups(2);
+    const QDate tue = kRef.addDays(1), wed = kRef.addDays(2), thu = kRef.addDays(3);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                        // Г1 Monday lesson 1: Иванов in 101
+    add({kRef, 1, 1, 0, 0, 0, 0, 1, 0, true, illness});      // Иванов's lesson 1
+    add({kRef, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});      // Г1's lesson 1
+    add({tue, 2, 1, 1, 0, 1, 1, 1});                         // Г1 Tuesday lesson 2
+    add({tue, 255, 1, 0, 0, 0, 0, 1, 0, true, illness});     // Иванов's Tuesday, then Г1's
+    add({tue, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});
+    add({wed, 2, 1, 1, 0, 1, 1, 1});                         // Г1 Wednesday lesson 2
+    add({wed, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});     // Г1's Wednesday, then Иванов's
+    add({wed, 255, 1, 0, 0, 0, 0, 1, 0, true, illness});
+    add({thu, 3, 1, 2, 0, 0, 0, 1, 0, true, illness});       // Г2's free Thursday lesson 3, twice
+    add({thu, 3, 0, 2, 0, 0, 0, 1, 0, true, illness});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Days in blocks of five columns from column 6; Г1's pairs from row 9, Г2's from row 17.
+    const struct {
+        const char* name;
+        int row, column;
+        const char* text;
+    } cells[] = {
+        {"the lesson banned by teacher and group", 9, 6, "Математика Болезнь"},
+        {"the lesson of two day bans, teacher first", 11, 11, "Математика Болезнь"},
+        {"a free slot of two day bans, teacher first", 9, 11, "Болезнь"},
+        {"the lesson of two day bans, group first", 11, 16, "Математика Болезнь"},
+        {"a free slot of two day bans, group first", 13, 16, "Болезнь"},
+        {"a free slot banned twice", 21, 21, "Болезнь"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b.text(c.row, c.column), c.text);
+        EXPECT_EQ(b.fill(c.row, c.column), 48);
+    }
+}
+
+// On the two-week form a classroom's ban of a lesson marks the lesson, a ban without a reason marks nothing, and a
+// group's whole day over a lesson shows the reason once, not once for the lesson and once for the day.
+TEST_F(RowsPrint, TwoWeekFormMarksClassroomBansOnceAndNoBanWithoutAReason) {
+    KolNed = 2;
+    setRasp("VEROS", 1);
+    groups(1);
+    const QDate tue = kRef.addDays(1), fri = kRef.addDays(4);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                     // Monday lesson 1 in 101, week 1 only
+    add({kRef, 1, 0, 0, 0, 1, 0, 1, 0, true, illness});   // 101's lesson 1
+    add({tue, 1, 2, 1, 0, 2, 2, 1});                      // Tuesday lesson 1, Петров
+    add({tue, 1, 2, 0, 0, 0, 0, 1, 0, true, 0});          // his ban without a reason
+    add({fri, 2, 1, 1, 0, 1, 1, 1});                      // Friday lesson 2
+    add({fri, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's whole Friday
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_TwoWeek(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    // Day bands of sixteen rows from row 8; lesson u of week 1 at row band + 4 (u - 1).
+    const struct {
+        const char* name;
+        int row;
+        const char* text;
+        bool grey;
+    } cells[] = {
+        {"the classroom's ban", 8, "Математика Болезнь", true},
+        {"a ban without a reason", 24, "Физика", false},
+        {"the lesson of the group's day", 76, "Математика Болезнь", true},
+        {"a free slot of the group's day", 72, "Болезнь", true},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(b.text(c.row, 5), c.text);
+        EXPECT_EQ(b.fill(c.row, 5) == 48, c.grey);
+    }
+}
+
+// Bans the main timetable's form has no place for mark nothing and stop nothing: a group's Sunday (not a printed
+// day), its lesson on Sunday, and its lesson beyond the last lesson number in use.
+TEST_F(RowsPrint, MainTimetableBansOutsideThePrintedDaysAndLessonsMarkNothing) {
+    groups(1);
+    const QDate sun = kRef.addDays(6);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                     // Г1 Monday lesson 1
+    add({sun, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});  // Г1's Sunday
+    add({sun, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});    // Г1's lesson 1 on Sunday
+    add({kRef, 6, 0, 1, 0, 0, 0, 1, 0, true, illness});   // Г1's lesson 6: no lesson is numbered beyond 1
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(s.messages().size(), 1);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 30; ++r)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+}

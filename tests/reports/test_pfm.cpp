@@ -38,6 +38,19 @@ TEST_F(MonthReport, OpensOnTheWorkingDatesMonth) {
     EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.03.2025");
 }
 
+// A working date beyond the years the year box offers opens on the same month of this year, and the statement is of
+// the month the boxes show, not of the working date's far year.
+TEST_F(MonthReport, AWorkingDateBeyondTheYearBoxOpensOnThisYearsMonth) {
+    setWorkingDate(QDate(2060, 3, 15));
+    frmPFM w;
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(w.yearBox()->text(), QString::number(year));
+    EXPECT_EQ(w.monthBox()->currentText(), "Март");
+    EXPECT_EQ(w.MonthStart, QDate(year, 3, 1));
+    EXPECT_EQ(w.MonthEnd, QDate(year, 3, 31));
+    EXPECT_EQ(w.YearStart, QDate(year - 1, 9, 1));
+}
+
 TEST_F(MonthReport, TheModeIsRememberedAndTheMonthIsNot) {
     settings::SaveSetting("User", "TipPFM", "7");
     {
