@@ -98,6 +98,30 @@ protected:
     }
 };
 
+// In the day view Enter, from the main keys or the keypad, in the board's date opens the object chooser of the
+// cursor's column, so that a day and then an object are chosen by keys alone.
+TEST_F(BoardInput, EnterInTheDayViewsDateOpensTheChooserOfTheCursorsColumn) {
+    teachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        click(b->grid, b->grid->cellRect(CellIndex(2, 1, 0)).center());
+        ASSERT_EQ(CellColumn(b->model.nv), 2);
+        ASSERT_FALSE(b->columnList->isVisible());
+        click(b->holderDate, QPoint(5, b->holderDate->height() / 2));
+        ASSERT_TRUE(b->holderDate->hasFocus());
+        QTest::keyClick(b->holderDate, key);
+        ASSERT_TRUE(b->columnList->isVisible());
+        EXPECT_TRUE(b->columnList->hasFocus());
+        EXPECT_EQ(b->columnList->property("column").toInt(), 2);
+        EXPECT_EQ(b->columnList->currentText(), b->model.column(2).objects[b->model.column(2).listIndex].shown);
+        QTest::keyClick(b->columnList, Qt::Key_Escape);
+        EXPECT_FALSE(b->columnList->isVisible());
+    }
+}
+
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
     teachers(9);
     frmDocument* b = open();
