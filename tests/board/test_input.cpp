@@ -46,6 +46,8 @@ class BoardInput : public BoardMainWindowTest {
 protected:
     BoardInput() : BoardMainWindowTest(true) {}
     static void flush() { flushDeletes(); }
+    // The board's clock moved on, so that the next activation counts as a new one.
+    void tick() { now_ = now_.addSecs(2); }
     void teachers(int n) {
         for (int i = 0; i < n; ++i)
             DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
@@ -120,6 +122,28 @@ TEST_F(BoardInput, EnterInTheDayViewsDateOpensTheChooserOfTheCursorsColumn) {
         QTest::keyClick(b->columnList, Qt::Key_Escape);
         EXPECT_FALSE(b->columnList->isVisible());
     }
+}
+
+// A teacher renamed in the reference book while a board lists the teachers: at the board's next activation its
+// object box offers the new name, in the same place, and the shown teacher stays chosen.
+TEST_F(BoardInput, TheObjectBoxTakesARenameFromTheReferenceBook) {
+    teachers(3);
+    frmDocument* a = open();
+    ASSERT_TRUE(a->model.periodView);
+    ASSERT_EQ(a->holderList->count(), 3);
+    ASSERT_EQ(a->holderList->itemText(1), QStringLiteral("Преподаватель 01"));
+    const int shown = a->holderList->currentIndex();
+    tick();
+    open();
+    DB->Execute("UPDATE SPPREP SET FAMIO=? WHERE FAMIO=?",
+                {QStringLiteral("Преподаватель 01 (Иванова)"), QStringLiteral("Преподаватель 01")});
+    testutil::Override<int> sprVerKept(SprVer, SprVer + 1);
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a->holderList->count(), 3);
+    EXPECT_EQ(a->holderList->itemText(1), QStringLiteral("Преподаватель 01 (Иванова)"));
+    EXPECT_EQ(a->holderList->currentIndex(), shown);
 }
 
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
