@@ -146,6 +146,24 @@ TEST_F(BoardInput, TheObjectBoxTakesARenameFromTheReferenceBook) {
     EXPECT_EQ(a->holderList->currentIndex(), shown);
 }
 
+// Marks carried along when the period view is scrolled by its bar: the status bar counts the cells still marked.
+TEST_F(BoardInput, ScrollingThePeriodWithMarkedCellsCountsThemInTheStatusBar) {
+    teachers(2);
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(CellIndex(1, 0, 0)).center());
+    QTest::keyClick(b->grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(b->grid, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(b->model.MarkedCells(), 3);
+    ASSERT_TRUE(b->Полоса->isVisible());
+    const int before = b->Полоса->value();
+    SetStatusText(QString());
+    click(b->Полоса, QPoint(b->Полоса->width() - 4, b->Полоса->height() / 2));
+    ASSERT_NE(b->Полоса->value(), before);
+    EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 3"));
+}
+
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
     teachers(9);
     frmDocument* b = open();
