@@ -46,6 +46,8 @@ class BoardInput : public BoardMainWindowTest {
 protected:
     BoardInput() : BoardMainWindowTest(true) {}
     static void flush() { flushDeletes(); }
+    // The board's clock moved on, so that the next activation counts as a new one.
+    void tick() { now_ = now_.addSecs(2); }
     void teachers(int n) {
         for (int i = 0; i < n; ++i)
             DB->Execute("INSERT INTO SPPREP (FAMIO, IDK, IDA, IP) VALUES (?, 0, 0, 0)",
@@ -97,6 +99,70 @@ protected:
         return ui::dialog([](QDialog*) { return int(QDialog::Rejected); });
     }
 };
+
+// In the day view Enter, from the main keys or the keypad, in the board's date opens the object chooser of the
+// cursor's column, so that a day and then an object are chosen by keys alone.
+TEST_F(BoardInput, EnterInTheDayViewsDateOpensTheChooserOfTheCursorsColumn) {
+    teachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        click(b->grid, b->grid->cellRect(CellIndex(2, 1, 0)).center());
+        ASSERT_EQ(CellColumn(b->model.nv), 2);
+        ASSERT_FALSE(b->columnList->isVisible());
+        click(b->holderDate, QPoint(5, b->holderDate->height() / 2));
+        ASSERT_TRUE(b->holderDate->hasFocus());
+        QTest::keyClick(b->holderDate, key);
+        ASSERT_TRUE(b->columnList->isVisible());
+        EXPECT_TRUE(b->columnList->hasFocus());
+        EXPECT_EQ(b->columnList->property("column").toInt(), 2);
+        EXPECT_EQ(b->columnList->currentText(), b->model.column(2).objects[b->model.column(2).listIndex].shown);
+        QTest::keyClick(b->columnList, Qt::Key_Escape);
+        EXPECT_FALSE(b->columnList->isVisible());
+    }
+}
+
+// A teacher renamed in the reference book while a board lists the teachers: at the board's next activation its
+// object box offers the new name, in the same place, and the shown teacher stays chosen.
+TEST_F(BoardInput, TheObjectBoxTakesARenameFromTheReferenceBook) {
+    teachers(3);
+    frmDocument* a = open();
+    ASSERT_TRUE(a->model.periodView);
+    ASSERT_EQ(a->holderList->count(), 3);
+    ASSERT_EQ(a->holderList->itemText(1), QStringLiteral("Преподаватель 01"));
+    const int shown = a->holderList->currentIndex();
+    tick();
+    open();
+    DB->Execute("UPDATE SPPREP SET FAMIO=? WHERE FAMIO=?",
+                {QStringLiteral("Преподаватель 01 (Иванова)"), QStringLiteral("Преподаватель 01")});
+    testutil::Override<int> sprVerKept(SprVer, SprVer + 1);
+    tick();
+    main_->MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a->holderList->count(), 3);
+    EXPECT_EQ(a->holderList->itemText(1), QStringLiteral("Преподаватель 01 (Иванова)"));
+    EXPECT_EQ(a->holderList->currentIndex(), shown);
+}
+
+// Marks carried along when the period view is scrolled by its bar: the status bar counts the cells still marked.
+TEST_F(BoardInput, ScrollingThePeriodWithMarkedCellsCountsThemInTheStatusBar) {
+    teachers(2);
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(CellIndex(1, 0, 0)).center());
+    QTest::keyClick(b->grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(b->grid, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(b->model.MarkedCells(), 3);
+    ASSERT_TRUE(b->Полоса->isVisible());
+    const int before = b->Полоса->value();
+    SetStatusText(QString());
+    click(b->Полоса, QPoint(b->Полоса->width() - 4, b->Полоса->height() / 2));
+    ASSERT_NE(b->Полоса->value(), before);
+    EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 3"));
+}
 
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
     teachers(9);

@@ -310,6 +310,32 @@ TEST_F(PanelWindow, FocusClicksAndNavigationKeysShowTheWorkloadAndLosingTheFocus
         key(k);
         EXPECT_TRUE(underlined()) << k;
     }
+    // A letter typed to find a row moves it as an arrow does; a shortcut, a held key's repeats and a key that types
+    // nothing printable do not.
+    struct Typed {
+        const char* name;
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers mods;
+        bool repeat;
+        bool shows;
+    };
+    for (const Typed& c : {Typed{"a letter", Qt::Key_unknown, QStringLiteral("ф"), Qt::NoModifier, false, true},
+                           Typed{"a capital", Qt::Key_unknown, QStringLiteral("Ф"), Qt::ShiftModifier, false, true},
+                           Typed{"Ctrl with a letter", Qt::Key_unknown, QStringLiteral("ф"), Qt::ControlModifier, false,
+                                 false},
+                           Typed{"Alt with a letter", Qt::Key_unknown, QStringLiteral("ф"), Qt::AltModifier, false,
+                                 false},
+                           Typed{"a repeat of a letter", Qt::Key_unknown, QStringLiteral("ф"), Qt::NoModifier, true,
+                                 false},
+                           Typed{"a repeat of an arrow", Qt::Key_Down, QString(), Qt::NoModifier, true, false},
+                           Typed{"Tab", Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier, false, false}}) {
+        SCOPED_TRACE(c.name);
+        b->Нагрузка_LostFocus();
+        QKeyEvent e(QEvent::KeyRelease, c.key, c.mods, c.text, c.repeat);
+        QApplication::sendEvent(b->Нагрузка, &e);
+        EXPECT_EQ(underlined(), c.shows);
+    }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(b->Нагрузка, &out);
     EXPECT_FALSE(underlined());

@@ -389,6 +389,31 @@ TEST_F(BoardWindow, DeactivationStoresTheState) {
     EXPECT_EQ(setting("Cur_data"), a->model.column(0).date.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
+// A board closed maximized, minimized or in its frame leaves that state for the next board the user opens.
+TEST_F(BoardWindow, ClosingTheBoardStoresTheStateOfItsFrame) {
+    struct Case {
+        const char* name;
+        void (QWidget::*show)();
+        const char* stored;
+    };
+    for (const Case& c : {Case{"maximized", &QWidget::showMaximized, "2"},
+                          Case{"minimized", &QWidget::showMinimized, "1"},
+                          Case{"normal", &QWidget::showNormal, "0"}}) {
+        SCOPED_TRACE(c.name);
+        store("DocSverRazv", QStringLiteral("9"));
+        frmDocument* b = open();
+        QMdiSubWindow* sub = main_->MDIArea->activeSubWindow();
+        ASSERT_TRUE(sub);
+        (sub->*c.show)();
+        QCoreApplication::processEvents();
+        main_->MDIArea->setActiveSubWindow(sub);
+        b->parentWidget()->close();
+        flushDeletes();
+        tick();
+        EXPECT_EQ(setting("DocSverRazv"), QString::fromLatin1(c.stored));
+    }
+}
+
 // The view buttons "Спрятать/показать информационную панель", "Спрятать/показать лист нагрузки" and "Масштаб
 // ячеек", clicked: each hides (shortens) what it names, and a second click brings it back.
 TEST_F(BoardWindow, TheViewButtonsToggleThePanelTheListAndTheCellScale) {
