@@ -22,6 +22,21 @@
 
 using namespace imp;
 
+namespace {
+// The first cell of every row the import dialog shows for the file chosen in the open dialog with the type at
+// `type` (0: none told); the dialog is then left without importing.
+QStringList namesShownFor(const QString& path, int type) {
+    QStringList names;
+    ui::Script script{ui::file(path, type), ui::dialog([&](QDialog* d) {
+                          for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
+                          return int(QDialog::Rejected);
+                      })};
+    RunImport();
+    EXPECT_EQ(script.unanswered(), 0u);
+    return names;
+}
+}  // namespace
+
 TEST_F(ImportDb, RefusedKindWarnsBeforeAnyFileDialog) {
     testutil::Override<qint16> tipSprKept(TipSpr, 16);
     ui::Script script{ui::button(ui::vbOK)};
@@ -218,15 +233,8 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString p = write(QString::fromLatin1(c.file), QByteArray(c.text));
-        QStringList names;
-        ui::Script script{ui::file(p, c.type), ui::dialog([&](QDialog* d) {
-                              for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
-                              return int(QDialog::Rejected);
-                          })};
-        RunImport();
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(namesShownFor(p, c.type), c.names);
         EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
-        EXPECT_EQ(script.unanswered(), 0u);
     }
 }
 
@@ -263,15 +271,8 @@ TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseR
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList names;
-        ui::Script script{ui::file(c.path, 0), ui::dialog([&](QDialog* d) {
-                              for (const ImportRow& r : static_cast<frmImport*>(d)->rows()) names << r.cells[0];
-                              return int(QDialog::Rejected);
-                          })};
-        RunImport();
-        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(namesShownFor(c.path, 0), c.names);
         EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
-        EXPECT_EQ(script.unanswered(), 0u);
     }
 }
 

@@ -36,7 +36,20 @@ PrintChoice mainOf(int tip, bool bans) {
 
 }  // namespace
 
-class GridPrint : public PrintDb {};
+class GridPrint : public PrintDb {
+protected:
+    // Three groups in bands of one, the empty rows at each band's end deleted: А1's lesson at `first`, Б1's at 1,
+    // В1's at 6.
+    void threeBandsDeletingEmptyRows(int first) {
+        smallInstitution();
+        for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
+        add({kMonday, first, 1, 1, 0, 1, 1});
+        add({kMonday, 1, 1, 2, 0, 1, 1});
+        add({kMonday, 6, 1, 3, 0, 1, 1});
+        setRasp("RD_SC", 1);
+        setRasp("DEL_STR", true);
+    }
+};
 
 TEST_F(GridPrint, TeachersStreamLessonListsItsGroupsWithTheirSubgroups) {
     smallInstitution();
@@ -219,13 +232,7 @@ TEST_F(GridPrint, BandsOfFourAndTheLastBandsFreeBlocksUndivided) {
 }
 
 TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
-    smallInstitution();
-    for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
-    add({kMonday, 7, 1, 1, 0, 1, 1});
-    add({kMonday, 1, 1, 2, 0, 1, 1});
-    add({kMonday, 6, 1, 3, 0, 1, 1});
-    setRasp("RD_SC", 1);
-    setRasp("DEL_STR", true);
+    threeBandsDeletingEmptyRows(7);
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Grid(dayOf(1)));
     ASSERT_NE(b.ws, nullptr);
@@ -244,13 +251,7 @@ TEST_F(GridPrint, EmptyRowsAtTheEndOfEachBandAreDeletedFromTheBottom) {
 // With a lesson 0 in the day, a band whose later slots are all empty loses its empty lesson 0 too; a band with a
 // lesson late in the day keeps its empty lesson 0, as it keeps its other empty slots above the last lesson.
 TEST_F(GridPrint, AnEmptyLessonZeroGoesWithTheEmptyRowsOfItsBand) {
-    smallInstitution();
-    for (const char* g : {"А1", "Б1", "В1"}) addGroup(g);
-    add({kMonday, 0, 1, 1, 0, 1, 1});
-    add({kMonday, 1, 1, 2, 0, 1, 1});
-    add({kMonday, 6, 1, 3, 0, 1, 1});
-    setRasp("RD_SC", 1);
-    setRasp("DEL_STR", true);
+    threeBandsDeletingEmptyRows(0);
     ui::Script s{ui::button(ui::vbOK)};
     Book b(Print_Grid(dayOf(1)));
     ASSERT_NE(b.ws, nullptr);
