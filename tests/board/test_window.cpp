@@ -2,6 +2,7 @@
 // full reload after reference changes, the fall-back after a crash, and the settings dialog's rebuild.
 #include <gtest/gtest.h>
 #include "override.h"
+#include "popupmenu.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -1120,24 +1121,16 @@ void pressToolButton(QToolBar* bar, QAction* action) {
     auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_NE(more, nullptr);
     bool chosen = false;
-    // The menu is looked for until it is up, however late, and then closed by a choice or by the test: its loop
-    // never holds the test.
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        look.stop();
-        const QRect at = menu->actionGeometry(action);
-        if (at.isValid()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
-            chosen = true;
-        }
-        if (menu->isVisible()) menu->close();
-    });
-    look.start();
-    QTest::mouseClick(more, Qt::LeftButton);
-    look.stop();
+    {
+        testutil::WhenMenuUp look([&](QMenu* menu) {
+            const QRect at = menu->actionGeometry(action);
+            if (at.isValid()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
+                chosen = true;
+            }
+        });
+        QTest::mouseClick(more, Qt::LeftButton);
+    }
     EXPECT_TRUE(chosen) << "not in the extension's menu: " << action->objectName().toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include "data/textlimit.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "popupmenu.h"
 #include "testutil.h"
 
 namespace {
@@ -149,13 +150,8 @@ TEST(TextLimitGuard, TheMenusPasteIsRefusedWhatWouldNotFit) {
         QGuiApplication::clipboard()->setText(c.clipboard);
         ui::Script s{ui::button(ui::vbOK)};
         bool chosen = false;
-        // The menu is looked for until it is up and closed by the choice of its paste command.
-        QTimer look;
-        look.setInterval(10);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            look.stop();
+        // The menu is closed by the choice of its paste command.
+        testutil::WhenMenuUp look([&](QMenu* menu) {
             for (QAction* a : menu->actions()) {
                 if (a->isSeparator() || a->text().isEmpty()) continue;
                 if (a->text().section(u'\t', 0, 0) != QCoreApplication::translate(
@@ -165,9 +161,7 @@ TEST(TextLimitGuard, TheMenusPasteIsRefusedWhatWouldNotFit) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
                 chosen = true;
             }
-            if (menu->isVisible()) menu->close();
         });
-        look.start();
         // A right click: the button, then the menu request the window system makes of it (the test's clicks reach
         // the widget without passing the window system).
         const QPoint at(c.clicked->width() - 4, c.clicked->height() / 2);
@@ -176,7 +170,6 @@ TEST(TextLimitGuard, TheMenusPasteIsRefusedWhatWouldNotFit) {
         QApplication::sendEvent(c.clicked, &request);
         QTest::mouseRelease(c.clicked, Qt::RightButton, {}, at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000));
-        look.stop();
         const QString text = c.field == &line ? line.text() : box.toPlainText();
         EXPECT_EQ(text, c.after);
         EXPECT_EQ(s.messages(), c.told ? QStringList{TextTooLongMessage(5)} : QStringList());
