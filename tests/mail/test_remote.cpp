@@ -263,7 +263,11 @@ TEST_F(PageWindow, AmmyyAdminShowsItsPageAfterTheNoticeLinksLeadOut) {
     emit w->WebBrowser1->anchorClicked(QUrl("/ru/download"));
     emit w->WebBrowser1->anchorClicked(QUrl("javascript:run()"));
     emit w->WebBrowser1->anchorClicked(QUrl("mailto:help@example.org"));
-    EXPECT_EQ(g_opened, (QStringList{"https://www.ammyy.com/ru/download", "mailto:help@example.org"}));
+    // A page of a site without encryption leads out as well; a file of this computer does not.
+    emit w->WebBrowser1->anchorClicked(QUrl("http://example.org/remote.html"));
+    emit w->WebBrowser1->anchorClicked(QUrl("file:///etc/hosts"));
+    EXPECT_EQ(g_opened, (QStringList{"https://www.ammyy.com/ru/download", "mailto:help@example.org",
+                                     "http://example.org/remote.html"}));
 
     // The notice is off now; a second command opens a second window.
     ui::Script s;
