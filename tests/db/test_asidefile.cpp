@@ -138,6 +138,32 @@ TEST(AsideFile, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(".a.db." + gone + ".tmp")));
 }
 
+// A folder already on the record (a run killed during a write there, or a record listing it twice) is recorded once:
+// a write there does not add it again and takes it off when it ends, and a start that finds a write of a running
+// program still open there keeps it on the record once.
+TEST(AsideFile, AFolderAlreadyOnTheRecordIsRecordedOnce) {
+    const auto recorded = [] {
+        return settings::GetSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"))
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    QTemporaryDir here;
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), here.path());
+    {
+        dao::AsideFile f(here.filePath(QStringLiteral("a.db")));
+        EXPECT_EQ(recorded(), QStringList{here.path()});
+    }
+    EXPECT_TRUE(recorded().isEmpty());
+
+    const QString open = here.filePath(".~raspisanie." + QString::number(::getpid()) + u'@' + ownfiles::MachineTag() +
+                                       ".b.db.tmp");
+    testutil::writeFile(open, "open");
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), here.path() + u'\n' + here.path());
+    EXPECT_EQ(dao::RemoveRecordedAsideLeftovers(), 0);
+    EXPECT_EQ(recorded(), QStringList{here.path()});
+    EXPECT_TRUE(QFileInfo::exists(open));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("AsideFolders"), QString());
+}
+
 // A write that never ends (the program is killed) is found again by its folder, wherever that is.
 TEST(AsideFile, EachOpenWriteIsRecordedByItsFolderUntilItEnds) {
     const auto recorded = [] {

@@ -102,6 +102,26 @@ TEST(ComposeMessage, LongCyrillicHeaderFoldsIntoShortWords) {
     EXPECT_EQ(mail::EncodeHeaderWord(QStringLiteral("Plain subject")), "Plain subject");
 }
 
+// A character outside the basic plane (an emoji) where a word of the folded header ends goes whole into the next
+// word: each word decodes on its own, and the subject reads as typed.
+TEST(ComposeMessage, AHeaderWordNeverEndsInsideACharacter) {
+    for (const QString& subject : {QStringLiteral("Расписание1😀 готово"), QStringLiteral("😀").repeated(13),
+                                   QStringLiteral("Тема 😀😀😀😀 и ещё 😀 текст")}) {
+        SCOPED_TRACE(subject.toStdString());
+        const QByteArray h = mail::EncodeHeaderWord(subject);
+        QString joined;
+        for (const QByteArray& line : h.split('\n')) {
+            EXPECT_LE(line.size(), 76);
+            const QString word = mimetest::decodeWords(line.trimmed());
+            EXPECT_FALSE(word.contains(QChar::ReplacementCharacter)) << line.toStdString();
+            EXPECT_FALSE(word.contains(u'?')) << line.toStdString();
+            joined += word;
+        }
+        EXPECT_EQ(joined, subject);
+        EXPECT_EQ(mimetest::decodeWords(h), subject);
+    }
+}
+
 TEST(SmtpOptions, TlsRequiredAndCertificateChecked) {
     struct Case {
         int port;

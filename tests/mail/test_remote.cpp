@@ -263,7 +263,11 @@ TEST_F(PageWindow, AmmyyAdminShowsItsPageAfterTheNoticeLinksLeadOut) {
     emit w->WebBrowser1->anchorClicked(QUrl("/ru/download"));
     emit w->WebBrowser1->anchorClicked(QUrl("javascript:run()"));
     emit w->WebBrowser1->anchorClicked(QUrl("mailto:help@example.org"));
-    EXPECT_EQ(g_opened, (QStringList{"https://www.ammyy.com/ru/download", "mailto:help@example.org"}));
+    // A page of a site without encryption leads out as well; a file of this computer does not.
+    emit w->WebBrowser1->anchorClicked(QUrl("http://example.org/remote.html"));
+    emit w->WebBrowser1->anchorClicked(QUrl("file:///etc/hosts"));
+    EXPECT_EQ(g_opened, (QStringList{"https://www.ammyy.com/ru/download", "mailto:help@example.org",
+                                     "http://example.org/remote.html"}));
 
     // The notice is off now; a second command opens a second window.
     ui::Script s;
@@ -566,7 +570,8 @@ TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {
 }
 
 // A page is read in the encoding its server names, the name taken without quotes and parameters after it; where the
-// server names none, or one the program does not know, the page's own declaration decides.
+// server names none, or one the program does not know, the page's own declaration decides, and where that names none
+// the program knows, UTF-8.
 TEST_F(PageWindow, APageIsReadInTheEncodingItsServerOrItselfNames) {
     const QString words = QStringLiteral("Программа для удаленного доступа");
     const auto html = [&](const char* meta) {
@@ -586,6 +591,8 @@ TEST_F(PageWindow, APageIsReadInTheEncodingItsServerOrItselfNames) {
          QStringEncoder("windows-1251").encode(html("<meta http-equiv=\"Content-Type\" content=\"text/html; "
                                                     "charset=windows-1251\">"))},
         {"named nowhere", "text/html", html("").toUtf8()},
+        // A page naming an encoding no one knows is read as the web's own, UTF-8.
+        {"named by the page, unknown", "text/html", html("<meta charset=\"x-unknown-9\">").toUtf8()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

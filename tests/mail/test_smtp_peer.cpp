@@ -212,4 +212,25 @@ TEST(SmtpTransfer, TheCredentialsAndTheLetterGoOnlyAsTheSettingsAllow) {
     }
 }
 
+// The letter sent as the program sends it, from the account's settings alone (a server on a port other than the one
+// of an encrypted connection): encryption is always required, so a server that offers none gets neither the
+// password nor the letter, and the user reads why.
+TEST(SmtpTransfer, TheProgramsOwnSendingNeverGoesInTheClear) {
+    SmtpPeer peer(true);
+    mail::CurlSender sender;
+    const mail::SendResult r =
+        sender.send({QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("box@example.org"),
+                     QStringLiteral("secret")},
+                    QStringLiteral("box@example.org"), QStringLiteral("help@example.org"), letter());
+    peer.finish();
+    EXPECT_FALSE(r.sent());
+    EXPECT_NE(r.status, mail::SendResult::Refused);
+    EXPECT_EQ(r.reason, QStringLiteral("сервер 127.0.0.1 не поддерживает защищенное соединение")) << r.reason.toStdString();
+    for (const QByteArray& command : peer.commands) {
+        EXPECT_FALSE(command.toUpper().startsWith("AUTH")) << command.toStdString();
+        EXPECT_FALSE(command.toUpper().startsWith("MAIL FROM")) << command.toStdString();
+    }
+    EXPECT_TRUE(peer.data.isEmpty());
+}
+
 }  // namespace

@@ -327,6 +327,16 @@ TEST_F(StartupTest, AFailingDatabaseStepShowsNoMainWindow) {
     // The splash that covered the database step closes itself once messages flow.
     flushDeletes();
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+
+    // A start with no database step at all opens no file, and so no main window either; nothing is asked.
+    setDatabaseStep(nullptr);
+    ui::Script none;
+    EXPECT_FALSE(Main({}));
+    EXPECT_TRUE(none.asked().empty());
+    EXPECT_EQ(frmMain::instance(), nullptr);
+    EXPECT_FALSE(AppStarted);
+    EXPECT_EQ(logCount(dir, QStringLiteral("Открыто главное окно")), 0);
+    flushDeletes();
 }
 
 // An error the database step did not expect is shown with its number and words, and the start ends without the main

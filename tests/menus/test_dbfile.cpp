@@ -1701,6 +1701,45 @@ TEST_F(DbFileTest, ACheckThatCannotOpenTheFileAgainLeavesNoneOpenAndSaysTheCheck
     EXPECT_TRUE(PathBD.isEmpty());
 }
 
+// The journal row the program stood on is gone when the check opens the file again (taken away while the file was
+// closed), the rest of the journal still there: the working state cannot be picked up where it was, so the file is opened afresh; the user is told the
+// check was not finished, and the status line names the file that is open.
+TEST_F(DbFileTest, ACheckThatCannotTakeUpTheJournalWhereItWasOpensTheFileAfreshAndSaysSo) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    CloseRs(rsLast);
+    for (int lesson : {1, 2})
+        DB->Execute(
+            "INSERT INTO LAST (IDUR, DAT, UR, IDP, IDG, IDGG, IDA, IDD, IDN, IDR, ZP, MORE, KOM, REC, ONE, CALC) "
+            "VALUES (?, ?, 1, 1, 1, 0, 1, 1, 1, 1, False, False, 'назначение занятия', 1, True, False)",
+            {lesson, QDate(2026, 9, 7)});
+    OpenJournal();
+    const qint64 position = JournalPosition();
+    ASSERT_GT(position, 0);
+    bool taken = false;
+    // At the check's first turn with the file closed.
+    const QMetaObject::Connection whileClosed =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (taken || DB || !LongCommand::Running()) return;
+            taken = true;
+            auto db = dao::OpenDatabase(first, true);
+            db->Execute("DELETE FROM LAST WHERE ID=?;", {position});
+            db->Close();
+        });
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbOK)};
+    dbfile::CheckCommand();
+    QObject::disconnect(whileClosed);
+    ASSERT_TRUE(taken);
+    ASSERT_FALSE(s.messages().isEmpty());
+    EXPECT_EQ(s.messages().last(), QStringLiteral("Не удалось открыть базу данных после проверки. Программа "
+                                                  "продолжает работать с прежним файлом базы данных \"first.db\"."))
+        << s.messages().join(" | ").toStdString();
+    EXPECT_FALSE(s.messages().join(u'\n').contains(QStringLiteral("Ошибок не найдено")));
+    EXPECT_EQ(StatusText(), QStringLiteral("Проверка базы данных не завершена. Открыта база данных first.db."));
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp && rsLast);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+}
+
 }  // namespace
 
 // ---- Choices that leave the working file as it is ----

@@ -138,6 +138,27 @@ TEST_F(EditTest, CopyCutAndPasteWorkOnTheWholeTextOfATextBox) {
     EXPECT_TRUE(logActions(dir).isEmpty());
 }
 
+// With no window inside the main window the three commands have nothing to work on, not even a text box of a window
+// beside the main window that has the keyboard: the clipboard and that box keep their texts, and nothing is logged.
+TEST_F(EditTest, WithNoWindowOpenCopyCutAndPasteChangeNothing) {
+    ASSERT_TRUE(main->LoadedWindows().isEmpty());
+    QLineEdit beside;
+    beside.setText(QStringLiteral("чужой текст"));
+    beside.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beside));
+    QApplication::setActiveWindow(&beside);
+    beside.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &beside; }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+    for (const char* item : {"mnuEditCopy", "mnuEditCut", "mnuEditPaste"}) {
+        SCOPED_TRACE(item);
+        main->Click(QString::fromLatin1(item));
+        EXPECT_EQ(clip(), QStringLiteral("прежнее"));
+        EXPECT_EQ(beside.text(), QStringLiteral("чужой текст"));
+    }
+    EXPECT_TRUE(logActions(dir).isEmpty());
+}
+
 TEST_F(EditTest, CopyOnACheckBoxTakesItsValueAndPasteLeavesItAlone) {
     RecordingWindow* w = openChild("frmSelect");
     auto* box = control<QCheckBox>(w);

@@ -124,9 +124,9 @@ TEST(SettingsFile, WhateverStandsAtItsPathTheRunReadsAndGoesOn) {
     }
 }
 
-// A home on a disk mounted read-only: the file there is read, the folder for a first one cannot be made, and either
-// way the run keeps its changes in memory and says once that they will not be kept. Made for real: a small file
-// system mounted read-only.
+// A home on a disk mounted read-only: the file there is read, the folder for a first one cannot be made nor a first
+// file written into a folder that is there, and either way the run keeps its changes in memory and says once that
+// they will not be kept. Made for real: a small file system mounted read-only.
 TEST(SettingsFile, OnADiskClosedForWritingTheRunSaysItsChangesWillNotBeKept) {
     testutil::TempAppDir dir;
     const QString home = dir.file("home");
@@ -144,6 +144,7 @@ TEST(SettingsFile, OnADiskClosedForWritingTheRunSaysItsChangesWillNotBeKept) {
     } cases[] = {
         {"the file there", file, "stored"},
         {"no folder yet", home + QStringLiteral("/другая/raspisanie.ini"), "default"},
+        {"its folder there, no file yet", home + QStringLiteral("/raspisanie/другой.ini"), "default"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,6 +69,9 @@ TEST(DateSerial, ReadFromWhatAFieldHolds) {
         {"day 0 as a number", 0, 0},
         {"date text", QString("05.03.2024"), 45356},
         {"short date text", QString("5.3.24"), 45356},
+        // Two digits of a year from 30 on are of the last century.
+        {"short date text of the last century", QString("05.03.45"), ToSerial(QDate(1945, 3, 5))},
+        {"short date text of 2029", QString("1.1.29"), ToSerial(QDate(2029, 1, 1))},
         {"date text with a time", QString("05.03.2024 10:00:00"), 45356},
         {"ISO date text", QString("2024-03-05"), 45356},
         {"number text", QString(" 45356 "), 45356},
@@ -80,6 +83,8 @@ TEST(DateSerial, ReadFromWhatAFieldHolds) {
         {"empty text", QString(""), std::nullopt},
         {"blank text", QString("   "), std::nullopt},
         {"not a date", QString("abc"), std::nullopt},
+        {"bytes of no number", QVariant(QByteArray("abc")), std::nullopt},
+        {"bytes of a number", QVariant(QByteArray("45356")), 45356},
     };
     for (const auto& c : cases) {
         const auto serial = ReadDaySerial(c.value);

@@ -162,6 +162,40 @@ TEST_F(StartupDatabase, TheSampleMadeUnderAnotherNameInPlaceOfTheFileUsedLastIsT
     }
 }
 
+// The sample remembered in place of the file used last is taken up again only from the program folder, under a name
+// other than "Пример.db", and only while it is there: a database of that name in another folder stays untouched,
+// and the start makes its sample beside the program under the first free name.
+TEST_F(StartupDatabase, OnlyASampleInTheProgramFolderIsTakenUpAgain) {
+    settings::SaveSetting("User", "CreateBD", "000000000000000");
+    testutil::writeFile(dir_.file("Пример.db"), "someone else's");
+    QTemporaryDir elsewhere;
+    const QString foreign = elsewhere.filePath("Пример (1).db");
+    ASSERT_TRUE(testutil::copyFullSchema(foreign));
+    const QByteArray foreignBytes = testutil::readFile(foreign);
+    const QString made = QFileInfo(dir_.file("Пример (1).db")).absoluteFilePath();
+    const struct {
+        const char* what;
+        QString remembered;
+    } cases[] = {
+        {"in another folder", foreign},
+        {"gone", dir_.file("Пример (7).db")},
+        {"the usual name, another program's file", dir_.file("Пример.db")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::SaveSetting("User", LastDatabaseKey(), dir_.file("gone.db"));
+        settings::SaveSetting("User", "SampleBD", c.remembered);
+        ui::Script s{ui::button(ui::vbOK)};
+        ASSERT_TRUE(OpenStartupDatabase());
+        EXPECT_EQ(PathBD, made);
+        EXPECT_EQ(settings::GetSetting("User", "SampleBD"), made);
+        EXPECT_EQ(testutil::readFile(foreign), foreignBytes);
+        EXPECT_EQ(testutil::readFile(dir_.file("Пример.db")), QByteArray("someone else's"));
+        endRun();
+        ASSERT_TRUE(QFile::remove(made));
+    }
+}
+
 // What a killed run of the program left aside (an unfinished sample or copy, a print's book, a page of the site) is
 // removed by the next start, by names only the program makes and with the content its writers write. Hidden files
 // of other programs beside them, however alike, stay.

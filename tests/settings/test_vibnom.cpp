@@ -299,6 +299,31 @@ TEST_F(VibNomDb, TeachersAndClassroomsNeverOfferSubgroups) {
     }
 }
 
+// A level or a kind the caller hands over out of their ranges (a stored choice damaged, say) opens the chooser of
+// groups on its first level, as a first use does; what is chosen there is handed back.
+TEST_F(VibNomDb, ALevelOrKindOutOfRangeOpensTheGroupsOnTheFirstLevel) {
+    addSpecialty("01", "Право");
+    const struct {
+        const char* what;
+        int level, mode;
+    } cases[] = {{"level 7", 7, 0}, {"kind 5", 0, 5}, {"both", 200, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = choose(
+            c.mode, false, false, 0,
+            [](VibNom* d) {
+                EXPECT_EQ(d->selectedLevel(), 1);
+                EXPECT_TRUE(d->option(1)->isChecked());
+                EXPECT_EQ(d->windowTitle(), "Выбор групп");
+                EXPECT_EQ(d->option(1)->text(), "Выбор специальностей");
+                d->OKButton_Click();
+            },
+            {c.level, 0, {0}, false});
+        EXPECT_TRUE(DialOK);
+        EXPECT_EQ(r.tip, 1);
+    }
+}
+
 TEST_F(VibNomDb, PagingShowsTwoColumnsAndStopsAtTheLastPage) {
     for (int i = 1; i <= 19; ++i) addGroup(QStringLiteral("Г-%1").arg(i, 2, 10, QLatin1Char('0')));
     choose(0, false, false, 0, [](VibNom* d) {

@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -379,6 +383,35 @@ TEST_F(DriveChooser, ExistingDriveIsHandedBack) {
     f.OKButton->click();
     EXPECT_TRUE(DialOK);
     EXPECT_EQ(SelDrive, QStringLiteral("/"));
+}
+
+// A disk the user plugged in (a small file system on a device, mounted) is listed beside the system's root; a proposed
+// disk that is there is the one chosen, and OK hands it back. Needs the right to mount a device.
+TEST_F(DriveChooser, APluggedInDiskIsListedAndCanBeChosen) {
+    QTemporaryDir root;
+    const QString image = root.filePath(QStringLiteral("disk.img"));
+    const QString folder = root.filePath(QStringLiteral("Флешка"));
+    QDir().mkpath(folder);
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (!run(QStringLiteral("mkfs.ext2"), {"-q", "-F", "-L", QStringLiteral("Занятия"), image, "1024"}) ||
+        !run(QStringLiteral("mount"), {"-o", "loop", image, folder}))
+        GTEST_SKIP() << "a disk cannot be made and mounted here";
+    const auto unmount = qScopeGuard([&] { run(QStringLiteral("umount"), {"-d", folder}); });
+    ASSERT_TRUE(MachineDrives().contains(folder)) << MachineDrives().join(", ").toStdString();
+    SelDrive = folder;
+    frmDrive f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.Drive1->currentData().toString(), folder);
+    EXPECT_TRUE(f.Drive1->currentText().startsWith(folder)) << f.Drive1->currentText().toStdString();
+    EXPECT_GE(f.Drive1->findData(QStringLiteral("/")), 0);
+    QTest::mouseClick(f.OKButton, Qt::LeftButton);
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(SelDrive, folder);
 }
 
 TEST_F(DriveChooser, ClosingByTheFrameKeepsTheProposal) {

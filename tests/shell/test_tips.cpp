@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -77,6 +78,15 @@ TEST_F(Tips, MissingFileShowsHowToMakeOne) {
     w.cmdNextTip->click();
     w.Command1->click();
     EXPECT_EQ(w.lblTipText->text(), before);
+}
+
+// A folder under the file's name is no file of tips: the window says how to make one, as when there is none.
+TEST_F(Tips, AFolderInPlaceOfTheFileShowsHowToMakeOne) {
+    ASSERT_TRUE(QDir().mkpath(dir.file("TIPOFDAY.TXT")));
+    frmTip w;
+    EXPECT_TRUE(w.Tips.isEmpty());
+    EXPECT_TRUE(w.lblTipText->text().startsWith(QStringLiteral("Файл TIPOFDAY.TXT не найден! ")))
+        << w.lblTipText->text().toStdString();
 }
 
 TEST_F(Tips, EmptyFileLeavesTheLabelEmptyAndButtonsDoNothing) {
