@@ -204,6 +204,25 @@ TEST_F(GridPrint, EachLessonRowShowsItsGroupsFirstTimeOfItsNumber) {
     EXPECT_EQ(timeOf(3), "12.20-13.50");
 }
 
+// A file from before the table of lesson times: the print is made with the lessons and no times, and the usage log
+// says what was passed over.
+TEST_F(GridPrint, AFileWithoutTheTableOfLessonTimesPrintsNoTimesAndSaysWhyInTheLog) {
+    smallInstitution();
+    addGroup("Г1");
+    setRasp("TIME_P", true);
+    DB->Execute("DROP TABLE UR_TIME;");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    printtest::PassedErrors log(dir_.file("logger"));
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Печатная форма")) << s.messages()[0].toStdString();
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(8, 3), "");
+    EXPECT_FALSE(log.sinceLast().isEmpty());
+}
+
 TEST_F(GridPrint, BandsOfFourAndTheLastBandsFreeBlocksUndivided) {
     smallInstitution();
     for (int i = 1; i <= 10; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
