@@ -643,3 +643,27 @@ TEST_F(GridPrint, AMainTimetablePrintReadsItsPeriodADateAtATimeBetweenTurnsOfThe
             if (b.text(r, c) == "Математика" || b.text(r, c) == "Физика") ++subjects;
     EXPECT_EQ(subjects, kLessons);
 }
+
+// A choice of groups none of which is in the file any more (chosen, then deleted from the reference book) prints the
+// day's empty form: the head and the lesson rows, one band of free blocks and no lesson.
+TEST_F(GridPrint, AChoiceOfObjectsNoLongerThereGivesTheEmptyForm) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    PrintChoice c = dayOf(1);
+    c.PrnVibTip = 2;
+    c.PrnVibKol = 1;
+    c.PrnVibIDs = {0, 999};
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(1, 1), "Расписание учебных занятий");
+    EXPECT_EQ(b.text(7, 3), "Группа:");
+    EXPECT_EQ(b.text(8, 1), "1");
+    for (int r = 7; r <= 20; ++r)
+        for (int col = 4; col <= 12; ++col) EXPECT_EQ(b.text(r, col), "") << r << ", " << col;
+    // Each of the band's four positions is a free block: no inner lines in its slots.
+    for (int F : {4, 9, 14, 19})
+        for (int col = F; col < F + 4; ++col)
+            for (const int r : {8, 10}) EXPECT_EQ(b.rightLine(r, col), xl::xlNone) << r << ", " << col;
+}
