@@ -560,6 +560,25 @@ TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
     }
 }
 
+// On the classrooms' sheet a lesson shows its own group's time; a classroom has no times of its own, so its free
+// rows show none, even where a group's key is the same number as the classroom's.
+TEST_F(RowsPrint, MainTimetableOfClassroomsShowsEachLessonsGroupTimeOnly) {
+    groups(2);
+    setRasp("TIME_P", true);
+    for (int u = 1; u <= 4; ++u) {
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, QString("Г1 %1").arg(u)});
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 2, ?)", {u, QString("Г2 %1").arg(u)});
+    }
+    add({kRef, 1, 2, 2, 0, 1, 2, 1});  // Г2 in classroom 101 (key 1) at Monday's lesson 1
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(2)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(b.text(9, 1), "101");
+    EXPECT_EQ(b.text(9, 6), "Физика");
+    EXPECT_EQ(b.text(9, 4), "Г2 1");
+    for (int u = 2; u <= 4; ++u) EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), "") << u;
+}
+
 // A lesson or a free slot met by two bans of the same reason (its teacher's and its group's, in either order, of the
 // lesson or of the whole day) shows the reason once, shaded, not once for each ban.
 TEST_F(RowsPrint, MainTimetableShowsTheReasonOnceWhenTwoBansMeetTheSameSlot) {
