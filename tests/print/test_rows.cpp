@@ -405,6 +405,28 @@ TEST_F(RowsPrint, DatesAcrossAWeekFromAWednesday) {
     EXPECT_EQ(b.text(13, 11), "");
 }
 
+// Dates across for one day: the period line is that date alone, one date block, and only that day's lessons.
+TEST_F(RowsPrint, DatesAcrossForOneDay) {
+    groups(1);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});
+    add({mon.addDays(1), 2, 2, 1, 2, 2, 2});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 0;
+    c.date = mon.addDays(1);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_OsnTek(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.ws->Cells(2, 1).Text(), "08.09.2026");
+    EXPECT_EQ(b.text(4, 6), "08.09.2026\nВТОРНИК");
+    EXPECT_EQ(b.text(4, 11), "");
+    EXPECT_EQ(b.text(9, 1), "Г1");
+    EXPECT_EQ(b.text(11, 8), "Физика");
+    for (int r = 9; r <= 16; ++r)
+        for (int col = 6; col <= 12; ++col) EXPECT_NE(b.text(r, col), "Математика") << r << ", " << col;
+}
+
 // Classrooms with the dates across: a band per classroom that has lessons, each lesson naming its group where a
 // group's print names the classroom; in large print every cell of the grid wraps.
 TEST_F(RowsPrint, DatesAcrossForClassroomsAndInLargePrint) {
