@@ -304,6 +304,30 @@ TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuest
     EXPECT_EQ(printtest::PassedErrors(dir_.file("logger")).sinceStart(), QStringList());
 }
 
+// A sheet of a number of days is named by its first and last dates, or by its one date when the number is one.
+TEST_F(GridPrint, APeriodSheetOfOneDayIsNamedByThatDate) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    const struct {
+        const char* days;
+        const char* file;
+    } cases[] = {
+        {"1", "Расписание на 07.09.2026.xlsx"},
+        {"3", "Расписание на 07.09.2026-09.09.2026.xlsx"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.days);
+        PrintChoice c = dayOf(1);
+        c.PrnPer = 2;
+        c.days = k.days;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString file = Print_Grid(c);
+        EXPECT_EQ(QFileInfo(file).fileName(), QString(k.file));
+        QFile::remove(file);
+    }
+}
+
 TEST_F(GridPrint, APeriodSheetAsksOnlyBeyondTheColumnsOfItsWorkbook) {
     smallInstitution();
     DB->BeginTrans();
